@@ -1,0 +1,48 @@
+# make test       build everything, optimised, and run the tests
+# make demo       run the example host
+# make sanitize   the tests under ASan and UBSan. Unoptimised and quick to compile: the build to develop in
+# make bench      run the benchmarks
+# make format     format the sources
+# make install    install under PREFIX
+#
+# ONLY=qrx/queries builds and runs just the tests of tests/qrx/queries.
+
+JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
+
+only = $(subst /,_,$(ONLY))
+# $(call run_tests,<build folder>)
+run_tests = cmake --build $1 -j $(JOBS) $(if $(ONLY),--target test_$(only)) && \
+	ctest --test-dir $1 -j $(JOBS) --output-on-failure $(if $(ONLY),-R '^$(only)$$')
+
+.PHONY: all test demo sanitize bench format install clean packages
+
+all: build/build.ninja
+	cmake --build build -j $(JOBS)
+
+test: build/build.ninja
+	$(call run_tests,build)
+
+sanitize: build/sanitize/build.ninja
+	$(call run_tests,build/sanitize)
+
+demo bench: build/build.ninja
+	cmake --build build -j $(JOBS) --target $@
+
+install: all
+	cmake --install build --prefix $(PREFIX)
+
+format: packages
+	tools/format
+
+clean:
+	rm -rf build
+
+packages:
+	@tools/install-packages
+
+build/build.ninja: | packages
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+
+build/sanitize/build.ninja: | packages
+	cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Sanitize

@@ -1,0 +1,1 @@
+#include "platform/vek/math/constants.h"
