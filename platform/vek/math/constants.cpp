@@ -1,1 +1,0 @@
-#include "platform/vek/math/constants.h"
