@@ -1,0 +1,3 @@
+#include "platform/gqge/point2d.h"
+
+constinit const GqGePoint2d GqGePoint2d::kOrigin;
