@@ -1,0 +1,34 @@
+#pragma once
+
+#include <TopoDS_Shape.hxx>
+
+// The engine's "done" proves nothing: every operation checks its result before it commits.
+namespace VEK::engine {
+
+/// The largest tolerance that an operation may bring into a body.
+inline constexpr double kToleranceLimit = 1e-3;
+
+struct Expectation {
+    /// What the operation started from. Faces and edges that the result shares with it are not checked again,
+    /// and a tolerance that it already has is no fault.
+    TopoDS_Shape input;
+    double tolerance_limit = kToleranceLimit;
+    /// Every solid is the right way out. Clear it where a reversed solid is a legal result.
+    bool outward = true;
+    /// New faces do not cross other faces. Costly: for offsets, sweeps and blends that can fold over.
+    bool no_self_intersection = false;
+};
+
+/// Whether `result` is sound: its new faces and edges are valid, its solids closed and consistently oriented,
+/// and its tolerances within the limit. Brings the tolerances of its new edges and vertices down to what they
+/// need first.
+bool is_sound(const TopoDS_Shape& result, const Expectation& expectation = {});
+
+/// Fails with `error` unless `is_sound`.
+void check(const TopoDS_Shape& result, int error, const Expectation& expectation = {});
+
+/// The signed volume that the faces of `shape` enclose.
+double volume_of(const TopoDS_Shape& shape);
+double area_of(const TopoDS_Shape& shape);
+
+}  // namespace VEK::engine

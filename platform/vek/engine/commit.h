@@ -1,0 +1,88 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "platform/vek/engine/provenance.h"
+
+namespace VEK {
+class BODY;
+class EDGE;
+class ENTITY;
+class FACE;
+class LOOP;
+}  // namespace VEK
+
+// From the engine to the graph. Call these inside `api_call`, outside any guard, with a checked result.
+namespace VEK::engine {
+
+/// Where a face has material.
+enum class Sides {
+    Single,  ///< Behind its normal.
+    Sheet,   ///< On neither side.
+    Inner,   ///< On both sides.
+};
+
+Sides sides_of(const FACE* face);
+
+struct CommitOptions {
+    /// Bodies that end with the change. Their entities can live on in the result; where one merges with an
+    /// entity of the body itself, or of an earlier one in this list, the other survives. They lie in the
+    /// body's stream.
+    std::vector<BODY*> consumed;
+    /// Other entities that the provenance names, such as a path or a section. They stay as they are.
+    std::vector<const ENTITY*> references;
+    /// The sides of the faces that lie in no engine solid. Without it a face keeps the sides of the face that
+    /// it comes from, and a new one is like the body's other sheet faces, or `Sides::Sheet`.
+    std::optional<Sides> sheet_sides;
+};
+
+/// Makes `body` hold `result`: any mixture of solids, shells, faces, wires, edges and vertices.
+///
+/// Entities that the result still holds, whole or modified, keep their pointers. One that became several is
+/// split, several that became one are merged, the rest are deleted; attributes hear of each, and annotation
+/// records get the progenitors. Seams are hidden, as are the edges between like pieces generated from one
+/// entity. Shells and lumps are regrouped. The result must share no engine shape with a body that stays: take
+/// a `working_copy` of such.
+void commit(BODY* body, const TopoDS_Shape& result, const Provenance& provenance,
+            const CommitOptions& options = {});
+
+/// A new body, in the default stream, of a copy of `shape`. `provenance` can name the `references`.
+BODY* make_body(const TopoDS_Shape& shape, const Provenance& provenance = {},
+                const CommitOptions& options = {});
+/// A free single-sided face of a copy of the faces in `shape`, which lie on one surface and join up.
+FACE* make_face(const TopoDS_Shape& shape, const Provenance& provenance = {},
+                const CommitOptions& options = {});
+/// A free edge of a copy of the edges in `shape`, which form one smooth chain. It runs as the first is
+/// oriented.
+EDGE* make_edge(const TopoDS_Shape& shape, const Provenance& provenance = {},
+                const CommitOptions& options = {});
+
+struct SidedFace {
+    TopoDS_Face face;
+    Sides sides;
+};
+
+/// A change to a part of a body. It costs what it holds, and not what the body does.
+struct Patch {
+    /// The faces and wire edges that are replaced, of the body and of the consumed ones. All others stay, and
+    /// those of the consumed bodies move into the body. An edge or vertex of one that stays must not change.
+    std::vector<FACE*> old_faces;
+    std::vector<EDGE*> old_wire_edges;
+    /// Holes of old faces that the change does not come near. They are missing from the new faces, and the
+    /// commit puts each back into the piece of its face that holds it. See `reduce`.
+    std::vector<LOOP*> spared_loops;
+
+    std::vector<SidedFace> faces;
+    std::vector<TopoDS_Edge> wire_edges;  ///< Oriented as their wires run.
+    std::vector<TopoDS_Vertex> lone_vertices;
+};
+
+/// `commit` for a part of `body`.
+void commit(BODY* body, const Patch& patch, const Provenance& provenance, const CommitOptions& options = {});
+
+/// Regroups the faces and wires of `body` into shells and lumps, by what is connected and what encloses what.
+/// The commit does it itself; call it after moving faces between shells by hand.
+void regroup(BODY* body);
+
+}  // namespace VEK::engine

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include <Bnd_Box.hxx>
+
+#include "platform/vek/engine/provenance.h"
+#include "platform/vek/engine/shapeMaps.h"
+
+namespace VEK {
+class BODY;
+class EDGE;
+class ENTITY;
+class FACE;
+class VERTEX;
+}  // namespace VEK
+
+// From the graph to the engine. Gathering changes nothing and leaves no record. The shapes are the entities'
+// own: never let the engine alter them. They lie in the body's own space; an operation that changes a body
+// calls `ops::bake_transform` first, and one that only reads it asks for `placed_shape_of`.
+namespace VEK::engine {
+
+/// The engine faces that make up `face`, each oriented as it is.
+const std::vector<TopoDS_Face>& pieces_of(const FACE* face);
+/// The engine edges that make up `edge`, from its start to its end and oriented so. None without a curve.
+const std::vector<TopoDS_Edge>& pieces_of(const EDGE* edge);
+const TopoDS_Vertex& vertex_of(const VERTEX* vertex);
+
+/// The engine shape of a topological entity.
+/// - A lump of closed single-sided shells is a solid, with its inner double-sided faces as INTERNAL shells.
+///   Sheets are shells, and wires are wires.
+/// - A loop or wire is a wire, and a coedge runs in its own direction.
+/// - Whatever needs more than one engine shape is a compound of them, and so is an empty body.
+TopoDS_Shape shape_of(const ENTITY* entity);
+
+/// `shape_of` with the pending transform of the entity's body applied. Where there is one the result is a
+/// copy, and `placement` receives which shape became which.
+TopoDS_Shape placed_shape_of(const ENTITY* entity, Provenance* placement = nullptr);
+
+/// A box that holds the entity in its body's own space, from the cached boxes. Cheap, and not tight.
+Bnd_Box bounds_of(const ENTITY* entity);
+
+/// From engine shapes back to the entities that hold them.
+class EntityIndex {
+public:
+    EntityIndex() = default;
+    explicit EntityIndex(const ENTITY* entity) { add(entity); }
+
+    /// Adds the faces, edges and vertices of `entity`, itself included.
+    void add(const ENTITY* entity);
+
+    /// The FACE, EDGE or VERTEX that holds `shape`, or null. A seam belongs to its FACE, and a vertex that is
+    /// no VERTEX to its EDGE or FACE.
+    ENTITY* owner(const TopoDS_Shape& shape) const;
+    /// The owner where it is of the shape's own dimension, else null.
+    FACE* face(const TopoDS_Shape& shape) const;
+    EDGE* edge(const TopoDS_Shape& shape) const;
+    VERTEX* vertex(const TopoDS_Shape& shape) const;
+
+private:
+    ShapeMap<ENTITY*> m_owners;
+};
+
+}  // namespace VEK::engine

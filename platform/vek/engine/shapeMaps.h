@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include <TopAbs_ShapeEnum.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Shape.hxx>
+#include <TopoDS_Vertex.hxx>
+
+namespace VEK::engine {
+
+/// Shapes as keys: orientation does not count. Never let the order of such a container reach a result.
+struct ShapeHash {
+    std::size_t operator()(const TopoDS_Shape& shape) const noexcept {
+        return reinterpret_cast<std::size_t>(shape.TShape().get());
+    }
+};
+struct SameShape {
+    bool operator()(const TopoDS_Shape& a, const TopoDS_Shape& b) const { return a.IsSame(b); }
+};
+
+template <class Value>
+using ShapeMap = std::unordered_map<TopoDS_Shape, Value, ShapeHash, SameShape>;
+using ShapeSet = std::unordered_set<TopoDS_Shape, ShapeHash, SameShape>;
+
+/// The faces, edges or vertices in `shape`, itself included: each once, oriented as first met.
+std::vector<TopoDS_Face> faces_in(const TopoDS_Shape& shape);
+std::vector<TopoDS_Edge> edges_in(const TopoDS_Shape& shape);
+std::vector<TopoDS_Vertex> vertices_in(const TopoDS_Shape& shape);
+
+TopoDS_Shape empty_compound();
+/// Adds `part` to a compound, shell or wire that no entity holds yet.
+void add_to(TopoDS_Shape& container, const TopoDS_Shape& part);
+
+template <class Shapes>
+TopoDS_Shape compound_of(const Shapes& shapes) {
+    TopoDS_Shape compound = empty_compound();
+    for (const TopoDS_Shape& shape : shapes) add_to(compound, shape);
+    return compound;
+}
+
+}  // namespace VEK::engine
