@@ -1,6 +1,13 @@
 #include "platform/hux/text.h"
 
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
 #include <boost/locale/utf.hpp>
+
+#include "platform/hux/localeSwitch.h"
 
 namespace {
 
@@ -29,3 +36,19 @@ std::wstring HuxText::FromUtf8(std::string_view text) { return transcode<wchar_t
 std::u16string HuxText::ToUtf16(std::wstring_view text) { return transcode<char16_t>(text); }
 
 std::wstring HuxText::FromUtf16(std::u16string_view text) { return transcode<wchar_t>(text); }
+
+std::wstring Hux::MakeWideString(std::string_view text) { return HuxText::FromUtf8(text); }
+
+std::string Hux::MakeNarrowString(std::wstring_view text) { return HuxText::ToUtf8(text); }
+
+std::string Hux::FormatString8(const char* format, ...) {
+    const HuxLocaleEnglishSwitch c_locale;
+    std::va_list arguments;
+    va_start(arguments, format);
+    char* text = nullptr;
+    const int length = vasprintf(&text, format, arguments);
+    va_end(arguments);
+    if (length < 0) return {};
+    const std::unique_ptr<char, decltype(&std::free)> owner(text, &std::free);
+    return std::string(text, length);
+}
