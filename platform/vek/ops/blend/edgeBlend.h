@@ -1,0 +1,70 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/vek/engine/provenance.h"
+#include "platform/vek/ops/blend/sizeLaw.h"
+
+namespace VEK::ops {
+
+/// The cross-section of a blend.
+enum class BlendProfile {
+    Round,                ///< The arc of a rolling ball.
+    CurvatureContinuous,  ///< Between the same contacts as a round, with the curvature of the faces there.
+    Inverted,             ///< An arc about the edge itself.
+    Chamfer,              ///< A line between points at given distances from the edge.
+};
+
+/// How three or more blends are joined at a vertex all of whose edges they replace.
+enum class BlendCorner {
+    RollingBall,  ///< By a sphere where one ball touches all the faces, else by a patch.
+    Patch,        ///< By a patch.
+    Mitre,        ///< They run on until they cut each other.
+};
+
+struct EdgeBlend {
+    struct End {
+        double stop = 0.0;     ///< The blend ends flat, this far short of the end of the chain.
+        double setback = 0.0;  ///< The blend gives way to a corner patch this far from the vertex.
+        BlendCorner corner = BlendCorner::RollingBall;
+    };
+
+    /// Tangent edges, in order, and oriented as the chain runs.
+    std::vector<TopoDS_Edge> chain;
+    BlendProfile profile = BlendProfile::Round;
+    SizeLaw size;
+    /// Where set, the size on the face to the right of the chain; `size` then is that on the left.
+    std::optional<SizeLaw> right_size;
+    End start;
+    End end;
+    /// A ball that runs off a face rolls on its edge, which stays; otherwise the next face trims the blend.
+    bool roll_on_edges = false;
+};
+
+struct BlendOptions {
+    /// Bosses and pockets that lie wholly in the strip that a blend replaces reach to the blend, and do not
+    /// vanish.
+    bool preserve_features = false;
+};
+
+struct BlendResult : engine::Result {
+    struct Corner {
+        TopoDS_Vertex vertex;
+        std::vector<TopoDS_Face> faces;
+    };
+
+    /// The faces of each blend, in the order given.
+    std::vector<std::vector<TopoDS_Face>> faces;
+    std::vector<Corner> corners;
+};
+
+/// Replaces chains of edges of `shape` by blends: all of them, or it fails. The result is checked.
+///
+/// A blend may consume a face, cross holes, bosses and other blends, and cover only a part of a tangent
+/// chain.
+BlendResult blend_edges(const TopoDS_Shape& shape, std::span<const EdgeBlend> blends,
+                        const BlendOptions& options = {});
+
+}  // namespace VEK::ops
