@@ -68,8 +68,9 @@ public:
     QRxTypedHandle() = default;
 
     template <class Other>
-        requires std::same_as<Other, General> || std::same_as<typename Other::general_type, Self>
-    QRxTypedHandle(const Other& other) : QRxEntityHandle(other) {}
+    requires std::same_as<Other, General> || std::same_as<typename Other::general_type, Self> QRxTypedHandle(
+        const Other& other)
+        : QRxEntityHandle(other) {}
 
     explicit QRxTypedHandle(const QRxEntityHandle& other) : QRxEntityHandle(other) {}
 };
