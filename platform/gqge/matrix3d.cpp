@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gqge/plane.h"
+
 namespace {
 
 /// The map that keeps `fixed` and acts on vectors as `map` does.
@@ -28,6 +30,11 @@ GqGeMatrix3d GqGeMatrix3d::scaling(double factor, const GqGePoint3d& centre) {
     return linearAbout(centre, [&](const GqGeVector3d& v) { return v * factor; });
 }
 
+GqGeMatrix3d GqGeMatrix3d::mirroring(const GqGePlanarEnt& plane) {
+    return linearAbout(plane.pointOnPlane(),
+                       [&](const GqGeVector3d& v) { return v.orthoProject(plane.normal()) * 2 - v; });
+}
+
 GqGeMatrix3d GqGeMatrix3d::alignCoordSys(const GqGePoint3d& fromOrigin, const GqGeVector3d& fromX,
                                          const GqGeVector3d& fromY, const GqGeVector3d& fromZ,
                                          const GqGePoint3d& toOrigin, const GqGeVector3d& toX,
@@ -50,6 +57,11 @@ void GqGeMatrix3d::getCoordSystem(GqGePoint3d& origin, GqGeVector3d& xAxis, GqGe
     xAxis = column(0);
     yAxis = column(1);
     zAxis = column(2);
+}
+
+GqGeMatrix3d& GqGeMatrix3d::setToPlaneToWorld(const GqGePlanarEnt& plane) {
+    const GqGeSurfacePoint frame = plane.evaluate({});
+    return setCoordSystem(frame.point, frame.du, frame.dv, plane.normal());
 }
 
 GqGeMatrix3d& GqGeMatrix3d::setTranslation(const GqGeVector3d& offset) {
