@@ -42,7 +42,7 @@ public:
         std::uninitialized_construct_using_allocator(place, *this, std::forward<Arguments>(arguments)...);
     }
 
-    ObeAllocator select_on_container_copy_construction() const noexcept { return ObeAllocator(nullptr); }
+    ObeAllocator select_on_container_copy_construction() const noexcept { return {}; }
 
     template <class U>
     bool operator==(const ObeAllocator<U>& other) const noexcept {
