@@ -9,10 +9,14 @@
 namespace VEK {
 
 class position;
+class restore_context;
 class save_context;
 
 /// Gives the copy of an entity that the same call copied; null for any other.
 using CopyMap = std::function<ENTITY*(const ENTITY*)>;
+
+/// The families by which attributes can be filtered.
+enum class AttribFamily { kOther = 0, kExchangeId = 4 };
 
 /// Data that rides on an entity and hears what happens to it. A kind derives from `Rolled<ItsState, ATTRIB>`,
 /// is made with `attach`, and overrides the events that it cares for. An event may call the kernel.
@@ -22,6 +26,7 @@ public:
 
     EntityKind kind() const final { return EntityKind::kAttrib; }
 
+    virtual AttribFamily family() const { return AttribFamily::kOther; }
     virtual bool copyable() const { return true; }
     virtual bool moveable() const { return true; }
     /// Attaches a copy to `new_owner`, a copy of the owner. A kind that does not override this is not copied.
@@ -32,6 +37,8 @@ public:
     virtual const char* save_name(const EntityState& /*state*/) const { return nullptr; }
     /// Writes the kind's own fields of `state`.
     virtual bool save(const EntityState& /*state*/, const save_context& /*context*/) const { return true; }
+    /// Reads them into `state`. The kind must be entered with `register_attrib_kind`.
+    virtual bool restore(EntityState& /*state*/, const restore_context& /*context*/) const { return true; }
 
     /// The attribute is about to be deleted: it is being removed, or its owner is.
     virtual void lose_owner() {}
