@@ -1,5 +1,7 @@
 #include "platform/gqge/entity.h"
 
+#include "platform/obe/memory.h"
+
 namespace GqGe {
 namespace {
 
@@ -52,7 +54,9 @@ bool Entity::isKindOf(EntityId kind) const {
 
 void* Entity::operator new(std::size_t size) { return GqGeContext::gAllocMem(size); }
 
-void* Entity::operator new(std::size_t size, const ObeMetaType*, ObeSegment*) { return operator new(size); }
+void* Entity::operator new(std::size_t size, const ObeMetaType* type, ObeSegment* segment) {
+    return segment ? Obe::Allocate(size, segment, type) : operator new(size);
+}
 
 void Entity::operator delete(void* memory) { GqGeContext::gFreeMem(memory); }
 
