@@ -54,3 +54,6 @@ outcome remove(ENTITY* owner, const char* name);
 
 }  // namespace KAPI_GENERIC_NAMED_ATTRIB
 }  // namespace VEK
+
+namespace KAPI_ATTRIB = VEK::KAPI_ATTRIB;
+namespace KAPI_GENERIC_NAMED_ATTRIB = VEK::KAPI_GENERIC_NAMED_ATTRIB;

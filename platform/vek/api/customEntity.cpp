@@ -17,6 +17,8 @@ struct CustomAttribState::Holder {
     };
 
     std::unique_ptr<attrib_def, Destroy> def;
+    /// The state whose open delta added the definition or last backed it up.
+    const DELTA_STATE* changed_after = nullptr;
 };
 
 namespace {
@@ -138,19 +140,24 @@ outcome set_save_restore_def(const char* name, save_restore_def* def) {
 void CustomAttribState::release() { holder.reset(); }
 
 attrib_def* ATTRIB_CUSTOM::get_def() const { return def_of(state()); }
-void ATTRIB_CUSTOM::set_def(attrib_def* def) { edit().holder = hold(def); }
+
+void ATTRIB_CUSTOM::set_def(attrib_def* def) {
+    edit().holder = hold(def);
+    state().holder->changed_after = stream()->current_state();
+}
 
 attrib_def* ATTRIB_CUSTOM::get_def_for_update() {
     require(get_def() != nullptr, error::kDeletedEntity);
-    // A definition that no backup shares was added, or backed up, in the open delta. That is enough unless an
-    // outer bracket may have to return to its present value.
-    const bool is_covered = state().holder.use_count() == 1 && Bracket::depth() <= 1;
+    // One backup a delta is enough, unless an outer bracket may have to return to the present value.
+    const bool is_covered = state().holder->changed_after == stream()->current_state() &&
+                            state().holder.use_count() == 1 && Bracket::depth() <= 1;
     std::shared_ptr<State::Holder>& holder = edit().holder;
     if (!is_covered && holder.use_count() > 1) {
         // The backups get the copy, so that the attribute keeps its definition with the caller's data in it.
         std::shared_ptr<State::Holder> own = hold(get_def()->copy_for_backup());
         require(own->def != nullptr, error::kFailed);
         std::swap(own->def, holder->def);
+        own->changed_after = stream()->current_state();
         holder = std::move(own);
     }
     return get_def();
@@ -169,7 +176,7 @@ bool ATTRIB_CUSTOM::moveable() const { return get_def() && get_def()->moveable()
 
 void ATTRIB_CUSTOM::copy_to(ENTITY* new_owner, const CopyMap& copy_of) const {
     auto* copy = attach<ATTRIB_CUSTOM>(new_owner);
-    copy->edit().holder = copy->hold(get_def()->copy(copy_context(copy)));
+    copy->set_def(static_cast<attrib_def*>(get_def()->copy(copy_context(copy))));
     if (copy->get_def()) {
         sync_with_copies(*copy->get_def(), copy_of);
     } else {

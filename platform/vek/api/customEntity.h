@@ -252,3 +252,5 @@ private:
 };
 
 }  // namespace VEK
+
+namespace KAPI_CUSTOM_ENTITY = VEK::KAPI_CUSTOM_ENTITY;

@@ -127,3 +127,8 @@ outcome get_active_custom_attributes(HISTORY_STREAM* stream, vek_array<ATTRIB_CU
 
 }  // namespace KAPI_LEGACY
 }  // namespace VEK
+
+namespace KAPI_HISTORY = VEK::KAPI_HISTORY;
+namespace KAPI_LEGACY = VEK::KAPI_LEGACY;
+namespace KAPI_OBJECT_ID = VEK::KAPI_OBJECT_ID;
+using VEK::KAPI_MODIFIED_ENTITIES;

@@ -36,3 +36,5 @@ outcome get_interrupt_callback(interrupt_callback*& callback, bool per_thread = 
 
 }  // namespace KAPI_MODELER
 }  // namespace VEK
+
+namespace KAPI_MODELER = VEK::KAPI_MODELER;

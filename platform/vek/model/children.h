@@ -13,6 +13,9 @@ namespace VEK {
 template <class T>
 class Children {
 public:
+    using value_type = T*;
+    using const_iterator = T* const*;
+
     Children() = default;
     explicit Children(std::vector<T*> items) : size_(items.size()) {
         if (size_ > 0) storage_ = std::make_shared<std::vector<T*>>(std::move(items));

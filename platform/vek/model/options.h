@@ -86,3 +86,6 @@ outcome get_algorithm_version(int& major, int& minor);
 outcome set_algorithm_version(int major, int minor);
 
 }  // namespace VEK
+
+namespace KAPI_LEGACY = VEK::KAPI_LEGACY;
+using VEK::vek_option;
