@@ -1,5 +1,9 @@
 #include "platform/vek/model/interrupt.h"
 
+#include <execinfo.h>
+#include <unistd.h>
+
+#include <array>
 #include <atomic>
 
 #include "platform/vek/math/outcome.h"
@@ -9,6 +13,12 @@ namespace {
 
 std::atomic<interrupt_callback*> g_interrupt_callback = nullptr;
 std::atomic<signal_callback> g_signal_callback = nullptr;
+std::atomic<bool> g_dump_on_fault = false;
+
+void dump_call_stack() {
+    std::array<void*, 64> frames;
+    backtrace_symbols_fd(frames.data(), backtrace(frames.data(), frames.size()), STDERR_FILENO);
+}
 
 }  // namespace
 
@@ -30,7 +40,11 @@ void poll_interrupt() { require(!interrupt_requested(), error::kInterrupted); }
 
 void install_signal_callback(signal_callback callback) { g_signal_callback = callback; }
 
+void set_dump_on_fault(bool on) { g_dump_on_fault = on; }
+bool dumps_on_fault() { return g_dump_on_fault; }
+
 void report_signal(int signal) {
+    if (g_dump_on_fault) dump_call_stack();
     if (const signal_callback callback = g_signal_callback) callback(signal);
 }
 

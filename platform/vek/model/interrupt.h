@@ -26,4 +26,8 @@ void install_signal_callback(signal_callback callback);
 /// Calls the installed callback, if there is one. Not for use inside a signal handler.
 void report_signal(int signal);
 
+/// Whether `report_signal` also writes the call stack to the standard error.
+void set_dump_on_fault(bool on);
+bool dumps_on_fault();
+
 }  // namespace VEK

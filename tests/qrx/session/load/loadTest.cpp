@@ -8,6 +8,7 @@
 #include "platform/hux/facility.h"
 #include "platform/hux/text.h"
 #include "platform/hux/util.h"
+#include "platform/obe/transaction.h"
 #include "platform/os/debugOutput.h"
 #include "platform/os/settingsStore.h"
 
@@ -27,9 +28,9 @@ public:
             << "pinned in memory: LD_DEBUG=bindings shows who binds to it, and cmake/ has the export lists";
     }
 
-    template <class Result>
-    Result call(const char* symbol) const {
-        return reinterpret_cast<Result (*)()>(dlsym(handle_, symbol))();
+    template <class Result = void, class... Arguments>
+    Result call(const char* symbol, Arguments... arguments) const {
+        return reinterpret_cast<Result (*)(Arguments...)>(dlsym(handle_, symbol))(arguments...);
     }
 
     bool attached() const { return call<bool>("qrx_is_attached"); }
@@ -83,6 +84,18 @@ TEST_F(Load, RunsTheEntryPointAtEveryLoadAndUnload) {
                                 {"Persist-Deltas", "0"},
                                 {"Lop-Tolerant-Hot", "0"},
                                 {"Res-Near-Tangent", "0.0175"}}));
+}
+
+TEST_F(Load, LeavesNothingOfASessionWithTheHost) {
+    for (int round = 0; round < 2; ++round) {
+        {
+            const Library library;
+            library.call("_ZN3qrx13start_modelerEb", true);
+            library.call("_Z15ObeGeInitializev");
+            library.call("_ZN3qrx12stop_modelerEv");
+        }
+        EXPECT_TRUE(ObeTxnScope(nullptr).End().IsOk());
+    }
 }
 
 TEST_F(Load, ReadsPreferencesUpToTheFirstBadValue) {

@@ -1,0 +1,3 @@
+#include "platform/host/interface.h"
+
+EKxInterface::~EKxInterface() = default;
