@@ -2,8 +2,10 @@
 
 #include "platform/bendkit/session.h"
 #include "platform/host/sessionInterfaces.h"
+#include "platform/hux/messages.h"
 #include "platform/hux/text.h"
 #include "platform/hux/util.h"
+#include "platform/obe/transaction.h"
 #include "platform/os/floatingPoint.h"
 #include "platform/os/modules.h"
 #include "platform/vek/api/modeler.h"
@@ -25,6 +27,13 @@ void report_kernel_signal(int signal) {
                          L", please report a modeling bug and we will work with VEK team if needed.",
                      /*modal=*/true, nullptr);
     if (auto* analytics = EKxFind<EKxKVTUtil>()) analytics->ReportSignal(signal);
+}
+
+/// Pending messages and the undo list may hold the library's diagnoses and bulletins.
+void withdraw_from_lower_layers() {
+    KAPI_MODELER::set_signal_handlers_callback(nullptr);
+    HuxMessages::Take();
+    ObeTxnMgr::ClearTxns();
 }
 
 void start_kernel() {
@@ -55,7 +64,6 @@ void qrx::start_modeler(bool txn_observers) {
     if (!txn_observers) txn_observers_enabled = false;
 
     KAPI_MODELER::set_signal_handlers_callback(report_kernel_signal);
-    detail::at_unload([] { KAPI_MODELER::set_signal_handlers_callback(nullptr); });
     if (KAPI_MODELER::is_started())
         started_elsewhere = true;
     else
@@ -69,6 +77,7 @@ void qrx::start_modeler(bool txn_observers) {
     reset_current_save_file_version();
     set_kernel_options(QRxUtil::GetPreferences()->GetZoduPreferences());
     BK::start_bendkit();
+    detail::at_unload(withdraw_from_lower_layers);
 }
 
 void qrx::stop_modeler() {

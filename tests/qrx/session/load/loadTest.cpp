@@ -25,7 +25,8 @@ public:
     ~Library() {
         dlclose(handle_);
         EXPECT_FALSE(dlopen(path().c_str(), RTLD_NOW | RTLD_NOLOAD))
-            << "pinned in memory: LD_DEBUG=bindings shows who binds to it, and cmake/ has the export lists";
+            << "pinned in memory: LD_DEBUG=bindings shows who binds to it, and cmake/Exports.cmake says what "
+               "to hide";
     }
 
     template <class Result = void, class... Arguments>
