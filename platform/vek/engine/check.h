@@ -27,7 +27,10 @@ bool is_sound(const TopoDS_Shape& result, const Expectation& expectation = {});
 /// Fails with `error` unless `is_sound`.
 void check(const TopoDS_Shape& result, int error, const Expectation& expectation = {});
 
-/// The signed volume that the faces of `shape` enclose.
+/// Whether the faces in `faces`, INTERNAL ones aside, run along each edge as often one way as the other.
+bool is_closed(const TopoDS_Shape& faces);
+
+/// The signed volume that the faces of `shape` enclose. For checks: on splines it has some five digits.
 double volume_of(const TopoDS_Shape& shape);
 double area_of(const TopoDS_Shape& shape);
 

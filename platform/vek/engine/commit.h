@@ -4,26 +4,10 @@
 #include <vector>
 
 #include "platform/vek/engine/provenance.h"
-
-namespace VEK {
-class BODY;
-class EDGE;
-class ENTITY;
-class FACE;
-class LOOP;
-}  // namespace VEK
+#include "platform/vek/model/topology.h"
 
 // From the engine to the graph. Call these inside `api_call`, outside any guard, with a checked result.
 namespace VEK::engine {
-
-/// Where a face has material.
-enum class Sides {
-    Single,  ///< Behind its normal.
-    Sheet,   ///< On neither side.
-    Inner,   ///< On both sides.
-};
-
-Sides sides_of(const FACE* face);
 
 struct CommitOptions {
     /// Bodies that end with the change. Their entities can live on in the result; where one merges with an
@@ -33,7 +17,7 @@ struct CommitOptions {
     /// Other entities that the provenance names, such as a path or a section. They stay as they are.
     std::vector<const ENTITY*> references;
     /// The sides of the faces that lie in no engine solid. Without it a face keeps the sides of the face that
-    /// it comes from, and a new one is like the body's other sheet faces, or `Sides::Sheet`.
+    /// it comes from, and a new one is like the body's other sheet faces, or `Sides::kDoubleOutside`.
     std::optional<Sides> sheet_sides;
 };
 
@@ -63,15 +47,22 @@ struct SidedFace {
     Sides sides;
 };
 
+/// The holes of a planar face that a change does not come near.
+struct SparedHoles {
+    FACE* face;
+    std::vector<LOOP*> loops;  ///< In the face's order.
+    std::vector<TopoDS_Shape> wires;
+};
+
 /// A change to a part of a body. It costs what it holds, and not what the body does.
 struct Patch {
     /// The faces and wire edges that are replaced, of the body and of the consumed ones. All others stay, and
     /// those of the consumed bodies move into the body. An edge or vertex of one that stays must not change.
+    /// A wire is replaced whole or not at all.
     std::vector<FACE*> old_faces;
     std::vector<EDGE*> old_wire_edges;
-    /// Holes of old faces that the change does not come near. They are missing from the new faces, and the
-    /// commit puts each back into the piece of its face that holds it. See `reduce`.
-    std::vector<LOOP*> spared_loops;
+    /// These are missing from the new faces. The commit puts each back into the piece of its face that holds it.
+    std::vector<SparedHoles> spared;
 
     std::vector<SidedFace> faces;
     std::vector<TopoDS_Edge> wire_edges;  ///< Oriented as their wires run.
@@ -84,5 +75,8 @@ void commit(BODY* body, const Patch& patch, const Provenance& provenance, const 
 /// Regroups the faces and wires of `body` into shells and lumps, by what is connected and what encloses what.
 /// The commit does it itself; call it after moving faces between shells by hand.
 void regroup(BODY* body);
+
+/// Puts the coedges of `edge` in radial order: right-handed about the edge, from the one that is first now.
+void order_radially(EDGE* edge);
 
 }  // namespace VEK::engine

@@ -7,14 +7,7 @@
 
 #include "platform/vek/engine/provenance.h"
 #include "platform/vek/engine/shapeMaps.h"
-
-namespace VEK {
-class BODY;
-class EDGE;
-class ENTITY;
-class FACE;
-class VERTEX;
-}  // namespace VEK
+#include "platform/vek/model/fwd.h"
 
 // From the graph to the engine. Gathering changes nothing and leaves no record. The shapes are the entities'
 // own: never let the engine alter them. They lie in the body's own space; an operation that changes a body
@@ -41,6 +34,9 @@ TopoDS_Shape placed_shape_of(const ENTITY* entity, Provenance* placement = nullp
 /// A box that holds the entity in its body's own space, from the cached boxes. Cheap, and not tight.
 Bnd_Box bounds_of(const ENTITY* entity);
 
+/// Whether the shell has single-sided faces, and they close up round a volume.
+bool is_closed(const SHELL* shell);
+
 /// From engine shapes back to the entities that hold them.
 class EntityIndex {
 public:
@@ -49,6 +45,8 @@ public:
 
     /// Adds the faces, edges and vertices of `entity`, itself included.
     void add(const ENTITY* entity);
+    /// Adds one face, edge or vertex with what is hidden in it. Add its boundary first.
+    void add_alone(const ENTITY* entity);
 
     /// The FACE, EDGE or VERTEX that holds `shape`, or null. A seam belongs to its FACE, and a vertex that is
     /// no VERTEX to its EDGE or FACE.

@@ -6,10 +6,12 @@
 
 #include <Message_ProgressRange.hxx>
 
+#include "platform/vek/math/outcome.h"
+
 namespace VEK::engine {
 
 /// The error number of an engine exception that its caller has no better number for.
-inline constexpr int kEngineFailed = 58000;
+inline constexpr int kEngineFailed = error::kFailed;
 
 namespace detail {
 void run_guarded(const std::function<void()>& run, int error);

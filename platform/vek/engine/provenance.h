@@ -58,6 +58,7 @@ public:
 
 private:
     void link(const TopoDS_Shape& from, const TopoDS_Shape& to, Role role);
+    std::vector<TopoDS_Shape> descendants(const TopoDS_Shape& from, bool modified) const;
 
     std::vector<TopoDS_Shape> m_targets;  ///< The keys of `m_origins`, oldest first.
     ShapeMap<std::vector<Origin>> m_origins;
@@ -74,6 +75,7 @@ struct Result {
 
 /// A copy with faces, edges and vertices of its own, each `Role::Modified` from its original. Run an engine
 /// algorithm that alters its input on such a copy, and chain the two provenances.
-Result working_copy(const TopoDS_Shape& shape);
+/// The curves and surfaces are shared unless the algorithm alters those too.
+Result working_copy(const TopoDS_Shape& shape, bool share_geometry = true);
 
 }  // namespace VEK::engine

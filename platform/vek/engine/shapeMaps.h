@@ -31,6 +31,19 @@ using ShapeSet = std::unordered_set<TopoDS_Shape, ShapeHash, SameShape>;
 std::vector<TopoDS_Face> faces_in(const TopoDS_Shape& shape);
 std::vector<TopoDS_Edge> edges_in(const TopoDS_Shape& shape);
 std::vector<TopoDS_Vertex> vertices_in(const TopoDS_Shape& shape);
+/// The faces, then the edges, then the vertices.
+std::vector<TopoDS_Shape> parts_in(const TopoDS_Shape& shape);
+/// The edges of `face`, each oriented with the face on its left. A seam or slit comes once each way.
+std::vector<TopoDS_Edge> edge_uses_in(const TopoDS_Face& face);
+
+inline bool is_reversed(const TopoDS_Shape& shape) { return shape.Orientation() == TopAbs_REVERSED; }
+
+/// `shape`, turned round if `reverse` is set.
+template <class Shape>
+Shape reversed_if(bool reverse, Shape shape) {
+    if (reverse) shape.Reverse();
+    return shape;
+}
 
 TopoDS_Shape empty_compound();
 /// Adds `part` to a compound, shell or wire that no entity holds yet.

@@ -9,11 +9,11 @@ class ENTITY;
 namespace VEK::ops {
 
 /// From each copied entity, geometry and attributes included, to its copy.
-using CopyMap = std::unordered_map<const ENTITY*, ENTITY*>;
+using Copies = std::unordered_map<const ENTITY*, ENTITY*>;
 
 struct CopyOptions {
     bool attributes = true;
-    CopyMap* map = nullptr;  ///< Added to.
+    Copies* map = nullptr;  ///< Added to.
 };
 
 /// Copies a body, with its cells and pending transform, or a face, edge, vertex or geometry entity, into the

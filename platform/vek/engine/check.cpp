@@ -1,0 +1,197 @@
+#include "platform/vek/engine/check.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <BOPAlgo_CheckerSI.hxx>
+#include <BOPDS_DS.hxx>
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <BRep_TEdge.hxx>
+#include <BRep_TVertex.hxx>
+#include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
+#include <Precision.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+
+#include "platform/vek/engine/guard.h"
+#include "platform/vek/engine/probe.h"
+#include "platform/vek/engine/provenance.h"
+#include "platform/vek/math/constants.h"
+#include "platform/vek/math/outcome.h"
+
+namespace VEK::engine {
+namespace {
+
+/// A multiple of the 22 steps in which the engine's own checker samples an edge.
+constexpr int kGapSteps = 66;
+/// Covers the gap between two samples.
+constexpr double kGapMargin = 1.25;
+
+/// The faces, edges and vertices of a result that its input did not have.
+struct Novelty {
+    Novelty(const TopoDS_Shape& result, const TopoDS_Shape& input) {
+        const std::vector<TopoDS_Shape> old_parts = parts_in(input);
+        const ShapeSet old(old_parts.begin(), old_parts.end());
+        for (const TopoDS_Vertex& vertex : vertices_in(input)) {
+            old_tolerance = std::max(old_tolerance, BRep_Tool::Tolerance(vertex));
+        }
+        for (const TopoDS_Shape& part : parts_in(result)) {
+            if (old.contains(part)) continue;
+            if (part.ShapeType() == TopAbs_FACE) faces.push_back(TopoDS::Face(part));
+            if (part.ShapeType() == TopAbs_EDGE) edges.push_back(TopoDS::Edge(part));
+            if (part.ShapeType() == TopAbs_VERTEX) vertices.push_back(TopoDS::Vertex(part));
+        }
+    }
+
+    std::vector<TopoDS_Face> faces;
+    std::vector<TopoDS_Edge> edges;
+    std::vector<TopoDS_Vertex> vertices;
+    double old_tolerance = 0;
+};
+
+/// How far each loose edge and vertex lies from the curves and faces that meet in it.
+class Gaps {
+public:
+    explicit Gaps(const Novelty& novelty) {
+        for (const TopoDS_Edge& edge : novelty.edges) {
+            if (BRep_Tool::Tolerance(edge) > resabs) m_gaps[edge] = 0;
+        }
+        for (const TopoDS_Vertex& vertex : novelty.vertices) {
+            if (BRep_Tool::Tolerance(vertex) > resabs) m_gaps[vertex] = 0;
+        }
+    }
+
+    void tighten(const TopoDS_Shape& result) {
+        if (m_gaps.empty()) return;
+        for (const TopoDS_Face& face : faces_in(result)) {
+            for (const TopoDS_Edge& use : edge_uses_in(face)) measure(face, use);
+        }
+        for (const TopoDS_Edge& edge : edges_in(result)) {
+            lower<BRep_TEdge>(edge);
+            for (TopoDS_Iterator it(edge); it.More(); it.Next()) measure(edge, TopoDS::Vertex(it.Value()));
+        }
+        for (const TopoDS_Vertex& vertex : vertices_in(result)) lower<BRep_TVertex>(vertex);
+    }
+
+private:
+    void widen(const TopoDS_Shape& shape, double gap) {
+        if (const auto entry = m_gaps.find(shape); entry != m_gaps.end()) entry->second = std::max(entry->second, gap);
+    }
+
+    void measure(const TopoDS_Face& face, const TopoDS_Edge& use) {
+        const BRepAdaptor_Curve trace(use, face);
+        for (TopoDS_Iterator it(use); it.More(); it.Next()) {
+            const TopoDS_Vertex& vertex = TopoDS::Vertex(it.Value());
+            if (!m_gaps.contains(vertex)) continue;
+            widen(vertex, kGapMargin * BRep_Tool::Pnt(vertex).Distance(trace.Value(BRep_Tool::Parameter(vertex, use))));
+        }
+        if (!m_gaps.contains(use)) return;
+        if (BRep_Tool::Degenerated(use) || !BRep_Tool::SameParameter(use)) return widen(use, BRep_Tool::Tolerance(use));
+        widen(use, BRep_Tool::Tolerance(face));
+        const BRepAdaptor_Curve curve(use);
+        for (int step = 0; step <= kGapSteps; ++step) {
+            const double t = std::lerp(curve.FirstParameter(), curve.LastParameter(), 1.0 * step / kGapSteps);
+            widen(use, kGapMargin * curve.Value(t).Distance(trace.Value(t)));
+        }
+    }
+
+    void measure(const TopoDS_Edge& edge, const TopoDS_Vertex& vertex) {
+        if (!m_gaps.contains(vertex)) return;
+        widen(vertex, BRep_Tool::Tolerance(edge));
+        if (BRep_Tool::Degenerated(edge)) return;
+        const gp_Pnt end = BRepAdaptor_Curve(edge).Value(BRep_Tool::Parameter(vertex, edge));
+        widen(vertex, kGapMargin * BRep_Tool::Pnt(vertex).Distance(end));
+    }
+
+    /// The engine's builder can only raise a tolerance.
+    template <class Data>
+    void lower(const TopoDS_Shape& shape) const {
+        const auto entry = m_gaps.find(shape);
+        if (entry == m_gaps.end()) return;
+        Data& data = static_cast<Data&>(*shape.TShape());
+        data.Tolerance(std::min(data.Tolerance(), std::max(entry->second, Precision::Confusion())));
+    }
+
+    ShapeMap<double> m_gaps;
+};
+
+bool are_valid(const Novelty& novelty, const TopoDS_Shape& result) {
+    TopoDS_Shape all = compound_of(novelty.faces);
+    for (TopExp_Explorer it(result, TopAbs_EDGE, TopAbs_FACE); it.More(); it.Next()) add_to(all, it.Current());
+    return BRepCheck_Analyzer(all).IsValid();
+}
+
+bool crosses_itself(const TopoDS_Shape& result, const Novelty& novelty) {
+    Bnd_Box zone;
+    for (const TopoDS_Face& face : novelty.faces) zone.Add(loose_bounds(face));
+    std::vector<TopoDS_Face> near = faces_in(result);
+    std::erase_if(near, [&](const TopoDS_Face& face) { return zone.IsOut(loose_bounds(face)); });
+    if (near.empty()) return false;
+
+    TopTools_ListOfShape arguments;
+    arguments.Append(working_copy(compound_of(near)).shape);
+    BOPAlgo_CheckerSI checker;
+    checker.SetArguments(arguments);
+    checker.Perform(progress());
+    if (checker.HasErrors()) return true;
+    const BOPDS_DS& found = *checker.PDS();
+    for (BOPDS_MapIteratorOfMapOfPair it(found.Interferences()); it.More(); it.Next()) {
+        int first = 0, second = 0;
+        it.Value().Indices(first, second);
+        if (!found.IsNewShape(first) && !found.IsNewShape(second)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool is_closed(const TopoDS_Shape& faces) {
+    ShapeMap<int> balance;
+    for (TopExp_Explorer face(faces, TopAbs_FACE); face.More(); face.Next()) {
+        if (face.Current().Orientation() == TopAbs_INTERNAL) continue;
+        for (const TopoDS_Edge& use : edge_uses_in(TopoDS::Face(face.Current()))) {
+            if (!BRep_Tool::Degenerated(use)) balance[use] += is_reversed(use) ? -1 : 1;
+        }
+    }
+    return std::ranges::all_of(balance, [](const auto& entry) { return entry.second == 0; });
+}
+
+bool is_sound(const TopoDS_Shape& result, const Expectation& expectation) {
+    if (result.IsNull()) return false;
+    bool sound = false;
+    attempt([&] {
+        for (TopExp_Explorer solid(result, TopAbs_SOLID); solid.More(); solid.Next()) {
+            if (!is_closed(solid.Current())) return;
+            if (expectation.outward && !(volume_of(solid.Current()) > 0)) return;
+        }
+        const Novelty novelty(result, expectation.input);
+        Gaps(novelty).tighten(result);
+        const double limit = std::max(expectation.tolerance_limit, 2 * novelty.old_tolerance);
+        const auto too_loose = [&](const TopoDS_Vertex& vertex) { return BRep_Tool::Tolerance(vertex) > limit; };
+        sound = std::ranges::none_of(novelty.vertices, too_loose) && are_valid(novelty, result) &&
+                !(expectation.no_self_intersection && crosses_itself(result, novelty));
+    });
+    return sound;
+}
+
+void check(const TopoDS_Shape& result, int error, const Expectation& expectation) {
+    require(is_sound(result, expectation), error);
+}
+
+double volume_of(const TopoDS_Shape& shape) {
+    GProp_GProps properties;
+    BRepGProp::VolumeProperties(shape, properties);
+    return properties.Mass();
+}
+
+double area_of(const TopoDS_Shape& shape) {
+    GProp_GProps properties;
+    BRepGProp::SurfaceProperties(shape, properties);
+    return properties.Mass();
+}
+
+}  // namespace VEK::engine

@@ -1,0 +1,70 @@
+#include "platform/vek/engine/detail/incidence.h"
+
+#include <BRep_Tool.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+
+#include "platform/vek/math/outcome.h"
+
+namespace VEK::engine {
+
+Incidence::Incidence(const Patch& patch) {
+    for (const SidedFace& face : patch.faces) add(face);
+    for (const TopoDS_Edge& edge : patch.wire_edges) {
+        if (m_numbers.contains(edge) || BRep_Tool::Degenerated(edge)) continue;
+        wire_edges.push_back({add(edge), is_reversed(edge)});
+    }
+    for (const TopoDS_Vertex& vertex : patch.lone_vertices) {
+        if (!m_numbers.contains(vertex)) lone_vertices.push_back(add(vertex));
+    }
+}
+
+std::size_t Incidence::add(const SidedFace& face) {
+    Face entry{face.face, face.sides, {}, {}};
+    for (const TopoDS_Edge& use : edge_uses_in(face.face)) {
+        const std::size_t edge = add(use);
+        entry.uses.push_back(uses.size());
+        edges[edge].uses.push_back(uses.size());
+        uses.push_back({faces.size(), edge, is_reversed(use)});
+    }
+    for (TopExp_Explorer it(face.face, TopAbs_VERTEX, TopAbs_EDGE); it.More(); it.Next()) {
+        entry.inner_vertices.push_back(add(TopoDS::Vertex(it.Current())));
+    }
+    faces.push_back(std::move(entry));
+    return faces.size() - 1;
+}
+
+std::size_t Incidence::add(const TopoDS_Edge& edge) {
+    const auto [known, is_new] = m_numbers.try_emplace(edge, edges.size());
+    if (!is_new) return known->second;
+
+    const TopoDS_Edge forward = TopoDS::Edge(edge.Oriented(TopAbs_FORWARD));
+    TopoDS_Vertex first, last;
+    TopExp::Vertices(forward, first, last);
+    require(!first.IsNull() && !last.IsNull(), error::kInvalidResult);
+    const std::size_t start = add(first);
+    const std::size_t end = add(last);
+    vertices[start].edges.push_back(edges.size());
+    vertices[end].edges.push_back(edges.size());
+    edges.push_back({forward, start, end, BRep_Tool::Degenerated(edge), {}});
+    return edges.size() - 1;
+}
+
+std::size_t Incidence::add(const TopoDS_Vertex& vertex) {
+    const auto [known, is_new] = m_numbers.try_emplace(vertex, vertices.size());
+    if (is_new) vertices.push_back({TopoDS::Vertex(vertex.Oriented(TopAbs_FORWARD)), {}});
+    return known->second;
+}
+
+void Incidence::flip(std::size_t face) {
+    faces[face].shape.Reverse();
+    for (const std::size_t use : faces[face].uses) uses[use].reversed = !uses[use].reversed;
+}
+
+Wing Incidence::wing(std::size_t use) const {
+    const Use& at = uses[use];
+    return {faces[at.face].shape, reversed_if(at.reversed, edges[at.edge].shape)};
+}
+
+}  // namespace VEK::engine

@@ -1,0 +1,381 @@
+#include "platform/vek/engine/detail/writer.h"
+
+#include <algorithm>
+
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepClass_FaceClassifier.hxx>
+#include <BRep_Tool.hxx>
+#include <ElSLib.hxx>
+#include <TopoDS.hxx>
+
+#include "platform/vek/engine/conversion.h"
+#include "platform/vek/engine/guard.h"
+#include "platform/vek/model/attrib.h"
+#include "platform/vek/model/walk.h"
+
+namespace VEK::engine {
+namespace {
+
+template <class Entity>
+Entity* first_ancestor(const Heritage& heritage) {
+    return heritage.ancestors.empty() ? nullptr : static_cast<Entity*>(heritage.ancestors.front());
+}
+
+template <class Items>
+std::vector<std::vector<ENTITY*>> ancestors_of(const Items& items) {
+    std::vector<std::vector<ENTITY*>> ancestors;
+    for (const auto& item : items) ancestors.push_back(item.heritage.ancestors);
+    return ancestors;
+}
+
+template <class List, class Item>
+bool holds(const List& list, const Item& item) {
+    return std::ranges::find(list, item) != list.end();
+}
+
+bool covers(const TopoDS_Face& piece, const gp_Pnt& point) {
+    if (!is_plane(piece)) return BRepClass_FaceClassifier(piece, point, resabs).State() == TopAbs_IN;
+    double u = 0, v = 0;
+    ElSLib::Parameters(BRepAdaptor_Surface(piece, /*R=*/false).Plane(), point, u, v);
+    return BRepClass_FaceClassifier(piece, gp_Pnt2d(u, v), resabs).State() == TopAbs_IN;
+}
+
+/// `piece` with more holes; `original` itself where that is what comes out.
+TopoDS_Face with_holes(const TopoDS_Face& piece, const std::vector<TopoDS_Shape>& holes, const TopoDS_Face& original) {
+    if (piece.NbChildren() + std::ssize(holes) == original.NbChildren() && share_surface(piece, original)) {
+        TopoDS_Iterator own(piece);
+        for (TopoDS_Iterator old(original); old.More() && own.More(); old.Next()) {
+            if (old.Value().IsEqual(own.Value())) own.Next();
+        }
+        if (!own.More()) return original;
+    }
+    TopoDS_Face whole = TopoDS::Face(piece.EmptyCopied());
+    for (TopoDS_Iterator part(piece); part.More(); part.Next()) add_to(whole, part.Value());
+    for (const TopoDS_Shape& hole : holes) add_to(whole, hole);
+    return whole;
+}
+
+/// The loops that the face had keep their order, and come before the new ones, but the outer loop comes first.
+std::vector<LOOP*> ordered_loops(const FACE* face, const std::vector<LOOP*>& written, const std::vector<LOOP*>& spared) {
+    std::vector<LOOP*> loops;
+    std::unordered_set<const LOOP*> unplaced(written.begin(), written.end());
+    std::size_t next_spared = 0;
+    for (LOOP* loop : face->state().loops) {
+        const bool is_spared = next_spared < spared.size() && spared[next_spared] == loop;
+        next_spared += is_spared;
+        if (is_spared || unplaced.erase(loop)) loops.push_back(loop);
+    }
+    std::ranges::copy_if(written, std::back_inserter(loops), [&](const LOOP* loop) { return unplaced.contains(loop); });
+    for (; next_spared < spared.size(); ++next_spared) {
+        if (!holds(loops, spared[next_spared])) loops.push_back(spared[next_spared]);
+    }
+    if (loops.size() < 2 || written.empty()) return loops;
+
+    const auto size = [](const LOOP* loop) { return bounds_of(loop).SquareExtent(); };
+    LOOP* outer = *std::ranges::max_element(written, {}, size);
+    if (size(outer) > (1 + resfit) * size(loops.front())) {
+        const auto at = std::ranges::find(loops, outer);
+        std::rotate(loops.begin(), at, at + 1);
+    }
+    return loops;
+}
+
+}  // namespace
+
+Writer::Writer(const Patch& patch, const Provenance& provenance, const std::vector<const ENTITY*>& references)
+    : m_patch(patch), m_scope(patch) {
+    EntityIndex index;
+    for (const ENTITY* reference : references) index.add(reference);
+    guarded([&] {
+        Incidence result(patch);
+        const Lineage lineage = trace_lineage(result, provenance, m_scope, index);
+        m_outline = outline_of(std::move(result), lineage, provenance, m_scope);
+        consolidate(m_outline, m_scope);
+        fit_geometry();
+    });
+}
+
+void Writer::fit_geometry() {
+    for (const Outline::Edge& edge : m_outline.edges) {
+        const EDGE* ancestor = first_ancestor<EDGE>(edge.heritage);
+        m_edge_fits.push_back(fit_edge(edge.pieces, ancestor));
+        if (ancestor && m_scope.is_fixed(ancestor)) require(m_edge_fits.back().shape == ancestor->shape(), error::kInvalidResult);
+    }
+    for (const Outline::Face& face : m_outline.faces) {
+        m_face_fits.push_back(fit_face(face.pieces, first_ancestor<FACE>(face.heritage)));
+    }
+    m_spared_loops.resize(m_outline.faces.size());
+    for (const SparedHoles& holes : m_patch.spared) put_back(holes);
+}
+
+void Writer::put_back(const SparedHoles& holes) {
+    struct Place {
+        std::size_t face;
+        std::size_t piece;
+        std::vector<TopoDS_Shape> wires;
+    };
+    std::vector<Place> places;
+    for (std::size_t face = 0; face < m_outline.faces.size(); ++face) {
+        if (!holds(m_outline.faces[face].heritage.ancestors, holes.face)) continue;
+        for (std::size_t piece = 0; piece < m_outline.faces[face].pieces.size(); ++piece) places.push_back({face, piece, {}});
+    }
+    require(!places.empty(), error::kInvalidResult);
+    const auto place_of = [&](auto point) -> Place& {
+        for (std::size_t i = 0; i + 1 < places.size(); ++i) {
+            if (covers(m_outline.faces[places[i].face].pieces[places[i].piece], point())) return places[i];
+        }
+        return places.back();
+    };
+    for (LOOP* loop : holes.loops) {
+        m_spared_loops[place_of([&] { return to_engine(loop->start()->start()->coords()); }).face].push_back(loop);
+    }
+    for (const TopoDS_Shape& wire : holes.wires) {
+        place_of([&] { return BRep_Tool::Pnt(vertices_in(wire).front()); }).wires.push_back(wire);
+    }
+
+    const TopoDS_Face& original = pieces_of(holes.face).front();
+    for (const Place& place : places) {
+        std::shared_ptr<const FaceShape>& shape = m_face_fits[place.face].shape;
+        std::vector<TopoDS_Face> pieces = shape->pieces;
+        pieces[place.piece] = with_holes(pieces[place.piece], place.wires, original);
+        const bool untouched = pieces.size() == 1 && pieces.front().IsEqual(original);
+        shape = untouched ? holes.face->shape() : std::make_shared<FaceShape>(std::move(pieces), shape->bounds);
+    }
+}
+
+void Writer::settle_entities() {
+    m_vertices = m_succession.settle<VERTEX>(ancestors_of(m_outline.vertices));
+    m_edges = m_succession.settle<EDGE>(ancestors_of(m_outline.edges));
+    m_faces = m_succession.settle<FACE>(ancestors_of(m_outline.faces));
+    for (std::size_t i = 0; i < m_faces.size(); ++i) {
+        note_change(m_faces[i], m_outline.faces[i].heritage, m_faces[i]->shape() != m_face_fits[i].shape);
+    }
+    for (std::size_t i = 0; i < m_edges.size(); ++i) {
+        note_change(m_edges[i], m_outline.edges[i].heritage, m_edges[i]->shape() != m_edge_fits[i].shape);
+    }
+    for (std::size_t i = 0; i < m_vertices.size(); ++i) {
+        const std::shared_ptr<const VertexShape> old = m_vertices[i]->shape();
+        note_change(m_vertices[i], m_outline.vertices[i].heritage, !old || !old->vertex.IsSame(m_outline.vertices[i].shape));
+    }
+}
+
+void Writer::note_change(ENTITY* entity, const Heritage& heritage, bool reshaped) {
+    if (reshaped) m_reshaped.insert(entity);
+    if (!AnnotationRecord::any_is_on()) return;
+    if (!reshaped && heritage.ancestors.size() == 1 && heritage.progenitors.empty()) return;
+    std::vector<Descent> descents;
+    for (ENTITY* ancestor : heritage.ancestors) descents.push_back({Role::Modified, ancestor});
+    descents.insert(descents.end(), heritage.progenitors.begin(), heritage.progenitors.end());
+    for (const Descent& descent : descents) AnnotationRecord::announce(descent.from);
+    m_annotations.push_back({entity, std::move(descents)});
+}
+
+void Writer::write_vertices() {
+    for (std::size_t i = 0; i < m_vertices.size(); ++i) {
+        VERTEX* vertex = m_vertices[i];
+        const TopoDS_Vertex& shape = m_outline.vertices[i].shape;
+        if (!m_reshaped.contains(vertex)) continue;
+        const position at = from_engine(BRep_Tool::Pnt(shape));
+        if (vertex->geometry() && !is_equal(vertex->coords(), at)) m_regeometried.push_back(vertex);
+        vertex->set_coords(at);
+        vertex->set_tolerance(kernel_tolerance(BRep_Tool::Tolerance(shape)));
+        vertex->set_shape(std::make_shared<VertexShape>(VertexShape{shape}));
+    }
+}
+
+void Writer::write_edges() {
+    // An ancestor may get a new curve while a piece of it keeps the old one, so those that keep come first.
+    for (const bool keeping : {true, false}) {
+        for (std::size_t i = 0; i < m_edges.size(); ++i) {
+            const EdgeFit& fit = m_edge_fits[i];
+            if (keeping != !fit.equation) continue;
+            const Outline::Edge& outline = m_outline.edges[i];
+            const EDGE* ancestor = first_ancestor<EDGE>(outline.heritage);
+            EDGE* edge = m_edges[i];
+            if (ancestor && fit.equation) m_regeometried.push_back(edge);
+            edge->set_geometry(fit.equation ? create<CURVE>(fit.equation) : ancestor ? ancestor->geometry() : nullptr);
+            edge->set_vertices(m_vertices[outline.start], m_vertices[outline.end]);
+            edge->set_curve_range(fit.range);
+            edge->set_reversed(fit.reversed);
+            edge->set_tolerance(fit.tolerance);
+            edge->set_shape(fit.shape);
+        }
+    }
+}
+
+void Writer::write_faces() {
+    for (const bool keeping : {true, false}) {
+        for (std::size_t i = 0; i < m_faces.size(); ++i) {
+            const FaceFit& fit = m_face_fits[i];
+            if (keeping != !fit.equation) continue;
+            const FACE* ancestor = first_ancestor<FACE>(m_outline.faces[i].heritage);
+            FACE* face = m_faces[i];
+            if (ancestor && fit.equation) m_regeometried.push_back(face);
+            face->set_geometry(fit.equation ? create<SURFACE>(fit.equation) : ancestor->geometry());
+            face->set_reversed(fit.reversed);
+            face->set_sides(m_outline.faces[i].sides);
+            face->set_shape(fit.shape);
+        }
+    }
+}
+
+/// The old coedges between the ancestors of an edge and those of `face`, or in wires where that is null.
+std::vector<ENTITY*> Writer::coedge_ancestors(const Outline::Coedge& coedge, const Heritage* face) const {
+    std::vector<ENTITY*> ancestors;
+    for (const ENTITY* edge : m_outline.edges[coedge.edge].heritage.ancestors) {
+        std::vector<COEDGE*> found;
+        for (COEDGE* old : static_cast<const EDGE*>(edge)->state().coedges) {
+            if (m_scope.contains(old) && (face ? holds(face->ancestors, old->face()) : old->wire() != nullptr)) found.push_back(old);
+        }
+        if (found.size() > 1) std::erase_if(found, [&](const COEDGE* old) { return old->reversed() != coedge.reversed; });
+        ancestors.insert(ancestors.end(), found.begin(), found.end());
+    }
+    return ancestors;
+}
+
+std::vector<Member> Writer::write_boundaries() {
+    std::vector<Outline::Coedge> outlines;
+    std::vector<std::vector<ENTITY*>> ancestors, former_loops, former_wires;
+    const auto list = [&](const Outline::Coedge& coedge, const Heritage* face, std::vector<ENTITY*>& former_owners) {
+        outlines.push_back(coedge);
+        ancestors.push_back(coedge_ancestors(coedge, face));
+        for (const ENTITY* old : ancestors.back()) {
+            if (!holds(former_owners, old->owner())) former_owners.push_back(old->owner());
+        }
+    };
+    for (const Outline::Face& face : m_outline.faces) {
+        for (const Outline::Loop& loop : face.loops) {
+            std::vector<ENTITY*>& former = former_loops.emplace_back();
+            for (const Outline::Coedge& coedge : loop) list(coedge, &face.heritage, former);
+            std::ranges::sort(former, {}, [&](const ENTITY* old) { return m_scope.rank(old); });
+        }
+    }
+    for (const Outline::Coedge& coedge : m_outline.wire_coedges) list(coedge, nullptr, former_wires.emplace_back());
+
+    const std::vector<COEDGE*> coedges = m_succession.settle<COEDGE>(ancestors);
+    write_coedges(outlines, coedges);
+    write_loops(m_succession.settle<LOOP>(former_loops), coedges);
+    return group_wires({coedges.end() - std::ssize(former_wires), coedges.end()}, former_wires, m_succession);
+}
+
+void Writer::write_coedges(const std::vector<Outline::Coedge>& outlines, const std::vector<COEDGE*>& coedges) {
+    std::vector<std::vector<COEDGE*>> users(m_edges.size());
+    for (std::size_t i = 0; i < coedges.size(); ++i) {
+        COEDGE* coedge = coedges[i];
+        const auto [edge, reversed] = outlines[i];
+        if (coedge->geometry() && (coedge->reversed() != reversed || coedge->edge() != m_edges[edge] ||
+                                   m_reshaped.contains(coedge->edge()) || m_reshaped.contains(coedge->face()))) {
+            coedge->set_geometry(nullptr);
+        }
+        coedge->set_reversed(reversed);
+        users[edge].push_back(coedge);
+    }
+    for (std::size_t edge = 0; edge < m_edges.size(); ++edge) {
+        std::vector<COEDGE*> ring = m_edges[edge]->coedges();
+        std::erase_if(ring, [&](const COEDGE* old) { return m_scope.contains(old) && !holds(users[edge], old); });
+        for (COEDGE* user : users[edge]) {
+            if (!holds(ring, user)) ring.push_back(user);
+        }
+        m_edges[edge]->set_coedges(ring);
+    }
+}
+
+void Writer::write_loops(const std::vector<LOOP*>& loops, const std::vector<COEDGE*>& coedges) {
+    std::vector<std::vector<LOOP*>> of_face(m_faces.size());
+    std::vector<std::vector<COEDGE*>> rings;
+    auto next = coedges.begin();
+    for (std::size_t face = 0; face < m_faces.size(); ++face) {
+        for (const Outline::Loop& outline : m_outline.faces[face].loops) {
+            LOOP* loop = loops[rings.size()];
+            std::vector<COEDGE*>& ring = rings.emplace_back(next, next + std::ssize(outline));
+            next += std::ssize(outline);
+            if (const auto start = std::ranges::find(ring, loop->start()); start != ring.end()) std::ranges::rotate(ring, start);
+            of_face[face].push_back(loop);
+        }
+    }
+    for (std::size_t loop = 0; loop < loops.size(); ++loop) loops[loop]->set_coedges(rings[loop]);
+    for (std::size_t face = 0; face < m_faces.size(); ++face) {
+        m_faces[face]->set_loops(ordered_loops(m_faces[face], of_face[face], m_spared_loops[face]));
+    }
+}
+
+std::vector<Member> Writer::write_entities() {
+    settle_entities();
+    write_vertices();
+    write_edges();
+    write_faces();
+    std::vector<Member> wires = write_boundaries();
+    for (EDGE* edge : m_edges) order_radially(edge);
+    return wires;
+}
+
+/// The faces that stay keep their places, and each piece of a face follows those of its shell.
+std::vector<Member> Writer::members(const std::vector<LUMP*>& lumps, const std::vector<Member>& wires) const {
+    std::vector<Member> members;
+    const std::unordered_set<const FACE*> written(m_faces.begin(), m_faces.end());
+    std::unordered_map<const SHELL*, std::vector<FACE*>> pieces;
+    for (std::size_t i = 0; i < m_faces.size(); ++i) {
+        const FACE* ancestor = first_ancestor<FACE>(m_outline.faces[i].heritage);
+        if (ancestor != m_faces[i]) pieces[ancestor ? ancestor->shell() : nullptr].push_back(m_faces[i]);
+    }
+    for (const LUMP* lump : lumps) {
+        for (SHELL* shell : lump->shells()) {
+            for (FACE* face : shell->state().faces) {
+                if (!m_scope.contains(face) || written.contains(face)) members.push_back({face, shell});
+            }
+            for (FACE* piece : pieces[shell]) members.push_back({piece, shell});
+            for (WIRE* wire : shell->wires()) {
+                if (!holds(m_old_wires, wire)) members.push_back({wire, shell});
+            }
+        }
+    }
+    for (FACE* face : pieces[nullptr]) members.push_back({face, nullptr});
+    members.insert(members.end(), wires.begin(), wires.end());
+    return members;
+}
+
+void Writer::conclude() {
+    const auto unfixed = [&](auto entities) {
+        std::erase_if(entities, [&](const ENTITY* entity) { return m_scope.is_fixed(entity); });
+        return entities;
+    };
+    m_succession.retire(m_scope.faces());
+    m_succession.retire(m_scope.loops());
+    m_succession.retire(m_old_wires);
+    m_succession.retire(m_scope.coedges());
+    m_succession.retire(unfixed(m_scope.edges()));
+    m_succession.retire(unfixed(m_scope.vertices()));
+    m_succession.conclude();
+    for (ENTITY* entity : m_regeometried) fire_geometry_replaced(entity);
+    AnnotationRecord::note(m_annotations);
+}
+
+void Writer::write_into(BODY* body, const std::vector<BODY*>& consumed) {
+    for (const EDGE* edge : m_patch.old_wire_edges) {
+        if (WIRE* wire = edge->coedge()->wire(); !holds(m_old_wires, wire)) m_old_wires.push_back(wire);
+    }
+    std::vector<LUMP*> lumps = body->lumps();
+    for (const BODY* other : consumed) lumps.insert(lumps.end(), other->state().lumps.begin(), other->state().lumps.end());
+    const std::vector<Member> wires = write_entities();
+    group_members(body, members(lumps, wires), lumps, m_succession);
+    m_succession.retire(consumed);
+    conclude();
+}
+
+FACE* Writer::write_free_face() {
+    require(m_outline.faces.size() == 1 && m_outline.wire_coedges.empty());
+    write_entities();
+    conclude();
+    return m_faces.front();
+}
+
+EDGE* Writer::write_free_edge() {
+    require(m_outline.edges.size() == 1 && m_outline.faces.empty());
+    settle_entities();
+    write_vertices();
+    write_edges();
+    conclude();
+    return m_edges.front();
+}
+
+}  // namespace VEK::engine

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/vek/engine/detail/fitting.h"
+#include "platform/vek/engine/detail/grouping.h"
+#include "platform/vek/engine/detail/outline.h"
+
+namespace VEK::engine {
+
+/// Writes a patch into the graph: the one place where engine results become entities.
+class Writer {
+public:
+    /// Works out what is to be written, and changes nothing.
+    Writer(const Patch& patch, const Provenance& provenance, const std::vector<const ENTITY*>& references);
+
+    /// Replaces the patch's old entities in `body`, and takes over the rest of the consumed bodies.
+    void write_into(BODY* body, const std::vector<BODY*>& consumed);
+    /// For a patch that is one face, or one wire edge, and replaces nothing.
+    FACE* write_free_face();
+    EDGE* write_free_edge();
+
+private:
+    void fit_geometry();
+    void put_back(const SparedHoles& holes);
+
+    /// Writes everything below the shells, and returns the wires.
+    std::vector<Member> write_entities();
+    void settle_entities();
+    void note_change(ENTITY* entity, const Heritage& heritage, bool reshaped);
+    void write_vertices();
+    void write_edges();
+    void write_faces();
+    std::vector<Member> write_boundaries();
+    std::vector<ENTITY*> coedge_ancestors(const Outline::Coedge& coedge, const Heritage* face) const;
+    void write_coedges(const std::vector<Outline::Coedge>& outlines, const std::vector<COEDGE*>& coedges);
+    void write_loops(const std::vector<LOOP*>& loops, const std::vector<COEDGE*>& coedges);
+    std::vector<Member> members(const std::vector<LUMP*>& lumps, const std::vector<Member>& wires) const;
+    void conclude();
+
+    const Patch& m_patch;
+    const Scope m_scope;
+    Outline m_outline;
+    std::vector<EdgeFit> m_edge_fits;
+    std::vector<FaceFit> m_face_fits;
+    std::vector<std::vector<LOOP*>> m_spared_loops;  ///< For each face of the outline.
+
+    Succession m_succession;
+    std::vector<VERTEX*> m_vertices;
+    std::vector<EDGE*> m_edges;
+    std::vector<FACE*> m_faces;
+    std::vector<WIRE*> m_old_wires;
+    std::unordered_set<const ENTITY*> m_reshaped;
+    std::vector<ENTITY*> m_regeometried;
+    std::vector<AnnotationRecord::Entry> m_annotations;
+};
+
+}  // namespace VEK::engine

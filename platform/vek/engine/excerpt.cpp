@@ -1,0 +1,124 @@
+#include "platform/vek/engine/excerpt.h"
+
+#include <algorithm>
+
+#include <TopoDS.hxx>
+
+#include "platform/vek/engine/detail/lineage.h"
+#include "platform/vek/engine/gather.h"
+#include "platform/vek/engine/probe.h"
+#include "platform/vek/model/walk.h"
+
+namespace VEK::engine {
+
+Excerpt::Excerpt(const BODY* body, const std::optional<Bnd_Box>& zone) {
+    for (const SHELL* shell : shells_of(body)) {
+        const bool closed = is_closed(shell);
+        if (closed) m_closed_shells.push_back(shell);
+        for (FACE* face : shell->faces()) {
+            const bool is_open = !closed && !face->double_sided();
+            m_has_open_faces |= is_open;
+            const Bnd_Box bounds = bounds_of(face);
+            m_bounds.Add(bounds);
+            if (!zone || !zone->IsOut(bounds)) add_face(face, is_open, zone);
+        }
+        for (const WIRE* wire : shell->wires()) add_wire(wire);
+    }
+}
+
+void Excerpt::add_face(FACE* face, bool is_open, const std::optional<Bnd_Box>& zone) {
+    m_replaced.old_faces.push_back(face);
+    if (const std::optional<TopoDS_Face> reduced = zone ? without_far_holes(face, *zone) : std::nullopt) {
+        m_faces.push_back({*reduced, face->sides(), is_open});
+        return;
+    }
+    for (const TopoDS_Face& piece : pieces_of(face)) m_faces.push_back({piece, face->sides(), is_open});
+}
+
+void Excerpt::add_wire(const WIRE* wire) {
+    m_bounds.Add(bounds_of(wire));
+    for (const COEDGE* coedge : wire->coedges()) {
+        m_replaced.old_wire_edges.push_back(coedge->edge());
+        if (!coedge->edge()->geometry()) m_lone_vertices.push_back(vertex_of(coedge->start()));
+        for (const TopoDS_Edge& piece : edges_in(shape_of(coedge))) m_wire_edges.push_back(piece);
+    }
+}
+
+/// The outer loop of a planar face has the face's own box, so a loop that misses the zone is a hole.
+std::optional<TopoDS_Face> Excerpt::without_far_holes(FACE* face, const Bnd_Box& zone) {
+    const std::vector<TopoDS_Face>& pieces = pieces_of(face);
+    if (face->loops().size() < 2 || pieces.size() > 1 || !is_plane(pieces.front())) return {};
+
+    SparedHoles spared{face, {}, {}};
+    ShapeSet near_edges;
+    for (LOOP* loop : face->loops()) {
+        if (loop != face->loops().front() && loop->start()->edge()->geometry() && zone.IsOut(bounds_of(loop))) {
+            spared.loops.push_back(loop);
+            continue;
+        }
+        for (const COEDGE* coedge : loop->coedges()) {
+            for (const TopoDS_Edge& piece : pieces_of(coedge->edge())) near_edges.insert(piece);
+        }
+    }
+    if (spared.loops.empty()) return {};
+
+    TopoDS_Face reduced = TopoDS::Face(pieces.front().EmptyCopied());
+    for (TopoDS_Iterator part(pieces.front()); part.More(); part.Next()) {
+        const TopoDS_Iterator first_edge(part.Value());
+        if (first_edge.More() && !near_edges.contains(first_edge.Value())) {
+            spared.wires.push_back(part.Value());
+        } else {
+            add_to(reduced, part.Value());
+        }
+    }
+    // Holes that touch can be one wire and two loops, or the other way round.
+    if (spared.wires.size() != spared.loops.size()) return {};
+
+    m_reduction.add_modified(pieces.front(), reduced);
+    m_replaced.spared.push_back(std::move(spared));
+    return reduced;
+}
+
+TopoDS_Shape Excerpt::shape() const {
+    TopoDS_Shape all = compound_of(m_wire_edges);
+    for (const Face& face : m_faces) add_to(all, face.shape);
+    return all;
+}
+
+void Excerpt::replace_in(Patch& patch) const {
+    const auto append = [](auto& to, const auto& from) { to.insert(to.end(), from.begin(), from.end()); };
+    append(patch.old_faces, m_replaced.old_faces);
+    append(patch.old_wire_edges, m_replaced.old_wire_edges);
+    append(patch.spared, m_replaced.spared);
+}
+
+std::vector<TopoDS_Shape> Excerpt::rim() const {
+    const Scope scope(m_replaced);
+    std::vector<TopoDS_Shape> shared;
+    for (const EDGE* edge : scope.edges()) {
+        if (scope.is_fixed(edge)) shared.insert(shared.end(), pieces_of(edge).begin(), pieces_of(edge).end());
+    }
+    for (const VERTEX* vertex : scope.vertices()) {
+        if (scope.is_fixed(vertex)) shared.push_back(vertex_of(vertex));
+    }
+    return shared;
+}
+
+Locator& Excerpt::locator() {
+    if (!m_locator) {
+        m_locator.emplace();
+        for (const SHELL* shell : m_closed_shells) m_locator->add_walls(shell->state().faces);
+    }
+    return *m_locator;
+}
+
+bool Excerpt::is_unbounded() {
+    if (!m_is_unbounded) m_is_unbounded = locator().is_unbounded();
+    return *m_is_unbounded;
+}
+
+bool Excerpt::has_material_at(const gp_Pnt& point) {
+    return m_bounds.IsOut(point) ? is_unbounded() : locator().is_inside(point);
+}
+
+}  // namespace VEK::engine

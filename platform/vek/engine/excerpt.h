@@ -1,0 +1,64 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "platform/vek/engine/commit.h"
+#include "platform/vek/engine/locator.h"
+
+namespace VEK::engine {
+
+/// What a change inside some zone needs of a body: its wires, the faces that come near it, and of planar faces
+/// only the holes that do. The engine's work then follows the size of the change.
+class Excerpt {
+public:
+    struct Face {
+        TopoDS_Face shape;
+        Sides sides;
+        bool is_open;  ///< Single-sided, in a shell whose single-sided faces do not close up.
+    };
+
+    /// All of `body` without a zone.
+    explicit Excerpt(const BODY* body, const std::optional<Bnd_Box>& zone = {});
+
+    const std::vector<Face>& faces() const { return m_faces; }
+    const std::vector<TopoDS_Edge>& wire_edges() const { return m_wire_edges; }
+    const std::vector<TopoDS_Vertex>& lone_vertices() const { return m_lone_vertices; }
+    /// A compound of the faces and wire edges.
+    TopoDS_Shape shape() const;
+    /// From the body's engine faces to those with fewer holes.
+    const Provenance& reduction() const { return m_reduction; }
+    /// Adds the excerpt's entities to those that `patch` replaces.
+    void replace_in(Patch& patch) const;
+    /// The engine edges and vertices that the excerpt shares with the rest of the body.
+    std::vector<TopoDS_Shape> rim() const;
+
+    // Of the whole body:
+    const Bnd_Box& bounds() const { return m_bounds; }
+    bool has_volume() const { return !m_closed_shells.empty(); }
+    bool has_open_faces() const { return m_has_open_faces; }
+    /// Whether the material reaches to infinity. Call it inside a guard.
+    bool is_unbounded();
+    /// For a point that is not on a face. Call it inside a guard.
+    bool has_material_at(const gp_Pnt& point);
+
+private:
+    void add_face(FACE* face, bool is_open, const std::optional<Bnd_Box>& zone);
+    void add_wire(const WIRE* wire);
+    std::optional<TopoDS_Face> without_far_holes(FACE* face, const Bnd_Box& zone);
+    Locator& locator();
+
+    Patch m_replaced;
+    std::vector<Face> m_faces;
+    std::vector<TopoDS_Edge> m_wire_edges;
+    std::vector<TopoDS_Vertex> m_lone_vertices;
+    Provenance m_reduction;
+
+    Bnd_Box m_bounds;
+    bool m_has_open_faces = false;
+    std::vector<const SHELL*> m_closed_shells;
+    std::optional<Locator> m_locator;
+    std::optional<bool> m_is_unbounded;
+};
+
+}  // namespace VEK::engine

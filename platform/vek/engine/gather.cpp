@@ -1,0 +1,281 @@
+#include "platform/vek/engine/gather.h"
+
+#include <algorithm>
+
+#include <BRep_Builder.hxx>
+#include <Precision.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
+#include <TopoDS_Wire.hxx>
+
+#include "platform/vek/engine/conversion.h"
+#include "platform/vek/engine/entityShapes.h"
+#include "platform/vek/engine/guard.h"
+#include "platform/vek/engine/probe.h"
+#include "platform/vek/engine/transformed.h"
+#include "platform/vek/model/topology.h"
+#include "platform/vek/model/walk.h"
+
+namespace VEK::engine {
+namespace {
+
+double engine_tolerance(double tolerance) { return std::max(tolerance, Precision::Confusion()); }
+
+std::vector<TopoDS_Edge> pieces_from_graph(const EDGE* edge) {
+    if (!edge->equation()) return {};
+    require(edge->start() && edge->end() && edge->curve_range().bounded(), error::kUnsupported);
+    const TopoDS_Vertex& low = vertex_of(edge->reversed() ? edge->end() : edge->start());
+    const TopoDS_Vertex& high = vertex_of(edge->reversed() ? edge->start() : edge->end());
+    return guarded([&] {
+        const EngineCurveSpan span = to_engine(*edge->equation(), edge->curve_range());
+        const BRep_Builder builder;
+        TopoDS_Edge piece;
+        builder.MakeEdge(piece, span.geometry, engine_tolerance(edge->tolerance()));
+        builder.Add(piece, low.Oriented(TopAbs_FORWARD));
+        builder.Add(piece, high.Oriented(TopAbs_REVERSED));
+        builder.Range(piece, span.first, span.last);
+        return std::vector{reversed_if(edge->reversed(), piece)};
+    });
+}
+
+template <class Shapes>
+TopoDS_Shape one_or_compound(const Shapes& shapes) {
+    return shapes.size() == 1 ? TopoDS_Shape(shapes.front()) : compound_of(shapes);
+}
+
+std::vector<TopoDS_Edge> pieces_along(const COEDGE* coedge) {
+    std::vector<TopoDS_Edge> pieces = pieces_of(coedge->edge());
+    if (!coedge->reversed()) return pieces;
+    std::ranges::reverse(pieces);
+    for (TopoDS_Edge& piece : pieces) piece.Reverse();
+    return pieces;
+}
+
+/// A wire, or the vertex of a chain that is only a point.
+TopoDS_Shape chain_of(const Children<COEDGE>& coedges, bool closed) {
+    TopoDS_Wire wire;
+    BRep_Builder().MakeWire(wire);
+    for (const COEDGE* coedge : coedges) {
+        for (const TopoDS_Edge& piece : pieces_along(coedge)) add_to(wire, piece);
+    }
+    if (wire.NbChildren() == 0 && !coedges.empty()) return vertex_of(coedges.front()->start());
+    wire.Closed(closed);
+    return std::move(wire);
+}
+
+/// An engine shell of the faces with these sides; null if there are none.
+TopoDS_Shell faces_with(const SHELL* shell, Sides sides) {
+    TopoDS_Shell faces;
+    for (const FACE* face : shell->faces()) {
+        if (face->sides() != sides) continue;
+        if (faces.IsNull()) BRep_Builder().MakeShell(faces);
+        for (const TopoDS_Face& piece : pieces_of(face)) add_to(faces, piece);
+    }
+    return faces;
+}
+
+/// Appends the engine shapes of one lump, or of one shell on its own.
+void add_shells(const std::vector<SHELL*>& shells, std::vector<TopoDS_Shape>& shapes) {
+    TopoDS_Solid solid;
+    BRep_Builder().MakeSolid(solid);
+    std::vector<TopoDS_Shape> others;
+    for (const SHELL* shell : shells) {
+        if (TopoDS_Shell walls = faces_with(shell, Sides::kSingle); is_closed(shell)) {
+            walls.Closed(true);
+            add_to(solid, walls);
+        } else if (!walls.IsNull()) {
+            others.push_back(walls);
+        }
+        if (const TopoDS_Shell inner = faces_with(shell, Sides::kDoubleInside); !inner.IsNull()) {
+            if (solid.NbChildren() > 0) {
+                add_to(solid, inner.Oriented(TopAbs_INTERNAL));
+            } else {
+                others.push_back(inner);
+            }
+        }
+        if (const TopoDS_Shell sheet = faces_with(shell, Sides::kDoubleOutside); !sheet.IsNull()) others.push_back(sheet);
+        for (const WIRE* wire : shell->wires()) others.push_back(shape_of(wire));
+    }
+    if (solid.NbChildren() > 0) shapes.push_back(solid);
+    shapes.insert(shapes.end(), others.begin(), others.end());
+}
+
+bool is_balanced(const EDGE* edge) {
+    int balance = 0;
+    for (const COEDGE* coedge : edge->coedges()) {
+        const FACE* face = coedge->face();
+        if (face && !face->double_sided()) balance += coedge->reversed() ? -1 : 1;
+    }
+    return balance == 0 || !edge->geometry();
+}
+
+template <class Shapes>
+Bnd_Box bounds_of_all(const Shapes& pieces) {
+    Bnd_Box bounds;
+    for (const TopoDS_Shape& piece : pieces) bounds.Add(loose_bounds(piece));
+    return bounds;
+}
+
+template <class Entity>
+Entity* of_kind(ENTITY* entity, EntityKind kind) {
+    return entity && entity->kind() == kind ? static_cast<Entity*>(entity) : nullptr;
+}
+
+}  // namespace
+
+EdgeShape::EdgeShape(std::vector<TopoDS_Edge> edges) : pieces(std::move(edges)), bounds(bounds_of_all(pieces)) {}
+FaceShape::FaceShape(std::vector<TopoDS_Face> faces) : pieces(std::move(faces)), bounds(bounds_of_all(pieces)) {}
+FaceShape::FaceShape(std::vector<TopoDS_Face> faces, const Bnd_Box& box) : pieces(std::move(faces)), bounds(box) {}
+
+const std::vector<TopoDS_Face>& pieces_of(const FACE* face) {
+    require(face->state().shape != nullptr, error::kFaceWithoutSurface);
+    return face->state().shape->pieces;
+}
+
+const std::vector<TopoDS_Edge>& pieces_of(const EDGE* edge) {
+    if (!edge->state().shape) edge->cache_shape(std::make_shared<EdgeShape>(pieces_from_graph(edge)));
+    return edge->state().shape->pieces;
+}
+
+const TopoDS_Vertex& vertex_of(const VERTEX* vertex) {
+    if (!vertex->state().shape) {
+        TopoDS_Vertex shape;
+        BRep_Builder().MakeVertex(shape, to_engine(vertex->coords()), std::max(vertex->tolerance(), resabs));
+        vertex->cache_shape(std::make_shared<VertexShape>(VertexShape{shape}));
+    }
+    return vertex->state().shape->vertex;
+}
+
+TopoDS_Shape shape_of(const ENTITY* entity) {
+    require(entity != nullptr, error::kNullInput);
+    std::vector<TopoDS_Shape> shapes;
+    switch (entity->kind()) {
+        case EntityKind::kBody:
+        case EntityKind::kLump:
+            for (const LUMP* lump : lumps_of(entity)) add_shells(lump->shells(), shapes);
+            return one_or_compound(shapes);
+        case EntityKind::kShell:
+            add_shells(shells_of(entity), shapes);
+            return one_or_compound(shapes);
+        case EntityKind::kWire: {
+            const auto* wire = static_cast<const WIRE*>(entity);
+            return chain_of(wire->coedges(), wire->is_closed());
+        }
+        case EntityKind::kFace:
+            return one_or_compound(pieces_of(static_cast<const FACE*>(entity)));
+        case EntityKind::kLoop:
+            return chain_of(static_cast<const LOOP*>(entity)->coedges(), /*closed=*/true);
+        case EntityKind::kCoedge:
+            return one_or_compound(pieces_along(static_cast<const COEDGE*>(entity)));
+        case EntityKind::kEdge: {
+            const auto* edge = static_cast<const EDGE*>(entity);
+            return edge->geometry() || !edge->start() ? one_or_compound(pieces_of(edge)) : vertex_of(edge->start());
+        }
+        case EntityKind::kVertex:
+            return vertex_of(static_cast<const VERTEX*>(entity));
+        default:
+            fail(error::kWrongEntityType);
+    }
+}
+
+TopoDS_Shape placed_shape_of(const ENTITY* entity, Provenance* placement) {
+    const TopoDS_Shape shape = shape_of(entity);
+    const transf pending = transform_of(entity);
+    if (pending.is_identity()) return shape;
+    const Result placed = guarded([&] { return transformed(shape, pending); });
+    if (placement) placement->add(placed.provenance);
+    return placed.shape;
+}
+
+Bnd_Box bounds_of(const ENTITY* entity) {
+    Bnd_Box bounds;
+    switch (entity->kind()) {
+        case EntityKind::kFace:
+            pieces_of(static_cast<const FACE*>(entity));
+            return static_cast<const FACE*>(entity)->state().shape->bounds;
+        case EntityKind::kEdge: {
+            const auto* edge = static_cast<const EDGE*>(entity);
+            if (!pieces_of(edge).empty()) return edge->state().shape->bounds;
+            return edge->start() ? bounds_of(edge->start()) : bounds;
+        }
+        case EntityKind::kVertex:
+            return loose_bounds(vertex_of(static_cast<const VERTEX*>(entity)));
+        case EntityKind::kLoop:
+            for (const COEDGE* coedge : static_cast<const LOOP*>(entity)->coedges()) bounds.Add(bounds_of(coedge->edge()));
+            return bounds;
+        default:
+            std::vector<ENTITY*> below;
+            entity->append_below(below);
+            for (const ENTITY* part : below) bounds.Add(bounds_of(part));
+            return bounds;
+    }
+}
+
+bool is_closed(const SHELL* shell) {
+    const Children<FACE> faces = shell->faces();
+    const std::size_t walls = std::ranges::count(faces, Sides::kSingle, &FACE::sides);
+    const bool only_walls = walls == faces.size();
+    for (const FACE* face : faces) {
+        if (face->double_sided()) continue;
+        if (face->state().shape && face->state().shape->bounds.IsOpen()) return false;
+        for (const LOOP* loop : face->state().loops) {
+            for (const COEDGE* coedge : loop->state().coedges) {
+                const Children<COEDGE>& ring = coedge->edge()->state().coedges;
+                const bool plain = only_walls && ring.size() == 2 && ring[0]->reversed() != ring[1]->reversed();
+                if (!plain && !is_balanced(coedge->edge())) return false;
+            }
+        }
+    }
+    return walls > 0;
+}
+
+void EntityIndex::add(const ENTITY* entity) {
+    const EntityKind kind = entity->kind();
+    for (const VERTEX* vertex : vertices_of(entity)) add_alone(vertex);
+    if (kind == EntityKind::kVertex) return;
+    for (const EDGE* edge : edges_of(entity)) add_alone(edge);
+    if (kind > EntityKind::kFace) return;
+    for (const FACE* face : faces_of(entity)) add_alone(face);
+}
+
+void EntityIndex::add_alone(const ENTITY* entity) {
+    const auto claim = [&](const TopoDS_Shape& shape) { m_owners.try_emplace(shape, const_cast<ENTITY*>(entity)); };
+    const auto claim_all = [&](const TopoDS_Shape& piece, TopAbs_ShapeEnum type) {
+        for (TopExp_Explorer it(piece, type); it.More(); it.Next()) claim(it.Current());
+    };
+    if (entity->kind() == EntityKind::kVertex) {
+        claim(vertex_of(static_cast<const VERTEX*>(entity)));
+    } else if (entity->kind() == EntityKind::kEdge) {
+        for (const TopoDS_Edge& piece : pieces_of(static_cast<const EDGE*>(entity))) {
+            claim(piece);
+            claim_all(piece, TopAbs_VERTEX);
+        }
+    } else {
+        const std::vector<TopoDS_Face>& pieces = pieces_of(static_cast<const FACE*>(entity));
+        for (const TopoDS_Face& piece : pieces) {
+            claim(piece);
+            if (pieces.size() == 1 && is_plane(piece)) continue;
+            claim_all(piece, TopAbs_EDGE);
+            claim_all(piece, TopAbs_VERTEX);
+        }
+    }
+}
+
+ENTITY* EntityIndex::owner(const TopoDS_Shape& shape) const {
+    const auto found = m_owners.find(shape);
+    return found == m_owners.end() ? nullptr : found->second;
+}
+
+FACE* EntityIndex::face(const TopoDS_Shape& shape) const {
+    return !shape.IsNull() && shape.ShapeType() == TopAbs_FACE ? of_kind<FACE>(owner(shape), EntityKind::kFace) : nullptr;
+}
+
+EDGE* EntityIndex::edge(const TopoDS_Shape& shape) const {
+    return !shape.IsNull() && shape.ShapeType() == TopAbs_EDGE ? of_kind<EDGE>(owner(shape), EntityKind::kEdge) : nullptr;
+}
+
+VERTEX* EntityIndex::vertex(const TopoDS_Shape& shape) const { return of_kind<VERTEX>(owner(shape), EntityKind::kVertex); }
+
+}  // namespace VEK::engine

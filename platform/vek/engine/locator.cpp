@@ -1,0 +1,107 @@
+#include "platform/vek/engine/locator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <numeric>
+
+#include <IntCurvesFace_Intersector.hxx>
+#include <Precision.hxx>
+
+#include "platform/vek/engine/gather.h"
+#include "platform/vek/engine/probe.h"
+#include "platform/vek/model/topology.h"
+#include "platform/vek/math/outcome.h"
+
+namespace VEK::engine {
+namespace {
+
+constexpr std::size_t kAimedRays = 8;
+constexpr int kScatteredRays = 64;
+/// A ray that meets a face at a smaller cosine than this may as well have missed it.
+constexpr double kGrazing = 1e-3;
+
+/// The k-th of `kScatteredRays` directions that are spread evenly and follow no axis.
+gp_Dir scattered_direction(int k) {
+    const double z = 1 - (2 * ((k * 27) % kScatteredRays) + 1.0) / kScatteredRays;
+    const double turn = 2 * std::numbers::pi * std::numbers::phi * (k + 1);
+    const double across = std::sqrt(1 - z * z);
+    return {across * std::cos(turn), across * std::sin(turn), z};
+}
+
+}  // namespace
+
+Locator::Locator() = default;
+Locator::Locator(Locator&&) noexcept = default;
+Locator::~Locator() = default;
+
+void Locator::add(const TopoDS_Face& face, const Bnd_Box& bounds) {
+    m_walls.push_back({face, bounds, nullptr});
+    m_bounds.Add(bounds);
+}
+
+void Locator::add_walls(std::span<FACE* const> faces) {
+    for (const FACE* face : faces) {
+        if (face->double_sided()) continue;
+        for (const TopoDS_Face& piece : pieces_of(face)) add(piece, bounds_of(face));
+    }
+}
+
+bool Locator::is_inside(const gp_Pnt& point) {
+    if (m_walls.empty()) return false;
+    Bnd_Box at;
+    at.Add(point);
+    std::vector<std::pair<double, std::size_t>> nearest;
+    for (std::size_t i = 0; i < m_walls.size(); ++i) nearest.emplace_back(m_walls[i].bounds.Distance(at), i);
+    const std::size_t aimed = std::min(kAimedRays, nearest.size());
+    std::partial_sort(nearest.begin(), nearest.begin() + aimed, nearest.end());
+
+    for (std::size_t k = 0; k < aimed; ++k) {
+        const std::optional<FacePoint> target = inner_point(m_walls[nearest[k].second].face);
+        if (!target) continue;
+        const gp_Vec aim(point, target->point);
+        if (aim.Magnitude() < Precision::Confusion()) continue;
+        if (const auto behind = meets_from_behind(gp_Lin(point, aim), 1.01 * aim.Magnitude())) return *behind;
+    }
+    for (int k = 0; k < kScatteredRays; ++k) {
+        const gp_Lin ray(point, scattered_direction(k));
+        if (const auto behind = meets_from_behind(ray, Precision::Infinite())) return *behind;
+    }
+    fail(error::kFailed);
+}
+
+bool Locator::is_unbounded() {
+    if (m_walls.empty()) return false;
+    if (m_bounds.IsOpen()) return true;
+    const double size = std::sqrt(m_bounds.SquareExtent());
+    return is_inside(m_bounds.CornerMax().Translated(gp_Vec(0.37, 0.53, 0.71) * size));
+}
+
+std::optional<bool> Locator::meets_from_behind(const gp_Lin& ray, double reach) {
+    Bnd_Box path;
+    path.Add(ray.Location());
+    path.Add(ray.Location().Translated(gp_Vec(ray.Direction()) * reach));
+
+    double first = reach + 1;
+    std::optional<bool> behind;
+    for (Wall& wall : m_walls) {
+        if (wall.bounds.IsOut(path) || wall.bounds.IsOut(ray)) continue;
+        if (!wall.intersector) {
+            wall.intersector = std::make_unique<IntCurvesFace_Intersector>(wall.face, Precision::Confusion());
+        }
+        IntCurvesFace_Intersector& hits = *wall.intersector;
+        hits.Perform(ray, 0, reach);
+        for (int i = 1; hits.IsDone() && i <= hits.NbPnt(); ++i) {
+            const double distance = hits.WParameter(i);
+            if (distance > first + Precision::Confusion()) continue;
+            const double cosine = normal_at(wall.face, {hits.UParameter(i), hits.VParameter(i)}) * ray.Direction();
+            const bool clean = hits.State(i) == TopAbs_IN && std::abs(cosine) > kGrazing &&
+                               distance < first - Precision::Confusion();
+            behind = clean ? std::optional(cosine > 0) : std::nullopt;
+            first = std::min(first, distance);
+        }
+    }
+    return behind;
+}
+
+}  // namespace VEK::engine

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include <Bnd_Box.hxx>
+#include <TopoDS_Face.hxx>
+#include <gp_Lin.hxx>
+
+#include "platform/vek/model/fwd.h"
+
+class IntCurvesFace_Intersector;
+
+namespace VEK::engine {
+
+/// Tells whether points lie in the material that some single-sided faces bound. A point is in material when the
+/// first face that a ray from it meets is met from behind, so reversed solids, voids and non-manifold solids need
+/// no special care, and only the faces near the ray cost anything.
+class Locator {
+public:
+    Locator();
+    Locator(Locator&&) noexcept;
+    ~Locator();
+
+    void add(const TopoDS_Face& face, const Bnd_Box& bounds);
+    /// Adds the single-sided faces among `faces`.
+    void add_walls(std::span<FACE* const> faces);
+
+    /// For a point that is not on a face. False without faces.
+    bool is_inside(const gp_Pnt& point);
+    /// Whether the material reaches to infinity, as that of a reversed solid does.
+    bool is_unbounded();
+
+private:
+    struct Wall {
+        TopoDS_Face face;
+        Bnd_Box bounds;
+        std::unique_ptr<IntCurvesFace_Intersector> intersector;  ///< Made when a ray first comes near.
+    };
+
+    /// None when the ray meets nothing, grazes the first face, or meets it at an edge.
+    std::optional<bool> meets_from_behind(const gp_Lin& ray, double reach);
+
+    std::vector<Wall> m_walls;
+    Bnd_Box m_bounds;
+};
+
+}  // namespace VEK::engine

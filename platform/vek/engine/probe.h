@@ -1,0 +1,58 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include <Bnd_Box.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
+#include <gp_Pnt.hxx>
+#include <gp_Pnt2d.hxx>
+#include <gp_Vec.hxx>
+
+// Local questions to engine faces and edges. Orientation counts throughout.
+namespace VEK::engine {
+
+/// A box that holds `shape` with its tolerance. Quick, and not tight.
+Bnd_Box loose_bounds(const TopoDS_Shape& shape);
+
+/// Whether the engine holds the surface of `face` as a plane. Edges need no parameter curves there.
+bool is_plane(const TopoDS_Face& face);
+bool share_surface(const TopoDS_Face& a, const TopoDS_Face& b);
+
+struct EdgePoint {
+    gp_Pnt point;
+    gp_Vec tangent;  ///< Of length one, or zero on a pole edge.
+};
+
+/// The point that lies `fraction` of the parameter range along `edge`.
+EdgePoint point_along(const TopoDS_Edge& edge, double fraction);
+
+/// The unit normal of `face`; zero where the surface has none.
+gp_Vec normal_at(const TopoDS_Face& face, const gp_Pnt2d& uv);
+
+struct FacePoint {
+    gp_Pnt point;
+    gp_Pnt2d uv;
+    gp_Vec normal;
+};
+
+/// The point of `face` that lies `fraction` along `edge`, one of its edge uses.
+FacePoint point_along(const TopoDS_Face& face, const TopoDS_Edge& edge, double fraction);
+/// A point well inside `face`, always the same one. None for a face too thin to have any.
+std::optional<FacePoint> inner_point(const TopoDS_Face& face);
+/// Some point of `face` that has a normal: inside it or on its boundary. Much quicker than `inner_point`.
+FacePoint any_point(const TopoDS_Face& face);
+
+/// One side of an engine edge: the face to the left of `use`.
+struct Wing {
+    TopoDS_Face face;
+    TopoDS_Edge use;
+};
+
+/// The angle in [0, 2 pi) of each wing of one engine edge, right-handed about the unreversed edge. The normal of a
+/// wing whose use is unreversed points towards greater angles. Tangent wings are told apart by how they bend.
+std::vector<double> wing_angles(std::span<const Wing> wings);
+
+}  // namespace VEK::engine

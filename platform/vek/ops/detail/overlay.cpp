@@ -1,0 +1,185 @@
+#include "platform/vek/ops/detail/overlay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/vek/math/outcome.h"
+
+namespace VEK::ops {
+
+using namespace engine;
+
+namespace {
+
+/// Wings closer than this angle are too close for their order to be trusted.
+constexpr double kDistinctWings = 1e-5;
+/// A region needs no more edges than this to settle where it lies.
+constexpr int kEnoughVotes = 8;
+
+}  // namespace
+
+Overlay::Overlay(Excerpt& blank, Excerpt& tool, double fuzz)
+    : m_bodies{&blank, &tool}, m_fuse(std::array{blank.shape(), tool.shape()}, fuzz) {
+    for (const std::size_t body : {kBlank, kTool}) add_faces(body);
+    for (const std::size_t body : {kBlank, kTool}) add_wires(body);
+    for (const std::size_t body : {kBlank, kTool}) {
+        m_is_wire[body].resize(m_pieces.edges.size());
+        for (const Incidence::WireEdge& piece : m_wires[body]) m_is_wire[body][piece.edge] = true;
+    }
+}
+
+void Overlay::add_faces(std::size_t body) {
+    for (const Excerpt::Face& face : m_bodies[body]->faces()) {
+        for (const TopoDS_Face& piece : m_fuse.pieces(face.shape)) {
+            const auto [known, is_new] = m_face_numbers.try_emplace(piece, m_presence.size());
+            if (is_new) {
+                m_pieces.add(SidedFace{piece, face.sides});
+                m_presence.emplace_back();
+            }
+            const bool opposed = m_pieces.faces[known->second].shape.Orientation() != piece.Orientation();
+            const bool bounds_volume = face.sides == Sides::kSingle && !face.is_open;
+            Presence& presence = m_presence[known->second][body];
+            presence.has_face = true;
+            presence.is_open = face.is_open;
+            presence.is_opposed = opposed;
+            presence.material_behind |= face.sides == Sides::kDoubleInside || (bounds_volume && !opposed);
+            presence.material_in_front |= face.sides == Sides::kDoubleInside || (bounds_volume && opposed);
+        }
+    }
+}
+
+void Overlay::add_wires(std::size_t body) {
+    for (const TopoDS_Edge& edge : m_bodies[body]->wire_edges()) {
+        for (const TopoDS_Edge& piece : m_fuse.pieces(edge)) {
+            m_wires[body].push_back({m_pieces.add(piece), is_reversed(piece)});
+        }
+    }
+}
+
+bool Overlay::edge_is_on(std::size_t edge, std::size_t body) const {
+    return m_is_wire[body][edge] || std::ranges::any_of(m_pieces.edges[edge].uses, [&](std::size_t use) {
+               return m_presence[m_pieces.uses[use].face][body].has_face;
+           });
+}
+
+std::vector<bool> Overlay::vertices_on(std::size_t body) const {
+    std::vector<bool> on(m_pieces.vertices.size());
+    for (std::size_t edge = 0; edge < m_pieces.edges.size(); ++edge) {
+        if (edge_is_on(edge, body)) on[m_pieces.edges[edge].start] = on[m_pieces.edges[edge].end] = true;
+    }
+    for (std::size_t face = 0; face < m_pieces.faces.size(); ++face) {
+        if (!m_presence[face][body].has_face) continue;
+        for (const std::size_t vertex : m_pieces.faces[face].inner_vertices) on[vertex] = true;
+    }
+    return on;
+}
+
+bool Overlay::is_in_material(const gp_Pnt& point, std::size_t body) const {
+    return m_bodies[body]->has_material_at(point);
+}
+
+void Overlay::set_open_material(std::size_t body, bool material) {
+    for (std::array<Presence, 2>& both : m_presence) {
+        Presence& presence = both[body];
+        if (presence.is_open) (presence.is_opposed ? presence.material_in_front : presence.material_behind) = material;
+    }
+    m_half_space[body] = material;
+}
+
+bool Overlay::make_half_space(std::size_t body) {
+    // Sheets that overlap are regions of one surface, and combine as such.
+    const auto overlaps_sheet = [&](const std::array<Presence, 2>& both) {
+        return both[body].is_open && (both[1 - body].is_open || both[1 - body].is_sheet());
+    };
+    if (!m_bodies[body]->has_open_faces() || std::ranges::any_of(m_presence, overlaps_sheet)) return true;
+
+    set_open_material(body, true);
+    bool parts = false, straddled = false;
+    for (const Region& region : regions_against(body)) {
+        parts |= region.votes.inside + region.votes.outside > 0;
+        straddled |= region.votes.inside > 0 && region.votes.outside > 0;
+    }
+    if (straddled || !parts) set_open_material(body, false);
+    return !straddled;
+}
+
+void Overlay::classify() {
+    for (const std::size_t body : {kBlank, kTool}) {
+        if (!m_bodies[body]->has_volume() && !m_half_space[body]) continue;
+        for (const Region& region : regions_against(body)) {
+            if (!lies_in(region, body)) continue;
+            for (const std::size_t face : region.faces) {
+                m_presence[face][body].material_behind = m_presence[face][body].material_in_front = true;
+            }
+        }
+    }
+}
+
+std::vector<Overlay::Region> Overlay::regions_against(std::size_t body) const {
+    const auto is_on_body = [&](std::size_t use) { return m_presence[m_pieces.uses[use].face][body].has_face; };
+    std::vector<Region> regions;
+    std::vector<bool> reached(m_pieces.faces.size());
+    for (std::size_t seed = 0; seed < reached.size(); ++seed) {
+        if (reached[seed] || m_presence[seed][body].has_face) continue;
+        Region region{{seed}, {}};
+        reached[seed] = true;
+        for (std::size_t next = 0; next < region.faces.size(); ++next) {
+            for (const std::size_t use : m_pieces.faces[region.faces[next]].uses) {
+                const Incidence::Edge& edge = m_pieces.edges[m_pieces.uses[use].edge];
+                if (edge.is_pole) continue;
+                if (std::ranges::any_of(edge.uses, is_on_body)) {
+                    if (!m_half_space[body] && region.votes.inside + region.votes.outside >= kEnoughVotes) continue;
+                    if (const auto inside = side_of_use(use, body)) ++(*inside ? region.votes.inside : region.votes.outside);
+                    continue;
+                }
+                for (const std::size_t across : edge.uses) {
+                    const std::size_t face = m_pieces.uses[across].face;
+                    if (!reached[face]) region.faces.push_back(face);
+                    reached[face] = true;
+                }
+            }
+        }
+        regions.push_back(std::move(region));
+    }
+    return regions;
+}
+
+/// Whether the face of `use` leaves its edge into the material of `body`: the body's two faces that it lies
+/// between must both say so. None where they differ, as at the rim of a sheet, or where one is too close.
+std::optional<bool> Overlay::side_of_use(std::size_t use, std::size_t body) const {
+    std::vector<std::size_t> uses{use};
+    std::vector<Wing> wings{m_pieces.wing(use)};
+    for (const std::size_t other : m_pieces.edges[m_pieces.uses[use].edge].uses) {
+        if (!m_presence[m_pieces.uses[other].face][body].has_face) continue;
+        uses.push_back(other);
+        wings.push_back(m_pieces.wing(other));
+    }
+    std::vector<double> angles = wing_angles(wings);
+    constexpr double kTurn = 2 * std::numbers::pi;
+    for (std::size_t i = angles.size(); i-- > 0;) angles[i] = std::fmod(angles[i] - angles[0] + kTurn, kTurn);
+    const auto [next, previous] = std::minmax_element(angles.begin() + 1, angles.end());
+    if (*next < kDistinctWings || *previous > kTurn - kDistinctWings) return {};
+
+    const auto material_towards = [&](std::size_t wing, bool greater_angles) {
+        const Incidence::Use& at = m_pieces.uses[uses[wing]];
+        const Presence& presence = m_presence[at.face][body];
+        return greater_angles != at.reversed ? presence.material_in_front : presence.material_behind;
+    };
+    const bool inside = material_towards(next - angles.begin(), false);
+    if (inside != material_towards(previous - angles.begin(), true)) return {};
+    return inside;
+}
+
+bool Overlay::lies_in(const Region& region, std::size_t body) const {
+    const auto [inside, outside] = region.votes;
+    if ((inside > 0) != (outside > 0)) return inside > 0;
+    for (const std::size_t face : region.faces) {
+        const TopoDS_Face& shape = m_pieces.faces[face].shape;
+        if (const gp_Pnt rim = any_point(shape).point; m_bodies[body]->bounds().IsOut(rim)) return is_in_material(rim, body);
+        if (const std::optional<FacePoint> inner = inner_point(shape)) return is_in_material(inner->point, body);
+    }
+    fail(error::kFailed);
+}
+
+}  // namespace VEK::ops
