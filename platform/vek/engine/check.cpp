@@ -79,7 +79,8 @@ public:
 
 private:
     void widen(const TopoDS_Shape& shape, double gap) {
-        if (const auto entry = m_gaps.find(shape); entry != m_gaps.end()) entry->second = std::max(entry->second, gap);
+        if (const auto entry = m_gaps.find(shape); entry != m_gaps.end())
+            entry->second = std::max(entry->second, gap);
     }
 
     void measure(const TopoDS_Face& face, const TopoDS_Edge& use) {
@@ -87,10 +88,12 @@ private:
         for (TopoDS_Iterator it(use); it.More(); it.Next()) {
             const TopoDS_Vertex& vertex = TopoDS::Vertex(it.Value());
             if (!m_gaps.contains(vertex)) continue;
-            widen(vertex, kGapMargin * BRep_Tool::Pnt(vertex).Distance(trace.Value(BRep_Tool::Parameter(vertex, use))));
+            widen(vertex, kGapMargin * BRep_Tool::Pnt(vertex).Distance(
+                                           trace.Value(BRep_Tool::Parameter(vertex, use))));
         }
         if (!m_gaps.contains(use)) return;
-        if (BRep_Tool::Degenerated(use) || !BRep_Tool::SameParameter(use)) return widen(use, BRep_Tool::Tolerance(use));
+        if (BRep_Tool::Degenerated(use) || !BRep_Tool::SameParameter(use))
+            return widen(use, BRep_Tool::Tolerance(use));
         widen(use, BRep_Tool::Tolerance(face));
         const BRepAdaptor_Curve curve(use);
         for (int step = 0; step <= kGapSteps; ++step) {
@@ -121,7 +124,8 @@ private:
 
 bool are_valid(const Novelty& novelty, const TopoDS_Shape& result) {
     TopoDS_Shape all = compound_of(novelty.faces);
-    for (TopExp_Explorer it(result, TopAbs_EDGE, TopAbs_FACE); it.More(); it.Next()) add_to(all, it.Current());
+    for (TopExp_Explorer it(result, TopAbs_EDGE, TopAbs_FACE); it.More(); it.Next())
+        add_to(all, it.Current());
     return BRepCheck_Analyzer(all).IsValid();
 }
 
@@ -171,7 +175,9 @@ bool is_sound(const TopoDS_Shape& result, const Expectation& expectation) {
         const Novelty novelty(result, expectation.input);
         Gaps(novelty).tighten(result);
         const double limit = std::max(expectation.tolerance_limit, 2 * novelty.old_tolerance);
-        const auto too_loose = [&](const TopoDS_Vertex& vertex) { return BRep_Tool::Tolerance(vertex) > limit; };
+        const auto too_loose = [&](const TopoDS_Vertex& vertex) {
+            return BRep_Tool::Tolerance(vertex) > limit;
+        };
         sound = std::ranges::none_of(novelty.vertices, too_loose) && are_valid(novelty, result) &&
                 !(expectation.no_self_intersection && crosses_itself(result, novelty));
     });

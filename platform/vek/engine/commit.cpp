@@ -29,7 +29,8 @@ public:
             const auto [known, is_new] = numbers.try_emplace(face, patch.faces.size());
             if (!is_new) {
                 SidedFace& first = patch.faces[known->second];
-                if (in_solid && first.face.Orientation() != face.Orientation()) first.sides = Sides::kDoubleInside;
+                if (in_solid && first.face.Orientation() != face.Orientation())
+                    first.sides = Sides::kDoubleInside;
             } else if (face.Orientation() == TopAbs_INTERNAL) {
                 patch.faces.push_back({as_it_was(face), Sides::kDoubleInside});
             } else {
@@ -37,9 +38,11 @@ public:
             }
         };
         for (TopExp_Explorer solid(shape, TopAbs_SOLID); solid.More(); solid.Next()) {
-            for (TopExp_Explorer it(solid.Current(), TopAbs_FACE); it.More(); it.Next()) add(it.Current(), true);
+            for (TopExp_Explorer it(solid.Current(), TopAbs_FACE); it.More(); it.Next())
+                add(it.Current(), true);
         }
-        for (TopExp_Explorer it(shape, TopAbs_FACE, TopAbs_SOLID); it.More(); it.Next()) add(it.Current(), false);
+        for (TopExp_Explorer it(shape, TopAbs_FACE, TopAbs_SOLID); it.More(); it.Next())
+            add(it.Current(), false);
         for (TopExp_Explorer it(shape, TopAbs_EDGE, TopAbs_FACE); it.More(); it.Next()) {
             patch.wire_edges.push_back(TopoDS::Edge(it.Current()));
         }
@@ -61,7 +64,8 @@ private:
     /// An INTERNAL face has lost its direction.
     TopoDS_Face as_it_was(const TopoDS_Face& face) {
         if (const FACE* old = index().face(face)) {
-            return *std::ranges::find_if(pieces_of(old), [&](const TopoDS_Face& piece) { return piece.IsSame(face); });
+            return *std::ranges::find_if(pieces_of(old),
+                                         [&](const TopoDS_Face& piece) { return piece.IsSame(face); });
         }
         return TopoDS::Face(face.Oriented(TopAbs_FORWARD));
     }
@@ -80,7 +84,8 @@ private:
         if (m_first_sheet_face) return *m_first_sheet_face;
         m_first_sheet_face = nullptr;
         for (const SHELL* shell : shells_of(m_body)) {
-            if (!shell->faces().empty() && !is_closed(shell)) return *(m_first_sheet_face = shell->faces().front());
+            if (!shell->faces().empty() && !is_closed(shell))
+                return *(m_first_sheet_face = shell->faces().front());
         }
         return nullptr;
     }
@@ -91,6 +96,13 @@ private:
     std::optional<EntityIndex> m_index;
     std::optional<const FACE*> m_first_sheet_face;
 };
+
+void replace_all(const BODY* body, Patch& patch) {
+    for (FACE* face : faces_of(body)) patch.old_faces.push_back(face);
+    for (const WIRE* wire : wires_of(body)) {
+        for (const COEDGE* coedge : wire->coedges()) patch.old_wire_edges.push_back(coedge->edge());
+    }
+}
 
 /// A copy of a result that may share engine shapes with its references.
 Result detached(const TopoDS_Shape& shape, const Provenance& provenance) {
@@ -104,14 +116,30 @@ Wing wing_of(const COEDGE* coedge) {
     const TopoDS_Edge use = reversed_if(coedge->reversed(), pieces_of(coedge->edge()).front());
     const std::vector<TopoDS_Face>& pieces = pieces_of(coedge->face());
     const auto has_use = [&](const TopoDS_Face& piece) {
-        return std::ranges::any_of(edge_uses_in(piece), [&](const TopoDS_Edge& other) { return other.IsEqual(use); });
+        return std::ranges::any_of(edge_uses_in(piece),
+                                   [&](const TopoDS_Edge& other) { return other.IsEqual(use); });
     };
     return {*std::find_if(pieces.begin(), pieces.end() - 1, has_use), use};
 }
 
 }  // namespace
 
-void commit(BODY* body, const Patch& patch, const Provenance& provenance, const CommitOptions& options) {
+Patch whole_patch(const BODY* body, const std::function<bool(const FACE*)>& keeps) {
+    Patch patch;
+    replace_all(body, patch);
+    for (const FACE* face : patch.old_faces) {
+        if (keeps && !keeps(face)) continue;
+        for (const TopoDS_Face& piece : pieces_of(face)) patch.faces.push_back({piece, face->sides()});
+    }
+    for (const EDGE* edge : patch.old_wire_edges) {
+        if (!edge->geometry()) patch.lone_vertices.push_back(vertex_of(edge->start()));
+        for (const TopoDS_Edge& piece : edges_in(shape_of(edge->coedge()))) patch.wire_edges.push_back(piece);
+    }
+    return patch;
+}
+
+EntityIndex commit(BODY* body, const Patch& patch, const Provenance& provenance,
+                   const CommitOptions& options) {
     require_alive(body);
     for (const BODY* other : options.consumed) {
         require_alive(other);
@@ -125,21 +153,17 @@ void commit(BODY* body, const Patch& patch, const Provenance& provenance, const 
         other->move_to_stream(body->stream());
     }
     writer.write_into(body, options.consumed);
+    return writer.placement();
 }
 
-void commit(BODY* body, const TopoDS_Shape& result, const Provenance& provenance, const CommitOptions& options) {
+EntityIndex commit(BODY* body, const TopoDS_Shape& result, const Provenance& provenance,
+                   const CommitOptions& options) {
     require_alive(body);
     Patch patch;
-    std::vector<BODY*> bodies{body};
-    bodies.insert(bodies.end(), options.consumed.begin(), options.consumed.end());
-    for (const BODY* old : bodies) {
-        for (FACE* face : faces_of(old)) patch.old_faces.push_back(face);
-        for (const WIRE* wire : wires_of(old)) {
-            for (const COEDGE* coedge : wire->coedges()) patch.old_wire_edges.push_back(coedge->edge());
-        }
-    }
+    replace_all(body, patch);
+    for (const BODY* other : options.consumed) replace_all(other, patch);
     Flattener(body, provenance, options).flatten(result, patch);
-    commit(body, patch, provenance, options);
+    return commit(body, patch, provenance, options);
 }
 
 BODY* make_body(const TopoDS_Shape& shape, const Provenance& provenance, const CommitOptions& options) {
@@ -152,7 +176,8 @@ BODY* make_body(const TopoDS_Shape& shape, const Provenance& provenance, const C
 FACE* make_face(const TopoDS_Shape& shape, const Provenance& provenance, const CommitOptions& options) {
     Result own = detached(shape, provenance);
     Patch patch;
-    for (const TopoDS_Face& face : faces_in(own.shape)) patch.faces.push_back({face, options.sheet_sides.value_or(Sides::kSingle)});
+    for (const TopoDS_Face& face : faces_in(own.shape))
+        patch.faces.push_back({face, options.sheet_sides.value_or(Sides::kSingle)});
     for (const TopoDS_Edge& edge : edges_in(own.shape)) own.provenance.hide(edge);
     return Writer(patch, own.provenance, options.references).write_free_face();
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
+#include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/provenance.h"
 #include "platform/vek/model/topology.h"
 
@@ -28,8 +30,9 @@ struct CommitOptions {
 /// records get the progenitors. Seams are hidden, as are the edges between like pieces generated from one
 /// entity. Shells and lumps are regrouped. The result must share no engine shape with a body that stays: take
 /// a `working_copy` of such.
-void commit(BODY* body, const TopoDS_Shape& result, const Provenance& provenance,
-            const CommitOptions& options = {});
+/// Returns the entities that the faces, edges and vertices of `result` went into; hidden ones have none.
+EntityIndex commit(BODY* body, const TopoDS_Shape& result, const Provenance& provenance,
+                   const CommitOptions& options = {});
 
 /// A new body, in the default stream, of a copy of `shape`. `provenance` can name the `references`.
 BODY* make_body(const TopoDS_Shape& shape, const Provenance& provenance = {},
@@ -61,7 +64,8 @@ struct Patch {
     /// A wire is replaced whole or not at all.
     std::vector<FACE*> old_faces;
     std::vector<EDGE*> old_wire_edges;
-    /// These are missing from the new faces. The commit puts each back into the piece of its face that holds it.
+    /// These are missing from the new faces. The commit puts each back into the piece of its face that holds
+    /// it.
     std::vector<SparedHoles> spared;
 
     std::vector<SidedFace> faces;
@@ -69,8 +73,12 @@ struct Patch {
     std::vector<TopoDS_Vertex> lone_vertices;
 };
 
+/// The patch that replaces all of `body` by itself, less the faces that `keeps` refuses.
+Patch whole_patch(const BODY* body, const std::function<bool(const FACE*)>& keeps = {});
+
 /// `commit` for a part of `body`.
-void commit(BODY* body, const Patch& patch, const Provenance& provenance, const CommitOptions& options = {});
+EntityIndex commit(BODY* body, const Patch& patch, const Provenance& provenance,
+                   const CommitOptions& options = {});
 
 /// Regroups the faces and wires of `body` into shells and lumps, by what is connected and what encloses what.
 /// The commit does it itself; call it after moving faces between shells by hand.

@@ -20,7 +20,11 @@ Excerpt::Excerpt(const BODY* body, const std::optional<Bnd_Box>& zone) {
             m_has_open_faces |= is_open;
             const Bnd_Box bounds = bounds_of(face);
             m_bounds.Add(bounds);
-            if (!zone || !zone->IsOut(bounds)) add_face(face, is_open, zone);
+            if (zone && zone->IsOut(bounds)) {
+                m_is_whole = false;
+            } else {
+                add_face(face, is_open, zone);
+            }
         }
         for (const WIRE* wire : shell->wires()) add_wire(wire);
     }
@@ -52,7 +56,8 @@ std::optional<TopoDS_Face> Excerpt::without_far_holes(FACE* face, const Bnd_Box&
     SparedHoles spared{face, {}, {}};
     ShapeSet near_edges;
     for (LOOP* loop : face->loops()) {
-        if (loop != face->loops().front() && loop->start()->edge()->geometry() && zone.IsOut(bounds_of(loop))) {
+        if (loop != face->loops().front() && loop->start()->edge()->geometry() &&
+            zone.IsOut(bounds_of(loop))) {
             spared.loops.push_back(loop);
             continue;
         }
@@ -81,7 +86,7 @@ std::optional<TopoDS_Face> Excerpt::without_far_holes(FACE* face, const Bnd_Box&
 
 TopoDS_Shape Excerpt::shape() const {
     TopoDS_Shape all = compound_of(m_wire_edges);
-    for (const Face& face : m_faces) add_to(all, face.shape);
+    for (const Face& face : m_faces) add_to(all, face.face);
     return all;
 }
 

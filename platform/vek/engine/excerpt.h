@@ -8,12 +8,12 @@
 
 namespace VEK::engine {
 
-/// What a change inside some zone needs of a body: its wires, the faces that come near it, and of planar faces
-/// only the holes that do. The engine's work then follows the size of the change.
+/// What a change inside some zone needs of a body: its wires, the faces that come near it, and of planar
+/// faces only the holes that do. The engine's work then follows the size of the change.
 class Excerpt {
 public:
     struct Face {
-        TopoDS_Face shape;
+        TopoDS_Face face;
         Sides sides;
         bool is_open;  ///< Single-sided, in a shell whose single-sided faces do not close up.
     };
@@ -24,6 +24,8 @@ public:
     const std::vector<Face>& faces() const { return m_faces; }
     const std::vector<TopoDS_Edge>& wire_edges() const { return m_wire_edges; }
     const std::vector<TopoDS_Vertex>& lone_vertices() const { return m_lone_vertices; }
+    /// Whether nothing was left out.
+    bool is_whole() const { return m_is_whole && m_replaced.spared.empty(); }
     /// A compound of the faces and wire edges.
     TopoDS_Shape shape() const;
     /// From the body's engine faces to those with fewer holes.
@@ -54,6 +56,7 @@ private:
     std::vector<TopoDS_Vertex> m_lone_vertices;
     Provenance m_reduction;
 
+    bool m_is_whole = true;
     Bnd_Box m_bounds;
     bool m_has_open_faces = false;
     std::vector<const SHELL*> m_closed_shells;

@@ -8,22 +8,26 @@
 
 namespace VEK::engine {
 
-/// The engine's general fuse: splits the faces and edges of some operands wherever they meet those of another, and
-/// makes the pieces that coincide one. It drops nothing, and leaves the operands as they are. Use it inside a guard.
+/// The engine's general fuse: splits the faces and edges of some operands wherever they meet those of
+/// another, and makes the pieces that coincide one. It drops nothing, and leaves the operands as they are.
+/// Use it inside a guard.
 class Fuse {
 public:
-    /// Things within `fuzz` of each other meet. An operand is not tested against itself. Fails when the engine does.
+    /// Things within `fuzz` of each other meet. An operand is not tested against itself. Fails when the
+    /// engine does.
     explicit Fuse(std::span<const TopoDS_Shape> operands, double fuzz = 0);
     ~Fuse();
 
     /// The pieces of a face or edge of an operand, oriented as it is.
     std::vector<TopoDS_Face> pieces(const TopoDS_Face& face) const;
     std::vector<TopoDS_Edge> pieces(const TopoDS_Edge& edge) const;
+    /// A face that is in no operand, with the pieces of the edges that it shares with one.
+    TopoDS_Face with_split_edges(const TopoDS_Face& face) const;
     /// Whether a face, edge or vertex of an operand was split or replaced.
     bool changed(const TopoDS_Shape& shape) const;
 
-    /// Each piece is modified from its originals. New edges and vertices are the intersections of the faces and
-    /// edges that they split.
+    /// Each piece is modified from its originals. New edges and vertices are the intersections of the faces
+    /// and edges that they split.
     Provenance provenance() const;
 
 private:

@@ -62,7 +62,7 @@ TopoDS_Shape chain_of(const Children<COEDGE>& coedges, bool closed) {
     }
     if (wire.NbChildren() == 0 && !coedges.empty()) return vertex_of(coedges.front()->start());
     wire.Closed(closed);
-    return std::move(wire);
+    return wire;
 }
 
 /// An engine shell of the faces with these sides; null if there are none.
@@ -95,7 +95,8 @@ void add_shells(const std::vector<SHELL*>& shells, std::vector<TopoDS_Shape>& sh
                 others.push_back(inner);
             }
         }
-        if (const TopoDS_Shell sheet = faces_with(shell, Sides::kDoubleOutside); !sheet.IsNull()) others.push_back(sheet);
+        if (const TopoDS_Shell sheet = faces_with(shell, Sides::kDoubleOutside); !sheet.IsNull())
+            others.push_back(sheet);
         for (const WIRE* wire : shell->wires()) others.push_back(shape_of(wire));
     }
     if (solid.NbChildren() > 0) shapes.push_back(solid);
@@ -125,9 +126,12 @@ Entity* of_kind(ENTITY* entity, EntityKind kind) {
 
 }  // namespace
 
-EdgeShape::EdgeShape(std::vector<TopoDS_Edge> edges) : pieces(std::move(edges)), bounds(bounds_of_all(pieces)) {}
-FaceShape::FaceShape(std::vector<TopoDS_Face> faces) : pieces(std::move(faces)), bounds(bounds_of_all(pieces)) {}
-FaceShape::FaceShape(std::vector<TopoDS_Face> faces, const Bnd_Box& box) : pieces(std::move(faces)), bounds(box) {}
+EdgeShape::EdgeShape(std::vector<TopoDS_Edge> edges)
+    : pieces(std::move(edges)), bounds(bounds_of_all(pieces)) {}
+FaceShape::FaceShape(std::vector<TopoDS_Face> faces)
+    : pieces(std::move(faces)), bounds(bounds_of_all(pieces)) {}
+FaceShape::FaceShape(std::vector<TopoDS_Face> faces, const Bnd_Box& box)
+    : pieces(std::move(faces)), bounds(box) {}
 
 const std::vector<TopoDS_Face>& pieces_of(const FACE* face) {
     require(face->state().shape != nullptr, error::kFaceWithoutSurface);
@@ -171,7 +175,8 @@ TopoDS_Shape shape_of(const ENTITY* entity) {
             return one_or_compound(pieces_along(static_cast<const COEDGE*>(entity)));
         case EntityKind::kEdge: {
             const auto* edge = static_cast<const EDGE*>(entity);
-            return edge->geometry() || !edge->start() ? one_or_compound(pieces_of(edge)) : vertex_of(edge->start());
+            if (!edge->geometry() && edge->start()) return vertex_of(edge->start());
+            return one_or_compound(pieces_of(edge));
         }
         case EntityKind::kVertex:
             return vertex_of(static_cast<const VERTEX*>(entity));
@@ -203,7 +208,8 @@ Bnd_Box bounds_of(const ENTITY* entity) {
         case EntityKind::kVertex:
             return loose_bounds(vertex_of(static_cast<const VERTEX*>(entity)));
         case EntityKind::kLoop:
-            for (const COEDGE* coedge : static_cast<const LOOP*>(entity)->coedges()) bounds.Add(bounds_of(coedge->edge()));
+            for (const COEDGE* coedge : static_cast<const LOOP*>(entity)->coedges())
+                bounds.Add(bounds_of(coedge->edge()));
             return bounds;
         default:
             std::vector<ENTITY*> below;
@@ -223,7 +229,8 @@ bool is_closed(const SHELL* shell) {
         for (const LOOP* loop : face->state().loops) {
             for (const COEDGE* coedge : loop->state().coedges) {
                 const Children<COEDGE>& ring = coedge->edge()->state().coedges;
-                const bool plain = only_walls && ring.size() == 2 && ring[0]->reversed() != ring[1]->reversed();
+                const bool plain =
+                    only_walls && ring.size() == 2 && ring[0]->reversed() != ring[1]->reversed();
                 if (!plain && !is_balanced(coedge->edge())) return false;
             }
         }
@@ -241,7 +248,9 @@ void EntityIndex::add(const ENTITY* entity) {
 }
 
 void EntityIndex::add_alone(const ENTITY* entity) {
-    const auto claim = [&](const TopoDS_Shape& shape) { m_owners.try_emplace(shape, const_cast<ENTITY*>(entity)); };
+    const auto claim = [&](const TopoDS_Shape& shape) {
+        m_owners.try_emplace(shape, const_cast<ENTITY*>(entity));
+    };
     const auto claim_all = [&](const TopoDS_Shape& piece, TopAbs_ShapeEnum type) {
         for (TopExp_Explorer it(piece, type); it.More(); it.Next()) claim(it.Current());
     };
@@ -269,13 +278,19 @@ ENTITY* EntityIndex::owner(const TopoDS_Shape& shape) const {
 }
 
 FACE* EntityIndex::face(const TopoDS_Shape& shape) const {
-    return !shape.IsNull() && shape.ShapeType() == TopAbs_FACE ? of_kind<FACE>(owner(shape), EntityKind::kFace) : nullptr;
+    return !shape.IsNull() && shape.ShapeType() == TopAbs_FACE
+               ? of_kind<FACE>(owner(shape), EntityKind::kFace)
+               : nullptr;
 }
 
 EDGE* EntityIndex::edge(const TopoDS_Shape& shape) const {
-    return !shape.IsNull() && shape.ShapeType() == TopAbs_EDGE ? of_kind<EDGE>(owner(shape), EntityKind::kEdge) : nullptr;
+    return !shape.IsNull() && shape.ShapeType() == TopAbs_EDGE
+               ? of_kind<EDGE>(owner(shape), EntityKind::kEdge)
+               : nullptr;
 }
 
-VERTEX* EntityIndex::vertex(const TopoDS_Shape& shape) const { return of_kind<VERTEX>(owner(shape), EntityKind::kVertex); }
+VERTEX* EntityIndex::vertex(const TopoDS_Shape& shape) const {
+    return of_kind<VERTEX>(owner(shape), EntityKind::kVertex);
+}
 
 }  // namespace VEK::engine

@@ -47,6 +47,7 @@ public:
     void add(const ENTITY* entity);
     /// Adds one face, edge or vertex with what is hidden in it. Add its boundary first.
     void add_alone(const ENTITY* entity);
+    void add(const TopoDS_Shape& shape, ENTITY* owner) { m_owners.try_emplace(shape, owner); }
 
     /// The FACE, EDGE or VERTEX that holds `shape`, or null. A seam belongs to its FACE, and a vertex that is
     /// no VERTEX to its EDGE or FACE.

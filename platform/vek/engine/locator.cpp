@@ -10,8 +10,8 @@
 
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/probe.h"
-#include "platform/vek/model/topology.h"
 #include "platform/vek/math/outcome.h"
+#include "platform/vek/model/topology.h"
 
 namespace VEK::engine {
 namespace {
@@ -94,7 +94,8 @@ std::optional<bool> Locator::meets_from_behind(const gp_Lin& ray, double reach) 
         for (int i = 1; hits.IsDone() && i <= hits.NbPnt(); ++i) {
             const double distance = hits.WParameter(i);
             if (distance > first + Precision::Confusion()) continue;
-            const double cosine = normal_at(wall.face, {hits.UParameter(i), hits.VParameter(i)}) * ray.Direction();
+            const double cosine =
+                normal_at(wall.face, {hits.UParameter(i), hits.VParameter(i)}) * ray.Direction();
             const bool clean = hits.State(i) == TopAbs_IN && std::abs(cosine) > kGrazing &&
                                distance < first - Precision::Confusion();
             behind = clean ? std::optional(cosine > 0) : std::nullopt;

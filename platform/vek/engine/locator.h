@@ -15,9 +15,9 @@ class IntCurvesFace_Intersector;
 
 namespace VEK::engine {
 
-/// Tells whether points lie in the material that some single-sided faces bound. A point is in material when the
-/// first face that a ray from it meets is met from behind, so reversed solids, voids and non-manifold solids need
-/// no special care, and only the faces near the ray cost anything.
+/// Tells whether points lie in the material that some single-sided faces bound. A point is in material when
+/// the first face that a ray from it meets is met from behind, so reversed solids, voids and non-manifold
+/// solids need no special care, and only the faces near the ray cost anything.
 class Locator {
 public:
     Locator();

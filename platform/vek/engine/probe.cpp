@@ -24,8 +24,8 @@ namespace {
 /// Off the middle, where symmetric parts have their tangencies and crossings.
 constexpr double kUnremarkableFraction = 0.4321;
 
-/// How far the most curved of some tangent wings is turned towards its bend. It exceeds the noise in the angles of
-/// tangent faces, and is less than any dihedral angle that a designer means.
+/// How far the most curved of some tangent wings is turned towards its bend. It exceeds the noise in the
+/// angles of tangent faces, and is less than any dihedral angle that a designer means.
 constexpr double kBendAngle = 1e-4;
 
 gp_Vec unit_or_zero(const gp_Vec& v) {
@@ -64,7 +64,9 @@ Bnd_Box loose_bounds(const TopoDS_Shape& shape) {
     return bounds;
 }
 
-bool is_plane(const TopoDS_Face& face) { return BRepAdaptor_Surface(face, /*R=*/false).GetType() == GeomAbs_Plane; }
+bool is_plane(const TopoDS_Face& face) {
+    return BRepAdaptor_Surface(face, /*R=*/false).GetType() == GeomAbs_Plane;
+}
 
 bool share_surface(const TopoDS_Face& a, const TopoDS_Face& b) {
     TopLoc_Location place_a, place_b;

@@ -51,8 +51,9 @@ struct Wing {
     TopoDS_Edge use;
 };
 
-/// The angle in [0, 2 pi) of each wing of one engine edge, right-handed about the unreversed edge. The normal of a
-/// wing whose use is unreversed points towards greater angles. Tangent wings are told apart by how they bend.
+/// The angle in [0, 2 pi) of each wing of one engine edge, right-handed about the unreversed edge. The normal
+/// of a wing whose use is unreversed points towards greater angles. Tangent wings are told apart by how they
+/// bend.
 std::vector<double> wing_angles(std::span<const Wing> wings);
 
 }  // namespace VEK::engine

@@ -82,7 +82,8 @@ Provenance Provenance::then(const Provenance& next) const {
     for (const TopoDS_Shape& to : m_targets) {
         if (next.images(to).front().IsSame(to)) continue;
         for (const Origin& first : origins(to)) {
-            std::erase_if(chain.m_descendants[first.shape], [&](const Origin& old) { return old.shape.IsSame(to); });
+            std::erase_if(chain.m_descendants[first.shape],
+                          [&](const Origin& old) { return old.shape.IsSame(to); });
         }
         chain.m_origins[to].clear();
     }

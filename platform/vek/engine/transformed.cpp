@@ -18,13 +18,15 @@ namespace {
 
 Result result_of(BRepBuilderAPI_ModifyShape& modifier, const TopoDS_Shape& shape) {
     Result result{modifier.Shape(), {}};
-    for (const TopoDS_Shape& part : parts_in(shape)) result.provenance.add_modified(part, modifier.ModifiedShape(part));
+    for (const TopoDS_Shape& part : parts_in(shape))
+        result.provenance.add_modified(part, modifier.ModifiedShape(part));
     return result;
 }
 
 void make_plane(const TopoDS_Face& face) {
     const FacePoint at = any_point(TopoDS::Face(face.Oriented(TopAbs_FORWARD)));
-    BRep_Builder().UpdateFace(face, new Geom_Plane(at.point, at.normal), face.Location(), BRep_Tool::Tolerance(face));
+    BRep_Builder().UpdateFace(face, new Geom_Plane(at.point, at.normal), face.Location(),
+                              BRep_Tool::Tolerance(face));
 }
 
 void make_line(const TopoDS_Edge& edge) {

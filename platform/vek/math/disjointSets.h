@@ -10,7 +10,9 @@ namespace VEK {
 /// The numbers below some count, in sets that can be joined. A set is named by its least member.
 class DisjointSets {
 public:
-    explicit DisjointSets(std::size_t count) : parents_(count) { std::iota(parents_.begin(), parents_.end(), 0); }
+    explicit DisjointSets(std::size_t count) : parents_(count) {
+        std::iota(parents_.begin(), parents_.end(), 0);
+    }
 
     std::size_t find(std::size_t member) {
         while (parents_[member] != member) member = parents_[member] = parents_[parents_[member]];

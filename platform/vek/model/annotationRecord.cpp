@@ -34,7 +34,8 @@ struct AnnotationRecord::State {
 
     const Snapshot& snapshot(ENTITY* entity) {
         const auto known = snapshots.find(entity);
-        if (known != snapshots.end() && known->second.entity.get_status() != safe_entity_ptr::kStreamGone) return known->second;
+        if (known != snapshots.end() && known->second.entity.get_status() != safe_entity_ptr::kStreamGone)
+            return known->second;
         void* data = creator ? creator(entity) : nullptr;
         return snapshots[entity] = {entity, entity->tag(), data};
     }
@@ -66,7 +67,8 @@ struct AnnotationRecord::State {
         std::vector<Annotation> fresh;
         for (const Entry& entry : entries) fresh.push_back({entry.entity, net_progenitors(entry.descents)});
         for (Annotation& annotation : fresh) {
-            const auto [number, is_new] = numbers.try_emplace(annotation.entity.unsafe_ptr(), annotations.size());
+            const auto [number, is_new] =
+                numbers.try_emplace(annotation.entity.unsafe_ptr(), annotations.size());
             if (is_new) annotations.emplace_back();
             annotations[number->second] = std::move(annotation);
         }

@@ -29,7 +29,8 @@ BODY* CELL::body() const { return body_of(this); }
 
 std::vector<CFACE*> CELL::cfaces() const {
     std::vector<CFACE*> all = state().cfaces;
-    for (const CSHELL* cshell : state().cshells) all.insert(all.end(), cshell->state().cfaces.begin(), cshell->state().cfaces.end());
+    for (const CSHELL* cshell : state().cshells)
+        all.insert(all.end(), cshell->state().cfaces.begin(), cshell->state().cfaces.end());
     return all;
 }
 

@@ -22,6 +22,9 @@ struct BooleanOptions {
     /// In the regularised kinds, a single-sided open sheet is the half-space behind its normal for the lumps
     /// that it cuts through. Otherwise it has no volume.
     bool sheets_are_half_spaces = false;
+    /// Hand the engine only what lies near the tool, where that gives the same result. Cleared to compare the
+    /// two.
+    bool locally = true;
 };
 
 /// Combines `tool` with `blank`, which holds the result; `tool` ends. A tool of another stream is copied

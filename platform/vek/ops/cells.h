@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace VEK {
@@ -10,6 +11,14 @@ class CELL;
 
 // The cell entities are in platform/vek/model/cellEntities.h.
 namespace VEK::ops {
+
+/// The named attributes that stage one puts on faces.
+inline constexpr std::string_view kBlankLabel = "sb_blank";
+inline constexpr std::string_view kToolLabel = "sb_tool";
+inline constexpr std::string_view kBlankVoidLabel = "sb_blank_void";
+inline constexpr std::string_view kToolVoidLabel = "sb_tool_void";
+/// The named attribute that makes an edge end 2D cells.
+inline constexpr std::string_view kSeparationLabel = "sb_separation_edge";
 
 /// Gives `body` cells, in place of any that it has. Any later change of its faces removes them.
 void attach_cells(BODY* body);

@@ -8,7 +8,7 @@ class ENTITY;
 
 namespace VEK::ops {
 
-/// From each copied entity, geometry and attributes included, to its copy.
+/// From each copied entity, geometry included, to its copy.
 using Copies = std::unordered_map<const ENTITY*, ENTITY*>;
 
 struct CopyOptions {

@@ -72,7 +72,8 @@ TopoDS_Edge single_edge(const std::vector<TopoDS_Edge>& pieces) {
         span = gp_Vec(from.point, to) * from.tangent;
     } else if (first.GetType() == GeomAbs_Circle) {
         const gp_Vec radial(first.Circle().Location(), from.point);
-        const gp_Circ circle(gp_Ax2(first.Circle().Location(), radial ^ from.tangent, radial), first.Circle().Radius());
+        const gp_Circ circle(gp_Ax2(first.Circle().Location(), radial ^ from.tangent, radial),
+                             first.Circle().Radius());
         curve = new Geom_Circle(circle);
         span = start.IsSame(end) ? 2 * std::numbers::pi : ElCLib::Parameter(circle, to);
     } else {
@@ -94,11 +95,13 @@ public:
 
     void run() {
         for (const Outline::Vertex& vertex : m_outline.vertices) m_shown.insert(vertex.shape);
-        for (const Outline::Edge& edge : m_outline.edges) m_shown.insert(edge.pieces.begin(), edge.pieces.end());
+        for (const Outline::Edge& edge : m_outline.edges)
+            m_shown.insert(edge.pieces.begin(), edge.pieces.end());
         std::vector<bool> remade;
         for (const Outline::Face& face : m_outline.faces) {
             remade.push_back(face.pieces.size() > 1 && is_plain_plane(m_outline, face));
-            if (!remade.back()) std::ranges::for_each(face.pieces, [&](const TopoDS_Face& piece) { pin(piece); });
+            if (!remade.back())
+                std::ranges::for_each(face.pieces, [&](const TopoDS_Face& piece) { pin(piece); });
         }
         for (Outline::Edge& edge : m_outline.edges) join(edge);
         for (std::size_t i = 0; i < remade.size(); ++i) {
@@ -116,7 +119,8 @@ private:
         return part.Orientation() == TopAbs_INTERNAL && !m_shown.contains(part);
     }
 
-    /// Notes the vertices that a face needs: those of its seams, and all where parameter curves are hard to make.
+    /// Notes the vertices that a face needs: those of its seams, and all where parameter curves are hard to
+    /// make.
     void pin(const TopoDS_Face& face) {
         const bool simple = is_quadric_or_torus(face);
         for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) {
@@ -137,7 +141,8 @@ private:
             run.push_back(piece);
             const bool is_last = &piece == &edge.pieces.back();
             if (!is_last && !m_pinned.contains(TopExp::LastVertex(piece, /*CumOri=*/true))) continue;
-            if (const TopoDS_Edge whole = run.size() > 1 ? single_edge(run) : TopoDS_Edge(); !whole.IsNull()) {
+            if (const TopoDS_Edge whole = run.size() > 1 ? single_edge(run) : TopoDS_Edge();
+                !whole.IsNull()) {
                 for (const TopoDS_Edge& part : run) m_replaced.emplace(part, TopoDS_Edge());
                 m_replaced[run.front()] = reversed_if(is_reversed(run.front()), whole);
                 run = {whole};
@@ -168,7 +173,8 @@ private:
                 continue;
             }
             TopoDS_Shape wire = part.Value().EmptyCopied();
-            for (TopoDS_Iterator it(part.Value()); it.More(); it.Next()) add_edited(wire, TopoDS::Edge(it.Value()), face);
+            for (TopoDS_Iterator it(part.Value()); it.More(); it.Next())
+                add_edited(wire, TopoDS::Edge(it.Value()), face);
             wire.Closed(part.Value().Closed());
             if (wire.NbChildren() > 0) add_to(result, wire);
         }
@@ -188,7 +194,8 @@ private:
     const Scope& m_scope;
     ShapeSet m_shown;
     ShapeSet m_pinned;
-    /// The joined edge for the first of its pieces, oriented as that piece is unreversed; null for the others.
+    /// The joined edge for the first of its pieces, oriented as that piece is unreversed; null for the
+    /// others.
     ShapeMap<TopoDS_Edge> m_replaced;
 };
 

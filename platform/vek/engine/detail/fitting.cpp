@@ -14,6 +14,7 @@
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/probe.h"
 #include "platform/vek/geometry/coincidence.h"
+#include "platform/vek/math/outcome.h"
 
 namespace VEK::engine {
 namespace {
@@ -36,7 +37,8 @@ std::optional<Span> span_on(const curve& equation, const std::vector<TopoDS_Edge
     }
     // The second point is inside the range, and so chooses between the two ends of a closed curve.
     std::vector<double> params{equation.param(points[0], equation.param(points[1]))};
-    for (std::size_t i = 1; i < points.size(); ++i) params.push_back(equation.param(points[i], params.back()));
+    for (std::size_t i = 1; i < points.size(); ++i)
+        params.push_back(equation.param(points[i], params.back()));
     for (std::size_t i = 0; i < points.size(); ++i) {
         if (!is_equal(equation.evaluate(params[i]), points[i], tolerance)) return {};
     }
@@ -60,11 +62,13 @@ Handle(Geom_Curve) trimmed_curve(const TopoDS_Edge& piece) {
 
 /// One spline through pieces that lie on different curves.
 CurveSpan concatenate(const std::vector<TopoDS_Edge>& pieces) {
-    GeomConvert_CompCurveToBSplineCurve chain(GeomConvert::CurveToBSplineCurve(trimmed_curve(pieces.front())));
+    GeomConvert_CompCurveToBSplineCurve chain(
+        GeomConvert::CurveToBSplineCurve(trimmed_curve(pieces.front())));
     for (std::size_t i = 1; i < pieces.size(); ++i) {
         const Handle(Geom_BSplineCurve) next = GeomConvert::CurveToBSplineCurve(trimmed_curve(pieces[i]));
         const double gap = chain.BSplineCurve()->EndPoint().Distance(next->StartPoint());
-        if (!chain.Add(next, 2 * gap + Precision::Confusion(), /*After=*/true)) throw Standard_Failure("no chain");
+        if (!chain.Add(next, 2 * gap + Precision::Confusion(), /*After=*/true))
+            throw Standard_Failure("no chain");
     }
     const Handle(Geom_BSplineCurve) whole = chain.BSplineCurve();
     return to_equation(whole, whole->FirstParameter(), whole->LastParameter());
@@ -80,7 +84,8 @@ std::optional<bool> sense_on_ancestor(const std::vector<TopoDS_Face>& pieces, co
     const surface& old = *ancestor->equation();
     const auto on_old_surface = [&](const TopoDS_Face& piece) -> std::optional<bool> {
         for (const TopoDS_Face& old_piece : pieces_of(ancestor)) {
-            if (share_surface(piece, old_piece)) return ancestor->reversed() != (is_reversed(piece) != is_reversed(old_piece));
+            if (share_surface(piece, old_piece))
+                return ancestor->reversed() != (is_reversed(piece) != is_reversed(old_piece));
         }
         return {};
     };
@@ -103,7 +108,8 @@ double kernel_tolerance(double engine_tolerance) { return engine_tolerance > res
 
 EdgeFit fit_edge(const std::vector<TopoDS_Edge>& pieces, const EDGE* ancestor) {
     if (ancestor && are_equal(pieces, pieces_of(ancestor))) {
-        return {ancestor->shape(), nullptr, ancestor->curve_range(), ancestor->reversed(), ancestor->tolerance()};
+        return {ancestor->shape(), nullptr, ancestor->curve_range(), ancestor->reversed(),
+                ancestor->tolerance()};
     }
     EdgeFit fit{std::make_shared<EdgeShape>(pieces)};
     if (pieces.empty()) return fit;
@@ -131,7 +137,8 @@ EdgeFit fit_edge(const std::vector<TopoDS_Edge>& pieces, const EDGE* ancestor) {
 }
 
 FaceFit fit_face(const std::vector<TopoDS_Face>& pieces, const FACE* ancestor) {
-    if (ancestor && are_equal(pieces, pieces_of(ancestor))) return {ancestor->shape(), nullptr, ancestor->reversed()};
+    if (ancestor && are_equal(pieces, pieces_of(ancestor)))
+        return {ancestor->shape(), nullptr, ancestor->reversed()};
     FaceFit fit{std::make_shared<FaceShape>(pieces)};
     if (const std::optional<bool> sense = ancestor ? sense_on_ancestor(pieces, ancestor) : std::nullopt) {
         fit.reversed = *sense;

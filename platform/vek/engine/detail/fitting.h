@@ -6,8 +6,8 @@
 #include "platform/vek/engine/entityShapes.h"
 #include "platform/vek/model/topology.h"
 
-// The kernel's geometry for engine pieces. An heir keeps its ancestor's geometry wherever that still carries it.
-// These change nothing; call them inside a guard.
+// The kernel's geometry for engine pieces. An heir keeps its ancestor's geometry wherever that still carries
+// it. These change nothing; call them inside a guard.
 namespace VEK::engine {
 
 struct EdgeFit {

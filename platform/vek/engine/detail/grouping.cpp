@@ -45,11 +45,13 @@ std::vector<std::vector<std::size_t>> connected_members(const std::vector<Member
     });
 }
 
-/// Finds, for each shell, the shell whose material it lies in: itself, unless it is a void or floats in material.
+/// Finds, for each shell, the shell whose material it lies in: itself, unless it is a void or floats in
+/// material.
 class Nesting {
 public:
     explicit Nesting(const std::vector<SHELL*>& shells) {
-        for (const SHELL* shell : shells) m_shells.push_back({shell, bounds_of(shell), is_closed(shell), {}, {}});
+        for (const SHELL* shell : shells)
+            m_shells.push_back({shell, bounds_of(shell), is_closed(shell), {}, {}});
     }
 
     std::size_t host_of(std::size_t guest) {
@@ -123,8 +125,8 @@ void add_ancestor(std::vector<ENTITY*>& ancestors, ENTITY* ancestor) {
     if (ancestor && std::ranges::find(ancestors, ancestor) == ancestors.end()) ancestors.push_back(ancestor);
 }
 
-/// Puts connected coedges into the order of a walk. The first keeps its direction; where the wire branches, each
-/// further branch follows from where it leaves.
+/// Puts connected coedges into the order of a walk. The first keeps its direction; where the wire branches,
+/// each further branch follows from where it leaves.
 std::vector<COEDGE*> walk(const std::vector<COEDGE*>& coedges) {
     std::unordered_map<const VERTEX*, std::vector<COEDGE*>> waiting;
     for (COEDGE* coedge : coedges) {
@@ -156,7 +158,8 @@ void group_members(BODY* body, const std::vector<Member>& members, const std::ve
     const std::vector<std::vector<std::size_t>> sets = connected_members(members);
     std::vector<std::vector<ENTITY*>> former_shells(sets.size()), former_lumps(sets.size());
     for (std::size_t set = 0; set < sets.size(); ++set) {
-        for (const std::size_t member : sets[set]) add_ancestor(former_shells[set], members[member].former_shell);
+        for (const std::size_t member : sets[set])
+            add_ancestor(former_shells[set], members[member].former_shell);
         for (const ENTITY* shell : former_shells[set]) add_ancestor(former_lumps[set], shell->owner());
     }
     const std::vector<SHELL*> shells = succession.settle<SHELL>(former_shells);
@@ -200,7 +203,8 @@ void group_members(BODY* body, const std::vector<Member>& members, const std::ve
     body->set_lumps(lumps);
 }
 
-std::vector<Member> group_wires(const std::vector<COEDGE*>& coedges, const std::vector<std::vector<ENTITY*>>& former_wires,
+std::vector<Member> group_wires(const std::vector<COEDGE*>& coedges,
+                                const std::vector<std::vector<ENTITY*>>& former_wires,
                                 Succession& succession) {
     const auto sets = connected_sets(coedges.size(), [&](std::size_t coedge, auto visit) {
         visit(coedges[coedge]->start());
@@ -219,7 +223,9 @@ std::vector<Member> group_wires(const std::vector<COEDGE*>& coedges, const std::
     const std::vector<WIRE*> wires = succession.settle<WIRE>(ancestors);
     std::vector<Member> members;
     for (std::size_t set = 0; set < sets.size(); ++set) {
-        members.push_back({wires[set], ancestors[set].empty() ? nullptr : static_cast<WIRE*>(ancestors[set].front())->shell()});
+        members.push_back({wires[set], ancestors[set].empty()
+                                           ? nullptr
+                                           : static_cast<WIRE*>(ancestors[set].front())->shell()});
         wires[set]->set_coedges(walks[set]);
     }
     return members;

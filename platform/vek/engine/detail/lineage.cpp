@@ -30,13 +30,15 @@ double distance_to(const EDGE* edge, const position& point) {
 
 class Tracer {
 public:
-    Tracer(const Incidence& result, const Provenance& provenance, const Scope& scope, const EntityIndex& references)
+    Tracer(const Incidence& result, const Provenance& provenance, const Scope& scope,
+           const EntityIndex& references)
         : m_result(result), m_provenance(provenance), m_scope(scope), m_references(references) {}
 
     Lineage run() && {
         for (const Incidence::Face& face : m_result.faces) m_lineage.faces.push_back(declared(face.shape));
         for (const Incidence::Edge& edge : m_result.edges) m_lineage.edges.push_back(declared(edge.shape));
-        for (const Incidence::Vertex& vertex : m_result.vertices) m_lineage.vertices.push_back(declared(vertex.shape));
+        for (const Incidence::Vertex& vertex : m_result.vertices)
+            m_lineage.vertices.push_back(declared(vertex.shape));
         match_edges();
         match_vertices();
         return std::move(m_lineage);
@@ -79,17 +81,19 @@ private:
         }
     }
 
-    /// Among the edges or vertices of `faces` that nothing has claimed, the one that lies at `point`, or else the
-    /// nearest that has just these faces around it.
+    /// Among the edges or vertices of `faces` that nothing has claimed, the one that lies at `point`, or else
+    /// the nearest that has just these faces around it.
     template <class Entity, class Distance>
-    Entity* best_match(const std::vector<ENTITY*>& faces, bool by_neighbours, double tolerance, Distance distance) {
+    Entity* best_match(const std::vector<ENTITY*>& faces, bool by_neighbours, double tolerance,
+                       Distance distance) {
         Entity* best = nullptr;
         double least = std::numeric_limits<double>::max();
         for (const ENTITY* face : faces) {
             for (Entity* old : unclaimed<Entity>(face)) {
                 const double gap = distance(old);
                 const bool lies_there = gap <= std::max({tolerance, old->tolerance(), resabs});
-                if (gap < least && (lies_there || (by_neighbours && std::ranges::is_permutation(faces_of(old), faces)))) {
+                if (gap < least &&
+                    (lies_there || (by_neighbours && std::ranges::is_permutation(faces_of(old), faces)))) {
                     best = old;
                     least = gap;
                 }
@@ -105,7 +109,8 @@ private:
         if (is_new) {
             entry->second = collect<Entity>(face);
             std::erase_if(entry->second, [&](const Entity* old) {
-                return !old->geometry() || !m_scope.contains(old) || m_scope.is_fixed(old) || m_claimed.contains(old);
+                return !old->geometry() || !m_scope.contains(old) || m_scope.is_fixed(old) ||
+                       m_claimed.contains(old);
             });
         }
         return entry->second;
@@ -121,8 +126,9 @@ private:
             const position middle = from_engine(point_along(edge.shape, 0.5).point);
             // Inside one old face there is no edge of the boundary, but there may have been a hidden one.
             const bool is_boundary = faces.size() > 1 || edge.uses.size() == 1;
-            if (EDGE* old = best_match<EDGE>(faces, is_boundary, BRep_Tool::Tolerance(edge.shape),
-                                             [&](const EDGE* candidate) { return distance_to(candidate, middle); })) {
+            if (EDGE* old =
+                    best_match<EDGE>(faces, is_boundary, BRep_Tool::Tolerance(edge.shape),
+                                     [&](const EDGE* candidate) { return distance_to(candidate, middle); })) {
                 m_lineage.edges[number].ancestors = {old};
             } else if (!is_boundary && pieces_of(static_cast<FACE*>(faces.front())).size() > 1) {
                 m_lineage.edges[number].was_hidden = true;
@@ -142,9 +148,11 @@ private:
             }
             const position at = from_engine(BRep_Tool::Pnt(vertex.shape));
             const auto gap = [&](const VERTEX* candidate) { return distance(candidate->coords(), at); };
-            VERTEX* old = best_match<VERTEX>(faces, /*by_neighbours=*/true, BRep_Tool::Tolerance(vertex.shape), gap);
+            VERTEX* old =
+                best_match<VERTEX>(faces, /*by_neighbours=*/true, BRep_Tool::Tolerance(vertex.shape), gap);
             // A vertex on one old edge alone is a joint of its pieces, unless that edge is closed there.
-            const bool is_joint = edges.size() == 1 && pieces_of(static_cast<EDGE*>(edges.front())).size() > 1;
+            const bool is_joint =
+                edges.size() == 1 && pieces_of(static_cast<EDGE*>(edges.front())).size() > 1;
             if (old && (!is_joint || old->edges().size() == 1 || gap(old) <= resabs)) {
                 m_lineage.vertices[number].ancestors = {old};
             } else {
@@ -218,7 +226,8 @@ void Scope::add_coedge(COEDGE* coedge) {
 
 void Scope::find_fixed() {
     for (const EDGE* edge : m_edges) {
-        if (!std::ranges::all_of(edge->coedges(), [&](const COEDGE* user) { return contains(user); })) m_fixed.insert(edge);
+        if (!std::ranges::all_of(edge->coedges(), [&](const COEDGE* user) { return contains(user); }))
+            m_fixed.insert(edge);
     }
     for (const VERTEX* vertex : m_vertices) {
         const auto stays = [&](const EDGE* user) { return !contains(user) || is_fixed(user); };

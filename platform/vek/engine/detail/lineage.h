@@ -15,7 +15,8 @@ namespace VEK::engine {
 
 /// What one engine shape, or one entity to be, has from the entities that were there before.
 struct Heritage {
-    /// The entities of its own kind that it is, or is a piece of. The first has the best claim to survive in it.
+    /// The entities of its own kind that it is, or is a piece of. The first has the best claim to survive in
+    /// it.
     std::vector<ENTITY*> ancestors;
     /// The other entities that it was made from.
     std::vector<Descent> progenitors;

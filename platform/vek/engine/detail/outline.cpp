@@ -13,6 +13,7 @@
 #include "platform/vek/engine/conversion.h"
 #include "platform/vek/geometry/coincidence.h"
 #include "platform/vek/geometry/surfaces.h"
+#include "platform/vek/math/outcome.h"
 #include "platform/vek/model/nonMergeable.h"
 #include "platform/vek/model/topology.h"
 
@@ -23,7 +24,8 @@ constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
 /// The pieces of an approximated intersection curve meet at a smaller angle than this.
 constexpr double kSmoothJoint = 1e-2;
-/// How far along the shortest edge at a vertex the edges are compared: far enough to part those that are tangent.
+/// How far along the shortest edge at a vertex the edges are compared: far enough to part those that are
+/// tangent.
 constexpr double kChordFraction = 1e-3;
 
 bool on_one_surface(const Wing& a, const Wing& b) {
@@ -74,7 +76,8 @@ public:
         : m_in(std::move(result)), m_lineage(lineage), m_provenance(provenance), m_scope(scope) {}
 
     Outline run() && {
-        for (std::size_t edge = 0; edge < m_in.edges.size(); ++edge) m_edge_hidden.push_back(hides_edge(edge));
+        for (std::size_t edge = 0; edge < m_in.edges.size(); ++edge)
+            m_edge_hidden.push_back(hides_edge(edge));
         group_faces();
         find_points();
         for (std::size_t v = 0; v < m_in.vertices.size(); ++v) m_joint.push_back(is_joint(v));
@@ -98,12 +101,15 @@ private:
         bool is_last = false;
     };
 
-    std::size_t start_of(Step step) const { return step.reversed ? m_in.edges[step.edge].end : m_in.edges[step.edge].start; }
-    std::size_t end_of(Step step) const { return start_of({step.edge, !step.reversed}); }
+    std::size_t start_of(Step step) const {
+        return step.reversed ? m_in.edges[step.edge].end : m_in.edges[step.edge].start;
+    }
+    std::size_t end_of(Step step) const { return start_of(Step{step.edge, !step.reversed}); }
     TopoDS_Edge shape_of(Step step) const { return reversed_if(step.reversed, m_in.edges[step.edge].shape); }
 
     bool is_fixed(const Heritage& heritage) const {
-        return std::ranges::any_of(heritage.ancestors, [&](const ENTITY* old) { return m_scope.is_fixed(old); });
+        return std::ranges::any_of(heritage.ancestors,
+                                   [&](const ENTITY* old) { return m_scope.is_fixed(old); });
     }
 
     void sort_ancestors(Heritage& heritage) const {
@@ -211,12 +217,14 @@ private:
         if (m_pierced.empty()) {
             m_pierced.resize(m_in.vertices.size());
             for (std::size_t face = 0; face < m_in.faces.size(); ++face) {
-                for (const std::size_t v : m_in.faces[face].inner_vertices) m_pierced[v].push_back(m_face_of[face]);
+                for (const std::size_t v : m_in.faces[face].inner_vertices)
+                    m_pierced[v].push_back(m_face_of[face]);
             }
         }
         std::vector<std::size_t> faces = m_pierced[vertex];
         for (const std::size_t edge : m_in.vertices[vertex].edges) {
-            for (const std::size_t use : m_in.edges[edge].uses) faces.push_back(m_face_of[m_in.uses[use].face]);
+            for (const std::size_t use : m_in.edges[edge].uses)
+                faces.push_back(m_face_of[m_in.uses[use].face]);
         }
         std::ranges::sort(faces);
         faces.erase(std::ranges::unique(faces).begin(), faces.end());
@@ -265,12 +273,16 @@ private:
         return (at_seam || generated_together) && runs_on(in, out, /*any_splines=*/true);
     }
 
-    /// Whether `out` goes on smoothly from `in` on the same curve. Two approximations can be taken for one curve.
+    /// Whether `out` goes on smoothly from `in` on the same curve. Two approximations can be taken for one
+    /// curve.
     bool runs_on(Step in, Step out, bool any_splines) const {
         const TopoDS_Edge first = shape_of(in), second = shape_of(out);
-        if ((point_along(first, 1).tangent - point_along(second, 0).tangent).Magnitude() > kSmoothJoint) return false;
+        if ((point_along(first, 1).tangent - point_along(second, 0).tangent).Magnitude() > kSmoothJoint)
+            return false;
         const CurveSpan a = to_equation(first), b = to_equation(second);
-        const auto is_spline = [](const CurveSpan& span) { return span.equation->get_type() == curve_type::intcurve; };
+        const auto is_spline = [](const CurveSpan& span) {
+            return span.equation->get_type() == curve_type::intcurve;
+        };
         if (any_splines && is_spline(a) && is_spline(b)) return true;
         return compare_curves(*a.equation, *b.equation) != coincidence::none;
     }
@@ -283,7 +295,8 @@ private:
         return {next, m_in.edges[next].start != joint};
     }
 
-    /// The chain of engine edges through `seed`. A ring of joints is opened at the vertex with the best claim.
+    /// The chain of engine edges through `seed`. A ring of joints is opened at the vertex with the best
+    /// claim.
     std::vector<Step> chain_through(Step seed) {
         Step back{seed.edge, !seed.reversed};
         std::size_t opening = start_of(seed);
@@ -318,10 +331,12 @@ private:
         sort_ancestors(heritage);
         if (!heritage.ancestors.empty()) align(chain, static_cast<const EDGE*>(heritage.ancestors.front()));
 
-        Outline::Edge edge{{}, vertex_for(start_of(chain.front())), vertex_for(end_of(chain.back())), heritage};
+        Outline::Edge edge{
+            {}, vertex_for(start_of(chain.front())), vertex_for(end_of(chain.back())), heritage};
         for (const Step& step : chain) {
             edge.pieces.push_back(shape_of(step));
-            m_place[step.edge] = {m_out.edges.size(), step.reversed, &step == &chain.front(), &step == &chain.back()};
+            m_place[step.edge] = {m_out.edges.size(), step.reversed, &step == &chain.front(),
+                                  &step == &chain.back()};
         }
         m_out.edges.push_back(std::move(edge));
     }
@@ -381,7 +396,8 @@ private:
                 if (reversed ? place.is_first : place.is_last) sides[entry->second].last_use = use;
             }
         }
-        for (const Side& side : sides) require(side.first_use != kNone && side.last_use != kNone, error::kInvalidResult);
+        for (const Side& side : sides)
+            require(side.first_use != kNone && side.last_use != kNone, error::kInvalidResult);
         return sides;
     }
 
@@ -411,7 +427,8 @@ private:
             } while (side != &first);
             m_out.faces[face].loops.push_back(std::move(loop));
         }
-        for (const std::size_t vertex : m_points[face]) m_out.faces[face].loops.push_back({add_point_edge(vertex)});
+        for (const std::size_t vertex : m_points[face])
+            m_out.faces[face].loops.push_back({add_point_edge(vertex)});
     }
 
     /// Where a face touches itself, the coedge that bounds the same corner of it as `arriving` does.
@@ -426,10 +443,12 @@ private:
         double reach = std::numeric_limits<double>::max();
         for (const TopoDS_Edge& spoke : spokes) reach = std::min(reach, chord(spoke, kChordFraction).len());
         const auto heading = [&](const TopoDS_Edge& spoke) {
-            return chord(spoke, kChordFraction * reach / std::max(chord(spoke, kChordFraction).len(), 1e-300));
+            return chord(spoke,
+                         kChordFraction * reach / std::max(chord(spoke, kChordFraction).len(), 1e-300));
         };
 
-        const unit_vector normal(from_engine(point_along(behind.face, behind.use, 1 - kChordFraction).normal));
+        const unit_vector normal(
+            from_engine(point_along(behind.face, behind.use, 1 - kChordFraction).normal));
         const auto turn = [&](std::size_t spoke) {
             if (spokes[spoke].IsEqual(spokes.front())) return 2 * std::numbers::pi;
             const double angle = signed_angle(heading(spokes[spoke]), heading(spokes.front()), normal);
@@ -449,7 +468,8 @@ private:
             if (!listed[place.edge]) m_out.wire_coedges.push_back({place.edge, reversed != place.reversed});
             listed[place.edge] = true;
         }
-        for (const std::size_t vertex : m_in.lone_vertices) m_out.wire_coedges.push_back(add_point_edge(vertex));
+        for (const std::size_t vertex : m_in.lone_vertices)
+            m_out.wire_coedges.push_back(add_point_edge(vertex));
     }
 
     Incidence m_in;
@@ -475,7 +495,8 @@ private:
 
 }  // namespace
 
-Outline outline_of(Incidence result, const Lineage& lineage, const Provenance& provenance, const Scope& scope) {
+Outline outline_of(Incidence result, const Lineage& lineage, const Provenance& provenance,
+                   const Scope& scope) {
     return Outliner(std::move(result), lineage, provenance, scope).run();
 }
 

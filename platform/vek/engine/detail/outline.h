@@ -7,8 +7,8 @@
 
 namespace VEK::engine {
 
-/// The entities that a patch stands for: its engine topology with everything hidden that only the engine needs.
-/// Edges and vertices are named by their places in the lists.
+/// The entities that a patch stands for: its engine topology with everything hidden that only the engine
+/// needs. Edges and vertices are named by their places in the lists.
 struct Outline {
     struct Vertex {
         TopoDS_Vertex shape;
@@ -39,7 +39,8 @@ struct Outline {
 };
 
 /// Changes no entity. Call it inside a guard.
-Outline outline_of(Incidence result, const Lineage& lineage, const Provenance& provenance, const Scope& scope);
+Outline outline_of(Incidence result, const Lineage& lineage, const Provenance& provenance,
+                   const Scope& scope);
 
 /// Where it is easy, replaces the pieces of an edge or face by one engine shape, and drops hidden slits: the
 /// engine's blends and offsets do better without them. Call it inside a guard.

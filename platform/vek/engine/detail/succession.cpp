@@ -4,7 +4,8 @@
 
 namespace VEK::engine {
 
-std::vector<ENTITY*> Succession::settle(const std::vector<std::vector<ENTITY*>>& ancestors, ENTITY* (*make)()) {
+std::vector<ENTITY*> Succession::settle(const std::vector<std::vector<ENTITY*>>& ancestors,
+                                        ENTITY* (*make)()) {
     for (std::size_t heir = 0; heir < ancestors.size(); ++heir) {
         if (!ancestors[heir].empty()) m_homes.try_emplace(ancestors[heir].front(), heir);
     }

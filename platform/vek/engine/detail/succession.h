@@ -11,8 +11,8 @@ namespace VEK::engine {
 /// Decides which old entity lives on in which part of a result, and tells the attributes.
 class Succession {
 public:
-    /// The entity for each heir, given the ancestors of each with the best claim first. An ancestor lives on in the
-    /// first heir where it has the best claim. Its other heirs get new entities, split off it.
+    /// The entity for each heir, given the ancestors of each with the best claim first. An ancestor lives on
+    /// in the first heir where it has the best claim. Its other heirs get new entities, split off it.
     template <class Entity>
     std::vector<Entity*> settle(const std::vector<std::vector<ENTITY*>>& ancestors) {
         std::vector<Entity*> entities;

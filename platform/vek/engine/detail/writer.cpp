@@ -41,7 +41,8 @@ bool covers(const TopoDS_Face& piece, const gp_Pnt& point) {
 }
 
 /// `piece` with more holes; `original` itself where that is what comes out.
-TopoDS_Face with_holes(const TopoDS_Face& piece, const std::vector<TopoDS_Shape>& holes, const TopoDS_Face& original) {
+TopoDS_Face with_holes(const TopoDS_Face& piece, const std::vector<TopoDS_Shape>& holes,
+                       const TopoDS_Face& original) {
     if (piece.NbChildren() + std::ssize(holes) == original.NbChildren() && share_surface(piece, original)) {
         TopoDS_Iterator own(piece);
         for (TopoDS_Iterator old(original); old.More() && own.More(); old.Next()) {
@@ -55,8 +56,10 @@ TopoDS_Face with_holes(const TopoDS_Face& piece, const std::vector<TopoDS_Shape>
     return whole;
 }
 
-/// The loops that the face had keep their order, and come before the new ones, but the outer loop comes first.
-std::vector<LOOP*> ordered_loops(const FACE* face, const std::vector<LOOP*>& written, const std::vector<LOOP*>& spared) {
+/// The loops that the face had keep their order, and come before the new ones, but the outer loop comes
+/// first.
+std::vector<LOOP*> ordered_loops(const FACE* face, const std::vector<LOOP*>& written,
+                                 const std::vector<LOOP*>& spared) {
     std::vector<LOOP*> loops;
     std::unordered_set<const LOOP*> unplaced(written.begin(), written.end());
     std::size_t next_spared = 0;
@@ -65,7 +68,8 @@ std::vector<LOOP*> ordered_loops(const FACE* face, const std::vector<LOOP*>& wri
         next_spared += is_spared;
         if (is_spared || unplaced.erase(loop)) loops.push_back(loop);
     }
-    std::ranges::copy_if(written, std::back_inserter(loops), [&](const LOOP* loop) { return unplaced.contains(loop); });
+    std::ranges::copy_if(written, std::back_inserter(loops),
+                         [&](const LOOP* loop) { return unplaced.contains(loop); });
     for (; next_spared < spared.size(); ++next_spared) {
         if (!holds(loops, spared[next_spared])) loops.push_back(spared[next_spared]);
     }
@@ -89,7 +93,7 @@ Writer::Writer(const Patch& patch, const Provenance& provenance, const std::vect
     guarded([&] {
         Incidence result(patch);
         const Lineage lineage = trace_lineage(result, provenance, m_scope, index);
-        m_outline = outline_of(std::move(result), lineage, provenance, m_scope);
+        m_outline = m_given = outline_of(std::move(result), lineage, provenance, m_scope);
         consolidate(m_outline, m_scope);
         fit_geometry();
     });
@@ -99,7 +103,8 @@ void Writer::fit_geometry() {
     for (const Outline::Edge& edge : m_outline.edges) {
         const EDGE* ancestor = first_ancestor<EDGE>(edge.heritage);
         m_edge_fits.push_back(fit_edge(edge.pieces, ancestor));
-        if (ancestor && m_scope.is_fixed(ancestor)) require(m_edge_fits.back().shape == ancestor->shape(), error::kInvalidResult);
+        if (ancestor && m_scope.is_fixed(ancestor))
+            require(m_edge_fits.back().shape == ancestor->shape(), error::kInvalidResult);
     }
     for (const Outline::Face& face : m_outline.faces) {
         m_face_fits.push_back(fit_face(face.pieces, first_ancestor<FACE>(face.heritage)));
@@ -117,7 +122,8 @@ void Writer::put_back(const SparedHoles& holes) {
     std::vector<Place> places;
     for (std::size_t face = 0; face < m_outline.faces.size(); ++face) {
         if (!holds(m_outline.faces[face].heritage.ancestors, holes.face)) continue;
-        for (std::size_t piece = 0; piece < m_outline.faces[face].pieces.size(); ++piece) places.push_back({face, piece, {}});
+        for (std::size_t piece = 0; piece < m_outline.faces[face].pieces.size(); ++piece)
+            places.push_back({face, piece, {}});
     }
     require(!places.empty(), error::kInvalidResult);
     const auto place_of = [&](auto point) -> Place& {
@@ -127,7 +133,8 @@ void Writer::put_back(const SparedHoles& holes) {
         return places.back();
     };
     for (LOOP* loop : holes.loops) {
-        m_spared_loops[place_of([&] { return to_engine(loop->start()->start()->coords()); }).face].push_back(loop);
+        m_spared_loops[place_of([&] { return to_engine(loop->start()->start()->coords()); }).face].push_back(
+            loop);
     }
     for (const TopoDS_Shape& wire : holes.wires) {
         place_of([&] { return BRep_Tool::Pnt(vertices_in(wire).front()); }).wires.push_back(wire);
@@ -139,7 +146,8 @@ void Writer::put_back(const SparedHoles& holes) {
         std::vector<TopoDS_Face> pieces = shape->pieces;
         pieces[place.piece] = with_holes(pieces[place.piece], place.wires, original);
         const bool untouched = pieces.size() == 1 && pieces.front().IsEqual(original);
-        shape = untouched ? holes.face->shape() : std::make_shared<FaceShape>(std::move(pieces), shape->bounds);
+        shape =
+            untouched ? holes.face->shape() : std::make_shared<FaceShape>(std::move(pieces), shape->bounds);
     }
 }
 
@@ -155,7 +163,8 @@ void Writer::settle_entities() {
     }
     for (std::size_t i = 0; i < m_vertices.size(); ++i) {
         const std::shared_ptr<const VertexShape> old = m_vertices[i]->shape();
-        note_change(m_vertices[i], m_outline.vertices[i].heritage, !old || !old->vertex.IsSame(m_outline.vertices[i].shape));
+        note_change(m_vertices[i], m_outline.vertices[i].heritage,
+                    !old || !old->vertex.IsSame(m_outline.vertices[i].shape));
     }
 }
 
@@ -193,7 +202,9 @@ void Writer::write_edges() {
             const EDGE* ancestor = first_ancestor<EDGE>(outline.heritage);
             EDGE* edge = m_edges[i];
             if (ancestor && fit.equation) m_regeometried.push_back(edge);
-            edge->set_geometry(fit.equation ? create<CURVE>(fit.equation) : ancestor ? ancestor->geometry() : nullptr);
+            edge->set_geometry(fit.equation ? create<CURVE>(fit.equation)
+                               : ancestor   ? ancestor->geometry()
+                                            : nullptr);
             edge->set_vertices(m_vertices[outline.start], m_vertices[outline.end]);
             edge->set_curve_range(fit.range);
             edge->set_reversed(fit.reversed);
@@ -225,9 +236,12 @@ std::vector<ENTITY*> Writer::coedge_ancestors(const Outline::Coedge& coedge, con
     for (const ENTITY* edge : m_outline.edges[coedge.edge].heritage.ancestors) {
         std::vector<COEDGE*> found;
         for (COEDGE* old : static_cast<const EDGE*>(edge)->state().coedges) {
-            if (m_scope.contains(old) && (face ? holds(face->ancestors, old->face()) : old->wire() != nullptr)) found.push_back(old);
+            if (m_scope.contains(old) &&
+                (face ? holds(face->ancestors, old->face()) : old->wire() != nullptr))
+                found.push_back(old);
         }
-        if (found.size() > 1) std::erase_if(found, [&](const COEDGE* old) { return old->reversed() != coedge.reversed; });
+        if (found.size() > 1)
+            std::erase_if(found, [&](const COEDGE* old) { return old->reversed() != coedge.reversed; });
         ancestors.insert(ancestors.end(), found.begin(), found.end());
     }
     return ancestors;
@@ -236,7 +250,8 @@ std::vector<ENTITY*> Writer::coedge_ancestors(const Outline::Coedge& coedge, con
 std::vector<Member> Writer::write_boundaries() {
     std::vector<Outline::Coedge> outlines;
     std::vector<std::vector<ENTITY*>> ancestors, former_loops, former_wires;
-    const auto list = [&](const Outline::Coedge& coedge, const Heritage* face, std::vector<ENTITY*>& former_owners) {
+    const auto list = [&](const Outline::Coedge& coedge, const Heritage* face,
+                          std::vector<ENTITY*>& former_owners) {
         outlines.push_back(coedge);
         ancestors.push_back(coedge_ancestors(coedge, face));
         for (const ENTITY* old : ancestors.back()) {
@@ -250,7 +265,8 @@ std::vector<Member> Writer::write_boundaries() {
             std::ranges::sort(former, {}, [&](const ENTITY* old) { return m_scope.rank(old); });
         }
     }
-    for (const Outline::Coedge& coedge : m_outline.wire_coedges) list(coedge, nullptr, former_wires.emplace_back());
+    for (const Outline::Coedge& coedge : m_outline.wire_coedges)
+        list(coedge, nullptr, former_wires.emplace_back());
 
     const std::vector<COEDGE*> coedges = m_succession.settle<COEDGE>(ancestors);
     write_coedges(outlines, coedges);
@@ -258,13 +274,15 @@ std::vector<Member> Writer::write_boundaries() {
     return group_wires({coedges.end() - std::ssize(former_wires), coedges.end()}, former_wires, m_succession);
 }
 
-void Writer::write_coedges(const std::vector<Outline::Coedge>& outlines, const std::vector<COEDGE*>& coedges) {
+void Writer::write_coedges(const std::vector<Outline::Coedge>& outlines,
+                           const std::vector<COEDGE*>& coedges) {
     std::vector<std::vector<COEDGE*>> users(m_edges.size());
     for (std::size_t i = 0; i < coedges.size(); ++i) {
         COEDGE* coedge = coedges[i];
         const auto [edge, reversed] = outlines[i];
-        if (coedge->geometry() && (coedge->reversed() != reversed || coedge->edge() != m_edges[edge] ||
-                                   m_reshaped.contains(coedge->edge()) || m_reshaped.contains(coedge->face()))) {
+        if (coedge->geometry() &&
+            (coedge->reversed() != reversed || coedge->edge() != m_edges[edge] ||
+             m_reshaped.contains(coedge->edge()) || m_reshaped.contains(coedge->face()))) {
             coedge->set_geometry(nullptr);
         }
         coedge->set_reversed(reversed);
@@ -272,7 +290,8 @@ void Writer::write_coedges(const std::vector<Outline::Coedge>& outlines, const s
     }
     for (std::size_t edge = 0; edge < m_edges.size(); ++edge) {
         std::vector<COEDGE*> ring = m_edges[edge]->coedges();
-        std::erase_if(ring, [&](const COEDGE* old) { return m_scope.contains(old) && !holds(users[edge], old); });
+        std::erase_if(ring,
+                      [&](const COEDGE* old) { return m_scope.contains(old) && !holds(users[edge], old); });
         for (COEDGE* user : users[edge]) {
             if (!holds(ring, user)) ring.push_back(user);
         }
@@ -289,7 +308,8 @@ void Writer::write_loops(const std::vector<LOOP*>& loops, const std::vector<COED
             LOOP* loop = loops[rings.size()];
             std::vector<COEDGE*>& ring = rings.emplace_back(next, next + std::ssize(outline));
             next += std::ssize(outline);
-            if (const auto start = std::ranges::find(ring, loop->start()); start != ring.end()) std::ranges::rotate(ring, start);
+            if (const auto start = std::ranges::find(ring, loop->start()); start != ring.end())
+                std::ranges::rotate(ring, start);
             of_face[face].push_back(loop);
         }
     }
@@ -355,11 +375,24 @@ void Writer::write_into(BODY* body, const std::vector<BODY*>& consumed) {
         if (WIRE* wire = edge->coedge()->wire(); !holds(m_old_wires, wire)) m_old_wires.push_back(wire);
     }
     std::vector<LUMP*> lumps = body->lumps();
-    for (const BODY* other : consumed) lumps.insert(lumps.end(), other->state().lumps.begin(), other->state().lumps.end());
+    for (const BODY* other : consumed)
+        lumps.insert(lumps.end(), other->state().lumps.begin(), other->state().lumps.end());
     const std::vector<Member> wires = write_entities();
     group_members(body, members(lumps, wires), lumps, m_succession);
     m_succession.retire(consumed);
     conclude();
+}
+
+EntityIndex Writer::placement() const {
+    EntityIndex index;
+    for (std::size_t i = 0; i < m_faces.size(); ++i) {
+        for (const TopoDS_Face& piece : m_given.faces[i].pieces) index.add(piece, m_faces[i]);
+    }
+    for (std::size_t i = 0; i < m_edges.size(); ++i) {
+        for (const TopoDS_Edge& piece : m_given.edges[i].pieces) index.add(piece, m_edges[i]);
+    }
+    for (std::size_t i = 0; i < m_vertices.size(); ++i) index.add(m_given.vertices[i].shape, m_vertices[i]);
+    return index;
 }
 
 FACE* Writer::write_free_face() {

@@ -19,6 +19,8 @@ public:
     /// For a patch that is one face, or one wire edge, and replaces nothing.
     FACE* write_free_face();
     EDGE* write_free_edge();
+    /// After writing: the entities that the patch's engine shapes went into.
+    EntityIndex placement() const;
 
 private:
     void fit_geometry();
@@ -40,6 +42,7 @@ private:
 
     const Patch& m_patch;
     const Scope m_scope;
+    Outline m_given;  ///< With the patch's own engine shapes.
     Outline m_outline;
     std::vector<EdgeFit> m_edge_fits;
     std::vector<FaceFit> m_face_fits;

@@ -31,7 +31,7 @@ Overlay::Overlay(Excerpt& blank, Excerpt& tool, double fuzz)
 
 void Overlay::add_faces(std::size_t body) {
     for (const Excerpt::Face& face : m_bodies[body]->faces()) {
-        for (const TopoDS_Face& piece : m_fuse.pieces(face.shape)) {
+        for (const TopoDS_Face& piece : m_fuse.pieces(face.face)) {
             const auto [known, is_new] = m_face_numbers.try_emplace(piece, m_presence.size());
             if (is_new) {
                 m_pieces.add(SidedFace{piece, face.sides});
@@ -82,7 +82,8 @@ bool Overlay::is_in_material(const gp_Pnt& point, std::size_t body) const {
 void Overlay::set_open_material(std::size_t body, bool material) {
     for (std::array<Presence, 2>& both : m_presence) {
         Presence& presence = both[body];
-        if (presence.is_open) (presence.is_opposed ? presence.material_in_front : presence.material_behind) = material;
+        if (presence.is_open)
+            (presence.is_opposed ? presence.material_in_front : presence.material_behind) = material;
     }
     m_half_space[body] = material;
 }
@@ -117,7 +118,9 @@ void Overlay::classify() {
 }
 
 std::vector<Overlay::Region> Overlay::regions_against(std::size_t body) const {
-    const auto is_on_body = [&](std::size_t use) { return m_presence[m_pieces.uses[use].face][body].has_face; };
+    const auto is_on_body = [&](std::size_t use) {
+        return m_presence[m_pieces.uses[use].face][body].has_face;
+    };
     std::vector<Region> regions;
     std::vector<bool> reached(m_pieces.faces.size());
     for (std::size_t seed = 0; seed < reached.size(); ++seed) {
@@ -129,8 +132,10 @@ std::vector<Overlay::Region> Overlay::regions_against(std::size_t body) const {
                 const Incidence::Edge& edge = m_pieces.edges[m_pieces.uses[use].edge];
                 if (edge.is_pole) continue;
                 if (std::ranges::any_of(edge.uses, is_on_body)) {
-                    if (!m_half_space[body] && region.votes.inside + region.votes.outside >= kEnoughVotes) continue;
-                    if (const auto inside = side_of_use(use, body)) ++(*inside ? region.votes.inside : region.votes.outside);
+                    if (!m_half_space[body] && region.votes.inside + region.votes.outside >= kEnoughVotes)
+                        continue;
+                    if (const auto inside = side_of_use(use, body))
+                        ++(*inside ? region.votes.inside : region.votes.outside);
                     continue;
                 }
                 for (const std::size_t across : edge.uses) {
@@ -176,10 +181,12 @@ bool Overlay::lies_in(const Region& region, std::size_t body) const {
     if ((inside > 0) != (outside > 0)) return inside > 0;
     for (const std::size_t face : region.faces) {
         const TopoDS_Face& shape = m_pieces.faces[face].shape;
-        if (const gp_Pnt rim = any_point(shape).point; m_bodies[body]->bounds().IsOut(rim)) return is_in_material(rim, body);
-        if (const std::optional<FacePoint> inner = inner_point(shape)) return is_in_material(inner->point, body);
+        if (const gp_Pnt rim = any_point(shape).point; m_bodies[body]->bounds().IsOut(rim))
+            return is_in_material(rim, body);
+        if (const std::optional<FacePoint> inner = inner_point(shape))
+            return is_in_material(inner->point, body);
     }
-    fail(error::kFailed);
+    throw Standard_Failure("a region has no inner point");
 }
 
 }  // namespace VEK::ops

@@ -25,7 +25,8 @@ struct Presence {
     bool touches() const { return has_face || material_behind; }
 };
 
-/// Two bodies split where they meet, with the knowledge of where each piece lies in each body. Use it in a guard.
+/// Two bodies split where they meet, with the knowledge of where each piece lies in each body. Use it in a
+/// guard.
 class Overlay {
 public:
     static constexpr std::size_t kBlank = 0;
@@ -49,7 +50,9 @@ public:
     bool edge_is_on(std::size_t edge, std::size_t body) const;
     std::vector<bool> vertices_on(std::size_t body) const;
     /// The pieces of the wires of `body`.
-    const std::vector<engine::Incidence::WireEdge>& wire_pieces(std::size_t body) const { return m_wires[body]; }
+    const std::vector<engine::Incidence::WireEdge>& wire_pieces(std::size_t body) const {
+        return m_wires[body];
+    }
     /// For a point that is not on `body`. Half-spaces do not count.
     bool is_in_material(const gp_Pnt& point, std::size_t body) const;
 
