@@ -67,7 +67,9 @@ private:
     static inline std::mutex s_mutex;
     static inline int s_threads = 0;
     static inline std::array<struct sigaction, NSIG> s_host_actions;
-    static inline const Handle(OSD_Signal) s_jump = new OSD_Signal("fault");
+    /// Made ahead, since a handler must not allocate, and never freed: each jump skips the release of a
+    /// handle.
+    static inline const auto& s_jump = *new Handle(OSD_Signal)(new OSD_Signal("fault"));
 };
 
 bool is_interrupted() {

@@ -141,7 +141,7 @@ std::vector<COEDGE*> walk(const std::vector<COEDGE*>& coedges) {
     };
     std::deque<COEDGE*> order;
     const auto run_from = [&](const VERTEX* vertex) {
-        for (; COEDGE* next = take(vertex, true); vertex = next->end()) order.push_back(next);
+        while (COEDGE* next = take(vertex, true)) vertex = order.emplace_back(next)->end();
     };
     run_from(coedges.front()->start());
     while (COEDGE* previous = take(order.front()->start(), false)) order.push_front(previous);

@@ -1,0 +1,145 @@
+#include <signal.h>
+
+#include <gmock/gmock.h>
+
+#include "platform/vek/engine/guard.h"
+#include "platform/vek/model/cellEntities.h"
+#include "platform/vek/model/interrupt.h"
+#include "platform/vek/model/namedAttrib.h"
+#include "platform/vek/ops/boolean.h"
+#include "platform/vek/ops/cells.h"
+#include "platform/vek/ops/copy.h"
+#include "platform/vek/ops/imprint.h"
+#include "platform/vek/ops/regularise.h"
+#include "platform/vek/ops/transform.h"
+#include "tests/platform/vek/engine/bodies.h"
+
+namespace VEK::test {
+namespace {
+
+using BodyEdit = KernelTest;
+
+BODY* drilled_cube() {
+    BODY* body = cube();
+    ops::boolean(body, cylinder({5, 5, -1}, 2, 12), ops::BooleanKind::Subtract);
+    return body;
+}
+
+TEST_F(BodyEdit, TransformedBodiesKeepTheirFacesAndCanBeCutAgain) {
+    const transf maps[] = {rotate_transf(0.7, {1, 2, 3}) * translate_transf({1, 2, 3}),
+                           reflect_transf({1, 1, 0}), scale_transf(2), scale_transf(1, 2, 3),
+                           scale_transf(-1, 2, 1)};
+    for (const transf& map : maps) {
+        SCOPED_TRACE(&map - maps);
+        const double scale = std::abs(map.linear().determinant());
+        BODY* body = ops::copy(drilled_cube());
+        const std::vector<FACE*> faces = faces_of(body);
+        ops::transform(body, map);
+        EXPECT_EQ(faces_of(body), faces);
+        EXPECT_TRUE(is_sound(body));
+        EXPECT_NEAR(volume(body) / scale, 1000 - 40 * kPi, 1);
+
+        BODY* tool = block({-1, -1, 5}, {11, 11, 11});
+        tool->set_transform(map);
+        ops::boolean(body, tool, ops::BooleanKind::Subtract);
+        EXPECT_EQ(counts(body), (Counts{7, 14, 10}));
+        EXPECT_TRUE(is_sound(body));
+    }
+}
+
+TEST_F(BodyEdit, ImprintsSplitFacesAndRegulariseJoinsThemAgain) {
+    const struct {
+        const char* name;
+        BODY* body;
+        BODY* tool;
+        Counts counts;
+        std::size_t marks;
+    } cases[] = {
+        {"plane through the seam", cylinder({}, 3, 5), square({}, {0, 1, 0}, 20), {6, 8, 4}, 4},
+        {"ring", cylinder({}, 3, 5), square({0, 0, 2}, {0, 0, 1}, 20), {4, 3, 3}, 1},
+        {"slit", cube(), segment({2, 2, 10}, {5, 5, 10}), {6, 13, 10}, 1},
+        {"sleeve", cylinder({}, 3, 5), cylinder({0, 0, 1}, 3, 2, 1), {5, 4, 4}, 2},
+    };
+    for (const auto& [name, body, tool, expected, marks] : cases) {
+        SCOPED_TRACE(name);
+        const Counts before = counts(body);
+        EXPECT_EQ(ops::imprint(body, engine::shape_of(tool)).size(), marks);
+        EXPECT_EQ(counts(body), expected);
+        EXPECT_TRUE(is_sound(body));
+        ops::regularise(body);
+        EXPECT_EQ(counts(body), before);
+        EXPECT_TRUE(is_sound(body));
+    }
+
+    BODY* body = cube();
+    ops::imprint(body, engine::shape_of(square({5, 5, 5}, {1, 0, 0}, 20)),
+                 {.faces = {faces_of(body).back()}});
+    EXPECT_EQ(counts(body), (Counts{7, 15, 10}));
+    EXPECT_TRUE(is_sound(body));
+
+    BODY *lower = cube(), *upper = block({5, 5, 10}, {15, 15, 20});
+    const ops::Overlaps overlaps = ops::imprint_each_other(lower, upper);
+    EXPECT_EQ(overlaps.faces.size(), 1);
+    EXPECT_EQ(overlaps.edges.size(), 4);
+    EXPECT_EQ(counts(lower), counts(upper));
+}
+
+TEST_F(BodyEdit, CellsKnowWhichBodyTheyLieIn) {
+    using Row = std::vector<bool>;
+    const Row blank{true, false}, tool{false, true}, both{true, true};
+    const struct {
+        const char* name;
+        BODY* tool;
+        ops::CellMembership membership;
+        double kept_volume;
+    } cases[] = {
+        {"pin", cylinder({5, 5, -5}, 2, 20), {blank, tool, both, tool}, 80 * kPi},
+        {"core", sphere({5, 5, 5}, 3), {blank, both}, 36 * kPi},
+        {"hull", block({-1, -1, -1}, {11, 11, 11}), {tool, both}, 1728},
+        {"neighbour", block({10, 0, 0}, {12, 10, 10}), {blank, tool}, 200},
+        {"knife", square({4, 5, 5}, {1, 0, 0}, 20), {blank, blank, tool}, 0},
+    };
+    for (const auto& expected : cases) {
+        SCOPED_TRACE(expected.name);
+        BODY* body = cube();
+        const ops::CellMembership membership = ops::selective_stage_one(std::array{body, expected.tool});
+        ASSERT_EQ(membership, expected.membership);
+        EXPECT_TRUE(is_sound(body));
+
+        std::vector<CELL*> kept;
+        for (std::size_t cell = 0; cell < membership.size(); ++cell) {
+            if (membership[cell][1]) kept.push_back(cells_of(body)[cell]);
+        }
+        EXPECT_NEAR(volume(ops::copy_cells(kept)), expected.kept_volume, 1e-6);
+        ops::selective_stage_two(body, kept);
+        EXPECT_NEAR(volume(body), expected.kept_volume, 1e-6);
+        EXPECT_TRUE(is_sound(body));
+        EXPECT_FALSE(has_cells(body));
+        for (const FACE* face : faces_of(body)) EXPECT_TRUE(face->attribs().empty());
+    }
+}
+
+TEST_F(BodyEdit, AFaultInsideTheGuardFailsTheCallAndNothingElse) {
+    static int reported = 0;
+    install_signal_callback([](int signal) { reported = signal; });
+    struct sigaction before {
+    }, after{};
+    sigaction(SIGSEGV, nullptr, &before);
+
+    BODY* body = cube();
+    const outcome result = api_call([&] {
+        ops::boolean(body, sphere({}, 5), ops::BooleanKind::Subtract);
+        engine::guarded([] { raise(SIGSEGV); });
+    });
+    install_signal_callback(nullptr);
+    sigaction(SIGSEGV, nullptr, &after);
+
+    EXPECT_STREQ(find_err_mess(result.error_number()), "Access violation");
+    EXPECT_EQ(reported, SIGSEGV);
+    EXPECT_EQ(after.sa_sigaction, before.sa_sigaction);
+    EXPECT_NEAR(volume(body), 1000, 1e-9);
+    EXPECT_NEAR(volume(drilled_cube()), 1000 - 40 * kPi, 1e-6);
+}
+
+}  // namespace
+}  // namespace VEK::test
