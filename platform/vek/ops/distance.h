@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/vek/model/classification.h"
+
+// Distances to the faces, edges and vertices of entities, whatever material those enclose. Pending
+// transforms count. Each fails for an entity that has none of the three.
+namespace VEK::ops {
+
+struct NearestPoints {
+    closest_approach first;
+    closest_approach second;
+
+    double distance() const { return VEK::distance(first.point, second.point); }
+    bool touch() const { return distance() <= resabs; }
+};
+
+NearestPoints nearest_points(const ENTITY* first, const ENTITY* second);
+
+closest_approach nearest_point(const ENTITY* entity, const position& point);
+
+}  // namespace VEK::ops
