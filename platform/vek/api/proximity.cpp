@@ -18,7 +18,8 @@ point_containment placed_containment(const position& point, const ENTITY* entity
 }
 
 bool is_in_material(const position& point, const ENTITY* entity) {
-    return entity->kind() <= EntityKind::kShell && placed_containment(point, entity) == point_containment::kInside;
+    return entity->kind() <= EntityKind::kShell &&
+           placed_containment(point, entity) == point_containment::kInside;
 }
 
 /// A point of `inner` that lies in the material of `outer`, where their boundaries do not meet.
@@ -52,7 +53,8 @@ ENTITY* holder_of(const position& point, const BODY* body) {
 outcome KAPI_ENTITY_DISTANCE::compute_distance(const position& point, closest_approach& approach) const {
     return api_call([&] {
         require_alive(entity_);
-        approach = solid_ && is_in_material(point, entity_) ? closest_approach{point} : ops::nearest_point(entity_, point);
+        approach = solid_ && is_in_material(point, entity_) ? closest_approach{point}
+                                                            : ops::nearest_point(entity_, point);
     });
 }
 
@@ -63,8 +65,10 @@ outcome KAPI_ENTITY_DISTANCE::compute_distance(const ENTITY* other, closest_appr
         require_alive(other);
         ops::NearestPoints nearest = ops::nearest_points(entity_, other);
         if (!nearest.touch()) {
-            if (const auto inside = enclosed_point(entity_, other)) nearest = {*inside, {inside->point}};
-            else if (const auto held = enclosed_point(other, entity_)) nearest = {{held->point}, *held};
+            if (const auto inside = enclosed_point(entity_, other))
+                nearest = {*inside, {inside->point}};
+            else if (const auto held = enclosed_point(other, entity_))
+                nearest = {{held->point}, *held};
         }
         on_this = nearest.first;
         on_other = nearest.second;
@@ -72,7 +76,8 @@ outcome KAPI_ENTITY_DISTANCE::compute_distance(const ENTITY* other, closest_appr
     });
 }
 
-outcome KAPI_DISTANCE::calc(const ENTITY* entity, const position& point, position& closest, double& distance) {
+outcome KAPI_DISTANCE::calc(const ENTITY* entity, const position& point, position& closest,
+                            double& distance) {
     return api_call([&] {
         require_alive(entity);
         const position nearest = ops::nearest_point(entity, point).point;
@@ -81,8 +86,8 @@ outcome KAPI_DISTANCE::calc(const ENTITY* entity, const position& point, positio
     });
 }
 
-outcome KAPI_DISTANCE::calc(const ENTITY* first, const ENTITY* second, position& on_first, position& on_second,
-                            double& distance) {
+outcome KAPI_DISTANCE::calc(const ENTITY* first, const ENTITY* second, position& on_first,
+                            position& on_second, double& distance) {
     return api_call([&] {
         require_alive(first);
         require_alive(second);
@@ -109,7 +114,8 @@ outcome create_entity_signature(const ENTITY* entity, position& point) {
     });
 }
 
-outcome resolve_entity_signature(const position& point, const BODY* body, signature_kind kind, ENTITY*& entity) {
+outcome resolve_entity_signature(const position& point, const BODY* body, signature_kind kind,
+                                 ENTITY*& entity) {
     return api_call([&] {
         require_alive(body);
         entity = kind == signature_kind::kFace   ? holder_of<FACE>(point, body)
@@ -134,7 +140,8 @@ outcome KAPI_LEGACY::find_nearest_vertex(const BODY* body, const position& point
         const std::vector<VERTEX*> vertices = vertices_of(body);
         require(!vertices.empty(), error::kNotFound);
         const transf placement = body->transform();
-        vertex = std::ranges::min(vertices, {}, [&](const VERTEX* v) { return distance(v->coords() * placement, point); });
+        vertex = std::ranges::min(vertices, {},
+                                  [&](const VERTEX* v) { return distance(v->coords() * placement, point); });
     });
 }
 

@@ -16,8 +16,8 @@ public:
 
     outcome compute_distance(const position& point, closest_approach& approach) const;
 
-    /// Gives `error::kTouching` when the two touch, cross, or one lies in the other's material. The approaches
-    /// are written then too, and coincide.
+    /// Gives `error::kTouching` when the two touch, cross, or one lies in the other's material. The
+    /// approaches are written then too, and coincide.
     outcome compute_distance(const ENTITY* other, closest_approach& on_this,
                              closest_approach& on_other) const;
 
@@ -42,8 +42,7 @@ namespace KAPI_INTERSECT_TEST {
 
 /// A point is inside a face or an edge when it lies on it, away from its boundary, and inside anything larger
 /// when it lies in its material.
-outcome point_containment_test(const position& point, const ENTITY* entity,
-                               point_containment& containment);
+outcome point_containment_test(const position& point, const ENTITY* entity, point_containment& containment);
 
 /// A repeatable point strictly inside a face or an edge, or that of a vertex.
 outcome create_entity_signature(const ENTITY* entity, position& point);

@@ -149,11 +149,17 @@ outcome is_nonmanifold(const VERTEX* vertex, bool& nonmanifold) {
     return ask(vertex, [&] { nonmanifold = !ops::is_manifold(vertex); });
 }
 
-bool is_solid_body(const ENTITY* entity) { return makeup_of_body(entity) == ops::Makeup{.material_faces = true}; }
+bool is_solid_body(const ENTITY* entity) {
+    return makeup_of_body(entity) == ops::Makeup{.material_faces = true};
+}
 
-bool is_closed_solid_body(const ENTITY* entity) { return is_solid_body(entity) && ops::encloses_material(entity); }
+bool is_closed_solid_body(const ENTITY* entity) {
+    return is_solid_body(entity) && ops::encloses_material(entity);
+}
 
-bool is_sheet_body(const ENTITY* entity) { return makeup_of_body(entity) == ops::Makeup{.sheet_faces = true}; }
+bool is_sheet_body(const ENTITY* entity) {
+    return makeup_of_body(entity) == ops::Makeup{.sheet_faces = true};
+}
 
 bool is_wire_body(const ENTITY* entity) { return makeup_of_body(entity) == ops::Makeup{.wires = true}; }
 
@@ -202,7 +208,8 @@ outcome compute_edge_tolerance(const EDGE* edge, double& tolerance) {
         double gap = resabs;
         for (const position& point : sample(edge))
             for (const FACE* face : faces_of(edge))
-                if (face->equation()) gap = std::max(gap, distance(point, face->equation()->point_perp(point).point));
+                if (face->equation())
+                    gap = std::max(gap, distance(point, face->equation()->point_perp(point).point));
         tolerance = gap;
     });
 }
@@ -212,7 +219,8 @@ outcome compute_vertex_tolerance(const VERTEX* vertex, double& tolerance) {
         double gap = resabs;
         for (const EDGE* edge : vertex->edges()) {
             const interval range = edge->param_range();
-            for (const auto& [end, t] : {std::pair(edge->start(), range.low()), std::pair(edge->end(), range.high())})
+            for (const auto& [end, t] :
+                 {std::pair(edge->start(), range.low()), std::pair(edge->end(), range.high())})
                 if (end == vertex) gap = std::max(gap, distance(vertex->coords(), point_at(edge, t)));
         }
         tolerance = gap;

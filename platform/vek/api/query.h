@@ -15,7 +15,7 @@ namespace KAPI_QUERY {
 
 /// The entities of one kind below or above `entity`, or itself, each once and in the order of the graph.
 /// An array is replaced, and a list is added to.
-#define VEK_DECLARE_COLLECTOR(name, Kind)                             \
+#define VEK_DECLARE_COLLECTOR(name, Kind)                        \
     outcome name(const ENTITY* entity, vek_array<Kind*>& found); \
     outcome name(const ENTITY* entity, ENTITY_LIST& found);
 
@@ -45,19 +45,18 @@ outcome is_shell_external(const SHELL* shell, shell_type& type);
 /// Splits `faces` into the groups that are joined across edges.
 outcome get_connected_faces(std::span<FACE* const> faces, vek_array<vek_array<FACE*>>& groups);
 
-/// Adds the chain of open edges that `edge` belongs to, itself first; nothing when it is not open. The edges of
-/// wires, and the edges of a single face, count as open when asked for. Unless `in_walking_order`, the edges
-/// come in the order of their body.
+/// Adds the chain of open edges that `edge` belongs to, itself first; nothing when it is not open. The edges
+/// of wires, and the edges of a single face, count as open when asked for. Unless `in_walking_order`, the
+/// edges come in the order of their body.
 outcome get_nonmanifold_boundary(EDGE* edge, ENTITY_LIST& boundary, bool wire_edges, bool sheet_edges,
                                  bool in_walking_order);
 
 /// `root` and `normal` give a plane that holds the edges, unless they are twisted.
-outcome is_planar(std::span<EDGE* const> edges, planarity& kind, position& root,
-                  unit_vector& normal);
+outcome is_planar(std::span<EDGE* const> edges, planarity& kind, position& root, unit_vector& normal);
 
 /// Whether the curve, projected along `direction` into the plane through `point`, lies on a circle.
-bool has_circular_projection(const curve& path, const position& point,
-                             const unit_vector& direction, position& centre, double& radius);
+bool has_circular_projection(const curve& path, const position& point, const unit_vector& direction,
+                             position& centre, double& radius);
 
 /// At the edge parameter `t`. Fails unless the edge has a curve and just two faces.
 outcome get_convexity(const EDGE* edge, double t, point_convexity& convexity);

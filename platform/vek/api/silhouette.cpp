@@ -25,7 +25,8 @@ outcome AHL::compute_silhouette_edges(const FACE* face, const transf& placement,
     return api_call([&] {
         require_alive(face);
         vek_array<EDGE*> made;
-        for (const std::unique_ptr<curve>& path : ops::silhouettes_of(face, {placement, eye, target, perspective})) {
+        for (const std::unique_ptr<curve>& path :
+             ops::silhouettes_of(face, {placement, eye, target, perspective})) {
             made.push_back(engine::make_edge(engine::guarded([&] {
                 const engine::EngineCurveSpan span = engine::to_engine(*path, path->param_range());
                 return BRepBuilderAPI_MakeEdge(span.geometry, span.first, span.last).Edge();

@@ -47,7 +47,8 @@ face_fan fan_from(const COEDGE* leaving, std::unordered_set<const COEDGE*>& seen
     const Spoke start{leaving, true};
     std::vector<FACE*> ahead{leaving->face()};
     face_fan fan{walk_fan(start, seen, ahead)};
-    if (fan.kind != fan_kind::kClosed && walk_fan(start.across_corner(), seen, fan.faces) == fan_kind::kBranching)
+    if (fan.kind != fan_kind::kClosed &&
+        walk_fan(start.across_corner(), seen, fan.faces) == fan_kind::kBranching)
         fan.kind = fan_kind::kBranching;
     std::ranges::reverse(fan.faces);
     fan.faces.insert(fan.faces.end(), ahead.begin(), ahead.end());
@@ -91,7 +92,8 @@ std::vector<EDGE*> follow(const EDGE* edge, const VERTEX* vertex, std::unordered
 }
 
 /// The first of `candidates` that is `preferred`, else the first; null for none.
-EDGE* first_preferring(const std::vector<EDGE*>& candidates, const std::function<bool(const EDGE*)>& preferred) {
+EDGE* first_preferring(const std::vector<EDGE*>& candidates,
+                       const std::function<bool(const EDGE*)>& preferred) {
     if (candidates.empty()) return nullptr;
     const auto found = candidates.size() > 1 ? std::ranges::find_if(candidates, preferred) : candidates.end();
     return found != candidates.end() ? *found : candidates.front();
@@ -99,7 +101,8 @@ EDGE* first_preferring(const std::vector<EDGE*>& candidates, const std::function
 
 bool share_a_fan(const EDGE* a, const EDGE* b, const VERTEX* vertex) {
     return std::ranges::any_of(fans_at(vertex), [&](const face_fan& fan) {
-        return std::ranges::count(fan.faces, a->coedge()->face()) && std::ranges::count(fan.faces, b->coedge()->face());
+        return std::ranges::count(fan.faces, a->coedge()->face()) &&
+               std::ranges::count(fan.faces, b->coedge()->face());
     });
 }
 
@@ -114,7 +117,8 @@ Makeup makeup_of(const ENTITY* entity) {
 
 bool encloses_material(const ENTITY* entity) {
     const std::vector<FACE*> faces = faces_of(entity);
-    if (std::ranges::all_of(faces, &FACE::double_sided) || std::ranges::any_of(faces, is_endless)) return false;
+    if (std::ranges::all_of(faces, &FACE::double_sided) || std::ranges::any_of(faces, is_endless))
+        return false;
     return std::ranges::all_of(edges_of(entity), [](const EDGE* edge) {
         return !edge->equation() || std::ranges::count_if(edge->coedges(), is_single_sided) % 2 == 0;
     });
@@ -125,7 +129,8 @@ std::vector<face_fan> fans_at(const VERTEX* vertex) {
     std::unordered_set<const COEDGE*> seen;
     for (const EDGE* edge : vertex->edges())
         for (const COEDGE* use : edge->coedges())
-            if (use->loop() && use->start() == vertex && seen.insert(use).second) fans.push_back(fan_from(use, seen));
+            if (use->loop() && use->start() == vertex && seen.insert(use).second)
+                fans.push_back(fan_from(use, seen));
     return fans;
 }
 
@@ -182,7 +187,8 @@ std::vector<EDGE*> smooth_chain(EDGE* edge) {
         std::erase_if(unused, [&](const EDGE* next) {
             return joint_of(from, from->start() == at, next, next->start() == at) != EdgeJoint::kSmooth;
         });
-        return first_preferring(unused, [&](const EDGE* next) { return convexity_of(next) == convexity_of(from); });
+        return first_preferring(unused,
+                                [&](const EDGE* next) { return convexity_of(next) == convexity_of(from); });
     };
     std::unordered_set<const EDGE*> used{edge};
     const std::vector<EDGE*> ahead = follow(edge, edge->end(), used, smooth);

@@ -46,7 +46,8 @@ point_containment in_edge(const position& point, const EDGE* edge) {
 }
 
 bool is_on_an_edge(const position& point, const ENTITY* entity) {
-    return std::ranges::any_of(edges_of(entity), [&](const EDGE* edge) { return in_edge(point, edge) != kOutside; });
+    return std::ranges::any_of(edges_of(entity),
+                               [&](const EDGE* edge) { return in_edge(point, edge) != kOutside; });
 }
 
 /// `t` in the turn that starts at `low`, or just before it.

@@ -20,7 +20,8 @@ double tangency_angle(bool fitted) { return fitted ? 2e-3 : 1e-5; }
 bool is_fitted(const FACE* face) { return face->equation()->get_type() == surface_type::spline; }
 
 bool is_fitted(const EDGE* edge) {
-    return edge->tolerance() > 0 || (edge->equation() && edge->equation()->get_type() == curve_type::intcurve);
+    return edge->tolerance() > 0 ||
+           (edge->equation() && edge->equation()->get_type() == curve_type::intcurve);
 }
 
 bool has_two_faces(const EDGE* edge) {
@@ -30,7 +31,9 @@ bool has_two_faces(const EDGE* edge) {
 }
 
 /// The two faces of a sheet need not face the same way.
-bool senses_disagree(const EDGE* edge) { return edge->coedges()[0]->reversed() == edge->coedges()[1]->reversed(); }
+bool senses_disagree(const EDGE* edge) {
+    return edge->coedges()[0]->reversed() == edge->coedges()[1]->reversed();
+}
 
 struct Side {
     unit_vector normal;

@@ -63,7 +63,8 @@ NearestPoints nearest_points(const ENTITY* first, const ENTITY* second) {
 closest_approach nearest_point(const ENTITY* entity, const position& point) {
     require(point.is_finite());
     const Skin skin(entity);
-    const EngineApproach found = approach_of(skin.shape(), BRepBuilderAPI_MakeVertex(engine::to_engine(point)));
+    const EngineApproach found =
+        approach_of(skin.shape(), BRepBuilderAPI_MakeVertex(engine::to_engine(point)));
     return skin.approach(found.first_point, found.first_support);
 }
 

@@ -43,7 +43,8 @@ interval joined(const std::vector<interval>& parts, double period, const interva
     const auto starting_at = [&](double low) {
         interval all;
         for (const interval& part : parts)
-            all |= period > 0 ? part + period * std::ceil((low - part.low() - kParamTolerance) / period) : part;
+            all |=
+                period > 0 ? part + period * std::ceil((low - part.low() - kParamTolerance) / period) : part;
         return all;
     };
     interval shortest = starting_at(parts.front().low());

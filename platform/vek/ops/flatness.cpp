@@ -17,7 +17,8 @@ struct Triangle {
         corner = std::ranges::max(points, {}, [&](const position& p) { return distance(p, points.front()); });
         side = std::ranges::max(points, {}, [&](const position& p) { return distance(p, corner); }) - corner;
         other_side =
-            std::ranges::max(points, {}, [&](const position& p) { return cross(side, p - corner).len(); }) - corner;
+            std::ranges::max(points, {}, [&](const position& p) { return cross(side, p - corner).len(); }) -
+            corner;
     }
 
     vector normal() const { return cross(side, other_side); }
@@ -40,10 +41,13 @@ Flatness flatness_of(std::span<const position> points, double tolerance) {
     const position& root = points.front();
     const Triangle triangle(points);
     if (triangle.is_sliver(tolerance))
-        return {planarity::kLinear, root, triangle.side.is_zero() ? z_axis : any_perpendicular(triangle.side)};
+        return {planarity::kLinear, root,
+                triangle.side.is_zero() ? z_axis : any_perpendicular(triangle.side)};
 
     const unit_vector normal(triangle.normal());
-    const auto is_off = [&](const position& p) { return std::abs(dot(p - triangle.corner, normal)) > tolerance; };
+    const auto is_off = [&](const position& p) {
+        return std::abs(dot(p - triangle.corner, normal)) > tolerance;
+    };
     if (std::ranges::any_of(points, is_off)) return {planarity::kTwisted, root};
     return {planarity::kPlanar, root, dot(area_vector(points), normal) < 0 ? -normal : normal};
 }
@@ -55,7 +59,8 @@ vector area_vector(std::span<const position> polygon) {
     return sum / 2;
 }
 
-std::optional<Circle> circular_projection(const curve& path, const position& point, const unit_vector& direction) {
+std::optional<Circle> circular_projection(const curve& path, const position& point,
+                                          const unit_vector& direction) {
     if (path.get_type() == curve_type::straight) return std::nullopt;
     std::vector<position> points = path.sample(path.param_range());
     for (position& p : points) p -= direction * dot(p - point, direction);

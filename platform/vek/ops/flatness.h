@@ -27,6 +27,7 @@ struct Circle {
 };
 
 /// The circle on which the projection of a curve, along `direction` into the plane through `point`, lies.
-std::optional<Circle> circular_projection(const curve& path, const position& point, const unit_vector& direction);
+std::optional<Circle> circular_projection(const curve& path, const position& point,
+                                          const unit_vector& direction);
 
 }  // namespace VEK::ops

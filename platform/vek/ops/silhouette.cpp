@@ -2,6 +2,7 @@
 
 #include <numbers>
 
+#include <BRepBuilderAPI_Copy.hxx>
 #include <Contap_Contour.hxx>
 #include <HLRTopoBRep_DSFiller.hxx>
 #include <HLRTopoBRep_Data.hxx>
@@ -17,8 +18,6 @@
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/containment.h"
 #include "platform/vek/ops/faceRange.h"
-
-#include <BRepBuilderAPI_Copy.hxx>
 
 namespace VEK::ops {
 
@@ -53,7 +52,8 @@ void add_parts_on_face(const curve& path, const interval& range, const FACE* fac
     for (const interval& part : parts) add_limited(path, part, curves);
 }
 
-void add_circle(const position& centre, const unit_vector& normal, double radius, const FACE* face, Curves& curves) {
+void add_circle(const position& centre, const unit_vector& normal, double radius, const FACE* face,
+                Curves& curves) {
     const ellipse circle(centre, normal, any_perpendicular(normal) * radius);
     add_parts_on_face(circle, circle.param_range(), face, curves);
 }

@@ -55,7 +55,9 @@ double enclosed_area(const WIRE* wire) {
     // The coedges of a wire need not all run one way round.
     for (std::size_t i = 0; i < wire->coedges().size(); ++i) {
         const double sense = forward == use->reversed() ? -1 : 1;
-        integrate(use->edge(), [&](const position& p, const vector& step) { twice_area += cross(p - origin, step) * sense; });
+        integrate(use->edge(), [&](const position& p, const vector& step) {
+            twice_area += cross(p - origin, step) * sense;
+        });
         const VERTEX* reached = forward ? use->end() : use->start();
         use = forward ? use->next() : use->previous();
         forward = use->start() == reached;
