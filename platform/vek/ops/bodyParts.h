@@ -1,0 +1,31 @@
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "platform/vek/model/fwd.h"
+
+// Edits that move or delete whole parts of a body, and compute no geometry.
+namespace VEK::ops {
+
+/// Adds a lump with one empty shell.
+SHELL* add_shell(BODY* body);
+
+/// Ends an edit by hand: drops the body's cells, and regroups its faces and wires into shells and lumps.
+void settle_after_edit(BODY* body);
+
+/// Moves the lumps of `source`, which ends, into `target`, where they keep their place in space. They are not
+/// tested against each other.
+void combine(BODY* target, BODY* source);
+
+/// A body for each lump, voids included; the first is `body` itself.
+std::vector<BODY*> separate(BODY* body);
+
+/// Fills the voids of a body or lump. What lies inside them goes too.
+void remove_voids(ENTITY* entity);
+
+/// Deletes an entity and all below it. A face, wire, shell or lump may be part of a body, which stays sound;
+/// anything else must be free.
+void delete_entity(ENTITY* entity);
+
+}  // namespace VEK::ops

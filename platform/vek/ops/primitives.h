@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+
+#include <TopoDS_Face.hxx>
+
+#include "platform/vek/geometry/surface.h"
+#include "platform/vek/model/fwd.h"
+
+// The simplest bodies, faces and edges, in the default stream. Sizes that leave nothing are bad arguments.
+namespace VEK::ops {
+
+BODY* solid_block(const position& corner, const position& opposite);
+
+struct Frustum {
+    position bottom;
+    position top;
+    double major_radius = 0;
+    double minor_radius = 0;
+    /// The major radius at the top, where the section has the same ratio. Either end may be a point.
+    double top_radius = 0;
+    /// A point towards which the major axis lies.
+    std::optional<position> major_point;
+};
+BODY* solid_frustum(const Frustum& shape);
+
+/// The solid inside a whole sphere or torus.
+BODY* solid_inside(const surface& closed);
+
+/// The engine face on a finite range of a surface, with the surface's normal. Call it inside a guard.
+TopoDS_Face engine_face(const surface& support, const par_box& range);
+
+/// A free single-sided face with a copy of `support`, on `range` or else on all of the surface. It has no loops
+/// where that has no end.
+FACE* face_on(const surface& support, const std::optional<par_box>& range = {});
+FACE* planar_disk(const position& centre, const unit_vector& normal, double radius);
+/// The normal is `first` x `second`.
+FACE* parallelogram(const position& corner, const vector& first, const vector& second);
+
+VERTEX* vertex_at(const position& point);
+/// A free edge with a copy of `path`, on `range` or else on all of the curve, which must then have ends.
+EDGE* edge_on(const curve& path, const std::optional<interval>& range = {});
+EDGE* straight_edge(const position& start, const position& end);
+
+}  // namespace VEK::ops
