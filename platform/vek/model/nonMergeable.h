@@ -10,4 +10,9 @@ bool is_non_mergeable(const ENTITY* entity);
 /// Sets or clears the mark; an entity carries it at most once.
 void set_non_mergeable(ENTITY* entity, bool marked = true);
 
+/// Whether a face or edge carries the mark that keeps it from being combined with its neighbours on the same
+/// surface or curve. It follows its owner as the other mark does. False for null.
+bool is_non_combinable(const ENTITY* entity);
+void set_non_combinable(ENTITY* entity, bool marked = true);
+
 }  // namespace VEK

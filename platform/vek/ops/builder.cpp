@@ -46,6 +46,14 @@ void close_gaps(EDGE* edge, bool fit_tolerances) {
 
 }  // namespace
 
+COEDGE* coedge_on(EDGE* edge, bool reversed) {
+    require_alive(edge);
+    COEDGE* coedge = create<COEDGE>();
+    coedge->set_edge(edge);
+    coedge->set_reversed(reversed);
+    return coedge;
+}
+
 void forget_shapes(ENTITY* entity) {
     if (auto* vertex = entity_cast<VERTEX>(entity)) {
         vertex->set_shape(nullptr);

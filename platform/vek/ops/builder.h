@@ -5,6 +5,9 @@
 // What keeps a graph that is put together by hand in step with its geometry.
 namespace VEK::ops {
 
+/// A new coedge of `edge`, in no loop or wire.
+COEDGE* coedge_on(EDGE* edge, bool reversed);
+
 /// Drops the engine shapes that depend on a face, loop, edge or vertex, so that they are rebuilt from the graph.
 void forget_shapes(ENTITY* entity);
 

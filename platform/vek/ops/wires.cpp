@@ -11,6 +11,7 @@
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/bodyParts.h"
+#include "platform/vek/ops/builder.h"
 #include "platform/vek/ops/copy.h"
 #include "platform/vek/ops/primitives.h"
 
@@ -170,13 +171,6 @@ std::vector<EDGE*> loose_edges(std::span<EDGE* const> edges) {
     return loose;
 }
 
-COEDGE* coedge_of(EDGE* edge, bool reversed) {
-    COEDGE* coedge = create<COEDGE>();
-    coedge->set_edge(edge);
-    coedge->set_reversed(reversed);
-    return coedge;
-}
-
 void add_wire(BODY* body, const std::vector<COEDGE*>& coedges) {
     WIRE* wire = create<WIRE>();
     wire->set_coedges(coedges);
@@ -186,7 +180,7 @@ void add_wire(BODY* body, const std::vector<COEDGE*>& coedges) {
 void add_wire(BODY* body, const Network& network, const Chain& links) {
     network.weld(links);
     std::vector<COEDGE*> coedges;
-    for (const Link& link : links) coedges.push_back(coedge_of(network.edge(link), link.reversed));
+    for (const Link& link : links) coedges.push_back(coedge_on(network.edge(link), link.reversed));
     add_wire(body, coedges);
 }
 
@@ -234,7 +228,7 @@ BODY* polyline_body(std::span<const position> points) {
     }
     std::vector<COEDGE*> coedges;
     for (std::size_t i = 1; i < corners.size(); ++i) {
-        coedges.push_back(coedge_of(straight_edge(corners[i - 1], corners[i]), false));
+        coedges.push_back(coedge_on(straight_edge(corners[i - 1], corners[i]), false));
     }
     const auto join = [](const COEDGE* before, const COEDGE* after) {
         VERTEX* spare = before->end();
@@ -245,7 +239,7 @@ BODY* polyline_body(std::span<const position> points) {
     if (coedges.size() > 2 && is_equal(corners.front(), corners.back())) join(coedges.back(), coedges.front());
     if (coedges.empty()) {
         VERTEX* only = vertex_at(corners.front());
-        coedges.push_back(coedge_of(create<EDGE>(), false));
+        coedges.push_back(coedge_on(create<EDGE>(), false));
         coedges.front()->edge()->set_vertices(only, only);
     }
     BODY* body = create<BODY>();
