@@ -16,7 +16,7 @@ ENTITY* KAPI_COPY::get_copy(const ENTITY* original) const {
 outcome KAPI_COPY::copy_entity(const ENTITY* original, ENTITY*& copy, bool with_attributes) {
     return recorded_call([&] {
         require_alive(original);
-        ops::CopyMap made;
+        ops::Copies made;
         copy = ops::copy_entity(original, {.attributes = with_attributes, .map = &made});
         for (const auto& [from, to] : made) copies_.insert_or_assign(from, to);
     });
