@@ -47,11 +47,9 @@ torus checked_torus(const position& centre, const unit_vector& axis, double majo
 }
 
 BODY* body_of_faces(std::span<FACE* const> consumed, std::span<FACE* const> copied) {
-    std::vector<FACE*> faces = ops::copy_faces(copied);
-    faces.insert(faces.end(), consumed.begin(), consumed.end());
-    require(!faces.empty());
-    BODY* body = create<BODY>();
-    ops::move_faces_into(body, faces);
+    require(!consumed.empty() || !copied.empty());
+    BODY* body = ops::copy_faces(copied);
+    if (!consumed.empty()) ops::move_faces_into(body, consumed);
     return body;
 }
 

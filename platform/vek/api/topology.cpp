@@ -12,6 +12,8 @@
 #include "platform/vek/ops/stitch.h"
 #include "platform/vek/ops/unhook.h"
 #include "platform/vek/ops/wires.h"
+#include "platform/vek/engine/commit.h"
+#include "platform/vek/ops/surfaceTrim.h"
 
 namespace VEK {
 namespace {
@@ -63,7 +65,7 @@ outcome reverse_sheet(BODY* body) {
     return api_call([&] {
         require_alive(body);
         std::ranges::for_each(faces_of(body), ops::reverse_face);
-        ops::settle_after_edit(body);
+        engine::regroup(body);
     });
 }
 
@@ -163,6 +165,10 @@ outcome reverse_face(FACE* face) {
 
 outcome tidy_shell_orientation(SHELL* shell) {
     return api_call([&] { ops::orient_faces(shell); });
+}
+
+outcome trim_surface_ranges(BODY* body) {
+    return api_call([&] { ops::trim_surfaces(body); });
 }
 
 outcome make_body_faces_single_sided(BODY* body) {

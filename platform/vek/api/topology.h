@@ -75,6 +75,9 @@ outcome set_non_combinable(const ENTITY_LIST& entities, bool marked);
 outcome reverse_face(FACE* face);
 /// Turns faces round until neighbours agree.
 outcome tidy_shell_orientation(SHELL* shell);
+/// Limits each spline surface of the body to the range that its faces use.
+outcome trim_surface_ranges(BODY* body);
+
 /// Both orient the sheet faces and give them material behind; a closed sheet becomes a solid.
 outcome make_body_faces_single_sided(BODY* body);
 outcome make_shell_single_sided(SHELL* shell);

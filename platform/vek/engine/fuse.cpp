@@ -36,7 +36,7 @@ struct Fuse::Run {
     }
 };
 
-Fuse::Fuse(std::span<const TopoDS_Shape> operands, double fuzz) : m_run(std::make_unique<Run>()) {
+Fuse::Fuse(std::span<const TopoDS_Shape> operands, double fuzz, Meeting meeting) : m_run(std::make_unique<Run>()) {
     BOPAlgo_Builder& builder = m_run->builder;
     for (const TopoDS_Shape& operand : operands) {
         if (!TopExp_Explorer(operand, TopAbs_VERTEX).More() && !TopExp_Explorer(operand, TopAbs_FACE).More())
@@ -48,6 +48,7 @@ Fuse::Fuse(std::span<const TopoDS_Shape> operands, double fuzz) : m_run(std::mak
     builder.SetNonDestructive(true);
     builder.SetToFillHistory(false);
     builder.SetFuzzyValue(fuzz);
+    if (meeting == Meeting::kEdgesOnly) builder.SetGlue(BOPAlgo_GlueFull);
     builder.Perform(progress());
     if (builder.HasErrors()) throw Standard_Failure("the general fuse failed");
 }

@@ -13,9 +13,12 @@ namespace VEK::engine {
 /// Use it inside a guard.
 class Fuse {
 public:
+    /// Whether faces are intersected, or only joined where their edges and vertices meet.
+    enum class Meeting { kEverywhere, kEdgesOnly };
+
     /// Things within `fuzz` of each other meet. An operand is not tested against itself. Fails when the
     /// engine does.
-    explicit Fuse(std::span<const TopoDS_Shape> operands, double fuzz = 0);
+    explicit Fuse(std::span<const TopoDS_Shape> operands, double fuzz = 0, Meeting meeting = Meeting::kEverywhere);
     ~Fuse();
 
     /// The pieces of a face or edge of an operand, oriented as it is.

@@ -17,6 +17,7 @@
 #include "platform/vek/engine/transformed.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
+#include "platform/vek/engine/assembly.h"
 
 namespace VEK::engine {
 namespace {
@@ -134,7 +135,7 @@ FaceShape::FaceShape(std::vector<TopoDS_Face> faces, const Bnd_Box& box)
     : pieces(std::move(faces)), bounds(box) {}
 
 const std::vector<TopoDS_Face>& pieces_of(const FACE* face) {
-    require(face->state().shape != nullptr, error::kFaceWithoutSurface);
+    if (!face->state().shape) face->cache_shape(std::make_shared<FaceShape>(std::vector{assembled_face(face)}));
     return face->state().shape->pieces;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/orientation.h"
 #include "platform/vek/ops/transform.h"
+#include "platform/vek/engine/locator.h"
 
 namespace VEK::ops {
 namespace {
@@ -30,7 +31,8 @@ std::vector<SHELL*> voids_of(const LUMP* lump) {
 /// Deletes a void, and the lumps of the same body that lie in it.
 void fill(SHELL* cavity) {
     std::vector<LUMP*> islands = lumps_of(body_of(cavity));
-    engine::Locator material = locator_of(cavity->faces());
+    engine::Locator material;
+    material.add_walls(cavity->faces());
     std::erase_if(islands, [&](const LUMP* lump) {
         const std::optional<gp_Pnt> point = point_of(lump);
         return lump == cavity->lump() || !point || engine::guarded([&] { return material.is_inside(*point); });
@@ -48,11 +50,6 @@ SHELL* add_shell(BODY* body) {
     lump->add_shell(shell);
     body->add_lump(lump);
     return shell;
-}
-
-void settle_after_edit(BODY* body) {
-    remove_cells(body);
-    engine::regroup(body);
 }
 
 void combine(BODY* target, BODY* source) {
@@ -73,7 +70,6 @@ void combine(BODY* target, BODY* source) {
 std::vector<BODY*> separate(BODY* body) {
     require_alive(body);
     const StreamScope scope(body);
-    engine::regroup(body);
     std::vector<BODY*> parts{body};
     const Children<LUMP> lumps = body->lumps();
     if (lumps.size() > 1) remove_cells(body);

@@ -11,9 +11,6 @@ namespace VEK::ops {
 /// Adds a lump with one empty shell.
 SHELL* add_shell(BODY* body);
 
-/// Ends an edit by hand: drops the body's cells, and regroups its faces and wires into shells and lumps.
-void settle_after_edit(BODY* body);
-
 /// Moves the lumps of `source`, which ends, into `target`, where they keep their place in space. They are not
 /// tested against each other.
 void combine(BODY* target, BODY* source);

@@ -6,8 +6,10 @@
 #include "platform/vek/math/outcome.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
-#include "platform/vek/ops/bodyParts.h"
 #include "platform/vek/ops/orientation.h"
+#include "platform/vek/engine/commit.h"
+#include "platform/vek/engine/assembly.h"
+#include "platform/vek/engine/guard.h"
 
 namespace VEK::ops {
 namespace {
@@ -90,10 +92,11 @@ void finish_body(BODY* body, bool fit_tolerances, bool orient) {
     }
     for (EDGE* edge : edges_of(body)) close_gaps(edge, fit_tolerances);
     if (orient) orient_faces(body);
-    for (const FACE* face : faces_of(body)) {
-        if (!face->loops().empty()) engine::check(engine::shape_of(face), error::kInvalidResult);
-    }
-    settle_after_edit(body);
+
+    const TopoDS_Shape rough = engine::shape_of(body);
+    const engine::Result result = engine::guarded([&] { return engine::completed(rough); });
+    engine::check(result.shape, error::kInvalidResult, {.outward = false});
+    engine::commit(body, result.shape, result.provenance);
 }
 
 }  // namespace VEK::ops

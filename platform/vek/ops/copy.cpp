@@ -6,6 +6,8 @@
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/detail/reshape.h"
 #include "platform/vek/ops/transform.h"
+#include "platform/vek/ops/bodyParts.h"
+#include "platform/vek/engine/commit.h"
 
 namespace VEK::ops {
 
@@ -15,18 +17,19 @@ namespace {
 
 class Copier {
 public:
-    explicit Copier(const ENTITY* root) : m_parts(root) {
+    explicit Copier(std::span<const ENTITY* const> roots) : m_parts(roots) {
         const TopoDS_Shape shape = m_parts.shape();
         m_shapes = guarded([&] { return working_copy(shape); }).provenance;
     }
 
-    ENTITY* copy(const ENTITY* root) {
-        ENTITY* twin = copy_any(root);
+    std::vector<ENTITY*> copy(std::span<const ENTITY* const> roots) {
+        std::vector<ENTITY*> twins;
+        for (const ENTITY* root : roots) twins.push_back(copy_any(root));
         // Rings were filled in the order of the walk.
         for (const EDGE* edge : m_parts.edges) twin_of(edge)->set_coedges(twins_of(edge->coedges()));
         for (const VERTEX* vertex : m_parts.vertices)
             twin_of(vertex)->reorder_edges(twins_of(vertex->edges()));
-        return twin;
+        return twins;
     }
 
     /// Pairs what was made beside the copier, such as cells, with its original.
@@ -199,8 +202,8 @@ void copy_cells_of(const BODY* original, BODY* twin, Copier& copier) {
 
 ENTITY* copy_entity(const ENTITY* original, const CopyOptions& options) {
     require_alive(original);
-    Copier copier(original);
-    ENTITY* twin = copier.copy(original);
+    Copier copier({&original, 1});
+    ENTITY* twin = copier.copy({&original, 1}).front();
     if (const auto* body = entity_cast<BODY>(original)) {
         if (has_cells(body)) copy_cells_of(body, static_cast<BODY*>(twin), copier);
     } else {
@@ -212,6 +215,34 @@ ENTITY* copy_entity(const ENTITY* original, const CopyOptions& options) {
         for (const auto& [from, to] : copier.copies()) (*options.map)[from] = to;
     }
     return twin;
+}
+
+BODY* copy_faces(std::span<FACE* const> faces) {
+    std::ranges::for_each(faces, require_alive);
+    std::vector<const ENTITY*> rest(faces.begin(), faces.end());
+    BODY* all = create<BODY>();
+    while (!rest.empty()) {
+        const transf placement = transform_of(rest.front());
+        const auto others = std::ranges::stable_partition(
+            rest, [&](const ENTITY* face) { return transform_of(face) == placement; });
+        const std::span<const ENTITY* const> alike(rest.begin(), others.begin());
+
+        Copier copier(alike);
+        BODY* part = create<BODY>();
+        SHELL* shell = add_shell(part);
+        for (ENTITY* twin : copier.copy(alike)) {
+            auto* face = static_cast<FACE*>(twin);
+            if (face->sides() == Sides::kDoubleInside) face->set_sides(Sides::kDoubleOutside);
+            shell->add_face(face);
+        }
+        copier.copy_attributes();
+        copier.annotate();
+        transform(part, placement);
+        combine(all, part);
+        rest.erase(rest.begin(), others.begin());
+    }
+    regroup(all);
+    return all;
 }
 
 }  // namespace VEK::ops

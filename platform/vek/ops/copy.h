@@ -1,10 +1,13 @@
 #pragma once
 
 #include <unordered_map>
+#include <span>
 
 namespace VEK {
+class BODY;
 class ENTITY;
-}
+class FACE;
+}  // namespace VEK
 
 namespace VEK::ops {
 
@@ -24,5 +27,9 @@ template <class Entity>
 Entity* copy(const Entity* original, const CopyOptions& options = {}) {
     return static_cast<Entity*>(copy_entity(original, options));
 }
+
+/// A new body of copies of faces of any bodies. They lie where the originals do, are joined where those are, and
+/// keep their sides, except that an inner face becomes a sheet.
+BODY* copy_faces(std::span<FACE* const> faces);
 
 }  // namespace VEK::ops

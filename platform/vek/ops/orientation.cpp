@@ -12,6 +12,8 @@
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/bodyParts.h"
 #include "platform/vek/ops/wires.h"
+#include "platform/vek/engine/commit.h"
+#include "platform/vek/engine/locator.h"
 
 namespace VEK::ops {
 namespace {
@@ -59,7 +61,8 @@ std::vector<std::vector<FACE*>> oriented_sheets(ENTITY* entity) {
 void orient_by_nesting(const std::vector<std::vector<FACE*>>& closed) {
     std::vector<bool> isVoid(closed.size());
     for (std::size_t outer = 0; outer < closed.size() && closed.size() > 1; ++outer) {
-        engine::Locator inside = locator_of(closed[outer]);
+        engine::Locator inside;
+        inside.add_walls(closed[outer]);
         for (std::size_t inner = 0; inner < closed.size(); ++inner) {
             const std::optional<gp_Pnt> point = inner == outer ? std::nullopt : point_of(closed[inner].front());
             if (point && engine::guarded([&] { return inside.is_inside(*point); })) isVoid[inner].flip();
@@ -102,7 +105,7 @@ void reverse_body(BODY* body) {
         face->set_sides(face->sides() == Sides::kDoubleInside ? Sides::kDoubleOutside : Sides::kDoubleInside);
     }
     std::ranges::for_each(wires_of(body), reverse_wire);
-    settle_after_edit(body);
+    engine::regroup(body);
 }
 
 void orient_faces(ENTITY* entity) {
@@ -124,13 +127,13 @@ void make_single_sided(ENTITY* entity) {
         if (volume != 0) closed.push_back(sheet);
     }
     orient_by_nesting(closed);
-    if (BODY* body = body_of(entity)) settle_after_edit(body);
+    if (BODY* body = body_of(entity)) engine::regroup(body);
 }
 
 void make_double_sided(BODY* body) {
     require_alive(body);
     for (FACE* face : faces_of(body)) face->set_sides(Sides::kDoubleOutside);
-    settle_after_edit(body);
+    engine::regroup(body);
 }
 
 bool has_clashing_faces(const ENTITY* entity) {
@@ -149,15 +152,6 @@ double enclosed_volume(const std::vector<FACE*>& faces) {
     }
     const TopoDS_Shape shape = engine::compound_of(boundary);
     return engine::guarded([&] { return engine::is_closed(shape) ? engine::volume_of(shape) : 0; });
-}
-
-engine::Locator locator_of(const std::vector<FACE*>& faces) {
-    engine::Locator locator;
-    for (const FACE* face : faces) {
-        if (!is_single(face)) continue;
-        for (const TopoDS_Face& piece : engine::pieces_of(face)) locator.add(piece, engine::bounds_of(face));
-    }
-    return locator;
 }
 
 std::optional<gp_Pnt> point_of(const ENTITY* entity) {

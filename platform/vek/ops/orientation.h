@@ -5,7 +5,6 @@
 
 #include <gp_Pnt.hxx>
 
-#include "platform/vek/engine/locator.h"
 #include "platform/vek/model/fwd.h"
 
 // Which way faces point, and on which sides they have material.
@@ -30,8 +29,6 @@ bool has_clashing_faces(const ENTITY* entity);
 
 /// The volume that the single-sided ones among `faces` enclose: negative for a void, 0 unless they close up.
 double enclosed_volume(const std::vector<FACE*>& faces);
-/// Knows the material that the single-sided ones among `faces` bound.
-engine::Locator locator_of(const std::vector<FACE*>& faces);
 /// Some point of an entity, inside a face where it has one.
 std::optional<gp_Pnt> point_of(const ENTITY* entity);
 

@@ -165,7 +165,7 @@ FACE* parallelogram(const position& corner, const vector& first, const vector& s
     });
 }
 
-VERTEX* vertex_at(const position& point) {
+VERTEX* free_vertex(const position& point) {
     require(point.is_finite());
     VERTEX* vertex = create<VERTEX>();
     vertex->set_coords(point);
@@ -184,9 +184,9 @@ EDGE* edge_on(const curve& path, const std::optional<interval>& range) {
 
     const position start = equation->evaluate(part.low());
     const position end = equation->evaluate(part.high());
-    VERTEX* first = vertex_at(start);
+    VERTEX* first = free_vertex(start);
     EDGE* edge = create<EDGE>();
-    edge->set_vertices(first, equation->closed() ? first : vertex_at(end));
+    edge->set_vertices(first, equation->closed() ? first : free_vertex(end));
     equation->unlimit();
     edge->set_geometry(create<CURVE>(std::move(equation)));
     edge->set_curve_range(part);

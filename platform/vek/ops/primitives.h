@@ -37,7 +37,7 @@ FACE* planar_disk(const position& centre, const unit_vector& normal, double radi
 /// The normal is `first` x `second`.
 FACE* parallelogram(const position& corner, const vector& first, const vector& second);
 
-VERTEX* vertex_at(const position& point);
+VERTEX* free_vertex(const position& point);
 /// A free edge with a copy of `path`, on `range` or else on all of the curve, which must then have ends.
 EDGE* edge_on(const curve& path, const std::optional<interval>& range = {});
 EDGE* straight_edge(const position& start, const position& end);

@@ -6,6 +6,7 @@
 #include "platform/vek/engine/commit.h"
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/model/walk.h"
+#include "platform/vek/model/nonMergeable.h"
 
 namespace VEK::ops {
 
@@ -24,7 +25,7 @@ void regularise(ENTITY* entity, const RegulariseOptions& options) {
         }
     }
     const auto may_merge = [&](const FACE* face) {
-        return !options.may_merge || removed.contains(face) || options.may_merge(face);
+        return removed.contains(face) || (!is_non_combinable(face) && (!options.may_merge || options.may_merge(face)));
     };
 
     Provenance requests;
@@ -35,7 +36,9 @@ void regularise(ENTITY* entity, const RegulariseOptions& options) {
         }
     }
     if (options.merge_edges) {
-        for (const VERTEX* vertex : vertices_of(entity)) requests.hide(vertex_of(vertex));
+        for (const VERTEX* vertex : vertices_of(entity)) {
+            if (std::ranges::none_of(vertex->edges(), is_non_combinable)) requests.hide(vertex_of(vertex));
+        }
     }
     commit(body, whole_patch(body, [&](const FACE* face) { return !removed.contains(face); }), requests);
 }

@@ -70,11 +70,9 @@ void stitch(BODY* body, std::span<BODY* const> others, const StitchOptions& opti
     const StreamScope scope(body);
     for (BODY* other : others) combine(body, other);
 
-    engine::Patch patch{.old_faces = faces_of(body)};
-    for (const WIRE* wire : wires_of(body)) {
-        std::ranges::copy_if(edges_of(wire), std::back_inserter(patch.old_wire_edges),
-                             [](const EDGE* edge) { return edge->equation() != nullptr; });
-    }
+    engine::Patch patch = engine::whole_patch(body);
+    patch.faces.clear();
+    patch.wire_edges.clear();
     const std::vector<TopoDS_Shape> operands = operands_of(patch);
     if (operands.size() < 2) return;
 

@@ -14,6 +14,7 @@
 #include "platform/vek/ops/bodyParts.h"
 #include "platform/vek/ops/primitives.h"
 #include "platform/vek/ops/transform.h"
+#include "platform/vek/ops/detail/reshape.h"
 
 namespace VEK::ops {
 namespace {
@@ -63,7 +64,7 @@ private:
         std::vector<EDGE*> leaving = vertex->edges();
         if (std::erase_if(leaving, [&](const EDGE* user) { return !edges.contains(user); }) == 0) return;
         const StreamScope scope(vertex);
-        VERTEX* twin = vertex_at(vertex->coords());
+        VERTEX* twin = free_vertex(vertex->coords());
         twin->set_tolerance(vertex->tolerance());
         twin->set_shape(vertex->shape());
         for (EDGE* edge : leaving) {
@@ -75,27 +76,18 @@ private:
     /// Two top-level entities never share engine shapes.
     void renew_shapes(const TopoDS_Shape& shared) const {
         const engine::Provenance copies = engine::guarded([&] { return engine::working_copy(shared).provenance; });
-        const auto copy_of = [&]<class Shape>(const Shape& shape) {
-            Shape image = shape;
-            static_cast<TopoDS_Shape&>(image) = copies.images(shape).front().Oriented(shape.Orientation());
-            return image;
-        };
-        const auto copies_of = [&](auto pieces) {
-            std::ranges::transform(pieces, pieces.begin(), copy_of);
-            return pieces;
-        };
         for (ENTITY* entity : faces_) {
             auto* face = static_cast<FACE*>(entity);
-            face->set_shape(std::make_shared<engine::FaceShape>(copies_of(engine::pieces_of(face))));
+            face->set_shape(std::make_shared<engine::FaceShape>(images_of(engine::pieces_of(face), copies)));
         }
         for (ENTITY* entity : below<EDGE>()) {
             auto* edge = static_cast<EDGE*>(entity);
-            if (edge->shape()) edge->set_shape(std::make_shared<engine::EdgeShape>(copies_of(edge->shape()->pieces)));
+            if (edge->shape()) edge->set_shape(std::make_shared<engine::EdgeShape>(images_of(edge->shape()->pieces, copies)));
         }
         for (ENTITY* entity : below<VERTEX>()) {
             auto* vertex = static_cast<VERTEX*>(entity);
             if (!vertex->shape()) continue;
-            vertex->set_shape(std::make_shared<engine::VertexShape>(copy_of(vertex->shape()->vertex)));
+            vertex->set_shape(std::make_shared<engine::VertexShape>(image_of(vertex->shape()->vertex, copies)));
         }
     }
 
@@ -137,7 +129,7 @@ void move_faces_into(BODY* target, std::span<FACE* const> faces, bool split_attr
         shell->add_face(face);
     }
     std::ranges::for_each(sources, engine::regroup);
-    settle_after_edit(target);
+    engine::regroup(target);
 }
 
 BODY* unhook_face(FACE* face, bool split_attributes) {

@@ -14,6 +14,7 @@
 #include "platform/vek/ops/builder.h"
 #include "platform/vek/ops/copy.h"
 #include "platform/vek/ops/primitives.h"
+#include "platform/vek/engine/commit.h"
 
 namespace VEK::ops {
 namespace {
@@ -127,7 +128,7 @@ void Network::weld(const Chain& links) const {
     for (const Link& link : links) own.insert(edge(link));
     const auto unshared = [&](VERTEX* shared) {
         if (std::ranges::all_of(shared->edges(), [&](const EDGE* user) { return own.contains(user); })) return shared;
-        VERTEX* twin = vertex_at(shared->coords());
+        VERTEX* twin = free_vertex(shared->coords());
         twin->set_tolerance(shared->tolerance());
         fire_split(shared, twin);
         return twin;
@@ -238,7 +239,7 @@ BODY* polyline_body(std::span<const position> points) {
     for (std::size_t i = 1; i < coedges.size(); ++i) join(coedges[i - 1], coedges[i]);
     if (coedges.size() > 2 && is_equal(corners.front(), corners.back())) join(coedges.back(), coedges.front());
     if (coedges.empty()) {
-        VERTEX* only = vertex_at(corners.front());
+        VERTEX* only = free_vertex(corners.front());
         coedges.push_back(coedge_on(create<EDGE>(), false));
         coedges.front()->edge()->set_vertices(only, only);
     }
@@ -291,7 +292,7 @@ BODY* unhook_wire_edge(EDGE* edge) {
     divide(wire);
     if (former) {
         body->set_transform(former->transform());
-        settle_after_edit(former);
+        engine::regroup(former);
     }
     return body;
 }

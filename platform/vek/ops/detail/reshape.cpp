@@ -2,13 +2,16 @@
 
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
+#include "platform/vek/model/entityList.h"
 
 namespace VEK::ops {
 
 using namespace engine;
 
-Parts::Parts(const ENTITY* entity) {
-    for (ENTITY* part : entity_and_below(entity)) {
+Parts::Parts(std::span<const ENTITY* const> entities) {
+    ENTITY_LIST all;
+    for (const ENTITY* entity : entities) all.add_all(entity_and_below(entity));
+    for (ENTITY* part : all) {
         if (part->kind() == EntityKind::kFace) faces.push_back(static_cast<FACE*>(part));
         if (part->kind() == EntityKind::kEdge) edges.push_back(static_cast<EDGE*>(part));
         if (part->kind() == EntityKind::kVertex) vertices.push_back(static_cast<VERTEX*>(part));

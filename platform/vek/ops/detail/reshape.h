@@ -8,7 +8,8 @@ namespace VEK::ops {
 
 /// The faces, edges and vertices of a top-level entity, or of the part of a body that is to be copied.
 struct Parts {
-    explicit Parts(const ENTITY* entity);
+    explicit Parts(const ENTITY* entity) : Parts(std::span(&entity, 1)) {}
+    explicit Parts(std::span<const ENTITY* const> entities);
 
     /// A compound of all their engine shapes.
     TopoDS_Shape shape() const;

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/vek/model/fwd.h"
+
+namespace VEK::ops {
+
+/// Limits the surface of each spline face of a body to the parameter range that the face uses. No point of the body moves.
+void trim_surfaces(BODY* body);
+
+}  // namespace VEK::ops
