@@ -52,8 +52,9 @@ HuxResult clean_body(const QRxBODY& body) { return edit(body, KAPI_CLEAN_TOPOLOG
 
 HuxResult regularise_body(QRxBODY body) {
     constexpr std::int32_t kFirstUnpinnedRelease = 8;
-    const bool isCurrent = QRxSetModelerVersionBase::IsModelerVersionSet() &&
-                           QRxSetModelerVersionBase::ModelerVersion() >= QRxModelerVersion(kFirstUnpinnedRelease, 0, 0, 0);
+    const bool isCurrent =
+        QRxSetModelerVersionBase::IsModelerVersionSet() &&
+        QRxSetModelerVersionBase::ModelerVersion() >= QRxModelerVersion(kFirstUnpinnedRelease, 0, 0, 0);
     return regularise_entity(GetPointer(body), !isCurrent);
 }
 
@@ -64,7 +65,8 @@ HuxResult regularise_entity(ENTITY* entity, bool underVersion7) {
 }
 
 HuxResult merge_faces(QRxBODY& body) {
-    return edit(body, [](BODY* merged) { return KAPI_LEGACY::merge_faces(merged, KAPI_LEGACY::kAnySurfaceKind); });
+    return edit(body,
+                [](BODY* merged) { return KAPI_LEGACY::merge_faces(merged, KAPI_LEGACY::kAnySurfaceKind); });
 }
 
 HuxResult merge_faces_of_type(BODY* body) {
@@ -73,7 +75,9 @@ HuxResult merge_faces_of_type(BODY* body) {
 }
 
 HuxResult transform_body(const GqGeMatrix3d& matrix, const QRxBODY& body) {
-    return edit(body, [&](BODY* moved) { return KAPI_AFFINE_TRANSFORM::apply_transform(moved, make_transf(matrix), false); });
+    return edit(body, [&](BODY* moved) {
+        return KAPI_AFFINE_TRANSFORM::apply_transform(moved, make_transf(matrix), false);
+    });
 }
 
 HuxResult transform_body_non_uniform_scale(const GqGeMatrix3d& matrix, const QRxBODY& body) {
@@ -84,7 +88,8 @@ HuxResult transform_body_non_uniform_scale(const GqGeMatrix3d& matrix, const QRx
 
 HuxResult translate_body(const GqGeVector3d& displacement, const QRxBODY& body) {
     return edit(body, [&](BODY* moved) {
-        const outcome placed = KAPI_EUCLIDEAN_TRANSFORM::set_transform(moved, VEK::translate_transf(to_kernel(displacement)));
+        const outcome placed =
+            KAPI_EUCLIDEAN_TRANSFORM::set_transform(moved, VEK::translate_transf(to_kernel(displacement)));
         return placed.ok() ? KAPI_EUCLIDEAN_TRANSFORM::apply_transform(moved) : placed;
     });
 }

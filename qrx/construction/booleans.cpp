@@ -34,7 +34,8 @@ HuxResult run_boolean(const QRxBODY& tool, const QRxBODY& blank, bool& blankChan
     kernel.set_allow_mixed_wire_and_face(options.allowMixedWireAndFace);
     kernel.set_nomerge_mode(options.noMerge);
     kernel.set_legacy_single_sided_sheet_behavior(options.singleSidedSheetsAreHalfSpaces);
-    HUX_RETURN_UNLESS_OK(result_from_boolean_outcome(kernel.do_full_boolean(GetPointer(tool), GetPointer(blank), type)));
+    HUX_RETURN_UNLESS_OK(
+        result_from_boolean_outcome(kernel.do_full_boolean(GetPointer(tool), GetPointer(blank), type)));
     blankChanged = kernel.get_blank_changed();
     return {};
 }
@@ -59,7 +60,8 @@ outcome exclusive_cells(const KAPI_SELECTIVE_BOOLEAN& kernel, const BODY* combin
     for (CELL* cell : cells) {
         std::array<bool, 2> inside{};
         for (const int index : {0, 1}) {
-            if (const outcome asked = kernel.cell_inside_body(cell, index, inside[index]); !asked.ok()) return asked;
+            if (const outcome asked = kernel.cell_inside_body(cell, index, inside[index]); !asked.ok())
+                return asked;
         }
         if (inside[0] != inside[1]) exclusive[inside[0] ? 0 : 1].push_back(cell);
     }
@@ -73,25 +75,29 @@ void discard(QRxBODY& body) {
 }  // namespace
 
 BOOL_TYPE to_kernel_bool_type(Bool_type type) {
-    return type >= kUnion && type <= kNonRegularSubtraction ? static_cast<BOOL_TYPE>(type) : BOOL_TYPE::kUnion;
+    return type >= kUnion && type <= kNonRegularSubtraction ? static_cast<BOOL_TYPE>(type)
+                                                            : BOOL_TYPE::kUnion;
 }
 
 HuxResult unite(const QRxBODY& tool, const QRxBODY& blank, bool& blankChanged, bool prespecifiedCoincidence,
                 bool allowMixedWireAndFace, bool noMerge, bool singleSidedSheetsAreHalfSpaces) {
     if (!allowMixedWireAndFace && (tool.IsNULL() || blank.IsNULL())) return kUniteWithoutBody;
-    return run_boolean(tool, blank, blankChanged, BOOL_TYPE::kUnion,
-                       {prespecifiedCoincidence, allowMixedWireAndFace, noMerge, singleSidedSheetsAreHalfSpaces});
+    return run_boolean(
+        tool, blank, blankChanged, BOOL_TYPE::kUnion,
+        {prespecifiedCoincidence, allowMixedWireAndFace, noMerge, singleSidedSheetsAreHalfSpaces});
 }
 
-HuxResult subtract(const QRxBODY& tool, const QRxBODY& blank, bool& blankChanged, bool prespecifiedCoincidence,
-                   bool allowMixedWireAndFace, bool noMerge, bool singleSidedSheetsAreHalfSpaces) {
+HuxResult subtract(const QRxBODY& tool, const QRxBODY& blank, bool& blankChanged,
+                   bool prespecifiedCoincidence, bool allowMixedWireAndFace, bool noMerge,
+                   bool singleSidedSheetsAreHalfSpaces) {
     return reduce(tool, blank, blankChanged, BOOL_TYPE::kSubtraction,
                   {prespecifiedCoincidence, allowMixedWireAndFace, noMerge, singleSidedSheetsAreHalfSpaces},
                   kSubtractWithoutTool);
 }
 
-HuxResult intersect(const QRxBODY& tool, const QRxBODY& blank, bool& blankChanged, bool prespecifiedCoincidence,
-                    bool allowMixedWireAndFace, bool noMerge, bool singleSidedSheetsAreHalfSpaces) {
+HuxResult intersect(const QRxBODY& tool, const QRxBODY& blank, bool& blankChanged,
+                    bool prespecifiedCoincidence, bool allowMixedWireAndFace, bool noMerge,
+                    bool singleSidedSheetsAreHalfSpaces) {
     return reduce(tool, blank, blankChanged, BOOL_TYPE::kIntersection,
                   {prespecifiedCoincidence, allowMixedWireAndFace, noMerge, singleSidedSheetsAreHalfSpaces},
                   kIntersectWithoutTool);
@@ -102,7 +108,8 @@ HuxResult boolean(const QRxBODY& tool, const QRxBODY& blank, Bool_type type) {
     return run_boolean(tool, blank, blankChanged, to_kernel_bool_type(type), {});
 }
 
-HuxResult nonconsuming_boolean(const QRxBODY& tool, const QRxBODY& blank, bool& blankChanged, Bool_type type) {
+HuxResult nonconsuming_boolean(const QRxBODY& tool, const QRxBODY& blank, bool& blankChanged,
+                               Bool_type type) {
     const QRxSetActivePartition scope(blank);
     KAPI_BOOLEAN kernel;
     HUX_RETURN_UNLESS_OK(result_from_boolean_outcome(
@@ -137,7 +144,8 @@ HuxResult separate_blank(QRxBODY tool, QRxBODY blank, QRxBODY& outside, QRxBODY&
     const QRxSetActivePartition scope(blank);
     BODY* outer = nullptr;
     BODY* inner = nullptr;
-    const outcome result = KAPI_SELECTIVE_BOOLEAN().separate_blank(GetPointer(tool), GetPointer(blank), outer, inner);
+    const outcome result =
+        KAPI_SELECTIVE_BOOLEAN().separate_blank(GetPointer(tool), GetPointer(blank), outer, inner);
     outside = MakeCurrency(outer);
     inside = MakeCurrency(inner);
     return result_from_boolean_outcome(result);
@@ -152,8 +160,8 @@ HuxResult chop_body(const QRxBODY& blank, const QRxBODY& tool, QRxBODY& result) 
     const QRxSetActivePartition scope(MakeCurrency(blankBody));
     BODY* outside = nullptr;
     BODY* inside = nullptr;
-    HUX_RETURN_UNLESS_OK(
-        result_from_outcome(KAPI_LEGACY::boolean_separate_blank(toolBody, blankBody, false, outside, inside)));
+    HUX_RETURN_UNLESS_OK(result_from_outcome(
+        KAPI_LEGACY::boolean_separate_blank(toolBody, blankBody, false, outside, inside)));
     result = MakeCurrency(outside);
     return inside ? boolean(MakeCurrency(inside), result, kUnion) : HuxResult();
 }
@@ -166,10 +174,12 @@ bool is_body_intersecting_body(const QRxBODY& first, const QRxBODY& second) {
     return true;
 }
 
-HuxResult planar_slice(const QRxBODY& body, const GqGePoint3d& point, const GqGeVector3d& normal, QRxBODY& slice) {
+HuxResult planar_slice(const QRxBODY& body, const GqGePoint3d& point, const GqGeVector3d& normal,
+                       QRxBODY& slice) {
     const QRxSetActivePartition scope(body);
     BODY* section = nullptr;
-    const outcome result = KAPI_LEGACY::planar_slice(GetPointer(body), to_kernel(point), to_kernel_unit(normal), section);
+    const outcome result =
+        KAPI_LEGACY::planar_slice(GetPointer(body), to_kernel(point), to_kernel_unit(normal), section);
     slice = MakeCurrency(section);
     return result_from_outcome(result);
 }

@@ -23,7 +23,8 @@ HuxResult nothing_copied() { return result_from_outcome(outcome(VEK::error::kFai
 outcome copy_vertex(const VERTEX* source, const VEK::transf& transform, ENTITY*& copy) {
     VERTEX* vertex = nullptr;
     outcome result = KAPI_BREP::add_vertex(vertex);
-    if (result.ok()) result = KAPI_BREP::set_position(vertex, source->coords() * VEK::transform_of(source) * transform);
+    if (result.ok())
+        result = KAPI_BREP::set_position(vertex, source->coords() * VEK::transform_of(source) * transform);
     if (result.ok()) copy = vertex;
     return result;
 }
@@ -42,8 +43,8 @@ outcome copy_moved(const ENTITY* source, const VEK::transf& transform, ENTITY*& 
 
 }  // namespace
 
-HuxResult copy_entity(KAPI_COPY& copier, const QRxENTITY& source, QRxENTITY& copy, ObeRef<QRxPartition> target,
-                      bool allowPlainCopy, bool withAttributes) {
+HuxResult copy_entity(KAPI_COPY& copier, const QRxENTITY& source, QRxENTITY& copy,
+                      ObeRef<QRxPartition> target, bool allowPlainCopy, bool withAttributes) {
     const QRxSetActivePartition scope(target);
     ENTITY* made = nullptr;
     const outcome result = allowPlainCopy && PartitionOf(source) == target
@@ -53,8 +54,8 @@ HuxResult copy_entity(KAPI_COPY& copier, const QRxENTITY& source, QRxENTITY& cop
     return result_from_outcome(result);
 }
 
-HuxResult copy_entity(const QRxENTITY& source, QRxENTITY& copy, ObeRef<QRxPartition> target, bool allowPlainCopy,
-                      bool withAttributes) {
+HuxResult copy_entity(const QRxENTITY& source, QRxENTITY& copy, ObeRef<QRxPartition> target,
+                      bool allowPlainCopy, bool withAttributes) {
     KAPI_COPY copier;
     return copy_entity(copier, source, copy, target, allowPlainCopy, withAttributes);
 }

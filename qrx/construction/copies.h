@@ -12,13 +12,14 @@ namespace VEK {
 class KAPI_COPY;
 }
 
-// Copies go into the target partition, and their handles are null after a failure. `allowPlainCopy` lets a copy
-// within one partition be a plain one; every other is deep.
+// Copies go into the target partition, and their handles are null after a failure. `allowPlainCopy` lets a
+// copy within one partition be a plain one; every other is deep.
 namespace qrx {
 
-HuxResult copy_body(const QRxBODY& source, QRxBODY& copy, ObeRef<QRxPartition> target, bool allowPlainCopy = true,
-                    bool withAttributes = true);
-/// Also lists the entities of the source and their copies. The lists pair up by index when `allCopied` is set.
+HuxResult copy_body(const QRxBODY& source, QRxBODY& copy, ObeRef<QRxPartition> target,
+                    bool allowPlainCopy = true, bool withAttributes = true);
+/// Also lists the entities of the source and their copies. The lists pair up by index when `allCopied` is
+/// set.
 HuxResult copy_body_with_list(const QRxBODY& source, QRxBODY& copy, ObeRef<QRxPartition> target,
                               ObeVector<QRxENTITY>& sourceEntities, ObeVector<QRxENTITY>& copiedEntities,
                               bool& allCopied, bool allowPlainCopy);
@@ -26,11 +27,11 @@ HuxResult copy_body_with_list(const QRxBODY& source, QRxBODY& copy, ObeRef<QRxPa
 HuxResult copy_entity(const QRxENTITY& source, QRxENTITY& copy, ObeRef<QRxPartition> target,
                       bool allowPlainCopy = true, bool withAttributes = true);
 /// `copier` knows afterwards which entity became which.
-HuxResult copy_entity(VEK::KAPI_COPY& copier, const QRxENTITY& source, QRxENTITY& copy, ObeRef<QRxPartition> target,
-                      bool allowPlainCopy, bool withAttributes);
+HuxResult copy_entity(VEK::KAPI_COPY& copier, const QRxENTITY& source, QRxENTITY& copy,
+                      ObeRef<QRxPartition> target, bool allowPlainCopy, bool withAttributes);
 
-/// A moved copy of a body, face, edge, vertex, surface or curve. Only bodies, faces and vertices can be scaled.
-/// Where just the move fails, `copy` is the unmoved copy.
+/// A moved copy of a body, face, edge, vertex, surface or curve. Only bodies, faces and vertices can be
+/// scaled. Where just the move fails, `copy` is the unmoved copy.
 HuxResult copy_single_ent(const QRxENTITY& source, QRxENTITY& copy, const GqGeMatrix3d& matrix,
                           ObeRef<QRxPartition> target);
 

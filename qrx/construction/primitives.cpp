@@ -57,9 +57,11 @@ HuxResult make_frustum(double height, double majorRadius, double minorRadius, do
     }));
 }
 
-QRxBODY make_solid_block(const GqGePoint3d& corner1, const GqGePoint3d& corner2, ObeRef<QRxPartition> partition) {
-    return solid(partition,
-                 [&](BODY*& made) { return KAPI_CONSTRUCT::solid_block(to_kernel(corner1), to_kernel(corner2), made); });
+QRxBODY make_solid_block(const GqGePoint3d& corner1, const GqGePoint3d& corner2,
+                         ObeRef<QRxPartition> partition) {
+    return solid(partition, [&](BODY*& made) {
+        return KAPI_CONSTRUCT::solid_block(to_kernel(corner1), to_kernel(corner2), made);
+    });
 }
 
 QRxBODY make_solid_cylinder_cone(const GqGePoint3d& bottom, const GqGePoint3d& top, double majorRadius,
@@ -67,13 +69,14 @@ QRxBODY make_solid_cylinder_cone(const GqGePoint3d& bottom, const GqGePoint3d& t
                                  ObeRef<QRxPartition> partition) {
     const auto towards = xPoint ? std::optional(to_kernel(*xPoint)) : std::nullopt;
     return solid(partition, [&](BODY*& made) {
-        return KAPI_CONSTRUCT::solid_cylinder_cone(to_kernel(bottom), to_kernel(top), majorRadius, minorRadius,
-                                                   topRadius, towards, made);
+        return KAPI_CONSTRUCT::solid_cylinder_cone(to_kernel(bottom), to_kernel(top), majorRadius,
+                                                   minorRadius, topRadius, towards, made);
     });
 }
 
 QRxBODY make_solid_sphere(const GqGePoint3d& centre, double radius, ObeRef<QRxPartition> partition) {
-    return solid(partition, [&](BODY*& made) { return KAPI_CONSTRUCT::solid_sphere(to_kernel(centre), radius, made); });
+    return solid(partition,
+                 [&](BODY*& made) { return KAPI_CONSTRUCT::solid_sphere(to_kernel(centre), radius, made); });
 }
 
 QRxBODY make_solid_torus(const GqGePoint3d& centre, double majorRadius, double minorRadius,
@@ -97,10 +100,10 @@ QRxFACE make_cnface(const GqGeEllipCone& cone, ObeRef<QRxPartition> partition, b
     GqGeInterval height;
     cone.getHeight(height);
     return lone_face(partition, makeBody, [&](FACE*& face) {
-        return KAPI_LEGACY::make_cone_face(to_kernel(cone.baseCenter()), to_kernel_unit(cone.axisOfSymmetry()),
-                                           to_kernel(cone.refAxis()) * cone.majorRadius(),
-                                           cone.minorRadius() / cone.majorRadius(), sine, cosine, 0,
-                                           2 * std::numbers::pi, height.length(), face);
+        return KAPI_LEGACY::make_cone_face(
+            to_kernel(cone.baseCenter()), to_kernel_unit(cone.axisOfSymmetry()),
+            to_kernel(cone.refAxis()) * cone.majorRadius(), cone.minorRadius() / cone.majorRadius(), sine,
+            cosine, 0, 2 * std::numbers::pi, height.length(), face);
     });
 }
 
@@ -109,9 +112,9 @@ QRxFACE make_spface(const GqGeSphere& sphere, ObeRef<QRxPartition> partition, bo
     sphere.getAnglesInU(startU, endU);
     sphere.getAnglesInV(startV, endV);
     return lone_face(partition, makeBody, [&](FACE*& face) {
-        return KAPI_LEGACY::make_sphere_face(to_kernel(sphere.center()), sphere.radius(),
-                                             to_kernel_unit(sphere.northAxis()), to_kernel_unit(sphere.refAxis()),
-                                             startU, endU, startV, endV, face);
+        return KAPI_LEGACY::make_sphere_face(
+            to_kernel(sphere.center()), sphere.radius(), to_kernel_unit(sphere.northAxis()),
+            to_kernel_unit(sphere.refAxis()), startU, endU, startV, endV, face);
     });
 }
 
@@ -122,8 +125,8 @@ QRxFACE make_trface(const GqGeTorus& torus, ObeRef<QRxPartition> partition, bool
     return lone_face(partition, makeBody, [&](FACE*& face) {
         return KAPI_LEGACY::make_torus_face(to_kernel(torus.center()), to_kernel_unit(torus.axisOfSymmetry()),
                                             torus.majorRadius(), torus.minorRadius(),
-                                            to_kernel(torus.center() + torus.refAxis() * torus.majorRadius()), startU,
-                                            endU, startV, endV, face);
+                                            to_kernel(torus.center() + torus.refAxis() * torus.majorRadius()),
+                                            startU, endU, startV, endV, face);
     });
 }
 

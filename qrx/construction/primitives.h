@@ -19,7 +19,8 @@ HuxResult make_cuboid(double x, double y, double z, QRxBODY& body, ObeRef<QRxPar
 HuxResult make_frustum(double height, double majorRadius, double minorRadius, double topRadius, QRxBODY& body,
                        ObeRef<QRxPartition> partition);
 
-QRxBODY make_solid_block(const GqGePoint3d& corner1, const GqGePoint3d& corner2, ObeRef<QRxPartition> partition);
+QRxBODY make_solid_block(const GqGePoint3d& corner1, const GqGePoint3d& corner2,
+                         ObeRef<QRxPartition> partition);
 /// A circular cylinder has three equal radii. The major axis lies towards `xPoint`, which may be null.
 QRxBODY make_solid_cylinder_cone(const GqGePoint3d& bottom, const GqGePoint3d& top, double majorRadius,
                                  double minorRadius, double topRadius, const GqGePoint3d* xPoint,

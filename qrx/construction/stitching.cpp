@@ -27,7 +27,8 @@ outcome stitch_either_way(BODY* body, BODY* tool, bool splitEdges) {
 }  // namespace
 
 HuxResult stitch(const QRxBODY& body, QRxBODY& tool, bool splitEdges) {
-    return detail::edit(body, [&](BODY* blank) { return stitch_either_way(blank, xqrx::GetPointer(tool), splitEdges); });
+    return detail::edit(
+        body, [&](BODY* blank) { return stitch_either_way(blank, xqrx::GetPointer(tool), splitEdges); });
 }
 
 HuxResult stitch(QRxBODY& blank, QRxBODY& tool, bool splitEdges, bool trackMerges) {

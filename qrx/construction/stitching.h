@@ -5,11 +5,11 @@
 
 namespace qrx {
 
-/// Joins `tool`, which ends, to `body` at the edges that coincide; with `splitEdges` also where they do so in part.
-/// A tool that faces the other way is turned round. A failure changes neither body.
+/// Joins `tool`, which ends, to `body` at the edges that coincide; with `splitEdges` also where they do so in
+/// part. A tool that faces the other way is turned round. A failure changes neither body.
 HuxResult stitch(const QRxBODY& body, QRxBODY& tool, bool splitEdges);
-/// The same under the given `QRxStitch` setting. It fails, with the bodies joined, where more than two faces meet
-/// at an edge.
+/// The same under the given `QRxStitch` setting. It fails, with the bodies joined, where more than two faces
+/// meet at an edge.
 HuxResult stitch(QRxBODY& blank, QRxBODY& tool, bool splitEdges, bool trackMerges);
 
 /// Tells attributes whether to follow the merges of a stitch. The scope ends by clearing the setting, so that

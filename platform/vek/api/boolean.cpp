@@ -28,7 +28,8 @@ void chop(BODY* tool, BODY* blank, bool non_regular, BODY*& outside, BODY*& insi
     const StreamScope scope(blank);
     const ops::BooleanOptions options{.sheets_are_half_spaces = true};
     BODY* common = ops::copy(blank);
-    ops::boolean(common, ops::copy(tool), non_regular ? BooleanKind::NonRegularIntersect : BooleanKind::Intersect, options);
+    ops::boolean(common, ops::copy(tool),
+                 non_regular ? BooleanKind::NonRegularIntersect : BooleanKind::Intersect, options);
     ops::boolean(blank, tool, non_regular ? BooleanKind::NonRegularSubtract : BooleanKind::Subtract, options);
     if (common->lumps().empty()) kill(std::exchange(common, nullptr));
     outside = blank;
@@ -106,7 +107,8 @@ outcome KAPI_SELECTIVE_BOOLEAN::selective_boolean_stage_two(std::span<CELL* cons
     });
 }
 
-outcome KAPI_SELECTIVE_BOOLEAN::selective_boolean_stage_two_multibody(std::span<CELL* const> cells, BODY*& body) {
+outcome KAPI_SELECTIVE_BOOLEAN::selective_boolean_stage_two_multibody(std::span<CELL* const> cells,
+                                                                      BODY*& body) {
     body = nullptr;
     return recorded_stage([&] { body = ops::copy_cells(cells); });
 }
@@ -153,8 +155,12 @@ outcome slice(const BODY* tool, const BODY* blank, const std::optional<unit_vect
 
 outcome slice_selected_faces(const BODY* tool, const vek_array<FACE*>* tool_faces, const BODY* blank,
                              const vek_array<FACE*>* blank_faces, BODY*& section) {
-    const auto chosen = [](const vek_array<FACE*>* faces) { return faces ? std::optional(*faces) : std::nullopt; };
-    return making(section, [&] { return ops::slice(tool, blank, {chosen(tool_faces), chosen(blank_faces)}); });
+    const auto chosen = [](const vek_array<FACE*>* faces) {
+        return faces ? std::optional(*faces) : std::nullopt;
+    };
+    return making(section, [&] {
+        return ops::slice(tool, blank, {chosen(tool_faces), chosen(blank_faces)});
+    });
 }
 
 }  // namespace KAPI_LEGACY

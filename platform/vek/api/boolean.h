@@ -24,8 +24,8 @@ enum class bool_prespec_coin { kUnknown = 0, kFacesCoincide = 2, kBodiesOnlyTouc
 
 class KAPI_BOOLEAN : public KAPI_ANNO_INTERFACE {
 public:
-    /// Both are hints that change no result: the kernel finds coincidences itself, and always takes bodies that
-    /// mix wires and faces.
+    /// Both are hints that change no result: the kernel finds coincidences itself, and always takes bodies
+    /// that mix wires and faces.
     outcome set_prespec_coin(bool_prespec_coin) { return {}; }
     outcome set_allow_mixed_wire_and_face(bool) { return {}; }
     /// Leaves faces on one surface apart where the bodies meet.
@@ -40,8 +40,10 @@ public:
     /// Whether the last boolean changed the blank's point set.
     bool get_blank_changed() const { return blank_changed_; }
 
-    /// A new wire body of where the two meet, or null. Its wires run anticlockwise about `normal`, where given.
-    outcome do_slice(const BODY* tool, const BODY* blank, BODY*& slice, const std::optional<unit_vector>& normal = {});
+    /// A new wire body of where the two meet, or null. Its wires run anticlockwise about `normal`, where
+    /// given.
+    outcome do_slice(const BODY* tool, const BODY* blank, BODY*& slice,
+                     const std::optional<unit_vector>& normal = {});
 
 private:
     void run(BODY* tool, BODY* blank, BOOL_TYPE type);
@@ -63,8 +65,8 @@ public:
     /// A new body of copies of these cells. The cellular body stays usable.
     outcome selective_boolean_stage_two_multibody(std::span<CELL* const> cells, BODY*& body);
 
-    /// Cuts `blank` in two by `tool`, which ends. `outside` is `blank` itself, perhaps empty; `inside` is a new
-    /// body, or null where nothing lies in the tool.
+    /// Cuts `blank` in two by `tool`, which ends. `outside` is `blank` itself, perhaps empty; `inside` is a
+    /// new body, or null where nothing lies in the tool.
     outcome separate_blank(BODY* tool, BODY* blank, BODY*& outside, BODY*& inside);
 
 private:
@@ -74,7 +76,8 @@ private:
 
 namespace KAPI_LEGACY {
 
-/// As `KAPI_SELECTIVE_BOOLEAN::separate_blank`; `non_regular` keeps the tool's sheets and the faces inside material.
+/// As `KAPI_SELECTIVE_BOOLEAN::separate_blank`; `non_regular` keeps the tool's sheets and the faces inside
+/// material.
 outcome boolean_separate_blank(BODY* tool, BODY* blank, bool non_regular, BODY*& outside, BODY*& inside);
 
 /// Makes `blank` the cellular union of both, and labels its faces by where they come from.

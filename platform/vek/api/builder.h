@@ -6,8 +6,8 @@
 
 namespace VEK {
 
-/// Builds topology by hand. `add_*` makes a free entity in the default stream; `set_*` gives a child to an owner
-/// and takes it from its former one. Equations are copied.
+/// Builds topology by hand. `add_*` makes a free entity in the default stream; `set_*` gives a child to an
+/// owner and takes it from its former one. Equations are copied.
 namespace KAPI_BREP {
 
 outcome add_body(BODY*& body);
@@ -41,8 +41,8 @@ outcome add_coedges_to_loop(LOOP* loop, std::span<const edge_use> uses, vek_arra
 /// Appends a coedge for each edge, which runs as the edge does.
 outcome add_edges_to_wire(WIRE* wire, std::span<EDGE* const> edges);
 
-/// Ends the building: checks the body and groups its parts. `fit_tolerances` lets edges and vertices that miss
-/// their geometry slightly become tolerant; `orient` turns faces round until neighbours agree.
+/// Ends the building: checks the body and groups its parts. `fit_tolerances` lets edges and vertices that
+/// miss their geometry slightly become tolerant; `orient` turns faces round until neighbours agree.
 outcome post_process(BODY* body, bool fit_tolerances, bool orient);
 
 }  // namespace KAPI_BREP

@@ -43,7 +43,8 @@ outcome get_cfaces(const ENTITY* owner, vek_array<CFACE*>& cfaces) {
         const auto* cell = entity_cast<CELL>(owner);
         const auto* cshell = entity_cast<CSHELL>(owner);
         require(cell || cshell, error::kWrongEntityType);
-        std::ranges::copy(cell ? cell->cfaces() : std::vector<CFACE*>(cshell->cfaces()), std::back_inserter(cfaces));
+        std::ranges::copy(cell ? cell->cfaces() : std::vector<CFACE*>(cshell->cfaces()),
+                          std::back_inserter(cfaces));
     });
 }
 

@@ -61,13 +61,17 @@ outcome solid_block(const position& corner, const position& opposite, BODY*& bod
     return making(body, [&] { return ops::solid_block(corner, opposite); });
 }
 
-outcome solid_cylinder_cone(const position& bottom, const position& top, double major_radius, double minor_radius,
-                            double top_radius, const std::optional<position>& x_point, BODY*& body) {
-    return making(body, [&] { return ops::solid_frustum({bottom, top, major_radius, minor_radius, top_radius, x_point}); });
+outcome solid_cylinder_cone(const position& bottom, const position& top, double major_radius,
+                            double minor_radius, double top_radius, const std::optional<position>& x_point,
+                            BODY*& body) {
+    return making(body, [&] {
+        return ops::solid_frustum({bottom, top, major_radius, minor_radius, top_radius, x_point});
+    });
 }
 
 outcome frustum(double height, double major_radius, double minor_radius, double top_radius, BODY*& body) {
-    return solid_cylinder_cone({0, 0, -height / 2}, {0, 0, height / 2}, major_radius, minor_radius, top_radius, {}, body);
+    return solid_cylinder_cone({0, 0, -height / 2}, {0, 0, height / 2}, major_radius, minor_radius,
+                               top_radius, {}, body);
 }
 
 outcome solid_sphere(const position& centre, double radius, BODY*& body) {
@@ -118,7 +122,8 @@ outcome straight_edge(const position& start, const position& end, EDGE*& edge) {
     return making(edge, [&] { return ops::straight_edge(start, end); });
 }
 
-outcome edge_from_curve(const curve* path, EDGE*& edge, const std::optional<interval>& range, illegal_geometry) {
+outcome edge_from_curve(const curve* path, EDGE*& edge, const std::optional<interval>& range,
+                        illegal_geometry) {
     return making(edge, [&] {
         require(path != nullptr, error::kNullInput);
         return ops::edge_on(*path, range);
@@ -148,7 +153,8 @@ outcome wire_from_curve(const curve* path, BODY*& body) {
         ends.push_back(path->param_range().high());
         std::vector<EDGE*> edges;
         double start = path->param_range().low();
-        for (const double end : ends) edges.push_back(ops::edge_on(*path, interval(std::exchange(start, end), end)));
+        for (const double end : ends)
+            edges.push_back(ops::edge_on(*path, interval(std::exchange(start, end), end)));
         return ops::wire_body(edges);
     });
 }
@@ -167,7 +173,8 @@ outcome make_cone_face(const position& centre, const unit_vector& normal, const 
     return making(face, [&] {
         const std::unique_ptr<ellipse> base = ellipse::make(centre, normal, major_axis, radius_ratio);
         require(base && all_finite({sine, cosine, height}) && std::abs(cosine) > resnor);
-        const cone shape(centre, normal, base->major_axis(), radius_ratio, std::atan(sine / cosine), cosine < 0);
+        const cone shape(centre, normal, base->major_axis(), radius_ratio, std::atan(sine / cosine),
+                         cosine < 0);
         const interval along(0, height / (shape.u_param_scale() * shape.cosine_angle()));
         return ops::face_on(shape, par_box(along, turn_between(start_angle, end_angle)));
     });
@@ -177,15 +184,17 @@ outcome make_sphere_face(const position& centre, double radius, const unit_vecto
                          const unit_vector& reference, double start_latitude, double end_latitude,
                          double start_longitude, double end_longitude, FACE*& face) {
     return making(face, [&] {
-        require(centre.is_finite() && all_finite({radius, start_latitude, end_latitude}) && std::abs(radius) >= resabs);
-        return ops::face_on(sphere(centre, std::abs(radius), north, across(north, reference), radius < 0),
-                            par_box(interval(start_latitude, end_latitude), turn_between(start_longitude, end_longitude)));
+        require(centre.is_finite() && all_finite({radius, start_latitude, end_latitude}) &&
+                std::abs(radius) >= resabs);
+        return ops::face_on(
+            sphere(centre, std::abs(radius), north, across(north, reference), radius < 0),
+            par_box(interval(start_latitude, end_latitude), turn_between(start_longitude, end_longitude)));
     });
 }
 
-outcome make_torus_face(const position& centre, const unit_vector& axis, double major_radius, double minor_radius,
-                        const position& reference, double start_about_axis, double end_about_axis,
-                        double start_round_tube, double end_round_tube, FACE*& face) {
+outcome make_torus_face(const position& centre, const unit_vector& axis, double major_radius,
+                        double minor_radius, const position& reference, double start_about_axis,
+                        double end_about_axis, double start_round_tube, double end_round_tube, FACE*& face) {
     return making(face, [&] {
         const vector origin = major_radius < 0 ? centre - reference : reference - centre;
         return ops::face_on(checked_torus(centre, axis, major_radius, minor_radius, origin),
@@ -204,7 +213,8 @@ outcome make_ellipse_edge(const position& centre, const unit_vector& normal, con
         const std::unique_ptr<ellipse> path = ellipse::make(centre, normal, major_axis, radius_ratio);
         require(path != nullptr);
         const auto param_at = [&](double polar) {
-            return polar + std::remainder(std::atan2(std::sin(polar), radius_ratio * std::cos(polar)) - polar, kTurn);
+            return polar +
+                   std::remainder(std::atan2(std::sin(polar), radius_ratio * std::cos(polar)) - polar, kTurn);
         };
         const interval polar = turn_between(start_angle, end_angle);
         return ops::edge_on(*path, interval(param_at(polar.low()), param_at(polar.high())));
@@ -227,7 +237,8 @@ outcome make_edge_for_wire(const EDGE* original, EDGE*& edge) {
 }
 
 outcome build_unbranched_wires(std::span<EDGE* const> edges, vek_array<BODY*>& bodies) {
-    return api_call([&] { std::ranges::copy(ops::unbranched_wire_bodies(edges), std::back_inserter(bodies)); });
+    return api_call(
+        [&] { std::ranges::copy(ops::unbranched_wire_bodies(edges), std::back_inserter(bodies)); });
 }
 
 }  // namespace KAPI_LEGACY

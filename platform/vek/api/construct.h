@@ -9,23 +9,25 @@
 #include "platform/vek/math/vector.h"
 #include "platform/vek/model/fwd.h"
 
-// Everything here is made in the default stream. Faces are free and single-sided, and get a copy of the equation
-// that they are given, as edges do. An output is null after a failure.
+// Everything here is made in the default stream. Faces are free and single-sided, and get a copy of the
+// equation that they are given, as edges do. An output is null after a failure.
 namespace VEK {
 
 class bs3_curve;
 class spline;
 
-/// What to do with geometry that has a kink or a degenerate side. The kernel can hold both, so that either value
-/// refuses only what has no extent at all.
+/// What to do with geometry that has a kink or a degenerate side. The kernel can hold both, so that either
+/// value refuses only what has no extent at all.
 enum class illegal_geometry { kRefuse = 0, kAccept = 1 };
 
 namespace KAPI_CONSTRUCT {
 
 outcome solid_block(const position& corner, const position& opposite, BODY*& body);
-/// `top_radius` is the major radius at the top; either end may be a point. The major axis lies towards `x_point`.
-outcome solid_cylinder_cone(const position& bottom, const position& top, double major_radius, double minor_radius,
-                            double top_radius, const std::optional<position>& x_point, BODY*& body);
+/// `top_radius` is the major radius at the top; either end may be a point. The major axis lies towards
+/// `x_point`.
+outcome solid_cylinder_cone(const position& bottom, const position& top, double major_radius,
+                            double minor_radius, double top_radius, const std::optional<position>& x_point,
+                            BODY*& body);
 /// The same along z, centred on the origin.
 outcome frustum(double height, double major_radius, double minor_radius, double top_radius, BODY*& body);
 outcome solid_sphere(const position& centre, double radius, BODY*& body);
@@ -68,11 +70,11 @@ outcome make_cone_face(const position& centre, const unit_vector& normal, const 
 outcome make_sphere_face(const position& centre, double radius, const unit_vector& north,
                          const unit_vector& reference, double start_latitude, double end_latitude,
                          double start_longitude, double end_longitude, FACE*& face);
-/// The first angles run about the axis from `reference`, the second round the tube. A negative major radius makes
-/// a lemon, and a negative minor one makes it hollow.
-outcome make_torus_face(const position& centre, const unit_vector& axis, double major_radius, double minor_radius,
-                        const position& reference, double start_about_axis, double end_about_axis,
-                        double start_round_tube, double end_round_tube, FACE*& face);
+/// The first angles run about the axis from `reference`, the second round the tube. A negative major radius
+/// makes a lemon, and a negative minor one makes it hollow.
+outcome make_torus_face(const position& centre, const unit_vector& axis, double major_radius,
+                        double minor_radius, const position& reference, double start_about_axis,
+                        double end_about_axis, double start_round_tube, double end_round_tube, FACE*& face);
 outcome make_face_from_spline_surface(const spline* support, FACE*& face);
 
 /// The angles are polar, from the major axis; equal ones give the whole ellipse.

@@ -7,8 +7,8 @@
 
 namespace VEK {
 
-/// Copies entities into the default stream, and remembers which became which. The copy of a face, edge or vertex
-/// is free. A copy is null after a failure.
+/// Copies entities into the default stream, and remembers which became which. The copy of a face, edge or
+/// vertex is free. A copy is null after a failure.
 class KAPI_COPY : public KAPI {
 public:
     template <class Entity>
@@ -19,10 +19,11 @@ public:
         return result;
     }
 
-    /// No copy shares anything that can change with its original, and every attribute can be copied so. This is
-    /// therefore `make_copy`, and nothing is ever skipped.
+    /// No copy shares anything that can change with its original, and every attribute can be copied so. This
+    /// is therefore `make_copy`, and nothing is ever skipped.
     template <class Entity>
-    outcome deep_copy(const Entity* original, Entity*& copy, bool /*skip_shallow_attributes*/, bool with_attributes) {
+    outcome deep_copy(const Entity* original, Entity*& copy, bool /*skip_shallow_attributes*/,
+                      bool with_attributes) {
         return make_copy(original, copy, with_attributes);
     }
 

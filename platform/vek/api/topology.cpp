@@ -1,6 +1,7 @@
 #include "platform/vek/api/topology.h"
 
 #include "platform/vek/api/detail/making.h"
+#include "platform/vek/engine/commit.h"
 #include "platform/vek/geometry/coincidence.h"
 #include "platform/vek/model/entityList.h"
 #include "platform/vek/model/nonMergeable.h"
@@ -10,10 +11,9 @@
 #include "platform/vek/ops/orientation.h"
 #include "platform/vek/ops/regularise.h"
 #include "platform/vek/ops/stitch.h"
+#include "platform/vek/ops/surfaceTrim.h"
 #include "platform/vek/ops/unhook.h"
 #include "platform/vek/ops/wires.h"
-#include "platform/vek/engine/commit.h"
-#include "platform/vek/ops/surfaceTrim.h"
 
 namespace VEK {
 namespace {
@@ -102,7 +102,8 @@ outcome check_mergeable(const EDGE* edge, bool& mergeable, bool ignore_marks) {
     mergeable = false;
     return brief_call([&] {
         require_alive(edge);
-        const bool marked = VEK::is_non_mergeable(edge) || std::ranges::any_of(faces_of(edge), VEK::is_non_combinable);
+        const bool marked =
+            VEK::is_non_mergeable(edge) || std::ranges::any_of(faces_of(edge), VEK::is_non_combinable);
         mergeable = (ignore_marks || !marked) && lies_between_like_faces(edge);
     });
 }
@@ -115,7 +116,9 @@ outcome unset_non_mergeable(ENTITY* entity) {
     return brief_call([&] { VEK::set_non_mergeable(entity, false); });
 }
 
-outcome is_non_mergeable(const ENTITY* entity, bool& marked) { return read_mark(entity, VEK::is_non_mergeable, marked); }
+outcome is_non_mergeable(const ENTITY* entity, bool& marked) {
+    return read_mark(entity, VEK::is_non_mergeable, marked);
+}
 
 outcome set_non_combinable(ENTITY* entity) {
     return brief_call([&] { VEK::set_non_combinable(entity, true); });
@@ -125,7 +128,9 @@ outcome unset_non_combinable(ENTITY* entity) {
     return brief_call([&] { VEK::set_non_combinable(entity, false); });
 }
 
-outcome is_non_combinable(const ENTITY* entity, bool& marked) { return read_mark(entity, VEK::is_non_combinable, marked); }
+outcome is_non_combinable(const ENTITY* entity, bool& marked) {
+    return read_mark(entity, VEK::is_non_combinable, marked);
+}
 
 }  // namespace KAPI_CLEAN_TOPOLOGY
 
@@ -145,7 +150,8 @@ namespace KAPI_LEGACY {
 
 outcome merge_faces(BODY* body, int surface_kind) {
     const auto is_of_kind = [&](const FACE* face) {
-        return surface_kind == kAnySurfaceKind || static_cast<int>(face->equation()->get_type()) == surface_kind;
+        return surface_kind == kAnySurfaceKind ||
+               static_cast<int>(face->equation()->get_type()) == surface_kind;
     };
     return api_call([&] {
         require(surface_kind >= 0 && surface_kind <= kAnySurfaceKind);

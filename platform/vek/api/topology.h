@@ -90,8 +90,8 @@ outcome unlink_face(FACE* face);
 /// Takes an edge out of its wire into a new wire body.
 outcome unlink_edge_from_wire(EDGE* edge, BODY*& body);
 
-/// Joins `tool`, which ends, to `body` at the edges that coincide; with `split_edges` also where they do so in
-/// part. Fails where single-sided faces would point to different sides.
+/// Joins `tool`, which ends, to `body` at the edges that coincide; with `split_edges` also where they do so
+/// in part. Fails where single-sided faces would point to different sides.
 outcome stitch_bodies(BODY* body, BODY* tool, bool split_edges);
 
 }  // namespace KAPI_LEGACY

@@ -35,7 +35,8 @@ outcome remove_transform(BODY* body) { return set_transform(body, {}); }
 
 }  // namespace KAPI_EUCLIDEAN_TRANSFORM
 
-outcome KAPI_AFFINE_TRANSFORM::apply_transform(ENTITY* entity, const transf& transform, bool similarity_only) {
+outcome KAPI_AFFINE_TRANSFORM::apply_transform(ENTITY* entity, const transf& transform,
+                                               bool similarity_only) {
     return api_call([&] {
         require_alive(entity);
         require(transform.is_regular() && (!similarity_only || transform.is_similarity()));

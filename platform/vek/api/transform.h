@@ -6,7 +6,8 @@
 
 namespace VEK {
 
-/// Whether the caller asks for a transform to be tested. The test costs nothing, so that it is made either way.
+/// Whether the caller asks for a transform to be tested. The test costs nothing, so that it is made either
+/// way.
 enum class transform_check { kTrusted = 0, kChecked = 1 };
 
 /// Rigid motions and reflections. Each call refuses a transform that scales.
@@ -15,7 +16,8 @@ namespace KAPI_EUCLIDEAN_TRANSFORM {
 bool is_euclidean_transform(const transf& transform, transform_check check = transform_check::kChecked);
 
 /// Moves the geometry of a top-level entity, after any pending transform.
-outcome apply_transform(ENTITY* entity, const transf& transform, transform_check check = transform_check::kChecked);
+outcome apply_transform(ENTITY* entity, const transf& transform,
+                        transform_check check = transform_check::kChecked);
 /// Makes the body's pending transform a part of its geometry.
 outcome apply_transform(BODY* body, transform_check check = transform_check::kChecked);
 /// Replaces the body's pending transform.
@@ -27,7 +29,8 @@ outcome remove_transform(BODY* body);
 
 namespace KAPI_AFFINE_TRANSFORM {
 
-/// Moves the geometry of a top-level entity by any regular map. With `similarity_only` an unequal scale is refused.
+/// Moves the geometry of a top-level entity by any regular map. With `similarity_only` an unequal scale is
+/// refused.
 outcome apply_transform(ENTITY* entity, const transf& transform, bool similarity_only);
 
 }  // namespace KAPI_AFFINE_TRANSFORM

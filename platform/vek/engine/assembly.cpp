@@ -49,7 +49,8 @@ TopoDS_Face assembled_face(const FACE* face) {
     return guarded([&] {
         const Handle(Geom_Surface) geometry = to_engine(*face->equation(), from_engine(bounds));
         if (wires.empty()) {
-            return reversed_if(face->reversed(), BRepBuilderAPI_MakeFace(geometry, Precision::Confusion()).Face());
+            return reversed_if(face->reversed(),
+                               BRepBuilderAPI_MakeFace(geometry, Precision::Confusion()).Face());
         }
         TopoDS_Face result;
         BRep_Builder().MakeFace(result, geometry, Precision::Confusion());

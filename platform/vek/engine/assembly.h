@@ -15,8 +15,8 @@ namespace VEK::engine {
 /// A face that goes round its surface still lacks its seam.
 TopoDS_Face assembled_face(const FACE* face);
 
-/// A copy of some assembled faces with their seams and pole edges, and with each loop running the way that leaves
-/// a finite face. Call it inside a guard.
+/// A copy of some assembled faces with their seams and pole edges, and with each loop running the way that
+/// leaves a finite face. Call it inside a guard.
 Result completed(const TopoDS_Shape& faces);
 
 }  // namespace VEK::engine

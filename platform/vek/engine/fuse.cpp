@@ -36,7 +36,8 @@ struct Fuse::Run {
     }
 };
 
-Fuse::Fuse(std::span<const TopoDS_Shape> operands, double fuzz, Meeting meeting) : m_run(std::make_unique<Run>()) {
+Fuse::Fuse(std::span<const TopoDS_Shape> operands, double fuzz, Meeting meeting)
+    : m_run(std::make_unique<Run>()) {
     BOPAlgo_Builder& builder = m_run->builder;
     for (const TopoDS_Shape& operand : operands) {
         if (!TopExp_Explorer(operand, TopAbs_VERTEX).More() && !TopExp_Explorer(operand, TopAbs_FACE).More())

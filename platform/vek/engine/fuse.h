@@ -18,7 +18,8 @@ public:
 
     /// Things within `fuzz` of each other meet. An operand is not tested against itself. Fails when the
     /// engine does.
-    explicit Fuse(std::span<const TopoDS_Shape> operands, double fuzz = 0, Meeting meeting = Meeting::kEverywhere);
+    explicit Fuse(std::span<const TopoDS_Shape> operands, double fuzz = 0,
+                  Meeting meeting = Meeting::kEverywhere);
     ~Fuse();
 
     /// The pieces of a face or edge of an operand, oriented as it is.

@@ -10,6 +10,7 @@
 #include <TopoDS_Solid.hxx>
 #include <TopoDS_Wire.hxx>
 
+#include "platform/vek/engine/assembly.h"
 #include "platform/vek/engine/conversion.h"
 #include "platform/vek/engine/entityShapes.h"
 #include "platform/vek/engine/guard.h"
@@ -17,7 +18,6 @@
 #include "platform/vek/engine/transformed.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
-#include "platform/vek/engine/assembly.h"
 
 namespace VEK::engine {
 namespace {
@@ -135,7 +135,8 @@ FaceShape::FaceShape(std::vector<TopoDS_Face> faces, const Bnd_Box& box)
     : pieces(std::move(faces)), bounds(box) {}
 
 const std::vector<TopoDS_Face>& pieces_of(const FACE* face) {
-    if (!face->state().shape) face->cache_shape(std::make_shared<FaceShape>(std::vector{assembled_face(face)}));
+    if (!face->state().shape)
+        face->cache_shape(std::make_shared<FaceShape>(std::vector{assembled_face(face)}));
     return face->state().shape->pieces;
 }
 

@@ -87,6 +87,10 @@ AnnotationRecord::~AnnotationRecord() { stop(); }
 
 void AnnotationRecord::start(Creator creator) {
     clear();
+    resume(std::move(creator));
+}
+
+void AnnotationRecord::resume(Creator creator) {
     m_state->creator = std::move(creator);
     if (!std::exchange(m_state->is_on, true)) State::listening().push_back(m_state.get());
 }
@@ -102,6 +106,8 @@ void AnnotationRecord::clear() {
     m_state->numbers.clear();
     m_state->snapshots.clear();
 }
+
+bool AnnotationRecord::empty() const { return m_state->annotations.empty(); }
 
 std::vector<ENTITY*> AnnotationRecord::entities() const {
     std::vector<ENTITY*> alive;

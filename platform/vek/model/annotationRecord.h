@@ -57,9 +57,12 @@ public:
 
     /// Forgets what was recorded and switches the record on.
     void start(Creator creator = {});
+    /// Switches the record on, and keeps what it holds.
+    void resume(Creator creator = {});
     void stop();
     bool is_on() const;
     void clear();
+    bool empty() const;
 
     /// The annotated entities that are alive, in the order in which they were first annotated.
     std::vector<ENTITY*> entities() const;

@@ -4,6 +4,7 @@
 #include "platform/vek/engine/commit.h"
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/guard.h"
+#include "platform/vek/engine/locator.h"
 #include "platform/vek/math/outcome.h"
 #include "platform/vek/model/attrib.h"
 #include "platform/vek/model/cellEntities.h"
@@ -12,7 +13,6 @@
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/orientation.h"
 #include "platform/vek/ops/transform.h"
-#include "platform/vek/engine/locator.h"
 
 namespace VEK::ops {
 namespace {
@@ -35,7 +35,8 @@ void fill(SHELL* cavity) {
     material.add_walls(cavity->faces());
     std::erase_if(islands, [&](const LUMP* lump) {
         const std::optional<gp_Pnt> point = point_of(lump);
-        return lump == cavity->lump() || !point || engine::guarded([&] { return material.is_inside(*point); });
+        return lump == cavity->lump() || !point ||
+               engine::guarded([&] { return material.is_inside(*point); });
     });
     for (LUMP* island : islands) kill_tree(island);
     kill_tree(cavity);
@@ -84,7 +85,8 @@ std::vector<BODY*> separate(BODY* body) {
 
 void remove_voids(ENTITY* entity) {
     require_alive(entity);
-    require(entity->kind() == EntityKind::kBody || entity->kind() == EntityKind::kLump, error::kWrongEntityType);
+    require(entity->kind() == EntityKind::kBody || entity->kind() == EntityKind::kLump,
+            error::kWrongEntityType);
     for (LUMP* lump : lumps_of(entity)) {
         if (!lump->alive()) continue;
         for (SHELL* cavity : voids_of(lump)) {
@@ -98,9 +100,10 @@ void delete_entity(ENTITY* entity) {
     require_alive(entity);
     if (auto* attrib = entity_cast<ATTRIB>(entity)) return attrib->remove();
     const EntityKind kind = entity->kind();
-    const bool isPart =
-        kind == EntityKind::kLump || kind == EntityKind::kShell || kind == EntityKind::kFace || kind == EntityKind::kWire;
-    if (kind == EntityKind::kEdge && entity->owner() && !entity->owner()->is_owned()) return kill_tree(entity->owner());
+    const bool isPart = kind == EntityKind::kLump || kind == EntityKind::kShell ||
+                        kind == EntityKind::kFace || kind == EntityKind::kWire;
+    if (kind == EntityKind::kEdge && entity->owner() && !entity->owner()->is_owned())
+        return kill_tree(entity->owner());
     require(isPart || !entity->is_owned());
 
     BODY* body = isPart ? body_of(entity) : nullptr;

@@ -1,15 +1,15 @@
 #include "platform/vek/ops/builder.h"
 
+#include "platform/vek/engine/assembly.h"
 #include "platform/vek/engine/check.h"
+#include "platform/vek/engine/commit.h"
 #include "platform/vek/engine/gather.h"
+#include "platform/vek/engine/guard.h"
 #include "platform/vek/geometry/surface.h"
 #include "platform/vek/math/outcome.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/orientation.h"
-#include "platform/vek/engine/commit.h"
-#include "platform/vek/engine/assembly.h"
-#include "platform/vek/engine/guard.h"
 
 namespace VEK::ops {
 namespace {
@@ -74,7 +74,8 @@ void fit_range(EDGE* edge, const curve& limited) {
     const position first = (edge->reversed() ? edge->end() : edge->start())->coords();
     const position last = (edge->reversed() ? edge->start() : edge->end())->coords();
     const auto near_end = [&](double end) { return std::isfinite(end) ? std::optional(end) : std::nullopt; };
-    const double low = path.param(first, limited.limits() || !path.periodic() ? near_end(given.low()) : std::nullopt);
+    const double low =
+        path.param(first, limited.limits() || !path.periodic() ? near_end(given.low()) : std::nullopt);
     double high = path.param(last, near_end(given.high()));
     if (const double period = path.param_period(); period > 0) {
         high -= period * std::floor((high - low) / period);

@@ -1,13 +1,13 @@
 #include "platform/vek/ops/copy.h"
 
+#include "platform/vek/engine/commit.h"
 #include "platform/vek/engine/entityShapes.h"
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/model/cellEntities.h"
 #include "platform/vek/model/walk.h"
+#include "platform/vek/ops/bodyParts.h"
 #include "platform/vek/ops/detail/reshape.h"
 #include "platform/vek/ops/transform.h"
-#include "platform/vek/ops/bodyParts.h"
-#include "platform/vek/engine/commit.h"
 
 namespace VEK::ops {
 

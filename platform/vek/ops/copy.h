@@ -1,7 +1,7 @@
 #pragma once
 
-#include <unordered_map>
 #include <span>
+#include <unordered_map>
 
 namespace VEK {
 class BODY;
@@ -28,8 +28,8 @@ Entity* copy(const Entity* original, const CopyOptions& options = {}) {
     return static_cast<Entity*>(copy_entity(original, options));
 }
 
-/// A new body of copies of faces of any bodies. They lie where the originals do, are joined where those are, and
-/// keep their sides, except that an inner face becomes a sheet.
+/// A new body of copies of faces of any bodies. They lie where the originals do, are joined where those are,
+/// and keep their sides, except that an inner face becomes a sheet.
 BODY* copy_faces(std::span<FACE* const> faces);
 
 }  // namespace VEK::ops

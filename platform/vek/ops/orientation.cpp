@@ -1,10 +1,12 @@
 #include "platform/vek/ops/orientation.h"
 
 #include "platform/vek/engine/check.h"
+#include "platform/vek/engine/commit.h"
 #include "platform/vek/engine/conversion.h"
 #include "platform/vek/engine/entityShapes.h"
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/guard.h"
+#include "platform/vek/engine/locator.h"
 #include "platform/vek/engine/probe.h"
 #include "platform/vek/math/outcome.h"
 #include "platform/vek/model/history.h"
@@ -12,8 +14,6 @@
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/bodyParts.h"
 #include "platform/vek/ops/wires.h"
-#include "platform/vek/engine/commit.h"
-#include "platform/vek/engine/locator.h"
 
 namespace VEK::ops {
 namespace {
@@ -64,7 +64,8 @@ void orient_by_nesting(const std::vector<std::vector<FACE*>>& closed) {
         engine::Locator inside;
         inside.add_walls(closed[outer]);
         for (std::size_t inner = 0; inner < closed.size(); ++inner) {
-            const std::optional<gp_Pnt> point = inner == outer ? std::nullopt : point_of(closed[inner].front());
+            const std::optional<gp_Pnt> point =
+                inner == outer ? std::nullopt : point_of(closed[inner].front());
             if (point && engine::guarded([&] { return inside.is_inside(*point); })) isVoid[inner].flip();
         }
     }
@@ -147,7 +148,8 @@ double enclosed_volume(const std::vector<FACE*>& faces) {
     std::vector<TopoDS_Face> boundary;
     for (const FACE* face : faces) {
         if (!is_single(face)) continue;
-        if (face->loops().empty() && !(face->equation() && face->equation()->param_range().bounded())) return 0;
+        if (face->loops().empty() && !(face->equation() && face->equation()->param_range().bounded()))
+            return 0;
         std::ranges::copy(engine::pieces_of(face), std::back_inserter(boundary));
     }
     const TopoDS_Shape shape = engine::compound_of(boundary);
@@ -157,7 +159,8 @@ double enclosed_volume(const std::vector<FACE*>& faces) {
 std::optional<gp_Pnt> point_of(const ENTITY* entity) {
     for (const FACE* face : faces_of(entity)) {
         const TopoDS_Face& piece = engine::pieces_of(face).front();
-        if (const auto inner = engine::guarded([&] { return engine::inner_point(piece); })) return inner->point;
+        if (const auto inner = engine::guarded([&] { return engine::inner_point(piece); }))
+            return inner->point;
     }
     const std::vector<VERTEX*> vertices = vertices_of(entity);
     return vertices.empty() ? std::nullopt : std::optional(engine::to_engine(vertices.front()->coords()));

@@ -25,7 +25,8 @@ using engine::to_engine;
 /// Callers narrow a full range by about `resabs` to stay inside it; such a range means the full one.
 constexpr double kRangeSlack = 4 * resabs;
 
-/// `wanted` with each end that nearly reaches an end of the surface put there, and a full turn put at the seam.
+/// `wanted` with each end that nearly reaches an end of the surface put there, and a full turn put at the
+/// seam.
 interval snapped(const interval& wanted, double first, double last, bool periodic) {
     if (periodic) return wanted.length() > last - first - kRangeSlack ? interval(first, last) : wanted;
     return {wanted.low() < first + kRangeSlack ? first : wanted.low(),
@@ -84,8 +85,8 @@ BODY* solid_block(const position& corner, const position& opposite) {
     const box extent(corner, opposite);
     const vector size = extent.diagonal();
     require(std::min({size.x(), size.y(), size.z()}) >= resabs / 2);
-    return engine::make_body(
-        engine::guarded([&] { return BRepPrimAPI_MakeBox(to_engine(extent.low()), to_engine(extent.high())).Solid(); }));
+    return engine::make_body(engine::guarded(
+        [&] { return BRepPrimAPI_MakeBox(to_engine(extent.low()), to_engine(extent.high())).Solid(); }));
 }
 
 BODY* solid_frustum(const Frustum& shape) {
@@ -95,7 +96,8 @@ BODY* solid_frustum(const Frustum& shape) {
     require(std::min({shape.major_radius, shape.minor_radius, shape.top_radius}) >= 0);
     if (shape.major_radius < resabs) {
         require(shape.minor_radius < resabs && shape.top_radius >= resabs);
-        return solid_frustum({shape.top, shape.bottom, shape.top_radius, shape.top_radius, 0, shape.major_point});
+        return solid_frustum(
+            {shape.top, shape.bottom, shape.top_radius, shape.top_radius, 0, shape.major_point});
     }
     require(shape.minor_radius >= resabs);
 
@@ -160,7 +162,8 @@ FACE* parallelogram(const position& corner, const vector& first, const vector& s
     require(support && cross(first, second).len() > resabs * std::max(first.len(), second.len()));
     return free_face([&]() -> TopoDS_Face {
         BRepBuilderAPI_MakePolygon outline(to_engine(corner), to_engine(corner + first),
-                                           to_engine(corner + first + second), to_engine(corner + second), true);
+                                           to_engine(corner + first + second), to_engine(corner + second),
+                                           true);
         return BRepBuilderAPI_MakeFace(to_engine(*support), outline.Wire(), false);
     });
 }

@@ -30,8 +30,8 @@ BODY* solid_inside(const surface& closed);
 /// The engine face on a finite range of a surface, with the surface's normal. Call it inside a guard.
 TopoDS_Face engine_face(const surface& support, const par_box& range);
 
-/// A free single-sided face with a copy of `support`, on `range` or else on all of the surface. It has no loops
-/// where that has no end.
+/// A free single-sided face with a copy of `support`, on `range` or else on all of the surface. It has no
+/// loops where that has no end.
 FACE* face_on(const surface& support, const std::optional<par_box>& range = {});
 FACE* planar_disk(const position& centre, const unit_vector& normal, double radius);
 /// The normal is `first` x `second`.

@@ -5,8 +5,8 @@
 
 #include "platform/vek/engine/commit.h"
 #include "platform/vek/engine/gather.h"
-#include "platform/vek/model/walk.h"
 #include "platform/vek/model/nonMergeable.h"
+#include "platform/vek/model/walk.h"
 
 namespace VEK::ops {
 
@@ -25,7 +25,8 @@ void regularise(ENTITY* entity, const RegulariseOptions& options) {
         }
     }
     const auto may_merge = [&](const FACE* face) {
-        return removed.contains(face) || (!is_non_combinable(face) && (!options.may_merge || options.may_merge(face)));
+        return removed.contains(face) ||
+               (!is_non_combinable(face) && (!options.may_merge || options.may_merge(face)));
     };
 
     Provenance requests;

@@ -48,7 +48,8 @@ bool is_endless(const FACE* face) {
 
 /// As much of an endless surface as can meet `region`.
 std::optional<TopoDS_Face> patch_over(const surface& support, const box& region) {
-    const std::optional<par_box> range = support.param_range_in_box(region.widened(1 + region.diagonal().len() / 10));
+    const std::optional<par_box> range =
+        support.param_range_in_box(region.widened(1 + region.diagonal().len() / 10));
     if (!range) return {};
     require(range->bounded(), error::kUnsupported);
     return engine::guarded([&] { return engine_face(support, *range); });
@@ -66,7 +67,8 @@ Operand operand_of(const BODY* body, const std::optional<std::vector<FACE*>>& ch
             for (const TopoDS_Edge& piece : engine::pieces_of(edge)) operand.visible.push_back(placed(piece));
         }
         for (const VERTEX* vertex : vertices_of(entity)) {
-            const bool marks_nothing = vertex->edges().size() == 1 && vertex->edge()->start() == vertex->edge()->end();
+            const bool marks_nothing =
+                vertex->edges().size() == 1 && vertex->edge()->start() == vertex->edge()->end();
             if (!marks_nothing) operand.visible.push_back(placed(engine::vertex_of(vertex)));
         }
     };
@@ -117,7 +119,8 @@ Side::Side(const Operand& operand, const engine::Fuse& fuse, const engine::Prove
     for (const Operand::Face& face : operand.faces) {
         for (const TopoDS_Face& piece : fuse.pieces(face.shape)) {
             add(piece);
-            for (const TopoDS_Edge& use : engine::edge_uses_in(piece)) uses[use].push_back({{piece, use}, face.entity});
+            for (const TopoDS_Edge& use : engine::edge_uses_in(piece))
+                uses[use].push_back({{piece, use}, face.entity});
         }
     }
     for (const TopoDS_Edge& edge : operand.wire_edges) std::ranges::for_each(fuse.pieces(edge), add);
@@ -148,8 +151,9 @@ private:
 bool Section::lies_within_overlap(const TopoDS_Edge& edge) const {
     const auto uses = blank_.uses.find(edge);
     const auto is_common = [&](const Side::Use& use) { return tool_.parts.contains(use.wing.face); };
-    return uses != blank_.uses.end() && uses->second.size() > 1 && std::ranges::all_of(uses->second, is_common) &&
-           !blank_.visible.contains(edge) && !tool_.visible.contains(edge);
+    return uses != blank_.uses.end() && uses->second.size() > 1 &&
+           std::ranges::all_of(uses->second, is_common) && !blank_.visible.contains(edge) &&
+           !tool_.visible.contains(edge);
 }
 
 TopoDS_Edge Section::directed(const TopoDS_Edge& edge) const {
@@ -157,7 +161,8 @@ TopoDS_Edge Section::directed(const TopoDS_Edge& edge) const {
     if (!blank_.uses.contains(edge) || (!normal_ && !tool_.uses.contains(edge))) return forward;
     const auto mean_normal = [&](const Side& side) {
         gp_Vec sum;
-        for (const Side::Use& use : side.uses.at(edge)) sum += engine::point_along(use.wing.face, use.wing.use, 0.5).normal;
+        for (const Side::Use& use : side.uses.at(edge))
+            sum += engine::point_along(use.wing.face, use.wing.use, 0.5).normal;
         return sum;
     };
     const gp_Vec along = (normal_ ? engine::to_engine(*normal_) : mean_normal(tool_)) ^ mean_normal(blank_);
@@ -186,7 +191,8 @@ TopoDS_Shape Section::build(engine::Provenance& provenance) const {
         }
     }
     for (const auto& [vertex, edges] : edges_at) {
-        const bool is_plain = edges.size() == 2 && !tool_.visible.contains(vertex) && !blank_.visible.contains(vertex);
+        const bool is_plain =
+            edges.size() == 2 && !tool_.visible.contains(vertex) && !blank_.visible.contains(vertex);
         if (is_plain && faces_at(edges[0]) == faces_at(edges[1])) provenance.hide(vertex);
     }
     for (const TopoDS_Vertex& vertex : engine::vertices_in(blank_.shape)) {
@@ -204,7 +210,8 @@ BODY* section_of(const Operand& tool, const Operand& blank, const std::optional<
         engine::Provenance placement = tool.placement;
         placement.add(blank.placement);
         engine::Result result{.provenance = placement.then(fused).as(Role::Intersection)};
-        result.shape = Section(Side(tool, fuse, fused), Side(blank, fuse, fused), normal).build(result.provenance);
+        result.shape =
+            Section(Side(tool, fuse, fused), Side(blank, fuse, fused), normal).build(result.provenance);
         return result;
     });
     if (section.shape.NbChildren() == 0) return nullptr;
@@ -227,8 +234,8 @@ BODY* slice(const BODY* tool, const BODY* blank, const SliceOptions& options) {
     const box common = reach_of(tool) & reach_of(blank);
     if (common.empty()) return nullptr;
     require(common.bounded(), error::kUnsupported);
-    return section_of(operand_of(tool, options.tool_faces, common), operand_of(blank, options.blank_faces, common),
-                      options.normal);
+    return section_of(operand_of(tool, options.tool_faces, common),
+                      operand_of(blank, options.blank_faces, common), options.normal);
 }
 
 BODY* planar_slice(const BODY* body, const position& point, const unit_vector& normal) {
@@ -237,7 +244,8 @@ BODY* planar_slice(const BODY* body, const position& point, const unit_vector& n
     require(cutter != nullptr);
     if (reach.empty()) return nullptr;
     require(reach.bounded(), error::kUnsupported);
-    return section_of({.faces = {{*patch_over(*cutter, reach), nullptr}}}, operand_of(body, {}, reach), normal);
+    return section_of({.faces = {{*patch_over(*cutter, reach), nullptr}}}, operand_of(body, {}, reach),
+                      normal);
 }
 
 }  // namespace VEK::ops

@@ -16,9 +16,10 @@ struct SliceOptions {
     std::optional<unit_vector> normal;
 };
 
-/// A new wire body, in the default stream, of where the faces and wires of two bodies meet; null where they do
-/// not. Of faces that coincide it holds the outline, and an isolated point is an edge without a curve. The wires
-/// run anticlockwise round the blank's material, seen against the tool's normal. Both bodies stay as they are.
+/// A new wire body, in the default stream, of where the faces and wires of two bodies meet; null where they
+/// do not. Of faces that coincide it holds the outline, and an isolated point is an edge without a curve. The
+/// wires run anticlockwise round the blank's material, seen against the tool's normal. Both bodies stay as
+/// they are.
 BODY* slice(const BODY* tool, const BODY* blank, const SliceOptions& options = {});
 
 /// `slice` with an endless plane for a tool.

@@ -19,7 +19,8 @@ namespace {
 std::vector<TopoDS_Shape> operands_of(const engine::Patch& patch) {
     std::vector<TopoDS_Shape> operands;
     for (const FACE* face : patch.old_faces) operands.push_back(engine::compound_of(engine::pieces_of(face)));
-    for (const EDGE* edge : patch.old_wire_edges) operands.push_back(engine::compound_of(engine::pieces_of(edge)));
+    for (const EDGE* edge : patch.old_wire_edges)
+        operands.push_back(engine::compound_of(engine::pieces_of(edge)));
     return operands;
 }
 
@@ -47,7 +48,8 @@ void add_wire_edges(engine::Patch& patch, const engine::Fuse& fuse) {
     }
     for (const EDGE* edge : patch.old_wire_edges) {
         for (const TopoDS_Edge& original : engine::pieces_of(edge)) {
-            for (const TopoDS_Edge& piece : fuse.pieces(engine::reversed_if(edge->coedge()->reversed(), original))) {
+            for (const TopoDS_Edge& piece :
+                 fuse.pieces(engine::reversed_if(edge->coedge()->reversed(), original))) {
                 if (taken.insert(piece).second) patch.wire_edges.push_back(piece);
             }
         }
@@ -77,7 +79,8 @@ void stitch(BODY* body, std::span<BODY* const> others, const StitchOptions& opti
     if (operands.size() < 2) return;
 
     const engine::Provenance provenance = engine::guarded([&] {
-        const engine::Fuse fuse(operands, std::max(options.tolerance, resabs), engine::Fuse::Meeting::kEdgesOnly);
+        const engine::Fuse fuse(operands, std::max(options.tolerance, resabs),
+                                engine::Fuse::Meeting::kEdgesOnly);
         require(options.split_edges || !splits_an_edge(body, fuse), error::kFailed);
         add_faces(patch, fuse);
         add_wire_edges(patch, fuse);

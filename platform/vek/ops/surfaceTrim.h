@@ -4,7 +4,8 @@
 
 namespace VEK::ops {
 
-/// Limits the surface of each spline face of a body to the parameter range that the face uses. No point of the body moves.
+/// Limits the surface of each spline face of a body to the parameter range that the face uses. No point of
+/// the body moves.
 void trim_surfaces(BODY* body);
 
 }  // namespace VEK::ops

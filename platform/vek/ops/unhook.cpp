@@ -12,9 +12,9 @@
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/bodyParts.h"
+#include "platform/vek/ops/detail/reshape.h"
 #include "platform/vek/ops/primitives.h"
 #include "platform/vek/ops/transform.h"
-#include "platform/vek/ops/detail/reshape.h"
 
 namespace VEK::ops {
 namespace {
@@ -22,7 +22,8 @@ namespace {
 /// Cuts a set of faces loose from all that they share edges and vertices with.
 class Detacher {
 public:
-    Detacher(const ENTITY_LIST& faces, bool split_attributes) : faces_(faces), split_attributes_(split_attributes) {}
+    Detacher(const ENTITY_LIST& faces, bool split_attributes)
+        : faces_(faces), split_attributes_(split_attributes) {}
 
     void run() {
         std::vector<TopoDS_Face> pieces;
@@ -47,7 +48,8 @@ private:
 
     void detach(EDGE* edge) {
         std::vector<COEDGE*> leaving = edge->coedges();
-        if (std::erase_if(leaving, [&](const COEDGE* use) { return !faces_.contains(use->face()); }) == 0) return;
+        if (std::erase_if(leaving, [&](const COEDGE* use) { return !faces_.contains(use->face()); }) == 0)
+            return;
         const StreamScope scope(edge);
         EDGE* twin = create<EDGE>();
         twin->set_vertices(edge->start(), edge->end());
@@ -68,26 +70,31 @@ private:
         twin->set_tolerance(vertex->tolerance());
         twin->set_shape(vertex->shape());
         for (EDGE* edge : leaving) {
-            edge->set_vertices(edge->start() == vertex ? twin : edge->start(), edge->end() == vertex ? twin : edge->end());
+            edge->set_vertices(edge->start() == vertex ? twin : edge->start(),
+                               edge->end() == vertex ? twin : edge->end());
         }
         splits_.emplace_back(vertex, twin);
     }
 
     /// Two top-level entities never share engine shapes.
     void renew_shapes(const TopoDS_Shape& shared) const {
-        const engine::Provenance copies = engine::guarded([&] { return engine::working_copy(shared).provenance; });
+        const engine::Provenance copies =
+            engine::guarded([&] { return engine::working_copy(shared).provenance; });
         for (ENTITY* entity : faces_) {
             auto* face = static_cast<FACE*>(entity);
             face->set_shape(std::make_shared<engine::FaceShape>(images_of(engine::pieces_of(face), copies)));
         }
         for (ENTITY* entity : below<EDGE>()) {
             auto* edge = static_cast<EDGE*>(entity);
-            if (edge->shape()) edge->set_shape(std::make_shared<engine::EdgeShape>(images_of(edge->shape()->pieces, copies)));
+            if (edge->shape())
+                edge->set_shape(
+                    std::make_shared<engine::EdgeShape>(images_of(edge->shape()->pieces, copies)));
         }
         for (ENTITY* entity : below<VERTEX>()) {
             auto* vertex = static_cast<VERTEX*>(entity);
             if (!vertex->shape()) continue;
-            vertex->set_shape(std::make_shared<engine::VertexShape>(image_of(vertex->shape()->vertex, copies)));
+            vertex->set_shape(
+                std::make_shared<engine::VertexShape>(image_of(vertex->shape()->vertex, copies)));
         }
     }
 

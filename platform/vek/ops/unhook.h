@@ -7,8 +7,8 @@
 namespace VEK::ops {
 
 /// Moves faces, free or of any bodies, into `target`, where they keep their place in space and stay joined to
-/// each other. Edges and vertices that they share with what stays behind are split: the originals stay, and the
-/// pieces hear `split_owner` only with `split_attributes`.
+/// each other. Edges and vertices that they share with what stays behind are split: the originals stay, and
+/// the pieces hear `split_owner` only with `split_attributes`.
 void move_faces_into(BODY* target, std::span<FACE* const> faces, bool split_attributes = true);
 
 /// Moves one face into a new body.

@@ -5,6 +5,7 @@
 
 #include <boost/pending/disjoint_sets.hpp>
 
+#include "platform/vek/engine/commit.h"
 #include "platform/vek/math/outcome.h"
 #include "platform/vek/model/attrib.h"
 #include "platform/vek/model/history.h"
@@ -14,7 +15,6 @@
 #include "platform/vek/ops/builder.h"
 #include "platform/vek/ops/copy.h"
 #include "platform/vek/ops/primitives.h"
-#include "platform/vek/engine/commit.h"
 
 namespace VEK::ops {
 namespace {
@@ -42,7 +42,9 @@ public:
 private:
     static std::size_t head(const Link& link) { return 2 * link.edge + (link.reversed ? 0 : 1); }
     static std::size_t tail(const Link& link) { return head(link) ^ 1; }
-    VERTEX* vertex(std::size_t end) const { return end % 2 ? edges_[end / 2]->end() : edges_[end / 2]->start(); }
+    VERTEX* vertex(std::size_t end) const {
+        return end % 2 ? edges_[end / 2]->end() : edges_[end / 2]->start();
+    }
     /// The one other end that meets `end`.
     std::optional<std::size_t> continuation(std::size_t end) const;
     bool starts_reversed(std::size_t edge) const;
@@ -64,7 +66,9 @@ Network::Network(std::vector<EDGE*> edges, std::optional<double> tolerance)
     };
 
     // Along a skew direction, so that the points of a plane along the axes do not all tie.
-    const auto depth = [&](std::size_t end) { return dot(vertex(end)->coords().as_vector(), {0.6, 0.48, 0.64}); };
+    const auto depth = [&](std::size_t end) {
+        return dot(vertex(end)->coords().as_vector(), {0.6, 0.48, 0.64});
+    };
     std::ranges::stable_sort(ends, {}, depth);
     boost::disjoint_sets_with_storage<> places(ends.size());
     for (auto a = ends.begin(); a != ends.end(); ++a) {
@@ -112,11 +116,13 @@ std::vector<Chain> Network::chains() const {
 
 std::vector<Chain> Network::connected_sets() const {
     boost::disjoint_sets_with_storage<> sets(place_of_.size());
-    for (std::size_t end = 0; end < place_of_.size(); end += 2) sets.union_set(place_of_[end], place_of_[end + 1]);
+    for (std::size_t end = 0; end < place_of_.size(); end += 2)
+        sets.union_set(place_of_[end], place_of_[end + 1]);
     std::vector<Chain> result;
     std::map<std::size_t, std::size_t> index_of;
     for (const Chain& chain : chains()) {
-        const auto [entry, isNew] = index_of.emplace(sets.find_set(place_of_[head(chain.front())]), result.size());
+        const auto [entry, isNew] =
+            index_of.emplace(sets.find_set(place_of_[head(chain.front())]), result.size());
         Chain& set = isNew ? result.emplace_back() : result[entry->second];
         set.insert(set.end(), chain.begin(), chain.end());
     }
@@ -127,7 +133,8 @@ void Network::weld(const Chain& links) const {
     std::set<const EDGE*> own;
     for (const Link& link : links) own.insert(edge(link));
     const auto unshared = [&](VERTEX* shared) {
-        if (std::ranges::all_of(shared->edges(), [&](const EDGE* user) { return own.contains(user); })) return shared;
+        if (std::ranges::all_of(shared->edges(), [&](const EDGE* user) { return own.contains(user); }))
+            return shared;
         VERTEX* twin = free_vertex(shared->coords());
         twin->set_tolerance(shared->tolerance());
         fire_split(shared, twin);
@@ -237,7 +244,8 @@ BODY* polyline_body(std::span<const position> points) {
         kill(spare);
     };
     for (std::size_t i = 1; i < coedges.size(); ++i) join(coedges[i - 1], coedges[i]);
-    if (coedges.size() > 2 && is_equal(corners.front(), corners.back())) join(coedges.back(), coedges.front());
+    if (coedges.size() > 2 && is_equal(corners.front(), corners.back()))
+        join(coedges.back(), coedges.front());
     if (coedges.empty()) {
         VERTEX* only = free_vertex(corners.front());
         coedges.push_back(coedge_on(create<EDGE>(), false));

@@ -6,9 +6,9 @@
 #include "platform/vek/math/vector.h"
 #include "platform/vek/model/fwd.h"
 
-// Wire bodies. Edges are joined where their ends lie within the tolerance, or within their own. Free edges are
-// consumed; those of a body are copied. A chain runs as its earliest edge does, unless the next edge of the list
-// joins only that edge's start.
+// Wire bodies. Edges are joined where their ends lie within the tolerance, or within their own. Free edges
+// are consumed; those of a body are copied. A chain runs as its earliest edge does, unless the next edge of
+// the list joins only that edge's start.
 namespace VEK::ops {
 
 /// One body, with a wire for each connected set of the edges. Wires may branch.

@@ -1,8 +1,8 @@
 #include "platform/vek/ops/detail/reshape.h"
 
+#include "platform/vek/model/entityList.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
-#include "platform/vek/model/entityList.h"
 
 namespace VEK::ops {
 
