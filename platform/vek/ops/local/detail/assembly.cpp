@@ -1,0 +1,285 @@
+#include "platform/vek/ops/local/detail/assembly.h"
+
+#include <BOPAlgo_Builder.hxx>
+#include <BOPTools_AlgoTools.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
+
+#include "platform/vek/engine/check.h"
+#include "platform/vek/engine/guard.h"
+#include "platform/vek/engine/probe.h"
+#include "platform/vek/ops/local/localErrors.h"
+
+namespace VEK::ops::local {
+namespace {
+
+using Face = FaceNetwork::Face;
+
+std::vector<TopoDS_Shape> members(const TopoDS_Shape& shape, TopAbs_ShapeEnum type,
+                                  TopAbs_ShapeEnum outside = TopAbs_SHAPE) {
+    std::vector<TopoDS_Shape> found;
+    for (TopExp_Explorer it(shape, type, outside); it.More(); it.Next()) found.push_back(it.Current());
+    return found;
+}
+
+/// Whether a shell of the solids can lie within another, where no crossing faces would betray a wrong one.
+bool has_nested_shells(const TopoDS_Shape& shape) {
+    std::vector<Bnd_Box> boxes;
+    for (const TopoDS_Shape& solid : members(shape, TopAbs_SOLID))
+        for (const TopoDS_Shape& shell : members(solid, TopAbs_SHELL))
+            if (shell.Orientation() != TopAbs_INTERNAL) boxes.push_back(engine::loose_bounds(shell));
+    if (std::ranges::any_of(members(shape, TopAbs_SOLID),
+                            [](const TopoDS_Shape& solid) { return solid.NbChildren() > 1; }))
+        return true;
+    for (const Bnd_Box& outer : boxes)
+        for (const Bnd_Box& inner : boxes)
+            if (&outer != &inner && !inner.IsVoid() && !outer.IsOut(inner.CornerMin()) &&
+                !outer.IsOut(inner.CornerMax()))
+                return true;
+    return false;
+}
+
+bool has_descendant(const engine::Result& result, const engine::ShapeSet& faces) {
+    return std::ranges::any_of(engine::faces_in(result.shape), [&](const TopoDS_Face& face) {
+        return faces.contains(face) ||
+               std::ranges::any_of(result.provenance.origins(face),
+                                   [&](const auto& origin) { return faces.contains(origin.shape); });
+    });
+}
+
+void record(engine::Provenance& provenance, const Face& face, const TopoDS_Face& made) {
+    for (const TopoDS_Face& old : face.pieces) provenance.add_generated(old, made, face.role);
+    for (const TopoDS_Edge& old : face.footing) provenance.add_generated(old, made, face.role);
+}
+
+Coverage coverage_of(const Face& face) {
+    Coverage coverage = face.coverage;
+    for (gp_Pnt& pole : coverage.poles) pole = carried(face, pole);
+    // An offset takes the apex of a cone much further than the rest of it.
+    if (!coverage.poles.empty() && face.field->type() == GeomAbs_Cone)
+        coverage.poles = {GeomAdaptor_Surface(face.field->surface().geometry).Cone().Apex()};
+    return coverage;
+}
+
+}  // namespace
+
+Assembly::Assembly(FaceNetwork network, TopoDS_Shape input)
+    : m_network(std::move(network)),
+      m_input(std::move(input)),
+      m_solution(solve(m_network)),
+      m_built(m_network.faces.size()) {
+    const auto edges = m_network.edges_by_face();
+    for (int face = 0; face < std::ssize(m_built); ++face) build(face, edges[face]);
+}
+
+void Assembly::build(int index, const std::vector<int>& its_edges) {
+    const Face& face = m_network.faces[index];
+    BuiltFace& built = m_built[index];
+    built.kept = face.kind == Face::Kind::Own && !face.change &&
+                 std::ranges::all_of(its_edges, [&](int edge) { return m_network.edges[edge].kept; });
+    if (built.kept) return void(built.pieces = face.pieces);
+    if (face.kind == Face::Kind::Rim || face.vanishes()) return void(built.pieces.emplace());
+
+    const auto boundary = m_network.boundary_of(index, its_edges);
+    if (!boundary) return;
+    TrimmedFace trimmed = trim(*face.field, *boundary, coverage_of(face));
+    for (const TopoDS_Face& piece : trimmed.pieces) record(m_solution.provenance, face, piece);
+    m_trimming.add(trimmed.provenance);
+    m_regular = m_regular && trimmed.regular;
+    built.pieces = std::move(trimmed.pieces);
+}
+
+bool Assembly::is_sound(const TopoDS_Shape& shape) const {
+    return engine::is_sound(shape, {.input = m_input, .no_self_intersection = true});
+}
+
+/// Each face was trimmed by copies of its edges, which its seam may have split: this makes them one again.
+engine::Result Assembly::glued(const TopoDS_Shape& shape) const {
+    BOPAlgo_Builder builder;
+    TopoDS_Shape kept = engine::empty_compound();
+    for (const BuiltFace& built : m_built)
+        for (const TopoDS_Face& piece : *built.pieces)
+            built.kept ? engine::add_to(kept, piece) : builder.AddArgument(piece);
+    if (kept.NbChildren() > 0) builder.AddArgument(kept);
+    engine::Result result{shape, m_solution.provenance.then(m_trimming)};
+    if (builder.Arguments().Size() < 2) return result;
+    builder.SetGlue(BOPAlgo_GlueFull);
+    builder.SetNonDestructive(true);
+    builder.Perform(engine::progress());
+    if (builder.HasErrors()) return {};
+
+    const engine::Provenance glue = engine::Provenance::of(*builder.History(), shape);
+    engine::ShapeMap<std::vector<TopoDS_Face>> replacements;
+    for (const TopoDS_Face& face : engine::faces_in(shape)) {
+        const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+        for (const TopoDS_Shape& image : glue.images(face)) {
+            TopoDS_Face& piece =
+                replacements[face].emplace_back(TopoDS::Face(image.Oriented(TopAbs_FORWARD)));
+            if (BOPTools_AlgoTools::IsSplitToReverse(piece, forward, builder.Context())) piece.Reverse();
+        }
+    }
+    return {with_new_faces(shape, replacements), result.provenance.then(glue)};
+}
+
+/// `replacements` are oriented for the forward form of their key.
+TopoDS_Shape Assembly::with_new_faces(const TopoDS_Shape& container,
+                                      const engine::ShapeMap<std::vector<TopoDS_Face>>& replacements) const {
+    if (container.ShapeType() > TopAbs_SHELL) return container;
+    TopoDS_Shape rebuilt = container.EmptyCopied().Oriented(TopAbs_FORWARD).Located({});
+    for (TopoDS_Iterator it(container); it.More(); it.Next()) {
+        const auto replacement = replacements.find(it.Value());
+        if (replacement == replacements.end())
+            engine::add_to(rebuilt, with_new_faces(it.Value(), replacements));
+        else
+            for (const TopoDS_Face& face : replacement->second)
+                engine::add_to(rebuilt, face.Composed(it.Value().Orientation()));
+    }
+    if (rebuilt.ShapeType() == TopAbs_SHELL) rebuilt.Closed(BRep_Tool::IsClosed(rebuilt));
+    return rebuilt;
+}
+
+engine::Result Assembly::changed_shape() const {
+    const std::vector<TopoDS_Shape> loose = members(m_input, TopAbs_FACE, TopAbs_SOLID);
+    const engine::ShapeSet sheet_faces(loose.begin(), loose.end());
+    if (!m_solution.unsolved.IsNull()) return repaired(sheet_faces);
+
+    engine::ShapeMap<std::vector<TopoDS_Face>> replacements;
+    for (std::size_t index = 0; index < m_built.size(); ++index) {
+        if (m_built[index].kept) continue;
+        const Face& face = m_network.faces[index];
+        const Face& host = face.kind == Face::Kind::Own ? face : m_network.faces[face.host];
+        for (const TopoDS_Face& old : host.pieces) replacements[old];
+        const TopoDS_Face& place = host.pieces.front();
+        for (TopoDS_Face piece : *m_built[index].pieces) {
+            if (place.Orientation() == TopAbs_REVERSED) piece.Reverse();
+            replacements[place].push_back(piece);
+        }
+        if (&host != &face && m_built[face.host].kept)
+            for (const TopoDS_Face& old : host.pieces)
+                if (std::ranges::none_of(replacements[old],
+                                         [&](const TopoDS_Face& each) { return each.IsSame(old); }))
+                    replacements[old].push_back(TopoDS::Face(old.Oriented(TopAbs_FORWARD)));
+    }
+    const TopoDS_Shape shape = with_new_faces(engine::compound_of(std::array{m_input}), replacements);
+    if ((m_regular || sheet_faces.empty()) && !has_nested_shells(shape))
+        if (engine::Result result = glued(shape); is_sound(result.shape)) return result;
+    return repaired(sheet_faces);
+}
+
+engine::Result Assembly::solids() const {
+    if (!m_solution.unsolved.IsNull()) return repaired({});
+    TopoDS_Shape faces = engine::empty_compound();
+    for (const BuiltFace& built : m_built)
+        for (const TopoDS_Face& piece : *built.pieces) engine::add_to(faces, piece);
+    engine::Result result = glued(faces);
+    if (result.shape.IsNull() || faces.NbChildren() == 0) return repaired({});
+
+    TopTools_ListOfShape blocks;
+    BOPTools_AlgoTools::MakeConnexityBlocks(result.shape, TopAbs_EDGE, TopAbs_FACE, blocks);
+    result.shape = engine::empty_compound();
+    for (const TopoDS_Shape& block : blocks) {
+        TopoDS_Shell shell;
+        TopoDS_Solid solid;
+        BRep_Builder().MakeShell(shell);
+        BRep_Builder().MakeSolid(solid);
+        for (const TopoDS_Face& face : engine::faces_in(block)) engine::add_to(shell, face);
+        shell.Closed(true);
+        engine::add_to(solid, shell);
+        engine::add_to(result.shape, solid);
+    }
+    return !has_nested_shells(result.shape) && is_sound(result.shape) ? result : repaired({});
+}
+
+engine::Result Assembly::changed_face(const TopoDS_Face& piece) const {
+    for (std::size_t index = 0; index < m_built.size(); ++index) {
+        const bool found = std::ranges::any_of(m_network.faces[index].pieces,
+                                               [&](const TopoDS_Face& each) { return each.IsSame(piece); });
+        if (found && m_built[index].pieces)
+            return {engine::compound_of(*m_built[index].pieces), m_solution.provenance.then(m_trimming)};
+    }
+    fail_at(error::kEdgeUnsolvable, piece);
+}
+
+RoughFace Assembly::loose_face(int index) const {
+    const Face& face = m_network.faces[index];
+    RoughFace rough{.source = index, .witnesses = std::vector<gp_Pnt>()};
+    std::vector<gp_Pnt> outline;
+    for (const TopoDS_Face& piece : face.pieces) {
+        for (const gp_Pnt& point : points_inside(piece)) rough.witnesses->push_back(carried(face, point));
+        for (const gp_Pnt& point : outline_of(piece)) outline.push_back(carried(face, point));
+        rough.witness_area += engine::area_of(piece);
+    }
+    rough.witness_area /= double(std::max<std::size_t>(1, rough.witnesses->size()));
+    rough.face = patch_around(*face.field, outline, m_solution.reach, coverage_of(face));
+    return rough;
+}
+
+std::optional<engine::Result> Assembly::enclosed(Loosen loosen, const engine::ShapeSet& sheet_faces) const {
+    engine::Provenance provenance = m_solution.provenance;
+    std::vector<RoughFace> rough;
+    std::vector<TopoDS_Face> settled;
+    std::vector<engine::ShapeSet> needed;
+    for (int index = 0; index < std::ssize(m_built); ++index) {
+        const Face& face = m_network.faces[index];
+        const BuiltFace& built = m_built[index];
+        if (!face.pieces.empty() && (sheet_faces.contains(face.pieces.front()) ||
+                                     face.pieces.front().Orientation() == TopAbs_INTERNAL)) {
+            if (!built.kept || !sheet_faces.contains(face.pieces.front())) return {};
+        } else if (built.kept || (!built.pieces && !face.change && loosen == Loosen::Changed)) {
+            settled.insert(settled.end(), face.pieces.begin(), face.pieces.end());
+        } else if (built.pieces) {
+            for (const TopoDS_Face& piece : *built.pieces) rough.push_back({piece, index});
+        } else if (face.kind == Face::Kind::Own) {
+            record(provenance, face, rough.emplace_back(loose_face(index)).face);
+            if (face.change) needed.push_back({rough.back().face});
+        }
+    }
+    engine::Result result = enclose(rough, settled);
+    if (!std::ranges::all_of(needed,
+                             [&](const engine::ShapeSet& faces) { return has_descendant(result, faces); }))
+        return {};
+    result.provenance = provenance.then(m_trimming).then(result.provenance);
+    return result;
+}
+
+/// Lets the faces trim each other, and keeps what they enclose.
+engine::Result Assembly::repaired(const engine::ShapeSet& sheet_faces) const {
+    const TopoDS_Shape& unsolved = m_solution.unsolved;
+    error_code failure = error::kFacesCross;
+    for (Loosen loosen : {Loosen::Changed, Loosen::All}) {
+        if (loosen == Loosen::All && unsolved.IsNull()) break;
+        std::optional<engine::Result> result;
+        if (!engine::attempt([&] { result = enclosed(loosen, sheet_faces); }) || !result) continue;
+
+        const auto survives = [&](const TopoDS_Shape& solid) {
+            const std::vector<TopoDS_Face> faces = engine::faces_in(solid);
+            return has_descendant(*result, {faces.begin(), faces.end()});
+        };
+        if (result->shape.NbChildren() == 0 ||
+            !std::ranges::all_of(members(m_input, TopAbs_SOLID), survives)) {
+            failure = error::kOffsetCollapses;
+        } else if (engine::is_sound(result->shape, {.input = m_input})) {
+            for (const TopoDS_Face& face : engine::faces_in(m_input))
+                if (sheet_faces.contains(face)) engine::add_to(result->shape, face);
+            for (const TopoDS_Shape& wire_edge : members(m_input, TopAbs_EDGE, TopAbs_FACE))
+                engine::add_to(result->shape, wire_edge);
+            return *result;
+        }
+    }
+    if (!unsolved.IsNull())
+        fail_at(unsolved.ShapeType() == TopAbs_EDGE ? error::kEdgeUnsolvable : error::kVertexUnsolvable,
+                unsolved);
+
+    // The first changed face that is gone is the likeliest cause.
+    const Face* culprit = nullptr;
+    for (std::size_t index = m_built.size(); index-- > 0;)
+        if (m_network.faces[index].change && (!culprit || m_built[index].pieces->empty()))
+            culprit = &m_network.faces[index];
+    fail_at(failure, culprit ? TopoDS_Shape(culprit->pieces.front()) : TopoDS_Shape());
+}
+
+}  // namespace VEK::ops::local

@@ -1,0 +1,226 @@
+#include "platform/vek/ops/local/detail/trimmedFace.h"
+
+#include <BOPAlgo_Splitter.hxx>
+#include <BOPTools_AlgoTools.hxx>
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
+#include <IntTools_Context.hxx>
+#include <Precision.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+
+#include "platform/vek/engine/guard.h"
+
+namespace VEK::ops::local {
+namespace {
+
+constexpr int kSpansAlongEdge = 48;
+/// Points along an edge that runs round a surface leave no gap of this share of the period.
+constexpr double kLeastGap = 1.0 / 16;
+/// A patch reaches this share of its size beyond the edges that will trim it.
+constexpr double kMarginShare = 0.05;
+
+/// The range of a closed direction that holds the values, opened at their widest gap.
+UvRange range_round(std::vector<double> values, const UvRange& period, double margin) {
+    std::ranges::sort(values);
+    UvRange range{values.front(), values.back()};
+    for (std::size_t i = 1; i < values.size(); ++i)
+        if (const UvRange other{values[i], values[i - 1] + period.length()}; other.length() < range.length())
+            range = other;
+    const double gap = period.length() - range.length();
+    if (gap < kLeastGap * period.length()) return period;
+    margin = std::min({margin, gap / 3, period.length() / 8});
+    return {range.low - margin, range.high + margin};
+}
+
+/// The parameters of the points in one direction, and the greatest speed of the surface there. A pole has
+/// none in the direction that goes round it.
+std::pair<std::vector<double>, double> parameters_of(const SurfaceField& surface,
+                                                     const std::vector<gp_Pnt2d>& feet, int along) {
+    std::vector<double> values;
+    double speed = 0;
+    for (const gp_Pnt2d& uv : feet) {
+        const double here = surface.surface().geometry->DN(uv.X(), uv.Y(), 1 - along, along).Magnitude();
+        if (here < 10 * kPoleSize) continue;
+        values.push_back(uv.Coord(along + 1));
+        speed = std::max(speed, here);
+    }
+    return {values, speed};
+}
+
+bool is_periodic(const Handle(Geom_Surface) & surface, int along) {
+    return along == 0 ? surface->IsUPeriodic() : surface->IsVPeriodic();
+}
+
+/// One use of an edge by a piece of the patch.
+struct Use {
+    std::size_t piece;
+    /// How much the winding number rises on crossing the edge into the piece.
+    int rise;
+};
+
+/// The uses of each edge of the split patch.
+class Arrangement {
+public:
+    Arrangement(const std::vector<TopoDS_Face>& pieces, const engine::ShapeMap<int>& forward_count)
+        : m_windings(pieces.size()) {
+        engine::ShapeMap<std::size_t> index;
+        for (std::size_t piece = 0; piece < pieces.size(); ++piece) {
+            for (TopExp_Explorer it(pieces[piece], TopAbs_EDGE); it.More(); it.Next()) {
+                const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
+                if (BRep_Tool::Degenerated(edge)) continue;
+                const auto counted = forward_count.find(edge);
+                const int count = counted == forward_count.end() ? 0 : counted->second;
+                const auto [place, is_new] = index.emplace(edge, m_edges.size());
+                if (is_new) m_edges.emplace_back();
+                std::vector<Use>& uses = m_edges[place->second];
+                uses.push_back({piece, edge.Orientation() == TopAbs_REVERSED ? -count : count});
+                if (edge.Orientation() == TopAbs_INTERNAL) uses.push_back({piece, -count});
+            }
+        }
+    }
+
+    /// The winding number of each piece: 0 beyond the border of the patch, or the least where it has none.
+    std::vector<int> windings() {
+        for (const std::vector<Use>& uses : m_edges)
+            if (uses.size() == 1) m_windings[uses[0].piece] = uses[0].rise;
+        const bool bordered =
+            std::ranges::any_of(m_windings, [](auto winding) { return winding.has_value(); });
+        if (!bordered) m_windings.front() = 0;
+        while (spread()) {
+        }
+        std::vector<int> windings;
+        for (const auto& winding : m_windings) windings.push_back(winding.value_or(0));
+        const int base = bordered ? 0 : std::ranges::min(windings);
+        for (int& winding : windings) winding -= base;
+        return windings;
+    }
+
+    /// Whether the edges form closed loops.
+    bool is_consistent() const {
+        return std::ranges::all_of(m_edges, [&](const std::vector<Use>& uses) {
+            const int beyond = uses.size() == 1 ? 0 : m_windings[uses[1].piece].value_or(0);
+            return m_windings[uses[0].piece] == beyond + uses[0].rise;
+        });
+    }
+
+private:
+    bool spread() {
+        bool spread = false;
+        for (const std::vector<Use>& uses : m_edges) {
+            if (uses.size() != 2) continue;
+            for (int into : {0, 1}) {
+                auto &to = m_windings[uses[into].piece], &from = m_windings[uses[1 - into].piece];
+                if (to || !from) continue;
+                to = *from + uses[into].rise;
+                spread = true;
+            }
+        }
+        return spread;
+    }
+
+    std::vector<std::vector<Use>> m_edges;
+    std::vector<std::optional<int>> m_windings;
+};
+
+std::vector<TopoDS_Shape> splits_of(BOPAlgo_Splitter& splitter, const TopoDS_Shape& shape) {
+    const TopTools_ListOfShape* images = splitter.Images().Seek(shape);
+    return images ? std::vector<TopoDS_Shape>(images->begin(), images->end()) : std::vector{shape};
+}
+
+}  // namespace
+
+std::vector<gp_Pnt> outline_of(const TopoDS_Shape& shape) {
+    std::vector<gp_Pnt> points;
+    for (const TopoDS_Edge& edge : engine::edges_in(shape)) {
+        if (BRep_Tool::Degenerated(edge)) continue;
+        const BRepAdaptor_Curve curve(edge);
+        const UvRange range{curve.FirstParameter(), curve.LastParameter()};
+        const int spans = curve.GetType() == GeomAbs_Line ? 2 : kSpansAlongEdge;
+        for (int i = 0; i <= spans; ++i) points.push_back(curve.Value(range.at(double(i) / spans)));
+    }
+    return points;
+}
+
+TopoDS_Face patch_around(const SurfaceField& surface, const std::vector<gp_Pnt>& points, double margin,
+                         const Coverage& coverage) {
+    const Handle(Geom_Surface)& geometry = surface.surface().geometry;
+    std::vector<gp_Pnt2d> feet;
+    for (const auto* list : {&points, &coverage.poles})
+        for (const gp_Pnt& point : *list) feet.push_back(surface.foot(point).uv);
+
+    UvBox box = surface.domain();
+    for (int along : {0, 1}) {
+        const UvRange domain = surface.domain()[along];
+        const auto [values, speed] = parameters_of(surface, feet, along);
+        const bool fat_torus = surface.type() == GeomAbs_Torus && domain.low < 0;
+        const bool closed = is_closed(geometry, along) && !fat_torus;
+        const bool round_a_sphere =
+            along == 1 && surface.type() == GeomAbs_Sphere && box[0].length() >= surface.domain()[0].length();
+        if (values.empty() || round_a_sphere || (closed && coverage.wraps[along])) continue;
+        if (closed) {
+            const UvRange range = range_round(values, domain, margin / speed);
+            if (is_periodic(geometry, along) || (range.low >= domain.low && range.high <= domain.high))
+                box[along] = range;
+        } else {
+            box[along] = {std::max(domain.low, std::ranges::min(values) - margin / speed),
+                          std::min(domain.high, std::ranges::max(values) + margin / speed)};
+        }
+    }
+    TopoDS_Face patch =
+        BRepBuilderAPI_MakeFace(geometry, box[0].low, box[0].high, box[1].low, box[1].high, kPoleSize);
+    if (surface.surface().reversed) patch.Reverse();
+    return patch;
+}
+
+TrimmedFace trim(const SurfaceField& surface, const std::vector<TopoDS_Edge>& boundary,
+                 const Coverage& coverage) {
+    if (boundary.empty()) {
+        const bool whole = surface.type() == GeomAbs_Sphere ||
+                           (coverage.wraps[0] && (coverage.wraps[1] || coverage.poles.size() == 2));
+        if (!whole || !coverage.wraps[0]) return {.regular = false};
+        return {{patch_around(surface, {}, 0, {.wraps = {true, true}})}};
+    }
+    const std::vector<gp_Pnt> points = outline_of(engine::compound_of(boundary));
+    Bnd_Box bounds;
+    for (const gp_Pnt& point : points) bounds.Add(point);
+    const TopoDS_Face patch =
+        patch_around(surface, points, kMarginShare * std::sqrt(bounds.SquareExtent()), coverage);
+
+    BOPAlgo_Splitter splitter;
+    splitter.SetNonDestructive(true);
+    splitter.SetToFillHistory(false);
+    splitter.AddArgument(patch.Oriented(TopAbs_FORWARD));
+    for (const TopoDS_Edge& edge : engine::edges_in(engine::compound_of(boundary))) splitter.AddTool(edge);
+    splitter.Perform(engine::progress());
+    if (splitter.HasErrors()) throw Standard_ConstructionError("trim");
+
+    TrimmedFace result;
+    engine::ShapeMap<int> forward_count;
+    for (const TopoDS_Edge& edge : boundary) {
+        for (const TopoDS_Shape& split : splits_of(splitter, edge)) {
+            const TopoDS_Edge forward = TopoDS::Edge(split.Oriented(TopAbs_FORWARD));
+            forward_count[split] +=
+                BOPTools_AlgoTools::IsSplitToReverse(forward, edge, splitter.Context()) ? -1 : 1;
+            if (!split.IsSame(edge)) result.provenance.add_modified(edge, split);
+        }
+        for (const TopoDS_Vertex& vertex : engine::vertices_in(edge))
+            for (const TopoDS_Shape& image : splits_of(splitter, vertex))
+                if (!image.IsSame(vertex)) result.provenance.add_modified(vertex, image);
+    }
+    std::vector<TopoDS_Face> pieces = engine::faces_in(splitter.Shape());
+    for (TopoDS_Face& piece : pieces) piece.Orientation(patch.Orientation());
+
+    Arrangement arrangement(pieces, forward_count);
+    const std::vector<int> windings = arrangement.windings();
+    if (!arrangement.is_consistent()) return {.regular = false};
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        if (windings[i] > 0) result.pieces.push_back(pieces[i]);
+    result.regular = !result.pieces.empty() &&
+                     std::ranges::all_of(windings, [](int winding) { return winding == 0 || winding == 1; });
+    return result;
+}
+
+}  // namespace VEK::ops::local

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include <TopoDS_Edge.hxx>
+
+#include "platform/vek/engine/provenance.h"
+#include "platform/vek/ops/local/detail/surfaceField.h"
+
+namespace VEK::ops::local {
+
+/// What the edges of a face do not say about the part of its surface that it covers.
+struct Coverage {
+    /// The face runs all the way round in u, in v.
+    std::array<bool, 2> wraps{};
+    /// Poles and apexes in the face.
+    std::vector<gp_Pnt> poles;
+};
+
+struct TrimmedFace {
+    std::vector<TopoDS_Face> pieces;
+    /// From the given edges and their vertices to those of the pieces.
+    engine::Provenance provenance;
+    /// The edges bound the pieces exactly: no loop crosses another or is inside out.
+    bool regular = true;
+};
+
+/// The part of a surface that `boundary` winds round positively. The edges need no order and no parameter
+/// curves, and stay as they are; seams are added where the face needs them.
+TrimmedFace trim(const SurfaceField& surface, const std::vector<TopoDS_Edge>& boundary,
+                 const Coverage& coverage);
+
+/// A face of the surface, bounded by parameter lines, that reaches about `margin` beyond the points.
+TopoDS_Face patch_around(const SurfaceField& surface, const std::vector<gp_Pnt>& points, double margin,
+                         const Coverage& coverage);
+
+/// Points that follow the edges in `shape`, their ends among them.
+std::vector<gp_Pnt> outline_of(const TopoDS_Shape& shape);
+
+}  // namespace VEK::ops::local
