@@ -134,8 +134,12 @@ double axial_surface::transform_frame(const transf& map) {
 
 cone::cone(const position& centre, const unit_vector& axis, const vector& majorAxis, double radiusRatio,
            double halfAngle, bool hollow)
-    : axial_surface(centre, axis, normalise(majorAxis), hollow),
-      radius_(majorAxis.len()),
+    : cone(centre, axis, normalise(majorAxis), majorAxis.len(), radiusRatio, halfAngle, hollow) {}
+
+cone::cone(const position& centre, const unit_vector& axis, const unit_vector& originDirection, double baseRadius,
+           double radiusRatio, double halfAngle, bool hollow)
+    : axial_surface(centre, axis, originDirection, hollow),
+      radius_(baseRadius),
       ratio_(radiusRatio),
       halfAngle_(std::abs(halfAngle) < resnor ? 0 : halfAngle) {}
 
