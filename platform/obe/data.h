@@ -257,22 +257,33 @@ void ObeFixPtrsData(std::map<Key, Value, Less, Allocator>* map, ObeMetaContext& 
     for (auto& [key, value] : *map) ObeFixPtrsData(&value, context);
 }
 
-template <class Key, class Less, class Allocator>
-void ObeSaveData(const std::set<Key, Less, Allocator>& set, ObeStream& stream) {
-    stream.Write(ObeTypeCode::kSet);
+/// A set of any class, under the given tag.
+template <class Set>
+void ObeSaveSet(const Set& set, ObeTypeCode tag, ObeStream& stream) {
+    stream.Write(tag);
     stream.WriteCount(set.size());
-    if (!set.empty()) stream.Write(ObeTypeCodeOf<Key>());
-    for (const Key& key : set) stream << key;
+    if (!set.empty()) stream.Write(ObeTypeCodeOf<typename Set::key_type>());
+    for (const auto& key : set) stream << key;
 }
 
-template <class Key, class Less, class Allocator>
-void ObeLoadData(std::set<Key, Less, Allocator>& set, ObeStream& stream) {
+template <class Set>
+void ObeLoadSet(Set& set, ObeStream& stream) {
     std::uint32_t left = ObeLoadContainerCount(stream);
     set.clear();
     if (left > 0) stream.Read<ObeTypeCode>();
     for (; left > 0; --left) {
-        Key key{};
+        typename Set::key_type key{};
         stream >> key;
         set.insert(key);
     }
+}
+
+template <class Key, class Less, class Allocator>
+void ObeSaveData(const std::set<Key, Less, Allocator>& set, ObeStream& stream) {
+    ObeSaveSet(set, ObeTypeCode::kSet, stream);
+}
+
+template <class Key, class Less, class Allocator>
+void ObeLoadData(std::set<Key, Less, Allocator>& set, ObeStream& stream) {
+    ObeLoadSet(set, stream);
 }

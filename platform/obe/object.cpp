@@ -1,5 +1,6 @@
 #include "platform/obe/object.h"
 
+#include "platform/hux/hash.h"
 #include "platform/obe/auxData.h"
 #include "platform/obe/detail/segmentState.h"
 #include "platform/obe/metaType.h"
@@ -21,6 +22,10 @@ ObeRefBase::ObeRefBase(const ObeIDed* object) : bits_(object ? object->self_.bit
 ObeIDed* ObeRefBase::Target() const {
     const SegmentState* segment = SegmentState::InSlot(Identity(*this).Slot());
     return segment ? segment->Image().objects.Find(*this) : nullptr;
+}
+
+std::uint32_t ObeRefBase::Hash(const ObeRefBase& reference, std::uint32_t n) {
+    return HuxHashValue(reference.bits_, n);
 }
 
 ObeAuxDataPtr::ObeAuxDataPtr(const ObeAuxDataPtr& other) { *this = other; }

@@ -164,6 +164,7 @@ public:
         WriteObjects();
         for (const ObeSegment* segment : segments_)
             for (const Obe::ERoot index : kRoots) stream_ << segment->Root(index);
+        for (const auto& change : stream_.after_save_) change();
     }
 
 private:

@@ -32,6 +32,9 @@ public:
     /// Null unless the object exists now.
     ObeIDed* Target() const;
 
+    /// A number below `n`, for the hashed containers.
+    static std::uint32_t Hash(const ObeRefBase& reference, std::uint32_t n);
+
     constexpr auto operator<=>(const ObeRefBase&) const = default;
 
 private:

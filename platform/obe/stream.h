@@ -111,6 +111,9 @@ public:
     /// From now on, writes the records of the class `type` with `writer`, and stores `version` for them.
     void SaveAsVersion(const ObeMetaType& type, std::uint16_t version, RecordWriter writer);
 
+    /// Puts off a change that other records of this save must not see yet, until all are written.
+    void AfterSave(std::function<void()> change) { after_save_.push_back(std::move(change)); }
+
     ObeMetaContext& MetaContext() { return context_; }
 
 private:
@@ -128,6 +131,7 @@ private:
     ObeAddrMap saved_objects_;
     std::vector<const ObeMetaType*> saved_types_;
     std::map<const ObeMetaType*, Substitute> substitutes_;
+    std::vector<std::function<void()>> after_save_;
 };
 
 /// The view of a stream through which the kernel reads and writes its own data.
