@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/hux/result.h"
 #include "platform/vek/model/fwd.h"
 #include "qrx/session/handleSet.h"
 #include "qrx/session/object.h"
@@ -86,6 +87,12 @@ public:
     /// Appends every live custom attribute.
     void GetAllUserAttributes(ObeVector<QRxENTITY>& out) const;
 
+    /// A persistent partition's record holds its whole history. A failure of the kernel throws
+    /// `HuxException`.
+    void Save(ObeStream& stream);
+    void Load(ObeStream& stream);
+    void LoadMigrate(ObeStream& stream);
+
 protected:
     enum Flag : std::uint32_t {
         kPersistent = 0x1,
@@ -118,6 +125,7 @@ protected:
 private:
     friend class QRxPartitionTerminator;
 
+    void StartAfterLoad(ObeStream& stream, const HuxError& restoreFailure);
     /// Gives up the stream and the registry's entries.
     void ReleaseKernelSide();
     bool CleanupGeometry(const QRxHandleSet<QRxENTITY>& entities, HISTORY_STREAM* stream);

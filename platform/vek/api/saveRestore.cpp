@@ -31,7 +31,9 @@ KAPI_SAVE::KAPI_SAVE(std::FILE* file, bool text, std::string_view product, doubl
 KAPI_SAVE::KAPI_SAVE(FileInterface* file, std::string_view product, double units, int major, int minor)
     : host_file_(file), product_(product), units_(units), version_(io::format_version(major, minor)) {}
 
-bool KAPI_SAVE::valid_save_file_version(int major, int minor) { return io::format_version(major, minor).has_value(); }
+bool KAPI_SAVE::valid_save_file_version(int major, int minor) {
+    return io::format_version(major, minor).has_value();
+}
 
 FileInterface& KAPI_SAVE::file() { return either(own_file_, host_file_); }
 

@@ -44,13 +44,14 @@ public:
 
     /// Restores into the default stream and appends the entities that the save listed. Fails for a history.
     outcome execute_restore(ENTITY_LIST& entities);
-    /// Takes either kind of block. A history becomes a new stream, which is appended with its current state and
-    /// does not become the default.
+    /// Takes either kind of block. A history becomes a new stream, which is appended with its current state
+    /// and does not become the default.
     outcome execute_restore(ENTITY_LIST& entities, vek_array<HISTORY_STREAM*>& streams,
                             vek_array<DELTA_STATE*>& states);
 
-    /// Whether the last block was refused although its checksum was right, which no accident explains; and the
-    /// error number of that refusal. The kernel never goes on with such a block, so `restored_anyway` is false.
+    /// Whether the last block was refused although its checksum was right, which no accident explains; and
+    /// the error number of that refusal. The kernel never goes on with such a block, so `restored_anyway` is
+    /// false.
     outcome security_issue_found(bool& found, bool& restored_anyway, int& number) const;
 
     /// The units in the header of the last block that this process restored; fails if there was none.

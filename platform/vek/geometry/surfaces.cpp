@@ -136,8 +136,8 @@ cone::cone(const position& centre, const unit_vector& axis, const vector& majorA
            double halfAngle, bool hollow)
     : cone(centre, axis, normalise(majorAxis), majorAxis.len(), radiusRatio, halfAngle, hollow) {}
 
-cone::cone(const position& centre, const unit_vector& axis, const unit_vector& originDirection, double baseRadius,
-           double radiusRatio, double halfAngle, bool hollow)
+cone::cone(const position& centre, const unit_vector& axis, const unit_vector& originDirection,
+           double baseRadius, double radiusRatio, double halfAngle, bool hollow)
     : axial_surface(centre, axis, originDirection, hollow),
       radius_(baseRadius),
       ratio_(radiusRatio),

@@ -99,8 +99,8 @@ public:
     cone(const position& centre, const unit_vector& axis, const vector& majorAxis, double radiusRatio = 1,
          double halfAngle = 0, bool hollow = false);
     /// From what the getters report, bit for bit.
-    cone(const position& centre, const unit_vector& axis, const unit_vector& originDirection, double baseRadius,
-         double radiusRatio, double halfAngle, bool hollow);
+    cone(const position& centre, const unit_vector& axis, const unit_vector& originDirection,
+         double baseRadius, double radiusRatio, double halfAngle, bool hollow);
 
     vector major_axis() const;
     double base_radius() const { return radius_; }

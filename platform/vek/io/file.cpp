@@ -8,7 +8,9 @@ namespace VEK {
 
 FileInterface::~FileInterface() = default;
 
-std::size_t StdioFile::read(void* buffer, std::size_t size, bool) { return std::fread(buffer, 1, size, file_); }
+std::size_t StdioFile::read(void* buffer, std::size_t size, bool) {
+    return std::fread(buffer, 1, size, file_);
+}
 
 void StdioFile::write(const void* data, std::size_t size, bool) {
     require(std::fwrite(data, 1, size, file_) == size, error::kFile);
@@ -16,7 +18,9 @@ void StdioFile::write(const void* data, std::size_t size, bool) {
 
 }  // namespace VEK
 
-std::FILE* vek_fopen(const char* path, const char* mode) { return std::fopen(os::native_path(path).c_str(), mode); }
+std::FILE* vek_fopen(const char* path, const char* mode) {
+    return std::fopen(os::native_path(path).c_str(), mode);
+}
 
 std::FILE* vek_wfopen(const wchar_t* path, const wchar_t* mode) {
     return vek_fopen(Hux::MakeNarrowString(path).c_str(), Hux::MakeNarrowString(mode).c_str());

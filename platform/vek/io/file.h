@@ -6,8 +6,8 @@
 
 namespace VEK {
 
-/// Where a save puts its bytes and a restore takes them from. The kernel reads exactly the bytes of one block,
-/// and never seeks.
+/// Where a save puts its bytes and a restore takes them from. The kernel reads exactly the bytes of one
+/// block, and never seeks.
 class FileInterface {
 public:
     virtual ~FileInterface();

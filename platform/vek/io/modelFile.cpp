@@ -114,8 +114,8 @@ void save_entities(FileInterface& file, Encoding encoding, const FileHeader& hea
     write_block(file, encoding, out.payload());
 }
 
-void save_history(FileInterface& file, Encoding encoding, const FileHeader& header, const HISTORY_STREAM& stream,
-                  bool active_only) {
+void save_history(FileInterface& file, Encoding encoding, const FileHeader& header,
+                  const HISTORY_STREAM& stream, bool active_only) {
     Encoder out = begin_block(encoding, header, Content::kHistory);
     put_history(out, header.version, stream, active_only);
     write_block(file, encoding, out.payload());

@@ -9,8 +9,9 @@
 
 /// Saving and restoring one block of a file. All of these throw a `Failure`; saving changes nothing.
 ///
-/// A file holds topology, geometry, and the attributes that have a name to be saved under. Other entities, such
-/// as cells and refinements, are left out, and so are attributes of a kind that the reader does not know.
+/// A file holds topology, geometry, and the attributes that have a name to be saved under. Other entities,
+/// such as cells and refinements, are left out, and so are attributes of a kind that the reader does not
+/// know.
 namespace VEK::io {
 
 enum class Encoding { kBinary, kText };
@@ -36,8 +37,8 @@ void save_entities(FileInterface& file, Encoding encoding, const FileHeader& hea
 
 /// Writes a stream with its tags and its tree of states, or with `active_only` just its live entities, as
 /// the current state that follows directly on the root.
-void save_history(FileInterface& file, Encoding encoding, const FileHeader& header, const HISTORY_STREAM& stream,
-                  bool active_only);
+void save_history(FileInterface& file, Encoding encoding, const FileHeader& header,
+                  const HISTORY_STREAM& stream, bool active_only);
 
 struct Restored {
     FileHeader header;

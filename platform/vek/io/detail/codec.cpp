@@ -75,7 +75,9 @@ void Encoder::put_one(std::string_view text) {
 
 void Encoder::put_one(const position& point) { put(point.x(), point.y(), point.z()); }
 
-void Encoder::put_one(const vector& displacement) { put(displacement.x(), displacement.y(), displacement.z()); }
+void Encoder::put_one(const vector& displacement) {
+    put(displacement.x(), displacement.y(), displacement.z());
+}
 
 void Encoder::put_one(const par_vec& displacement) { put(displacement.du, displacement.dv); }
 
@@ -103,7 +105,8 @@ std::string_view Decoder::take_word() {
 }
 
 bool Decoder::at_end() {
-    if (encoding_ == Encoding::kText) take_bytes(std::min(rest_.find_first_not_of(kSeparators), rest_.size()));
+    if (encoding_ == Encoding::kText)
+        take_bytes(std::min(rest_.find_first_not_of(kSeparators), rest_.size()));
     return rest_.empty();
 }
 
@@ -139,7 +142,9 @@ double Decoder::get_not_negative() {
 
 void Decoder::take(bool& value) { value = get_between(0, 1) != 0; }
 
-void Decoder::take(std::int32_t& value) { value = static_cast<std::int32_t>(get_between(INT32_MIN, INT32_MAX)); }
+void Decoder::take(std::int32_t& value) {
+    value = static_cast<std::int32_t>(get_between(INT32_MIN, INT32_MAX));
+}
 
 void Decoder::take(double& value) {
     if (encoding_ == Encoding::kText) {
@@ -188,6 +193,8 @@ void Decoder::take(interval& range) {
 
 void Decoder::take(par_box& range) { range = {get<interval>(), get<interval>()}; }
 
-void Decoder::take(transf& map) { map = {matrix{get<vector>(), get<vector>(), get<vector>()}, get<vector>()}; }
+void Decoder::take(transf& map) {
+    map = {matrix{get<vector>(), get<vector>(), get<vector>()}, get<vector>()};
+}
 
 }  // namespace VEK::io

@@ -14,8 +14,8 @@
 #include "platform/vek/math/param.h"
 #include "platform/vek/math/transf.h"
 
-/// The values of a block's payload. The binary form has variable-length integers and the bytes of doubles; the
-/// text form has words, with the shortest digits that give a double back exactly.
+/// The values of a block's payload. The binary form has variable-length integers and the bytes of doubles;
+/// the text form has words, with the shortest digits that give a double back exactly.
 namespace VEK::io {
 
 /// Fails as a damaged file does, unless `condition` holds.
@@ -39,10 +39,8 @@ public:
 
 private:
     template <class T>
-        requires std::integral<T> || std::is_enum_v<T>
-    void put_one(T value) {
-        put_integer(static_cast<std::int64_t>(value));
-    }
+    requires std::integral<T> || std::is_enum_v<T>
+    void put_one(T value) { put_integer(static_cast<std::int64_t>(value)); }
     void put_integer(std::int64_t value);
     /// Fails for a number that is not storable.
     void put_one(double value);

@@ -33,7 +33,17 @@
 namespace VEK::io {
 namespace {
 
-enum class CurveKind { kLine, kCircle, kEllipse, kParabola, kHyperbola, kBezier, kBSpline, kTrimmed, kOffset };
+enum class CurveKind {
+    kLine,
+    kCircle,
+    kEllipse,
+    kParabola,
+    kHyperbola,
+    kBezier,
+    kBSpline,
+    kTrimmed,
+    kOffset
+};
 
 enum class SurfaceKind {
     kPlane,
@@ -147,7 +157,8 @@ Frame get_frame(Decoder& in) {
         take(in, writable(frame.YDirection()));
         expect(std::abs(frame.XDirection().Dot(frame.YDirection())) < kFrameSlack);
         if constexpr (requires { frame.Direction(); })
-            expect(std::abs(frame.Direction().DotCross(frame.XDirection(), frame.YDirection())) > 1 - kFrameSlack);
+            expect(std::abs(frame.Direction().DotCross(frame.XDirection(), frame.YDirection())) >
+                   1 - kFrameSlack);
     }
     return frame;
 }
@@ -259,8 +270,8 @@ Handle(Geom_Surface) get_bspline_surface(Decoder& in) {
     const auto [poles, weights] = get_net(in);
     const Knots u = get_knots(in);
     const Knots v = get_knots(in);
-    return new Geom_BSplineSurface(poles, weights, u.values, v.values, u.multiplicities, v.multiplicities, u.degree,
-                                   v.degree, u.periodic, v.periodic);
+    return new Geom_BSplineSurface(poles, weights, u.values, v.values, u.multiplicities, v.multiplicities,
+                                   u.degree, v.degree, u.periodic, v.periodic);
 }
 
 /// A direction that is not trimmed stays periodic, so it must be told from one trimmed to a whole turn.
@@ -274,7 +285,8 @@ void put_trim(Encoder& out, const Geom_RectangularTrimmedSurface& surface) {
     double u0, u1, v0, v1, basis_u0, basis_u1, basis_v0, basis_v1;
     surface.Bounds(u0, u1, v0, v1);
     basis->Bounds(basis_u0, basis_u1, basis_v0, basis_v1);
-    out.put(u0, u1, v0, v1, is_trimmed(surface.IsUPeriodic(), u0, u1, basis_u0, basis_u1, basis->IsUPeriodic()),
+    out.put(u0, u1, v0, v1,
+            is_trimmed(surface.IsUPeriodic(), u0, u1, basis_u0, basis_u1, basis->IsUPeriodic()),
             is_trimmed(surface.IsVPeriodic(), v0, v1, basis_v0, basis_v1, basis->IsVPeriodic()));
 }
 
@@ -354,15 +366,16 @@ Handle(typename Space::Curve) EngineGeometryReader::define_curve(GetBasis get_ba
         case CurveKind::kBSpline: {
             const auto [poles, weights] = get_poles<typename Space::Point>(in_);
             const Knots knots = get_knots(in_);
-            return new typename Space::BSpline(poles, weights, knots.values, knots.multiplicities, knots.degree,
-                                               knots.periodic);
+            return new typename Space::BSpline(poles, weights, knots.values, knots.multiplicities,
+                                               knots.degree, knots.periodic);
         }
         case CurveKind::kTrimmed:
-            return new
-                typename Space::Trimmed{get_basis(), in_.get<double>(), in_.get<double>(), kSameSense, kAdjustToPeriod};
+            return new typename Space::Trimmed{get_basis(), in_.get<double>(), in_.get<double>(), kSameSense,
+                                               kAdjustToPeriod};
         case CurveKind::kOffset:
             if constexpr (std::is_same_v<Space, InSpace>) {
-                return new Geom_OffsetCurve{get_basis(), in_.get<double>(), get_value<gp_Dir>(in_), kAnyContinuity};
+                return new Geom_OffsetCurve{get_basis(), in_.get<double>(), get_value<gp_Dir>(in_),
+                                            kAnyContinuity};
             } else {
                 return new Geom2d_OffsetCurve{get_basis(), in_.get<double>(), kAnyContinuity};
             }
@@ -400,8 +413,10 @@ void EngineGeometryWriter::define(const Geom_Surface& surface) {
     } else if (const auto* spline = as<Geom_BSplineSurface>(surface)) {
         out_.put(SurfaceKind::kBSpline);
         put_net(out_, *spline);
-        put_knots(out_, spline->UDegree(), spline->IsUPeriodic(), spline->UKnots(), spline->UMultiplicities());
-        put_knots(out_, spline->VDegree(), spline->IsVPeriodic(), spline->VKnots(), spline->VMultiplicities());
+        put_knots(out_, spline->UDegree(), spline->IsUPeriodic(), spline->UKnots(),
+                  spline->UMultiplicities());
+        put_knots(out_, spline->VDegree(), spline->IsVPeriodic(), spline->VKnots(),
+                  spline->VMultiplicities());
     } else if (const auto* trimmed = as<Geom_RectangularTrimmedSurface>(surface)) {
         out_.put(SurfaceKind::kTrimmed);
         put(trimmed->BasisSurface());
@@ -466,7 +481,8 @@ void EngineGeometryWriter::put(const TopLoc_Location& location) {
     for (const TopLoc_Location* rest = &location; !rest->IsIdentity(); rest = &rest->NextLocation()) {
         expect(++length <= kMaxPlacements && std::abs(rest->FirstPower()) <= kMaxPower);
         out_.put(rest->FirstPower());
-        placements_.put(out_, rest->FirstDatum().get(), [&] { put_placement(out_, rest->FirstDatum()->Trsf()); });
+        placements_.put(out_, rest->FirstDatum().get(),
+                        [&] { put_placement(out_, rest->FirstDatum()->Trsf()); });
     }
     out_.put(0);
 }
@@ -482,7 +498,8 @@ Handle(Geom_Curve) EngineGeometryReader::get_curve() {
 }
 
 Handle(Geom2d_Curve) EngineGeometryReader::get_plane_curve() {
-    return plane_curves_.get(in_, [this] { return define_curve<InPlane>([this] { return get_plane_curve(); }); });
+    return plane_curves_.get(in_,
+                             [this] { return define_curve<InPlane>([this] { return get_plane_curve(); }); });
 }
 
 Handle(Geom_Surface) EngineGeometryReader::get_surface() {
@@ -493,7 +510,8 @@ TopLoc_Location EngineGeometryReader::get_location() {
     TopLoc_Location location;
     for (int length = 0; const auto power = static_cast<int>(in_.get_between(-kMaxPower, kMaxPower));) {
         expect(++length <= kMaxPlacements);
-        const auto placement = placements_.get(in_, [this] { return new TopLoc_Datum3D(get_placement(in_)); });
+        const auto placement =
+            placements_.get(in_, [this] { return new TopLoc_Datum3D(get_placement(in_)); });
         location = TopLoc_Location(placement).Powered(power) * location;
     }
     return location;

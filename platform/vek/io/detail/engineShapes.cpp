@@ -34,8 +34,8 @@ void put_bounds(Encoder& out, const Bnd_Box& bounds) {
     if (bounds.IsVoid()) return;
     put_point(out, bounds.CornerMin());
     put_point(out, bounds.CornerMax());
-    out.put(bounds.IsOpenXmin(), bounds.IsOpenXmax(), bounds.IsOpenYmin(), bounds.IsOpenYmax(), bounds.IsOpenZmin(),
-            bounds.IsOpenZmax());
+    out.put(bounds.IsOpenXmin(), bounds.IsOpenXmax(), bounds.IsOpenYmin(), bounds.IsOpenYmax(),
+            bounds.IsOpenZmin(), bounds.IsOpenZmax());
 }
 
 Bnd_Box get_bounds(Decoder& in) {
@@ -147,7 +147,8 @@ void EngineShapeWriter::put(const BRep_CurveRepresentation& curve) {
         geometry_.put(curve.Location2());
         out_.put(curve.Continuity());
     }
-    if (const auto* bounded = dynamic_cast<const BRep_GCurve*>(&curve)) out_.put(bounded->First(), bounded->Last());
+    if (const auto* bounded = dynamic_cast<const BRep_GCurve*>(&curve))
+        out_.put(bounded->First(), bounded->Last());
 }
 
 void EngineShapeReader::take(std::shared_ptr<const engine::FaceShape>& shape) {
@@ -247,8 +248,8 @@ Handle(BRep_PointRepresentation) EngineShapeReader::get_point_representation() {
         case PointKind::kOnCurve:
             return new BRep_PointOnCurve(parameter, geometry_.get_curve_or_null(), location);
         case PointKind::kOnParameterCurve:
-            return new BRep_PointOnCurveOnSurface{parameter, geometry_.get_plane_curve(), geometry_.get_surface(),
-                                                  location};
+            return new BRep_PointOnCurveOnSurface{parameter, geometry_.get_plane_curve(),
+                                                  geometry_.get_surface(), location};
         case PointKind::kOnSurface:
             return new BRep_PointOnSurface{parameter, in_.get<double>(), geometry_.get_surface(), location};
     }
@@ -266,11 +267,12 @@ Handle(BRep_CurveRepresentation) EngineShapeReader::get_curve_representation() {
         case CurveKind::kInSpace:
             return with_range(new BRep_Curve3D(geometry_.get_curve_or_null(), location));
         case CurveKind::kOnSurface:
-            return with_range(new BRep_CurveOnSurface{geometry_.get_plane_curve(), geometry_.get_surface(), location});
+            return with_range(
+                new BRep_CurveOnSurface{geometry_.get_plane_curve(), geometry_.get_surface(), location});
         case CurveKind::kSeam:
-            return with_range(new BRep_CurveOnClosedSurface{geometry_.get_plane_curve(), geometry_.get_plane_curve(),
-                                                            geometry_.get_surface(), location,
-                                                            in_.get_up_to(GeomAbs_CN)});
+            return with_range(
+                new BRep_CurveOnClosedSurface{geometry_.get_plane_curve(), geometry_.get_plane_curve(),
+                                              geometry_.get_surface(), location, in_.get_up_to(GeomAbs_CN)});
         case CurveKind::kContinuity:
             return new BRep_CurveOn2Surfaces{geometry_.get_surface(), geometry_.get_surface(), location,
                                              geometry_.get_location(), in_.get_up_to(GeomAbs_CN)};

@@ -22,13 +22,15 @@ std::shared_ptr<ENTITY> make_bare() {
 }
 
 /// By `EntityKind`.
-constexpr std::array kMakers{make_bare<BODY>,  make_bare<LUMP>,   make_bare<SHELL>, make_bare<WIRE>,   make_bare<FACE>,
-                             make_bare<LOOP>,  make_bare<COEDGE>, make_bare<EDGE>,  make_bare<VERTEX>, make_bare<SURFACE>,
-                             make_bare<CURVE>, make_bare<PCURVE>, make_bare<POINT>};
+constexpr std::array kMakers{make_bare<BODY>,   make_bare<LUMP>,    make_bare<SHELL>,  make_bare<WIRE>,
+                             make_bare<FACE>,   make_bare<LOOP>,    make_bare<COEDGE>, make_bare<EDGE>,
+                             make_bare<VERTEX>, make_bare<SURFACE>, make_bare<CURVE>,  make_bare<PCURVE>,
+                             make_bare<POINT>};
 static_assert(kMakers.size() == static_cast<std::size_t>(EntityKind::kAttrib));
 
 template <class T>
-constexpr bool kIsEquation = std::is_same_v<T, curve> || std::is_same_v<T, surface> || std::is_same_v<T, pcurve>;
+constexpr bool kIsEquation =
+    std::is_same_v<T, curve> || std::is_same_v<T, surface> || std::is_same_v<T, pcurve>;
 
 const ATTRIB& as_attrib(const ENTITY& entity) { return static_cast<const ATTRIB&>(entity); }
 
@@ -61,7 +63,9 @@ public:
     void write_int64(std::int64_t value) const override { fields_.emplace_back(value); }
     void write_double(double value) const override { fields_.emplace_back(value); }
     void write_string(std::string_view text) const override { fields_.emplace_back(std::string(text)); }
-    void write_entity(const ENTITY* entity) const override { fields_.emplace_back(const_cast<ENTITY*>(entity)); }
+    void write_entity(const ENTITY* entity) const override {
+        fields_.emplace_back(const_cast<ENTITY*>(entity));
+    }
 
     void put_record() const {
         writer_.out_.put(fields_.size());
@@ -90,7 +94,8 @@ EntityWriter::EntityWriter(Encoder& out, FormatVersion version, const std::vecto
         entities_.push_back(entity);
         numbers_.emplace(entity, entities_.size());
         out_.put(entity->kind());
-        if (entity->kind() == EntityKind::kAttrib) out_.put(std::string_view(as_attrib(*entity).save_name(*state)));
+        if (entity->kind() == EntityKind::kAttrib)
+            out_.put(std::string_view(as_attrib(*entity).save_name(*state)));
     }
     out_.end_record();
 }
@@ -100,7 +105,8 @@ std::size_t EntityWriter::number_of(const ENTITY* entity) const {
     return found == numbers_.end() ? 0 : found->second;
 }
 
-/// A dead entity may still point into a stream that has ended, at an address that another class has since taken.
+/// A dead entity may still point into a stream that has ended, at an address that another class has since
+/// taken.
 template <class T>
 std::size_t EntityWriter::number_of_a(const T* entity) const {
     const std::size_t number = number_of(reinterpret_cast<const ENTITY*>(entity));
@@ -153,7 +159,8 @@ void EntityWriter::put_state(const ENTITY& entity, const EntityState& state) {
 class EntityReader::AttribContext final : public restore_context {
 public:
     AttribContext(EntityReader& reader, ENTITY* attrib) : version_(reader.version_), attrib_(attrib) {
-        for (std::size_t left = reader.in_.get_count(); left > 0; --left) fields_.push_back(get_field(reader));
+        for (std::size_t left = reader.in_.get_count(); left > 0; --left)
+            fields_.push_back(get_field(reader));
     }
 
     void get_restore_format_version(int& major, int& minor) const override {

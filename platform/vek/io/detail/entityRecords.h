@@ -9,7 +9,8 @@
 #include "platform/vek/io/modelFile.h"
 #include "platform/vek/model/entity.h"
 
-/// A block numbers its entities from 1 in a table of their classes. States follow, which point by those numbers.
+/// A block numbers its entities from 1 in a table of their classes. States follow, which point by those
+/// numbers.
 namespace VEK::io {
 
 /// Whether files hold the entity, when it is in `state`: topology, geometry, and attributes that have a name

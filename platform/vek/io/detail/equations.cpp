@@ -51,7 +51,8 @@ void EquationWriter::put(const pcurve* equation) {
 }
 
 void EquationWriter::put(const bs3_curve& definition) {
-    bsplines_.put(out_, &definition.data(), [&] { geometry_.put(Handle(Geom_Curve)(definition.data().geometry)); });
+    bsplines_.put(out_, &definition.data(),
+                  [&] { geometry_.put(Handle(Geom_Curve)(definition.data().geometry)); });
 }
 
 void EquationWriter::define(const curve& equation) {
@@ -137,7 +138,8 @@ std::unique_ptr<curve> EquationReader::define_curve() {
 std::unique_ptr<surface> EquationReader::define_surface() {
     const surface_type type = in_.get_up_to(surface_type::spline);
     if (type == surface_type::plane) {
-        const auto [root, normal, u_axis, left_handed] = in_.get_all<position, unit_vector, unit_vector, bool>();
+        const auto [root, normal, u_axis, left_handed] =
+            in_.get_all<position, unit_vector, unit_vector, bool>();
         expect_square(normal, u_axis);
         return std::make_unique<plane>(root, normal, u_axis, left_handed);
     }

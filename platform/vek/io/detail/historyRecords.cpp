@@ -69,8 +69,10 @@ void put_all_states(Encoder& out, EntityWriter& writer, const HISTORY_STREAM& st
     put_records(out, writer, stream.open_records());
 }
 
-/// One delta creates all the entities: that of the current state, or the open one while the stream is at its root.
-void put_active_state(Encoder& out, EntityWriter& writer, const HISTORY_STREAM& stream, const std::vector<View>& live) {
+/// One delta creates all the entities: that of the current state, or the open one while the stream is at its
+/// root.
+void put_active_state(Encoder& out, EntityWriter& writer, const HISTORY_STREAM& stream,
+                      const std::vector<View>& live) {
     std::vector<Record> births;
     for (const View& view : live) births.push_back({view.entity, false, true, nullptr});
     const bool at_root = stream.current_state() == stream.root_state();

@@ -2,8 +2,8 @@
 
 #include "platform/vek/io/detail/codec.h"
 
-/// A history: the table of entities; each one's tag, presence and state; the states with their records, parents
-/// first; the open delta; the current state and both counters.
+/// A history: the table of entities; each one's tag, presence and state; the states with their records,
+/// parents first; the open delta; the current state and both counters.
 namespace VEK::io {
 
 void put_history(Encoder& out, FormatVersion version, const HISTORY_STREAM& stream, bool active_only);

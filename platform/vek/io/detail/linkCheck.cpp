@@ -58,9 +58,11 @@ void check_links(const std::vector<ENTITY*>& live) {
 
         links.add_told_from_below(entity->raw_state().owner, entity);
         if (entity->kind() == EntityKind::kEdge) {
-            for (const COEDGE* user : entity_cast<EDGE>(entity)->coedges()) links.add_told_from_below(user, entity);
+            for (const COEDGE* user : entity_cast<EDGE>(entity)->coedges())
+                links.add_told_from_below(user, entity);
         } else if (entity->kind() == EntityKind::kVertex) {
-            for (const EDGE* user : entity_cast<VERTEX>(entity)->edges()) links.add_told_from_below(user, entity);
+            for (const EDGE* user : entity_cast<VERTEX>(entity)->edges())
+                links.add_told_from_below(user, entity);
         } else if (entity->kind() == EntityKind::kCoedge) {
             check_neighbours(*entity_cast<COEDGE>(entity));
         }
