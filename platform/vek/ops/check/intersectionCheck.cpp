@@ -1,0 +1,88 @@
+#include <BOPAlgo_CheckerSI.hxx>
+#include <BOPDS_DS.hxx>
+
+#include "platform/vek/engine/gather.h"
+#include "platform/vek/engine/guard.h"
+#include "platform/vek/math/outcome.h"
+#include "platform/vek/model/entityList.h"
+#include "platform/vek/model/topology.h"
+#include "platform/vek/model/walk.h"
+#include "platform/vek/ops/check/checks.h"
+#include "platform/vek/ops/intersect/curveCurve.h"
+
+namespace VEK::ops {
+namespace {
+
+using ShapePair = std::pair<TopoDS_Shape, TopoDS_Shape>;
+
+/// The parts of `shape` that meet although they have no vertex or edge in common there.
+std::vector<ShapePair> interferences(const TopoDS_Shape& shape) {
+    const engine::Result copy = engine::working_copy(shape);
+    TopTools_ListOfShape arguments;
+    arguments.Append(copy.shape);
+    BOPAlgo_CheckerSI checker;
+    checker.SetArguments(arguments);
+    checker.Perform(engine::progress());
+    require(!checker.HasErrors(), engine::kEngineFailed);
+
+    const BOPDS_DS& found = *checker.PDS();
+    std::vector<std::pair<int, int>> indices;
+    for (BOPDS_MapIteratorOfMapOfPair it(found.Interferences()); it.More(); it.Next()) {
+        auto& [first, second] = indices.emplace_back();
+        it.Value().Indices(first, second);
+    }
+    std::ranges::sort(indices);
+    std::vector<ShapePair> pairs;
+    for (const auto& [first, second] : indices) {
+        const auto a = copy.provenance.origins(found.Shape(first));
+        const auto b = copy.provenance.origins(found.Shape(second));
+        if (!a.empty() && !b.empty()) pairs.emplace_back(a.front().shape, b.front().shape);
+    }
+    return pairs;
+}
+
+bool at_common_vertex(const EDGE* a, const EDGE* b, const position& point) {
+    return std::ranges::any_of(std::array{a->start(), a->end()}, [&](const VERTEX* vertex) {
+        return (vertex == b->start() || vertex == b->end()) && is_equal(point, vertex->coords(), resfit + vertex->tolerance());
+    });
+}
+
+std::optional<ProblemId> clash_of(const EDGE* a, const EDGE* b) {
+    const CurvePart first{*a->equation(), a->curve_range()};
+    if (a == b) return self_intersections(first).empty() ? std::nullopt : std::optional(ProblemId::kWireEdgesCross);
+    for (const CurveContact& contact : intersect_curves(first, {*b->equation(), b->curve_range()})) {
+        if (contact.bounds_overlap) return ProblemId::kWireEdgesOverlap;
+        if (!at_common_vertex(a, b, contact.point)) return ProblemId::kWireEdgesCross;
+    }
+    return {};
+}
+
+}  // namespace
+
+void check_face_intersections(ENTITY* entity, Problems& problems) {
+    if (entity->kind() > EntityKind::kFace || faces_of(entity).empty()) return;
+    const TopoDS_Shape faces = engine::compound_of(engine::faces_in(engine::shape_of(entity)));
+    const engine::EntityIndex index(entity);
+    Problems found;
+    for (const auto& [first, second] : engine::guarded([&] { return interferences(faces); })) {
+        const ENTITY_LIST named{faces_of(index.owner(first)).front(), faces_of(index.owner(second)).back()};
+        const auto is_same = [&](const CKEN& known) { return std::ranges::is_permutation(known.entities, named.entities()); };
+        if (std::ranges::none_of(found, is_same)) found.push_back({ProblemId::kFacesIntersect, named.entities()});
+    }
+    problems.insert(problems.end(), found.begin(), found.end());
+}
+
+void check_wire_intersections(ENTITY* entity, Problems& problems) {
+    std::vector<EDGE*> edges = edges_of(entity);
+    std::erase_if(edges, [](const EDGE* edge) { return !edge->equation() || !faces_of(edge).empty(); });
+    std::vector<Bnd_Box> bounds;
+    for (const EDGE* edge : edges) bounds.push_back(engine::bounds_of(edge));
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        for (std::size_t j = i; j < edges.size(); ++j) {
+            if (bounds[i].IsOut(bounds[j])) continue;
+            if (const auto clash = clash_of(edges[i], edges[j])) problems.push_back({*clash, ENTITY_LIST{edges[i], edges[j]}.entities()});
+        }
+    }
+}
+
+}  // namespace VEK::ops

@@ -1,0 +1,167 @@
+#include "platform/vek/ops/measure/faceIntegral.h"
+
+#include <algorithm>
+#include <cmath>
+#include <queue>
+#include <vector>
+
+#include <BRepAdaptor_Curve2d.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <boost/math/quadrature/gauss_kronrod.hpp>
+
+#include "platform/vek/math/outcome.h"
+#include "platform/vek/ops/measure/spans.h"
+
+namespace VEK::ops {
+namespace {
+
+using Kronrod = boost::math::quadrature::gauss_kronrod<double, 15>;
+using EmbeddedGauss = boost::math::quadrature::gauss<double, 7>;
+
+constexpr int kMaxRefinements = 300;
+/// A surface of more spans than this is so flat over each that the short rule serves.
+constexpr std::size_t kFewSpans = 12;
+
+enum class Density { kArea, kCone };
+
+/// Calls `visit(parameter, weight, index)` for each node of a symmetric rule over [from, to].
+template <class Rule, class Visit>
+void for_each_node(double from, double to, Visit visit) {
+    const double middle = (from + to) / 2;
+    const double half = (to - from) / 2;
+    for (std::size_t i = 0; i < Rule::abscissa().size(); ++i) {
+        const double offset = half * Rule::abscissa()[i];
+        visit(middle + offset, half * Rule::weights()[i], i);
+        if (Rule::abscissa()[i] != 0) visit(middle - offset, half * Rule::weights()[i], i);
+    }
+}
+
+/// Green's theorem: the integral over a face is that of a strip along u, taken round the boundary by v.
+class FaceIntegral {
+public:
+    FaceIntegral(const TopoDS_Face& face, const position& origin, Density density)
+        : face_(TopoDS::Face(face.Oriented(TopAbs_FORWARD))), surface_(face_), origin_(origin), density_(density) {
+        require(is_bounded(surface_));
+        breaks_ = u_spans(surface_);
+        for (TopExp_Explorer edges(face_, TopAbs_EDGE); edges.More(); edges.Next()) {
+            if (edges.Current().Orientation() <= TopAbs_REVERSED) {
+                boundary_.emplace_back(TopoDS::Edge(edges.Current()), face_);
+            }
+        }
+    }
+
+    Moments compute(double accuracy) const {
+        std::priority_queue<Arc> arcs;
+        double error = 0;
+        double magnitude = 0;
+        const auto push = [&](const Arc& arc) {
+            error += arc.error;
+            arcs.push(arc);
+            return arc.magnitude;
+        };
+        for (const BRepAdaptor_Curve2d& curve : boundary_) {
+            const std::vector<double> breaks = spans(curve);
+            for (std::size_t i = 1; i < breaks.size(); ++i) magnitude += push(along(curve, breaks[i - 1], breaks[i]));
+        }
+        for (int step = 0; step < kMaxRefinements && error > accuracy * magnitude; ++step) {
+            const Arc worst = arcs.top();
+            arcs.pop();
+            error -= worst.error;
+            push(along(*worst.curve, worst.from, (worst.from + worst.to) / 2));
+            push(along(*worst.curve, (worst.from + worst.to) / 2, worst.to));
+        }
+        Moments total;
+        for (; !arcs.empty(); arcs.pop()) {
+            total.add(arcs.top().moments, arcs.top().curve->Edge().Orientation() == TopAbs_REVERSED ? -1 : 1);
+        }
+        return total;
+    }
+
+private:
+    /// `polar`, the integral of the squared distance by area, is positive and as hard to integrate as any
+    /// moment, so it steers the refinement.
+    struct Strip {
+        Moments moments;
+        double polar = 0;
+    };
+
+    struct Arc {
+        const BRepAdaptor_Curve2d* curve;
+        double from;
+        double to;
+        Moments moments;
+        double magnitude = 0;
+        double error = 0;
+
+        bool operator<(const Arc& other) const { return error < other.error; }
+    };
+
+    Strip strip_to(const gp_Pnt2d& end) const {
+        Strip strip;
+        const auto add = [&](double u, double weight, std::size_t) {
+            gp_Pnt at;
+            gp_Vec du, dv;
+            surface_.D1(u, end.Y(), at, du, dv);
+            const gp_Vec n = du.Crossed(dv);
+            const vector normal(n.X(), n.Y(), n.Z());
+            const vector point = position(at.X(), at.Y(), at.Z()) - origin_;
+            strip.moments.add(point, weight * (density_ == Density::kArea ? normal.len() : dot(point, normal)));
+            strip.polar += weight * normal.len() * point.len_sq();
+        };
+        const bool simple = surface_.GetType() == GeomAbs_Plane || breaks_.size() > kFewSpans;
+        for (std::size_t i = 1; i < breaks_.size() && breaks_[i - 1] < end.X(); ++i) {
+            const double to = i + 1 == breaks_.size() ? end.X() : std::min(breaks_[i], end.X());
+            simple ? for_each_node<EmbeddedGauss>(breaks_[i - 1], to, add) : for_each_node<Kronrod>(breaks_[i - 1], to, add);
+        }
+        return strip;
+    }
+
+    Arc along(const BRepAdaptor_Curve2d& curve, double from, double to) const {
+        Arc arc{&curve, from, to};
+        double size_gap = 0;
+        double polar_gap = 0;
+        for_each_node<Kronrod>(from, to, [&](double t, double weight, std::size_t node) {
+            gp_Pnt2d uv;
+            gp_Vec2d tangent;
+            curve.D1(t, uv, tangent);
+            if (tangent.Y() == 0) return;
+            const Strip strip = strip_to(uv);
+            const double coarse = node % 2 == 0 ? EmbeddedGauss::weights()[node / 2] * (to - from) / 2 : 0;
+            arc.moments.add(strip.moments, weight * tangent.Y());
+            arc.magnitude += std::abs(strip.polar * weight * tangent.Y());
+            size_gap += strip.moments.size * (weight - coarse) * tangent.Y();
+            polar_gap += strip.polar * (weight - coarse) * tangent.Y();
+        });
+        arc.moments.error = std::abs(size_gap);
+        arc.error = std::abs(polar_gap);
+        return arc;
+    }
+
+    TopoDS_Face face_;
+    BRepAdaptor_Surface surface_;
+    position origin_;
+    Density density_;
+    std::vector<double> breaks_;
+    std::vector<BRepAdaptor_Curve2d> boundary_;
+};
+
+}  // namespace
+
+Moments area_moments(const TopoDS_Face& face, const position& origin, double accuracy) {
+    return FaceIntegral(face, origin, Density::kArea).compute(accuracy);
+}
+
+Moments cone_moments(const TopoDS_Face& face, const position& apex, double accuracy) {
+    Moments cone;
+    cone.add(FaceIntegral(face, apex, Density::kCone).compute(accuracy), face.Orientation() == TopAbs_REVERSED ? -1 : 1);
+    // A moment of degree k grows with the power k + 2 of the way from the apex.
+    cone.size /= 3;
+    cone.error /= 3;
+    cone.first /= 4;
+    for (vector& row : cone.second) row /= 5;
+    return cone;
+}
+
+}  // namespace VEK::ops
