@@ -77,7 +77,10 @@ void GqGeConicalSurface::getEnvelope(GqGeInterval& u, GqGeInterval& v) const {
     }
     u.set(nappe.clamp(m_height.lowerBound()) / heightPerU(),
           nappe.clamp(m_height.upperBound()) / heightPerU());
-    v = m_angles;
+    // Hosts describe a whole cone by angles that stop just short of a turn.
+    constexpr double kSeamGap = 1e-5;
+    const double middle = m_angles.eval(0.5);
+    v = m_angles.length() < 2 * kPi - kSeamGap ? m_angles : GqGeInterval(middle - kPi, middle + kPi);
 }
 
 GqGeSurfacePoint GqGeConicalSurface::evaluate(const GqGePoint2d& param) const {

@@ -41,3 +41,6 @@ private:
 };
 
 }  // namespace VEK
+
+namespace KAPI_BBOX = VEK::KAPI_BBOX;
+using VEK::KAPI_BOUNDING_VOLUME;

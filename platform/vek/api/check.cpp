@@ -6,6 +6,7 @@
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/check/checks.h"
+#include "platform/vek/ops/check/curveCheck.h"
 #include "platform/vek/ops/check/faceOverlap.h"
 #include "platform/vek/ops/measure/massProperties.h"
 
@@ -57,6 +58,18 @@ outcome KAPI_CHECK_ENTITY::compute(ENTITY_LIST* bad, std::FILE* report) {
             if (report) print(report, "Error", problem.entities.front(), problem.text());
         }
         if (report && warn_ && problems_.empty()) print_warnings(report, entity_);
+    });
+}
+
+outcome KAPI_CHECK_CURVE::compute() {
+    errors_.clear();
+    return api_call([&] {
+        require(path_, error::kNullInput);
+        const ops::CurvePart part{*path_, path_->param_range()};
+        for (const double t : ops::irregular_params(part)) errors_.push_back({KAPI_CHECK_CURVE_RICH_ERROR::kIrregular, {t, t}});
+        for (const ops::CurveContact& contact : ops::self_intersections(part)) {
+            errors_.push_back({KAPI_CHECK_CURVE_RICH_ERROR::kSelfIntersects, {contact.first, contact.first}, {contact.second, contact.second}});
+        }
     });
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/vek/math/interval.h"
 #include "platform/vek/math/outcome.h"
 #include "platform/vek/model/problem.h"
 
@@ -44,6 +45,30 @@ private:
     std::vector<CKEN> problems_;
 };
 
+/// A fault of a curve.
+struct KAPI_CHECK_CURVE_RICH_ERROR {
+    enum Code { kSelfIntersects = 0, kIrregular = 1 };
+
+    Code code;
+    /// Where the curve stands still, or where it passes a point for the first time.
+    interval first;
+    /// Where it passes that point again.
+    interval second;
+};
+
+/// Checks that a curve, which must outlive it, neither stands still nor crosses itself.
+class KAPI_CHECK_CURVE {
+public:
+    explicit KAPI_CHECK_CURVE(const curve* path) : path_(path) {}
+
+    outcome compute();
+    const std::vector<KAPI_CHECK_CURVE_RICH_ERROR>& rich_errors() const { return errors_; }
+
+private:
+    const curve* path_;
+    std::vector<KAPI_CHECK_CURVE_RICH_ERROR> errors_;
+};
+
 namespace KAPI_HEAL {
 
 /// The pairs of faces of `entity` that coincide, within `tolerance`, over some area.
@@ -51,3 +76,8 @@ outcome find_overlapping_faces(const ENTITY* entity, double tolerance, bool stop
 
 }  // namespace KAPI_HEAL
 }  // namespace VEK
+
+namespace KAPI_HEAL = VEK::KAPI_HEAL;
+using VEK::KAPI_CHECK_CURVE;
+using VEK::KAPI_CHECK_CURVE_RICH_ERROR;
+using VEK::KAPI_CHECK_ENTITY;

@@ -55,3 +55,6 @@ outcome compute_face_torsion(const FACE* face, double accuracy, double& constant
 
 }  // namespace KAPI_LEGACY
 }  // namespace VEK
+
+namespace KAPI_LEGACY = VEK::KAPI_LEGACY;
+using VEK::KAPI_MASSPROP;
