@@ -60,7 +60,8 @@ outcome KAPI_BBOX::get_box(const surface& equation, box& bounds) {
     return brief_call([&] { bounds = box_of(equation); });
 }
 
-outcome api_ACD_entity_extrema(const ENTITY* entity, const std::vector<unit_vector>& directions, std::vector<position>& points) {
+outcome api_ACD_entity_extrema(const ENTITY* entity, const std::vector<unit_vector>& directions,
+                               std::vector<position>& points) {
     return api_call([&] {
         const ops::Extremes extremes(entity);
         std::vector<position> found;
@@ -77,7 +78,9 @@ outcome KAPI_BOUNDING_VOLUME::compute_minimum_oriented_bounding_box(box& extent,
     });
 }
 
-outcome KAPI_BOUNDING_VOLUME::compute_minimum_oriented_bounding_cylinder(position& base, unit_vector& axis, double& height, double& radius) const {
+outcome KAPI_BOUNDING_VOLUME::compute_minimum_oriented_bounding_cylinder(position& base, unit_vector& axis,
+                                                                         double& height,
+                                                                         double& radius) const {
     return api_call([&] {
         const ops::BoundingCylinder result = ops::minimum_cylinder(placed(entities_));
         base = result.base;

@@ -22,7 +22,8 @@ outcome get_box(const surface& equation, box& bounds);
 }  // namespace KAPI_BBOX
 
 /// The point of `entity` that lies farthest along each of `directions`.
-outcome api_ACD_entity_extrema(const ENTITY* entity, const std::vector<unit_vector>& directions, std::vector<position>& points);
+outcome api_ACD_entity_extrema(const ENTITY* entity, const std::vector<unit_vector>& directions,
+                               std::vector<position>& points);
 
 /// The smallest box or cylinder, in any direction, round some entities.
 class KAPI_BOUNDING_VOLUME {
@@ -34,7 +35,8 @@ public:
 
     /// `placement` takes `extent` to where the entities are.
     outcome compute_minimum_oriented_bounding_box(box& extent, transf& placement) const;
-    outcome compute_minimum_oriented_bounding_cylinder(position& base, unit_vector& axis, double& height, double& radius) const;
+    outcome compute_minimum_oriented_bounding_cylinder(position& base, unit_vector& axis, double& height,
+                                                       double& radius) const;
 
 private:
     PlacedEntities entities_;

@@ -14,7 +14,8 @@ namespace VEK {
 namespace {
 
 void print(std::FILE* report, const char* severity, const ENTITY* entity, const char* text) {
-    std::fprintf(report, "%s: %s %p %s\n", severity, entity->type_name(), static_cast<const void*>(entity), text);
+    std::fprintf(report, "%s: %s %p %s\n", severity, entity->type_name(), static_cast<const void*>(entity),
+                 text);
 }
 
 void print_warnings(std::FILE* report, const ENTITY* entity) {
@@ -28,7 +29,9 @@ void print_warnings(std::FILE* report, const ENTITY* entity) {
 
 void KAPI_CHECK_ENTITY::find_problems() {
     const auto at_level = [&](Level level) { return checks_.empty() && level_ >= level; };
-    const auto wanted = [&](Check check) { return at_level(kIntersections) || std::ranges::count(checks_, check) > 0; };
+    const auto wanted = [&](Check check) {
+        return at_level(kIntersections) || std::ranges::count(checks_, check) > 0;
+    };
     const struct {
         bool enabled;
         void (*run)(ENTITY*, ops::Problems&);
@@ -66,14 +69,18 @@ outcome KAPI_CHECK_CURVE::compute() {
     return api_call([&] {
         require(path_, error::kNullInput);
         const ops::CurvePart part{*path_, path_->param_range()};
-        for (const double t : ops::irregular_params(part)) errors_.push_back({KAPI_CHECK_CURVE_RICH_ERROR::kIrregular, {t, t}});
+        for (const double t : ops::irregular_params(part))
+            errors_.push_back({KAPI_CHECK_CURVE_RICH_ERROR::kIrregular, {t, t}});
         for (const ops::CurveContact& contact : ops::self_intersections(part)) {
-            errors_.push_back({KAPI_CHECK_CURVE_RICH_ERROR::kSelfIntersects, {contact.first, contact.first}, {contact.second, contact.second}});
+            errors_.push_back({KAPI_CHECK_CURVE_RICH_ERROR::kSelfIntersects,
+                               {contact.first, contact.first},
+                               {contact.second, contact.second}});
         }
     });
 }
 
-outcome KAPI_HEAL::find_overlapping_faces(const ENTITY* entity, double tolerance, bool stop_at_first, std::vector<std::pair<FACE*, FACE*>>& pairs) {
+outcome KAPI_HEAL::find_overlapping_faces(const ENTITY* entity, double tolerance, bool stop_at_first,
+                                          std::vector<std::pair<FACE*, FACE*>>& pairs) {
     return api_call([&] { pairs = ops::overlapping_faces(entity, tolerance, stop_at_first); });
 }
 

@@ -72,7 +72,8 @@ private:
 namespace KAPI_HEAL {
 
 /// The pairs of faces of `entity` that coincide, within `tolerance`, over some area.
-outcome find_overlapping_faces(const ENTITY* entity, double tolerance, bool stop_at_first, std::vector<std::pair<FACE*, FACE*>>& pairs);
+outcome find_overlapping_faces(const ENTITY* entity, double tolerance, bool stop_at_first,
+                               std::vector<std::pair<FACE*, FACE*>>& pairs);
 
 }  // namespace KAPI_HEAL
 }  // namespace VEK

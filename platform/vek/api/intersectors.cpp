@@ -18,7 +18,9 @@ namespace {
 bool covers(const curve& outer, const curve& inner, double tolerance) {
     const interval range = inner.param_range();
     if (range.bounded()) {
-        return std::ranges::all_of(inner.sample(range), [&](const position& point) { return outer.test_point_tol(point, tolerance); });
+        return std::ranges::all_of(inner.sample(range), [&](const position& point) {
+            return outer.test_point_tol(point, tolerance);
+        });
     }
     constexpr double kFar = 1 / resabs;
     return std::ranges::all_of(std::array{range.clamp(-kFar), range.clamp(kFar)}, [&](double t) {
@@ -50,16 +52,20 @@ outcome KAPI_ICC::same_curve(bool& same) const {
     });
 }
 
-outcome KAPI_MATCH_FACES::compute_matches(std::vector<std::pair<FACE*, FACE*>>& faces, std::vector<std::pair<EDGE*, EDGE*>>* edges) const {
+outcome KAPI_MATCH_FACES::compute_matches(std::vector<std::pair<FACE*, FACE*>>& faces,
+                                          std::vector<std::pair<EDGE*, EDGE*>>* edges) const {
     return api_call([&] {
         const auto face_pairs = ops::matching_faces(first_, second_, tolerance_, placed_);
-        if (edges) std::ranges::copy(ops::matching_edges(first_, second_, tolerance_, placed_), std::back_inserter(*edges));
+        if (edges)
+            std::ranges::copy(ops::matching_edges(first_, second_, tolerance_, placed_),
+                              std::back_inserter(*edges));
         std::ranges::copy(face_pairs, std::back_inserter(faces));
     });
 }
 
-outcome KAPI_INTERSECT_TEST::ray_test(const position& start, const unit_vector& direction, double radius, int max_hits,
-                                      std::span<ENTITY* const> targets, std::vector<ENTITY*>& hits, std::vector<double>& distances) {
+outcome KAPI_INTERSECT_TEST::ray_test(const position& start, const unit_vector& direction, double radius,
+                                      int max_hits, std::span<ENTITY* const> targets,
+                                      std::vector<ENTITY*>& hits, std::vector<double>& distances) {
     return api_call([&] {
         std::vector<ops::RayHit> found = ops::fire_ray({start, direction, radius}, targets);
         if (max_hits > 0 && std::ssize(found) > max_hits) found.resize(max_hits);
@@ -70,8 +76,9 @@ outcome KAPI_INTERSECT_TEST::ray_test(const position& start, const unit_vector& 
     });
 }
 
-outcome KAPI_LEGACY::intersect_edge_curves(const EDGE* first, const EDGE* second, bool overlap_ends, std::vector<position>& points,
-                                           std::vector<double>& first_params, std::vector<double>& second_params) {
+outcome KAPI_LEGACY::intersect_edge_curves(const EDGE* first, const EDGE* second, bool overlap_ends,
+                                           std::vector<position>& points, std::vector<double>& first_params,
+                                           std::vector<double>& second_params) {
     return api_call([&] {
         require_alive(first);
         require_alive(second);
@@ -80,7 +87,8 @@ outcome KAPI_LEGACY::intersect_edge_curves(const EDGE* first, const EDGE* second
         *a *= transform_of(first);
         *b *= transform_of(second);
         const double tolerance = std::max({resabs, first->tolerance(), second->tolerance()});
-        for (const ops::CurveContact& contact : ops::intersect_curves({*a, a->param_range()}, {*b, b->param_range()}, tolerance)) {
+        for (const ops::CurveContact& contact :
+             ops::intersect_curves({*a, a->param_range()}, {*b, b->param_range()}, tolerance)) {
             if (contact.bounds_overlap && !overlap_ends) continue;
             points.push_back(contact.point);
             first_params.push_back(contact.first);
@@ -89,7 +97,8 @@ outcome KAPI_LEGACY::intersect_edge_curves(const EDGE* first, const EDGE* second
     });
 }
 
-outcome KAPI_LEGACY::intersect_three_surfaces(const surface* first, const surface* second, const surface* third, std::vector<position>& points) {
+outcome KAPI_LEGACY::intersect_three_surfaces(const surface* first, const surface* second,
+                                              const surface* third, std::vector<position>& points) {
     return api_call([&] {
         require(first && second && third, error::kNullInput);
         // The simplest two give the simplest curves.
@@ -98,9 +107,11 @@ outcome KAPI_LEGACY::intersect_three_surfaces(const surface* first, const surfac
         const ops::SurfaceIntersection common = ops::intersect_surfaces(*surfaces[0], *surfaces[1]);
         std::vector<position> found;
         const auto keep = [&](const position& point) {
-            if (std::ranges::none_of(found, [&](const position& known) { return is_equal(known, point); })) found.push_back(point);
+            if (std::ranges::none_of(found, [&](const position& known) { return is_equal(known, point); }))
+                found.push_back(point);
         };
-        for (const std::unique_ptr<curve>& path : common.curves) std::ranges::for_each(ops::intersect_curve_surface(*path, *surfaces[2]), keep);
+        for (const std::unique_ptr<curve>& path : common.curves)
+            std::ranges::for_each(ops::intersect_curve_surface(*path, *surfaces[2]), keep);
         for (const position& point : common.points) {
             if (surfaces[2]->test_point_tol(point)) keep(point);
         }

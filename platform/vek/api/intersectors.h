@@ -9,7 +9,8 @@
 #include "platform/vek/math/outcome.h"
 #include "platform/vek/model/fwd.h"
 
-// What intersects curves, surfaces, edges and rays without changing them. Outputs are appended to, on success.
+// What intersects curves, surfaces, edges and rays without changing them. Outputs are appended to, on
+// success.
 namespace VEK {
 
 /// Intersects two surfaces, which must outlive it. Lines and ellipses come out exact.
@@ -54,11 +55,13 @@ private:
 /// Pairs the faces, and edges, of two bodies that have the same points.
 class KAPI_MATCH_FACES {
 public:
-    KAPI_MATCH_FACES(const BODY* first, const BODY* second, double tolerance) : first_(first), second_(second), tolerance_(tolerance) {}
+    KAPI_MATCH_FACES(const BODY* first, const BODY* second, double tolerance)
+        : first_(first), second_(second), tolerance_(tolerance) {}
 
     /// Compare the bodies where their transforms put them.
     void set_transform_match(bool placed) { placed_ = placed; }
-    outcome compute_matches(std::vector<std::pair<FACE*, FACE*>>& faces, std::vector<std::pair<EDGE*, EDGE*>>* edges) const;
+    outcome compute_matches(std::vector<std::pair<FACE*, FACE*>>& faces,
+                            std::vector<std::pair<EDGE*, EDGE*>>* edges) const;
 
 private:
     const BODY* first_;
@@ -69,10 +72,11 @@ private:
 
 namespace KAPI_INTERSECT_TEST {
 
-/// The nearest `max_hits` faces, edges and vertices that a ray meets, or all for 0, with their distances. There is
-/// one for each crossing: a vertex within `radius` stands for its edges, and an edge for its faces.
+/// The nearest `max_hits` faces, edges and vertices that a ray meets, or all for 0, with their distances.
+/// There is one for each crossing: a vertex within `radius` stands for its edges, and an edge for its faces.
 outcome ray_test(const position& start, const unit_vector& direction, double radius, int max_hits,
-                 std::span<ENTITY* const> targets, std::vector<ENTITY*>& hits, std::vector<double>& distances);
+                 std::span<ENTITY* const> targets, std::vector<ENTITY*>& hits,
+                 std::vector<double>& distances);
 
 }  // namespace KAPI_INTERSECT_TEST
 
@@ -80,11 +84,13 @@ namespace KAPI_LEGACY {
 
 /// Where two edges cross or touch, in order along the first, with the parameters of the edges. With
 /// `overlap_ends` a stretch that they share gives its two ends, and otherwise nothing.
-outcome intersect_edge_curves(const EDGE* first, const EDGE* second, bool overlap_ends, std::vector<position>& points,
-                              std::vector<double>& first_params, std::vector<double>& second_params);
+outcome intersect_edge_curves(const EDGE* first, const EDGE* second, bool overlap_ends,
+                              std::vector<position>& points, std::vector<double>& first_params,
+                              std::vector<double>& second_params);
 
 /// The isolated points that three surfaces share.
-outcome intersect_three_surfaces(const surface* first, const surface* second, const surface* third, std::vector<position>& points);
+outcome intersect_three_surfaces(const surface* first, const surface* second, const surface* third,
+                                 std::vector<position>& points);
 
 }  // namespace KAPI_LEGACY
 }  // namespace VEK

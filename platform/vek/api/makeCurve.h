@@ -21,11 +21,13 @@ outcome from_edge(const EDGE* edge, bool as_edge, std::unique_ptr<curve>& result
 outcome u_param_line(const surface& support, double v, std::unique_ptr<curve>& result);
 outcome v_param_line(const surface& support, double u, std::unique_ptr<curve>& result);
 /// The image of a segment, or of a B-spline, of the surface's parameter plane.
-outcome param_line(const surface& support, const par_pos& from, const par_pos& to, std::unique_ptr<curve>& result);
+outcome param_line(const surface& support, const par_pos& from, const par_pos& to,
+                   std::unique_ptr<curve>& result);
 outcome param_curve(const surface& support, const bs2_curve& trace, std::unique_ptr<curve>& result);
 
 /// Fails where the shadow is a point.
-outcome projected_curve_to_plane(const curve& path, const position& root, const unit_vector& normal, std::unique_ptr<curve>& result);
+outcome projected_curve_to_plane(const curve& path, const position& root, const unit_vector& normal,
+                                 std::unique_ptr<curve>& result);
 
 }  // namespace KAPI_MAKE_CURVE
 

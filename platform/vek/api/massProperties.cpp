@@ -20,8 +20,8 @@ void to_inertia(const std::array<vector, 3>& second, vector& moments, vector& pr
     products = -vector(second[0].y(), second[0].z(), second[1].z());
 }
 
-outcome measure(Measure how, const ENTITY* entity, double accuracy, double& size, position& cog, vector& moments,
-                vector& products, double& achieved) {
+outcome measure(Measure how, const ENTITY* entity, double accuracy, double& size, position& cog,
+                vector& moments, vector& products, double& achieved) {
     return api_call([&] {
         require(std::isfinite(accuracy));
         const ops::Moments result = how(entity, accuracy > 0 ? accuracy : ops::kDefaultAccuracy);
@@ -44,7 +44,8 @@ outcome KAPI_MASSPROP::compute_cog(double& volume, position& cog, double& achiev
     return compute_moments_inertia(volume, cog, moments, products, achieved);
 }
 
-outcome KAPI_MASSPROP::compute_moments_inertia(double& volume, position& cog, vector& moments, vector& products, double& achieved) const {
+outcome KAPI_MASSPROP::compute_moments_inertia(double& volume, position& cog, vector& moments,
+                                               vector& products, double& achieved) const {
     return measure(ops::volume_moments, entity_, accuracy_, volume, cog, moments, products, achieved);
 }
 
@@ -58,7 +59,8 @@ outcome KAPI_MASSPROP::compute_surface_cog(double& area, position& cog, double& 
     return compute_surface_moments_inertia(area, cog, moments, products, achieved);
 }
 
-outcome KAPI_MASSPROP::compute_surface_moments_inertia(double& area, position& cog, vector& moments, vector& products, double& achieved) const {
+outcome KAPI_MASSPROP::compute_surface_moments_inertia(double& area, position& cog, vector& moments,
+                                                       vector& products, double& achieved) const {
     return measure(ops::surface_moments, entity_, accuracy_, area, cog, moments, products, achieved);
 }
 
@@ -70,7 +72,8 @@ outcome KAPI_MASSPROP::compute_length_cog(double& length, position& cog) const {
     });
 }
 
-void KAPI_MASSPROP::moments_inertia_wrt_cog(double mass, const position& cog, vector& moments, vector& products) {
+void KAPI_MASSPROP::moments_inertia_wrt_cog(double mass, const position& cog, vector& moments,
+                                            vector& products) {
     ops::Moments point_mass;
     point_mass.add(cog.as_vector(), mass);
     vector own_moments, own_products;
@@ -79,8 +82,9 @@ void KAPI_MASSPROP::moments_inertia_wrt_cog(double mass, const position& cog, ve
     products -= own_products;
 }
 
-outcome KAPI_MASSPROP::principal_moments_inertia(double mass, const position& cog, vector moments, vector products,
-                                                 vector& principal, std::array<unit_vector, 3>& axes) {
+outcome KAPI_MASSPROP::principal_moments_inertia(double mass, const position& cog, vector moments,
+                                                 vector products, vector& principal,
+                                                 std::array<unit_vector, 3>& axes) {
     return brief_call([&] {
         // Rounding noise must not turn the axes of a symmetric figure.
         const double noise = moments.len() * resmch;
@@ -89,7 +93,9 @@ outcome KAPI_MASSPROP::principal_moments_inertia(double mass, const position& co
         math_Matrix tensor(1, 3, 1, 3);
         for (int i = 0; i < 3; ++i) {
             for (int j = 0; j < 3; ++j) {
-                tensor(i + 1, j + 1) = i == j ? moments[i] : std::abs(products[i + j - 1]) > noise ? products[i + j - 1] : 0;
+                tensor(i + 1, j + 1) = i == j                                  ? moments[i]
+                                       : std::abs(products[i + j - 1]) > noise ? products[i + j - 1]
+                                                                               : 0;
             }
         }
         const math_Jacobi solver(tensor);
@@ -101,7 +107,8 @@ outcome KAPI_MASSPROP::principal_moments_inertia(double mass, const position& co
     });
 }
 
-outcome KAPI_LEGACY::planar_face_area_centroid(const FACE* face, double accuracy, double& area, position& centroid) {
+outcome KAPI_LEGACY::planar_face_area_centroid(const FACE* face, double accuracy, double& area,
+                                               position& centroid) {
     return api_call([&] {
         require_alive(face);
         require(face->equation() && face->equation()->is_planar());
@@ -110,10 +117,12 @@ outcome KAPI_LEGACY::planar_face_area_centroid(const FACE* face, double accuracy
     });
 }
 
-outcome KAPI_LEGACY::compute_face_torsion(const FACE* face, double accuracy, double& constant, double& peak_shear,
-                                          position& peak_place, double& achieved, int max_refinements) {
+outcome KAPI_LEGACY::compute_face_torsion(const FACE* face, double accuracy, double& constant,
+                                          double& peak_shear, position& peak_place, double& achieved,
+                                          int max_refinements) {
     return api_call([&] {
-        const ops::Torsion torsion = ops::section_torsion(face, accuracy, max_refinements > 0 ? max_refinements : INT_MAX);
+        const ops::Torsion torsion =
+            ops::section_torsion(face, accuracy, max_refinements > 0 ? max_refinements : INT_MAX);
         constant = torsion.constant;
         peak_shear = torsion.peak_shear;
         peak_place = torsion.peak_place;

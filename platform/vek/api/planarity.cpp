@@ -17,7 +17,8 @@ bool find_plane(const ENTITY* chain, ops::Planarity::Kind least, position& point
 
 }  // namespace
 
-outcome KAPI_QUERY::is_planar(std::span<EDGE* const> edges, planarity_kind& kind, position& point, unit_vector& normal) {
+outcome KAPI_QUERY::is_planar(std::span<EDGE* const> edges, planarity_kind& kind, position& point,
+                              unit_vector& normal) {
     return brief_call([&] {
         const ops::Planarity found = ops::planarity_of(edges);
         kind = static_cast<planarity_kind>(found.kind);

@@ -57,6 +57,12 @@ void restore_planes_and_lines(const TopoDS_Shape& original, const Provenance& ma
 }  // namespace
 
 Result transformed(const TopoDS_Shape& shape, const transf& map) {
+    // Under a mirror the engine turns faces round to keep their sides, but not one that is the whole shape.
+    if (shape.ShapeType() == TopAbs_FACE) {
+        Result result = transformed(compound_of(std::array{shape}), map);
+        result.shape = faces_in(result.shape).front();
+        return result;
+    }
     if (const std::optional<gp_Trsf> similarity = to_similarity(map)) {
         BRepBuilderAPI_Transform transform(shape, *similarity, /*Copy=*/true);
         return result_of(transform, shape);

@@ -13,7 +13,8 @@ using Problems = std::vector<CKEN>;
 /// Links, rings, connectedness, and that there is geometry.
 void check_graph(ENTITY* entity, Problems& problems);
 
-/// Vertices on their edges, edges on their faces, valid faces, and engine shapes that say the same as the graph.
+/// Vertices on their edges, edges on their faces, valid faces, and engine shapes that say the same as the
+/// graph.
 void check_geometry(ENTITY* entity, Problems& problems);
 
 /// Voids that face inwards.

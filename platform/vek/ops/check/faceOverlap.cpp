@@ -20,7 +20,8 @@ bool share_area(const FACE* first, const FACE* second, double tolerance) {
             for (const TopoDS_Face& piece : fuse.pieces(face)) of_first.insert(piece);
         }
         return std::ranges::any_of(engine::faces_in(operands[1]), [&](const TopoDS_Face& face) {
-            return std::ranges::any_of(fuse.pieces(face), [&](const TopoDS_Face& piece) { return of_first.contains(piece); });
+            return std::ranges::any_of(fuse.pieces(face),
+                                       [&](const TopoDS_Face& piece) { return of_first.contains(piece); });
         });
     });
 }
@@ -38,7 +39,8 @@ std::vector<FacePair> overlapping_faces(const ENTITY* entity, double tolerance, 
     for (std::size_t i = 0; i < faces.size(); ++i) {
         for (std::size_t j = i + 1; j < faces.size(); ++j) {
             if (bounds[i].IsOut(bounds[j]) ||
-                compare_surfaces(*faces[i]->equation(), *faces[j]->equation(), tolerance) == coincidence::none ||
+                compare_surfaces(*faces[i]->equation(), *faces[j]->equation(), tolerance) ==
+                    coincidence::none ||
                 !share_area(faces[i], faces[j], tolerance)) {
                 continue;
             }

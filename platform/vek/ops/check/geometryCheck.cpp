@@ -32,9 +32,11 @@ bool ends_at(const EDGE* edge, const VERTEX* vertex, double param) {
 }
 
 bool lies_on(const EDGE* edge, const surface& support) {
-    if (!edge->equation()) return support.test_point_tol(edge->start()->coords(), allowed_gap(edge->start()->tolerance()));
+    if (!edge->equation())
+        return support.test_point_tol(edge->start()->coords(), allowed_gap(edge->start()->tolerance()));
     return std::ranges::all_of(kSampleShares, [&](double share) {
-        return support.test_point_tol(edge->equation()->evaluate(edge->curve_range().interpolate(share)), allowed_gap(edge->tolerance()));
+        return support.test_point_tol(edge->equation()->evaluate(edge->curve_range().interpolate(share)),
+                                      allowed_gap(edge->tolerance()));
     });
 }
 
@@ -73,7 +75,8 @@ bool shape_agrees(const FACE* face) {
         const engine::FacePoint sample = engine::any_point(piece);
         const surface_foot foot = face->equation()->point_perp(from_engine(sample.point));
         if (!is_equal(foot.point, from_engine(sample.point), resfit) ||
-            (dot(face->equation()->evaluate_normal(foot.param), from_engine(sample.normal)) < 0) != face->reversed()) {
+            (dot(face->equation()->evaluate_normal(foot.param), from_engine(sample.normal)) < 0) !=
+                face->reversed()) {
             return false;
         }
     }
@@ -83,7 +86,8 @@ bool shape_agrees(const FACE* face) {
             balance[piece] -= engine::is_reversed(piece) != coedge->reversed() ? -1 : 1;
         }
     }
-    return !engine::pieces_of(face).empty() && std::ranges::all_of(balance, [](const auto& entry) { return entry.second == 0; });
+    return !engine::pieces_of(face).empty() &&
+           std::ranges::all_of(balance, [](const auto& entry) { return entry.second == 0; });
 }
 
 std::optional<ProblemId> fault_of(const TopoDS_Face& piece) {
@@ -109,8 +113,10 @@ void expect(Test is_sound, ProblemId id, ENTITY* entity, Problems& problems) {
 void check_edge(EDGE* edge, Problems& problems) {
     expect([&] { return shape_agrees(edge); }, ProblemId::kShapeDisagrees, edge, problems);
     if (!edge->equation()) return;
-    if (!ends_at(edge, edge->start(), edge->param_range().low())) problems.push_back({ProblemId::kVertexOffCurve, {edge->start(), edge}});
-    if (!ends_at(edge, edge->end(), edge->param_range().high())) problems.push_back({ProblemId::kVertexOffCurve, {edge->end(), edge}});
+    if (!ends_at(edge, edge->start(), edge->param_range().low()))
+        problems.push_back({ProblemId::kVertexOffCurve, {edge->start(), edge}});
+    if (!ends_at(edge, edge->end(), edge->param_range().high()))
+        problems.push_back({ProblemId::kVertexOffCurve, {edge->end(), edge}});
 }
 
 void check_face(FACE* face, Problems& problems) {
@@ -145,7 +151,8 @@ void check_shells(ENTITY* entity, Problems& problems) {
         if (lump->shells().size() < 2) continue;
         bool has_outer = false;
         for (SHELL* shell : lump->shells()) {
-            if (volume_moments(shell).size > 0 && std::exchange(has_outer, true)) problems.push_back({ProblemId::kShellInsideOut, {shell}});
+            if (volume_moments(shell).size > 0 && std::exchange(has_outer, true))
+                problems.push_back({ProblemId::kShellInsideOut, {shell}});
         }
     }
 }

@@ -51,30 +51,39 @@ private:
         for (std::size_t i = 0; i < ring.size(); ++i) {
             COEDGE* next = ring[(i + 1) % ring.size()];
             expect(ring[i]->next() == next && next->previous() == ring[i], ProblemId::kBrokenRing, ring[i]);
-            if (ring[i]->edge() && next->edge()) expect(ring[i]->end() == next->start(), ProblemId::kLoopHasGap, ring[i]);
+            if (ring[i]->edge() && next->edge())
+                expect(ring[i]->end() == next->start(), ProblemId::kLoopHasGap, ring[i]);
         }
     }
 
     void check(COEDGE* coedge) {
-        expect(coedge->edge() && coedge->edge()->coedges().contains(coedge), ProblemId::kCoedgeWithoutEdge, coedge);
+        expect(coedge->edge() && coedge->edge()->coedges().contains(coedge), ProblemId::kCoedgeWithoutEdge,
+               coedge);
         if (const WIRE* wire = coedge->wire()) {
-            expect(coedge->next() && coedge->next()->wire() == wire && coedge->previous() && coedge->previous()->wire() == wire,
+            expect(coedge->next() && coedge->next()->wire() == wire && coedge->previous() &&
+                       coedge->previous()->wire() == wire,
                    ProblemId::kBrokenRing, coedge);
         }
     }
 
     void check(EDGE* edge) {
         for (COEDGE* coedge : edge->coedges()) {
-            expect(coedge->alive() && coedge->edge() == edge && top_owner(coedge) == top_, ProblemId::kForeignNeighbour, edge);
+            expect(coedge->alive() && coedge->edge() == edge && top_owner(coedge) == top_,
+                   ProblemId::kForeignNeighbour, edge);
         }
         if (const Children<COEDGE> ring = edge->coedges(); ring.size() == 2) {
-            const auto is_wall = [](const COEDGE* coedge) { return coedge->face() && !coedge->face()->double_sided(); };
-            expect(!is_wall(ring[0]) || !is_wall(ring[1]) || ring[0]->reversed() != ring[1]->reversed(), ProblemId::kPartnersRunAlike, edge);
+            const auto is_wall = [](const COEDGE* coedge) {
+                return coedge->face() && !coedge->face()->double_sided();
+            };
+            expect(!is_wall(ring[0]) || !is_wall(ring[1]) || ring[0]->reversed() != ring[1]->reversed(),
+                   ProblemId::kPartnersRunAlike, edge);
         }
         if (!expect(edge->start() && edge->end(), ProblemId::kEdgeWithoutVertex, edge)) return;
-        expect(edge->start()->edges().contains(edge) && edge->end()->edges().contains(edge), ProblemId::kEdgeNotListed, edge);
+        expect(edge->start()->edges().contains(edge) && edge->end()->edges().contains(edge),
+               ProblemId::kEdgeNotListed, edge);
         if (edge->equation()) {
-            expect(edge->curve_range().bounded() && edge->curve_range().length() > 0, ProblemId::kBadRange, edge);
+            expect(edge->curve_range().bounded() && edge->curve_range().length() > 0, ProblemId::kBadRange,
+                   edge);
         } else {
             expect(edge->start() == edge->end(), ProblemId::kNoGeometry, edge);
         }
@@ -83,7 +92,8 @@ private:
     void check(VERTEX* vertex) {
         expect(vertex->geometry() && vertex->coords().is_finite(), ProblemId::kNoGeometry, vertex);
         for (const EDGE* edge : vertex->edges()) {
-            expect(edge->alive() && (edge->start() == vertex || edge->end() == vertex) && top_owner(edge) == top_,
+            expect(edge->alive() && (edge->start() == vertex || edge->end() == vertex) &&
+                       top_owner(edge) == top_,
                    ProblemId::kForeignNeighbour, vertex);
         }
     }

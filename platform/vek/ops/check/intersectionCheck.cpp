@@ -43,13 +43,15 @@ std::vector<ShapePair> interferences(const TopoDS_Shape& shape) {
 
 bool at_common_vertex(const EDGE* a, const EDGE* b, const position& point) {
     return std::ranges::any_of(std::array{a->start(), a->end()}, [&](const VERTEX* vertex) {
-        return (vertex == b->start() || vertex == b->end()) && is_equal(point, vertex->coords(), resfit + vertex->tolerance());
+        return (vertex == b->start() || vertex == b->end()) &&
+               is_equal(point, vertex->coords(), resfit + vertex->tolerance());
     });
 }
 
 std::optional<ProblemId> clash_of(const EDGE* a, const EDGE* b) {
     const CurvePart first{*a->equation(), a->curve_range()};
-    if (a == b) return self_intersections(first).empty() ? std::nullopt : std::optional(ProblemId::kWireEdgesCross);
+    if (a == b)
+        return self_intersections(first).empty() ? std::nullopt : std::optional(ProblemId::kWireEdgesCross);
     for (const CurveContact& contact : intersect_curves(first, {*b->equation(), b->curve_range()})) {
         if (contact.bounds_overlap) return ProblemId::kWireEdgesOverlap;
         if (!at_common_vertex(a, b, contact.point)) return ProblemId::kWireEdgesCross;
@@ -66,8 +68,11 @@ void check_face_intersections(ENTITY* entity, Problems& problems) {
     Problems found;
     for (const auto& [first, second] : engine::guarded([&] { return interferences(faces); })) {
         const ENTITY_LIST named{faces_of(index.owner(first)).front(), faces_of(index.owner(second)).back()};
-        const auto is_same = [&](const CKEN& known) { return std::ranges::is_permutation(known.entities, named.entities()); };
-        if (std::ranges::none_of(found, is_same)) found.push_back({ProblemId::kFacesIntersect, named.entities()});
+        const auto is_same = [&](const CKEN& known) {
+            return std::ranges::is_permutation(known.entities, named.entities());
+        };
+        if (std::ranges::none_of(found, is_same))
+            found.push_back({ProblemId::kFacesIntersect, named.entities()});
     }
     problems.insert(problems.end(), found.begin(), found.end());
 }
@@ -80,7 +85,8 @@ void check_wire_intersections(ENTITY* entity, Problems& problems) {
     for (std::size_t i = 0; i < edges.size(); ++i) {
         for (std::size_t j = i; j < edges.size(); ++j) {
             if (bounds[i].IsOut(bounds[j])) continue;
-            if (const auto clash = clash_of(edges[i], edges[j])) problems.push_back({*clash, ENTITY_LIST{edges[i], edges[j]}.entities()});
+            if (const auto clash = clash_of(edges[i], edges[j]))
+                problems.push_back({*clash, ENTITY_LIST{edges[i], edges[j]}.entities()});
         }
     }
 }

@@ -43,12 +43,14 @@ public:
         Eigen::SparseMatrix<double> rows(std::ssize(targets_), unknowns_);
         rows.setFromTriplets(entries_.begin(), entries_.end());
         Eigen::MatrixXd targets(rows.rows(), 3);
-        for (int i = 0; i < rows.rows(); ++i) targets.row(i) << targets_[i].x(), targets_[i].y(), targets_[i].z();
+        for (int i = 0; i < rows.rows(); ++i)
+            targets.row(i) << targets_[i].x(), targets_[i].y(), targets_[i].z();
         const Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> solver(rows.transpose() * rows);
         require(solver.info() == Eigen::Success, error::kFailed);
         const Eigen::MatrixXd solution = solver.solve(rows.transpose() * targets);
         std::vector<position> points;
-        for (int i = 0; i < unknowns_; ++i) points.emplace_back(solution(i, 0), solution(i, 1), solution(i, 2));
+        for (int i = 0; i < unknowns_; ++i)
+            points.emplace_back(solution(i, 0), solution(i, 1), solution(i, 2));
         return points;
     }
 
@@ -70,7 +72,8 @@ public:
     bs3_curve run() const {
         const int directed = request_.start_direction.has_value() + request_.end_direction.has_value();
         const int most_spans = 2 * static_cast<int>(points_.size()) + degree_;
-        for (int spans = request_.periodic ? degree_ + 2 : std::max(1, 2 + directed - degree_);; spans += 1 + spans / 4) {
+        for (int spans = request_.periodic ? degree_ + 2 : std::max(1, 2 + directed - degree_);;
+             spans += 1 + spans / 4) {
             const std::vector<double> knots = knots_for(spans);
             std::vector<double> params = chords_;
             for (int round = 0; round < kCorrections; ++round) {
@@ -96,7 +99,8 @@ private:
             const int turn = request_.periodic ? (i > spans) - (i < 0) : 0;
             const double place = std::clamp(i - turn * spans, 0, spans) * (chords_.size() - 1.0) / spans;
             const std::size_t before = std::min(static_cast<std::size_t>(place), chords_.size() - 2);
-            knots.push_back(std::lerp(chords_[before], chords_[before + 1], place - before) + turn * chords_.back());
+            knots.push_back(std::lerp(chords_[before], chords_[before + 1], place - before) +
+                            turn * chords_.back());
         }
         return knots;
     }
@@ -104,9 +108,11 @@ private:
     std::map<int, position> given_points(const std::vector<double>& knots, int count) const {
         if (request_.periodic) return {};
         std::map<int, position> given{{0, points_.front()}, {count - 1, points_.back()}};
-        if (request_.start_direction) given[1] = points_.front() + *request_.start_direction * (knots[degree_ + 1] / degree_);
+        if (request_.start_direction)
+            given[1] = points_.front() + *request_.start_direction * (knots[degree_ + 1] / degree_);
         if (request_.end_direction) {
-            given[count - 2] = points_.back() - *request_.end_direction * ((chords_.back() - knots[count - 1]) / degree_);
+            given[count - 2] =
+                points_.back() - *request_.end_direction * ((chords_.back() - knots[count - 1]) / degree_);
         }
         return given;
     }
@@ -140,7 +146,8 @@ private:
             const vector tangent = spline.derivative(params[i]);
             if (!tangent.is_zero()) {
                 const double step = dot(points_[i] - spline.evaluate(params[i]), tangent) / tangent.len_sq();
-                params[i] = std::clamp(params[i] + step, (params[i - 1] + params[i]) / 2, (params[i] + params[i + 1]) / 2);
+                params[i] = std::clamp(params[i] + step, (params[i - 1] + params[i]) / 2,
+                                       (params[i] + params[i + 1]) / 2);
             }
             worst = std::max(worst, distance(points_[i], spline.evaluate(params[i])));
         }
@@ -157,7 +164,8 @@ private:
 
 bs3_curve fit_points(const PointFit& request) {
     require(request.degree >= 1 && request.degree <= BSplCLib::MaxDegree() && request.tolerance >= 0);
-    for (const auto& direction : {request.start_direction, request.end_direction}) require(!direction || !direction->is_zero());
+    for (const auto& direction : {request.start_direction, request.end_direction})
+        require(!direction || !direction->is_zero());
     return Fitter(request).run();
 }
 

@@ -17,8 +17,8 @@ struct PointFit {
     std::optional<unit_vector> end_direction;
 };
 
-/// A least-squares B-spline, of few control points, that passes the points in order within the tolerance. An open
-/// one starts and ends on them exactly. Needs two distinct points, and three when periodic.
+/// A least-squares B-spline, of few control points, that passes the points in order within the tolerance. An
+/// open one starts and ends on them exactly. Needs two distinct points, and three when periodic.
 bs3_curve fit_points(const PointFit& request);
 
 }  // namespace VEK::ops

@@ -72,7 +72,8 @@ Approach approach(const Arc& a, const Arc& b, double s) {
         const vector tangent = a.path->derivative(s);
         const unit_vector other = normalise(b.path->derivative(t));
         const bool at_end = t == b.range.low() || t == b.range.high();
-        const vector across = at_end && std::abs(dot(gap, other)) > resmch ? tangent : tangent - other * dot(tangent, other);
+        const vector across =
+            at_end && std::abs(dot(gap, other)) > resmch ? tangent : tangent - other * dot(tangent, other);
         if (across.is_zero(resnor * tangent.len())) break;
         s = a.range.clamp(s + dot(gap, across) / across.len_sq());
     }
@@ -91,7 +92,8 @@ void add_approaches(const Arc& a, const Arc& b, double tolerance, std::vector<Ap
     }
 }
 
-/// Makes one contact, or the two ends of an overlap, of each run of approaches between which the curves do not part.
+/// Makes one contact, or the two ends of an overlap, of each run of approaches between which the curves do
+/// not part.
 template <class StayTogether>
 std::vector<CurveContact> contacts_of(std::vector<Approach> found, const curve& path, double tolerance,
                                       StayTogether stay_together) {
@@ -119,7 +121,8 @@ bool is_closed(const CurvePart& part, double tolerance) {
 
 }  // namespace
 
-std::vector<CurveContact> intersect_curves(const CurvePart& first, const CurvePart& second, double tolerance) {
+std::vector<CurveContact> intersect_curves(const CurvePart& first, const CurvePart& second,
+                                           double tolerance) {
     const std::vector<Arc> others = arcs_of(second);
     std::vector<Approach> found;
     for (const Arc& a : arcs_of(first)) {
@@ -127,16 +130,18 @@ std::vector<CurveContact> intersect_curves(const CurvePart& first, const CurvePa
     }
     const std::unique_ptr<curve> other = second.path.make_copy();
     other->limit(second.range);
-    std::vector<CurveContact> contacts =
-        contacts_of(std::move(found), first.path, tolerance, [&](const CurveContact& a, const CurveContact& b) {
+    std::vector<CurveContact> contacts = contacts_of(
+        std::move(found), first.path, tolerance, [&](const CurveContact& a, const CurveContact& b) {
             return std::ranges::all_of(std::array{0.3, 0.5, 0.7}, [&](double share) {
-                return other->test_point_tol(first.path.evaluate(std::lerp(a.first, b.first, share)), tolerance);
+                return other->test_point_tol(first.path.evaluate(std::lerp(a.first, b.first, share)),
+                                             tolerance);
             });
         });
     // A closed curve passes its seam twice.
     if (contacts.size() > 1 && !contacts.back().bounds_overlap && is_closed(first, tolerance) &&
         first.path.length(contacts.back().first, first.range.high()) +
-                first.path.length(first.range.low(), contacts.front().first) < std::max(resfit, 2 * tolerance)) {
+                first.path.length(first.range.low(), contacts.front().first) <
+            std::max(resfit, 2 * tolerance)) {
         contacts.pop_back();
     }
     return contacts;
@@ -155,9 +160,9 @@ std::vector<CurveContact> self_intersections(const CurvePart& part, double toler
         const double between = part.path.length(entry.contact.first, entry.contact.second);
         return (closed ? std::min(between, length - between) : between) < resfit + 2 * tolerance;
     });
-    return contacts_of(std::move(found), part.path, tolerance, [&](const CurveContact& a, const CurveContact& b) {
-        return is_equal(a.point, b.point, resfit);
-    });
+    return contacts_of(
+        std::move(found), part.path, tolerance,
+        [&](const CurveContact& a, const CurveContact& b) { return is_equal(a.point, b.point, resfit); });
 }
 
 }  // namespace VEK::ops

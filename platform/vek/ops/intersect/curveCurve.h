@@ -23,7 +23,8 @@ struct CurveContact {
 
 /// Where the parts come within `tolerance` of each other, in order along the first. Each crossing or touch is
 /// one contact, at its closest point on the first curve; a shared stretch gives its two ends.
-std::vector<CurveContact> intersect_curves(const CurvePart& first, const CurvePart& second, double tolerance = resabs);
+std::vector<CurveContact> intersect_curves(const CurvePart& first, const CurvePart& second,
+                                           double tolerance = resabs);
 
 /// Where a curve meets itself, other than by closing; `first` is the smaller parameter.
 std::vector<CurveContact> self_intersections(const CurvePart& part, double tolerance = resabs);

@@ -27,7 +27,8 @@ public:
 
     void test(VERTEX* vertex) {
         const double t = std::max(0.0, line_.param(vertex->coords()));
-        if (is_equal(line_.evaluate(t), vertex->coords(), std::max(radius_, vertex->tolerance()))) add(vertex, t);
+        if (is_equal(line_.evaluate(t), vertex->coords(), std::max(radius_, vertex->tolerance())))
+            add(vertex, t);
     }
 
     void test(EDGE* edge) {
@@ -36,7 +37,8 @@ public:
         const double reach = distance(line_.root_point(), bounds.mid()) + bounds.diagonal().len() + radius_;
         const double radius = std::max(radius_, edge->tolerance());
         bool in_overlap = false;
-        for (const CurveContact& contact : intersect_curves({line_, {0, reach}}, {*edge->equation(), edge->curve_range()}, radius)) {
+        for (const CurveContact& contact :
+             intersect_curves({line_, {0, reach}}, {*edge->equation(), edge->curve_range()}, radius)) {
             if (!in_overlap) add_unless_covered(edge, contact.first, radius);
             if (contact.bounds_overlap) in_overlap = !in_overlap;
         }
@@ -72,13 +74,15 @@ private:
 
     std::vector<double> crossings(const TopoDS_Face& piece, bool starts_on_surface) const {
         std::vector<double> found;
-        if (starts_on_surface && BRepClass_FaceClassifier(piece, engine_line().Location(), resabs).State() != TopAbs_OUT) {
+        if (starts_on_surface &&
+            BRepClass_FaceClassifier(piece, engine_line().Location(), resabs).State() != TopAbs_OUT) {
             found.push_back(0);
         }
         IntCurvesFace_Intersector intersector(piece, Precision::Confusion());
         intersector.Perform(engine_line(), 0, Precision::Infinite());
         require(intersector.IsDone(), engine::kEngineFailed);
-        for (int i = 1; i <= intersector.NbPnt(); ++i) found.push_back(std::max(0.0, intersector.WParameter(i)));
+        for (int i = 1; i <= intersector.NbPnt(); ++i)
+            found.push_back(std::max(0.0, intersector.WParameter(i)));
         return found;
     }
 
@@ -90,7 +94,9 @@ private:
         for (const RayHit& hit : hits_) {
             if (std::abs(hit.distance - t) > kRadiiApart * radius) continue;
             const std::vector<ENTITY*> parts = entity_and_below(entity);
-            if (hit.entity == entity ? std::abs(hit.distance - t) <= 2 * resabs : std::ranges::count(parts, hit.entity) > 0) return;
+            if (hit.entity == entity ? std::abs(hit.distance - t) <= 2 * resabs
+                                     : std::ranges::count(parts, hit.entity) > 0)
+                return;
         }
         add(entity, t);
     }
@@ -112,7 +118,8 @@ void test_all(const ENTITY_LIST& parts, Shot& shot) {
 }  // namespace
 
 std::vector<RayHit> fire_ray(const Ray& ray, std::span<ENTITY* const> targets) {
-    require(!targets.empty() && ray.start.is_finite() && ray.direction.is_finite() && !ray.direction.is_zero() && ray.radius >= 0);
+    require(!targets.empty() && ray.start.is_finite() && ray.direction.is_finite() &&
+            !ray.direction.is_zero() && ray.radius >= 0);
     ENTITY_LIST owners;
     std::vector<ENTITY_LIST> parts;
     for (const ENTITY* target : targets) {

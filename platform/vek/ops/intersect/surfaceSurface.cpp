@@ -21,8 +21,10 @@ constexpr double kReach = 10;
 
 /// A box round a bounded surface, or round the place that defines an endless one.
 box neighbourhood(const surface& shape) {
-    const std::vector<double> us = shape.breaks(par_axis::u, VEK::detail::finite_part(shape.param_range(par_axis::u)));
-    const std::vector<double> vs = shape.breaks(par_axis::v, VEK::detail::finite_part(shape.param_range(par_axis::v)));
+    const std::vector<double> us =
+        shape.breaks(par_axis::u, VEK::detail::finite_part(shape.param_range(par_axis::u)));
+    const std::vector<double> vs =
+        shape.breaks(par_axis::v, VEK::detail::finite_part(shape.param_range(par_axis::v)));
     box bounds;
     for (const double u : VEK::detail::subdivided(us, 2)) {
         for (const double v : VEK::detail::subdivided(vs, 2)) bounds |= shape.evaluate({u, v});
@@ -34,22 +36,28 @@ box scene_of(const box& contents) { return contents.widened(kReach * contents.di
 
 /// The part of `shape` that may lie in `scene`; null when none does.
 Handle(Geom_Surface) engine_patch(const surface& shape, const box& scene) {
-    const std::optional<par_box> range = shape.param_range().bounded() ? shape.param_range() : shape.param_range_in_box(scene);
+    const std::optional<par_box> range =
+        shape.param_range().bounded() ? shape.param_range() : shape.param_range_in_box(scene);
     if (!range) return nullptr;
     const Handle(Geom_Surface) geometry = engine::to_engine(shape, scene);
     const bool is_whole = shape.param_range().bounded() && !shape.limits() && !shape.as<torus>();
-    if (is_whole || (shape.as<cone>() && !shape.as<cone>()->circular() && !shape.limits() && !shape.as<cone>()->cylinder())) return geometry;
+    if (is_whole || (shape.as<cone>() && !shape.as<cone>()->circular() && !shape.limits() &&
+                     !shape.as<cone>()->cylinder()))
+        return geometry;
     const par_box used = engine::ParameterMap(shape, geometry).to_engine(*range);
-    return new Geom_RectangularTrimmedSurface(geometry, used.low().u, used.high().u, used.low().v, used.high().v);
+    return new Geom_RectangularTrimmedSurface(geometry, used.low().u, used.high().u, used.low().v,
+                                              used.high().v);
 }
 
 /// Whether both surfaces hold all of a line or an ellipse, of which the engine may have found a part.
 bool is_whole_on(const curve& path, const surface& first, const surface& second, const box& scene) {
     if (path.as<intcurve>()) return false;
     const double far = scene.diagonal().len();
-    const interval range = path.as<straight>() ? interval(-far, far) + path.param(scene.mid()) : path.param_range();
+    const interval range =
+        path.as<straight>() ? interval(-far, far) + path.param(scene.mid()) : path.param_range();
     return std::ranges::all_of(VEK::detail::subdivided(path.breaks(range), 4), [&](double t) {
-        return first.test_point_tol(path.evaluate(t), resfit) && second.test_point_tol(path.evaluate(t), resfit);
+        return first.test_point_tol(path.evaluate(t), resfit) &&
+               second.test_point_tol(path.evaluate(t), resfit);
     });
 }
 
@@ -58,13 +66,15 @@ SurfaceIntersection intersect_planes(const plane& first, const plane& second) {
     const vector along = cross(first.normal(), second.normal());
     if (along.is_zero(resnor)) return result;
     const double height = dot(second.root_point() - first.root_point(), second.normal());
-    result.curves.push_back(straight::make(first.root_point() + cross(along, first.normal()) * (height / along.len_sq()), normalise(along)));
+    result.curves.push_back(straight::make(
+        first.root_point() + cross(along, first.normal()) * (height / along.len_sq()), normalise(along)));
     return result;
 }
 
 }  // namespace
 
-SurfaceIntersection intersect_surfaces(const surface& first, const surface& second, const box& region, double tolerance) {
+SurfaceIntersection intersect_surfaces(const surface& first, const surface& second, const box& region,
+                                       double tolerance) {
     require(tolerance >= 0);
     if (first.as<plane>() && second.as<plane>() && !first.limits() && !second.limits()) {
         return intersect_planes(*first.as<plane>(), *second.as<plane>());
@@ -92,7 +102,8 @@ SurfaceIntersection intersect_surfaces(const surface& first, const surface& seco
             }
             result.curves.push_back(std::move(span.equation));
         }
-        for (int i = 1; i <= intersector.NbPoints(); ++i) result.points.push_back(engine::from_engine(intersector.Point(i)));
+        for (int i = 1; i <= intersector.NbPoints(); ++i)
+            result.points.push_back(engine::from_engine(intersector.Point(i)));
     });
     return result;
 }
@@ -122,7 +133,8 @@ std::vector<position> intersect_curve_surface(const curve& path, const surface& 
         require(intersector.IsDone(), engine::kEngineFailed);
         for (int i = 1; i <= intersector.NbPoints(); ++i) {
             const position point = engine::from_engine(intersector.Point(i));
-            if (std::ranges::none_of(points, [&](const position& known) { return is_equal(known, point); })) points.push_back(point);
+            if (std::ranges::none_of(points, [&](const position& known) { return is_equal(known, point); }))
+                points.push_back(point);
         }
     });
     std::ranges::sort(points, {}, [&](const position& point) { return path.param(point); });

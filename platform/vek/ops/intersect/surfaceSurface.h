@@ -14,8 +14,9 @@ struct SurfaceIntersection {
     std::vector<position> points;
 };
 
-/// Where two surfaces meet, within their limits; nothing when they coincide. An endless curve other than a line
-/// is followed to well beyond `region` and the surfaces' own sizes. `tolerance` is that of fitted curves.
+/// Where two surfaces meet, within their limits; nothing when they coincide. An endless curve other than a
+/// line is followed to well beyond `region` and the surfaces' own sizes. `tolerance` is that of fitted
+/// curves.
 SurfaceIntersection intersect_surfaces(const surface& first, const surface& second, const box& region = {},
                                        double tolerance = resabs);
 

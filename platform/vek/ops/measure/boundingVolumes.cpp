@@ -22,9 +22,9 @@ constexpr int kSpreadAxes = 150;
 constexpr std::size_t kMaxOwnAxes = 150;
 /// So many of the best axes are improved.
 constexpr std::size_t kFinalists = 6;
-constexpr int kMaxRounds = 8;
+constexpr int kMaxRounds = 4;
 constexpr double kFirstTilt = 0.1;
-constexpr double kLastTilt = 1e-9;
+constexpr double kLastTilt = 1e-7;
 constexpr int kTiltDirections = 12;
 /// A volume must be smaller by this share to displace one found earlier, which has the plainer axis.
 constexpr double kClearGain = 1e-9;
@@ -61,9 +61,11 @@ public:
     position farthest(const vector& direction) {
         position best = parts_.front().farthest(direction);
         for (std::size_t i = 1; i < parts_.size(); ++i) {
-            if (const position point = parts_[i].farthest(direction); dot(point - best, direction) > 0) best = point;
+            if (const position point = parts_[i].farthest(direction); dot(point - best, direction) > 0)
+                best = point;
         }
-        if (std::ranges::none_of(points_, [&](const position& known) { return is_equal(known, best); })) points_.push_back(best);
+        if (std::ranges::none_of(points_, [&](const position& known) { return is_equal(known, best); }))
+            points_.push_back(best);
         return best;
     }
 
@@ -80,13 +82,16 @@ private:
     void add_axes(const ENTITY* entity, const transf& placement) {
         for (const FACE* face : faces_of(entity)) {
             if (!face->equation()) continue;
-            if (const auto* flat = face->equation()->as<plane>()) add_axis(transform_normal(flat->normal(), placement));
-            if (const auto* round = dynamic_cast<const axial_surface*>(face->equation())) add_axis(round->axis() * placement);
+            if (const auto* flat = face->equation()->as<plane>())
+                add_axis(transform_normal(flat->normal(), placement));
+            if (const auto* round = dynamic_cast<const axial_surface*>(face->equation()))
+                add_axis(round->axis() * placement);
         }
         for (const EDGE* edge : edges_of(entity)) {
             if (!edge->equation()) continue;
             if (const auto* line = edge->equation()->as<straight>()) add_axis(line->direction() * placement);
-            if (const auto* arc = edge->equation()->as<ellipse>()) add_axis(transform_normal(arc->normal(), placement));
+            if (const auto* arc = edge->equation()->as<ellipse>())
+                add_axis(transform_normal(arc->normal(), placement));
         }
     }
 
@@ -128,7 +133,8 @@ struct BoxFit {
         const View view(hull.points(), axis);
         const unit_vector x(view.in_space(smallest_rectangle(view.shadows).side));
         const unit_vector y(cross(axis, x));
-        return {{hull.range_along(x), hull.range_along(y), hull.range_along(axis)}, coordinate_transf({}, x, y)};
+        return {{hull.range_along(x), hull.range_along(y), hull.range_along(axis)},
+                coordinate_transf({}, x, y)};
     }
     static double volume(const OrientedBox& shape) {
         const vector size = shape.extent.diagonal();
@@ -168,9 +174,11 @@ struct CylinderFit {
     /// Towards the farthest known point, and all round.
     static std::vector<vector> spokes(const View& view, const position& centre, int count) {
         const par_pos middle(dot(centre.as_vector(), view.right), dot(centre.as_vector(), view.up));
-        const par_pos farthest = std::ranges::max(view.shadows, {}, [&](const par_pos& p) { return (p - middle).len(); });
+        const par_pos farthest =
+            std::ranges::max(view.shadows, {}, [&](const par_pos& p) { return (p - middle).len(); });
         std::vector<vector> result{view.in_space(farthest - middle)};
-        for (int i = 0; i < count; ++i) result.push_back(view.in_space({std::cos(2 * pi * i / count), std::sin(2 * pi * i / count)}));
+        for (int i = 0; i < count; ++i)
+            result.push_back(view.in_space({std::cos(2 * pi * i / count), std::sin(2 * pi * i / count)}));
         return result;
     }
 };
@@ -179,7 +187,7 @@ struct CylinderFit {
 /// volume has creases that a fixed set would not get along.
 template <class Fit>
 unit_vector improved(const std::vector<position>& points, unit_vector axis) {
-    constexpr int kMaxTrials = 150;
+    constexpr int kMaxTrials = 80;
     double least = Fit::estimate(View(points, axis));
     double tilt = kFirstTilt;
     for (int trial = 0; trial < kMaxTrials && tilt > kLastTilt; ++trial) {
@@ -201,8 +209,12 @@ template <class Fit>
 typename Fit::Shape minimum(std::span<const PlacedEntity> entities) {
     Hull hull(entities);
     std::vector<std::pair<double, unit_vector>> ranking;
-    const auto rank = [&](const unit_vector& axis) { ranking.emplace_back(Fit::estimate(View(hull.points(), axis)), axis); };
-    const auto sort = [&] { std::ranges::stable_sort(ranking, {}, [](const auto& entry) { return entry.first; }); };
+    const auto rank = [&](const unit_vector& axis) {
+        ranking.emplace_back(Fit::estimate(View(hull.points(), axis)), axis);
+    };
+    const auto sort = [&] {
+        std::ranges::stable_sort(ranking, {}, [](const auto& entry) { return entry.first; });
+    };
 
     std::optional<typename Fit::Shape> best;
     // Enclosing adds the points that the estimate missed, so the next round is better informed.
@@ -235,6 +247,8 @@ typename Fit::Shape minimum(std::span<const PlacedEntity> entities) {
 
 OrientedBox minimum_box(std::span<const PlacedEntity> entities) { return minimum<BoxFit>(entities); }
 
-BoundingCylinder minimum_cylinder(std::span<const PlacedEntity> entities) { return minimum<CylinderFit>(entities); }
+BoundingCylinder minimum_cylinder(std::span<const PlacedEntity> entities) {
+    return minimum<CylinderFit>(entities);
+}
 
 }  // namespace VEK::ops

@@ -5,7 +5,8 @@
 #include "platform/vek/ops/measure/extremes.h"
 
 // The volume always holds the entities and touches them. Its direction is the best that a search finds which
-// starts from their own axes and normals and from all round the sphere. Both fail for entities without points.
+// starts from their own axes and normals and from all round the sphere. Both fail for entities without
+// points.
 namespace VEK::ops {
 
 struct PlacedEntity {

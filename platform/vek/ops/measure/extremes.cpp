@@ -58,8 +58,9 @@ void climb(const curve& path, const interval& range, Summit& summit) {
         const double after = slope(samples[i]);
         if (before > 0 && after <= 0) {
             std::uintmax_t steps = kMaxSteps;
-            const auto bracket = boost::math::tools::toms748_solve(
-                slope, samples[i - 1], samples[i], before, after, boost::math::tools::eps_tolerance<double>(), steps);
+            const auto bracket =
+                boost::math::tools::toms748_solve(slope, samples[i - 1], samples[i], before, after,
+                                                  boost::math::tools::eps_tolerance<double>(), steps);
             summit.offer(path.evaluate(bracket.first));
         }
         before = after;
@@ -82,7 +83,8 @@ public:
 
     void climb(Summit& summit) {
         const gp_Vec up = engine::to_engine(summit.up());
-        if (surface_.GetType() == GeomAbs_Sphere) return offer_normal(surface_.Sphere().Position(), up, summit);
+        if (surface_.GetType() == GeomAbs_Sphere)
+            return offer_normal(surface_.Sphere().Position(), up, summit);
         if (surface_.GetType() == GeomAbs_Torus) return offer_normal(surface_.Torus().Position(), up, summit);
         for (std::size_t i = 0; i < us_.size(); ++i) {
             for (std::size_t j = 0; j < vs_.size(); ++j) {
@@ -111,7 +113,9 @@ private:
         const double middle_v = (surface_.FirstVParameter() + surface_.LastVParameter()) / 2;
         const double longitude = std::hypot(x, y) < resmch ? middle_u : std::atan2(y, x);
         const auto offer_angles = [&](double u, double v) {
-            offer({VEK::detail::nearest_turn(u, middle_u, kTurn), VEK::detail::nearest_turn(v, middle_v, kTurn)}, summit);
+            offer({VEK::detail::nearest_turn(u, middle_u, kTurn),
+                   VEK::detail::nearest_turn(v, middle_v, kTurn)},
+                  summit);
         };
         offer_angles(longitude, latitude);
         // The inner part of a tube that crosses its axis bulges on the far side.
@@ -139,12 +143,15 @@ private:
             gp_Pnt point;
             gp_Vec du, dv, duu, dvv, duv;
             surface_.D2(uv.X(), uv.Y(), point, du, dv, duu, dvv, duv);
-            const double weight = damping * (duu.Magnitude() + dvv.Magnitude() + du.Magnitude() + dv.Magnitude());
+            const double weight =
+                damping * (duu.Magnitude() + dvv.Magnitude() + du.Magnitude() + dv.Magnitude());
             const double a = weight - duu.Dot(up);
             const double b = -duv.Dot(up);
             const double c = weight - dvv.Dot(up);
             if (a > 0 && a * c > b * b) {
-                const gp_Vec2d move = gp_Vec2d(c * du.Dot(up) - b * dv.Dot(up), a * dv.Dot(up) - b * du.Dot(up)) / (a * c - b * b);
+                const gp_Vec2d move =
+                    gp_Vec2d(c * du.Dot(up) - b * dv.Dot(up), a * dv.Dot(up) - b * du.Dot(up)) /
+                    (a * c - b * b);
                 const gp_Pnt2d next(std::clamp(uv.X() + move.X(), us_.front(), us_.back()),
                                     std::clamp(uv.Y() + move.Y(), vs_.front(), vs_.back()));
                 const double gain = gp_Vec(point, surface_.Value(next.X(), next.Y())).Dot(up);
@@ -175,7 +182,8 @@ Extremes::Extremes(const ENTITY* entity, const transf& placement) {
         if (const auto* vertex = entity_cast<VERTEX>(part)) corners_.push_back(vertex->coords());
         if (const auto* edge = entity_cast<EDGE>(part); edge && edge->equation()) {
             require(edge->curve_range().bounded());
-            if (!edge->equation()->as<straight>()) curves_.emplace_back(edge->geometry()->shared_equation(), edge->curve_range());
+            if (!edge->equation()->as<straight>())
+                curves_.emplace_back(edge->geometry()->shared_equation(), edge->curve_range());
         }
         if (const auto* face = entity_cast<FACE>(part); face && face->equation()) {
             if (face->equation()->get_type() <= surface_type::cone) {
@@ -193,9 +201,12 @@ Extremes::Extremes(const surface& support) {
     const par_box range = support.param_range();
     for (const par_pos& corner : {range.low(), range.high()}) {
         corners_.push_back(support.evaluate(corner));
-        corners_.push_back(support.evaluate({corner.u, corner == range.low() ? range.high().v : range.low().v}));
-        if (auto side = support.u_param_line(corner.v)) curves_.emplace_back(std::move(side), range.u_range());
-        if (auto side = support.v_param_line(corner.u)) curves_.emplace_back(std::move(side), range.v_range());
+        corners_.push_back(
+            support.evaluate({corner.u, corner == range.low() ? range.high().v : range.low().v}));
+        if (auto side = support.u_param_line(corner.v))
+            curves_.emplace_back(std::move(side), range.u_range());
+        if (auto side = support.v_param_line(corner.u))
+            curves_.emplace_back(std::move(side), range.v_range());
     }
     if (support.get_type() <= surface_type::cone) return;
     engine::guarded([&] {

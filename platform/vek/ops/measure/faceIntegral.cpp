@@ -42,7 +42,10 @@ void for_each_node(double from, double to, Visit visit) {
 class FaceIntegral {
 public:
     FaceIntegral(const TopoDS_Face& face, const position& origin, Density density)
-        : face_(TopoDS::Face(face.Oriented(TopAbs_FORWARD))), surface_(face_), origin_(origin), density_(density) {
+        : face_(TopoDS::Face(face.Oriented(TopAbs_FORWARD))),
+          surface_(face_),
+          origin_(origin),
+          density_(density) {
         require(is_bounded(surface_));
         breaks_ = u_spans(surface_);
         for (TopExp_Explorer edges(face_, TopAbs_EDGE); edges.More(); edges.Next()) {
@@ -63,7 +66,8 @@ public:
         };
         for (const BRepAdaptor_Curve2d& curve : boundary_) {
             const std::vector<double> breaks = spans(curve);
-            for (std::size_t i = 1; i < breaks.size(); ++i) magnitude += push(along(curve, breaks[i - 1], breaks[i]));
+            for (std::size_t i = 1; i < breaks.size(); ++i)
+                magnitude += push(along(curve, breaks[i - 1], breaks[i]));
         }
         for (int step = 0; step < kMaxRefinements && error > accuracy * magnitude; ++step) {
             const Arc worst = arcs.top();
@@ -107,13 +111,15 @@ private:
             const gp_Vec n = du.Crossed(dv);
             const vector normal(n.X(), n.Y(), n.Z());
             const vector point = position(at.X(), at.Y(), at.Z()) - origin_;
-            strip.moments.add(point, weight * (density_ == Density::kArea ? normal.len() : dot(point, normal)));
+            strip.moments.add(point,
+                              weight * (density_ == Density::kArea ? normal.len() : dot(point, normal)));
             strip.polar += weight * normal.len() * point.len_sq();
         };
         const bool simple = surface_.GetType() == GeomAbs_Plane || breaks_.size() > kFewSpans;
         for (std::size_t i = 1; i < breaks_.size() && breaks_[i - 1] < end.X(); ++i) {
             const double to = i + 1 == breaks_.size() ? end.X() : std::min(breaks_[i], end.X());
-            simple ? for_each_node<EmbeddedGauss>(breaks_[i - 1], to, add) : for_each_node<Kronrod>(breaks_[i - 1], to, add);
+            simple ? for_each_node<EmbeddedGauss>(breaks_[i - 1], to, add)
+                   : for_each_node<Kronrod>(breaks_[i - 1], to, add);
         }
         return strip;
     }
@@ -155,7 +161,8 @@ Moments area_moments(const TopoDS_Face& face, const position& origin, double acc
 
 Moments cone_moments(const TopoDS_Face& face, const position& apex, double accuracy) {
     Moments cone;
-    cone.add(FaceIntegral(face, apex, Density::kCone).compute(accuracy), face.Orientation() == TopAbs_REVERSED ? -1 : 1);
+    cone.add(FaceIntegral(face, apex, Density::kCone).compute(accuracy),
+             face.Orientation() == TopAbs_REVERSED ? -1 : 1);
     // A moment of degree k grows with the power k + 2 of the way from the apex.
     cone.size /= 3;
     cone.error /= 3;

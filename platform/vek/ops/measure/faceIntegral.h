@@ -4,8 +4,9 @@
 
 #include "platform/vek/ops/measure/moments.h"
 
-// The engine's own integrals step over knots and keep only some five digits on splines. These follow the spans,
-// and refine until the relative `accuracy` is reached. Call them inside a guard; an unbounded face fails.
+// The engine's own integrals step over knots and keep only some five digits on splines. These follow the
+// spans, and refine until the relative `accuracy` is reached. Call them inside a guard; an unbounded face
+// fails.
 namespace VEK::ops {
 
 /// The moments of `face` about `origin`. They are negative if its boundary runs the wrong way round.

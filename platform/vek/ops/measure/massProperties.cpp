@@ -29,14 +29,16 @@ std::vector<TopoDS_Face> placed_pieces(const std::vector<FACE*>& faces) {
     std::vector<TopoDS_Face> pieces;
     for (const FACE* face : faces) {
         require(face->equation(), error::kFaceWithoutSurface);
-        for (const TopoDS_Face& piece : engine::faces_in(engine::placed_shape_of(face))) pieces.push_back(piece);
+        for (const TopoDS_Face& piece : engine::faces_in(engine::placed_shape_of(face)))
+            pieces.push_back(piece);
     }
     return pieces;
 }
 
 /// Integrates about the middle of `entity`, so that one far from the origin loses no digits.
 template <class Integral>
-Moments sum_over(const ENTITY* entity, const std::vector<TopoDS_Face>& pieces, Integral integral, double accuracy) {
+Moments sum_over(const ENTITY* entity, const std::vector<TopoDS_Face>& pieces, Integral integral,
+                 double accuracy) {
     if (pieces.empty()) return {};
     const Bnd_Box bounds = engine::bounds_of(entity);
     require(!bounds.IsVoid() && !bounds.IsOpen());
@@ -90,8 +92,9 @@ Moments length_moments(const ENTITY* entity) {
             for (std::size_t node = 0; node < Gauss::abscissa().size(); ++node) {
                 for (const double side : {-0.5, 0.5}) {
                     const double t = span.mid() + side * span.length() * Gauss::abscissa()[node];
-                    total.add((path->evaluate(t) * placement).as_vector(),
-                              (path->derivative(t) * placement).len() * span.length() / 2 * Gauss::weights()[node]);
+                    total.add(
+                        (path->evaluate(t) * placement).as_vector(),
+                        (path->derivative(t) * placement).len() * span.length() / 2 * Gauss::weights()[node]);
                 }
             }
         }

@@ -9,7 +9,8 @@ namespace VEK::ops {
 
 inline constexpr double kDefaultAccuracy = 1e-8;
 
-/// Of the material that the closed shells in `entity` bound. Sheets have none, and a reversed solid's is negative.
+/// Of the material that the closed shells in `entity` bound. Sheets have none, and a reversed solid's is
+/// negative.
 Moments volume_moments(const ENTITY* entity, double accuracy = kDefaultAccuracy);
 
 /// Of the faces in `entity`; a double-sided face counts once. Fails for an unbounded face.

@@ -26,16 +26,19 @@ struct Outline {
 
     bool lies_on(const Outline& other, double tolerance) const {
         const auto is_on_other = [&](const position& point) {
-            return std::ranges::any_of(other.curves, [&](const auto& path) { return path->test_point_tol(point, tolerance); });
+            return std::ranges::any_of(
+                other.curves, [&](const auto& path) { return path->test_point_tol(point, tolerance); });
         };
         return other.bounds.contains(bounds, tolerance) && std::ranges::all_of(curves, [&](const auto& path) {
-            return std::ranges::all_of(path->sample(path->param_range()), is_on_other);
-        });
+                   return std::ranges::all_of(path->sample(path->param_range()), is_on_other);
+               });
     }
 
     bool matches(const Outline& other, double tolerance) const {
-        return bounds.contains(other.bounds, tolerance) && lies_on(other, tolerance) && other.lies_on(*this, tolerance) &&
-               (!support || !other.support || compare_surfaces(*support, *other.support, tolerance) != coincidence::none);
+        return bounds.contains(other.bounds, tolerance) && lies_on(other, tolerance) &&
+               other.lies_on(*this, tolerance) &&
+               (!support || !other.support ||
+                compare_surfaces(*support, *other.support, tolerance) != coincidence::none);
     }
 
     box bounds;
@@ -44,7 +47,8 @@ struct Outline {
 };
 
 template <class Kind>
-std::vector<std::pair<Kind*, Kind*>> matching(const BODY* first, const BODY* second, double tolerance, bool placed) {
+std::vector<std::pair<Kind*, Kind*>> matching(const BODY* first, const BODY* second, double tolerance,
+                                              bool placed) {
     require_alive(first);
     require_alive(second);
     const std::vector<Kind*> candidates = collect<Kind>(second);
@@ -54,7 +58,8 @@ std::vector<std::pair<Kind*, Kind*>> matching(const BODY* first, const BODY* sec
     for (Kind* entity : collect<Kind>(first)) {
         const Outline outline(entity, placed);
         for (std::size_t i = 0; i < candidates.size(); ++i) {
-            if (outline.matches(outlines[i], std::max(tolerance, resabs))) pairs.emplace_back(entity, candidates[i]);
+            if (outline.matches(outlines[i], std::max(tolerance, resabs)))
+                pairs.emplace_back(entity, candidates[i]);
         }
     }
     return pairs;
@@ -62,11 +67,13 @@ std::vector<std::pair<Kind*, Kind*>> matching(const BODY* first, const BODY* sec
 
 }  // namespace
 
-std::vector<std::pair<FACE*, FACE*>> matching_faces(const BODY* first, const BODY* second, double tolerance, bool placed) {
+std::vector<std::pair<FACE*, FACE*>> matching_faces(const BODY* first, const BODY* second, double tolerance,
+                                                    bool placed) {
     return matching<FACE>(first, second, tolerance, placed);
 }
 
-std::vector<std::pair<EDGE*, EDGE*>> matching_edges(const BODY* first, const BODY* second, double tolerance, bool placed) {
+std::vector<std::pair<EDGE*, EDGE*>> matching_edges(const BODY* first, const BODY* second, double tolerance,
+                                                    bool placed) {
     return matching<EDGE>(first, second, tolerance, placed);
 }
 

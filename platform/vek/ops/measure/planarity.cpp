@@ -19,15 +19,19 @@ Planarity planarity_along(const std::vector<Step>& steps) {
     double tolerance = resabs;
     for (const auto& [edge, backwards] : steps) {
         weight.add(length_moments(edge));
-        std::vector<position> samples = edge->equation() ? edge->equation()->sample(edge->curve_range()) : std::vector{edge->start()->coords()};
+        std::vector<position> samples = edge->equation() ? edge->equation()->sample(edge->curve_range())
+                                                         : std::vector{edge->start()->coords()};
         if (backwards != edge->reversed()) std::ranges::reverse(samples);
         const transf placement = transform_of(edge);
         for (const position& sample : samples) points.push_back(sample * placement);
         tolerance = std::max(tolerance, edge->tolerance());
     }
     const position middle = weight.size > 0 ? weight.centre() : points.front();
-    const vector reach = std::ranges::max(points, {}, [&](const position& point) { return distance(point, middle); }) - middle;
-    if (std::ranges::all_of(points, [&](const position& point) { return cross(point - middle, normalise(reach)).is_zero(tolerance); })) {
+    const vector reach =
+        std::ranges::max(points, {}, [&](const position& point) { return distance(point, middle); }) - middle;
+    if (std::ranges::all_of(points, [&](const position& point) {
+            return cross(point - middle, normalise(reach)).is_zero(tolerance);
+        })) {
         return {Planarity::kStraight, {middle, reach.is_zero() ? z_axis : any_perpendicular(reach)}};
     }
     const std::optional<plane_frame> plane = VEK::detail::fit_plane(points, tolerance);

@@ -15,7 +15,8 @@ std::vector<par_pos> convex_hull(std::vector<par_pos> points) {
     for (int half = 0; half < 2; ++half) {
         const std::size_t start = hull.size();
         for (const par_pos& point : points) {
-            while (hull.size() >= start + 2 && cross(hull.back() - hull.end()[-2], point - hull.back()) <= 0) hull.pop_back();
+            while (hull.size() >= start + 2 && cross(hull.back() - hull.end()[-2], point - hull.back()) <= 0)
+                hull.pop_back();
             hull.push_back(point);
         }
         hull.pop_back();
@@ -33,7 +34,8 @@ BoundingCircle circle_on(const par_pos& a, const par_pos& b) { return {a + (b - 
 BoundingCircle circle_on(const par_pos& a, const par_pos& b, const par_pos& c) {
     const par_vec p = b - a;
     const par_vec q = c - a;
-    const par_vec offset = par_vec(q.dv * dot(p, p) - p.dv * dot(q, q), p.du * dot(q, q) - q.du * dot(p, p)) / (2 * cross(p, q));
+    const par_vec offset =
+        par_vec(q.dv * dot(p, p) - p.dv * dot(q, q), p.du * dot(q, q) - q.du * dot(p, p)) / (2 * cross(p, q));
     return {a + offset, offset.len()};
 }
 
@@ -67,7 +69,8 @@ BoundingRectangle smallest_rectangle(std::vector<par_pos> points) {
             high = std::max(high, dot(side, point - hull[i]));
             width = std::max(width, cross(side, point - hull[i]));
         }
-        if (!std::exchange(found, true) || (high - low) * width < best.length * best.width) best = {side, high - low, width};
+        if (!std::exchange(found, true) || (high - low) * width < best.length * best.width)
+            best = {side, high - low, width};
     }
     return best;
 }
@@ -77,7 +80,8 @@ BoundingCircle smallest_circle(const std::vector<par_pos>& points) {
     std::vector<par_pos> defining{points.front()};
     BoundingCircle circle{points.front(), 0};
     while (defining.size() <= points.size()) {
-        const par_pos farthest = std::ranges::max(points, {}, [&](const par_pos& p) { return dot(p - circle.centre, p - circle.centre); });
+        const par_pos farthest = std::ranges::max(
+            points, {}, [&](const par_pos& p) { return dot(p - circle.centre, p - circle.centre); });
         if (holds(circle, farthest)) break;
         circle = circle_through(farthest, defining);
         defining.push_back(farthest);

@@ -67,7 +67,8 @@ double area_of(const Polygon& polygon) {
     for (std::size_t i = 0; i < polygon.size(); ++i) {
         const par_pos& start = polygon[i].start;
         const par_pos& end = polygon[(i + 1) % polygon.size()].start;
-        area += cross(start - polygon[0].start, end - start) / 2 + cross(polygon[i].middle - start, end - start) * 2 / 3;
+        area += cross(start - polygon[0].start, end - start) / 2 +
+                cross(polygon[i].middle - start, end - start) * 2 / 3;
     }
     return std::abs(area);
 }
@@ -80,7 +81,8 @@ std::vector<par_pos> lattice(const std::vector<Polygon>& polygons, double size) 
     }
     std::vector<par_pos> points;
     double shift = 0;
-    for (double v = bounds.low().v; v < bounds.high().v; v += size * std::sqrt(0.75), shift = size / 2 - shift) {
+    for (double v = bounds.low().v; v < bounds.high().v;
+         v += size * std::sqrt(0.75), shift = size / 2 - shift) {
         std::vector<double> crossings;
         std::vector<par_pos> near;
         for (const Polygon& polygon : polygons) {
@@ -92,8 +94,11 @@ std::vector<par_pos> lattice(const std::vector<Polygon>& polygons, double size) 
             }
         }
         for (double u = bounds.low().u + shift; u < bounds.high().u; u += size) {
-            const auto is_close = [&](const par_pos& other) { return (par_pos(u, v) - other).len() < kClearance * size; };
-            if (std::ranges::count_if(crossings, [&](double x) { return x < u; }) % 2 == 1 && std::ranges::none_of(near, is_close)) {
+            const auto is_close = [&](const par_pos& other) {
+                return (par_pos(u, v) - other).len() < kClearance * size;
+            };
+            if (std::ranges::count_if(crossings, [&](double x) { return x < u; }) % 2 == 1 &&
+                std::ranges::none_of(near, is_close)) {
                 points.emplace_back(u, v);
             }
         }
@@ -112,7 +117,9 @@ Handle(Poly_Triangulation) triangulate(const std::vector<Polygon>& polygons, dou
         builder.Add(face, wire.Wire());
     }
     for (const par_pos& point : lattice(polygons, size)) {
-        builder.Add(face, BRepBuilderAPI_MakeVertex(lifted(point)).Vertex().Oriented(TopAbs_INTERNAL));
+        const TopoDS_Vertex vertex = BRepBuilderAPI_MakeVertex(lifted(point));
+        builder.UpdateVertex(vertex, point.u, point.v, face, Precision::Confusion());
+        builder.Add(face, vertex.Oriented(TopAbs_INTERNAL));
     }
     const BRepMesh_IncrementalMesh mesher(face, size * resfit);
     TopLoc_Location location;
@@ -124,7 +131,8 @@ Handle(Poly_Triangulation) triangulate(const std::vector<Polygon>& polygons, dou
 SectionMesh::SectionMesh(const FACE* face, const transf& to_plane, double size) {
     std::vector<Polygon> polygons;
     for (const LOOP* loop : face->loops()) {
-        if (Polygon polygon = polygon_of(loop, to_plane, size); !polygon.empty()) polygons.push_back(std::move(polygon));
+        if (Polygon polygon = polygon_of(loop, to_plane, size); !polygon.empty())
+            polygons.push_back(std::move(polygon));
     }
     const Handle(Poly_Triangulation) mesh = engine::guarded([&] { return triangulate(polygons, size); });
     require(!mesh.IsNull(), engine::kEngineFailed);
@@ -142,7 +150,8 @@ SectionMesh::SectionMesh(const FACE* face, const transf& to_plane, double size) 
     };
     std::map<std::pair<int, int>, int> middles;
     const auto middle_of = [&](int a, int b, const Node& node) {
-        const auto [entry, is_new] = middles.try_emplace({std::min(a, b), std::max(a, b)}, static_cast<int>(nodes.size()));
+        const auto [entry, is_new] =
+            middles.try_emplace({std::min(a, b), std::max(a, b)}, static_cast<int>(nodes.size()));
         if (is_new) nodes.push_back(node);
         return entry->second;
     };
@@ -151,7 +160,8 @@ SectionMesh::SectionMesh(const FACE* face, const transf& to_plane, double size) 
         loop_areas.push_back(area_of(polygon));
         for (std::size_t i = 0; i < polygon.size(); ++i) {
             nodes[corner(polygon[i])].loop = loop;
-            middle_of(corner(polygon[i]), corner(polygon[(i + 1) % polygon.size()]), {polygon[i].middle, loop});
+            middle_of(corner(polygon[i]), corner(polygon[(i + 1) % polygon.size()]),
+                      {polygon[i].middle, loop});
         }
     }
     for (int i = 1; i <= mesh->NbTriangles(); ++i) {

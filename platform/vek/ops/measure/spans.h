@@ -5,7 +5,8 @@
 class Adaptor2d_Curve2d;
 class Adaptor3d_Surface;
 
-// The ends of a bounded range and, between them, the parameters that cut it into smooth parts that turn little.
+// The ends of a bounded range and, between them, the parameters that cut it into smooth parts that turn
+// little.
 namespace VEK::ops {
 
 bool is_bounded(const Adaptor3d_Surface& surface);

@@ -45,7 +45,9 @@ struct Shapes {
         const double determinant = cross(along_first, along_second);
         area = std::abs(determinant) / 2;
         for (par_vec& g : gradients) {
-            g = par_vec(along_second.dv * g.du - along_first.dv * g.dv, along_first.du * g.dv - along_second.du * g.du) / determinant;
+            g = par_vec(along_second.dv * g.du - along_first.dv * g.dv,
+                        along_first.du * g.dv - along_second.du * g.du) /
+                determinant;
         }
     }
 
@@ -85,7 +87,8 @@ public:
                 const Shapes shapes(mesh_, triangle, middle);
                 par_vec slope;
                 for (int k = 0; k < 6; ++k) {
-                    if (const int unknown = unknowns_[triangle[k]]; unknown != kFixed) slope = slope + shapes.gradients[k] * values_[unknown];
+                    if (const int unknown = unknowns_[triangle[k]]; unknown != kFixed)
+                        slope = slope + shapes.gradients[k] * values_[unknown];
                 }
                 if (slope.len() > best.first) best = {slope.len(), node.at};
             }
@@ -120,8 +123,10 @@ private:
                 const Shapes shapes(mesh_, triangle, place);
                 area_ += weight * shapes.area;
                 for (int i = 0; i < 6; ++i) {
-                    if (unknowns_[triangle[i]] != kFixed) load_[unknowns_[triangle[i]]] += 2 * shapes.values[i] * weight * shapes.area;
-                    for (int j = 0; j < 6; ++j) local[i][j] += dot(shapes.gradients[i], shapes.gradients[j]) * weight * shapes.area;
+                    if (unknowns_[triangle[i]] != kFixed)
+                        load_[unknowns_[triangle[i]]] += 2 * shapes.values[i] * weight * shapes.area;
+                    for (int j = 0; j < 6; ++j)
+                        local[i][j] += dot(shapes.gradients[i], shapes.gradients[j]) * weight * shapes.area;
                 }
             }
         }
@@ -157,12 +162,15 @@ Torsion section_torsion(const FACE* face, double accuracy, int max_refinements) 
     const double finest = std::sqrt(section.size / (kMaxTriangles * std::sqrt(3.0) / 4));
     double size = std::max(section.size / length_moments(face).size / 2, 2 * finest);
     Torsion result;
-    for (int level = 0; level < 2 || (level <= max_refinements && result.accuracy > accuracy && size >= finest); ++level, size /= 2) {
+    for (int level = 0;
+         level < 2 || (level <= max_refinements && result.accuracy > accuracy && size >= finest);
+         ++level, size /= 2) {
         const SectionMesh mesh(face, placement * to_space.inverse(), size);
         const StressFunction stress(mesh);
         require(std::abs(stress.area() / section.size - 1) < kAreaTolerance, error::kFailed);
         const auto [shear, place] = stress.peak();
-        result = {stress.torque(), shear, position(place.u, place.v, 0) * to_space, std::abs(1 - result.constant / stress.torque())};
+        result = {stress.torque(), shear, position(place.u, place.v, 0) * to_space,
+                  std::abs(1 - result.constant / stress.torque())};
     }
     return result;
 }
