@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -78,7 +79,7 @@ T* attach(ENTITY* owner, Arguments&&... arguments) {
 }
 
 /// The attributes of class `T` on `owner`, oldest first.
-template <class T>
+template <std::derived_from<ATTRIB> T>
 std::vector<T*> find_attribs(const ENTITY* owner) {
     std::vector<T*> found;
     for (ATTRIB* attrib : owner->attribs()) {
@@ -88,7 +89,7 @@ std::vector<T*> find_attribs(const ENTITY* owner) {
 }
 
 /// The oldest attribute of class `T` on `owner`, or null.
-template <class T>
+template <std::derived_from<ATTRIB> T>
 T* find_attrib(const ENTITY* owner) {
     for (ATTRIB* attrib : owner->attribs()) {
         if (T* typed = dynamic_cast<T*>(attrib)) return typed;

@@ -1,0 +1,3 @@
+#include "qrx/attributes/qualityKinds.h"
+
+bool QRxCEEntityAnalysisAttribDef::s_disallowed = false;

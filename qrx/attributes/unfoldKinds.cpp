@@ -1,0 +1,16 @@
+#include "qrx/attributes/unfoldKinds.h"
+
+#include "platform/vek/model/apiCall.h"
+#include "platform/vek/model/nonMergeable.h"
+#include "platform/vek/model/topology.h"
+
+TalvernSDKAttribDef* QRxUFTemporaryNoMergeAttribDef::createCopy() const {
+    return new QRxUFTemporaryNoMergeAttribDef();
+}
+
+bool QRxUFTemporaryNoMergeAttribDef::attached(ATTRIB_CUSTOM* attrib) {
+    if (!QRxAttribKind::attached(attrib)) return false;
+    EDGE* edge = attrib ? VEK::entity_cast<EDGE>(attrib->owner()) : nullptr;
+    if (nonMergeable && edge) VEK::brief_call([=] { VEK::set_non_mergeable(edge); });
+    return true;
+}
