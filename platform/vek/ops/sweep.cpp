@@ -1,0 +1,109 @@
+#include "platform/vek/ops/sweep.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "platform/vek/engine/check.h"
+#include "platform/vek/engine/commit.h"
+#include "platform/vek/engine/conversion.h"
+#include "platform/vek/engine/gather.h"
+#include "platform/vek/engine/guard.h"
+#include "platform/vek/model/history.h"
+#include "platform/vek/model/topology.h"
+#include "platform/vek/model/walk.h"
+#include "platform/vek/ops/boolean.h"
+#include "platform/vek/ops/sweep/draftedPrism.h"
+#include "platform/vek/ops/sweep/errors.h"
+#include "platform/vek/ops/sweep/pathMotion.h"
+#include "platform/vek/ops/sweep/tube.h"
+#include "platform/vek/ops/transform.h"
+
+namespace VEK::ops {
+namespace {
+
+using Sweeper = std::function<engine::Result(sweep::Profile)>;
+
+double draft_slope(const SweepOptions& options) {
+    require(std::abs(options.draft_angle) < std::numbers::pi / 2);
+    return std::abs(options.draft_angle) < resnor ? 0 : std::tan(options.draft_angle);
+}
+
+bool is_all_of(const BODY* body, const ENTITY* profile) {
+    return profile == body || (faces_of(profile).size() == faces_of(body).size() &&
+                               edges_of(profile).size() == edges_of(body).size());
+}
+
+BODY* sweep_profile(ENTITY* profile, const ENTITY* path, const SweepOptions& options,
+                    const Sweeper& sweeper) {
+    require_alive(profile);
+    const StreamScope scope(profile);
+    BODY* body = body_of(profile);
+    if (body) bake_transform(body);
+    const TopoDS_Shape shape = engine::shape_of(profile);
+    const engine::Result swept = engine::guarded([&] { return sweeper({shape, options.solid}); });
+    engine::check(swept.shape, error::kSelfIntersectingSweep,
+                  {.input = shape, .outward = options.check_crossings});
+
+    engine::CommitOptions commit{.sheet_sides =
+                                     options.double_sided ? Sides::kDoubleOutside : Sides::kSingle};
+    if (path) commit.references.push_back(path);
+    if (body && is_all_of(body, profile)) {
+        engine::commit(body, swept.shape, swept.provenance, commit);
+        return body;
+    }
+    commit.references.push_back(profile);
+    BODY* made = engine::make_body(swept.shape, swept.provenance.as(Role::StartCap), commit);
+    if (!body) return made;
+    boolean(body, made, BooleanKind::Unite);
+    return body;
+}
+
+engine::Result prism(sweep::Profile profile, const gp_Vec& by, const SweepOptions& options) {
+    const double slope = draft_slope(options);
+    return slope == 0 ? sweep::tube(std::move(profile), sweep::translation(by), options.check_crossings)
+                      : sweep::drafted_prism(std::move(profile), by, slope * by.Magnitude());
+}
+
+/// Whether `motion` only carries the profile from its own place along one line.
+bool is_straight(const sweep::Motion& motion, const EdgeChain& path, const Attitude& attitude) {
+    const auto* perpendicular = std::get_if<attitude::Perpendicular>(&attitude);
+    return perpendicular && perpendicular->twist == 0 && perpendicular->keyframes.empty() &&
+           path.links.size() == 1 && path.links[0].kind() == GeomAbs_Line && motion.home.at == 0;
+}
+
+}  // namespace
+
+BODY* extrude(ENTITY* profile, const vector& by, const SweepOptions& options) {
+    require(by.is_finite() && !by.is_zero());
+    return sweep_profile(profile, nullptr, options, [&](sweep::Profile read) {
+        return prism(std::move(read), engine::to_engine(by), options);
+    });
+}
+
+BODY* revolve(ENTITY* profile, const position& axis_point, const vector& axis, double angle, int steps,
+              const SweepOptions& options) {
+    require(axis_point.is_finite() && axis.is_finite() && !axis.is_zero(resnor));
+    require(std::isfinite(angle) && std::abs(angle) > resnor && steps >= 0);
+    return sweep_profile(profile, nullptr, options, [&](sweep::Profile read) {
+        const gp_Lin line(engine::to_engine(axis_point), engine::to_direction(axis));
+        const double draft_rate = draft_slope(options) * line.Distance(read.centre);
+        return sweep::tube(std::move(read), sweep::rotation(line.Position(), angle, steps, draft_rate),
+                           options.check_crossings);
+    });
+}
+
+BODY* sweep_along(ENTITY* profile, const ENTITY* path, const Attitude& attitude,
+                  const SweepOptions& options) {
+    const EdgeChain chain = sweep::path_of(path);
+    require(profile != path);
+    return sweep_profile(profile, path, options, [&](sweep::Profile read) {
+        const auto home = [&](const EdgeChain& along) { return sweep::home_of(read, along); };
+        const sweep::Motion motion = sweep::path_motion(chain, home, attitude, draft_slope(options));
+        if (options.draft_angle != 0 && is_straight(motion, chain, attitude)) {
+            return prism(std::move(read), motion.legs[0].pose(1).shift, options);
+        }
+        return sweep::tube(std::move(read), motion, options.check_crossings);
+    });
+}
+
+}  // namespace VEK::ops
