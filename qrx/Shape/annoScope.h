@@ -5,6 +5,10 @@
 class QRxShape;
 class QRxTagManager;
 
+namespace VEK {
+class KAPI_ANNO_INTERFACE;
+}
+
 /// Keeps an operation's agent switched on, where the tag manager asks for the agent. Either may be null.
 class QRxAnnoScopeCtrl {
 public:
@@ -22,6 +26,9 @@ protected:
     QRxShape* operation_;
     QRxTagManager* tagManager_;
     bool cleanedUp_ = false;
+
+private:
+    bool UsesAgent() const;
 };
 
 /// Also keeps the operation's kernel object tracked, where the tag manager asks for SDK tracking and the
@@ -35,4 +42,5 @@ public:
 
 private:
     outcome _CleanUpAnno() override;
+    VEK::KAPI_ANNO_INTERFACE* TrackedObject() const;
 };
