@@ -7,13 +7,13 @@ namespace VEK {
 class KAPI_SURF_NORMAL_SWEEP;
 }
 
-/// Sweeps a profile along a coil's edge, turning it only about the coil's axis, into a solid or a single-sided
-/// sheet in the profile's own body.
+/// Sweeps a profile along a coil's edge, turning it only about the coil's axis, into a solid or a
+/// single-sided sheet in the profile's own body.
 class QRxCoil : public QRxShape {
 public:
     /// `body` is what `getSweptBody` gives until `compute` has succeeded.
-    QRxCoil(const QRxENTITY& profile, const QRxEDGE& path, const GqGeVector3d& axis, QRxBODY& body, bool sheet,
-            ObeRef<QRxPartition> partition, QRxTagManager* tagManager);
+    QRxCoil(const QRxENTITY& profile, const QRxEDGE& path, const GqGeVector3d& axis, QRxBODY& body,
+            bool sheet, ObeRef<QRxPartition> partition, QRxTagManager* tagManager);
     ~QRxCoil() override;
 
     HuxResult compute();

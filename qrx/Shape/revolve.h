@@ -7,11 +7,12 @@ namespace VEK {
 class KAPI_REVOLVE;
 }
 
-/// Revolves a profile into a solid or a single-sided sheet, in the profile's own body. It has no annotation agent.
+/// Revolves a profile into a solid or a single-sided sheet, in the profile's own body. It has no annotation
+/// agent.
 class QRxRevolve : public QRxShape {
 public:
-    /// Only the old path reads `draftAngle` and `retainMergeableEdges`. `interfaceType` counts only without a tag
-    /// manager.
+    /// Only the old path reads `draftAngle` and `retainMergeableEdges`. `interfaceType` counts only without a
+    /// tag manager.
     QRxRevolve(const QRxBODY& profile, const GqGePoint3d& axisPoint, const GqGeVector3d& axis,
                ObeRef<QRxPartition> partition, double angle, double draftAngle, bool makeSheet,
                bool retainMergeableEdges, QRxTagManager* tagManager, std::uint32_t interfaceType);

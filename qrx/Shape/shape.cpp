@@ -62,7 +62,8 @@ bool QRxShape::UsesInterface(QRxTagManager::EAnnoInterfaceType type) const {
 }
 
 bool QRxShape::TakesSDKPath(std::uint32_t interfaceType) const {
-    return tagManager_ ? UsesInterface(QRxTagManager::kSDKTracking) : interfaceType == QRxTagManager::kSDKTracking;
+    return tagManager_ ? UsesInterface(QRxTagManager::kSDKTracking)
+                       : interfaceType == QRxTagManager::kSDKTracking;
 }
 
 void QRxShape::FinishOldAnnotations(const HuxResult& result, const ObeVector<QRxENTITY>& entities) const {

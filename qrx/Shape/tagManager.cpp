@@ -19,7 +19,8 @@ void stop_tracking(const ObeVector<Handle>& handles) {
 QRxTagManager::~QRxTagManager() = default;
 
 void QRxTagManager::AnnotationsOn(std::uint32_t flags) {
-    if (GetAnnoInterfaceType() == kOldAnnotations) KAPI_LEGACY::start_tracking_old_annotations(flags & 1).ignore();
+    if (GetAnnoInterfaceType() == kOldAnnotations)
+        KAPI_LEGACY::start_tracking_old_annotations(flags & 1).ignore();
 }
 
 void QRxTagManager::AnnotationsOff(const ObeVector<QRxENTITY>& entities) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/vek/api/kapi.h"
+#include "platform/vek/math/interval.h"
 #include "platform/vek/math/vector.h"
 #include "platform/vek/model/fwd.h"
 
@@ -47,6 +48,9 @@ outcome build_wire(BODY* existing, bool closed, std::span<const position> points
                    std::span<const curve* const> curves, BODY*& body);
 /// Joins the wires of both where they meet, in `second`; `first` ends.
 outcome unite_wires(BODY* first, BODY* second);
+
+/// Puts an edge on the part `range` of a curve that has the same points and direction as its own.
+outcome reparameterise_edge(EDGE* edge, const curve& same_points, const interval& range);
 
 /// Both append the new faces. `on` may be null: the loops then get a plane, or else a smooth spline surface.
 outcome cover_wires(BODY* body, const surface* on, ENTITY_LIST& faces);
