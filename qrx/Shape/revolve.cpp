@@ -2,7 +2,7 @@
 
 #include "platform/vek/api/sweeps.h"
 #include "qrx/Shape/annoScope.h"
-#include "qrx/construction/booleans.h"
+#include "qrx/construction/bodyEdits.h"
 #include "qrx/construction/errorMaps.h"
 #include "qrx/construction/profileSweeps.h"
 #include "qrx/queries/conversions.h"

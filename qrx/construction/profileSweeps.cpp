@@ -93,7 +93,7 @@ HuxResult sweep_profile_wire(const QRxENTITY& profile, const QRxBODY& path, doub
     options.set_draft_angle(draft);
     BODY* body = nullptr;
     HUX_RETURN_UNLESS_OK(
-        perpendicular_sweep(xqrx::GetPointer(profile), xqrx::GetPointer(path), options, body));
+        qrx::perpendicular_sweep(xqrx::GetPointer(profile), xqrx::GetPointer(path), options, body));
     return result_from_sweep_outcome(KAPI_CLEAN_TOPOLOGY::clean(body), kPathSweep);
 }
 

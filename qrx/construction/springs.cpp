@@ -129,7 +129,7 @@ HuxResult make_coil(const QRxENTITY& profile, const QRxEDGE& path, const GqGeVec
     options.set_spring_rail(spring, to_kernel(axis)).ignore();
     options.set_cut_end_off(false);
     BODY* swept = nullptr;
-    const HuxResult result = perpendicular_sweep(xqrx::GetPointer(profile), spring, options, swept);
+    const HuxResult result = qrx::perpendicular_sweep(xqrx::GetPointer(profile), spring, options, swept);
     body = xqrx::MakeCurrency(swept);
     return result;
 }
