@@ -76,3 +76,8 @@ HuxResult GetSheetMetalPreferencesKey(HKEY& key, bool create) {
 }  // namespace HuxUtil
 
 void Hux::BugAlertBox(std::wstring_view text, bool, void*) { os::show_alert(text); }
+
+bool HuxUtil::EnsureGqIOAvailable() {
+    const auto load = GetHostInfo().load_drawing_module;
+    return load && load();
+}

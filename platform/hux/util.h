@@ -15,6 +15,8 @@ struct HuxHostInfo {
     HuxVersionInfo release{232, 0};
     /// Where the resource modules lie; when empty, beside the libraries.
     std::wstring resource_folder;
+    /// Loads the host's module for drawing files, if it has one that is loaded on demand.
+    bool (*load_drawing_module)() = nullptr;
 };
 
 namespace HuxUtil {
@@ -39,6 +41,9 @@ std::wstring GetLPResourceDLLPath(std::wstring_view file_name);
 
 /// Runs a library's loader of its resource module, and returns its answer.
 bool LoadResModule(bool (*loader)());
+
+/// Whether the host could load its module for drawing files.
+bool EnsureGqIOAvailable();
 
 /// Opens the host's key below `root`, creating it if need be.
 HuxResult GetSystemKey(HKEY root, HKEY& key);

@@ -3,8 +3,12 @@
 #include "platform/hux/exception.h"
 #include "platform/hux/util.h"
 #include "platform/obe/data.h"
+#include "platform/vek/api/cells.h"
 #include "platform/vek/model/entityList.h"
+#include "platform/vek/model/topology.h"
 #include "qrx/ObeZodu/obeFile.h"
+#include "qrx/construction/copies.h"
+#include "qrx/construction/deletion.h"
 #include "qrx/session/activePartition.h"
 #include "qrx/session/brepBulletin.h"
 #include "qrx/session/metaTypes.h"
@@ -15,6 +19,7 @@ QRX_DEFINE_META(ObeZoduEntityWrapper, ObeIDed, 3, 0xF18, "21750FCCD1112780E38619
 
 namespace {
 
+constexpr HuxError kCopyFailed{"ObeZoduEntityWrapper", 0xE0120141, 253};
 /// By the stored version.
 constexpr HuxError kRestoreFailed[] = {
     {"ObeZoduEntityWrapper", 0xE0120141, 408},
@@ -83,6 +88,33 @@ Wbx::BodyUse ObeZoduEntityWrapper::GetUse() const {
 void ObeZoduEntityWrapper::SetUse(Wbx::BodyUse use) {
     UnsetFlag(kUseBit);
     SetFlag(use);
+}
+
+void ObeZoduEntityWrapper::CopyEntityToOwnerPartition() {
+    if (held_.IsNULL()) return;
+    const ObeRef<QRxPartition> owner = qrx::PartitionOfObeSegmented(Obe::SegmentOf(this));
+    const QRxSetActivePartition active(owner);
+    QRxBODY copy;
+    if (qrx::copy_body(held_, copy, owner, /*allowPlainCopy=*/false).IsError())
+        HuxException::Throw(kCopyFailed);
+    SetEntity(copy);
+    qrx::delete_entity(std::exchange(held_, {}));
+}
+
+void ObeZoduEntityWrapper::StripCellularTopology() {
+    const QRxENTITY entity = tag_.IsNull() ? held_ : qrx::GetEntityNeutralCurrency(tag_);
+    if (BODY* body = VEK::entity_cast<BODY>(xqrx::GetPointer(entity))) {
+        const QRxSetActivePartition active(entity);
+        KAPI_CTOP::remove(body).ignore();
+    }
+}
+
+void ObeZoduEntityWrapper::ClearComplexTemplateStateValue() {
+    for (const QRxENTITY& entity : {qrx::GetEntityNeutralCurrency(tag_), held_}) {
+        if (entity.IsNotNULL()) qrx::delete_entity(entity);
+    }
+    tag_ = {};
+    held_ = {};
 }
 
 void ObeZoduEntityWrapper::Dump_Name(std::vector<std::wstring>& names) {

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "platform/vek/math/outcome.h"
+#include "platform/vek/model/attrib.h"
 
 namespace VEK {
 namespace {
@@ -29,6 +30,17 @@ struct ThreadState {
 };
 
 thread_local ThreadState t_thread;
+
+struct StreamList {
+    std::mutex mutex;
+    std::vector<std::unique_ptr<HISTORY_STREAM>> streams;
+};
+
+StreamList& stream_list() {
+    // Never destroyed: that keeps addresses from being reused, and husks readable to the very end.
+    static StreamList& list = *new StreamList;
+    return list;
+}
 
 std::uint64_t begin_epoch() {
     static std::atomic<std::uint64_t> last = 0;
@@ -174,11 +186,17 @@ HISTORY_STREAM::HISTORY_STREAM() : data_(std::make_unique<Data>()) {
 HISTORY_STREAM::~HISTORY_STREAM() = default;
 
 HISTORY_STREAM* HISTORY_STREAM::create() {
-    // Never destroyed: that keeps addresses from being reused, and husks readable to the very end.
-    static auto& streams = *new std::vector<std::unique_ptr<HISTORY_STREAM>>;
-    static std::mutex mutex;
-    const std::lock_guard lock(mutex);
-    return streams.emplace_back(new HISTORY_STREAM).get();
+    const std::lock_guard lock(stream_list().mutex);
+    return stream_list().streams.emplace_back(new HISTORY_STREAM).get();
+}
+
+std::vector<const HISTORY_STREAM*> HISTORY_STREAM::all() {
+    const std::lock_guard lock(stream_list().mutex);
+    std::vector<const HISTORY_STREAM*> live;
+    for (const auto& stream : stream_list().streams) {
+        if (stream->alive()) live.push_back(stream.get());
+    }
+    return live;
 }
 
 HISTORY_STREAM* HISTORY_STREAM::get_default() {
@@ -245,6 +263,25 @@ void HISTORY_STREAM::take_all(HISTORY_STREAM& other) {
     for (ENTITY* entity : other.live_entities()) {
         if (entity->stream() == &other) take(*entity);
     }
+}
+
+void HISTORY_STREAM::forget(ATTRIB& attrib) {
+    Data& own = data();
+    require(!attrib.alive() && own.savepoints.empty(), error::kBadState);
+    const auto unlist = [&](EntityState* state) {
+        if (state && state->attribs.contains(&attrib)) state->attribs = state->attribs.without(&attrib);
+    };
+    const auto purge = [&](std::vector<Record>& records) {
+        std::erase_if(records, [&](const Record& record) { return record.entity == &attrib; });
+        for (const Record& record : records) unlist(record.other.get());
+    };
+    for (const std::shared_ptr<ENTITY>& entity : own.entities)
+        unlist(entity->residence_in(this)->state.get());
+    for (auto& [id, state] : own.states) purge(state.records_);
+    std::vector<Record> open = own.open.take_records();
+    purge(open);
+    own.open.add(open, 0, open.size());
+    release({&attrib});
 }
 
 void HISTORY_STREAM::record_change(ENTITY& entity) {
@@ -488,6 +525,15 @@ std::vector<HISTORY_STREAM::EntityView> HISTORY_STREAM::all_entities() const {
         views.push_back({entity.get(), residence.state.get(), residence.tag, residence.alive});
     }
     return views;
+}
+
+std::unordered_set<const ENTITY*> HISTORY_STREAM::recorded_entities() const {
+    std::unordered_set<const ENTITY*> recorded;
+    for (const DELTA_STATE* state : states()) {
+        for (const Record& record : state->records()) recorded.insert(record.entity);
+    }
+    for (const Record* record : open_records()) recorded.insert(record->entity);
+    return recorded;
 }
 
 std::int32_t HISTORY_STREAM::tag_of(const ENTITY& entity) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/vek/model/entity.h"
@@ -61,6 +62,8 @@ public:
     static void set_default(HISTORY_STREAM* stream);
     /// The default stream, which is made if there is none.
     static HISTORY_STREAM& current();
+    /// The streams that have not been cleared.
+    static std::vector<const HISTORY_STREAM*> all();
 
     ~HISTORY_STREAM();
 
@@ -81,6 +84,9 @@ public:
     void merge_states(DELTA_STATE* first, DELTA_STATE* last);
     /// Moves the live entities of `other` into this stream's open delta.
     void take_all(HISTORY_STREAM& other);
+    /// Takes a deleted attribute out of all records and backups, so that it never returns. Fails in a
+    /// bracket.
+    void forget(ATTRIB& attrib);
 
     DELTA_STATE* root_state() const;
     DELTA_STATE* current_state() const;
@@ -110,6 +116,8 @@ public:
     };
     /// Every entity that was ever in the stream, oldest first.
     std::vector<EntityView> all_entities() const;
+    /// Those that are in the model in any state, which the temporaries of a call never were.
+    std::unordered_set<const ENTITY*> recorded_entities() const;
     std::int32_t next_state_id() const;
     std::int32_t next_tag() const;
 

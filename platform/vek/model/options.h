@@ -80,6 +80,7 @@ extern vek_option tol_massprop_splines_option;
 /// The kernel's own version.
 constexpr int get_major_version() { return 232; }
 constexpr int get_minor_version() { return 0; }
+constexpr int get_point_version() { return 0; }
 
 /// The version whose algorithms the caller expects; the kernel's own at first. All versions compute the same.
 outcome get_algorithm_version(int& major, int& minor);

@@ -19,19 +19,9 @@ Records pointers_to(const std::vector<Record>& records) {
     return pointers;
 }
 
-/// Those that are in the model in any state: not the temporaries.
-std::unordered_set<const ENTITY*> recorded_entities(const HISTORY_STREAM& stream) {
-    std::unordered_set<const ENTITY*> recorded;
-    for (const DELTA_STATE* state : stream.states()) {
-        for (const Record& record : state->records()) recorded.insert(record.entity);
-    }
-    for (const Record* record : stream.open_records()) recorded.insert(record->entity);
-    return recorded;
-}
-
 std::vector<View> entities_to_save(const HISTORY_STREAM& stream, bool active_only) {
     std::unordered_set<const ENTITY*> recorded;
-    if (!active_only) recorded = recorded_entities(stream);
+    if (!active_only) recorded = stream.recorded_entities();
     std::unordered_set<const ENTITY*> unsavable;
     std::vector<View> saved;
     for (const View& view : stream.all_entities()) {
