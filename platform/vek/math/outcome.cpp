@@ -17,7 +17,7 @@ constexpr Message kMessages[] = {
     {error::kInterrupted, "operation interrupted"},
     {error::kBlendTooLarge, "blend is too large for its faces"},
     {error::kNoRollingBall, "no ball of this radius rolls between the faces"},
-    {error::kFailed, "operation unsuccessful"},
+    {error::kFailed, "operation failed"},
     {error::kNullInput, "null input"},
     {error::kBadArgument, "invalid argument"},
     {error::kWrongEntityType, "entity is of the wrong type"},

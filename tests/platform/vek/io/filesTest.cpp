@@ -1,8 +1,8 @@
 #include <cstring>
 
-#include <Geom_BSplineCurve.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <GeomAPI_PointsToBSpline.hxx>
+#include <Geom_BSplineCurve.hxx>
 #include <Geom_OffsetSurface.hxx>
 #include <Geom_SurfaceOfLinearExtrusion.hxx>
 #include <gmock/gmock.h>
@@ -29,7 +29,9 @@ struct MemoryFile : FileInterface {
         position += count;
         return count;
     }
-    void write(const void* data, std::size_t size, bool) override { bytes.append(static_cast<const char*>(data), size); }
+    void write(const void* data, std::size_t size, bool) override {
+        bytes.append(static_cast<const char*>(data), size);
+    }
 
     std::string bytes;
     std::size_t position = 0;
@@ -67,7 +69,8 @@ Handle(Geom_BSplineCurve) wave() {
 
 BODY* offset_wave() {
     const Handle(Geom_Surface) wall = new Geom_SurfaceOfLinearExtrusion(wave(), gp::DY());
-    return engine::make_body(BRepBuilderAPI_MakeFace(new Geom_OffsetSurface(wall, 0.1), 0, 1, 0, 4, 1e-7).Shape());
+    return engine::make_body(
+        BRepBuilderAPI_MakeFace(new Geom_OffsetSurface(wall, 0.1), 0, 1, 0, 4, 1e-7).Shape());
 }
 
 using KernelFiles = KernelTest;
@@ -78,9 +81,11 @@ TEST_F(KernelFiles, BodiesComeBackBitForBit) {
         {"cone with an apex", cone({1, 2, 3}, 2.1, 5.3, 0.4)},
         {"torus", torus(10, 2, 0.3)},
         {"hollow cube", cut(cube(), sphere({5, 5, 5}, 2))},
-        {"crossed cylinders", cut(cylinder({0, 0, -5}, 3, 10), cylinder({-5, 0.5, 0}, 1, 10, 0.2, {1, 0, 0.1}))},
+        {"crossed cylinders",
+         cut(cylinder({0, 0, -5}, 3, 10), cylinder({-5, 0.5, 0}, 1, 10, 0.2, {1, 0, 0.1}))},
         {"two lumps", cut(cube(), block({4, -1, -1}, {6, 11, 11}))},
-        {"revolved spline", engine::make_body(BRepPrimAPI_MakeRevol(BRepBuilderAPI_MakeEdge(wave()), gp::OZ()).Shape())},
+        {"revolved spline",
+         engine::make_body(BRepPrimAPI_MakeRevol(BRepBuilderAPI_MakeEdge(wave()), gp::OZ()).Shape())},
         {"offset surface", offset},
         {"wire", segment({0, 0, 0}, {1, 2, 3})},
     };
@@ -91,7 +96,8 @@ TEST_F(KernelFiles, BodiesComeBackBitForBit) {
             EXPECT_EQ(loaded.header.product, kHeader.product);
             EXPECT_TRUE(::test::is_sound(loaded.entities.at(0)));
             EXPECT_EQ(::test::area(loaded.entities[0]), ::test::area(body));
-            // The engine gives an offset surface its own copy of a basis that was shared, which lengthens the file.
+            // The engine gives an offset surface its own copy of a basis that was shared, which lengthens the
+            // file.
             if (body != offset) {
                 EXPECT_EQ(saved(loaded.entities, Encoding::kText), saved({body}, Encoding::kText));
             }
@@ -128,7 +134,8 @@ TEST_F(KernelFiles, AttributesKeepTheirValuesAndUnknownKindsAreSkipped) {
 
     const ENTITY* copy = restored(saved({body}, Encoding::kText), Encoding::kText).entities.at(0);
     EXPECT_EQ(copy->attribs().size(), 3);
-    EXPECT_EQ(std::get<double>(find_named_attrib(copy, "limit")->value()), std::numeric_limits<double>::max());
+    EXPECT_EQ(std::get<double>(find_named_attrib(copy, "limit")->value()),
+              std::numeric_limits<double>::max());
     EXPECT_EQ(std::get<ENTITY*>(find_named_attrib(copy, "100% \"inside\"")->value()), faces_of(copy)[3]);
     EXPECT_EQ(std::get<ENTITY*>(find_named_attrib(copy, "outside")->value()), nullptr);
 }
@@ -148,7 +155,8 @@ TEST_F(KernelFiles, HistoryKeepsBranchesTagsAndTheOpenDelta) {
     const StreamScope in_copy(copy);
     EXPECT_TRUE(saved(*copy) == saved(*stream));
     EXPECT_TRUE(::test::is_solid_of(copy->find_tag(tag), 250));
-    for (const auto& [id, expected] : {std::pair{halved, 500.0}, {plain->id(), 1000}, {drilled, 1000 - 40 * kPi}}) {
+    for (const auto& [id, expected] :
+         {std::pair{halved, 500.0}, {plain->id(), 1000}, {drilled, 1000 - 40 * kPi}}) {
         copy->roll_to(copy->find_state(id));
         EXPECT_TRUE(::test::is_solid_of(copy->find_tag(tag), expected));
         EXPECT_EQ(copy->find_tag(tag)->attribs().size(), id == drilled ? 1 : 0);

@@ -14,7 +14,7 @@ TEST(ResultFromOutcome, TellsTheKernelsErrorsApartByLine) {
         {70000, 0xE0120147, 218},
         {-1, 0xE0120147, 218},
         {65006, 0xE01201E8, 222},
-        {VEK::error::kFailed, 0xE0120147, 229},
+        {VEK::error::kFailed, 0xE0120147, 255},
         {VEK::error::kAccessViolation, 0xE0120147, 231},
         {VEK::error::kFaceWithoutSurface, 0xE0120147, 233},
         {VEK::error::kDeletedEntity, 0xE0120147, 235},

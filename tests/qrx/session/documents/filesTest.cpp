@@ -92,7 +92,9 @@ TEST_F(Files, HostFileScalesOnlyWhatItRestores) {
         std::size_t read(void* buffer, std::size_t size, bool) override {
             return bytes.sgetn(static_cast<char*>(buffer), size);
         }
-        void write(const void* data, std::size_t size, bool) override { bytes.sputn(static_cast<const char*>(data), size); }
+        void write(const void* data, std::size_t size, bool) override {
+            bytes.sputn(static_cast<const char*>(data), size);
+        }
 
         std::stringbuf bytes;
     } file;

@@ -17,11 +17,13 @@ struct CountingChecker : QRxBodyChecker {
 
 }  // namespace
 
-QRxBODY MakeBlock(ObeRef<QRxPartition> partition) { return qrx::make_solid_block({0, 0, 0}, {10, 20, 30}, partition); }
+QRxBODY MakeBlock(ObeRef<QRxPartition> partition) {
+    return qrx::make_solid_block({0, 0, 0}, {10, 20, 30}, partition);
+}
 
 void Drill(const QRxBODY& body, double radius, double y) {
-    const QRxBODY tool =
-        qrx::make_solid_cylinder_cone({5, y, -1}, {5, y, 31}, radius, radius, radius, nullptr, qrx::PartitionOf(body));
+    const QRxBODY tool = qrx::make_solid_cylinder_cone({5, y, -1}, {5, y, 31}, radius, radius, radius,
+                                                       nullptr, qrx::PartitionOf(body));
     EXPECT_OK(qrx::boolean(tool, body, qrx::kSubtraction));
 }
 
@@ -40,7 +42,8 @@ Part::Part() {
     Transact([&] {
         partition = Make<QRxTransactablePartition>(/*persistent=*/true, /*saveActiveEntsOnly=*/false,
                                                    /*allowChildTxns=*/true, /*allowPerSegmentRoll=*/true,
-                                                   /*allowUndoDelete=*/true, new (Segment()) CountingChecker(body_checks),
+                                                   /*allowUndoDelete=*/true,
+                                                   new (Segment()) CountingChecker(body_checks),
                                                    /*addToPartitionRegister=*/true, /*addToSegmentMap=*/true,
                                                    /*withHistoryStream=*/true);
     });

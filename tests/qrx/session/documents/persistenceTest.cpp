@@ -1,9 +1,9 @@
 #include "platform/hux/exception.h"
 #include "platform/obe/data.h"
-#include "platform/vek/model/history.h"
 #include "platform/vek/api/saveRestore.h"
 #include "platform/vek/model/attrib.h"
 #include "platform/vek/model/entityList.h"
+#include "platform/vek/model/history.h"
 #include "qrx/ObeZodu/deepCopy.h"
 #include "qrx/ObeZodu/obeFile.h"
 #include "qrx/session/brepBoard.h"
@@ -68,7 +68,8 @@ const Notes& ExpectDrilled(Part& part) {
     EXPECT_EQ(qrx::PartitionOfObeSegmented(part.Segment()), qrx::PartitionOf(part.Body()));
     EXPECT_EQ(notes.faces.size(), 7);
     for (std::size_t i = 0; i < notes.faces.size(); ++i)
-        EXPECT_EQ(test::area(xqrx::GetPointer(qrx::GetEntityNeutralCurrency(notes.faces[i]))), notes.areas[i]);
+        EXPECT_EQ(test::area(xqrx::GetPointer(qrx::GetEntityNeutralCurrency(notes.faces[i]))),
+                  notes.areas[i]);
     part.TransactAndAbort([&] { Drill(part.Body(), 1, 3); });
     EXPECT_TRUE(IsSolidOf(part.Body(), kDrilled));
     return notes;
@@ -103,33 +104,36 @@ test::RecordFormat PartitionAs(std::uint16_t version, std::size_t missing = 0) {
 }
 
 test::RecordFormat TransactableAs(std::uint16_t version, const QRxMark& current) {
-    return AsVersion<QRxTransactablePartition>(version, [=](const QRxTransactablePartition& partition, ObeStream& stream) {
-        stream.SaveBase();
-        stream << current.GetPartition() << current.GetIndex() << partition.GetBrepBB();
-    });
+    return AsVersion<QRxTransactablePartition>(
+        version, [=](const QRxTransactablePartition& partition, ObeStream& stream) {
+            stream.SaveBase();
+            stream << current.GetPartition() << current.GetIndex() << partition.GetBrepBB();
+        });
 }
 
 test::RecordFormat WrapperAs(std::uint16_t version, std::size_t missing = 0) {
-    return AsVersion<ObeZoduEntityWrapper>(version, [=](const ObeZoduEntityWrapper& wrapper, ObeStream& stream) {
-        stream.SaveBase();
-        stream << wrapper.GetNodeId();
-        if (version >= 2) stream << std::uint8_t{1};
-        if (version >= 1) stream << std::int32_t{30};
-        stream << true;
-        WriteKernelData(stream, missing, ENTITY_LIST{xqrx::GetPointer(wrapper.GetEntity())});
-    });
+    return AsVersion<ObeZoduEntityWrapper>(
+        version, [=](const ObeZoduEntityWrapper& wrapper, ObeStream& stream) {
+            stream.SaveBase();
+            stream << wrapper.GetNodeId();
+            if (version >= 2) stream << std::uint8_t{1};
+            if (version >= 1) stream << std::int32_t{30};
+            stream << true;
+            WriteKernelData(stream, missing, ENTITY_LIST{xqrx::GetPointer(wrapper.GetEntity())});
+        });
 }
 
 TEST_F(Persistence, DocumentOpensInAnotherProcessWithTagsAndHistory) {
-    test::CheckInAnotherProcess([] { return SaveDrilled(false); },
-                                [](const Bytes& saved) {
-                                    Part part(saved);
-                                    const QRxMark mark = ExpectDrilled(part).before_drilling;
-                                    part.Transact([&] { EXPECT_TRUE(part.partition->RollToMark(mark, true, true)); });
-                                    EXPECT_TRUE(IsSolidOf(part.Body(), kBlock));
-                                    test::Undo();
-                                    EXPECT_TRUE(IsSolidOf(part.Body(), kDrilled));
-                                });
+    test::CheckInAnotherProcess(
+        [] { return SaveDrilled(false); },
+        [](const Bytes& saved) {
+            Part part(saved);
+            const QRxMark mark = ExpectDrilled(part).before_drilling;
+            part.Transact([&] { EXPECT_TRUE(part.partition->RollToMark(mark, true, true)); });
+            EXPECT_TRUE(IsSolidOf(part.Body(), kBlock));
+            test::Undo();
+            EXPECT_TRUE(IsSolidOf(part.Body(), kDrilled));
+        });
 }
 
 TEST_F(Persistence, ActiveOnlySaveKeepsTagsAndDropsThePast) {
@@ -175,7 +179,8 @@ TEST_F(Persistence, UnreadableRecordsThrowAndLeaveNothingBehind) {
 }
 
 TEST_F(Persistence, UndoneLoadReleasesItsHistory) {
-    Part part(Part().Save());
+    const Bytes saved = Part().Save();
+    Part part(saved);
     const HISTORY_STREAM* history = part.partition->HistoryStream();
     test::Undo();
     EXPECT_TRUE(history->alive());
@@ -199,13 +204,14 @@ TEST_F(Persistence, OldPartitionsMigrate) {
 TEST_F(Persistence, OldWrapperHoldsItsBodyUntilItIsCopied) {
     static int hook_calls;
     const qrx::ValueScope<void (*)(const QRxBODY&)> hook(ObeZoduEntityWrapper::m_fBodyPostRestore,
-                                                        [](const QRxBODY&) { ++hook_calls; });
+                                                         [](const QRxBODY&) { ++hook_calls; });
     for (const auto& [version, node_id, file_version] : {std::tuple{0, 0U, 0}, {1, 0, 30}, {2, 17, 30}}) {
         Part part(Part().Save({WrapperAs(version)}));
         hook_calls = 0;
         EXPECT_EQ(part.wrapper->GetNodeId(), node_id);
         EXPECT_EQ(part.wrapper->GetFileVersionNumber(), file_version);
-        EXPECT_EQ(qrx::PartitionOf(part.Body()), QRxScratchPartitionManualClear::GetScratchPartitionManualClear());
+        EXPECT_EQ(qrx::PartitionOf(part.Body()),
+                  QRxScratchPartitionManualClear::GetScratchPartitionManualClear());
         EXPECT_TRUE(IsSolidOf(part.Body(), kBlock));
         EXPECT_EQ(hook_calls, 1);
 
@@ -220,7 +226,8 @@ TEST_F(Persistence, ContainerDropsLostWrappersAndClonesTheRestWithoutTags) {
     ObeZoduEntityContainer* container = ObeZoduEntityContainer::Of(original.Segment());
     const ObeZoduEntityWrapper unsaved;
     container->AddWrapper(&unsaved);
-    container->AddWrapper(original.Make<ObeZoduEntityWrapper>(QRxENTITY(), 18, Wbx::eWireBody, Wbx::eResultBody));
+    container->AddWrapper(
+        original.Make<ObeZoduEntityWrapper>(QRxENTITY(), 18, Wbx::eWireBody, Wbx::eResultBody));
 
     const Part part(original.Save());
     ObeCloneCommander commander(original.Segment());

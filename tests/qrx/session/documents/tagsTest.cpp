@@ -44,8 +44,11 @@ TEST_F(Tags, PassiveHandlesFindTheirEntities) {
     EXPECT_EQ(Handle(passive, nullptr, -1), Handle());
     EXPECT_EQ(Handle(Face(2)).Database(), &part);
 
-    const Handle ascending[] = {Face(0), {QRxDualCurrency::eFace, 900, nullptr}, {QRxDualCurrency::eFace, 900, this},
-                                {QRxDualCurrency::eFace, 901, this}, {QRxDualCurrency::eEdge, 800, this}};
+    const Handle ascending[] = {Face(0),
+                                {QRxDualCurrency::eFace, 900, nullptr},
+                                {QRxDualCurrency::eFace, 900, this},
+                                {QRxDualCurrency::eFace, 901, this},
+                                {QRxDualCurrency::eEdge, 800, this}};
     for (std::size_t i = 1; i < std::size(ascending); ++i)
         EXPECT_TRUE(ascending[i - 1] < ascending[i] && !(ascending[i] < ascending[i - 1])) << i;
 }
@@ -60,8 +63,10 @@ TEST_F(Tags, OldStyleTagsNamePositions) {
     ASSERT_OK(qrx::copy_body(body, copy, partition));
     QRxENTITY found;
     EXPECT_TRUE(qrx::FindTaggedEntityOldStyle(copy, 0x20000002, found) && found == FacesOf(copy)[2]);
-    for (const std::uint32_t wanted : {0x0U, 0x40000003U, 0x60000000U, 0x80000001U, 0xA0000005U, 0xC0000004U}) {
-        EXPECT_TRUE(qrx::FindTaggedEntityOldStyle(copy, wanted, found) && qrx::FindEntityTagOldStyle(found, tag));
+    for (const std::uint32_t wanted :
+         {0x0U, 0x40000003U, 0x60000000U, 0x80000001U, 0xA0000005U, 0xC0000004U}) {
+        EXPECT_TRUE(qrx::FindTaggedEntityOldStyle(copy, wanted, found) &&
+                    qrx::FindEntityTagOldStyle(found, tag));
         EXPECT_EQ(static_cast<std::uint32_t>(tag), wanted);
     }
     for (const std::uint32_t absent : {0x20000007U, 0xE0000000U})

@@ -25,9 +25,12 @@ TEST_F(Undoing, BodyAndTagsFollowUndoAndRedo) {
     std::erase_if(new_faces, [&](const QRxFACE& face) { return std::ranges::count(plain_faces, face); });
     const QRxENTITY bore = new_faces.at(0);
     const QRxEntityTag bore_tag(part.partition, bore);
-    part.Transact([&] { qrx::boolean(qrx::make_solid_sphere({0, 0, 0}, 5, part.partition), body, qrx::kSubtraction); });
+    part.Transact([&] {
+        qrx::boolean(qrx::make_solid_sphere({0, 0, 0}, 5, part.partition), body, qrx::kSubtraction);
+    });
 
-    for (const auto& [roll, volume] : {std::pair{&Undo, kDrilled}, {&Undo, kBlock}, {&Redo, kDrilled}, {&Redo, kNicked}}) {
+    for (const auto& [roll, volume] :
+         {std::pair{&Undo, kDrilled}, {&Undo, kBlock}, {&Redo, kDrilled}, {&Redo, kNicked}}) {
         roll();
         EXPECT_TRUE(IsSolidOf(body, volume));
         EXPECT_EQ(qrx::GetEntityNeutralCurrency(bore_tag), volume == kBlock ? QRxENTITY() : bore);
@@ -88,14 +91,16 @@ TEST_F(Undoing, BoardRollsTheWrapperWithTheKernel) {
     QRxMark second = part.Record();
 
     std::vector<int> heard;
-    QRxTxnBBCallBack callback([](auto type, void* log) { static_cast<std::vector<int>*>(log)->push_back(type); }, &heard);
+    QRxTxnBBCallBack callback(
+        [](auto type, void* log) { static_cast<std::vector<int>*>(log)->push_back(type); }, &heard);
     const struct {
         QRxMark mark;
         bool transparent, back, accepted;
         double volume;
     } kRolls[] = {
-        {first, true, false, false, kBall},  {first, false, false, false, kBall}, {first, true, true, true, kBlock},
-        {second, true, false, true, kBall},  {first, false, true, true, kBlock},  {second, true, true, false, kBlock},
+        {first, true, false, false, kBall}, {first, false, false, false, kBall},
+        {first, true, true, true, kBlock},  {second, true, false, true, kBall},
+        {first, false, true, true, kBlock}, {second, true, true, false, kBlock},
     };
     for (const auto& [mark, transparent, back, accepted, volume] : kRolls) {
         part.partition->GetBrepBB()->InsertPostRollCallBack(&callback);
