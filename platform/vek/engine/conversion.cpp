@@ -166,14 +166,13 @@ std::unique_ptr<surface> free_surface_equation(const Handle(Geom_Surface) & geom
     };
     const spline equation =
         over(finite(whole.u_range(), part.u_range()), finite(whole.v_range(), part.v_range()));
-    if (std::unique_ptr<surface> analytic = simplified(equation)) return analytic;
 
-    // A revolved line or circle that crosses the axis is analytic on each side of it only.
+    // A revolved line or circle that crosses the axis is another surface on each side of it.
     const auto* revolved = kind_of<Geom_SurfaceOfRevolution>(geometry);
-    if (revolved && part.bounded()) {
-        if (std::unique_ptr<surface> analytic = simplified(over(whole.u_range(), part.v_range())))
-            return analytic;
-    }
+    const bool mayCross =
+        revolved && part.bounded() && !kind_of<Geom_BoundedCurve>(untrimmed(revolved->BasisCurve()));
+    if (auto analytic = simplified(mayCross ? over(whole.u_range(), part.v_range()) : equation))
+        return analytic;
     return equation.make_copy();
 }
 
