@@ -4,6 +4,8 @@
 #include <numbers>
 
 #include "platform/vek/api/query.h"
+#include "platform/vek/api/topology.h"
+#include "platform/vek/model/cellEntities.h"
 #include "platform/vek/geometry/curves.h"
 #include "platform/vek/geometry/surfaces.h"
 #include "qrx/queries/collection.h"
@@ -55,6 +57,8 @@ bool is_LUMP(const ENTITY* entity) { return entity_cast<LUMP>(entity); }
 bool is_WIRE(const ENTITY* entity) { return entity_cast<WIRE>(entity); }
 bool is_CURVE(const ENTITY* entity) { return entity_cast<CURVE>(entity); }
 bool is_SURFACE(const ENTITY* entity) { return entity_cast<SURFACE>(entity); }
+bool is_CELL2D(const ENTITY* entity) { return entity_cast<CELL2D>(entity); }
+bool is_CELL3D(const ENTITY* entity) { return entity_cast<CELL3D>(entity); }
 
 bool is_TEDGE(const QRxENTITY& entity) { return KAPI_LEGACY::is_tolerant_edge(GetPointer(entity)); }
 bool is_TVERTEX(const QRxENTITY& entity) { return ask(QRxVERTEX(entity), &VERTEX::tolerance) != 0; }
@@ -180,6 +184,11 @@ bool is_blend_smooth(const QRxEDGE& edge) {
         const point_convexity convexity = convexity_along(edge, fraction);
         return convexity == kTangentConvex || convexity == kTangentConcave || convexity == kTangentFlat;
     });
+}
+
+bool is_blend_smooth_new(const QRxEDGE& edge) {
+    bool mergeable = false;
+    return KAPI_CLEAN_TOPOLOGY::check_mergeable(as<EDGE>(edge), mergeable, /*ignore_marks=*/true).ok() && mergeable;
 }
 
 bool is_plane(QRxsurface surface) { return QRxplane(surface).IsNotNULL(); }

@@ -18,6 +18,8 @@ bool is_LUMP(const ENTITY* entity);
 bool is_WIRE(const ENTITY* entity);
 bool is_CURVE(const ENTITY* entity);
 bool is_SURFACE(const ENTITY* entity);
+bool is_CELL2D(const ENTITY* entity);
+bool is_CELL3D(const ENTITY* entity);
 
 /// An edge or a vertex with a tolerance of its own.
 bool is_TEDGE(const QRxENTITY& entity);
@@ -84,6 +86,8 @@ bool is_edge_concave(const QRxEDGE& edge);
 bool is_edge_convex(const QRxEDGE& edge, bool smoothToo);
 /// The faces are tangent at five points along the edge.
 bool is_blend_smooth(const QRxEDGE& edge);
+/// The faces could be merged into one, whatever marks the edge has.
+bool is_blend_smooth_new(const QRxEDGE& edge);
 
 bool is_plane(QRxsurface surface);
 bool is_cone(QRxsurface surface);

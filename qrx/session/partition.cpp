@@ -5,7 +5,7 @@
 #include "platform/obe/segment.h"
 #include "platform/vek/api/customEntity.h"
 #include "platform/vek/api/history.h"
-#include "platform/vek/model/apiCall.h"
+#include "qrx/construction/deletion.h"
 #include "platform/vek/model/entity.h"
 #include "platform/vek/model/entityList.h"
 #include "qrx/session/activePartition.h"
@@ -142,7 +142,7 @@ int QRxPartition::CleanupUntaggedEntities() {
     int deleted = 0;
     for (ENTITY* entity : unowned_entities(history_stream_)) {
         if (!is_untagged(entity) || KAPI_LEGACY::is_geometry_entity(entity)) continue;
-        VEK::brief_call([&] { VEK::kill_tree(entity); });
+        qrx::delete_kernel_entity(entity);
         ++deleted;
     }
     return deleted;

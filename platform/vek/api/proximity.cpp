@@ -7,6 +7,7 @@
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/containment.h"
 #include "platform/vek/ops/distance.h"
+#include "platform/vek/ops/measure/extremes.h"
 
 namespace VEK {
 
@@ -76,6 +77,16 @@ outcome KAPI_ENTITY_DISTANCE::compute_distance(const ENTITY* other, closest_appr
     });
 }
 
+outcome KAPI_ENTITY_DISTANCE::compute_extremum(const unit_vector& direction, closest_approach& approach) const {
+    return api_call([&] {
+        require_alive(entity_);
+        require(direction.is_finite() && !direction.is_zero());
+        const ops::Extremes extremes(entity_);
+        require(!extremes.empty());
+        approach = {extremes.farthest(direction)};
+    });
+}
+
 outcome KAPI_DISTANCE::calc(const ENTITY* entity, const position& point, position& closest,
                             double& distance) {
     return api_call([&] {
@@ -95,6 +106,14 @@ outcome KAPI_DISTANCE::calc(const ENTITY* first, const ENTITY* second, position&
         on_first = nearest.first.point;
         on_second = nearest.second.point;
         distance = nearest.distance();
+    });
+}
+
+outcome KAPI_DISTANCE::is_within(const ENTITY* entity, const position& point, double radius, bool& within) {
+    return api_call([&] {
+        require_alive(entity);
+        require(radius > 0 && point.is_finite());
+        within = ops::comes_within(entity, point, radius);
     });
 }
 

@@ -36,6 +36,9 @@ outcome calc(const ENTITY* entity, const position& point, position& closest, dou
 outcome calc(const ENTITY* first, const ENTITY* second, position& on_first, position& on_second,
              double& distance);
 
+/// Whether `entity` comes within `radius` of `point`. Quick for one that is far away.
+outcome is_within(const ENTITY* entity, const position& point, double radius, bool& within);
+
 }  // namespace KAPI_DISTANCE
 
 namespace KAPI_INTERSECT_TEST {

@@ -13,9 +13,11 @@
 #include "platform/vek/ops/containment.h"
 #include "platform/vek/ops/convexity.h"
 #include "platform/vek/ops/faceRange.h"
-#include "platform/vek/ops/flatness.h"
+#include "platform/vek/ops/circularProjection.h"
+#include "platform/vek/ops/measure/massProperties.h"
+#include "platform/vek/ops/measure/planarity.h"
 #include "platform/vek/ops/loopClass.h"
-#include "platform/vek/ops/wireMeasures.h"
+#include "platform/vek/ops/measure/enclosedArea.h"
 
 namespace VEK {
 
@@ -38,10 +40,6 @@ ENTITY* geometry_of(ENTITY* entity) {
     ENTITY* geometry = nullptr;
     ((geometry = entity_cast<Users>(entity) ? static_cast<Users*>(entity)->geometry() : geometry), ...);
     return geometry;
-}
-
-void append(std::vector<position>& points, const std::vector<position>& more) {
-    points.insert(points.end(), more.begin(), more.end());
 }
 
 }  // namespace
@@ -102,23 +100,6 @@ outcome get_nonmanifold_boundary(EDGE* edge, ENTITY_LIST& boundary, bool wire_ed
         if (in_walking_order) return boundary.add_all(chain);
         for (EDGE* candidate : edges_of(top_owner(edge)))
             if (chain.contains(candidate)) boundary.add(candidate);
-    });
-}
-
-outcome is_planar(std::span<EDGE* const> edges, planarity& kind, position& root, unit_vector& normal) {
-    return brief_call([&] {
-        require(!edges.empty());
-        std::vector<position> points;
-        double tolerance = resabs;
-        for (const EDGE* edge : edges) {
-            require_alive(edge);
-            append(points, edge->coedge() ? sample(edge->coedge()) : sample(edge));
-            tolerance = std::max(tolerance, edge->tolerance());
-        }
-        const ops::Flatness flatness = ops::flatness_of(points, tolerance);
-        kind = flatness.kind;
-        root = flatness.root;
-        normal = flatness.normal;
     });
 }
 
@@ -257,23 +238,12 @@ outcome get_tangent_face_branches(const ENTITY_LIST& faces, vek_array<vek_array<
 }
 
 bool find_normal_to_planar_coedge_chain(const COEDGE* first, unit_vector& normal, bool& closed) {
-    ops::Flatness flatness;
-    ask(first, [&] {
-        const ENTITY* chain = first->owner() ? first->owner() : first;
-        std::vector<position> points;
-        for (const COEDGE* use : coedges_of(chain)) append(points, sample(use));
-        flatness = ops::flatness_of(points, resfit);
-        closed = first->loop() || (first->wire() && first->wire()->is_closed());
-    });
-    if (flatness.kind != planarity::kPlanar) return false;
-    normal = flatness.normal;
+    ops::Planarity found;
+    const outcome result = ask(first, [&] { found = ops::planarity_of(first->owner()); });
+    if (!result.ok() || found.kind != ops::Planarity::kPlanar) return false;
+    normal = found.plane.normal;
+    closed = first->loop() || first->wire()->is_closed();
     return true;
-}
-
-bool are_coplanar(std::span<const curve* const> curves, std::span<const position> points) {
-    std::vector<position> all(points.begin(), points.end());
-    for (const curve* path : curves) append(all, path->sample(path->param_range()));
-    return ops::flatness_of(all).kind != planarity::kTwisted;
 }
 
 outcome wire_area(const WIRE* wire, double& area) {
@@ -281,7 +251,11 @@ outcome wire_area(const WIRE* wire, double& area) {
 }
 
 outcome wire_centroid(const ENTITY* entity, double /*accuracy*/, position& centroid) {
-    return ask(entity, [&] { centroid = ops::centroid_of_edges(entity); });
+    return ask(entity, [&] {
+        const ops::Moments moments = ops::length_moments(entity);
+        require(moments.size > 0);
+        centroid = moments.centre();
+    });
 }
 
 }  // namespace KAPI_LEGACY

@@ -51,9 +51,6 @@ outcome get_connected_faces(std::span<FACE* const> faces, vek_array<vek_array<FA
 outcome get_nonmanifold_boundary(EDGE* edge, ENTITY_LIST& boundary, bool wire_edges, bool sheet_edges,
                                  bool in_walking_order);
 
-/// `root` and `normal` give a plane that holds the edges, unless they are twisted.
-outcome is_planar(std::span<EDGE* const> edges, planarity& kind, position& root, unit_vector& normal);
-
 /// Whether the curve, projected along `direction` into the plane through `point`, lies on a circle.
 bool has_circular_projection(const curve& path, const position& point, const unit_vector& direction,
                              position& centre, double& radius);
@@ -119,8 +116,6 @@ outcome get_tangent_face_branches(const ENTITY_LIST& faces, vek_array<vek_array<
 
 /// The normal about which the chain through `first` runs anticlockwise. False for a straight or twisted one.
 bool find_normal_to_planar_coedge_chain(const COEDGE* first, unit_vector& normal, bool& closed);
-/// Whether finite curves and points lie in one plane.
-bool are_coplanar(std::span<const curve* const> curves, std::span<const position> points);
 
 /// The area that a closed, flat wire encloses, with its body's pending transform.
 outcome wire_area(const WIRE* wire, double& area);

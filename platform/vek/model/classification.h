@@ -37,8 +37,6 @@ enum class shell_type { kOuter = 0, kOpen = 1, kVoid = 2 };
 
 enum class point_containment { kUnknown = 0, kInside = 1, kOnBoundary = 2, kOutside = 3 };
 
-enum class planarity { kTwisted = 0, kLinear = 1, kPlanar = 2 };
-
 /// How an edge lies to another edge, to a face or to a body.
 enum class edge_overlap_type {
     kApart = 0,

@@ -9,6 +9,7 @@
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/math/outcome.h"
+#include "platform/vek/model/walk.h"
 
 namespace VEK::ops {
 
@@ -66,6 +67,11 @@ closest_approach nearest_point(const ENTITY* entity, const position& point) {
     const EngineApproach found =
         approach_of(skin.shape(), BRepBuilderAPI_MakeVertex(engine::to_engine(point)));
     return skin.approach(found.first_point, found.first_support);
+}
+
+bool comes_within(const ENTITY* entity, const position& point, double radius) {
+    const box bounds = engine::from_engine(engine::bounds_of(entity)) * transform_of(entity);
+    return bounds.contains(point, radius + resfit) && distance(point, nearest_point(entity, point).point) <= radius;
 }
 
 }  // namespace VEK::ops

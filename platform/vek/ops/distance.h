@@ -18,4 +18,6 @@ NearestPoints nearest_points(const ENTITY* first, const ENTITY* second);
 
 closest_approach nearest_point(const ENTITY* entity, const position& point);
 
+bool comes_within(const ENTITY* entity, const position& point, double radius);
+
 }  // namespace VEK::ops

@@ -6,7 +6,6 @@
 #include "platform/vek/math/outcome.h"
 #include "platform/vek/model/evaluate.h"
 #include "platform/vek/model/topology.h"
-#include "platform/vek/ops/flatness.h"
 
 namespace VEK::ops {
 
@@ -21,6 +20,13 @@ bool is_at_pole(const surface& equation, const par_pos& uv) {
 
 bool covers(double step, double period, double part) { return period > 0 && std::abs(step) > part * period; }
 
+double signed_area(const std::vector<par_pos>& polygon) {
+    double twice = 0;
+    for (std::size_t i = 2; i < polygon.size(); ++i)
+        twice += cross(polygon[i - 1] - polygon.front(), polygon[i] - polygon.front());
+    return twice / 2;
+}
+
 /// By the loop's trace in the parameter plane alone.
 loop_class class_of_trace(const LOOP* loop) {
     if (std::ranges::none_of(loop->coedges(), [](const COEDGE* use) { return use->edge()->equation(); }))
@@ -30,7 +36,7 @@ loop_class class_of_trace(const LOOP* loop) {
     const double period_u = equation.param_period_u();
     const double period_v = equation.param_period_v();
     std::optional<par_pos> last;
-    std::vector<position> trace;
+    std::vector<par_pos> trace;
     for (const COEDGE* use : loop->coedges()) {
         for (const position& point : sample(use)) {
             const par_pos uv = equation.param(point, last);
@@ -39,16 +45,16 @@ loop_class class_of_trace(const LOOP* loop) {
             if (is_at_pole(equation, uv) || covers(step.du, period_u, kPoleLeap) ||
                 covers(step.dv, period_v, kPoleLeap))
                 return loop_class::kOuter;
-            trace.emplace_back(uv.u, uv.v, 0);
+            trace.push_back(uv);
             last = uv;
         }
     }
 
-    const vector gap = trace.back() - trace.front();
-    if (covers(gap.y(), period_v, 0.5)) return loop_class::kRoundV;
-    if (covers(gap.x(), period_u, 0.5)) return loop_class::kRoundU;
+    const par_vec gap = trace.back() - trace.front();
+    if (covers(gap.dv, period_v, 0.5)) return loop_class::kRoundV;
+    if (covers(gap.du, period_u, 0.5)) return loop_class::kRoundU;
     const double sense = equation.left_handed_uv() == loop->face()->reversed() ? 1 : -1;
-    return sense * area_vector(trace).z() > resmch * resmch ? loop_class::kOuter : loop_class::kHole;
+    return sense * signed_area(trace) > 0 ? loop_class::kOuter : loop_class::kHole;
 }
 
 }  // namespace

@@ -1,16 +1,13 @@
-#include "platform/vek/ops/wireMeasures.h"
-
-#include <algorithm>
+#include "platform/vek/ops/measure/enclosedArea.h"
 
 #include <math.hxx>
 #include <math_Vector.hxx>
 
 #include "platform/vek/geometry/curve.h"
 #include "platform/vek/math/outcome.h"
-#include "platform/vek/model/evaluate.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
-#include "platform/vek/ops/flatness.h"
+#include "platform/vek/ops/measure/planarity.h"
 
 namespace VEK::ops {
 
@@ -43,12 +40,9 @@ void integrate(const EDGE* edge, Add add) {
 }  // namespace
 
 double enclosed_area(const WIRE* wire) {
-    require(wire->is_closed());
-    std::vector<position> points;
-    for (const COEDGE* use : wire->coedges()) std::ranges::copy(sample(use), std::back_inserter(points));
-    require(flatness_of(points, resfit).kind != planarity::kTwisted);
+    require(wire->is_closed() && planarity_of(wire).kind != Planarity::kTwisted);
 
-    const position origin = points.front() * transform_of(wire);
+    const position origin = wire->coedge()->start()->coords() * transform_of(wire);
     vector twice_area;
     const COEDGE* use = wire->coedge();
     bool forward = true;
@@ -63,19 +57,6 @@ double enclosed_area(const WIRE* wire) {
         forward = use->start() == reached;
     }
     return twice_area.len() / 2;
-}
-
-position centroid_of_edges(const ENTITY* entity) {
-    vector moment;
-    double length = 0;
-    for (const EDGE* edge : edges_of(entity)) {
-        integrate(edge, [&](const position& p, const vector& step) {
-            moment += p.as_vector() * step.len();
-            length += step.len();
-        });
-    }
-    require(length > 0);
-    return position(moment / length);
 }
 
 }  // namespace VEK::ops

@@ -1,8 +1,7 @@
-#include "platform/vek/ops/flatness.h"
+#include "platform/vek/ops/circularProjection.h"
 
 #include <algorithm>
-
-#include "platform/vek/geometry/curve.h"
+#include <span>
 
 namespace VEK::ops {
 
@@ -35,29 +34,6 @@ struct Triangle {
 };
 
 }  // namespace
-
-Flatness flatness_of(std::span<const position> points, double tolerance) {
-    if (points.empty()) return {};
-    const position& root = points.front();
-    const Triangle triangle(points);
-    if (triangle.is_sliver(tolerance))
-        return {planarity::kLinear, root,
-                triangle.side.is_zero() ? z_axis : any_perpendicular(triangle.side)};
-
-    const unit_vector normal(triangle.normal());
-    const auto is_off = [&](const position& p) {
-        return std::abs(dot(p - triangle.corner, normal)) > tolerance;
-    };
-    if (std::ranges::any_of(points, is_off)) return {planarity::kTwisted, root};
-    return {planarity::kPlanar, root, dot(area_vector(points), normal) < 0 ? -normal : normal};
-}
-
-vector area_vector(std::span<const position> polygon) {
-    vector sum;
-    for (std::size_t i = 2; i < polygon.size(); ++i)
-        sum += cross(polygon[i - 1] - polygon.front(), polygon[i] - polygon.front());
-    return sum / 2;
-}
 
 std::optional<Circle> circular_projection(const curve& path, const position& point,
                                           const unit_vector& direction) {

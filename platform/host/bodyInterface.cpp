@@ -1,0 +1,5 @@
+#include "platform/host/bodyInterface.h"
+
+constinit const HuxGUID HuxGuidForEKxBody("18C22F75152C41638BCD6C9329FC5EAC");
+
+EKxBody::~EKxBody() = default;
