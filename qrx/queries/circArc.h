@@ -10,7 +10,12 @@ public:
     CircArc3d() = default;
     CircArc3d(const VEK::position& centre, const VEK::unit_vector& normal, const VEK::unit_vector& reference,
               double radius, double start, double end)
-        : centre_(centre), normal_(normal), reference_(reference), radius_(radius), start_(start), end_(end) {}
+        : centre_(centre),
+          normal_(normal),
+          reference_(reference),
+          radius_(radius),
+          start_(start),
+          end_(end) {}
 
     void set(const VEK::position& centre, const VEK::unit_vector& normal, const VEK::unit_vector& reference,
              double radius, double start, double end) {

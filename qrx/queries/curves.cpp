@@ -32,7 +32,8 @@ void tessellate_curve(const VEK::curve* curve, int count, const double& start, c
                       ObeVector<GqGePoint3d>& points, ObeRef<QRxPartition> /*partition*/) {
     if (!curve) return;
     const int steps = std::max(count, 1);
-    for (int i = 0; i <= steps; ++i) points.push_back(to_gqge(curve->evaluate(std::lerp(start, end, 1.0 * i / steps))));
+    for (int i = 0; i <= steps; ++i)
+        points.push_back(to_gqge(curve->evaluate(std::lerp(start, end, 1.0 * i / steps))));
 }
 
 GqGeInterval curve_param_range(const QRxcurve& curve) {

@@ -6,8 +6,8 @@
 #include "platform/obe/allocator.h"
 #include "qrx/session/handles.h"
 
-// Finding faults is success: the entities at fault are appended to `bad`, and described in `report` unless that
-// is null.
+// Finding faults is success: the entities at fault are appended to `bad`, and described in `report` unless
+// that is null.
 namespace qrx {
 
 /// At level 60, which is everything but crossing faces.

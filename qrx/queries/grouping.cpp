@@ -41,7 +41,8 @@ constexpr std::size_t kBreadthFirstGroups = 8;
 
 class TangentWalk {
 public:
-    TangentWalk(const EDGE* start, ENTITY_LIST& chain, const std::set<const EDGE*>& excluded, EExcludedEdgeType type)
+    TangentWalk(const EDGE* start, ENTITY_LIST& chain, const std::set<const EDGE*>& excluded,
+                EExcludedEdgeType type)
         : start_(start), chain_(chain), excluded_(excluded), type_(type) {}
 
     void from(const EDGE* current) {
@@ -49,7 +50,8 @@ public:
             if (!vertex || !visited_.insert(vertex).second) continue;
             const GqGeVector3d tangent = direction(current, vertex);
             for (EDGE* next : vertex->edges()) {
-                if (!may_follow(next) || !tangent.isParallelTo(direction(next, vertex), kTangentTolerance)) continue;
+                if (!may_follow(next) || !tangent.isParallelTo(direction(next, vertex), kTangentTolerance))
+                    continue;
                 chain_.add(next);
                 from(next);
             }
@@ -62,9 +64,10 @@ private:
     }
 
     bool may_follow(EDGE* edge) const {
-        const EExcludedEdgeType own =
-            is_boundary_edge(MakeCurrency(edge)) ? EExcludedEdgeType::kBoundaryEdges : EExcludedEdgeType::kInnerEdges;
-        return edge != start_ && edge->equation() && own != type_ && !excluded_.contains(edge) && !chain_.contains(edge);
+        const EExcludedEdgeType own = is_boundary_edge(MakeCurrency(edge)) ? EExcludedEdgeType::kBoundaryEdges
+                                                                           : EExcludedEdgeType::kInnerEdges;
+        return edge != start_ && edge->equation() && own != type_ && !excluded_.contains(edge) &&
+               !chain_.contains(edge);
     }
 
     const EDGE* start_;
@@ -90,7 +93,8 @@ bool lie_crosswise(FACE* a, FACE* b) {
     const VEK::position point = qrxVEK::edge_mid_position(GetPointer(common.front()));
     const VEK::vector along_a = u_direction(a, point);
     const VEK::vector along_b = u_direction(b, point);
-    return along_a.len_sq() * along_b.len_sq() * kCrosswiseCosineSquared >= std::pow(dot(along_a, along_b), 2);
+    return along_a.len_sq() * along_b.len_sq() * kCrosswiseCosineSquared >=
+           std::pow(dot(along_a, along_b), 2);
 }
 
 /// Those of `edges` that are joined to `first`, breadth first from its start.
@@ -117,20 +121,22 @@ bool compare_edges(const QRxEDGE& first, const QRxEDGE& second) {
         !is_equal(qrxVEK::edge_end_position(a), qrxVEK::edge_end_position(b)))
         return false;
     for (int i = 1; i <= kComparedPoints; ++i)
-        if (!b->equation()->test_point_tol(point_at(a, a->param_range().interpolate(i / (kComparedPoints + 1.0)))))
+        if (!b->equation()->test_point_tol(
+                point_at(a, a->param_range().interpolate(i / (kComparedPoints + 1.0)))))
             return false;
     return true;
 }
 
-int get_tangent_continuous_edges_on_sheet(const QRxEDGE& edge, ObeVector<QRxEDGE>& chain, EExcludedEdgeType type) {
+int get_tangent_continuous_edges_on_sheet(const QRxEDGE& edge, ObeVector<QRxEDGE>& chain,
+                                          EExcludedEdgeType type) {
     ENTITY_LIST found;
     get_tangent_continuous_edges_on_sheet(detail::checked(edge), found, {}, type);
     xqrx::AppendCurrencies(chain, found);
     return found.count();
 }
 
-int get_tangent_continuous_edges_on_sheet(EDGE* edge, ENTITY_LIST& chain, const std::set<const EDGE*>& excluded,
-                                          EExcludedEdgeType type) {
+int get_tangent_continuous_edges_on_sheet(EDGE* edge, ENTITY_LIST& chain,
+                                          const std::set<const EDGE*>& excluded, EExcludedEdgeType type) {
     if (edge && edge->equation()) TangentWalk(edge, chain, excluded, type).from(edge);
     return chain.count();
 }
@@ -158,7 +164,8 @@ int find_smooth_edge_seq(const QRxEDGE& edge, ObeVector<QRxEDGE>& edges) {
     return chain.count();
 }
 
-int find_tangent_faces(const QRxFACE& face, ObeVector<QRxFACE>& faces, bool stopAtNoMergeEdges, std::int32_t version) {
+int find_tangent_faces(const QRxFACE& face, ObeVector<QRxFACE>& faces, bool stopAtNoMergeEdges,
+                       std::int32_t version) {
     const ObeVector<QRxCOEDGE> own = coedges_of(face);
     QRxHandleSet<QRxCOEDGE> to_cross(own.begin(), own.end());
     QRxHandleSet<QRxFACE> found;
@@ -178,12 +185,14 @@ int find_tangent_faces(const QRxFACE& face, ObeVector<QRxFACE>& faces, bool stop
 
 bool get_uv_inconsistent_faces(const ObeVector<QRxFACE>& faces, ObeVector<QRxFACE>& inconsistent) {
     VEK::vek_array<VEK::vek_array<FACE*>> branches;
-    if (!KAPI_LEGACY::get_tangent_face_branches(ENTITY_LIST(xqrx::GetPointers(faces)), branches).ok()) return false;
+    if (!KAPI_LEGACY::get_tangent_face_branches(ENTITY_LIST(xqrx::GetPointers(faces)), branches).ok())
+        return false;
 
     ENTITY_LIST marked;
     for (const VEK::vek_array<FACE*>& branch : branches)
         for (std::size_t i = 1; i < branch.size(); ++i)
-            if (marked.contains(branch[i - 1]) != lie_crosswise(branch[i - 1], branch[i])) marked.add(branch[i]);
+            if (marked.contains(branch[i - 1]) != lie_crosswise(branch[i - 1], branch[i]))
+                marked.add(branch[i]);
     xqrx::AppendCurrencies(inconsistent, marked);
     return !marked.empty();
 }
@@ -200,10 +209,12 @@ void group_contiguous_edges(const ObeVector<QRxEDGE>& edges, std::vector<ObeVect
     }
 
     const QRxModelerVersion& version = QRxSetModelerVersionBase::ModelerVersion();
-    const bool breadth_first = found.size() >= kBreadthFirstGroups &&
-                               std::pair(version.GetVEKMajorVersion(), version.GetVEKMinorVersion()) >= kBreadthFirstVersion;
+    const bool breadth_first =
+        found.size() >= kBreadthFirstGroups &&
+        std::pair(version.GetVEKMajorVersion(), version.GetVEKMinorVersion()) >= kBreadthFirstVersion;
     for (ObeVector<QRxEDGE>& group : found) {
-        if (!breadth_first) std::ranges::sort(group, {}, [&](const QRxEDGE& edge) { return given.find(edge); });
+        if (!breadth_first)
+            std::ranges::sort(group, {}, [&](const QRxEDGE& edge) { return given.find(edge); });
         groups.push_back(std::move(group));
     }
 }

@@ -29,7 +29,8 @@ const ObeZoduEntityWrapper* find_wrapper(const ObeSegment* segment, Predicate ma
 
 std::uint32_t node_id_in(const ObeSegment* segment, const QRxENTITY& body) {
     if (!is_BODY(body)) return 0;
-    const auto* wrapper = find_wrapper(segment, [&](const auto& candidate) { return candidate.GetEntity() == body; });
+    const auto* wrapper =
+        find_wrapper(segment, [&](const auto& candidate) { return candidate.GetEntity() == body; });
     return wrapper ? wrapper->GetNodeId() : 0;
 }
 

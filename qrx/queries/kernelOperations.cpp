@@ -17,8 +17,8 @@ using VEK::position;
 
 namespace {
 
-/// Looks for an edge of `wire` whose overlap with `other` is `wanted`; one that cannot be classified is offered
-/// as apart. Gives the outcome of the last kernel call.
+/// Looks for an edge of `wire` whose overlap with `other` is `wanted`; one that cannot be classified is
+/// offered as apart. Gives the outcome of the last kernel call.
 template <class Wanted>
 outcome find_edge(const BODY* wire, const ENTITY* other, Wanted wanted, bool& found) {
     found = false;
@@ -46,7 +46,8 @@ outcome distance_edge_to_point(const EDGE* edge, const position& point, position
     return KAPI_DISTANCE::calc(edge, point, closest, distance);
 }
 
-outcome distance_vertex_to_point(const VERTEX* vertex, const position& point, position& closest, double& distance) {
+outcome distance_vertex_to_point(const VERTEX* vertex, const position& point, position& closest,
+                                 double& distance) {
     return KAPI_DISTANCE::calc(vertex, point, closest, distance);
 }
 
@@ -55,11 +56,13 @@ outcome distance_edge_to_edge(const EDGE* first, const EDGE* second, position& o
     return KAPI_DISTANCE::calc(first, second, onFirst, onSecond, distance);
 }
 
-outcome distance_edge_to_face(const EDGE* edge, const FACE* face, position& onEdge, position& onFace, double& distance) {
+outcome distance_edge_to_face(const EDGE* edge, const FACE* face, position& onEdge, position& onFace,
+                              double& distance) {
     return KAPI_DISTANCE::calc(edge, face, onEdge, onFace, distance);
 }
 
-outcome distance_face_to_edge(const FACE* face, const EDGE* edge, position& onFace, position& onEdge, double& distance) {
+outcome distance_face_to_edge(const FACE* face, const EDGE* edge, position& onFace, position& onEdge,
+                              double& distance) {
     return KAPI_DISTANCE::calc(face, edge, onFace, onEdge, distance);
 }
 
@@ -101,7 +104,8 @@ outcome intersect_Edge_Edge_Relation(const EDGE* edge, const ENTITY* other, bool
 }
 
 outcome is_wire_on_body(const BODY* wire, const BODY* body, bool /*onCopy*/, bool& on) {
-    return find_edge(wire, body, [](edge_overlap_type kind) { return kind == edge_overlap_type::kOnBody; }, on);
+    return find_edge(
+        wire, body, [](edge_overlap_type kind) { return kind == edge_overlap_type::kOnBody; }, on);
 }
 
 outcome is_wire_on_face(const BODY* wire, const FACE* face, bool /*onCopy*/, bool& on) {
@@ -111,7 +115,8 @@ outcome is_wire_on_face(const BODY* wire, const FACE* face, bool /*onCopy*/, boo
     return find_edge(wire, face, is_on, on);
 }
 
-outcome is_wire_on_surface_interior_to_face(const BODY* wire, const FACE* face, bool /*onCopy*/, bool& inside) {
+outcome is_wire_on_surface_interior_to_face(const BODY* wire, const FACE* face, bool /*onCopy*/,
+                                            bool& inside) {
     const auto strays = [](edge_overlap_type kind) { return kind != edge_overlap_type::kInsideFace; };
     bool any_strays = false;
     const outcome result = find_edge(wire, face, strays, any_strays);

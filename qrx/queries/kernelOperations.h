@@ -8,25 +8,28 @@
 namespace qrxVEK {
 
 // The closest points and their distance, written only on success.
-outcome distance_body_to_point(const BODY* body, const VEK::position& point, VEK::position& closest, double& distance);
-outcome distance_face_to_point(const FACE* face, const VEK::position& point, VEK::position& closest, double& distance);
-outcome distance_edge_to_point(const EDGE* edge, const VEK::position& point, VEK::position& closest, double& distance);
+outcome distance_body_to_point(const BODY* body, const VEK::position& point, VEK::position& closest,
+                               double& distance);
+outcome distance_face_to_point(const FACE* face, const VEK::position& point, VEK::position& closest,
+                               double& distance);
+outcome distance_edge_to_point(const EDGE* edge, const VEK::position& point, VEK::position& closest,
+                               double& distance);
 outcome distance_vertex_to_point(const VERTEX* vertex, const VEK::position& point, VEK::position& closest,
                                  double& distance);
-outcome distance_edge_to_edge(const EDGE* first, const EDGE* second, VEK::position& onFirst, VEK::position& onSecond,
-                              double& distance);
-outcome distance_edge_to_face(const EDGE* edge, const FACE* face, VEK::position& onEdge, VEK::position& onFace,
-                              double& distance);
-outcome distance_face_to_edge(const FACE* face, const EDGE* edge, VEK::position& onFace, VEK::position& onEdge,
-                              double& distance);
+outcome distance_edge_to_edge(const EDGE* first, const EDGE* second, VEK::position& onFirst,
+                              VEK::position& onSecond, double& distance);
+outcome distance_edge_to_face(const EDGE* edge, const FACE* face, VEK::position& onEdge,
+                              VEK::position& onFace, double& distance);
+outcome distance_face_to_edge(const FACE* face, const EDGE* edge, VEK::position& onFace,
+                              VEK::position& onEdge, double& distance);
 
 /// A free copy, where its body's pending transform puts the edge.
 outcome copy_edge_transformed(const EDGE* edge, EDGE*& copy);
 /// Moves a free face into a new body.
 outcome make_body_from_face(FACE* face, BODY*& body);
 /// A body of one unbounded face; with `reversed` its normal is opposite to `normal`.
-outcome make_planar_face(const VEK::position& point, const VEK::unit_vector& normal, bool reversed, BODY*& body,
-                         FACE*& face);
+outcome make_planar_face(const VEK::position& point, const VEK::unit_vector& normal, bool reversed,
+                         BODY*& body, FACE*& face);
 
 /// At most one flag is set: the edges are alike, `edge` is a part of `other`, or `other` is a part of it.
 outcome intersect_Edge_Edge_Relation(const EDGE* edge, const ENTITY* other, bool& coincides, bool& liesWithin,

@@ -21,17 +21,19 @@ using xqrx::GetPointer;
 
 namespace {
 
-HuxResult measure(const QRxENTITY& first, const QRxENTITY& second, GqGePoint3d& onFirst, GqGePoint3d& onSecond,
-                  double& distance) {
+HuxResult measure(const QRxENTITY& first, const QRxENTITY& second, GqGePoint3d& onFirst,
+                  GqGePoint3d& onSecond, double& distance) {
     const QRxSetActivePartition scope(first);
     VEK::position a, b;
-    HUX_RETURN_UNLESS_OK(result_from_outcome(KAPI_DISTANCE::calc(GetPointer(first), GetPointer(second), a, b, distance)));
+    HUX_RETURN_UNLESS_OK(
+        result_from_outcome(KAPI_DISTANCE::calc(GetPointer(first), GetPointer(second), a, b, distance)));
     onFirst = to_gqge(a);
     onSecond = to_gqge(b);
     return {};
 }
 
-std::optional<VEK::closest_approach> approach_of(const QRxENTITY& entity, const GqGePoint3d& point, bool solid) {
+std::optional<VEK::closest_approach> approach_of(const QRxENTITY& entity, const GqGePoint3d& point,
+                                                 bool solid) {
     const QRxSetActivePartition scope(entity);
     VEK::closest_approach approach;
     if (!KAPI_ENTITY_DISTANCE(GetPointer(entity), solid).compute_distance(to_kernel(point), approach).ok())
@@ -50,22 +52,23 @@ HuxResult find_distance_between(const QRxENTITY& first, const QRxENTITY& second,
     return {};
 }
 
-HuxResult find_distance_between_legacy(QRxEDGE first, QRxEDGE second, GqGePoint3d& onFirst, GqGePoint3d& onSecond,
-                                       double& distance) {
+HuxResult find_distance_between_legacy(QRxEDGE first, QRxEDGE second, GqGePoint3d& onFirst,
+                                       GqGePoint3d& onSecond, double& distance) {
     return measure(first, second, onFirst, onSecond, distance);
 }
 
-HuxResult find_distance_between_legacy(QRxEDGE first, QRxFACE second, GqGePoint3d& onFirst, GqGePoint3d& onSecond,
-                                       double& distance) {
+HuxResult find_distance_between_legacy(QRxEDGE first, QRxFACE second, GqGePoint3d& onFirst,
+                                       GqGePoint3d& onSecond, double& distance) {
     return measure(first, second, onFirst, onSecond, distance);
 }
 
-HuxResult find_distance_between_legacy(QRxFACE first, QRxEDGE second, GqGePoint3d& onFirst, GqGePoint3d& onSecond,
-                                       double& distance) {
+HuxResult find_distance_between_legacy(QRxFACE first, QRxEDGE second, GqGePoint3d& onFirst,
+                                       GqGePoint3d& onSecond, double& distance) {
     return measure(first, second, onFirst, onSecond, distance);
 }
 
-bool find_nearest_point_on_entity(const QRxENTITY& entity, const GqGePoint3d& point, GqGePoint3d& nearest, bool solid) {
+bool find_nearest_point_on_entity(const QRxENTITY& entity, const GqGePoint3d& point, GqGePoint3d& nearest,
+                                  bool solid) {
     const std::optional<VEK::closest_approach> approach = approach_of(entity, point, solid);
     if (approach) nearest = to_gqge(approach->point);
     return approach.has_value();
@@ -77,7 +80,8 @@ bool find_nearest_point_on_entity(const QRxENTITY& entity, const GqGePoint3d& po
     if (!approach) return false;
     nearest = to_gqge(approach->point);
 
-    const FACE* face = *VEK::entity_iterator<ENTITY, FACE>(is_FACE(entity) ? GetPointer(entity) : approach->entity);
+    const FACE* face =
+        *VEK::entity_iterator<ENTITY, FACE>(is_FACE(entity) ? GetPointer(entity) : approach->entity);
     if (!face) return false;
     const VEK::transf placement = transform_of(face);
     normal = to_gqge(transform_normal(normal_at(face, approach->point * placement.inverse()), placement));
@@ -104,7 +108,8 @@ GqGePoint3d find_point_perp(const QRxcurve& curve, const GqGePoint3d& point) {
     return curve.IsNULL() ? GqGePoint3d() : to_gqge(GetPointer(curve)->point_perp(to_kernel(point)).point);
 }
 
-GqGePoint3d find_point_perp(const QRxcurve& curve, const GqGePoint3d& point, GqGeVector3d& tangent, double& param) {
+GqGePoint3d find_point_perp(const QRxcurve& curve, const GqGePoint3d& point, GqGeVector3d& tangent,
+                            double& param) {
     if (curve.IsNULL()) return {};
     const VEK::curve_foot foot = GetPointer(curve)->point_perp(to_kernel(point));
     tangent = to_gqge(GetPointer(curve)->evaluate_tangent(foot.param));
@@ -113,10 +118,12 @@ GqGePoint3d find_point_perp(const QRxcurve& curve, const GqGePoint3d& point, GqG
 }
 
 GqGePoint3d find_point_perp(QRxsurface surface, const GqGePoint3d& point) {
-    return surface.IsNULL() ? GqGePoint3d() : to_gqge(GetPointer(surface)->point_perp(to_kernel(point)).point);
+    return surface.IsNULL() ? GqGePoint3d()
+                            : to_gqge(GetPointer(surface)->point_perp(to_kernel(point)).point);
 }
 
-GqGePoint3d find_point_perp(QRxsurface surface, const GqGePoint3d& point, GqGeVector3d& normal, GqGePoint2d& uv) {
+GqGePoint3d find_point_perp(QRxsurface surface, const GqGePoint3d& point, GqGeVector3d& normal,
+                            GqGePoint2d& uv) {
     if (surface.IsNULL()) return {};
     const VEK::surface_foot foot = GetPointer(surface)->point_perp(to_kernel(point));
     normal = to_gqge(GetPointer(surface)->evaluate_normal(foot.param));
@@ -132,8 +139,8 @@ GqGePoint3d find_point_perp(const QRxENTITY& entity, const GqGePoint3d& point) {
     return find_point_perp(entity, point, direction, param, uv);
 }
 
-GqGePoint3d find_point_perp(const QRxENTITY& entity, const GqGePoint3d& point, GqGeVector3d& direction, double& param,
-                            GqGePoint2d& uv) {
+GqGePoint3d find_point_perp(const QRxENTITY& entity, const GqGePoint3d& point, GqGeVector3d& direction,
+                            double& param, GqGePoint2d& uv) {
     if (SURFACE* surface = detail::as<SURFACE>(entity))
         return find_point_perp(legacy_get_surface_equation(surface), point, direction, uv);
     return find_point_perp(get_curve_equation(QRxCURVE(entity)), point, direction, param);

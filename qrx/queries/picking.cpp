@@ -52,8 +52,8 @@ QRxEDGE find_edge_at_sample_point(const QRxBODY& body, const GqGePoint3d& point,
     });
 }
 
-void find_faces_at_point(const QRxBODY& body, const GqGePoint3d& point, ObeVector<QRxFACE>& faces, bool firstOnly,
-                         double tol) {
+void find_faces_at_point(const QRxBODY& body, const GqGePoint3d& point, ObeVector<QRxFACE>& faces,
+                         bool firstOnly, double tol) {
     for (const QRxFACE& face : faces_of(body)) {
         if (!comes_within(tol, point)(face)) continue;
         faces.push_back(face);
@@ -70,7 +70,8 @@ QRxFACE find_face_at_point(const QRxBODY& body, const GqGePoint3d& point, double
 QRxFACE find_face_at_sample_point(const QRxBODY& body, const GqGePoint3d& point, double tol) {
     return nearest_of(faces_of(body), comes_within(tol, point), [&](const FACE* face) {
         const VEK::transf placement = transform_of(face);
-        const VEK::position foot = face->equation()->point_perp(to_kernel(point) * placement.inverse()).point * placement;
+        const VEK::position foot =
+            face->equation()->point_perp(to_kernel(point) * placement.inverse()).point * placement;
         VEK::point_containment containment{};
         KAPI_INTERSECT_TEST::point_containment_test(foot, face, containment);
         return containment == VEK::point_containment::kInside ? distance(foot, to_kernel(point)) : kNever;

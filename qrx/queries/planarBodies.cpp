@@ -4,17 +4,17 @@
 
 #include "platform/gqge/extension/external.h"
 #include "platform/vek/api/bounds.h"
+#include "platform/vek/api/construct.h"
 #include "platform/vek/api/massProperties.h"
 #include "platform/vek/api/proximity.h"
 #include "platform/vek/api/query.h"
 #include "platform/vek/api/transform.h"
+#include "platform/vek/api/wires.h"
 #include "platform/vek/geometry/curve.h"
+#include "platform/vek/model/entityList.h"
 #include "platform/vek/model/walk.h"
 #include "qrx/construction/booleans.h"
 #include "qrx/construction/copies.h"
-#include "platform/vek/api/construct.h"
-#include "platform/vek/api/wires.h"
-#include "platform/vek/model/entityList.h"
 #include "qrx/queries/collection.h"
 #include "qrx/queries/conversions.h"
 #include "qrx/queries/detail/entityAccess.h"
@@ -43,7 +43,8 @@ double area_of_first_face(const QRxBODY& body) {
     const ObeVector<QRxFACE> faces = faces_of(body);
     double area = 0;
     VEK::position centroid;
-    if (!faces.empty()) KAPI_LEGACY::planar_face_area_centroid(GetPointer(faces.front()), VEK::resmch, area, centroid);
+    if (!faces.empty())
+        KAPI_LEGACY::planar_face_area_centroid(GetPointer(faces.front()), VEK::resmch, area, centroid);
     return area;
 }
 
@@ -63,13 +64,15 @@ HuxResult wire_centroid(const QRxENTITY& wire, double accuracy, GqGePoint3d& cen
 }
 
 HuxResult wire_centroid(const ObeVector<QRxEDGE>& edges, double accuracy, GqGePoint3d& centroid) {
-    if (edges.size() <= 1) return wire_centroid(edges.empty() ? QRxEDGE() : edges.front(), accuracy, centroid);
+    if (edges.size() <= 1)
+        return wire_centroid(edges.empty() ? QRxEDGE() : edges.front(), accuracy, centroid);
 
     const QRxSetActivePartition scope(QRxScratchPartition::GetScratchPartition());
     const QRxNOP undo_afterwards;
     std::vector<EDGE*> copies;
     for (const QRxEDGE& edge : edges)
-        HUX_RETURN_UNLESS_OK(result_from_outcome(qrxVEK::copy_edge_transformed(GetPointer(edge), copies.emplace_back())));
+        HUX_RETURN_UNLESS_OK(
+            result_from_outcome(qrxVEK::copy_edge_transformed(GetPointer(edge), copies.emplace_back())));
 
     VEK::vek_array<BODY*> wires;
     HUX_RETURN_UNLESS_OK(result_from_outcome(KAPI_LEGACY::build_unbranched_wires(copies, wires)));
@@ -83,15 +86,16 @@ HuxResult find_wire_area(const QRxWIRE& wire, double& area) {
     return result_from_outcome(KAPI_LEGACY::wire_area(detail::checked(wire), area));
 }
 
-bool AxisCrossesWire(const GqGeVector3d& normal, const GqGePoint3d& axisPoint, const GqGeVector3d& axisDirection,
-                     const QRxBODY& wire) {
+bool AxisCrossesWire(const GqGeVector3d& normal, const GqGePoint3d& axisPoint,
+                     const GqGeVector3d& axisDirection, const QRxBODY& wire) {
     if (normal.isZeroLength()) return false;
     if (normal.isParallelTo(axisDirection)) return true;
 
     const QRxSetActivePartition scope(wire);
     const QRxNOP undo_afterwards;
-    const VEK::transf frame = VEK::coordinate_transf(
-        to_kernel(axisPoint), to_kernel_unit(axisDirection.crossProduct(normal)), to_kernel_unit(axisDirection));
+    const VEK::transf frame =
+        VEK::coordinate_transf(to_kernel(axisPoint), to_kernel_unit(axisDirection.crossProduct(normal)),
+                               to_kernel_unit(axisDirection));
     QRxBODY copy;
     return copy_body(wire, copy, PartitionOf(wire)).IsOk() &&
            KAPI_EUCLIDEAN_TRANSFORM::apply_transform(GetPointer(copy), frame.inverse()).ok() &&
@@ -106,7 +110,8 @@ VEK::box faceted_wire_box(const BODY* wire) {
             GqGePoint3dArray points;
             GqGeDoubleArray params;
             const VEK::interval range = edge->curve_range();
-            GqGeExternalCurve3d(*curve).getSamplePoints(range.low(), range.high(), kFacetTolerance, points, params);
+            GqGeExternalCurve3d(*curve).getSamplePoints(range.low(), range.high(), kFacetTolerance, points,
+                                                        params);
             for (const GqGePoint3d& point : points) bounds |= to_kernel(point) * wire->transform();
         } else if (VEK::box exact; VEK::KAPI_BBOX::get_box(edge, exact).ok()) {
             bounds |= exact;
@@ -134,8 +139,9 @@ bool IsPlanarFaceBodyContained(const QRxBODY& inner, const QRxBODY& outer) {
 bool IsPlanarFaceBodyIntersected(const QRxBODY& a, const QRxBODY& b) {
     if (a.IsNULL() || b.IsNULL()) return false;
     bool changed = false;
-    const HuxResult result = intersect(b, a, changed, /*prespecifiedCoincidence=*/false, /*allowMixedWireAndFace=*/false,
-                                       /*noMerge=*/false, /*singleSidedSheetsAreHalfSpaces=*/false);
+    const HuxResult result =
+        intersect(b, a, changed, /*prespecifiedCoincidence=*/false, /*allowMixedWireAndFace=*/false,
+                  /*noMerge=*/false, /*singleSidedSheetsAreHalfSpaces=*/false);
     return result.IsOk() && !faces_of(a).empty();
 }
 
@@ -147,8 +153,9 @@ PlanarWireBodyContainment IsPlanarWireBodyContained(const QRxBODY& a, const QRxB
     const double area_b = area_of_first_face(b);
 
     bool changed = false;
-    const HuxResult result = intersect(a, b, changed, /*prespecifiedCoincidence=*/false, /*allowMixedWireAndFace=*/false,
-                                       /*noMerge=*/true, /*singleSidedSheetsAreHalfSpaces=*/false);
+    const HuxResult result =
+        intersect(a, b, changed, /*prespecifiedCoincidence=*/false, /*allowMixedWireAndFace=*/false,
+                  /*noMerge=*/true, /*singleSidedSheetsAreHalfSpaces=*/false);
     if (!result.IsOk()) return kApart;
 
     // An area's rounding error grows with its size.

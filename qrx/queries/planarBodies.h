@@ -19,8 +19,8 @@ HuxResult wire_centroid(const ObeVector<QRxEDGE>& edges, double accuracy, GqGePo
 HuxResult find_wire_area(const QRxWIRE& wire, double& area);
 
 /// Whether `wire`, seen along `normal`, lies on both sides of the axis. True for an axis along `normal`.
-bool AxisCrossesWire(const GqGeVector3d& normal, const GqGePoint3d& axisPoint, const GqGeVector3d& axisDirection,
-                     const QRxBODY& wire);
+bool AxisCrossesWire(const GqGeVector3d& normal, const GqGePoint3d& axisPoint,
+                     const GqGeVector3d& axisDirection, const QRxBODY& wire);
 /// The box of the edges, in which splines count by their facets.
 VEK::box faceted_wire_box(const BODY* wire);
 

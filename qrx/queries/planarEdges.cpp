@@ -24,7 +24,9 @@ namespace {
 
 constexpr GqGeTol kPlaneTolerance(VEK::resabs, 100 * VEK::resnor);
 
-bool is_on(const VEK::position& point, const GqGePlane& plane) { return plane.isOn(to_gqge(point), kPlaneTolerance); }
+bool is_on(const VEK::position& point, const GqGePlane& plane) {
+    return plane.isOn(to_gqge(point), kPlaneTolerance);
+}
 
 bool all_on_plane(const ObeVector<QRxEDGE>& edges, const GqGePlane& plane) {
     return std::ranges::all_of(edges, [&](const QRxEDGE& edge) { return is_edge_on_plane(edge, plane); });
@@ -54,11 +56,14 @@ bool share_a_face(const QRxEDGE& a, const QRxEDGE& b) {
 }
 
 bool append_open_boundary(const ObeVector<QRxEDGE>& edges, ObeVector<QRxEDGE>& chain) {
-    const auto is_open = [](const QRxEDGE& edge) { return std::ranges::count(faces_beside(edge), QRxFACE()) > 0; };
+    const auto is_open = [](const QRxEDGE& edge) {
+        return std::ranges::count(faces_beside(edge), QRxFACE()) > 0;
+    };
     if (!std::ranges::all_of(edges, is_open)) return false;
     ENTITY_LIST boundary;
     KAPI_QUERY::get_nonmanifold_boundary(detail::checked(edges.front()), boundary, /*wire_edges=*/true,
-                                         /*sheet_edges=*/true, /*in_walking_order=*/true).ignore();
+                                         /*sheet_edges=*/true, /*in_walking_order=*/true)
+        .ignore();
     xqrx::AppendCurrencies(chain, boundary);
     return !boundary.empty();
 }
@@ -96,7 +101,8 @@ bool is_edge_on_plane(const QRxEDGE& edge, const GqGePlane& plane) {
         return is_on(line->root_point(), plane) &&
                to_gqge(line->direction()).isPerpendicularTo(plane.normal(), kPlaneTolerance);
     if (const VEK::intcurve* spline = GetPointer(QRxintcurve(curve)))
-        return std::ranges::all_of(spline->bs3().control_points(), [&](const auto& p) { return is_on(p, plane); });
+        return std::ranges::all_of(spline->bs3().control_points(),
+                                   [&](const auto& p) { return is_on(p, plane); });
     GqGePlane own;
     return edge_plane(edge, own) && own.isCoplanarTo(plane, kPlaneTolerance);
 }
@@ -104,7 +110,8 @@ bool is_edge_on_plane(const QRxEDGE& edge, const GqGePlane& plane) {
 bool edges_to_plane(const ObeVector<QRxEDGE>& edges, GqGePlane& plane) {
     const bool found =
         std::ranges::any_of(edges, [&](const QRxEDGE& edge) { return edge_plane(edge, plane); }) ||
-        std::ranges::any_of(edges, [&](const QRxEDGE& edge) { return plane_of_pair(edges.front(), edge, plane); });
+        std::ranges::any_of(edges,
+                            [&](const QRxEDGE& edge) { return plane_of_pair(edges.front(), edge, plane); });
     return found && all_on_plane(edges, plane);
 }
 
@@ -117,12 +124,14 @@ bool are_edge_curves_coplanar(const ENTITY_LIST& edges) {
     return KAPI_QUERY::is_planar(checked, kind, root, normal).ok() && kind != VEK::planarity_kind::kTwisted;
 }
 
-QRxEDGE next_edge_on_plane(const QRxEDGE& current, const ObeVector<QRxEDGE>& candidates, const GqGePlane& plane) {
+QRxEDGE next_edge_on_plane(const QRxEDGE& current, const ObeVector<QRxEDGE>& candidates,
+                           const GqGePlane& plane) {
     ObeVector<QRxEDGE> left = candidates;
     std::erase_if(left, [&](const QRxEDGE& edge) {
         return edge == current || !is_on(qrxVEK::edge_mid_position(GetPointer(edge)), plane);
     });
-    if (left.size() > 1) std::erase_if(left, [&](const QRxEDGE& edge) { return share_a_face(edge, current); });
+    if (left.size() > 1)
+        std::erase_if(left, [&](const QRxEDGE& edge) { return share_a_face(edge, current); });
     return left.empty() ? QRxEDGE() : left.front();
 }
 
@@ -149,7 +158,8 @@ bool has_circular_projection(const QRxEDGE& edge, const GqGePoint3d& point, cons
     const VEK::curve* curve = GetPointer(get_curve_equation(edge));
     VEK::position found;
     if (!curve || direction.isZeroLength() ||
-        !KAPI_QUERY::has_circular_projection(*curve, to_kernel(point), to_kernel_unit(direction), found, radius))
+        !KAPI_QUERY::has_circular_projection(*curve, to_kernel(point), to_kernel_unit(direction), found,
+                                             radius))
         return false;
     centre = to_gqge(found);
     return true;

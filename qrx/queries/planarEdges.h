@@ -19,10 +19,12 @@ bool are_edge_curves_coplanar(const ENTITY_LIST& edges);
 
 /// The other one of `candidates` whose middle lies in `plane`; of several, the first that shares no face with
 /// `current`.
-QRxEDGE next_edge_on_plane(const QRxEDGE& current, const ObeVector<QRxEDGE>& candidates, const GqGePlane& plane);
+QRxEDGE next_edge_on_plane(const QRxEDGE& current, const ObeVector<QRxEDGE>& candidates,
+                           const GqGePlane& plane);
 
-/// Completes picked edges into a closed chain in their plane, from the first on, or into the open boundary that they
-/// all belong to. On failure `chain` has got as far as the walk did, or has the edges as they were given.
+/// Completes picked edges into a closed chain in their plane, from the first on, or into the open boundary
+/// that they all belong to. On failure `chain` has got as far as the walk did, or has the edges as they were
+/// given.
 bool GetChainedEdgesOnSamePlane(const ObeVector<QRxEDGE>& edges, ObeVector<QRxEDGE>& chain);
 
 /// The circle on which the edge's curve lies when projected along `direction` into the plane through `point`.

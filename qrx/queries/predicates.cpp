@@ -5,9 +5,9 @@
 
 #include "platform/vek/api/query.h"
 #include "platform/vek/api/topology.h"
-#include "platform/vek/model/cellEntities.h"
 #include "platform/vek/geometry/curves.h"
 #include "platform/vek/geometry/surfaces.h"
+#include "platform/vek/model/cellEntities.h"
 #include "qrx/queries/collection.h"
 #include "qrx/queries/conversions.h"
 #include "qrx/queries/definitions.h"
@@ -188,7 +188,8 @@ bool is_blend_smooth(const QRxEDGE& edge) {
 
 bool is_blend_smooth_new(const QRxEDGE& edge) {
     bool mergeable = false;
-    return KAPI_CLEAN_TOPOLOGY::check_mergeable(as<EDGE>(edge), mergeable, /*ignore_marks=*/true).ok() && mergeable;
+    return KAPI_CLEAN_TOPOLOGY::check_mergeable(as<EDGE>(edge), mergeable, /*ignore_marks=*/true).ok() &&
+           mergeable;
 }
 
 bool is_plane(QRxsurface surface) { return QRxplane(surface).IsNotNULL(); }

@@ -46,8 +46,8 @@ bool find_normal_to_profile(const QRxENTITY& profile, GqGeVector3d& normal) {
 }
 
 bool find_point_on_profile(const QRxENTITY& profile, GqGePoint3d& point) {
-    const QRxVERTEX vertex =
-        is_EDGE(profile) ? get_start_vertex(QRxEDGE(profile)) : get_start_vertex(first_coedge(as_profile(profile)));
+    const QRxVERTEX vertex = is_EDGE(profile) ? get_start_vertex(QRxEDGE(profile))
+                                              : get_start_vertex(first_coedge(as_profile(profile)));
     if (vertex.IsNotNULL()) point = get_position(vertex);
     return vertex.IsNotNULL();
 }
@@ -70,7 +70,8 @@ bool find_point_on_wirebody(const QRxBODY& body, GqGePoint3d& point, int which) 
 
 bool find_wire_start_end(const QRxBODY& body, GqGePoint3d& start, GqGePoint3d& end) {
     VEK::position first, last;
-    if (detail::ask(get_wire(body), &WIRE::is_closed) || !qrxVEK::wire_end_positions(detail::checked(body), first, last))
+    if (detail::ask(get_wire(body), &WIRE::is_closed) ||
+        !qrxVEK::wire_end_positions(detail::checked(body), first, last))
         return false;
     start = to_gqge(first);
     end = to_gqge(last);

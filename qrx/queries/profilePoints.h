@@ -5,11 +5,12 @@
 
 class GqGeLine3d;
 
-// Points and directions that describe a profile: an edge, a coedge, a face, a wire body, or a body of one face.
+// Points and directions that describe a profile: an edge, a coedge, a face, a wire body, or a body of one
+// face.
 namespace qrx {
 
-/// The normal about which the first loop or wire runs anticlockwise; of any body with faces, its first face's.
-/// False for an edge, and for a profile that is straight or not flat.
+/// The normal about which the first loop or wire runs anticlockwise; of any body with faces, its first
+/// face's. False for an edge, and for a profile that is straight or not flat.
 bool find_normal_to_profile(const QRxENTITY& profile, GqGeVector3d& normal);
 
 /// The profile's first vertex.

@@ -14,7 +14,9 @@ QRxEntitySignature CreateEntitySignature(const QRxENTITY& entity) {
     const QRxSetActivePartition scope(entity);
     VEK::position point;
     if (!KAPI_INTERSECT_TEST::create_entity_signature(xqrx::GetPointer(entity), point).ok()) return {};
-    return CreateUnresolvedEntitySignature(to_gqge(point), is_FACE(entity) ? eFace : is_EDGE(entity) ? eEdge : eVertex);
+    return CreateUnresolvedEntitySignature(to_gqge(point), is_FACE(entity)   ? eFace
+                                                           : is_EDGE(entity) ? eEdge
+                                                                             : eVertex);
 }
 
 QRxEntitySignature CreateUnresolvedEntitySignature(const GqGePoint3d& point, int type) {
@@ -29,8 +31,9 @@ QRxENTITY ResolveEntitySignature(const QRxBODY& body, const QRxEntitySignature& 
     if (!signature.isValid()) return {};
     const QRxSetActivePartition scope(body);
     ENTITY* entity = nullptr;
-    KAPI_INTERSECT_TEST::resolve_entity_signature(to_kernel(signature.GetSignaturePosition()), detail::checked(body),
-                                                  static_cast<VEK::signature_kind>(signature.GetSignatureType()), entity);
+    KAPI_INTERSECT_TEST::resolve_entity_signature(
+        to_kernel(signature.GetSignaturePosition()), detail::checked(body),
+        static_cast<VEK::signature_kind>(signature.GetSignatureType()), entity);
     return xqrx::MakeCurrency(entity);
 }
 

@@ -19,7 +19,8 @@ QRxENTITY ResolveEntitySignature(const QRxBODY& body, const QRxEntitySignature& 
 
 }  // namespace qrx
 
-/// Names a face, an edge or a vertex by a point inside it, so that it can be found in another version of its body.
+/// Names a face, an edge or a vertex by a point inside it, so that it can be found in another version of its
+/// body.
 class QRxEntitySignature {
 public:
     enum EEntitySignatureType : std::int32_t { eVertex = 0, eEdge = 1, eFace = 2, eNone = 3 };

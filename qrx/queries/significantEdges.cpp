@@ -41,7 +41,9 @@ Axis dominant_axis(const unit_vector& v) {
     return exceeds(v.y(), v.x()) && exceeds(v.y(), v.z()) ? kY : kZ;
 }
 
-const VEK::ellipse* ellipse_of(const QRxEDGE& edge) { return GetPointer(QRxellipse(get_curve_equation(edge))); }
+const VEK::ellipse* ellipse_of(const QRxEDGE& edge) {
+    return GetPointer(QRxellipse(get_curve_equation(edge)));
+}
 
 VEK::position position_of(const QRxVERTEX& vertex) { return qrxVEK::get_vertex_position(GetPointer(vertex)); }
 
@@ -59,8 +61,9 @@ double length_of(const QRxEDGE& edge) {
 Axis axis_of(const QRxEDGE& edge) {
     if (!is_LinearEdge(edge) && !is_CircularEdge(edge)) return kNoAxis;
     const QRxVERTEX start = get_start_vertex(edge), end = get_end_vertex(edge);
-    const unit_vector direction =
-        start == end && ellipse_of(edge) ? ellipse_of(edge)->normal() : normalise(position_of(start) - position_of(end));
+    const unit_vector direction = start == end && ellipse_of(edge)
+                                      ? ellipse_of(edge)->normal()
+                                      : normalise(position_of(start) - position_of(end));
     for (const Axis axis : {kX, kY, kZ})
         if (1 - std::abs(direction[axis]) < angle_tolerance()) return axis;
     return kNoAxis;
@@ -72,7 +75,9 @@ struct Candidate {
     Axis axis = kNoAxis;
     QRxEDGE edge;
 
-    bool is_longer_than(const Candidate& other) const { return length > other.length + GqGeContext::gTol.equalPoint(); }
+    bool is_longer_than(const Candidate& other) const {
+        return length > other.length + GqGeContext::gTol.equalPoint();
+    }
 
     /// Gives way to a heavier edge, or to a longer one of the same weight.
     void offer(const Candidate& rival) {
@@ -122,7 +127,8 @@ double weight_of(const QRxEDGE& edge, const QRxEdgeWeightMap* weights) {
 }
 
 /// The major axis, pointing to the left of the chord, or else along it.
-unit_vector direction_of_elliptical_arc(const unit_vector& major, const unit_vector& chord, const unit_vector& normal) {
+unit_vector direction_of_elliptical_arc(const unit_vector& major, const unit_vector& chord,
+                                        const unit_vector& normal) {
     const double leftwards = dot(cross(normal, chord), major);
     if (is_positive(leftwards)) return major;
     return is_negative(leftwards) || is_negative(dot(major, chord)) ? -major : major;
@@ -164,19 +170,22 @@ AxisSense sense_of(const VEK::vector& across, const unit_vector& normal) {
 
 }  // namespace
 
-QRxEDGE find_significant_edge(const QRxFACE& face, const ObeVector<QRxEDGE>* excluded, const QRxEdgeWeightMap* weights) {
+QRxEDGE find_significant_edge(const QRxFACE& face, const ObeVector<QRxEDGE>* excluded,
+                              const QRxEdgeWeightMap* weights) {
     ObeVector<QRxLOOP> loops;
     get_all_loops(face, loops);
     Contest contest;
     QRxEDGE winner;
     double boundary_length = 0;
     for (const QRxLOOP& loop : loops) {
-        if (get_loop_type(loop) == LoopType::kHole || !is_CurveEdge(get_edge(get_start_coedge(loop)))) continue;
+        if (get_loop_type(loop) == LoopType::kHole || !is_CurveEdge(get_edge(get_start_coedge(loop))))
+            continue;
         const ObeVector<QRxEDGE> edges = edges_of(loop);
         for (const QRxEDGE& edge : edges) boundary_length += length_of(edge);
         for (const QRxEDGE& edge : edges) {
             if (excluded && std::ranges::count(*excluded, edge) > 0) continue;
-            const Candidate candidate{.weight = weight_of(edge, weights), .length = length_of(edge), .edge = edge};
+            const Candidate candidate{
+                .weight = weight_of(edge, weights), .length = length_of(edge), .edge = edge};
             contest.enter(candidate, /*is_short=*/candidate.length <= kShortEdge * boundary_length);
         }
         winner = contest.winner();
@@ -200,11 +209,13 @@ GqGeVector3d find_significant_edge_direction(const QRxEDGE& edge, const QRxFACE&
                                    : direction_of_elliptical_arc(major, normalise(chord), normal));
 }
 
-void find_significant_axis_sense(GqGeVector3d& axis, const QRxFACE& face, bool* isHorizontal, bool* isReversed) {
+void find_significant_axis_sense(GqGeVector3d& axis, const QRxFACE& face, bool* isHorizontal,
+                                 bool* isReversed) {
     axis.normalize();
     const QRxVERTEX corner = get_start_vertex(get_start_edge(face));
     const unit_vector normal = normal_at(face, corner);
-    const AxisSense sense = normal.is_zero() ? AxisSense{true, false} : sense_of(cross(normal, to_kernel(axis)), normal);
+    const AxisSense sense =
+        normal.is_zero() ? AxisSense{true, false} : sense_of(cross(normal, to_kernel(axis)), normal);
     if (isHorizontal) *isHorizontal = sense.horizontal;
     if (isReversed) *isReversed = sense.reversed;
 }

@@ -18,12 +18,13 @@ constexpr QRxModelerVersion kOldHiddenLineVersion(16);
 }
 
 bool get_silhouette_edges(const QRxFACE& face, const GqGeMatrix3d& view, const GqGePoint3d& from,
-                          const GqGePoint3d& to, bool parallel, ObeVector<QRxEDGE>& edges, bool /*currentAlgorithm*/,
-                          ObeRef<QRxPartition> partition) {
+                          const GqGePoint3d& to, bool parallel, ObeVector<QRxEDGE>& edges,
+                          bool /*currentAlgorithm*/, ObeRef<QRxPartition> partition) {
     const QRxSetActivePartition scope(partition.IsNull() ? PartitionOf(face) : partition);
     VEK::vek_array<std::unique_ptr<VEK::curve>> curves;
-    const outcome result = KAPI_LEGACY::compute_silhouette_curves(
-        detail::checked(face), make_transf(view), to_kernel(from), to_kernel(to), /*perspective=*/!parallel, curves);
+    const outcome result =
+        KAPI_LEGACY::compute_silhouette_curves(detail::checked(face), make_transf(view), to_kernel(from),
+                                               to_kernel(to), /*perspective=*/!parallel, curves);
     if (!result.ok()) return false;
 
     for (const std::unique_ptr<VEK::curve>& curve : curves) {
@@ -35,15 +36,16 @@ bool get_silhouette_edges(const QRxFACE& face, const GqGeMatrix3d& view, const G
 }
 
 bool get_ahl_silhouette_edges(const QRxFACE& face, const GqGeMatrix3d& view, const GqGePoint3d& from,
-                              const GqGePoint3d& to, bool parallel, ObeVector<QRxEDGE>& edges, bool currentAlgorithm,
-                              ObeRef<QRxPartition> partition) {
+                              const GqGePoint3d& to, bool parallel, ObeVector<QRxEDGE>& edges,
+                              bool currentAlgorithm, ObeRef<QRxPartition> partition) {
     const QRxSetActivePartition scope(partition.IsNull() ? PartitionOf(face) : partition);
     std::optional<QRxOverrideSetModelerVersion> old_version;
     if (!currentAlgorithm) old_version.emplace(kOldHiddenLineVersion);
 
     VEK::vek_array<EDGE*> made;
-    const outcome result = AHL::compute_silhouette_edges(detail::checked(face), make_transf(view), to_kernel(from),
-                                                         to_kernel(to), /*perspective=*/!parallel, made);
+    const outcome result =
+        AHL::compute_silhouette_edges(detail::checked(face), make_transf(view), to_kernel(from),
+                                      to_kernel(to), /*perspective=*/!parallel, made);
     xqrx::AppendCurrencies(edges, made);
     return result.ok() && !edges.empty();
 }

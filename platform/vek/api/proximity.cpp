@@ -77,7 +77,8 @@ outcome KAPI_ENTITY_DISTANCE::compute_distance(const ENTITY* other, closest_appr
     });
 }
 
-outcome KAPI_ENTITY_DISTANCE::compute_extremum(const unit_vector& direction, closest_approach& approach) const {
+outcome KAPI_ENTITY_DISTANCE::compute_extremum(const unit_vector& direction,
+                                               closest_approach& approach) const {
     return api_call([&] {
         require_alive(entity_);
         require(direction.is_finite() && !direction.is_zero());

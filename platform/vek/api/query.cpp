@@ -9,15 +9,15 @@
 #include "platform/vek/model/evaluate.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
+#include "platform/vek/ops/circularProjection.h"
 #include "platform/vek/ops/connectivity.h"
 #include "platform/vek/ops/containment.h"
 #include "platform/vek/ops/convexity.h"
 #include "platform/vek/ops/faceRange.h"
-#include "platform/vek/ops/circularProjection.h"
-#include "platform/vek/ops/measure/massProperties.h"
-#include "platform/vek/ops/measure/planarity.h"
 #include "platform/vek/ops/loopClass.h"
 #include "platform/vek/ops/measure/enclosedArea.h"
+#include "platform/vek/ops/measure/massProperties.h"
+#include "platform/vek/ops/measure/planarity.h"
 
 namespace VEK {
 

@@ -71,7 +71,8 @@ closest_approach nearest_point(const ENTITY* entity, const position& point) {
 
 bool comes_within(const ENTITY* entity, const position& point, double radius) {
     const box bounds = engine::from_engine(engine::bounds_of(entity)) * transform_of(entity);
-    return bounds.contains(point, radius + resfit) && distance(point, nearest_point(entity, point).point) <= radius;
+    return bounds.contains(point, radius + resfit) &&
+           distance(point, nearest_point(entity, point).point) <= radius;
 }
 
 }  // namespace VEK::ops

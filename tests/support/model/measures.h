@@ -10,7 +10,8 @@ inline testing::AssertionResult is_sound(const QRxEntityHandle& entity, const So
     return is_sound(xqrx::GetPointer(entity), soundness);
 }
 
-inline testing::AssertionResult is_solid_of(const QRxEntityHandle& entity, double expected, double relative = 1e-6) {
+inline testing::AssertionResult is_solid_of(const QRxEntityHandle& entity, double expected,
+                                            double relative = 1e-6) {
     return is_solid_of(xqrx::GetPointer(entity), expected, relative);
 }
 
