@@ -9,6 +9,7 @@
 #include "qrx/attributes/positionTrackKinds.h"
 #include "qrx/attributes/qualityKinds.h"
 #include "qrx/attributes/tracking.h"
+#include "qrx/attributes/transformKinds.h"
 #include "qrx/attributes/unfoldKinds.h"
 
 namespace {
@@ -114,6 +115,12 @@ QRX_ATTRIB_KIND(QRxSplitEdgeAttribDef, "TLV_QRX_SPLIT_EDGE", "qrx_SplitEdgeAttri
                 kTransient);
 QRX_ATTRIB_KIND(QRxLegacyUFFaceTypeAttribDef, "TLV_QRX_LEGACY_UF_FACE_TYPE",
                 "qrx_UF_Face_Type-qrx_Organizaion-attrib", kRegistered);
+QRX_ATTRIB_KIND(QRxMBxContourRollAttribDef, "TLV_QRX_MB_CONTOUR_ROLL",
+                "qrx_UF_ContourRoll_Track-ufld_pos_transf_attrib-at_ufld-attrib", kRegistered);
+QRX_ATTRIB_KIND(QRxMBxContourRollExtentAttribDef, "TLV_QRX_MBX_CONTOUR_ROLL_EXTENT",
+                "qrx_UF_ContourRoll_Extent_Track-qrx_Organizaion-attrib", kRegistered);
+QRX_ATTRIB_KIND(QRxMBxTransfAttribDef, "TLV_QRX_MB_TRANSF",
+                "qrx_UF_Transform_Track-ufld_pos_transf_attrib-at_ufld-attrib", kRegistered);
 QRX_ATTRIB_KIND(QRxMBxUnrollAttribDef, "TLV_QRX_MBX_UNROLL", "qrx_UF_Unroll_Track-qrx_Organizaion-attrib",
                 kRegistered);
 QRX_ATTRIB_KIND(QRxRefoldedPunchBendFaceAttribDef, "TLV_QRX_REFOLDED_PUNCH_BEND_FACE",

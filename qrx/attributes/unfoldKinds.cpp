@@ -1,7 +1,6 @@
 #include "qrx/attributes/unfoldKinds.h"
 
-#include "platform/vek/model/apiCall.h"
-#include "platform/vek/model/nonMergeable.h"
+#include "platform/vek/api/topology.h"
 #include "platform/vek/model/topology.h"
 
 TalvernSDKAttribDef* QRxUFTemporaryNoMergeAttribDef::createCopy() const {
@@ -11,6 +10,6 @@ TalvernSDKAttribDef* QRxUFTemporaryNoMergeAttribDef::createCopy() const {
 bool QRxUFTemporaryNoMergeAttribDef::attached(ATTRIB_CUSTOM* attrib) {
     if (!QRxAttribKind::attached(attrib)) return false;
     EDGE* edge = attrib ? VEK::entity_cast<EDGE>(attrib->owner()) : nullptr;
-    if (nonMergeable && edge) VEK::brief_call([=] { VEK::set_non_mergeable(edge); });
+    if (nonMergeable && edge) VEK::KAPI_CLEAN_TOPOLOGY::set_non_mergeable(edge);
     return true;
 }
