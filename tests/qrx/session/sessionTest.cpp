@@ -4,11 +4,13 @@
 #include "platform/host/sessionInterfaces.h"
 #include "platform/hux/facility.h"
 #include "platform/hux/textCommand.h"
+#include "platform/hux/util.h"
 #include "platform/vek/api/debug.h"
 #include "platform/vek/api/modeler.h"
 #include "qrx/session/interrupts.h"
 #include "qrx/session/modeler.h"
 #include "qrx/session/modelerVersion.h"
+#include "qrx/session/preferences.h"
 #include "tests/support/host/installed.h"
 #include "tests/support/model/modelTest.h"
 
@@ -43,6 +45,22 @@ TEST(Session, LeavesAKernelRunningThatItDidNotStart) {
         std::_Exit(KAPI_MODELER::is_started() ? 0 : 1);
     };
     EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
+}
+
+TEST(Preferences, AreWrittenWhenTheProcessExits) {
+    const auto exit_with = [](std::int32_t value) {
+        QRxUtil::GetPreferences()->GetZoduPreferences().SetDoBotherware(value);
+        std::exit(0);
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::int32_t changed = QRxUtil::GetPreferences()->GetZoduPreferences().GetDoBotherware() + 4;
+    EXPECT_EXIT(exit_with(changed), testing::ExitedWithCode(0), "");
+
+    HuxScopedKey system;
+    ASSERT_OK(HuxUtil::GetSystemKey(HKEY_CURRENT_USER, system.Receive()));
+    QRxPreferences stored;
+    stored.ReadPreferences(system);
+    EXPECT_EQ(stored.GetZoduPreferences().GetDoBotherware(), changed);
 }
 
 using RunningSession = test::ModelTest;
