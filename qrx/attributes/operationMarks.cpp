@@ -23,8 +23,8 @@ void dump_bits(ObeDumpAttrs& attributes, const wchar_t* name, std::int32_t bits,
 bool QRxExtentEntityAttribDef::merge_owner(const merge_owner_context& context) const {
     if (const Extent* other = qrx::find_attrib<Extent>(context.other).second) {
         auto* own = static_cast<Extent*>(context.get_def_for_update());
-        own->extentFlags = static_cast<qrx::ExtentEntityFlag>(extentFlags | other->extentFlags);
-        own->bodyFlags = static_cast<qrx::ExtentBodyFlag>(bodyFlags | other->bodyFlags);
+        own->extentFlags = extentFlags | other->extentFlags;
+        own->bodyFlags = bodyFlags | other->bodyFlags;
         own->surfaceExtrusion = surfaceExtrusion || other->surfaceExtrusion;
         if (orientation == qrx::OrientUnknown) own->orientation = other->orientation;
     }

@@ -16,6 +16,13 @@ enum ExtentEntityFlag : std::int32_t {
 /// A set of bits.
 enum ExtentBodyFlag : std::int32_t { NeitherBody = 0, FromBody = 1, ToBody = 2, SplitBody = 4 };
 
+constexpr ExtentEntityFlag operator|(ExtentEntityFlag a, ExtentEntityFlag b) {
+    return static_cast<ExtentEntityFlag>(std::int32_t{a} | b);
+}
+constexpr ExtentBodyFlag operator|(ExtentBodyFlag a, ExtentBodyFlag b) {
+    return static_cast<ExtentBodyFlag>(std::int32_t{a} | b);
+}
+
 enum FaceOrientation : std::int32_t { OrientBackward = -1, OrientUnknown = 0, OrientForward = 1 };
 
 }  // namespace qrx
