@@ -3,6 +3,21 @@
 #include "platform/vek/api/annotations.h"
 #include "platform/vek/model/entityList.h"
 
+namespace {
+
+template <class Handle>
+void finish_old_annotations(QRxTagManager& tagManager, const HuxResult& result,
+                            const ObeVector<Handle>& entities) {
+    if (result.IsOk()) {
+        ObeVector<QRxENTITY> annotations;
+        tagManager.GetAnnotations(annotations);
+        tagManager.ProcessAnnotations(annotations);
+    }
+    tagManager.AnnotationsOff(entities);
+}
+
+}  // namespace
+
 QRxShape::QRxShape(QRxTagManager* tagManager) : tagManager_(tagManager) {}
 
 QRxShape::~QRxShape() = default;
@@ -67,13 +82,11 @@ bool QRxShape::TakesSDKPath(std::uint32_t interfaceType) const {
 }
 
 void QRxShape::FinishOldAnnotations(const HuxResult& result, const ObeVector<QRxENTITY>& entities) const {
-    if (!tagManager_) return;
-    if (result.IsOk()) {
-        ObeVector<QRxENTITY> annotations;
-        tagManager_->GetAnnotations(annotations);
-        tagManager_->ProcessAnnotations(annotations);
-    }
-    tagManager_->AnnotationsOff(entities);
+    if (tagManager_) finish_old_annotations(*tagManager_, result, entities);
+}
+
+void QRxShape::FinishOldAnnotationsOfBody(const HuxResult& result, const QRxBODY& body) const {
+    if (tagManager_) finish_old_annotations(*tagManager_, result, ObeVector<QRxBODY>{body});
 }
 
 void QRxShape::HandOverAnnotatedEntities() const {

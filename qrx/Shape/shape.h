@@ -82,6 +82,8 @@ protected:
     /// Hands `GetAnnotations` to `ProcessAnnotations` where `result` is success, and then calls
     /// `AnnotationsOff` with `entities`. Nothing without a tag manager.
     void FinishOldAnnotations(const HuxResult& result, const ObeVector<QRxENTITY>& entities) const;
+    /// The same through the overload of `AnnotationsOff` for bodies.
+    void FinishOldAnnotationsOfBody(const HuxResult& result, const QRxBODY& body) const;
     /// Calls the tag manager's `ProcessAnnotatedEntities`, if there is one.
     void HandOverAnnotatedEntities() const;
 

@@ -106,4 +106,14 @@ SurfaceChanges moved(const FACE* face, const transf& motion) {
                                 : moved(engine::pieces_of(face), *engine::to_similarity(motion));
 }
 
+SurfaceChange taper_holding(FACE* face, std::span<EDGE* const> fixed, const Taper& taper) {
+    std::vector<EDGE*> own = edges_of(face);
+    std::erase_if(own, [&](EDGE* edge) { return !has(fixed, edge); });
+    const std::vector<TopoDS_Face>& pieces = engine::pieces_of(face);
+    if (!own.empty()) return taper_about_edges(pieces, pieces_of(own), taper);
+    const std::optional<gp_Pnt> level = common_level(pieces_of(fixed), taper.pull);
+    if (!level) fail_at(error::kTaperWithoutHinge, pieces.front());
+    return taper_about_plane(pieces, *level, taper);
+}
+
 }  // namespace VEK::ops::local

@@ -8,7 +8,7 @@
 #include "platform/vek/engine/commit.h"
 #include "platform/vek/math/outcome.h"
 #include "platform/vek/math/vector.h"
-#include "platform/vek/ops/local/tweak.h"
+#include "platform/vek/ops/local/taper.h"
 
 // Between the graph and the local operations. Call these inside `api_call`.
 namespace VEK::ops::local {
@@ -55,5 +55,9 @@ SurfaceChanges for_pieces(const FACE* face, const SurfaceChange& change);
 
 /// `motion` must not scale.
 SurfaceChanges moved(const FACE* face, const transf& motion);
+
+/// The taper of `face` that holds those of `fixed` that are its own. A face without any turns about their
+/// level, if they have one.
+SurfaceChange taper_holding(FACE* face, std::span<EDGE* const> fixed, const Taper& taper);
 
 }  // namespace VEK::ops::local

@@ -20,6 +20,8 @@ inline constexpr error_code kEdgeUnsolvable = 97022;
 inline constexpr error_code kTaperWithoutHinge = 97030;
 /// The fixed edge climbs more steeply than a face with the taper angle can.
 inline constexpr error_code kTaperEdgeTooSteep = 97035;
+/// A fitted offset lies further from the exact one than the caller allows.
+inline constexpr error_code kFitTooCoarse = 97044;
 /// The operation needs a solid and got a sheet, or the other way round.
 inline constexpr error_code kWrongKindOfBody = 108001;
 inline constexpr error_code kThicknessTooSmall = 120002;

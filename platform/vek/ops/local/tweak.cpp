@@ -1,6 +1,7 @@
 #include "platform/vek/ops/local/tweak.h"
 
 #include "platform/vek/ops/local/detail/assembly.h"
+#include "platform/vek/ops/local/localErrors.h"
 
 namespace VEK::ops::local {
 
@@ -20,6 +21,12 @@ Subject Subject::after(const engine::Result& result) const {
 engine::Result tweak(const Subject& subject, const SurfaceChanges& changes) {
     if (changes.empty()) return {subject.shape, {}};
     return Assembly(FaceNetwork(subject, changes), subject.shape).changed_shape();
+}
+
+void require_no_vents(const engine::Result& result) {
+    for (const TopoDS_Face& face : engine::faces_in(result.shape))
+        for (const auto& origin : result.provenance.origins(face))
+            if (origin.role == Role::Side) fail_at(error::kEdgeUnsolvable, origin.shape);
 }
 
 SurfaceChanges moved(std::span<const TopoDS_Face> faces, const gp_Trsf& motion) {

@@ -42,6 +42,9 @@ using SurfaceChanges = engine::ShapeMap<SurfaceChange>;
 /// Fails with the numbers of localErrors.h, and with `error::kOffsetCollapses` when no material is left.
 engine::Result tweak(const Subject& subject, const SurfaceChanges& changes);
 
+/// Fails where the tweak that made `result` has joined tangent faces by a new one.
+void require_no_vents(const engine::Result& result);
+
 /// Moves `faces` rigidly.
 SurfaceChanges moved(std::span<const TopoDS_Face> faces, const gp_Trsf& motion);
 

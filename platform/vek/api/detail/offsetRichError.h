@@ -1,0 +1,12 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/vek/api/richError.h"
+
+namespace VEK::detail {
+
+/// The rich error for the failure of a local operation; null where it blames no live entity.
+std::unique_ptr<KAPI_RICH_ERROR> offset_rich_error(const outcome& failure);
+
+}  // namespace VEK::detail

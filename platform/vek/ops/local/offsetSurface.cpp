@@ -1,0 +1,167 @@
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Tool.hxx>
+#include <Bnd_Box2d.hxx>
+#include <GeomLProp_SLProps.hxx>
+#include <Geom_ConicalSurface.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <Geom_Plane.hxx>
+#include <Geom_SphericalSurface.hxx>
+#include <Geom_ToroidalSurface.hxx>
+#include <Precision.hxx>
+
+#include "platform/vek/ops/functionFit.h"
+#include "platform/vek/ops/local/detail/enclosure.h"
+#include "platform/vek/ops/local/detail/surfaceField.h"
+#include "platform/vek/ops/local/localErrors.h"
+#include "platform/vek/ops/local/offset.h"
+
+namespace VEK::ops::local {
+namespace {
+
+/// A round whose radius falls to this is gone.
+constexpr double kLeastRadius = 1e-6;
+/// A free-form face whose offset shrinks it to this share, or less, folds.
+constexpr double kLeastStretch = 1e-3;
+constexpr int kErrorSpans = 17;
+/// The offset of a free-form face is fitted this share beyond it, where its surface goes on.
+constexpr double kFitMargin = 0.05;
+
+/// `growth` is away from the axis or the centre.
+Handle(Geom_Surface) offset_cone(const gp_Cone& cone, const TopoDS_Face& face, double growth) {
+    double u0, u1, v0, v1;
+    BRepTools::UVBounds(face, u0, u1, v0, v1);
+    const BRepAdaptor_Surface old(face, /*R=*/false);
+    const gp_Lin axis(cone.Axis());
+    const double widest = std::max(axis.Distance(old.Value(u0, v0)), axis.Distance(old.Value(u0, v1)));
+    if (widest + growth * std::cos(cone.SemiAngle()) <= kLeastRadius) return {};
+
+    gp_Ax3 frame = cone.Position();
+    const double radius = cone.RefRadius() + growth / std::cos(cone.SemiAngle());
+    if (radius < 0) frame.Translate(-radius / std::tan(cone.SemiAngle()) * gp_Vec(frame.Direction()));
+    return new Geom_ConicalSurface(frame, cone.SemiAngle(), std::max(radius, 0.0));
+}
+
+Handle(Geom_Surface) offset_analytic(const SurfaceField& field, const TopoDS_Face& face, double distance) {
+    const GeomAdaptor_Surface surface(field.surface().geometry);
+    const gp_Ax3& frame = *field.frame();
+    const double growth = field.surface().reversed == frame.Direct() ? -distance : distance;
+    const auto remains = [&](double radius) { return radius + growth > kLeastRadius; };
+    switch (surface.GetType()) {
+        case GeomAbs_Plane:
+            return new Geom_Plane(frame.Translated(growth * gp_Vec(frame.Direction())));
+        case GeomAbs_Cone:
+            return offset_cone(surface.Cone(), face, growth);
+        case GeomAbs_Cylinder:
+            if (const double radius = surface.Cylinder().Radius(); remains(radius))
+                return new Geom_CylindricalSurface(frame, radius + growth);
+            return {};
+        case GeomAbs_Sphere:
+            if (const double radius = surface.Sphere().Radius(); remains(radius))
+                return new Geom_SphericalSurface(frame, radius + growth);
+            return {};
+        default:
+            if (const double radius = surface.Torus().MinorRadius(); remains(radius))
+                return new Geom_ToroidalSurface(frame, surface.Torus().MajorRadius(), radius + growth);
+            return {};
+    }
+}
+
+/// Whether the offset turns all of a free-form face inside out. Fails where it does so to a part.
+bool turns_over(const SurfaceField& field, const TopoDS_Face& face, double distance) {
+    const double along_surface = field.surface().reversed ? -distance : distance;
+    GeomLProp_SLProps properties(field.surface().geometry, /*N=*/2, Precision::Confusion());
+    std::size_t measured = 0, folded = 0;
+    double tightest = 0;
+    gp_Pnt where;
+    for (const gp_Pnt& point : points_inside(face, kErrorSpans)) {
+        const gp_Pnt2d uv = field.foot(point).uv;
+        properties.SetParameters(uv.X(), uv.Y());
+        if (!properties.IsCurvatureDefined()) continue;
+        const double shrink =
+            std::max(along_surface * properties.MinCurvature(), along_surface * properties.MaxCurvature());
+        ++measured;
+        if (shrink >= 1 - kLeastStretch) ++folded;
+        if (shrink > tightest) std::tie(tightest, where) = std::pair(shrink, point);
+    }
+    if (folded > 0 && folded < measured)
+        fail_at(error::kOffsetCollapses, face, where, std::abs(distance) / tightest);
+    return folded > 0;
+}
+
+/// The parameters that the faces of `offsets` on the same surface as `face` use, and a margin.
+UvBox range_to_fit(const SurfaceField& field, const TopoDS_Face& face, const FaceOffsets& offsets) {
+    Bnd_Box2d used;
+    TopLoc_Location location;
+    for (const auto& [other, distance] : offsets)
+        if (BRep_Tool::Surface(other, location) == BRep_Tool::Surface(face, location))
+            BRepTools::AddUVBounds(other, used);
+    UvBox box;
+    used.Get(box[0].low, box[1].low, box[0].high, box[1].high);
+    for (int along : {0, 1}) {
+        const UvRange domain = field.domain()[along],
+                      wider{box[along].at(-kFitMargin), box[along].at(1 + kFitMargin)};
+        const Handle(Geom_Surface)& surface = field.surface().geometry;
+        if (along == 0 ? surface->IsUPeriodic() : surface->IsVPeriodic())
+            box[along] = wider.length() < domain.length() ? wider : domain;
+        else
+            box[along] = {std::max(wider.low, domain.low), std::min(wider.high, domain.high)};
+    }
+    return box;
+}
+
+FitRange fit_range(const Handle(Geom_Surface) & surface, const UvBox& box, int along) {
+    const UvRange range = box[along];
+    Breaks breaks = breaks_of(along == 0 ? surface->VIso(box[1].middle()) : surface->UIso(box[0].middle()),
+                              range.low, range.high);
+    for (Break& each : breaks) each.at = range.at(each.at);
+    return {range.low, range.high, differentiated(std::move(breaks))};
+}
+
+SurfaceChange offset_free_form(const SurfaceField& field, const UvBox& box, double distance) {
+    const Handle(Geom_Surface)& surface = field.surface().geometry;
+    const double along_surface = field.surface().reversed ? -distance : distance;
+    const GeomAdaptor_Surface cached(surface);
+    const auto exact = [&](double u, double v) {
+        gp_Pnt point, beside;
+        gp_Vec du, dv;
+        cached.D1(u, v, point, du, dv);
+        if (du.Crossed(dv).Magnitude() <=
+            Precision::Angular() * (du.SquareMagnitude() + dv.SquareMagnitude()))
+            cached.D1(std::lerp(u, box[0].middle(), Precision::PConfusion()),
+                      std::lerp(v, box[1].middle(), Precision::PConfusion()), beside, du, dv);
+        return point.Translated(along_surface * du.Crossed(dv).Normalized());
+    };
+    SurfaceChange change{{fit_surface(exact, fit_range(surface, box, 0), fit_range(surface, box, 1)),
+                          field.surface().reversed},
+                         distance};
+    for (int i = 0; i < kErrorSpans * kErrorSpans; ++i) {
+        const double u = box[0].at((i / kErrorSpans + 0.5) / kErrorSpans),
+                     v = box[1].at((i % kErrorSpans + 0.5) / kErrorSpans);
+        change.fit_error =
+            std::max(change.fit_error, exact(u, v).Distance(change.surface.geometry->Value(u, v)));
+    }
+    return change;
+}
+
+}  // namespace
+
+SurfaceChanges offset_surfaces(const FaceOffsets& offsets, FitErrors& errors) {
+    SurfaceChanges changes;
+    for (const auto& [face, distance] : offsets) {
+        require(std::isfinite(distance));
+        if (distance == 0) continue;
+        const SurfaceField field(surface_of(face));
+        SurfaceChange& change = changes[face] = {.offset = distance};
+        if (field.frame()) {
+            change.surface = {offset_analytic(field, face, distance), field.surface().reversed};
+        } else if (!turns_over(field, face, distance)) {
+            change = offset_free_form(field, range_to_fit(field, face, offsets), distance);
+            errors.least = errors.greatest == 0 ? change.fit_error : std::min(errors.least, change.fit_error);
+            errors.greatest = std::max(errors.greatest, change.fit_error);
+        }
+    }
+    return changes;
+}
+
+}  // namespace VEK::ops::local

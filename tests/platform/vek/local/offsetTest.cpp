@@ -1,0 +1,179 @@
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <gtest/gtest.h>
+
+#include "platform/vek/engine/check.h"
+#include "platform/vek/ops/local/localErrors.h"
+#include "platform/vek/ops/local/midSurface.h"
+#include "tests/platform/vek/local/shapes.h"
+
+namespace local_test {
+namespace {
+
+using namespace VEK;
+using namespace VEK::ops::local;
+using engine::Result;
+
+const gp_Pnt kTop(8, 8, 20);
+
+Result shell(const TopoDS_Shape& shape, const std::vector<gp_Pnt>& open, double inward, double outward = 0) {
+    std::vector<TopoDS_Face> faces = engine::faces_in(shape);
+    for (const TopoDS_Face& face : faces_at(shape, open)) std::erase(faces, face);
+    const TopoDS_Shape walls = engine::compound_of(faces);
+    FitErrors errors;
+    return hollow({shape}, uniform_offsets(walls, -inward), uniform_offsets(walls, outward), errors);
+}
+
+Result thick(const TopoDS_Shape& sheet, double front, double back = 0) {
+    FitErrors errors;
+    return thicken({sheet}, offset_surfaces(uniform_offsets(sheet, front), errors),
+                   offset_surfaces(uniform_offsets(sheet, back), errors));
+}
+
+TopoDS_Shape sheet_of(const TopoDS_Shape& shape, const std::vector<gp_Pnt>& at) {
+    return engine::compound_of(faces_at(shape, at));
+}
+TopoDS_Shape tube() { return sheet_of(rod({0, 0, 0}, gp::DZ(), 10, 20), {{10, 0, 10}}); }
+TopoDS_Shape all_round(double radius) {
+    return rounded(block(), radius, [](const gp_Pnt&) { return true; });
+}
+TopoDS_Shape bent_sheet() {
+    return sheet_of(rounded(block(), 3, is_upright), {{20, 0, 10}, {40, 0, 10}, {40, 15, 10}});
+}
+
+/// The volume of a box whose edges are all rounded.
+double pillow(double a, double b, double c, double r) {
+    a -= 2 * r, b -= 2 * r, c -= 2 * r;
+    return a * b * c + 2 * r * (a * b + b * c + a * c) + kPi * r * r * (a + b + c) + 4 * kPi * r * r * r / 3;
+}
+
+TEST(Hollow, LeavesWalls) {
+    const double upright = 20 * (1200 - 36 * kCorner);
+    const auto ribbed = [] { return fuse(block(), box({19, 5, 20}, {21, 25, 30})); };
+    const auto cup = [] {
+        return rounded(rod({0, 0, 0}, gp::DZ(), 10, 20), 3, [](const gp_Pnt& p) { return p.Z() < 1; });
+    };
+    const auto cup_volume = [](double radius, double height, double r) {
+        return kPi * radius * radius * height - 2 * kPi * (radius - 0.22336794 * r) * r * r * kCorner;
+    };
+    const auto tee = [](double shrink) {
+        return fuse(rod({0, 0, 0}, gp::DZ(), 10 - shrink, 40), rod({0, 0, 20}, gp::DY(), 6 - shrink, 25));
+    };
+    expect_results({
+        {"open box", [] { return shell(block(), {kTop}, 2); }, 7152, 11},
+        {"outward", [] { return shell(block(), {kTop}, 0, 2); }, 8912, 11},
+        {"both ways", [] { return shell(block(), {kTop}, 2, 2); }, 7152 + 8912, 11},
+        {"closed", [] { return shell(block(), {}, 2); }, 9024, 12},
+        {"two open",
+         [] {
+             return shell(block(), {kTop, {40, 15, 10}}, 2);
+         },
+         24000 - 38 * 26 * 18},
+        {"holed", [] { return shell(holed_block(), {kTop}, 2); }, 7152 - 500 * kPi + 18 * 49 * kPi},
+        {"hole meets the walls", [] { return shell(holed_block(), {kTop}, 6); },
+         24000 - 500 * kPi - 14 * (28 * 18 - 2 * (9 * std::sqrt(40.0) + 121 * std::asin(9 / 11.0)))},
+        {"rounds shrink", [] { return shell(rounded(block(), 3, is_upright), {kTop}, 2); },
+         upright - 18 * (936 - 4 * kCorner), 19},
+        {"rounds just vanish", [] { return shell(rounded(block(), 3, is_upright), {kTop}, 3); },
+         upright - 34 * 24 * 17, 15},
+        {"rounds vanish", [] { return shell(rounded(block(), 3, is_upright), {kTop}, 4); },
+         upright - 32 * 22 * 16, 15},
+        {"corners shrink", [] { return shell(all_round(3), {}, 1); },
+         pillow(40, 30, 20, 3) - pillow(38, 28, 18, 2), 52},
+        {"corners vanish", [] { return shell(all_round(3), {}, 4); }, pillow(40, 30, 20, 3) - 32 * 22 * 12,
+         32},
+        {"open between rounds", [] { return shell(all_round(3), {kTop}, 1); },
+         pillow(40, 30, 20, 3) - pillow(38, 28, 18, 2) - 34 * 24},
+        {"cup",
+         [&] {
+             return shell(cup(), {{0, 0, 20}}, 1);
+         },
+         cup_volume(10, 20, 3) - cup_volume(9, 19, 2), 7},
+        {"thick cup",
+         [&] {
+             return shell(cup(), {{0, 0, 20}}, 4);
+         },
+         cup_volume(10, 20, 3) - 36 * 16 * kPi, 6},
+        {"thin rib stays solid",
+         [&] {
+             return shell(ribbed(), {{20, 15, 0}}, 2);
+         },
+         7152 + 400},
+        {"dome",
+         [] {
+             return shell(BRepPrimAPI_MakeSphere(10, 0, kPi / 2), {{0, 0, 0}}, 2);
+         },
+         2 * kPi * 488 / 3, 3},
+        {"pyramid",
+         [] {
+             return shell(pyramid(), {{0, 0, 0}}, std::sqrt(2.0));
+         },
+         4 * 488 / 3.0, 9},
+        {"pipe tee",
+         [&] {
+             return shell(tee(0), {{0, 0, 0}, {0, 0, 40}, {0, 25, 20}}, 1);
+         },
+         engine::volume_of(tee(0)) - engine::volume_of(tee(1)), 0, 1e-4},
+        {"oval",
+         [] {
+             return shell(oval(), {{0, 0, 20}}, 2);
+         },
+         4800 * kPi - 18 * (244 * kPi - 2 * 102.10799090), 5, 1e-5},
+    });
+    EXPECT_EQ(error_of([] { shell(block(), {kTop}, 16); }), error::kOffsetCollapses);
+    EXPECT_EQ(error_of([] { shell(block(), {}, 25); }), error::kOffsetCollapses);
+    EXPECT_EQ(error_of([] { shell(oval(), {}, 8); }), error::kOffsetCollapses);
+}
+
+TEST(Thicken, FollowsTheNormals) {
+    const auto corner = [] { return sheet_of(block(), {kTop, {40, 15, 10}, {20, 0, 10}}); };
+    const auto skew = [] {
+        return sheet_of(prism({{0, 0}, {40, 0}, {30, 20}, {0, 20}}, 30), {{10, 0, 10}, {10, 15, 0}});
+    };
+    expect_results({
+        {"tube out", [] { return thick(tube(), 2); }, 880 * kPi, 4},
+        {"tube in", [] { return thick(tube(), 0, -2); }, 720 * kPi, 4},
+        {"tube both", [] { return thick(tube(), 1, -1); }, 800 * kPi, 4},
+        {"holed plate", [] { return thick(sheet_of(holed_block(), {kTop}), 2); }, 2400 - 50 * kPi, 7},
+        {"ball", [] { return thick(sheet_of(BRepPrimAPI_MakeSphere(10), {{}}), 2); }, 4 * kPi * 728 / 3, 2},
+        {"corner out", [&] { return thick(corner(), 2); }, 42 * 32 * 22 - 24000},
+        {"corner in", [&] { return thick(corner(), 0, -2); }, 24000 - 38 * 28 * 18},
+        {"skew border", [&] { return thick(skew(), 2); }, 2 * 700 + 2 * 1200 + 4 * 40, 0, 1e-3},
+        {"bend", [] { return thick(bent_sheet(), 0, -2); }, 20 * (2 * 58 + 2 * kPi)},
+        {"bend vanishes", [] { return thick(bent_sheet(), 0, -4); }, 20 * (37 * 27 - 33 * 23 - 9 * kCorner)},
+        {"spline", [] { return thick(wave(), 0.5, -0.5); }, engine::area_of(wave()), 6, 1e-4},
+    });
+    EXPECT_EQ(error_of([] { thick(tube(), 0, -12); }), error::kOffsetCollapses);
+}
+
+TEST(OffsetSheet, TrimsWhatCrosses) {
+    const auto offset = [](const TopoDS_Shape& sheet, double distance) {
+        FitErrors errors;
+        return offset_sheet({sheet}, uniform_offsets(sheet, distance), errors).result;
+    };
+    expect_results({
+        {"tube", [&] { return offset(tube(), 2); }, 480 * kPi, 1},
+        {"bend", [&] { return offset(bent_sheet(), 1); }, 20 * (58 + 2 * kPi), 3},
+        {"bend vanishes", [&] { return offset(bent_sheet(), -4); }, 20 * (33 + 23), 2},
+    });
+}
+
+TEST(MidSurface, JoinsWalls) {
+    const auto mid = [](const TopoDS_Shape& solid) { return mid_surface({solid}, 3, 0).sheet; };
+    const auto tee = [] {
+        return prism({{0, 0}, {40, 0}, {40, 2}, {21, 2}, {21, 20}, {19, 20}, {19, 2}, {0, 2}}, 30);
+    };
+    expect_results({
+        {"tube", [&] { return mid(thick(tube(), 2).shape); }, 440 * kPi, 1},
+        {"tee", [&] { return mid(tee()); }, 30 * (40 + 19), 3},
+        {"tray", [&] { return mid(shell(block(), {kTop}, 2).shape); }, 38 * 28 + 132 * 19, 5},
+        {"bend", [&] { return mid(thick(bent_sheet(), 0, -2).shape); }, 20 * (58 + kPi), 3},
+    });
+    EXPECT_EQ(error_of([&] { mid(block()); }), error::kWallWithoutPartner);
+    EXPECT_EQ(error_of([&] {
+                  mid(prism({{0, 0}, {40, 0}, {40, 2.5}, {0, 1}}, 30));
+              }),
+              error::kWallWithoutPartner);
+}
+
+}  // namespace
+}  // namespace local_test
