@@ -2,7 +2,9 @@
 
 #include "platform/gqge/data.h"
 #include "platform/obe/data.h"
+#include "qrx/construction/bodyEdits.h"
 #include "qrx/construction/geometryValues.h"
+#include "qrx/construction/primitives.h"
 #include "qrx/queries/conversions.h"
 
 using qrx::to_gqge;
@@ -11,12 +13,15 @@ namespace {
 
 KAPI_BOUNDING_VOLUME::PlacedEntities placed(const std::vector<std::pair<QRxENTITY, GqGeMatrix3d>>& entities) {
     KAPI_BOUNDING_VOLUME::PlacedEntities result;
-    for (const auto& [entity, matrix] : entities) result.emplace_back(xqrx::GetPointer(entity), VEK::homogeneous_transf(matrix.entry));
+    for (const auto& [entity, matrix] : entities)
+        result.emplace_back(xqrx::GetPointer(entity), VEK::homogeneous_transf(matrix.entry));
     return result;
 }
 
 bool is_short_of_infinity(const BBox& box) {
-    return std::ranges::all_of(std::array{0, 1, 2}, [&](int axis) { return box.minimum[axis] > -BBox::kFar && box.maximum[axis] < BBox::kFar; });
+    return std::ranges::all_of(std::array{0, 1, 2}, [&](int axis) {
+        return box.minimum[axis] > -BBox::kFar && box.maximum[axis] < BBox::kFar;
+    });
 }
 
 }  // namespace
@@ -28,7 +33,8 @@ void QRxCylinder::Transform(const GqGeMatrix3d& matrix) {
 
 QRxBoundingVolumeComputer::QRxBoundingVolumeComputer(QRxENTITY entity) : volumes_(xqrx::GetPointer(entity)) {}
 
-QRxBoundingVolumeComputer::QRxBoundingVolumeComputer(const std::vector<std::pair<QRxENTITY, GqGeMatrix3d>>& entities)
+QRxBoundingVolumeComputer::QRxBoundingVolumeComputer(
+    const std::vector<std::pair<QRxENTITY, GqGeMatrix3d>>& entities)
     : volumes_(placed(entities)) {}
 
 std::optional<QRxOrientedBox> QRxBoundingVolumeComputer::ComputeOMBB() const {
@@ -51,7 +57,9 @@ void QRxBounds::SetBounds(const BBox& box) {
     valid_ = true;
 }
 
-void ObeSaveData(const QRxBounds& bounds, ObeStream& stream) { stream << bounds.IsValid() << bounds.GetBounds(); }
+void ObeSaveData(const QRxBounds& bounds, ObeStream& stream) {
+    stream << bounds.IsValid() << bounds.GetBounds();
+}
 
 void ObeLoadData(QRxBounds& bounds, ObeStream& stream) {
     bool valid = false;
@@ -66,3 +74,19 @@ HuxResult ObeCloneData(const QRxBounds& source, QRxBounds& target, ObeCloneComma
     target = source;
     return {};
 }
+
+namespace qrx {
+
+QRxBODY make_cylinder_body(const QRxCylinder& cylinder, ObeRef<QRxPartition> partition) {
+    return make_solid_cylinder_cone(cylinder.base, cylinder.base + cylinder.axis * cylinder.height,
+                                    cylinder.radius, cylinder.radius, cylinder.radius, nullptr, partition);
+}
+
+QRxBODY make_oriented_box_body(const QRxOrientedBox& box, ObeRef<QRxPartition> partition) {
+    const QRxBODY body =
+        box.box.isEmpty() ? QRxBODY() : make_solid_block(box.box.minimum, box.box.maximum, partition);
+    if (body.IsNotNULL() && box.placement != GqGeMatrix3d::kIdentity) transform_body(box.placement, body);
+    return body;
+}
+
+}  // namespace qrx

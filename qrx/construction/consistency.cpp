@@ -13,7 +13,7 @@
 #include "qrx/queries/conversions.h"
 #include "qrx/queries/definitions.h"
 #include "qrx/queries/kernelPoints.h"
-#include "qrx/queries/nearest.h"
+#include "qrx/queries/picking.h"
 #include "qrx/session/activePartition.h"
 
 using xqrx::GetPointer;
@@ -39,8 +39,10 @@ bool is_same(const GqGeLine3d& a, const GqGeLine3d& b) {
 }
 
 bool is_same(const GqGeEllipArc3d& a, const GqGeEllipArc3d& b) {
-    return a.center() == b.center() && a.majorAxis().isCodirectionalTo(b.majorAxis()) && a.minorAxis().isCodirectionalTo(b.minorAxis()) &&
-           std::max(std::abs(a.majorRadius() - b.majorRadius()), std::abs(a.minorRadius() - b.minorRadius())) <= GqGeContext::gTol.equalPoint();
+    return a.center() == b.center() && a.majorAxis().isCodirectionalTo(b.majorAxis()) &&
+           a.minorAxis().isCodirectionalTo(b.minorAxis()) &&
+           std::max(std::abs(a.majorRadius() - b.majorRadius()),
+                    std::abs(a.minorRadius() - b.minorRadius())) <= GqGeContext::gTol.equalPoint();
 }
 
 template <class Shape, class ShapeOf>
@@ -54,14 +56,16 @@ bool all_have(const Shape& shape, const ObeVector<QRxEDGE>& edges, ShapeOf shape
 /// How a curve follows a reference.
 struct Agreement {
     Agreement(const GqGeCurve3d& reference, const GqGeCurve3d& curve) {
-        const GqGeInterval range = reference.interval().isBounded() ? reference.interval() : GqGeInterval(0, 0);
+        const GqGeInterval range =
+            reference.interval().isBounded() ? reference.interval() : GqGeInterval(0, 0);
         for (int sample = 1; sample <= kOrientationSamples; ++sample) {
             const double t = range.eval(sample / (kOrientationSamples + 2.0));
             const GqGePoint3d point = reference.evalPoint(t);
             const double nearest = curve.paramOf(point);
             const double alignment = reference.tangentAt(t).dotProduct(curve.tangentAt(nearest));
             if (std::abs(alignment) > GqGeContext::gTol.equalVector()) balance += alignment > 0 ? 1 : -1;
-            mismatch += 1 / std::max(std::abs(alignment), kLeastAlignment) + point.distanceTo(curve.evalPoint(nearest));
+            mismatch += 1 / std::max(std::abs(alignment), kLeastAlignment) +
+                        point.distanceTo(curve.evalPoint(nearest));
         }
     }
 
@@ -90,21 +94,29 @@ bool FacesAllConsistentRobust(const ObeVector<QRxFACE>& faces) {
 }
 
 bool VerticesAllConsistent(const ObeVector<QRxVERTEX>& vertices) {
-    const auto point_of = [](const QRxVERTEX& vertex) { return to_gqge(qrxVEK::get_vertex_position(GetPointer(vertex))); };
-    return !vertices.empty() && std::ranges::all_of(vertices, [&](const QRxVERTEX& vertex) { return point_of(vertex) == point_of(vertices.front()); });
+    const auto point_of = [](const QRxVERTEX& vertex) {
+        return to_gqge(qrxVEK::get_vertex_position(GetPointer(vertex)));
+    };
+    return !vertices.empty() && std::ranges::all_of(vertices, [&](const QRxVERTEX& vertex) {
+        return point_of(vertex) == point_of(vertices.front());
+    });
 }
 
-void FindIntersectionOfFaceSurfaces(const QRxFACE& first, const QRxFACE& second, const QRxFACE& third, ObeVector<GqGePoint3d>& points) {
+void FindIntersectionOfFaceSurfaces(const QRxFACE& first, const QRxFACE& second, const QRxFACE& third,
+                                    ObeVector<GqGePoint3d>& points) {
     std::vector<VEK::position> found;
-    KAPI_LEGACY::intersect_three_surfaces(surface_of(first), surface_of(second), surface_of(third), found).ignore();
+    KAPI_LEGACY::intersect_three_surfaces(surface_of(first), surface_of(second), surface_of(third), found)
+        .ignore();
     for (const VEK::position& point : found) points.push_back(to_gqge(point));
 }
 
-void FindIntersectionOfFaceSurfaces(const QRxFACE& first, const QRxFACE& second, ObeVector<GqGeCurve3d*>& curves) {
+void FindIntersectionOfFaceSurfaces(const QRxFACE& first, const QRxFACE& second,
+                                    ObeVector<GqGeCurve3d*>& curves) {
     KAPI_ISS intersector(surface_of(first), surface_of(second));
     intersector.compute().ignore();
     for (const auto& curve : intersector.curves()) {
-        curves.push_back(make_curve3d_from_curve(curve.get(), Obe::TransientSegment(Obe::eUntransacted)).release());
+        curves.push_back(
+            make_curve3d_from_curve(curve.get(), Obe::TransientSegment(Obe::eUntransacted)).release());
     }
 }
 
@@ -118,21 +130,26 @@ bool GetFarmostPoint(const ObeVector<QRxBODY>& bodies, const GqGePlane* plane, G
     for (const QRxBODY& body : bodies) {
         GqGePoint3d farthest;
         if (!GetFarmostPoint(GetPointer(body), direction, farthest)) return false;
-        if (&body == &bodies.front() || (farthest - point).dotProduct(direction) > GqGeContext::gTol.equalVector()) point = farthest;
+        if (&body == &bodies.front() ||
+            (farthest - point).dotProduct(direction) > GqGeContext::gTol.equalVector())
+            point = farthest;
     }
     return !bodies.empty();
 }
 
 bool GetFarmostPoint(ENTITY* entity, const GqGeVector3d& direction, GqGePoint3d& point) {
     VEK::closest_approach farthest;
-    if (!KAPI_ENTITY_DISTANCE(entity, false).compute_extremum(to_kernel_unit(direction), farthest).ok()) return false;
+    if (!KAPI_ENTITY_DISTANCE(entity, false).compute_extremum(to_kernel_unit(direction), farthest).ok())
+        return false;
     point = to_gqge(farthest.point);
     return true;
 }
 
-bool MinDistPoint2Entity(const GqGePoint3d& point, const QRxENTITY& entity, double& distance, GqGePoint3d& closest) {
+bool MinDistPoint2Entity(const GqGePoint3d& point, const QRxENTITY& entity, double& distance,
+                         GqGePoint3d& closest) {
     VEK::closest_approach nearest;
-    if (!KAPI_ENTITY_DISTANCE(GetPointer(entity), false).compute_distance(to_kernel(point), nearest).ok()) return false;
+    if (!KAPI_ENTITY_DISTANCE(GetPointer(entity), false).compute_distance(to_kernel(point), nearest).ok())
+        return false;
     distance = point.distanceTo(to_gqge(nearest.point));
     closest = to_gqge(nearest.point);
     return true;

@@ -8,7 +8,8 @@
 class GqGeCurve3d;
 class GqGePlane;
 
-// For features that have to recognise repeated geometry. Comparisons are within the geometry library's tolerance.
+// For features that have to recognise repeated geometry. Comparisons are within the geometry library's
+// tolerance.
 namespace qrx {
 
 /// Whether the edges lie on one line and run one way, or lie on one ellipse with the same axes. An empty list
@@ -20,9 +21,11 @@ bool FacesAllConsistentRobust(const ObeVector<QRxFACE>& faces);
 bool VerticesAllConsistent(const ObeVector<QRxVERTEX>& vertices);
 
 /// Appends the isolated points that the three whole surfaces share.
-void FindIntersectionOfFaceSurfaces(const QRxFACE& first, const QRxFACE& second, const QRxFACE& third, ObeVector<GqGePoint3d>& points);
+void FindIntersectionOfFaceSurfaces(const QRxFACE& first, const QRxFACE& second, const QRxFACE& third,
+                                    ObeVector<GqGePoint3d>& points);
 /// Appends the curves that the two whole surfaces share; the caller owns them.
-void FindIntersectionOfFaceSurfaces(const QRxFACE& first, const QRxFACE& second, ObeVector<GqGeCurve3d*>& curves);
+void FindIntersectionOfFaceSurfaces(const QRxFACE& first, const QRxFACE& second,
+                                    ObeVector<GqGeCurve3d*>& curves);
 
 /// Null when the body has none there.
 void FindVertexAtSameLocation(const GqGePoint3d& point, const QRxBODY& body, QRxVERTEX& vertex);
@@ -31,10 +34,11 @@ void FindVertexAtSameLocation(const GqGePoint3d& point, const QRxBODY& body, QRx
 bool GetFarmostPoint(const ObeVector<QRxBODY>& bodies, const GqGePlane* plane, GqGePoint3d& point);
 bool GetFarmostPoint(ENTITY* entity, const GqGeVector3d& direction, GqGePoint3d& point);
 /// To the entity's boundary, also from inside it.
-bool MinDistPoint2Entity(const GqGePoint3d& point, const QRxENTITY& entity, double& distance, GqGePoint3d& closest);
+bool MinDistPoint2Entity(const GqGePoint3d& point, const QRxENTITY& entity, double& distance,
+                         GqGePoint3d& closest);
 
-/// Finds, among the faces' edges of the curve's kind, the one that follows it best, and makes the curve run as the
-/// face's boundary does there. Changes nothing without such an edge.
+/// Finds, among the faces' edges of the curve's kind, the one that follows it best, and makes the curve run
+/// as the face's boundary does there. Changes nothing without such an edge.
 void OrientCurveByGivenFaces(const ObeVector<QRxFACE>& faces, GqGeCurve3d& curve, QRxEDGE& edge);
 /// Makes `curve` run as `reference` does. The faces are not used.
 void OrientCurveToGivenCurve(const ObeVector<QRxFACE>&, const GqGeCurve3d& reference, GqGeCurve3d& curve);

@@ -7,9 +7,9 @@
 #include "platform/obe/allocator.h"
 #include "qrx/session/geometryHandles.h"
 
-// Geometry of single entities, in their body's own space. An edge's parameter is its curve's, negated where the
-// edge is reversed, and a coedge's is its edge's in the same way. A null handle gives the origin, a zero vector,
-// 0 or the unbounded interval. `matrix` maps the result unless it is null.
+// Geometry of single entities, in their body's own space. An edge's parameter is its curve's, negated where
+// the edge is reversed, and a coedge's is its edge's in the same way. A null handle gives the origin, a zero
+// vector, 0 or the unbounded interval. `matrix` maps the result unless it is null.
 namespace qrx {
 
 GqGePoint3d coedge_start_position(const QRxCOEDGE& coedge);
@@ -24,7 +24,8 @@ GqGeVector3d coedge_mid_direction(const QRxCOEDGE& coedge, const GqGeMatrix3d* m
 GqGeVector3d coedge_end_direction(const QRxCOEDGE& coedge, const GqGeMatrix3d* matrix = nullptr);
 GqGeVector3d coedge_param_direction(const QRxCOEDGE& coedge, double t, const GqGeMatrix3d* matrix = nullptr);
 /// At the point of the curve nearest to `point`, which `matrix` does not map.
-GqGeVector3d coedge_position_direction(const QRxCOEDGE& coedge, const GqGePoint3d& point, const GqGeMatrix3d* matrix = nullptr);
+GqGeVector3d coedge_position_direction(const QRxCOEDGE& coedge, const GqGePoint3d& point,
+                                       const GqGeMatrix3d* matrix = nullptr);
 
 /// Outward normals of the coedge's face; zero without one.
 GqGeVector3d coedge_start_normal(const QRxCOEDGE& coedge, const GqGeMatrix3d* matrix = nullptr);
@@ -38,19 +39,22 @@ GqGePoint3d edge_end_position(const QRxEDGE& edge, const GqGeMatrix3d* matrix = 
 /// Exactly at an end of the range, the vertex's position.
 GqGePoint3d edge_param_position(const QRxEDGE& edge, double t, const GqGeMatrix3d* matrix = nullptr);
 /// The curve's point at a fraction of the range, also at its ends.
-GqGePoint3d edge_rel_param_position(const QRxEDGE& edge, double fraction, const GqGeMatrix3d* matrix = nullptr);
+GqGePoint3d edge_rel_param_position(const QRxEDGE& edge, double fraction,
+                                    const GqGeMatrix3d* matrix = nullptr);
 /// The point that halves the edge's length.
 GqGePoint3d edge_mid_len_position(const QRxEDGE& edge, const GqGeMatrix3d* matrix = nullptr);
-/// The point at `length` from the start where the flags differ, and back from the end where they are equal. On a
-/// periodic curve the length wraps round; on another, one beyond the edge gives the origin.
-GqGePoint3d edge_Length_position(const QRxEDGE& edge, double length, bool forward, bool reversed, const GqGeMatrix3d* matrix = nullptr);
+/// The point at `length` from the start where the flags differ, and back from the end where they are equal.
+/// On a periodic curve the length wraps round; on another, one beyond the edge gives the origin.
+GqGePoint3d edge_Length_position(const QRxEDGE& edge, double length, bool forward, bool reversed,
+                                 const GqGeMatrix3d* matrix = nullptr);
 
 /// Unit tangents; zero without a curve.
 GqGeVector3d edge_start_direction(const QRxEDGE& edge, const GqGeMatrix3d* matrix = nullptr);
 GqGeVector3d edge_mid_direction(const QRxEDGE& edge, const GqGeMatrix3d* matrix = nullptr);
 GqGeVector3d edge_end_direction(const QRxEDGE& edge, const GqGeMatrix3d* matrix = nullptr);
 GqGeVector3d edge_param_direction(const QRxEDGE& edge, double t, const GqGeMatrix3d* matrix = nullptr);
-GqGeVector3d edge_rel_param_direction(const QRxEDGE& edge, double fraction, const GqGeMatrix3d* matrix = nullptr);
+GqGeVector3d edge_rel_param_direction(const QRxEDGE& edge, double fraction,
+                                      const GqGeMatrix3d* matrix = nullptr);
 
 double edge_length(const QRxEDGE& edge);
 /// Of the part of the edge that lies between two rising parameters.
@@ -95,17 +99,22 @@ bool param_range_face(const QRxFACE& face, double& uLow, double& uHigh, double& 
 
 /// Of the nearest point. A guess chooses among the turns of a periodic direction.
 GqGePoint2d param_surface(QRxSURFACE surface, const GqGePoint3d& point, const GqGePoint2d* guess = nullptr);
-GqGePoint2d param_surface(const QRxsurface& surface, const GqGePoint3d& point, const GqGePoint2d* guess = nullptr);
+GqGePoint2d param_surface(const QRxsurface& surface, const GqGePoint3d& point,
+                          const GqGePoint2d* guess = nullptr);
 /// The unit direction in the parameter plane that leads along `direction`.
 GqGeVector2d param_dir_surface(QRxsurface surface, const GqGePoint2d& uv, GqGeVector3d direction);
 GqGeVector3d surface_normal(QRxsurface surface, const GqGePoint2d& uv);
 GqGeVector3d surface_normal(QRxsurface surface, const GqGePoint3d& point);
 
-/// These append a value for each of the first `count` points. They look at the surface, whose curvature is positive
-/// where it bends away from its normal, and not at the face's sense. `fill` stands in where there is no value.
-HuxResult eval_face_gaussian_curvatures(const QRxFACE& face, int count, const ObeVector<GqGePoint3d>& points, ObeVector<double>& values, double fill);
+/// These append a value for each of the first `count` points. They look at the surface, whose curvature is
+/// positive where it bends away from its normal, and not at the face's sense. `fill` stands in where there is
+/// no value.
+HuxResult eval_face_gaussian_curvatures(const QRxFACE& face, int count, const ObeVector<GqGePoint3d>& points,
+                                        ObeVector<double>& values, double fill);
 /// The principal curvature that is larger in magnitude.
-void eval_face_max_curvatures(const QRxFACE& face, int count, const ObeVector<GqGePoint3d>& points, ObeVector<double>& values);
-void eval_face_mean_curvatures(const QRxFACE& face, int count, const ObeVector<GqGePoint3d>& points, ObeVector<double>& values);
+void eval_face_max_curvatures(const QRxFACE& face, int count, const ObeVector<GqGePoint3d>& points,
+                              ObeVector<double>& values);
+void eval_face_mean_curvatures(const QRxFACE& face, int count, const ObeVector<GqGePoint3d>& points,
+                               ObeVector<double>& values);
 
 }  // namespace qrx

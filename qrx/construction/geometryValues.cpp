@@ -34,15 +34,18 @@ GqGeEllipArc3d whole_ellipse(const VEK::ellipse& ellipse) {
 }
 
 GqGeCircArc3d whole_circle(const VEK::ellipse& ellipse, bool reverse) {
-    return {to_gqge(ellipse.centre()), to_gqge(reverse ? -ellipse.normal() : ellipse.normal()), ellipse.major_axis().len()};
+    return {to_gqge(ellipse.centre()), to_gqge(reverse ? -ellipse.normal() : ellipse.normal()),
+            ellipse.major_axis().len()};
 }
 
 /// An open arc starts in the curve's principal turn.
 std::unique_ptr<GqGeCurve3d> arc_of(const EDGE* edge, ObeSegment* segment) {
     std::unique_ptr<GqGeCurve3d> arc = GqGe::nativeCurve(*edge->equation(), segment);
     const VEK::interval range = edge->curve_range();
-    const bool shifted = edge->start() != edge->end() && std::abs(range.low()) > std::numbers::pi + VEK::resnor;
-    arc->setInterval(to_gqge(shifted ? range + (std::remainder(range.low(), GqGe::kFullTurn) - range.low()) : range));
+    const bool shifted =
+        edge->start() != edge->end() && std::abs(range.low()) > std::numbers::pi + VEK::resnor;
+    arc->setInterval(
+        to_gqge(shifted ? range + (std::remainder(range.low(), GqGe::kFullTurn) - range.low()) : range));
     if (edge->reversed()) arc->reverseParam();
     return arc;
 }
@@ -51,7 +54,8 @@ std::unique_ptr<GqGeCurve3d> arc_of(const EDGE* edge, ObeSegment* segment) {
 void snap_ends(GqGeNurbCurve3d& spline, const GqGePoint3d& start, const GqGePoint3d& end) {
     if (spline.interval().length() < resabs) return;
     if (spline.startPoint().distanceTo(start) > resabs) spline.setControlPointAt(0, start);
-    if (spline.endPoint().distanceTo(end) > resabs) spline.setControlPointAt(spline.numControlPoints() - 1, end);
+    if (spline.endPoint().distanceTo(end) > resabs)
+        spline.setControlPointAt(spline.numControlPoints() - 1, end);
 }
 
 std::unique_ptr<GqGeCurve3d> spline_of(const EDGE* edge, ObeSegment* segment, bool native) {
@@ -66,36 +70,49 @@ std::unique_ptr<GqGeCurve3d> spline_of(const EDGE* edge, ObeSegment* segment, bo
 }
 
 /// Null where the shadow is a point, or stands still at an end.
-std::unique_ptr<VEK::curve> regular_shadow(const VEK::curve& curve, const GqGePlane& plane, const GqGePoint3d& point) {
+std::unique_ptr<VEK::curve> regular_shadow(const VEK::curve& curve, const GqGePlane& plane,
+                                           const GqGePoint3d& point) {
     std::unique_ptr<VEK::curve> shadow;
-    if (!KAPI_MAKE_CURVE::projected_curve_to_plane(curve, to_kernel(point), to_kernel_unit(plane.normal()), shadow).ok()) return nullptr;
+    if (!KAPI_MAKE_CURVE::projected_curve_to_plane(curve, to_kernel(point), to_kernel_unit(plane.normal()),
+                                                   shadow)
+             .ok())
+        return nullptr;
     const VEK::interval range = shadow->param_range();
-    const auto stands_still = [&](double t) { return shadow->derivative(t).is_zero(GqGeContext::gTol.equalVector()); };
-    return range.bounded() && !stands_still(range.low()) && !stands_still(range.high()) ? std::move(shadow) : nullptr;
+    const auto stands_still = [&](double t) {
+        return shadow->derivative(t).is_zero(GqGeContext::gTol.equalVector());
+    };
+    return range.bounded() && !stands_still(range.low()) && !stands_still(range.high()) ? std::move(shadow)
+                                                                                        : nullptr;
 }
 
 enum class Polygon { kStraight, kBent, kUnusable };
 
 Polygon shape_of(const GqGePoint3dArray& points) {
     const GqGePoint3d& first = points.first();
-    const auto* second = std::ranges::find_if(points, [&](const GqGePoint3d& p) { return !p.isEqualTo(first, kKernelTolerance); });
+    const auto* second = std::ranges::find_if(
+        points, [&](const GqGePoint3d& p) { return !p.isEqualTo(first, kKernelTolerance); });
     if (second == points.end()) return Polygon::kUnusable;
     const GqGeLine3d line(first, *second);
-    if (std::ranges::all_of(points, [&](const GqGePoint3d& p) { return line.isOn(p, kKernelTolerance); })) return Polygon::kStraight;
-    const auto repeats = [](const GqGePoint3d& a, const GqGePoint3d& b) { return a.isEqualTo(b, kKernelTolerance); };
+    if (std::ranges::all_of(points, [&](const GqGePoint3d& p) { return line.isOn(p, kKernelTolerance); }))
+        return Polygon::kStraight;
+    const auto repeats = [](const GqGePoint3d& a, const GqGePoint3d& b) {
+        return a.isEqualTo(b, kKernelTolerance);
+    };
     return std::ranges::adjacent_find(points, repeats) == points.end() ? Polygon::kBent : Polygon::kUnusable;
 }
 
 /// The part of its line that a straight spline covers, also where it doubles back; null when that is a point.
 std::unique_ptr<GqGeLineSeg3d> covered_segment(GqGeNurbCurve3d spline, ObeSegment* segment) {
     const GqGePoint3d root = spline.controlPointAt(0);
-    const GqGePoint3d far = std::ranges::max(spline.controlPoints(), {}, [&](const GqGePoint3d& p) { return p.distanceTo(root); });
+    const GqGePoint3d far = std::ranges::max(spline.controlPoints(), {},
+                                             [&](const GqGePoint3d& p) { return p.distanceTo(root); });
     const GqGeMatrix3d toWorld = GqGeMatrix3d().setToPlaneToWorld(GqGePlane(root, far - root));
     spline.transformBy(toWorld.inverse());
     const BBox box = spline.orthoBoundBlock().box();
     if (box.minimum.isEqualTo(box.maximum, kKernelTolerance)) return nullptr;
     const bool rising = spline.paramOf(box.minimum) < spline.paramOf(box.maximum);
-    return GqGe::make<GqGeLineSeg3d>(segment, toWorld * (rising ? box.minimum : box.maximum), toWorld * (rising ? box.maximum : box.minimum));
+    return GqGe::make<GqGeLineSeg3d>(segment, toWorld * (rising ? box.minimum : box.maximum),
+                                     toWorld * (rising ? box.maximum : box.minimum));
 }
 
 /// A whole turn is given as slightly less, so that its ends stay apart.
@@ -104,12 +121,17 @@ VEK::interval open_turn(const VEK::cone& cone) {
     return angles.length() > GqGe::kFullTurn - 2 * resabs ? angles.widened(-resabs) : angles;
 }
 
-double signed_cosine(const VEK::cone& cone) { return cone.hollow() ? -cone.cosine_angle() : cone.cosine_angle(); }
-double signed_sine(const VEK::cone& cone) { return cone.hollow() != cone.expanding() ? cone.sine_angle() : -cone.sine_angle(); }
+double signed_cosine(const VEK::cone& cone) {
+    return cone.hollow() ? -cone.cosine_angle() : cone.cosine_angle();
+}
+double signed_sine(const VEK::cone& cone) {
+    return cone.hollow() != cone.expanding() ? cone.sine_angle() : -cone.sine_angle();
+}
 
 }  // namespace
 
-std::unique_ptr<GqGeCurve3d> make_curve3d(const QRxEDGE& edge, ObeSegment* segment, bool native, bool unbounded) {
+std::unique_ptr<GqGeCurve3d> make_curve3d(const QRxEDGE& edge, ObeSegment* segment, bool native,
+                                          bool unbounded) {
     const VEK::curve* curve = curve_of(edge);
     if (!curve) return nullptr;
     const EDGE* entity = GetPointer(edge);
@@ -120,7 +142,8 @@ std::unique_ptr<GqGeCurve3d> make_curve3d(const QRxEDGE& edge, ObeSegment* segme
     const auto* ellipse = curve->as<VEK::ellipse>();
     if (!ellipse) return spline_of(entity, segment, native);
     if (!unbounded) return arc_of(entity, segment);
-    return ellipse->circular() ? whole_circle(*ellipse, false).copy(segment) : whole_ellipse(*ellipse).copy(segment);
+    return ellipse->circular() ? whole_circle(*ellipse, false).copy(segment)
+                               : whole_ellipse(*ellipse).copy(segment);
 }
 
 std::unique_ptr<GqGeCurve3d> make_curve3d_new(const QRxEDGE& edge, ObeSegment* segment, GqGePlane& plane,
@@ -139,7 +162,8 @@ std::unique_ptr<GqGeCurve3d> make_curve3d_new(const QRxEDGE& edge, ObeSegment* s
     return spline;
 }
 
-bool check_projection_for_linear_spline(const GqGeEntity3d* entity, ObeSegment* segment, std::unique_ptr<GqGeEntity3d>& replacement) {
+bool check_projection_for_linear_spline(const GqGeEntity3d* entity, ObeSegment* segment,
+                                        std::unique_ptr<GqGeEntity3d>& replacement) {
     replacement.reset();
     if (const auto* external = dynamic_cast<const GqGeExternalCurve3d*>(entity)) {
         entity = external->isDefined() ? &external->native() : nullptr;
@@ -158,26 +182,32 @@ std::unique_ptr<GqGeCurve3d> make_curve3d_from_curve(const VEK::curve* curve, Ob
     return curve ? GqGe::nativeCurve(*curve, segment) : nullptr;
 }
 
-std::unique_ptr<GqGeExternalCurve3d> make_external_curve3d_from_curve(const VEK::curve* curve, ObeSegment* segment) {
+std::unique_ptr<GqGeExternalCurve3d> make_external_curve3d_from_curve(const VEK::curve* curve,
+                                                                      ObeSegment* segment) {
     return make_external_curve3d(xqrx::MakeCurrency(curve), segment, GqGe::kKernelEntity);
 }
 
-std::unique_ptr<GqGeExternalCurve3d> make_external_curve3d(const QRxcurve& curve, ObeSegment* segment, GqGe::ExternalEntityKind kind) {
+std::unique_ptr<GqGeExternalCurve3d> make_external_curve3d(const QRxcurve& curve, ObeSegment* segment,
+                                                           GqGe::ExternalEntityKind kind) {
     return curve.IsNULL() ? nullptr : GqGe::make<GqGeExternalCurve3d>(segment, *GetPointer(curve), kind);
 }
 
-std::unique_ptr<GqGeExternalCurve3d> make_external_curve3d(const GqGeExternalCurve3d& curve, ObeSegment* segment,
-                                                           GqGePlane& plane, GqGePoint3d& point) {
+std::unique_ptr<GqGeExternalCurve3d> make_external_curve3d(const GqGeExternalCurve3d& curve,
+                                                           ObeSegment* segment, GqGePlane& plane,
+                                                           GqGePoint3d& point) {
     const std::unique_ptr<VEK::curve> spline = curve.isNurbCurve() ? GqGe::kernelCurve(curve) : nullptr;
-    return spline ? make_external_curve3d_from_curve(regular_shadow(*spline, plane, point).get(), segment) : nullptr;
+    return spline ? make_external_curve3d_from_curve(regular_shadow(*spline, plane, point).get(), segment)
+                  : nullptr;
 }
 
 std::unique_ptr<GqGeCircArc3d> make_cirarc(const QRxEDGE& edge, ObeSegment* segment) {
     const auto* circle = curve_of<VEK::ellipse>(edge);
     if (!circle || !circle->circular()) return nullptr;
     const EDGE* entity = GetPointer(edge);
-    if (start_of(entity) == end_of(entity)) return GqGe::make<GqGeCircArc3d>(segment, whole_circle(*circle, false));
-    return GqGe::make<GqGeCircArc3d>(segment, start_of(entity), to_gqge(circle->evaluate(entity->curve_range().mid())), end_of(entity));
+    if (start_of(entity) == end_of(entity))
+        return GqGe::make<GqGeCircArc3d>(segment, whole_circle(*circle, false));
+    return GqGe::make<GqGeCircArc3d>(segment, start_of(entity),
+                                     to_gqge(circle->evaluate(entity->curve_range().mid())), end_of(entity));
 }
 
 std::unique_ptr<GqGeEllipArc3d> make_ellipse(const QRxEDGE& edge, ObeSegment* segment) {
@@ -196,7 +226,8 @@ std::unique_ptr<GqGeEllipArc3d> make_ellipse(const QRxEDGE& edge, ObeSegment* se
 GqGeLine3d make_line(QRxstraight line, bool reverse) {
     const VEK::straight* straight = GetPointer(line);
     if (!straight) return {};
-    return {to_gqge(straight->root_point()), to_gqge(reverse ? -straight->direction() : straight->direction())};
+    return {to_gqge(straight->root_point()),
+            to_gqge(reverse ? -straight->direction() : straight->direction())};
 }
 
 GqGeCircArc3d make_circle(QRxellipse ellipse, bool reverse) {
@@ -211,7 +242,8 @@ GqGePlane make_plane(QRxplane plane, bool reverse) {
 
 GqGePlane make_plane(QRxcurve curve) {
     const VEK::curve* path = GetPointer(curve);
-    const auto frame = path && path->param_range().bounded() ? path->get_plane(path->param_range()) : std::nullopt;
+    const auto frame =
+        path && path->param_range().bounded() ? path->get_plane(path->param_range()) : std::nullopt;
     return frame ? GqGePlane(to_gqge(frame->root), to_gqge(frame->normal)) : GqGePlane();
 }
 
@@ -220,10 +252,20 @@ GqGePlane make_plane(const QRxEDGE& edge) { return make_plane(xqrx::MakeCurrency
 GqGeCone make_cone(QRxcone cone, ObeRef<QRxPartition>) {
     const VEK::cone* shape = GetPointer(cone);
     if (!shape) return {};
-    const GqGeInterval height = shape->cylinder() ? GqGeInterval() : GqGeInterval(0, shape->base_radius() * shape->cosine_angle() / shape->sine_angle());
+    const GqGeInterval height =
+        shape->cylinder()
+            ? GqGeInterval()
+            : GqGeInterval(0, shape->base_radius() * shape->cosine_angle() / shape->sine_angle());
     const VEK::interval angles = open_turn(*shape);
-    return {signed_cosine(*shape), signed_sine(*shape), to_gqge(shape->centre()), shape->base_radius(), to_gqge(shape->axis()),
-            to_gqge(shape->major_axis()), height, angles.low(), angles.high()};
+    return {signed_cosine(*shape),
+            signed_sine(*shape),
+            to_gqge(shape->centre()),
+            shape->base_radius(),
+            to_gqge(shape->axis()),
+            to_gqge(shape->major_axis()),
+            height,
+            angles.low(),
+            angles.high()};
 }
 
 GqGeCylinder make_cylinder(QRxcone cone, ObeRef<QRxPartition>) {
@@ -231,8 +273,13 @@ GqGeCylinder make_cylinder(QRxcone cone, ObeRef<QRxPartition>) {
     if (!shape) return {};
     const VEK::interval height = shape->param_range(VEK::par_axis::u);
     const VEK::interval angles = open_turn(*shape);
-    return {shape->base_radius(), to_gqge(shape->centre()), to_gqge(shape->axis()), to_gqge(shape->major_axis()),
-            height.bounded() ? to_gqge(height) : GqGeInterval(), angles.low(), angles.high()};
+    return {shape->base_radius(),
+            to_gqge(shape->centre()),
+            to_gqge(shape->axis()),
+            to_gqge(shape->major_axis()),
+            height.bounded() ? to_gqge(height) : GqGeInterval(),
+            angles.low(),
+            angles.high()};
 }
 
 GqGeEllipCone make_gencone(QRxcone cone, ObeRef<QRxPartition>) {
@@ -251,22 +298,39 @@ GqGeNurbSurface make_spline(QRxspline spline, ObeRef<QRxPartition>) {
     return spline.IsNULL() ? GqGeNurbSurface() : make_GqGeNurbSurface(*GetPointer(spline));
 }
 
-GqGePlane make_GqGePlane(const VEK::plane& plane) { return {to_gqge(plane.root_point()), to_gqge(plane.normal())}; }
+GqGePlane make_GqGePlane(const VEK::plane& plane) {
+    return {to_gqge(plane.root_point()), to_gqge(plane.normal())};
+}
 
 GqGeEllipCone make_GqGeEllipCone(const VEK::cone& cone) {
     const VEK::par_box range = cone.param_range();
-    return {signed_cosine(cone), signed_sine(cone), cone.base_radius(), cone.base_radius() * cone.radius_ratio(),
-            to_gqge(cone.centre()), to_gqge(cone.axis()), to_gqge(cone.major_axis()),
-            to_gqge(range.u_range() * (cone.u_param_scale() * cone.cosine_angle())), range.low().v, range.high().v};
+    return {signed_cosine(cone),
+            signed_sine(cone),
+            cone.base_radius(),
+            cone.base_radius() * cone.radius_ratio(),
+            to_gqge(cone.centre()),
+            to_gqge(cone.axis()),
+            to_gqge(cone.major_axis()),
+            to_gqge(range.u_range() * (cone.u_param_scale() * cone.cosine_angle())),
+            range.low().v,
+            range.high().v};
 }
 
 GqGeSphere make_GqGeSphere(const VEK::sphere& sphere) {
     const VEK::par_box range = sphere.param_range();
-    return {sphere.hollow() ? -sphere.radius() : sphere.radius(), to_gqge(sphere.centre()), to_gqge(sphere.axis()),
-            to_gqge(sphere.origin_direction()), range.low().u, range.high().u, range.low().v, range.high().v};
+    return {sphere.hollow() ? -sphere.radius() : sphere.radius(),
+            to_gqge(sphere.centre()),
+            to_gqge(sphere.axis()),
+            to_gqge(sphere.origin_direction()),
+            range.low().u,
+            range.high().u,
+            range.low().v,
+            range.high().v};
 }
 
-GqGeTorus make_GqGeTorus(const VEK::torus& torus) { return static_cast<const GqGeTorus&>(*GqGe::nativeSurface(torus)); }
+GqGeTorus make_GqGeTorus(const VEK::torus& torus) {
+    return static_cast<const GqGeTorus&>(*GqGe::nativeSurface(torus));
+}
 
 GqGeNurbSurface make_GqGeNurbSurface(const VEK::spline& spline) {
     const std::unique_ptr<GqGeSurface> native = GqGe::nativeSurface(spline);
@@ -291,8 +355,8 @@ GqGeInterval make_interval(const VEK::interval& range) { return to_gqge(range); 
 
 GqGeMatrix3d make_matrix3d(const VEK::transf& transform) {
     const VEK::matrix& axes = transform.linear();
-    return GqGeMatrix3d().setCoordSystem(to_gqge(VEK::position(transform.translation())), to_gqge(axes.row(0)),
-                                         to_gqge(axes.row(1)), to_gqge(axes.row(2)));
+    return GqGeMatrix3d().setCoordSystem(to_gqge(VEK::position(transform.translation())),
+                                         to_gqge(axes.row(0)), to_gqge(axes.row(1)), to_gqge(axes.row(2)));
 }
 
 }  // namespace qrx

@@ -29,10 +29,14 @@ Containment containment_of(const GqGePoint3d& point, const ENTITY* entity) {
 
 std::optional<VEK::EntityKind> searchable_kind(QRxDualCurrency::EType kind) {
     switch (kind) {
-        case QRxDualCurrency::kFACE: return VEK::EntityKind::kFace;
-        case QRxDualCurrency::kEDGE: return VEK::EntityKind::kEdge;
-        case QRxDualCurrency::kVERTEX: return VEK::EntityKind::kVertex;
-        default: return {};
+        case QRxDualCurrency::eFace:
+            return VEK::EntityKind::kFace;
+        case QRxDualCurrency::eEdge:
+            return VEK::EntityKind::kEdge;
+        case QRxDualCurrency::eVertex:
+            return VEK::EntityKind::kVertex;
+        default:
+            return {};
     }
 }
 
@@ -43,7 +47,8 @@ HuxResult find_by_point(const GqGePoint3d& point, const QRxENTITY& entity, QRxDu
     const std::optional<VEK::EntityKind> wanted = searchable_kind(kind);
     if (!wanted) return {};
     ENTITY_LIST entities, parts;
-    HUX_RETURN_UNLESS_OK(result_from_outcome(KAPI_INTERSECT_TEST::find_by_point(to_kernel(point), GetPointer(entity), *wanted, tolerance, entities, parts)));
+    HUX_RETURN_UNLESS_OK(result_from_outcome(KAPI_INTERSECT_TEST::find_by_point(
+        to_kernel(point), GetPointer(entity), *wanted, tolerance, entities, parts)));
     AppendCurrencies(found, entities);
     if (nearest) AppendCurrencies(*nearest, parts);
     return {};
@@ -51,13 +56,15 @@ HuxResult find_by_point(const GqGePoint3d& point, const QRxENTITY& entity, QRxDu
 
 QRxFACE find_face_by_point(const GqGePoint3d& point, const QRxBODY& body, double) {
     ObeVector<QRxENTITY> faces;
-    find_by_point(point, body, QRxDualCurrency::kFACE, faces, nullptr, VEK::resabs);
+    find_by_point(point, body, QRxDualCurrency::eFace, faces, nullptr, VEK::resabs);
     return faces.empty() ? QRxFACE() : QRxFACE(faces.front());
 }
 
-HuxResult find_normal_point_to_face(const GqGePoint3d& point, const QRxFACE& face, GqGePoint3d& foot, bool withinFace) {
+HuxResult find_normal_point_to_face(const GqGePoint3d& point, const QRxFACE& face, GqGePoint3d& foot,
+                                    bool withinFace) {
     VEK::position found;
-    const outcome result = KAPI_LEGACY::closest_point_normal_to_face(to_kernel(point), GetPointer(face), found, withinFace);
+    const outcome result =
+        KAPI_LEGACY::closest_point_normal_to_face(to_kernel(point), GetPointer(face), found, withinFace);
     foot = to_gqge(found);
     return result_from_outcome(result);
 }
@@ -81,18 +88,21 @@ bool find_sample_interior_point(const QRxFACE& face, GqGePoint3d& point) {
     return found;
 }
 
-HuxResult intersect_Edge_Edge(const QRxEDGE& first, const QRxEDGE& second, bool overlapEnds, ObeVector<GqGePoint3d>& points,
-                              ObeVector<double>& firstParams, ObeVector<double>& secondParams, bool ignoreFailure) {
+HuxResult intersect_Edge_Edge(const QRxEDGE& first, const QRxEDGE& second, bool overlapEnds,
+                              ObeVector<GqGePoint3d>& points, ObeVector<double>& firstParams,
+                              ObeVector<double>& secondParams, bool ignoreFailure) {
     std::vector<VEK::position> positions;
     std::vector<double> onFirst, onSecond;
-    const outcome result = KAPI_LEGACY::intersect_edge_curves(GetPointer(first), GetPointer(second), overlapEnds, positions, onFirst, onSecond);
+    const outcome result = KAPI_LEGACY::intersect_edge_curves(GetPointer(first), GetPointer(second),
+                                                              overlapEnds, positions, onFirst, onSecond);
     for (const VEK::position& position : positions) points.push_back(to_gqge(position));
     firstParams.insert(firstParams.end(), onFirst.begin(), onFirst.end());
     secondParams.insert(secondParams.end(), onSecond.begin(), onSecond.end());
     return result_unless(ignoreFailure, result);
 }
 
-HuxResult intersect_Edge_Edge_Relation(const QRxEDGE& first, const QRxEDGE& second, bool& coincident, bool& firstWithinSecond, bool& secondWithinFirst) {
+HuxResult intersect_Edge_Edge_Relation(const QRxEDGE& first, const QRxEDGE& second, bool& coincident,
+                                       bool& firstWithinSecond, bool& secondWithinFirst) {
     using enum VEK::edge_overlap_type;
     VEK::edge_overlap_type kind = kApart;
     const outcome result = KAPI_LEGACY::compute_edge_overlap(GetPointer(first), GetPointer(second), kind);
@@ -102,7 +112,8 @@ HuxResult intersect_Edge_Edge_Relation(const QRxEDGE& first, const QRxEDGE& seco
     return result_from_outcome(result);
 }
 
-HuxResult intersect_Edge_Face(const QRxEDGE& edge, const QRxFACE& face, ObeVector<QRxENTITY>& found, bool ignoreFailure) {
+HuxResult intersect_Edge_Face(const QRxEDGE& edge, const QRxFACE& face, ObeVector<QRxENTITY>& found,
+                              bool ignoreFailure) {
     const QRxSetActivePartition scope(edge);
     ENTITY_LIST entities;
     const outcome result = KAPI_LEGACY::edge_face_int(GetPointer(edge), GetPointer(face), entities);
@@ -110,7 +121,8 @@ HuxResult intersect_Edge_Face(const QRxEDGE& edge, const QRxFACE& face, ObeVecto
     return result_unless(ignoreFailure, result);
 }
 
-HuxResult intersect_Face_Face(const QRxFACE& first, const QRxFACE& second, QRxBODY& result, bool ignoreFailure) {
+HuxResult intersect_Face_Face(const QRxFACE& first, const QRxFACE& second, QRxBODY& result,
+                              bool ignoreFailure) {
     const QRxSetActivePartition scope(first);
     BODY* section = nullptr;
     const outcome intersected = KAPI_LEGACY::face_face_int(GetPointer(first), GetPointer(second), section);
@@ -118,7 +130,8 @@ HuxResult intersect_Face_Face(const QRxFACE& first, const QRxFACE& second, QRxBO
     return result_unless(ignoreFailure, intersected);
 }
 
-HuxResult intersect_FaceSurf_FaceSurf(const QRxFACE& first, const QRxFACE& second, ObeVector<QRxEDGE>& edges, ObeRef<QRxPartition> partition) {
+HuxResult intersect_FaceSurf_FaceSurf(const QRxFACE& first, const QRxFACE& second, ObeVector<QRxEDGE>& edges,
+                                      ObeRef<QRxPartition> partition) {
     const QRxSetActivePartition scope(partition);
     std::vector<EDGE*> made;
     const outcome result = KAPI_LEGACY::intersect_face_surfaces(GetPointer(first), GetPointer(second), made);

@@ -23,7 +23,8 @@ namespace {
 constexpr HuxError kNoCurveEntity{"make", 0xE01200CB, 772};
 
 template <class Handle>
-HuxResult make_curve_entity(std::unique_ptr<VEK::curve> equation, Handle& handle, ObeRef<QRxPartition> partition) {
+HuxResult make_curve_entity(std::unique_ptr<VEK::curve> equation, Handle& handle,
+                            ObeRef<QRxPartition> partition) {
     const QRxSetActivePartition scope(partition);
     CURVE* entity = nullptr;
     if (equation) VEK::brief_call([&] { entity = VEK::create<CURVE>(std::move(equation)); }).ignore();
@@ -37,7 +38,8 @@ QRxFACE face_on(const GqGeSurface* surface, ObeRef<QRxPartition> partition) {
 
 /// Takes (u, v, 0) to the plane's point.
 GqGeMatrix3d placement_of(const VEK::plane& plane) {
-    return GqGeMatrix3d().setCoordSystem(to_gqge(plane.root_point()), to_gqge(plane.u_axis()), to_gqge(plane.v_axis()), to_gqge(plane.normal()));
+    return GqGeMatrix3d().setCoordSystem(to_gqge(plane.root_point()), to_gqge(plane.u_axis()),
+                                         to_gqge(plane.v_axis()), to_gqge(plane.normal()));
 }
 
 }  // namespace
@@ -50,7 +52,8 @@ QRxEDGE make_edge(const GqGeCurve3d* curve, ObeRef<QRxPartition> partition) {
     if (!curve) return {};
     const QRxSetActivePartition scope(partition);
     EDGE* edge = nullptr;
-    KAPI_CONSTRUCT::edge_from_curve(GqGe::kernelCurve(*curve).get(), edge, {}, VEK::illegal_geometry::kAccept).ignore();
+    KAPI_CONSTRUCT::edge_from_curve(GqGe::kernelCurve(*curve).get(), edge, {}, VEK::illegal_geometry::kAccept)
+        .ignore();
     return MakeCurrency(edge);
 }
 
@@ -61,20 +64,29 @@ QRxFACE make_face(const QRxsurface& surface, ObeRef<QRxPartition> partition) {
     return MakeCurrency(face);
 }
 
-QRxFACE make_face(const GqGeExternalSurface* surface, ObeRef<QRxPartition> partition) { return face_on(surface, partition); }
+QRxFACE make_face(const GqGeExternalSurface* surface, ObeRef<QRxPartition> partition) {
+    return face_on(surface, partition);
+}
 
-QRxFACE make_face(const GqGeNurbSurface* surface, ObeRef<QRxPartition> partition) { return face_on(surface, partition); }
+QRxFACE make_face(const GqGeNurbSurface* surface, ObeRef<QRxPartition> partition) {
+    return face_on(surface, partition);
+}
 
-HuxResult make_line(const GqGePoint3d& point, const GqGeVector3d& direction, QRxSTRAIGHT& line, ObeRef<QRxPartition> partition) {
-    return make_curve_entity(VEK::straight::make(to_kernel(point), to_kernel_unit(direction)), line, partition);
+HuxResult make_line(const GqGePoint3d& point, const GqGeVector3d& direction, QRxSTRAIGHT& line,
+                    ObeRef<QRxPartition> partition) {
+    return make_curve_entity(VEK::straight::make(to_kernel(point), to_kernel_unit(direction)), line,
+                             partition);
 }
 
 HuxResult make_circle(const GqGePoint3d& centre, const GqGeVector3d& normal, const GqGeVector3d& majorAxis,
                       QRxELLIPSE& circle, ObeRef<QRxPartition> partition) {
-    return make_curve_entity(VEK::ellipse::make(to_kernel(centre), to_kernel_unit(normal), to_kernel(majorAxis)), circle, partition);
+    return make_curve_entity(
+        VEK::ellipse::make(to_kernel(centre), to_kernel_unit(normal), to_kernel(majorAxis)), circle,
+        partition);
 }
 
-std::unique_ptr<GqGeCurve3d> KAPI_MAKE_CURVE_FROM_2DPARAM(const QRxsurface& surface, const GqGeCurve2d& curve, ObeSegment* segment) {
+std::unique_ptr<GqGeCurve3d> KAPI_MAKE_CURVE_FROM_2DPARAM(const QRxsurface& surface, const GqGeCurve2d& curve,
+                                                          ObeSegment* segment) {
     const VEK::surface* support = GetPointer(surface);
     if (!support || !segment || !curve.interval().isBounded()) return nullptr;
     if (const auto* plane = support->as<VEK::plane>()) {
@@ -84,18 +96,25 @@ std::unique_ptr<GqGeCurve3d> KAPI_MAKE_CURVE_FROM_2DPARAM(const QRxsurface& surf
     }
     const std::unique_ptr<VEK::curve> trace = GqGe::kernelCurve(GqGeNurbCurve3d(curve.lifted()));
     std::unique_ptr<VEK::curve> image;
-    if (!trace || !KAPI_MAKE_CURVE::param_curve(*support, VEK::bs2_curve(trace->as<VEK::intcurve>()->bs3()), image).ok()) return nullptr;
+    if (!trace ||
+        !KAPI_MAKE_CURVE::param_curve(*support, VEK::bs2_curve(trace->as<VEK::intcurve>()->bs3()), image)
+             .ok())
+        return nullptr;
     return GqGe::nativeCurve(*image, segment);
 }
 
 void apply_transform(QRxENTITY entity, const GqGeMatrix3d& matrix) {
     const QRxSetActivePartition scope(entity);
-    KAPI_EUCLIDEAN_TRANSFORM::apply_transform(GetPointer(entity), make_transf(matrix), VEK::transform_check::kTrusted).ignore();
+    KAPI_EUCLIDEAN_TRANSFORM::apply_transform(GetPointer(entity), make_transf(matrix),
+                                              VEK::transform_check::kTrusted)
+        .ignore();
 }
 
 void set_transform(QRxBODY body, const GqGeMatrix3d& matrix) {
     const QRxSetActivePartition scope(body);
-    KAPI_EUCLIDEAN_TRANSFORM::set_transform(GetPointer(body), make_transf(matrix), VEK::transform_check::kTrusted).ignore();
+    KAPI_EUCLIDEAN_TRANSFORM::set_transform(GetPointer(body), make_transf(matrix),
+                                            VEK::transform_check::kTrusted)
+        .ignore();
 }
 
 void transform_curve(const QRxcurve& curve, const GqGeMatrix3d& matrix) {

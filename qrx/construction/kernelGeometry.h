@@ -26,12 +26,14 @@ QRxFACE make_face(const GqGeExternalSurface* surface, ObeRef<QRxPartition> parti
 QRxFACE make_face(const GqGeNurbSurface* surface, ObeRef<QRxPartition> partition);
 
 /// Curve entities that belong to no edge.
-HuxResult make_line(const GqGePoint3d& point, const GqGeVector3d& direction, QRxSTRAIGHT& line, ObeRef<QRxPartition> partition);
+HuxResult make_line(const GqGePoint3d& point, const GqGeVector3d& direction, QRxSTRAIGHT& line,
+                    ObeRef<QRxPartition> partition);
 HuxResult make_circle(const GqGePoint3d& centre, const GqGeVector3d& normal, const GqGeVector3d& majorAxis,
                       QRxELLIPSE& circle, ObeRef<QRxPartition> partition);
 
 /// The curve that a segment, an arc or a spline of the parameter plane draws on `surface`. Needs a segment.
-std::unique_ptr<GqGeCurve3d> KAPI_MAKE_CURVE_FROM_2DPARAM(const QRxsurface& surface, const GqGeCurve2d& curve, ObeSegment* segment);
+std::unique_ptr<GqGeCurve3d> KAPI_MAKE_CURVE_FROM_2DPARAM(const QRxsurface& surface, const GqGeCurve2d& curve,
+                                                          ObeSegment* segment);
 
 /// Moves the geometry of a top-level entity. A matrix that scales changes nothing.
 void apply_transform(QRxENTITY entity, const GqGeMatrix3d& matrix);

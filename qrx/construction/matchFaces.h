@@ -12,12 +12,14 @@ class QRxPartition;
 
 namespace qrx {
 
-/// Pairs the faces, and edges, of two bodies that coincide within a tolerance, whichever way they face or run.
+/// Pairs the faces, and edges, of two bodies that coincide within a tolerance, whichever way they face or
+/// run.
 class QRxMatchFaces {
 public:
     using Matches = std::vector<std::pair<QRxENTITY, QRxENTITY>>;
 
-    QRxMatchFaces(ObeRef<QRxPartition> partition, const QRxBODY& first, const QRxBODY& second, double tolerance);
+    QRxMatchFaces(ObeRef<QRxPartition> partition, const QRxBODY& first, const QRxBODY& second,
+                  double tolerance);
 
     /// Appends the pairs, whose first entity is of the first body. `edgeMatches` may be null.
     HuxResult computeMatches(Matches& faceMatches, Matches* edgeMatches);

@@ -39,46 +39,56 @@ VEK::box box_of(const ENTITY* entity) {
 
 bool has_vertex_at_an_edge(const BODY* body, const BODY* other) {
     std::vector<VEK::position> points;
-    for (const VERTEX* vertex : VEK::vertices_of(body)) points.push_back(vertex->coords() * body->transform());
+    for (const VERTEX* vertex : VEK::vertices_of(body))
+        points.push_back(vertex->coords() * body->transform());
     return std::ranges::any_of(VEK::edges_of(other), [&](const EDGE* edge) {
         const VEK::box bounds = box_of(edge);
         return std::ranges::any_of(points, [&](const VEK::position& point) {
             VEK::position closest;
             double distance = 0;
-            return bounds.contains(point, kAdjacentWithin) && KAPI_DISTANCE::calc(edge, point, closest, distance).ok() && distance < kAdjacentWithin;
+            return bounds.contains(point, kAdjacentWithin) &&
+                   KAPI_DISTANCE::calc(edge, point, closest, distance).ok() && distance < kAdjacentWithin;
         });
     });
 }
 
 double end_distance(const EDGE* a, const EDGE* b) {
     const auto apart = [](const VERTEX* p, const VERTEX* q) { return distance(p->coords(), q->coords()); };
-    return std::min(apart(a->start(), b->start()) + apart(a->end(), b->end()), apart(a->start(), b->end()) + apart(a->end(), b->start()));
+    return std::min(apart(a->start(), b->start()) + apart(a->end(), b->end()),
+                    apart(a->start(), b->end()) + apart(a->end(), b->start()));
 }
 
 }  // namespace
 
-void get_adjacent_bodies(const QRxBODY& body, const ObeVector<QRxBODY>& candidates, ObeVector<QRxBODY>& adjacent) {
+void get_adjacent_bodies(const QRxBODY& body, const ObeVector<QRxBODY>& candidates,
+                         ObeVector<QRxBODY>& adjacent) {
     const BODY* own = GetPointer(body);
     const VEK::box bounds = box_of(own);
     for (ENTITY* entity : ENTITY_LIST(xqrx::GetPointers(candidates))) {
         BODY* other = VEK::entity_cast<BODY>(entity);
-        if (other != own && bounds.overlap(box_of(other), kAdjacentWithin) && (has_vertex_at_an_edge(own, other) || has_vertex_at_an_edge(other, own))) {
+        if (other != own && bounds.overlap(box_of(other), kAdjacentWithin) &&
+            (has_vertex_at_an_edge(own, other) || has_vertex_at_an_edge(other, own))) {
             adjacent.push_back(MakeCurrency(other));
         }
     }
 }
 
-void get_adjacent_faces(const QRxEDGE& edge, const ObeVector<QRxBODY>& bodies, ObeVector<QRxFACE>& faces, double tolerance) {
+void get_adjacent_faces(const QRxEDGE& edge, const ObeVector<QRxBODY>& bodies, ObeVector<QRxFACE>& faces,
+                        double tolerance) {
     const EDGE* entity = GetPointer(edge);
     if (!entity) return;
-    if (const COEDGE* across = entity->coedge() ? entity->coedge()->partner() : nullptr; across && across->face()) {
+    if (const COEDGE* across = entity->coedge() ? entity->coedge()->partner() : nullptr;
+        across && across->face()) {
         return faces.push_back(MakeCurrency(across->face()));
     }
     for (const ENTITY* body : ENTITY_LIST(xqrx::GetPointers(bodies))) {
         for (const VERTEX* vertex : VEK::vertices_of(body)) {
-            if (vertex == entity->start() || distance(vertex->coords(), entity->start()->coords()) >= tolerance) continue;
+            if (vertex == entity->start() ||
+                distance(vertex->coords(), entity->start()->coords()) >= tolerance)
+                continue;
             for (FACE* face : VEK::faces_of(vertex)) {
-                if (face->equation() && face->equation()->test_point_tol(entity->end()->coords(), tolerance)) faces.push_back(MakeCurrency(face));
+                if (face->equation() && face->equation()->test_point_tol(entity->end()->coords(), tolerance))
+                    faces.push_back(MakeCurrency(face));
             }
         }
     }
@@ -112,7 +122,8 @@ void get_closest_edges(const QRxFACE& first, const QRxFACE& second, QRxEDGE& ofF
     }
 }
 
-void find_extrusion_bottom_face(const QRxBODY& body, const GqGePoint3d& point, const GqGeVector3d& direction, ObeVector<QRxFACE>& faces) {
+void find_extrusion_bottom_face(const QRxBODY& body, const GqGePoint3d& point, const GqGeVector3d& direction,
+                                ObeVector<QRxFACE>& faces) {
     for (FACE* entity : VEK::faces_of(GetPointer(body))) {
         const QRxFACE face = MakeCurrency(entity);
         if (is_PlanarFace(face) && plane_normal(face).isParallelTo(direction, {VEK::resabs, VEK::resabs}) &&
@@ -122,16 +133,19 @@ void find_extrusion_bottom_face(const QRxBODY& body, const GqGePoint3d& point, c
     }
 }
 
-void find_intersection_curves(ObeSegment* segment, const QRxBODY& first, const QRxBODY& second, ObeVector<GqGeCurve3d*>& curves) {
+void find_intersection_curves(ObeSegment* segment, const QRxBODY& first, const QRxBODY& second,
+                              ObeVector<GqGeCurve3d*>& curves) {
     const QRxNOP temporaries;
     BODY* slice = nullptr;
     KAPI_SLICE().do_slice(GetPointer(first), GetPointer(second), slice).ignore();
     for (EDGE* edge : VEK::edges_of(slice)) {
-        if (auto curve = make_curve3d(MakeCurrency(edge), segment, true, false)) curves.push_back(curve.release());
+        if (auto curve = make_curve3d(MakeCurrency(edge), segment, true, false))
+            curves.push_back(curve.release());
     }
 }
 
-HuxResult find_body_body_intersections(const QRxBODY& first, const QRxBODY& second, int& count, ObeVector<QRxFACE>& firstFaces, ObeVector<QRxFACE>& secondFaces) {
+HuxResult find_body_body_intersections(const QRxBODY& first, const QRxBODY& second, int& count,
+                                       ObeVector<QRxFACE>& firstFaces, ObeVector<QRxFACE>& secondFaces) {
     if (first.IsNULL() || second.IsNULL()) return {};
     firstFaces.clear();
     secondFaces.clear();
@@ -142,7 +156,8 @@ HuxResult find_body_body_intersections(const QRxBODY& first, const QRxBODY& seco
     for (const EDGE* edge : VEK::edges_of(slice)) {
         ENTITY* a = nullptr;
         ENTITY* b = nullptr;
-        if (!slicer.get_parents(edge, a, b).ok() || !VEK::entity_cast<FACE>(a) || !VEK::entity_cast<FACE>(b)) continue;
+        if (!slicer.get_parents(edge, a, b).ok() || !VEK::entity_cast<FACE>(a) || !VEK::entity_cast<FACE>(b))
+            continue;
         firstFaces.emplace_back(MakeCurrency(a));
         secondFaces.emplace_back(MakeCurrency(b));
     }
@@ -162,7 +177,9 @@ bool is_NearTangentEdge(const QRxEDGE& edge, double widthInDegrees) {
         tessellate_edge(edge, points, nullptr, kTangencySamples);
     }
     const double base = QRxUtil::GetPreferences()->GetZoduPreferences().GetResNearTangent();
-    const auto is_in_band = [&](double angle) { return base < angle && angle < base + widthInDegrees * std::numbers::pi / 180; };
+    const auto is_in_band = [&](double angle) {
+        return base < angle && angle < base + widthInDegrees * std::numbers::pi / 180;
+    };
     return std::ranges::any_of(points, [&](const GqGePoint3d& point) {
         const double angle = face_normal(first, point).angleTo(face_normal(second, point));
         return is_in_band(angle) || is_in_band(std::numbers::pi - angle);
@@ -176,7 +193,8 @@ HuxResult average_point_on_face(const QRxFACE& face, GqGePoint3d& point) {
     }
     VEK::closest_approach nearest;
     const KAPI_ENTITY_DISTANCE from(GetPointer(face), false);
-    HUX_RETURN_UNLESS_OK(result_from_outcome(from.compute_distance(to_kernel(get_centroid_box(face)), nearest)));
+    HUX_RETURN_UNLESS_OK(
+        result_from_outcome(from.compute_distance(to_kernel(get_centroid_box(face)), nearest)));
     point = to_gqge(nearest.point);
     return {};
 }

@@ -18,8 +18,8 @@ const WIRE* wire_of(const QRxBODY& body) {
     return KAPI_QUERY::is_wire_body(GetPointer(body)) ? qrxVEK::get_first_wire(GetPointer(body)) : nullptr;
 }
 
-VEK::planarity planarity_of(const std::vector<EDGE*>& edges, GqGePoint3d& point, GqGeVector3d& normal) {
-    VEK::planarity kind = VEK::planarity::kTwisted;
+VEK::planarity_kind planarity_of(const std::vector<EDGE*>& edges, GqGePoint3d& point, GqGeVector3d& normal) {
+    VEK::planarity_kind kind = VEK::planarity_kind::kTwisted;
     VEK::position root;
     VEK::unit_vector direction;
     if (KAPI_QUERY::is_planar(edges, kind, root, direction).ok()) {
@@ -32,7 +32,7 @@ VEK::planarity planarity_of(const std::vector<EDGE*>& edges, GqGePoint3d& point,
 }  // namespace
 
 bool all_edges_planar(ObeVector<QRxEDGE>& edges, GqGePoint3d& point, GqGeVector3d& normal) {
-    return planarity_of(xqrx::GetPointers(edges), point, normal) != VEK::planarity::kTwisted;
+    return planarity_of(xqrx::GetPointers(edges), point, normal) != VEK::planarity_kind::kTwisted;
 }
 
 bool is_planar_edge(const QRxEDGE& edge) {
@@ -74,7 +74,7 @@ bool is_planar_wire(const QRxBODY& body, GqGePoint3d& point, GqGeVector3d& norma
 }
 
 bool is_planar_wire_SDK(QRxBODY body, GqGePoint3d& point, GqGeVector3d& normal) {
-    return planarity_of(VEK::edges_of(wire_of(body)), point, normal) == VEK::planarity::kPlanar;
+    return planarity_of(VEK::edges_of(wire_of(body)), point, normal) == VEK::planarity_kind::kPlanar;
 }
 
 }  // namespace qrx

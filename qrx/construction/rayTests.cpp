@@ -5,8 +5,9 @@
 #include "qrx/queries/conversions.h"
 #include "qrx/session/handleLists.h"
 
-bool QRxRayTestBody::test(const GqGePoint3d& start, const GqGeVector3d& direction, double radius, int maximumHits, const QRxBODY& body,
-                          ObeVector<QRxENTITY>& hits, std::vector<double>& parameters) {
+bool QRxRayTestBody::test(const GqGePoint3d& start, const GqGeVector3d& direction, double radius,
+                          int maximumHits, const QRxBODY& body, ObeVector<QRxENTITY>& hits,
+                          std::vector<double>& parameters) {
     result_ = kRunning;
     const std::size_t known = hits.size();
     if (body.IsNULL()) {
@@ -19,7 +20,8 @@ bool QRxRayTestBody::test(const GqGePoint3d& start, const GqGeVector3d& directio
     return result_ == kHit;
 }
 
-bool QRxRayTestBody::test(const GqGePoint3d& start, const GqGeVector3d& direction, double radius, const QRxBODY& body, QRxENTITY& hit, double& parameter) {
+bool QRxRayTestBody::test(const GqGePoint3d& start, const GqGeVector3d& direction, double radius,
+                          const QRxBODY& body, QRxENTITY& hit, double& parameter) {
     ObeVector<QRxENTITY> hits;
     std::vector<double> parameters;
     if (!test(start, direction, radius, 1, body, hits, parameters)) return false;
@@ -36,7 +38,8 @@ bool ray_test_entity(const GqGePoint3d& start, const GqGeVector3d& direction, do
     return entity.IsNotNULL();
 }
 
-double ray_test_entity(const GqGePoint3d& start, const GqGeVector3d& direction, double radius, const QRxENTITY& entity, QRxENTITY& hit) {
+double ray_test_entity(const GqGePoint3d& start, const GqGeVector3d& direction, double radius,
+                       const QRxENTITY& entity, QRxENTITY& hit) {
     ObeVector<QRxENTITY> hits;
     std::vector<double> parameters;
     ray_test_entities(start, direction, radius, 1, {entity}, hits, parameters);
@@ -44,16 +47,19 @@ double ray_test_entity(const GqGePoint3d& start, const GqGeVector3d& direction, 
     return hits.empty() ? -1.0 : parameters.front();
 }
 
-double ray_test_entity(const GqGePoint3d& from, const GqGePoint3d& to, double radius, const QRxENTITY& entity, QRxENTITY& hit) {
+double ray_test_entity(const GqGePoint3d& from, const GqGePoint3d& to, double radius, const QRxENTITY& entity,
+                       QRxENTITY& hit) {
     return ray_test_entity(from, to - from, radius, entity, hit);
 }
 
-bool ray_test_entities(const GqGePoint3d& start, const GqGeVector3d& direction, double radius, int maximumHits,
-                       const ObeVector<QRxENTITY>& targets, ObeVector<QRxENTITY>& hits, std::vector<double>& parameters) {
+bool ray_test_entities(const GqGePoint3d& start, const GqGeVector3d& direction, double radius,
+                       int maximumHits, const ObeVector<QRxENTITY>& targets, ObeVector<QRxENTITY>& hits,
+                       std::vector<double>& parameters) {
     if (direction.isZeroLength()) return false;
     std::vector<ENTITY*> found;
-    const outcome result = KAPI_INTERSECT_TEST::ray_test(to_kernel(start), to_kernel_unit(direction), radius, maximumHits,
-                                                         xqrx::GetPointers(targets), found, parameters);
+    const outcome result =
+        KAPI_INTERSECT_TEST::ray_test(to_kernel(start), to_kernel_unit(direction), radius, maximumHits,
+                                      xqrx::GetPointers(targets), found, parameters);
     xqrx::AppendCurrencies(hits, found);
     return result.ok();
 }
@@ -65,7 +71,8 @@ bool is_loop_external(const QRxLOOP& loop) {
 
 bool is_shell_external(const QRxSHELL& shell) {
     VEK::shell_type type{};
-    return KAPI_QUERY::is_shell_external(xqrx::GetPointer(shell), type).ok() && type != VEK::shell_type::kVoid;
+    return KAPI_QUERY::is_shell_external(xqrx::GetPointer(shell), type).ok() &&
+           type != VEK::shell_type::kVoid;
 }
 
 }  // namespace qrx

@@ -24,10 +24,11 @@ public:
     ~QRxRayTestBody() override = default;
 
     /// Both answer whether anything was hit.
-    bool test(const GqGePoint3d& start, const GqGeVector3d& direction, double radius, int maximumHits, const QRxBODY& body,
-              ObeVector<QRxENTITY>& hits, std::vector<double>& parameters);
+    bool test(const GqGePoint3d& start, const GqGeVector3d& direction, double radius, int maximumHits,
+              const QRxBODY& body, ObeVector<QRxENTITY>& hits, std::vector<double>& parameters);
     /// Writes the first hit, if there is one.
-    bool test(const GqGePoint3d& start, const GqGeVector3d& direction, double radius, const QRxBODY& body, QRxENTITY& hit, double& parameter);
+    bool test(const GqGePoint3d& start, const GqGeVector3d& direction, double radius, const QRxBODY& body,
+              QRxENTITY& hit, double& parameter);
 
     const TestResult& GetTestResult() const { return result_; }
 
@@ -41,12 +42,15 @@ namespace qrx {
 bool ray_test_entity(const GqGePoint3d& start, const GqGeVector3d& direction, double radius, int maximumHits,
                      const QRxENTITY& entity, ObeVector<QRxENTITY>& hits, std::vector<double>& parameters);
 /// The distance of the first hit; -1, with `hit` null, when there is none.
-double ray_test_entity(const GqGePoint3d& start, const GqGeVector3d& direction, double radius, const QRxENTITY& entity, QRxENTITY& hit);
+double ray_test_entity(const GqGePoint3d& start, const GqGeVector3d& direction, double radius,
+                       const QRxENTITY& entity, QRxENTITY& hit);
 /// The same for the ray from `from` through `to`, and on.
-double ray_test_entity(const GqGePoint3d& from, const GqGePoint3d& to, double radius, const QRxENTITY& entity, QRxENTITY& hit);
+double ray_test_entity(const GqGePoint3d& from, const GqGePoint3d& to, double radius, const QRxENTITY& entity,
+                       QRxENTITY& hit);
 /// Whether the test could be made, hits or not.
-bool ray_test_entities(const GqGePoint3d& start, const GqGeVector3d& direction, double radius, int maximumHits,
-                       const ObeVector<QRxENTITY>& targets, ObeVector<QRxENTITY>& hits, std::vector<double>& parameters);
+bool ray_test_entities(const GqGePoint3d& start, const GqGeVector3d& direction, double radius,
+                       int maximumHits, const ObeVector<QRxENTITY>& targets, ObeVector<QRxENTITY>& hits,
+                       std::vector<double>& parameters);
 
 /// False for a hole, and for a void.
 bool is_loop_external(const QRxLOOP& loop);

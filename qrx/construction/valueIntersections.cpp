@@ -8,7 +8,6 @@
 #include "qrx/construction/geometryValues.h"
 #include "qrx/construction/kernelGeometry.h"
 #include "qrx/construction/primitives.h"
-#include "qrx/construction/sheets.h"
 #include "qrx/queries/conversions.h"
 #include "qrx/session/scratchPartitions.h"
 
@@ -19,7 +18,8 @@ constexpr GqGeTol kKernelTolerance{VEK::resabs, VEK::resnor};
 
 GqGeTol tolerance_from(const double* given) {
     GqGeTol tolerance = GqGeContext::gTol;
-    if (given && std::abs(*given) > std::numeric_limits<double>::epsilon()) tolerance.setEqualPoint(std::abs(*given));
+    if (given && std::abs(*given) > std::numeric_limits<double>::epsilon())
+        tolerance.setEqualPoint(std::abs(*given));
     return tolerance;
 }
 
@@ -27,7 +27,8 @@ GqGeTol tolerance_from(const double* given) {
 std::unique_ptr<GqGeCurve3d> extended(const GqGeCurve3d& curve, bool arcsToo) {
     if (curve.isKindOf(GqGe::kLinearEnt3d)) return static_cast<const GqGeLinearEnt3d&>(curve).line().copy();
     std::unique_ptr<GqGeCurve3d> whole = curve.copy();
-    if (auto* arc = dynamic_cast<GqGeConicArc3d*>(whole.get()); arc && arcsToo) arc->setAngles(arc->startAng(), arc->startAng());
+    if (auto* arc = dynamic_cast<GqGeConicArc3d*>(whole.get()); arc && arcsToo)
+        arc->setAngles(arc->startAng(), arc->startAng());
     return whole;
 }
 
@@ -38,13 +39,16 @@ bool append(ObeVector<GqGePoint3d>& points, const std::vector<GqGePoint3d>& foun
 
 /// Those ahead of the line's point come first, and on either side the nearer before the farther.
 std::vector<GqGePoint3d> in_ray_order(std::vector<GqGePoint3d> points, const GqGeCurve3d& line) {
-    const auto ahead = std::ranges::find_if(points, [&](const GqGePoint3d& point) { return line.paramOf(point) > -VEK::resabs; });
+    const auto ahead = std::ranges::find_if(
+        points, [&](const GqGePoint3d& point) { return line.paramOf(point) > -VEK::resabs; });
     std::reverse(points.begin(), ahead);
     std::ranges::rotate(points, ahead);
     return points;
 }
 
-bool is_free_form(const GqGeSurface& surface) { return surface.isKindOf(GqGe::kNurbSurface) || surface.isKindOf(GqGe::kExternalSurface); }
+bool is_free_form(const GqGeSurface& surface) {
+    return surface.isKindOf(GqGe::kNurbSurface) || surface.isKindOf(GqGe::kExternalSurface);
+}
 
 std::unique_ptr<VEK::surface> whole_equation_of(const GqGeSurface& surface) {
     if (surface.isKindOf(GqGe::kCylinder) || surface.isKindOf(GqGe::kCone)) return nullptr;
@@ -55,9 +59,11 @@ std::unique_ptr<VEK::surface> whole_equation_of(const GqGeSurface& surface) {
 
 }  // namespace
 
-HuxResult intersect_GqGeCurve2d_GqGeCurve2d(const GqGeCurve2d& first, const GqGeCurve2d& second, GqArray<GqGePoint2d>& points,
-                                            GqArray<double>& firstParams, GqArray<double>& secondParams, bool extendSecond) {
-    const std::unique_ptr<GqGeCurve3d> other = extendSecond ? extended(second.lifted(), true) : second.lifted().copy();
+HuxResult intersect_GqGeCurve2d_GqGeCurve2d(const GqGeCurve2d& first, const GqGeCurve2d& second,
+                                            GqArray<GqGePoint2d>& points, GqArray<double>& firstParams,
+                                            GqArray<double>& secondParams, bool extendSecond) {
+    const std::unique_ptr<GqGeCurve3d> other =
+        extendSecond ? extended(second.lifted(), true) : second.lifted().copy();
     const GqGeCurveCurveInt3d intersection(first.lifted(), *other, kKernelTolerance);
     for (const GqGePoint3d& point : intersection.points()) {
         points.append({point.x, point.y});
@@ -67,20 +73,24 @@ HuxResult intersect_GqGeCurve2d_GqGeCurve2d(const GqGeCurve2d& first, const GqGe
     return {};
 }
 
-bool intersect_GqGeCurve2d_GqGeCurve2d(const GqGeCurve2d& first, const GqGeCurve2d& second, GqArray<GqGePoint2d>& points) {
+bool intersect_GqGeCurve2d_GqGeCurve2d(const GqGeCurve2d& first, const GqGeCurve2d& second,
+                                       GqArray<GqGePoint2d>& points) {
     GqArray<double> firstParams, secondParams;
     intersect_GqGeCurve2d_GqGeCurve2d(first, second, points, firstParams, secondParams, false);
     return !firstParams.isEmpty();
 }
 
-bool intersect_Line_Box(const GqGeLine2d& line, const GqGePoint2d& corner1, const GqGePoint2d& corner2, GqGeLineSeg2d& segment) {
+bool intersect_Line_Box(const GqGeLine2d& line, const GqGePoint2d& corner1, const GqGePoint2d& corner2,
+                        GqGeLineSeg2d& segment) {
     const GqGePoint2d corners[] = {corner1, {corner2.x, corner1.y}, corner2, {corner1.x, corner2.y}, corner1};
     std::optional<GqGePoint2d> entry;
     for (int side = 0; side < 4; ++side) {
         GqGePoint2d hit;
-        if (!line.intersectWith(GqGeLineSeg2d(corners[side], corners[side + 1]), hit) || hit == entry) continue;
+        if (!line.intersectWith(GqGeLineSeg2d(corners[side], corners[side + 1]), hit) || hit == entry)
+            continue;
         if (entry) {
-            (hit - *entry).dotProduct(line.direction()) < 0 ? segment.set(hit, *entry) : segment.set(*entry, hit);
+            (hit - *entry).dotProduct(line.direction()) < 0 ? segment.set(hit, *entry)
+                                                            : segment.set(*entry, hit);
             return true;
         }
         entry = hit;
@@ -88,63 +98,46 @@ bool intersect_Line_Box(const GqGeLine2d& line, const GqGePoint2d& corner1, cons
     return false;
 }
 
-bool intersection_GqGeCurve3d_GqGeCurve3d(const GqGeCurve3d& first, const GqGeCurve3d& second, ObeVector<GqGePoint3d>& points,
-                                          double* tolerance, bool extendLines) {
-    const auto operand = [&](const GqGeCurve3d& curve) { return extendLines ? extended(curve, false) : curve.copy(); };
-    return append(points, GqGeCurveCurveInt3d(*operand(first), *operand(second), tolerance_from(tolerance)).points());
+bool intersection_GqGeCurve3d_GqGeCurve3d(const GqGeCurve3d& first, const GqGeCurve3d& second,
+                                          ObeVector<GqGePoint3d>& points, double* tolerance,
+                                          bool extendLines) {
+    const auto operand = [&](const GqGeCurve3d& curve) {
+        return extendLines ? extended(curve, false) : curve.copy();
+    };
+    return append(points,
+                  GqGeCurveCurveInt3d(*operand(first), *operand(second), tolerance_from(tolerance)).points());
 }
 
-bool intersection_GqGeCurve3d_GqGeSurface(const GqGeCurve3d& curve, const GqGeSurface& surface, ObeVector<GqGePoint3d>& points,
-                                          double* tolerance, bool extend, std::int32_t version) {
+bool intersection_GqGeCurve3d_GqGeSurface(const GqGeCurve3d& curve, const GqGeSurface& surface,
+                                          ObeVector<GqGePoint3d>& points, double* tolerance, bool extend,
+                                          std::int32_t version) {
     const bool planar = surface.isKindOf(GqGe::kPlanarEnt);
     if (planar ? curve.isKindOf(GqGe::kPolyline3d) : !curve.isKindOf(GqGe::kLinearEnt3d)) return false;
     GqGeTol within = tolerance_from(tolerance);
-    if (surface.isKindOf(GqGe::kTorus)) within.setEqualPoint(version >= 0 ? 2 * VEK::resabs : GqGeContext::gTol.equalPoint());
+    if (surface.isKindOf(GqGe::kTorus))
+        within.setEqualPoint(version >= 0 ? 2 * VEK::resabs : GqGeContext::gTol.equalPoint());
     if (is_free_form(surface)) within.setEqualPoint(std::max(within.equalPoint(), VEK::resabs));
 
     const std::unique_ptr<GqGeCurve3d> path = extend || !planar ? extended(curve, true) : curve.copy();
     const GqGeCurveSurfInt intersection(*path, surface, within);
-    return append(points, is_free_form(surface) ? in_ray_order(intersection.points(), *path) : intersection.points());
+    return append(points,
+                  is_free_form(surface) ? in_ray_order(intersection.points(), *path) : intersection.points());
 }
 
-bool intersection_GqGeSurface_GqGeSurface(const GqGeSurface& first, const GqGeSurface& second, ObeVector<GqGeCurve3d*>& curves,
-                                          ObeVector<GqGePoint3d>& points, double* tolerance) {
+bool intersection_GqGeSurface_GqGeSurface(const GqGeSurface& first, const GqGeSurface& second,
+                                          ObeVector<GqGeCurve3d*>& curves, ObeVector<GqGePoint3d>& points,
+                                          double* tolerance) {
     const std::unique_ptr<VEK::surface> a = whole_equation_of(first);
     const std::unique_ptr<VEK::surface> b = whole_equation_of(second);
     KAPI_ISS intersector(a.get(), b.get());
     if (tolerance) intersector.set_tolerance(*tolerance);
     if (!intersector.compute().ok()) return false;
     for (const auto& curve : intersector.curves()) {
-        curves.push_back(make_curve3d_from_curve(curve.get(), Obe::TransientSegment(Obe::eUntransacted)).release());
+        curves.push_back(
+            make_curve3d_from_curve(curve.get(), Obe::TransientSegment(Obe::eUntransacted)).release());
     }
     for (const VEK::position& point : intersector.points()) points.push_back(to_gqge(point));
     return true;
-}
-
-bool MakeFaceFromGqGeSurface(const GqGeSurface& surface, QRxFACE& face, QRxBODY& body) {
-    const ObeRef<QRxPartition> scratch = QRxScratchPartition::GetScratchPartition();
-    switch (surface.type()) {
-        case GqGe::kPlane:
-            return make_unbounded_planar_face(static_cast<const GqGePlane&>(surface), false, face, body, scratch).IsOk();
-        case GqGe::kSphere:
-            face = make_spface(static_cast<const GqGeSphere&>(surface), scratch, false);
-            break;
-        case GqGe::kTorus:
-            face = make_trface(static_cast<const GqGeTorus&>(surface), scratch, false);
-            break;
-        case GqGe::kEllipCone:
-            face = make_cnface(static_cast<const GqGeEllipCone&>(surface), scratch, false);
-            break;
-        case GqGe::kNurbSurface:
-            face = make_face(static_cast<const GqGeNurbSurface*>(&surface), scratch);
-            break;
-        case GqGe::kExternalSurface:
-            face = make_face(static_cast<const GqGeExternalSurface*>(&surface), scratch);
-            break;
-        default:
-            return false;
-    }
-    return face.IsNotNULL();
 }
 
 bool is_curve_has_trim_errors(const GqGeCurve3d& curve) {

@@ -61,7 +61,8 @@ bool get_entity_minmax(const QRxENTITY& entity, GqGePoint3d& min, GqGePoint3d& m
     return take_corners(get_entity_box(entity), min, max);
 }
 
-bool get_aligned_entity_minmax(const QRxENTITY& entity, const GqGeMatrix3d& frame, GqGePoint3d& min, GqGePoint3d& max) {
+bool get_aligned_entity_minmax(const QRxENTITY& entity, const GqGeMatrix3d& frame, GqGePoint3d& min,
+                               GqGePoint3d& max) {
     ObeVector<GqGeVector3d> directions;
     for (int axis = 0; axis < 3; ++axis) {
         const GqGeVector3d row = frame.transpose().column(axis).normal();
@@ -78,7 +79,9 @@ bool get_aligned_entity_minmax(const QRxENTITY& entity, const GqGeMatrix3d& fram
     return true;
 }
 
-GqGePoint3d get_centroid_box(EntityIterator first, EntityIterator last) { return centre_of(get_entity_box(first, last)); }
+GqGePoint3d get_centroid_box(EntityIterator first, EntityIterator last) {
+    return centre_of(get_entity_box(first, last));
+}
 
 GqGePoint3d get_centroid_box(const QRxENTITY& entity) { return centre_of(get_entity_box(entity)); }
 
@@ -88,7 +91,8 @@ void get_entity_extrema(const QRxENTITY& entity, const GqGeVector3d& direction, 
     if (!points.empty()) point = points.front();
 }
 
-void get_entity_extrema(const QRxENTITY& entity, const ObeVector<GqGeVector3d>& directions, ObeVector<GqGePoint3d>& points) {
+void get_entity_extrema(const QRxENTITY& entity, const ObeVector<GqGeVector3d>& directions,
+                        ObeVector<GqGePoint3d>& points) {
     std::vector<VEK::unit_vector> units;
     for (const GqGeVector3d& direction : directions) units.push_back(to_kernel_unit(direction));
     std::vector<VEK::position> found;
@@ -100,7 +104,8 @@ bool get_entity_oriented_box(const QRxENTITY& entity, BBox& box, GqGeMatrix3d& f
     return take_oriented_box(QRxBoundingVolumeComputer(entity), box, frame);
 }
 
-bool get_entity_oriented_box(const std::vector<std::pair<QRxENTITY, GqGeMatrix3d>>& placed, BBox& box, GqGeMatrix3d& frame) {
+bool get_entity_oriented_box(const std::vector<std::pair<QRxENTITY, GqGeMatrix3d>>& placed, BBox& box,
+                             GqGeMatrix3d& frame) {
     return take_oriented_box(QRxBoundingVolumeComputer(placed), box, frame);
 }
 

@@ -14,7 +14,9 @@ namespace {
 
 /// The kernel's problem numbers, by `CHECKID`.
 constexpr std::initializer_list<int> kKernelIds[] = {
-    {81}, {109}, {78}, {106}, {74}, {73}, {79}, {107}, {183}, {180}, {184}, {41}, {45}, {14, 15, 16, 17, 18, 19}, {192}, {194}};
+    {81},  {109}, {78},  {106}, {74}, {73}, {79},
+    {107}, {183}, {180}, {184}, {41}, {45}, {14, 15, 16, 17, 18, 19},
+    {192}, {194}};
 /// Counts as `kOther`, and is listed with `kLoopsCross` all the same.
 constexpr int kLoopsTouch = 178;
 
@@ -32,8 +34,13 @@ void append_faces(const VEK::CKEN& problem, ObeVector<QRxFACE>& faces) {
 
 }  // namespace
 
-QRxCheckEntity::QRxCheckEntity(const QRxENTITY& entity, ObeRef<QRxPartition> partition, bool extra_checks, bool overlap_check)
-    : checker_(GetPointer(entity)), entity_(entity), partition_(partition), overlap_check_(overlap_check), extra_checks_(extra_checks) {
+QRxCheckEntity::QRxCheckEntity(const QRxENTITY& entity, ObeRef<QRxPartition> partition, bool extra_checks,
+                               bool overlap_check)
+    : checker_(GetPointer(entity)),
+      entity_(entity),
+      partition_(partition),
+      overlap_check_(overlap_check),
+      extra_checks_(extra_checks) {
     set_check_level(KAPI_CHECK_ENTITY::kShells);
 }
 
@@ -42,7 +49,9 @@ void QRxCheckEntity::set_check_abort(bool abort) {
     checker_.set_abort(abort);
 }
 
-void QRxCheckEntity::set_extra_checks() { checker_.set_checks_to_do({KAPI_CHECK_ENTITY::Check::kFaceIntersections}); }
+void QRxCheckEntity::set_extra_checks() {
+    checker_.set_checks_to_do({KAPI_CHECK_ENTITY::Check::kFaceIntersections});
+}
 
 HuxResult QRxCheckEntity::compute() {
     const QRxSetActivePartition scope(partition_);
@@ -52,8 +61,10 @@ HuxResult QRxCheckEntity::compute() {
     if (!overlap_check_ || (check_abort_ && get_num_errors() > 0)) return {};
 
     std::vector<std::pair<FACE*, FACE*>> pairs;
-    const outcome result = KAPI_HEAL::find_overlapping_faces(GetPointer(entity_), VEK::resfit, check_abort_, pairs);
-    for (const auto& [first, second] : pairs) overlap_pairs_.emplace_back(MakeCurrency(first), MakeCurrency(second));
+    const outcome result =
+        KAPI_HEAL::find_overlapping_faces(GetPointer(entity_), VEK::resfit, check_abort_, pairs);
+    for (const auto& [first, second] : pairs)
+        overlap_pairs_.emplace_back(MakeCurrency(first), MakeCurrency(second));
     return qrx::result_from_outcome(result);
 }
 

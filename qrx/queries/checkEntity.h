@@ -15,7 +15,8 @@ class QRxCheckEntity {
 public:
     using EntityPairs = ObeVector<std::pair<QRxENTITY, QRxENTITY>>;
 
-    /// The kinds of problem. The numbers that are missing here are those of faults that the kernel cannot have.
+    /// The kinds of problem. The numbers that are missing here are those of faults that the kernel cannot
+    /// have.
     enum CHECKID {
         kInvalidFace = 0,
         kIrregularCurve = 2,
@@ -32,9 +33,10 @@ public:
         kOther = 16,
     };
 
-    /// With `extra_checks`, `is_body_healthy` also looks for faces that intersect. With `overlap_check`, `compute`
-    /// also looks for faces that coincide.
-    QRxCheckEntity(const QRxENTITY& entity, ObeRef<QRxPartition> partition, bool extra_checks, bool overlap_check);
+    /// With `extra_checks`, `is_body_healthy` also looks for faces that intersect. With `overlap_check`,
+    /// `compute` also looks for faces that coincide.
+    QRxCheckEntity(const QRxENTITY& entity, ObeRef<QRxPartition> partition, bool extra_checks,
+                   bool overlap_check);
 
     void set_check_level(int level) { checker_.set_check_level(level); }
     void set_warnings(bool warn) { checker_.set_warning_messages(warn); }
@@ -49,12 +51,14 @@ public:
 
     /// Finding problems is success.
     HuxResult compute();
-    /// Runs the checks of level 30 up to the first problem. One that fails counts as a problem, and posts nothing.
+    /// Runs the checks of level 30 up to the first problem. One that fails counts as a problem, and posts
+    /// nothing.
     bool is_body_healthy();
 
     /// The problems, and with the overlap check the overlapping pairs.
     int get_num_errors() const;
-    /// Appends the entity at fault of each problem, and writes its `CHECKID` to `ids`, which has room for all.
+    /// Appends the entity at fault of each problem, and writes its `CHECKID` to `ids`, which has room for
+    /// all.
     void get_all_error_entities(ObeVector<QRxENTITY>& entities, int* ids) const;
     /// Appends the entities at fault of one kind; none for `kFacesIntersect` and `kOther`.
     HuxResult get_error_entities(CHECKID id, ObeVector<QRxENTITY>& entities) const;

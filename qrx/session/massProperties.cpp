@@ -55,7 +55,8 @@ struct Section {
 };
 
 struct PrincipalMoments {
-    /// From the values about the centroid. The first axis is the one nearer to x; where neither is, the stiffer.
+    /// From the values about the centroid. The first axis is the one nearer to x; where neither is, the
+    /// stiffer.
     PrincipalMoments(double aboutX, double aboutY, double product) {
         const double difference = aboutX - aboutY;
         if (std::abs(difference) >= kNegligible) {
@@ -74,7 +75,8 @@ struct PrincipalMoments {
 };
 
 GqGeMatrix3d principal_frame(const Inertia& face) {
-    return GqGeMatrix3d().setCoordSystem(to_gqge(face.centre), to_gqge(face.axes[0]), to_gqge(face.axes[1]), to_gqge(face.axes[2]));
+    return GqGeMatrix3d().setCoordSystem(to_gqge(face.centre), to_gqge(face.axes[0]), to_gqge(face.axes[1]),
+                                         to_gqge(face.axes[2]));
 }
 
 }  // namespace
@@ -84,13 +86,16 @@ HuxResult body_mass_pr(const QRxBODY& body, int level, double accuracy, double& 
                        GqGeVector3d* const axes, double& achieved) {
     if (level < kAllMassProperties || level > kVolumeOnly) return {};
     Inertia solid;
-    outcome result = KAPI_MASSPROP(GetPointer(body), accuracy).compute_moments_inertia(solid.mass, solid.centre, solid.moments, solid.products, achieved);
+    outcome result =
+        KAPI_MASSPROP(GetPointer(body), accuracy)
+            .compute_moments_inertia(solid.mass, solid.centre, solid.moments, solid.products, achieved);
     if (result.ok() && level == kAllMassProperties) result = solid.find_principal();
     volume = result.ok() ? solid.mass : 0;
     if (!result.ok()) return result_from_outcome(result);
 
     if (level != kVolumeOnly) cog = to_gqge(solid.centre);
-    if (level == kAllMassProperties && std::min({solid.moments.x(), solid.moments.y(), solid.moments.z()}) >= 0) {
+    if (level == kAllMassProperties &&
+        std::min({solid.moments.x(), solid.moments.y(), solid.moments.z()}) >= 0) {
         for (std::size_t i = 0; i < 3; ++i) {
             moments[i] = solid.moments[i];
             products[i] = solid.products[2 - i];
@@ -108,7 +113,8 @@ HuxResult entity_area(const QRxENTITY& entity, double accuracy, double& area, do
 HuxResult face_torsion(const QRxFACE& face, double accuracy, double& constant, double& peakShear,
                        GqGePoint3d& peakPlace, double& achieved, int maxRefinements) {
     VEK::position place;
-    const outcome result = KAPI_LEGACY::compute_face_torsion(GetPointer(face), accuracy, constant, peakShear, place, achieved, maxRefinements);
+    const outcome result = KAPI_LEGACY::compute_face_torsion(GetPointer(face), accuracy, constant, peakShear,
+                                                             place, achieved, maxRefinements);
     peakPlace = to_gqge(place);
     return result_from_outcome(result);
 }
@@ -129,17 +135,21 @@ double planar_face_property_legacy(const QRxFACE& face, GqGePoint3d& centroid) {
     return area;
 }
 
-double planar_faces_properties(const ObeVector<QRxFACE>& faces, double* const principal, double* const moments,
-                               double& product, double* const radii, GqGeVector3d& firstAxis,
-                               GqGeVector3d& secondAxis, double& angle, double&, GqGePoint3d& centroid,
-                               const double& accuracy, bool useFrame, const GqGeMatrix3d& frame) {
+double planar_faces_properties(const ObeVector<QRxFACE>& faces, double* const principal,
+                               double* const moments, double& product, double* const radii,
+                               GqGeVector3d& firstAxis, GqGeVector3d& secondAxis, double& angle, double&,
+                               GqGePoint3d& centroid, const double& accuracy, bool useFrame,
+                               const GqGeMatrix3d& frame) {
     Section section;
     GqGeMatrix3d toWorld = frame;
     for (const QRxFACE& face : faces) {
         Inertia part;
         double achieved = 0;
         const KAPI_MASSPROP measure(GetPointer(face), accuracy);
-        if (!measure.compute_surface_moments_inertia(part.mass, part.centre, part.moments, part.products, achieved).ok() ||
+        if (!measure
+                 .compute_surface_moments_inertia(part.mass, part.centre, part.moments, part.products,
+                                                  achieved)
+                 .ok() ||
             !part.find_principal().ok()) {
             break;
         }
@@ -156,7 +166,8 @@ double planar_faces_properties(const ObeVector<QRxFACE>& faces, double* const pr
 
     const double area = section.area;
     const GqGeVector3d c = section.staticMoment / area;
-    const PrincipalMoments central(section.aboutX - c.y * c.y * area, section.aboutY - c.x * c.x * area, section.product - c.x * c.y * area);
+    const PrincipalMoments central(section.aboutX - c.y * c.y * area, section.aboutY - c.x * c.x * area,
+                                   section.product - c.x * c.y * area);
     std::ranges::copy(std::array{section.aboutX, section.aboutY, section.aboutX + section.aboutY}, moments);
     std::ranges::copy(std::array{central.first, central.second, central.first + central.second}, principal);
     std::transform(principal, principal + 3, radii, [&](double moment) { return std::sqrt(moment / area); });
@@ -183,11 +194,13 @@ GqGePoint3d average_point(const QRxENTITY& entity) {
     if (points.size() < 3) {
         for (const EDGE* edge : VEK::edges_of(GetPointer(entity))) {
             const VEK::curve* path = edge->equation();
-            if (path && !path->as<VEK::straight>()) points.push_back(path->evaluate(edge->curve_range().mid()));
+            if (path && !path->as<VEK::straight>())
+                points.push_back(path->evaluate(edge->curve_range().mid()));
         }
     }
     GqGePoint3d mean;
-    for (const VEK::position& point : points) mean += to_gqge(point.as_vector()) / static_cast<double>(points.size());
+    for (const VEK::position& point : points)
+        mean += to_gqge(point.as_vector()) / static_cast<double>(points.size());
     return mean;
 }
 

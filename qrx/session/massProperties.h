@@ -11,9 +11,9 @@ namespace qrx {
 /// How much `body_mass_pr` computes. Any other level computes nothing, and succeeds.
 enum MassPropertyLevel { kAllMassProperties = 0, kVolumeAndCentre = 1, kVolumeOnly = 2 };
 
-/// The arrays have three entries. `moments` are about the axes through the origin, `products` are the tensor's
-/// elements yz, xz and xy, and `principal` are the ascending moments about `axes` through the centre. They stay
-/// as they are for a body that is inside out. A failure makes `volume` 0.
+/// The arrays have three entries. `moments` are about the axes through the origin, `products` are the
+/// tensor's elements yz, xz and xy, and `principal` are the ascending moments about `axes` through the
+/// centre. They stay as they are for a body that is inside out. A failure makes `volume` 0.
 HuxResult body_mass_pr(const QRxBODY& body, int level, double accuracy, double& volume, GqGePoint3d& cog,
                        double* const principal, double* const moments, double* const products,
                        GqGeVector3d* const axes, double& achieved);
@@ -33,12 +33,13 @@ double planar_face_property_legacy(const QRxFACE& face, GqGePoint3d& centroid);
 /// The section properties of coplanar faces, up to the first that cannot be measured; returns their area.
 ///
 /// They are taken in `frame`, a rigid one, or without `useFrame` in the principal frame of the first face.
-/// `moments` (x, y, polar) and `product` are about its origin. `principal` and `radii` (first, second, polar) are
-/// about the centroid, and `angle` turns the frame's x axis into `firstAxis`. `spare` is not used.
-double planar_faces_properties(const ObeVector<QRxFACE>& faces, double* const principal, double* const moments,
-                               double& product, double* const radii, GqGeVector3d& firstAxis,
-                               GqGeVector3d& secondAxis, double& angle, double& spare, GqGePoint3d& centroid,
-                               const double& accuracy, bool useFrame, const GqGeMatrix3d& frame);
+/// `moments` (x, y, polar) and `product` are about its origin. `principal` and `radii` (first, second, polar)
+/// are about the centroid, and `angle` turns the frame's x axis into `firstAxis`. `spare` is not used.
+double planar_faces_properties(const ObeVector<QRxFACE>& faces, double* const principal,
+                               double* const moments, double& product, double* const radii,
+                               GqGeVector3d& firstAxis, GqGeVector3d& secondAxis, double& angle,
+                               double& spare, GqGePoint3d& centroid, const double& accuracy, bool useFrame,
+                               const GqGeMatrix3d& frame);
 
 /// The plane of a wire. Fails for one that is twisted or straight.
 HuxResult wire_plane_pr(QRxWIRE wire, GqGePoint3d& point, GqGeVector3d& normal);

@@ -27,6 +27,18 @@ outcome KAPI_MAKE_CURVE::v_param_line(const surface& support, double u, std::uni
     return deliver(std::isfinite(u) ? support.v_param_line(u) : nullptr, result);
 }
 
+outcome KAPI_MAKE_CURVE::param_line(const surface& support, const par_pos& from, const par_pos& to,
+                                    std::unique_ptr<curve>& result) {
+    const std::optional<bs2_curve> segment =
+        bs2_curve::make(1, std::array{from, to}, {}, std::array{0.0, 0.0, 1.0, 1.0});
+    return segment ? param_curve(support, *segment, result) : outcome(error::kBadArgument);
+}
+
+outcome KAPI_MAKE_CURVE::param_curve(const surface& support, const bs2_curve& trace,
+                                     std::unique_ptr<curve>& result) {
+    return api_call([&] { result = ops::curve_on_surface(support, trace); });
+}
+
 outcome KAPI_MAKE_CURVE::projected_curve_to_plane(const curve& path, const position& root,
                                                   const unit_vector& normal, std::unique_ptr<curve>& result) {
     return api_call([&] { result = ops::projected_to_plane(path, {root, normal}); });

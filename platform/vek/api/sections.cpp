@@ -16,7 +16,9 @@
 namespace VEK {
 namespace {
 
-void append(std::vector<EDGE*>& edges, const std::vector<EDGE*>& more) { edges.insert(edges.end(), more.begin(), more.end()); }
+void append(std::vector<EDGE*>& edges, const std::vector<EDGE*>& more) {
+    edges.insert(edges.end(), more.begin(), more.end());
+}
 
 }  // namespace
 
@@ -37,14 +39,18 @@ outcome KAPI_SLICE::get_parents(const EDGE* edge, ENTITY*& of_first, ENTITY*& of
     });
 }
 
-outcome KAPI_INTERSECT_TEST::find_by_point(const position& point, const ENTITY* entity, EntityKind kind, double tolerance, ENTITY_LIST& found, ENTITY_LIST& nearest) {
+outcome KAPI_INTERSECT_TEST::find_by_point(const position& point, const ENTITY* entity, EntityKind kind,
+                                           double tolerance, ENTITY_LIST& found, ENTITY_LIST& nearest) {
     return api_call([&] {
         require_alive(entity);
         require(point.is_finite());
         const double reach = std::max(tolerance, resabs);
         const transf placement = transform_of(entity);
         for (ENTITY* part : entity_and_below(entity)) {
-            if (part->kind() != kind || !(engine::from_engine(engine::bounds_of(part)).widened(resfit) * placement).contains(point, reach)) continue;
+            if (part->kind() != kind ||
+                !(engine::from_engine(engine::bounds_of(part)).widened(resfit) * placement)
+                     .contains(point, reach))
+                continue;
             const closest_approach approach = ops::nearest_point(part, point);
             if (!is_equal(approach.point, point, reach)) continue;
             found.add(part);
@@ -65,7 +71,8 @@ outcome KAPI_LEGACY::face_face_int(const FACE* first, const FACE* second, BODY*&
     });
 }
 
-outcome KAPI_LEGACY::intersect_face_surfaces(const FACE* first, const FACE* second, std::vector<EDGE*>& edges) {
+outcome KAPI_LEGACY::intersect_face_surfaces(const FACE* first, const FACE* second,
+                                             std::vector<EDGE*>& edges) {
     return api_call([&] { append(edges, ops::intersect_face_surfaces(first, second)); });
 }
 
@@ -77,21 +84,27 @@ outcome KAPI_LEGACY::build_face_v_isolines(double u, const FACE* face, std::vect
     return api_call([&] { append(edges, ops::iso_lines(face, par_axis::v, u)); });
 }
 
-outcome KAPI_LEGACY::closest_point_normal_to_face(const position& point, const FACE* face, position& foot, bool within_face) {
+outcome KAPI_LEGACY::closest_point_normal_to_face(const position& point, const FACE* face, position& foot,
+                                                  bool within_face) {
     return api_call([&] {
         require_alive(face);
         require(face->equation(), error::kFaceWithoutSurface);
         const position local = point * transform_of(face).inverse();
         const surface_foot nearest = face->equation()->point_perp(local);
-        require(cross(local - nearest.point, face->equation()->evaluate_normal(nearest.param)).is_zero(resfit), error::kNotFound);
-        require(!within_face || ops::containment_of(nearest.point, face) != point_containment::kOutside, error::kNotFound);
+        require(
+            cross(local - nearest.point, face->equation()->evaluate_normal(nearest.param)).is_zero(resfit),
+            error::kNotFound);
+        require(!within_face || ops::containment_of(nearest.point, face) != point_containment::kOutside,
+                error::kNotFound);
         foot = nearest.point * transform_of(face);
     });
 }
 
-outcome KAPI_LEGACY::facet_curve(const curve& path, double from, double to, double tolerance, int max_points, std::vector<position>& points) {
+outcome KAPI_LEGACY::facet_curve(const curve& path, double from, double to, double tolerance, int max_points,
+                                 std::vector<position>& points) {
     return brief_call([&] {
-        for (const double t : ops::polyline_params(path, from, to, tolerance, max_points)) points.push_back(path.evaluate(t));
+        for (const double t : ops::polyline_params(path, from, to, tolerance, max_points))
+            points.push_back(path.evaluate(t));
     });
 }
 

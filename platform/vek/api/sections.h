@@ -6,8 +6,8 @@
 #include "platform/vek/math/vector.h"
 #include "platform/vek/model/entity.h"
 
-// Where entities meet. What is made lies in the default stream, and the inputs stay as they are. Lists are added
-// to, on success.
+// Where entities meet. What is made lies in the default stream, and the inputs stay as they are. Lists are
+// added to, on success.
 namespace VEK {
 
 /// Finds where two bodies meet, and what meets there.
@@ -25,15 +25,17 @@ private:
 
 namespace KAPI_INTERSECT_TEST {
 
-/// The faces, edges or vertices of `entity` that come within `tolerance` of `point`. For each of them `nearest`
-/// gets the part of it, perhaps itself, that holds its nearest point.
-outcome find_by_point(const position& point, const ENTITY* entity, EntityKind kind, double tolerance, ENTITY_LIST& found, ENTITY_LIST& nearest);
+/// The faces, edges or vertices of `entity` that come within `tolerance` of `point`. For each of them
+/// `nearest` gets the part of it, perhaps itself, that holds its nearest point.
+outcome find_by_point(const position& point, const ENTITY* entity, EntityKind kind, double tolerance,
+                      ENTITY_LIST& found, ENTITY_LIST& nearest);
 
 }  // namespace KAPI_INTERSECT_TEST
 
 namespace KAPI_LEGACY {
 
-/// In order along the edge: a free vertex where it crosses or touches the face, a free edge where it lies in it.
+/// In order along the edge: a free vertex where it crosses or touches the face, a free edge where it lies in
+/// it.
 outcome edge_face_int(const EDGE* edge, const FACE* face, ENTITY_LIST& found);
 /// A wire body; null where the faces do not meet.
 outcome face_face_int(const FACE* first, const FACE* second, BODY*& section);
@@ -46,11 +48,13 @@ outcome build_face_v_isolines(double u, const FACE* face, std::vector<EDGE*>& ed
 
 /// The foot of the perpendicular from `point` on the face's surface. Fails where there is none, or, with
 /// `within_face`, where it lies outside the face.
-outcome closest_point_normal_to_face(const position& point, const FACE* face, position& foot, bool within_face);
+outcome closest_point_normal_to_face(const position& point, const FACE* face, position& foot,
+                                     bool within_face);
 
-/// At most `max_points` points of a curve, from `from` to `to`, whose chords stay within `tolerance` of it if so
-/// many allow that.
-outcome facet_curve(const curve& path, double from, double to, double tolerance, int max_points, std::vector<position>& points);
+/// At most `max_points` points of a curve, from `from` to `to`, whose chords stay within `tolerance` of it if
+/// so many allow that.
+outcome facet_curve(const curve& path, double from, double to, double tolerance, int max_points,
+                    std::vector<position>& points);
 
 }  // namespace KAPI_LEGACY
 }  // namespace VEK

@@ -6,6 +6,7 @@
 #include "platform/vek/geometry/surfaces.h"
 #include "platform/vek/math/outcome.h"
 #include "platform/vek/model/topology.h"
+#include "platform/vek/ops/functionFit.h"
 
 namespace VEK::ops {
 namespace {
@@ -47,6 +48,18 @@ std::unique_ptr<curve> conjugate_ellipse(const position& centre, const vector& a
     return line;
 }
 
+Breaks knot_breaks(const bs3_curve& spline) {
+    const interval range = spline.param_range();
+    Breaks breaks;
+    for (auto knot = spline.knots().begin(); knot != spline.knots().end();) {
+        const auto next = std::upper_bound(knot, spline.knots().end(), *knot);
+        breaks.push_back(
+            {(*knot - range.low()) / range.length(), spline.degree() - static_cast<int>(next - knot)});
+        knot = next;
+    }
+    return breaks;
+}
+
 }  // namespace
 
 std::unique_ptr<curve> curve_of_edge(const EDGE* edge, bool as_edge) {
@@ -76,6 +89,25 @@ std::unique_ptr<curve> projected_to_plane(const curve& path, const plane_frame& 
     std::unique_ptr<curve> image = mapped(spline.bs3(), shadow);
     if (spline.reversed()) image->negate();
     return limited_to(path.param_range(), std::move(image));
+}
+
+std::unique_ptr<curve> curve_on_surface(const surface& support, const bs2_curve& trace) {
+    const bs3_curve& lifted = trace.lifted();
+    const bool is_segment = lifted.control_points().size() == 2;
+    if (support.as<plane>() && !is_segment) {
+        return mapped(lifted, [&](const position& point) {
+            return support.evaluate({point.x(), point.y()});
+        });
+    }
+    engine::CurveSpan span = engine::guarded([&] {
+        const auto point_at = [&](double share) {
+            return engine::to_engine(
+                support.evaluate(trace.evaluate(lifted.param_range().interpolate(share))));
+        };
+        const FittedCurve fit = fit_curve(point_at, knot_breaks(lifted));
+        return engine::to_equation(fit.curve, fit.first, fit.last);
+    });
+    return limited_to(span.range, std::move(span.equation));
 }
 
 }  // namespace VEK::ops

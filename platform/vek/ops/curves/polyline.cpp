@@ -14,7 +14,8 @@ struct Chord {
         const vector step = path.evaluate(range.high()) - start;
         for (const double share : {0.25, 0.5, 0.75}) {
             const vector offset = path.evaluate(range.interpolate(share)) - start;
-            const double along = step.is_zero(resmch) ? 0 : std::clamp(dot(offset, step) / step.len_sq(), 0.0, 1.0);
+            const double along =
+                step.is_zero(resmch) ? 0 : std::clamp(dot(offset, step) / step.len_sq(), 0.0, 1.0);
             sag = std::max(sag, (offset - step * along).len());
         }
     }
@@ -27,7 +28,8 @@ struct Chord {
 
 }  // namespace
 
-std::vector<double> polyline_params(const curve& path, double from, double to, double tolerance, int max_points) {
+std::vector<double> polyline_params(const curve& path, double from, double to, double tolerance,
+                                    int max_points) {
     const interval range(from, to);
     require(range.bounded() && max_points > 0);
     if (max_points == 1 || from == to) return {from};

@@ -5,7 +5,6 @@
 #include "platform/vek/math/outcome.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
-#include "platform/vek/ops/bodyParts.h"
 #include "platform/vek/ops/containment.h"
 #include "platform/vek/ops/copy.h"
 #include "platform/vek/ops/curves/derivedCurves.h"
@@ -15,6 +14,7 @@
 #include "platform/vek/ops/measure/extremes.h"
 #include "platform/vek/ops/primitives.h"
 #include "platform/vek/ops/slice.h"
+#include "platform/vek/ops/unhook.h"
 
 namespace VEK::ops {
 namespace {
@@ -32,7 +32,9 @@ std::unique_ptr<surface> placed_surface_of(const FACE* face) {
     return placed;
 }
 
-bool is_endless(const FACE* face) { return face->loops().empty() && !surface_of(face).param_range().bounded(); }
+bool is_endless(const FACE* face) {
+    return face->loops().empty() && !surface_of(face).param_range().bounded();
+}
 
 /// The longest parts of `range` over which `path`, which lies on the face's surface, is in the face.
 std::vector<interval> parts_in(const FACE* face, const curve& path, const interval& range) {
@@ -40,7 +42,8 @@ std::vector<interval> parts_in(const FACE* face, const curve& path, const interv
     for (const EDGE* edge : edges_of(face)) {
         if (!edge->equation()) continue;
         const CurvePart boundary{*edge->equation(), edge->curve_range()};
-        for (const CurveContact& contact : intersect_curves({path, range}, boundary, std::max(resabs, edge->tolerance()))) {
+        for (const CurveContact& contact :
+             intersect_curves({path, range}, boundary, std::max(resabs, edge->tolerance()))) {
             cuts.push_back(contact.first);
         }
     }
@@ -56,7 +59,8 @@ std::vector<interval> parts_in(const FACE* face, const curve& path, const interv
         continues = inside;
     }
     const double period = path.param_period();
-    if (parts.size() > 1 && period > 0 && path.length(parts.back().high(), parts.front().low() + period) < 2 * resabs) {
+    if (parts.size() > 1 && period > 0 &&
+        path.length(parts.back().high(), parts.front().low() + period) < 2 * resabs) {
         parts.back() |= parts.front().high() + period;
         parts.erase(parts.begin());
     }
@@ -65,14 +69,11 @@ std::vector<interval> parts_in(const FACE* face, const curve& path, const interv
 
 /// A body of a copy of the face, where it lies; of an endless face, the part round `region`.
 BODY* sheet_of(const FACE* face, const box& region) {
-    FACE* free = nullptr;
-    if (is_endless(face)) {
-        const std::unique_ptr<surface> support = placed_surface_of(face);
-        free = face_on(*support, support->param_range_in_box(region.widened(region.diagonal().len() + 1)).value_or(par_box({0, 1}, par_pos(1, 2))));
-    } else {
-        free = copy(face, {.attributes = false});
-    }
-    return body_round(free);
+    if (!is_endless(face)) return unhook_face(copy(face, {.attributes = false}));
+    const std::unique_ptr<surface> support = placed_surface_of(face);
+    const std::optional<par_box> near =
+        support->param_range_in_box(region.widened(region.diagonal().len() + 1));
+    return near ? unhook_face(face_on(*support, near)) : create<BODY>();
 }
 
 }  // namespace
@@ -97,7 +98,8 @@ std::vector<ENTITY*> intersect_edge_face(const EDGE* edge, const FACE* face) {
     points.insert(points.end(), {path->evaluate(range.low()), path->evaluate(range.high())});
     for (const EDGE* boundary : edges_of(face)) {
         if (!boundary->equation()) continue;
-        for (const CurveContact& contact : intersect_curves({*path, range}, {*boundary->equation(), boundary->curve_range()}, tolerance)) {
+        for (const CurveContact& contact :
+             intersect_curves({*path, range}, {*boundary->equation(), boundary->curve_range()}, tolerance)) {
             points.push_back(contact.point);
         }
     }
@@ -108,7 +110,8 @@ std::vector<ENTITY*> intersect_edge_face(const EDGE* edge, const FACE* face) {
             part->limit(known);
             return part->test_point_tol(point, known.length() > 0 ? 2 * tolerance : resfit / 10);
         };
-        if (containment_of(point, face) != point_containment::kOutside && std::ranges::none_of(found, holds_it)) {
+        if (containment_of(point, face) != point_containment::kOutside &&
+            std::ranges::none_of(found, holds_it)) {
             found.emplace_back(path->param(point), path->param(point));
         }
     }
@@ -118,7 +121,8 @@ std::vector<ENTITY*> intersect_edge_face(const EDGE* edge, const FACE* face) {
     path->unlimit();
     std::vector<ENTITY*> entities;
     for (const interval& place : found) {
-        entities.push_back(place.length() > 0 ? static_cast<ENTITY*>(edge_on(*path, place)) : vertex_at(path->evaluate(place.low())));
+        entities.push_back(place.length() > 0 ? static_cast<ENTITY*>(edge_on(*path, place))
+                                              : free_vertex(path->evaluate(place.low())));
     }
     return entities;
 }
@@ -139,13 +143,15 @@ std::vector<EDGE*> intersect_face_surfaces(const FACE* first, const FACE* second
     const std::unique_ptr<surface> b = placed_surface_of(second);
     box region;
     for (const FACE* face : {first, second}) {
-        region |= is_endless(face) ? box(face->equation()->evaluate({}) * transform_of(face)).widened(1) : Extremes(face).bound();
+        region |= is_endless(face) ? box(face->equation()->evaluate({}) * transform_of(face)).widened(1)
+                                   : Extremes(face).bound();
     }
     std::vector<EDGE*> edges;
     for (const std::unique_ptr<curve>& path : intersect_surfaces(*a, *b, region).curves) {
         const double reach = region.diagonal().len();
         const interval range = path->param_range();
-        edges.push_back(edge_on(*path, range.bounded() ? range : range & (interval(-reach, reach) + path->param(region.mid()))));
+        edges.push_back(edge_on(
+            *path, range.bounded() ? range : range & (interval(-reach, reach) + path->param(region.mid()))));
     }
     return edges;
 }
@@ -155,12 +161,14 @@ std::vector<EDGE*> iso_lines(const FACE* face, par_axis running, double fixed) {
     require(std::isfinite(fixed));
     const par_axis other = running == par_axis::u ? par_axis::v : par_axis::u;
     if (support.param_period(other) == 0 && !support.param_range(other).contains(fixed, resnor)) return {};
-    const std::unique_ptr<curve> path = running == par_axis::u ? support.u_param_line(fixed) : support.v_param_line(fixed);
+    const std::unique_ptr<curve> path =
+        running == par_axis::u ? support.u_param_line(fixed) : support.v_param_line(fixed);
     if (!path) return {};
 
     const par_box extent = param_range_of(face);
     const interval used = running == par_axis::u ? extent.u_range() : extent.v_range();
-    const interval range = path->param_range().bounded() ? path->param_range() : path->param_range() & used.widened(used.length());
+    const interval range = path->param_range().bounded() ? path->param_range()
+                                                         : path->param_range() & used.widened(used.length());
     require(range.bounded());
     std::vector<EDGE*> edges;
     for (const interval& part : parts_in(face, *path, range)) edges.push_back(edge_on(*path, part));

@@ -167,8 +167,7 @@ Torsion section_torsion(const FACE* face, double accuracy, int max_refinements) 
          ++level, size /= 2) {
         const SectionMesh mesh(face, placement * to_space.inverse(), size);
         const StressFunction stress(mesh);
-        fprintf(stderr,"DBG %zu %zu %g %g %g\n",mesh.nodes.size(),mesh.triangles.size(),stress.area(),section.size,stress.torque());
-require(std::abs(stress.area() / section.size - 1) < kAreaTolerance, error::kFailed);
+        require(std::abs(stress.area() / section.size - 1) < kAreaTolerance, error::kFailed);
         const auto [shear, place] = stress.peak();
         result = {stress.torque(), shear, position(place.u, place.v, 0) * to_space,
                   std::abs(1 - result.constant / stress.torque())};
