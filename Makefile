@@ -2,6 +2,7 @@
 # make demo       run the example host
 # make sanitize   the tests under ASan and UBSan. Unoptimised and quick to compile: the build to develop in
 # make bench      run the benchmarks
+# make fuzz       fuzz the readers of kernel files and documents, for FUZZ_SECONDS each
 # make format     format the sources
 # make install    install under PREFIX
 #
@@ -9,13 +10,14 @@
 
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
+FUZZ_SECONDS ?= 600
 
 only = $(subst /,_,$(ONLY))
 # $(call run_tests,<build folder>)
 run_tests = cmake --build $1 -j $(JOBS) $(if $(ONLY),--target test_$(only)) && \
 	ctest --test-dir $1 -j $(JOBS) --output-on-failure $(if $(ONLY),-R '^$(only)$$')
 
-.PHONY: all test demo sanitize bench format install clean packages
+.PHONY: all test demo sanitize bench fuzz format install clean packages
 
 all: build/build.ninja
 	cmake --build build -j $(JOBS)
@@ -28,6 +30,17 @@ sanitize: build/sanitize/build.ninja
 
 demo bench: build/build.ninja
 	cmake --build build -j $(JOBS) --target $@
+
+# The inputs that the fuzzers find gather in build/fuzz/corpus; one that fails is written to build/fuzz.
+fuzz: build/sanitize/build.ninja
+	@tools/install-packages fuzz/packages.txt
+	cmake --build build/sanitize -j $(JOBS) --target fuzz_seeds
+	build/sanitize/bin/fuzz_seeds build/fuzz/corpus
+	cmake -S fuzz -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++
+	cmake --build build/fuzz -j $(JOBS)
+	cd build/fuzz && for input in binary text document; do \
+		./fuzz_$$input -max_total_time=$(FUZZ_SECONDS) -timeout=10 -malloc_limit_mb=256 corpus/$$input || exit; \
+	done
 
 install: all
 	cmake --install build --prefix $(PREFIX)

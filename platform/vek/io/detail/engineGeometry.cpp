@@ -62,6 +62,7 @@ enum class SurfaceKind {
 constexpr int kMaxDegree = 25;
 constexpr int kMaxPower = 1000;
 constexpr int kMaxPlacements = 64;
+constexpr double kMaxTurns = 1e4;
 constexpr double kFrameSlack = 1e-6;
 
 /// The engine's curve classes in space and in a parameter plane.
@@ -293,11 +294,25 @@ void put_trim(Encoder& out, const Geom_RectangularTrimmedSurface& surface) {
 Handle(Geom_Surface) get_trimmed(Decoder& in, const Handle(Geom_Surface) & basis) {
     const auto [u0, u1, v0, v1, in_u, in_v] = in.get_all<double, double, double, double, bool, bool>();
     expect(u0 < u1 && v0 < v1);
+    expect_within_reach({interval(u0, u1), interval(v0, v1)}, *basis);
     if (in_u == in_v) return new Geom_RectangularTrimmedSurface(basis, u0, u1, v0, v1);
     return new Geom_RectangularTrimmedSurface(basis, in_u ? u0 : v0, in_u ? u1 : v1, in_u);
 }
 
 }  // namespace
+
+void expect_within_reach(double parameter, double start, double period) {
+    expect(std::abs(parameter - start) <= kMaxTurns * period);
+}
+
+void expect_within_reach(const par_box& range, const Geom_Surface& surface) {
+    double u0, u1, v0, v1;
+    surface.Bounds(u0, u1, v0, v1);
+    for (const par_pos& corner : {range.low(), range.high()}) {
+        if (surface.IsUPeriodic()) expect_within_reach(corner.u, u0, surface.UPeriod());
+        if (surface.IsVPeriodic()) expect_within_reach(corner.v, v0, surface.VPeriod());
+    }
+}
 
 void put_point(Encoder& out, const gp_Pnt& point) { put_value(out, point); }
 
@@ -369,9 +384,12 @@ Handle(typename Space::Curve) EngineGeometryReader::define_curve(GetBasis get_ba
             return new typename Space::BSpline(poles, weights, knots.values, knots.multiplicities,
                                                knots.degree, knots.periodic);
         }
-        case CurveKind::kTrimmed:
-            return new typename Space::Trimmed{get_basis(), in_.get<double>(), in_.get<double>(), kSameSense,
-                                               kAdjustToPeriod};
+        case CurveKind::kTrimmed: {
+            const auto basis = get_basis();
+            const auto [first, last] = in_.get_all<double, double>();
+            for (const double end : {first, last}) expect_within_reach(end, basis);
+            return new typename Space::Trimmed(basis, first, last, kSameSense, kAdjustToPeriod);
+        }
         case CurveKind::kOffset:
             if constexpr (std::is_same_v<Space, InSpace>) {
                 return new Geom_OffsetCurve{get_basis(), in_.get<double>(), get_value<gp_Dir>(in_),

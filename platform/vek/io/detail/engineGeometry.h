@@ -56,6 +56,20 @@ private:
     SharedReader<Handle(TopLoc_Datum3D)> placements_;
 };
 
+/// The engine brings a parameter into the period of a B-spline one turn at a time, so one that lies very many
+/// turns away would hang it.
+void expect_within_reach(double parameter, double start, double period);
+
+/// For a parameter of an engine curve, which may be null.
+template <class Curve>
+void expect_within_reach(double parameter, const Handle(Curve) & curve) {
+    if (curve && curve->IsPeriodic())
+        expect_within_reach(parameter, curve->FirstParameter(), curve->Period());
+}
+
+/// For a range in the engine's parameters of a surface.
+void expect_within_reach(const par_box& range, const Geom_Surface& surface);
+
 void put_point(Encoder& out, const gp_Pnt& point);
 gp_Pnt get_point(Decoder& in);
 

@@ -9,6 +9,7 @@
 #include <BRep_TEdge.hxx>
 #include <BRep_TFace.hxx>
 #include <BRep_TVertex.hxx>
+#include <TopoDS.hxx>
 #include <TopoDS_Builder.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_TWire.hxx>
@@ -160,8 +161,9 @@ void EngineShapeReader::take(std::shared_ptr<const engine::EdgeShape>& shape) {
 }
 
 void EngineShapeReader::take(std::shared_ptr<const engine::VertexShape>& shape) {
-    shape = vertices_.get_or_null(
-        in_, [this] { return std::make_shared<engine::VertexShape>(TopoDS::Vertex(get(TopAbs_VERTEX))); });
+    shape = vertices_.get_or_null(in_, [this] {
+        return std::make_shared<engine::VertexShape>(engine::VertexShape{TopoDS::Vertex(get(TopAbs_VERTEX))});
+    });
 }
 
 template <class Pieces>
@@ -259,6 +261,11 @@ Handle(BRep_PointRepresentation) EngineShapeReader::get_point_representation() {
 Handle(BRep_CurveRepresentation) EngineShapeReader::get_curve_representation() {
     const auto with_range = [this](const Handle(BRep_GCurve) & curve) {
         const auto [first, last] = in_.get_all<double, double>();
+        for (const double end : {first, last}) {
+            if (curve->IsCurve3D()) expect_within_reach(end, curve->Curve3D());
+            if (curve->IsCurveOnSurface()) expect_within_reach(end, curve->PCurve());
+            if (curve->IsCurveOnClosedSurface()) expect_within_reach(end, curve->PCurve2());
+        }
         curve->SetRange(first, last);
         return curve;
     };

@@ -169,6 +169,7 @@ std::shared_ptr<const detail::SplineData> EquationReader::define_spline_data() {
     const Handle(Geom_Surface) geometry = geometry_.get_surface();
     const auto range = in_.get<par_box>();
     expect(range.bounded());
+    expect_within_reach(range, *geometry);
     return std::make_shared<detail::SplineData>(geometry, range);
 }
 
