@@ -4,10 +4,9 @@
 #include "platform/vek/api/copy.h"
 #include "platform/vek/api/proximity.h"
 #include "platform/vek/api/query.h"
-#include "platform/vek/api/transform.h"
+#include "platform/vek/api/wireOffset.h"
 #include "platform/vek/geometry/surfaces.h"
 #include "platform/vek/model/apiCall.h"
-#include "platform/vek/model/walk.h"
 
 namespace qrxVEK {
 
@@ -91,6 +90,14 @@ outcome make_planar_face(const position& point, const VEK::unit_vector& normal, 
         check_outcome(make_body_from_face(made, body));
         face = made;
     });
+}
+
+outcome offset_planar_wire(const BODY* wire, double distance, const VEK::unit_vector* normal, BODY*& result,
+                           int gap) {
+    using enum VEK::gap_closure;
+    KAPI_OFFSET_PLANAR_WIRE offset(wire, normal ? std::optional(*normal) : std::nullopt);
+    offset.set_gap_closure(gap == 0 ? kArc : gap == 1 ? kTangentLines : kExtension);
+    return offset.compute(distance, result);
 }
 
 outcome intersect_Edge_Edge_Relation(const EDGE* edge, const ENTITY* other, bool& coincides, bool& liesWithin,

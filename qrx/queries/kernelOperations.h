@@ -31,6 +31,11 @@ outcome make_body_from_face(FACE* face, BODY*& body);
 outcome make_planar_face(const VEK::position& point, const VEK::unit_vector& normal, bool reversed,
                          BODY*& body, FACE*& face);
 
+/// A new body at `distance` from `wire`, towards tangent x `normal`; that may be null for the wire's own. A
+/// `gap` of 0 closes corners by arcs, 1 by tangent lines, and any other by extending the curves.
+outcome offset_planar_wire(const BODY* wire, double distance, const VEK::unit_vector* normal, BODY*& result,
+                           int gap);
+
 /// At most one flag is set: the edges are alike, `edge` is a part of `other`, or `other` is a part of it.
 outcome intersect_Edge_Edge_Relation(const EDGE* edge, const ENTITY* other, bool& coincides, bool& liesWithin,
                                      bool& contains);

@@ -8,6 +8,7 @@
 #include "platform/vek/geometry/curves.h"
 #include "platform/vek/geometry/surfaces.h"
 #include "platform/vek/model/cellEntities.h"
+#include "platform/vek/model/refinement.h"
 #include "qrx/queries/collection.h"
 #include "qrx/queries/conversions.h"
 #include "qrx/queries/definitions.h"
@@ -59,6 +60,7 @@ bool is_CURVE(const ENTITY* entity) { return entity_cast<CURVE>(entity); }
 bool is_SURFACE(const ENTITY* entity) { return entity_cast<SURFACE>(entity); }
 bool is_CELL2D(const ENTITY* entity) { return entity_cast<CELL2D>(entity); }
 bool is_CELL3D(const ENTITY* entity) { return entity_cast<CELL3D>(entity); }
+bool is_REFINEMENT(const ENTITY* entity) { return entity_cast<REFINEMENT>(entity); }
 
 bool is_TEDGE(const QRxENTITY& entity) { return KAPI_LEGACY::is_tolerant_edge(GetPointer(entity)); }
 bool is_TVERTEX(const QRxENTITY& entity) { return ask(QRxVERTEX(entity), &VERTEX::tolerance) != 0; }

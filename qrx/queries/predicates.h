@@ -20,6 +20,7 @@ bool is_CURVE(const ENTITY* entity);
 bool is_SURFACE(const ENTITY* entity);
 bool is_CELL2D(const ENTITY* entity);
 bool is_CELL3D(const ENTITY* entity);
+bool is_REFINEMENT(const ENTITY* entity);
 
 /// An edge or a vertex with a tolerance of its own.
 bool is_TEDGE(const QRxENTITY& entity);

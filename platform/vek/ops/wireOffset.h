@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/vek/api/wireOffset.h"
+
+namespace VEK::ops {
+
+/// A new body of the offsets of the wires of `entity`, where its pending transform puts them.
+BODY* offset_wires(const ENTITY* entity, std::optional<unit_vector> normal, double distance,
+                   gap_closure closure);
+
+}  // namespace VEK::ops
