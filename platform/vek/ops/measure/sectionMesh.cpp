@@ -2,15 +2,7 @@
 
 #include <map>
 
-#include <BRepBuilderAPI_MakeFace.hxx>
-#include <BRepBuilderAPI_MakePolygon.hxx>
-#include <BRepBuilderAPI_MakeVertex.hxx>
-#include <BRepMesh_IncrementalMesh.hxx>
-#include <BRep_Builder.hxx>
-#include <BRep_Tool.hxx>
-#include <Poly_Triangulation.hxx>
-#include <TopoDS.hxx>
-#include <gp_Pln.hxx>
+#include <BRepMesh_Delaun.hxx>
 
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/geometry/curves.h"
@@ -30,8 +22,6 @@ struct Side {
     par_pos middle;
 };
 using Polygon = std::vector<Side>;
-
-gp_Pnt lifted(const par_pos& point) { return {point.u, point.v, 0}; }
 
 Polygon polygon_of(const LOOP* loop, const transf& to_plane, double size) {
     Polygon polygon;
@@ -106,24 +96,38 @@ std::vector<par_pos> lattice(const std::vector<Polygon>& polygons, double size) 
     return points;
 }
 
-Handle(Poly_Triangulation) triangulate(const std::vector<Polygon>& polygons, double size) {
-    const BRep_Builder builder;
-    TopoDS_Face face = TopoDS::Face(BRepBuilderAPI_MakeFace(gp_Pln()).Face().EmptyCopied());
-    builder.NaturalRestriction(face, false);
+/// The constrained Delaunay triangles on the corners of the polygons, numbered in order, and then on `inner`.
+std::vector<std::array<int, 3>> triangulate(const std::vector<Polygon>& polygons,
+                                            const std::vector<par_pos>& inner, double size) {
+    const Handle(BRepMesh_DataStructureOfDelaun) mesh =
+        new BRepMesh_DataStructureOfDelaun(new NCollection_IncAllocator);
+    mesh->Data()->SetCellSize(size);
+    mesh->Data()->SetTolerance(resmch);
+    const auto add_node = [&](const par_pos& point, BRepMesh_DegreeOfFreedom freedom) {
+        return mesh->AddNode(BRepMesh_Vertex(gp_XY(point.u, point.v), mesh->NbNodes(), freedom), true);
+    };
+    IMeshData::VectorOfInteger on_boundary, within;
     for (const Polygon& polygon : polygons) {
-        BRepBuilderAPI_MakePolygon wire;
-        for (const Side& side : polygon) wire.Add(lifted(side.start));
-        wire.Close();
-        builder.Add(face, wire.Wire());
+        const int first = mesh->NbNodes() + 1;
+        const int count = static_cast<int>(polygon.size());
+        for (const Side& side : polygon) on_boundary.Append(add_node(side.start, BRepMesh_Frontier));
+        for (int i = 0; i < count; ++i)
+            mesh->AddLink(BRepMesh_Edge(first + i, first + (i + 1) % count, BRepMesh_Frontier));
     }
-    for (const par_pos& point : lattice(polygons, size)) {
-        const TopoDS_Vertex vertex = BRepBuilderAPI_MakeVertex(lifted(point));
-        builder.UpdateVertex(vertex, point.u, point.v, face, Precision::Confusion());
-        builder.Add(face, vertex.Oriented(TopAbs_INTERNAL));
+    for (const par_pos& point : inner) within.Append(add_node(point, BRepMesh_Free));
+
+    const int cells = static_cast<int>(std::sqrt(mesh->NbNodes()));
+    BRepMesh_Delaun mesher(mesh, on_boundary, cells, cells);
+    if (!inner.empty()) mesher.AddVertices(within);
+
+    std::vector<std::array<int, 3>> triangles;
+    for (IMeshData::IteratorOfMapOfInteger it(mesh->ElementsOfDomain()); it.More(); it.Next()) {
+        int corners[3];
+        mesh->ElementNodes(mesh->GetElement(it.Key()), corners);
+        triangles.push_back({mesh->GetNode(corners[0]).Location3d(), mesh->GetNode(corners[1]).Location3d(),
+                             mesh->GetNode(corners[2]).Location3d()});
     }
-    const BRepMesh_IncrementalMesh mesher(face, size * resfit);
-    TopLoc_Location location;
-    return BRep_Tool::Triangulation(face, location);
+    return triangles;
 }
 
 }  // namespace
@@ -134,20 +138,13 @@ SectionMesh::SectionMesh(const FACE* face, const transf& to_plane, double size) 
         if (Polygon polygon = polygon_of(loop, to_plane, size); !polygon.empty())
             polygons.push_back(std::move(polygon));
     }
-    const Handle(Poly_Triangulation) mesh = engine::guarded([&] { return triangulate(polygons, size); });
-    require(!mesh.IsNull(), engine::kEngineFailed);
-
-    // The mesher keeps the coordinates of the points that it is given, so they identify them.
-    std::map<std::pair<double, double>, int> index_at;
-    for (int i = 1; i <= mesh->NbNodes(); ++i) {
-        index_at[{mesh->Node(i).X(), mesh->Node(i).Y()}] = i - 1;
-        nodes.push_back({{mesh->Node(i).X(), mesh->Node(i).Y()}});
+    const std::vector<par_pos> inner = lattice(polygons, size);
+    for (int loop = 0; loop < std::ssize(polygons); ++loop) {
+        loop_areas.push_back(area_of(polygons[loop]));
+        for (const Side& side : polygons[loop]) nodes.push_back({side.start, loop});
     }
-    const auto corner = [&](const Side& side) {
-        const auto entry = index_at.find({side.start.u, side.start.v});
-        require(entry != index_at.end(), engine::kEngineFailed);
-        return entry->second;
-    };
+    for (const par_pos& point : inner) nodes.push_back({point});
+
     std::map<std::pair<int, int>, int> middles;
     const auto middle_of = [&](int a, int b, const Node& node) {
         const auto [entry, is_new] =
@@ -155,22 +152,21 @@ SectionMesh::SectionMesh(const FACE* face, const transf& to_plane, double size) 
         if (is_new) nodes.push_back(node);
         return entry->second;
     };
+    int first = 0;
     for (const Polygon& polygon : polygons) {
-        const int loop = static_cast<int>(loop_areas.size());
-        loop_areas.push_back(area_of(polygon));
-        for (std::size_t i = 0; i < polygon.size(); ++i) {
-            nodes[corner(polygon[i])].loop = loop;
-            middle_of(corner(polygon[i]), corner(polygon[(i + 1) % polygon.size()]),
-                      {polygon[i].middle, loop});
-        }
+        const int count = static_cast<int>(polygon.size());
+        for (int i = 0; i < count; ++i)
+            middle_of(first + i, first + (i + 1) % count, {polygon[i].middle, nodes[first].loop});
+        first += count;
     }
-    for (int i = 1; i <= mesh->NbTriangles(); ++i) {
+    for (const std::array<int, 3>& corners :
+         engine::guarded([&] { return triangulate(polygons, inner, size); })) {
         std::array<int, 6>& triangle = triangles.emplace_back();
-        for (int k = 0; k < 3; ++k) triangle[k] = mesh->Triangle(i)(k + 1) - 1;
         for (int k = 0; k < 3; ++k) {
-            const par_pos a = nodes[triangle[k]].at;
-            const par_pos b = nodes[triangle[(k + 1) % 3]].at;
-            triangle[3 + k] = middle_of(triangle[k], triangle[(k + 1) % 3], {a + (b - a) / 2});
+            const int next = corners[(k + 1) % 3];
+            triangle[k] = corners[k];
+            triangle[3 + k] =
+                middle_of(corners[k], next, {nodes[next].at + (nodes[corners[k]].at - nodes[next].at) / 2});
         }
     }
 }

@@ -128,6 +128,29 @@ TEST_F(Measures, SmallestBoxAndCylinder) {
     }
 }
 
+TEST_F(Measures, Torsion) {
+    const struct {
+        TopoDS_Shape bar;
+        double constant;
+        double shear;
+    } cases[] = {
+        {BRepPrimAPI_MakeCylinder(2, 1), 8 * pi, 2},
+        {tube(), 272 * pi, 5},
+        {block(2, 2, 1), 2.2492322, 1.3506},
+        {block(20, 2, 1), 49.97201, 2},
+    };
+    for (const auto& row : cases) {
+        double constant = 0, shear = 0, achieved = 0;
+        position place;
+        ASSERT_TRUE(KAPI_LEGACY::compute_face_torsion(bottom_of(body(row.bar)), 1e-4, constant, shear, place,
+                                                      achieved, 0)
+                        .ok());
+        EXPECT_NEAR(constant / row.constant, 1, 1e-4) << row.constant;
+        EXPECT_NEAR(shear / row.shear, 1, 1e-2);
+        EXPECT_LT(achieved, 1e-4);
+    }
+}
+
 TEST_F(Measures, CheckerFindsEachKindOfDamage) {
     const struct {
         void (*damage)(BODY*);
