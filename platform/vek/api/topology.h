@@ -57,7 +57,7 @@ outcome is_non_combinable(const ENTITY* entity, bool& marked);
 
 namespace KAPI_DELETE {
 
-/// Deletes an entity with all that it owns. Edges, vertices and geometry must not be in use.
+/// Deletes an entity with all that it owns. Edges of faces, vertices and geometry must not be in use.
 outcome delete_all(ENTITY* entity);
 /// Passes over those that went with an earlier one.
 outcome delete_all(const ENTITY_LIST& entities);

@@ -23,7 +23,7 @@ void add_parameter_curves(const TopoDS_Face& face) {
     for (const TopoDS_Edge& edge : edges_in(face)) fixer.FixAddPCurve(edge, face, /*isSeam=*/false, resabs);
 }
 
-void complete(const TopoDS_Face& face, const Handle(ShapeBuild_ReShape) & changes) {
+void complete(const TopoDS_Shape& face, const Handle(ShapeBuild_ReShape) & changes) {
     const TopoDS_Shape current = changes->Apply(face);
     if (current.ShapeType() != TopAbs_FACE) return;
     ShapeFix_Face fixer(TopoDS::Face(current));
@@ -60,10 +60,10 @@ TopoDS_Face assembled_face(const FACE* face) {
     });
 }
 
-Result completed(const TopoDS_Shape& faces) {
-    const Result copy = working_copy(faces, /*share_geometry=*/false);
+Result completed(const TopoDS_Shape& shape, std::span<const TopoDS_Face> faces) {
+    const Result copy = working_copy(shape, /*share_geometry=*/false);
     const Handle(ShapeBuild_ReShape) changes = new ShapeBuild_ReShape;
-    for (const TopoDS_Face& face : faces_in(copy.shape)) complete(face, changes);
+    for (const TopoDS_Face& face : faces) complete(copy.provenance.images(face).front().Oriented(TopAbs_FORWARD), changes);
 
     Result result{changes->Apply(copy.shape), {}};
     ShapeFix_Edge fixer;

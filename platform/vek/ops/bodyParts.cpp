@@ -13,6 +13,7 @@
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/orientation.h"
 #include "platform/vek/ops/transform.h"
+#include "platform/vek/ops/wires.h"
 
 namespace VEK::ops {
 namespace {
@@ -104,6 +105,9 @@ void delete_entity(ENTITY* entity) {
                         kind == EntityKind::kFace || kind == EntityKind::kWire;
     if (kind == EntityKind::kEdge && entity->owner() && !entity->owner()->is_owned())
         return kill_tree(entity->owner());
+    if (auto* edge = entity_cast<EDGE>(entity); edge && edge->coedge() && edge->coedge()->wire()) {
+        return kill_tree(unhook_wire_edge(edge));
+    }
     require(isPart || !entity->is_owned());
 
     BODY* body = isPart ? body_of(entity) : nullptr;

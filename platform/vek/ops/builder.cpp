@@ -85,6 +85,15 @@ void fit_range(EDGE* edge, const curve& limited) {
     edge->set_curve_range({low, high});
 }
 
+void complete_faces(BODY* body, const std::vector<FACE*>& faces) {
+    const TopoDS_Shape rough = engine::shape_of(body);
+    std::vector<TopoDS_Face> unfinished;
+    for (const FACE* face : faces) std::ranges::copy(engine::pieces_of(face), std::back_inserter(unfinished));
+    const engine::Result result = engine::guarded([&] { return engine::completed(rough, unfinished); });
+    engine::check(result.shape, error::kInvalidResult, {.outward = false});
+    engine::commit(body, result.shape, result.provenance);
+}
+
 void finish_body(BODY* body, bool fit_tolerances, bool orient) {
     require_alive(body);
     for (const FACE* face : faces_of(body)) require(face->equation() != nullptr, error::kFaceWithoutSurface);
@@ -93,11 +102,7 @@ void finish_body(BODY* body, bool fit_tolerances, bool orient) {
     }
     for (EDGE* edge : edges_of(body)) close_gaps(edge, fit_tolerances);
     if (orient) orient_faces(body);
-
-    const TopoDS_Shape rough = engine::shape_of(body);
-    const engine::Result result = engine::guarded([&] { return engine::completed(rough); });
-    engine::check(result.shape, error::kInvalidResult, {.outward = false});
-    engine::commit(body, result.shape, result.provenance);
+    complete_faces(body, faces_of(body));
 }
 
 }  // namespace VEK::ops

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/vek/model/fwd.h"
+#include <vector>
 
 // What keeps a graph that is put together by hand in step with its geometry.
 namespace VEK::ops {
@@ -15,6 +16,9 @@ void forget_shapes(ENTITY* entity);
 /// Sets the range of an edge from its curve and its vertices, once it has both. The limits of `limited`, a
 /// copy of that curve, choose the turn of a periodic curve.
 void fit_range(EDGE* edge, const curve& limited);
+
+/// Gives faces of a body whose loops or edges were changed by hand their seams, and checks them.
+void complete_faces(BODY* body, const std::vector<FACE*>& faces);
 
 /// Makes a hand-made body ready for use: edges and vertices get the tolerances that their gaps need, and
 /// faces and wires are grouped by what is connected. Fails unless every part has its geometry and is sound.

@@ -38,9 +38,15 @@ public:
         m_order.push_back(original);
     }
 
-    void copy_attributes() const {
+    /// Attributes are paired only where all of an entity's were copied.
+    void copy_attributes() {
         const CopyMap copy_of = [&](const ENTITY* original) { return twin_of(original); };
-        for (const ENTITY* original : m_order) fire_copy(original, twin_of(original), copy_of);
+        for (const ENTITY* original : m_order) {
+            ENTITY* twin = twin_of(original);
+            fire_copy(original, twin, copy_of);
+            if (original->attribs().size() != twin->attribs().size()) continue;
+            for (std::size_t i = 0; i < twin->attribs().size(); ++i) m_copies.emplace(original->attribs()[i], twin->attribs()[i]);
+        }
     }
 
     void annotate() const {

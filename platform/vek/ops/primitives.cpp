@@ -127,6 +127,11 @@ TopoDS_Face engine_face(const surface& support, const par_box& range) {
     return BRepBuilderAPI_MakeFace(geometry, u.low(), u.high(), v.low(), v.high(), Precision::Confusion());
 }
 
+std::optional<par_box> range_beyond(const surface& support, const box& region) {
+    require(region.empty() || region.bounded(), error::kUnsupported);
+    return support.param_range_in_box(region.widened(1 + region.diagonal().len() / 10));
+}
+
 FACE* face_on(const surface& support, const std::optional<par_box>& range) {
     std::unique_ptr<surface> equation = support.make_copy();
     if (range) {

@@ -48,10 +48,8 @@ bool is_endless(const FACE* face) {
 
 /// As much of an endless surface as can meet `region`.
 std::optional<TopoDS_Face> patch_over(const surface& support, const box& region) {
-    const std::optional<par_box> range =
-        support.param_range_in_box(region.widened(1 + region.diagonal().len() / 10));
+    const std::optional<par_box> range = range_beyond(support, region);
     if (!range) return {};
-    require(range->bounded(), error::kUnsupported);
     return engine::guarded([&] { return engine_face(support, *range); });
 }
 

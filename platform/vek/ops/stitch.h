@@ -3,6 +3,7 @@
 #include <span>
 
 #include "platform/vek/model/fwd.h"
+#include <vector>
 
 namespace VEK::ops {
 
@@ -11,11 +12,17 @@ struct StitchOptions {
     double tolerance = 0;
     /// Split an edge where another runs along a part of it. Otherwise that is a failure.
     bool split_edges = true;
+    /// Turn single-sided faces round until they agree. Otherwise a clash is a failure.
+    bool orient = false;
 };
 
 /// Joins the faces and wires of `body` and of `others`, which end, at the edges and vertices that coincide.
-/// Faces are not intersected, and none is turned round: single-sided faces that would clash are a failure.
-/// Two faces that coincide become one, which is inside material where both were single-sided and opposed.
+/// Faces are not intersected. Two faces that coincide become one, which is inside material where both were
+/// single-sided and opposed.
 void stitch(BODY* body, std::span<BODY* const> others = {}, const StitchOptions& options = {});
+
+/// Splits some faces of `body` where they cross each other, and joins them there. Returns the edges in which faces
+/// meet that did not meet there before.
+std::vector<EDGE*> imprint_on_itself(BODY* body, std::span<FACE* const> faces, double tolerance);
 
 }  // namespace VEK::ops

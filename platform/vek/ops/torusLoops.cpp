@@ -1,11 +1,9 @@
 #include "platform/vek/ops/torusLoops.h"
 
-#include "platform/vek/engine/assembly.h"
-#include "platform/vek/engine/check.h"
-#include "platform/vek/engine/commit.h"
-#include "platform/vek/engine/guard.h"
 #include "platform/vek/geometry/surfaces.h"
+#include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
+#include "platform/vek/ops/builder.h"
 
 namespace VEK::ops {
 namespace {
@@ -50,11 +48,7 @@ void orient_torus_loops(BODY* body, double tolerance) {
     });
     if (backward.empty()) return;
     std::ranges::for_each(backward, turn_round);
-
-    const TopoDS_Shape rough = engine::shape_of(body);
-    const engine::Result result = engine::guarded([&] { return engine::completed(rough); });
-    engine::check(result.shape, error::kInvalidResult, {.outward = false});
-    engine::commit(body, result.shape, result.provenance);
+    complete_faces(body, faces_of(body));
 }
 
 }  // namespace VEK::ops

@@ -1,0 +1,85 @@
+#include "platform/vek/api/faceEdits.h"
+
+#include "platform/vek/api/detail/making.h"
+#include "platform/vek/model/history.h"
+#include "platform/vek/model/topology.h"
+#include "platform/vek/model/walk.h"
+#include "platform/vek/ops/faceRemoval.h"
+#include "platform/vek/ops/localEdits.h"
+#include "platform/vek/ops/sheetExtension.h"
+#include "platform/vek/ops/wires.h"
+
+namespace VEK {
+
+outcome KAPI_REMOVE_AND_REPAIR::add_faces(std::span<FACE* const> faces) {
+    faces_.insert(faces_.end(), faces.begin(), faces.end());
+    return {};
+}
+
+outcome KAPI_REMOVE_AND_REPAIR::compute() {
+    return recorded_call([&] { ops::remove_and_heal(faces_); });
+}
+
+namespace KAPI_LEGACY {
+
+outcome remove_faces(std::span<FACE* const> faces) {
+    return api_call([&] { ops::remove_and_heal(faces); });
+}
+
+outcome split_edge(EDGE* edge, const std::optional<position>& point, const EDGE* other, vek_array<EDGE*>& pieces) {
+    return api_call([&] { std::ranges::copy(ops::split_edge(edge, point, other), std::back_inserter(pieces)); });
+}
+
+outcome delete_loops(BODY* body, std::span<const int> indices, vek_array<BODY*>& wires) {
+    return api_call([&] {
+        require_alive(body);
+        const StreamScope scope(body);
+        const std::vector<LOOP*> loops = loops_of(body);
+        vek_array<BODY*> made;
+        for (const int index : indices) {
+            require(index >= 0 && index < std::ssize(loops));
+            require_alive(loops[index]);
+            made.push_back(ops::wire_body(edges_of(loops[index])));
+            ops::remove_loop(loops[index]);
+        }
+        wires.insert(wires.end(), made.begin(), made.end());
+    });
+}
+
+outcome advanced_healer_replace_loop(const FACE* face, const LOOP* loop, const BODY* wire, BODY*& sheet) {
+    return detail::making(sheet, [&] {
+        require(loop && loop->face() == face);
+        return ops::face_with_loop_replaced(loop, wire);
+    });
+}
+
+outcome advanced_healer_trim_face(FACE* face, const position& point, const BODY* cutter, BODY*& sheet) {
+    return detail::making(sheet, [&] { return ops::face_trimmed(face, point, cutter); });
+}
+
+outcome EXTEND_SHEET_ADVANCED::set_sheet(ENTITY* sheet) {
+    sheet_ = sheet;
+    return {};
+}
+
+outcome EXTEND_SHEET_ADVANCED::set_edges(std::span<EDGE* const> edges) {
+    edges_.assign(edges.begin(), edges.end());
+    return {};
+}
+
+outcome EXTEND_SHEET_ADVANCED::extend_edges(double distance, double& achieved) {
+    achieved = 0;
+    return recorded_call([&] {
+        require(!edges_.empty() && top_owner(edges_.front()) == sheet_);
+        ops::extend_edges(edges_, distance);
+        achieved = distance;
+    });
+}
+
+}  // namespace KAPI_LEGACY
+
+outcome KAPI_HEAL::simplify(BODY* body) {
+    return api_call([&] { ops::simplify_geometry(body); });
+}
+
+}  // namespace VEK

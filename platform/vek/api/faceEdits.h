@@ -1,0 +1,63 @@
+#pragma once
+
+#include <optional>
+#include <span>
+
+#include "platform/vek/api/annotations.h"
+#include "platform/vek/math/vector.h"
+
+namespace VEK {
+
+/// Removes faces of a solid, and closes the gaps by extending the faces around them.
+class KAPI_REMOVE_AND_REPAIR : public KAPI_ANNO_INTERFACE {
+public:
+    outcome add_faces(std::span<FACE* const> faces);
+    outcome compute();
+
+private:
+    vek_array<FACE*> faces_;
+};
+
+namespace KAPI_LEGACY {
+
+/// As `KAPI_REMOVE_AND_REPAIR`. The kernel finds for itself how far the neighbours must reach, and needs no box.
+outcome remove_faces(std::span<FACE* const> faces);
+
+/// Splits an edge where `other` crosses it, or else at `point`; with both, at the crossing nearest to `point`.
+/// Appends all the pieces, of which `edge` is one.
+outcome split_edge(EDGE* edge, const std::optional<position>& point, const EDGE* other, vek_array<EDGE*>& pieces);
+
+/// Takes loops from their faces, which then cover the holes. An index counts from 0 through the body's loops.
+/// Appends a wire body of a copy of each loop.
+outcome delete_loops(BODY* body, std::span<const int> indices, vek_array<BODY*>& wires);
+
+/// A new sheet of a copy of `face`, in which a copy of the closed wire body stands for `loop`.
+outcome advanced_healer_replace_loop(const FACE* face, const LOOP* loop, const BODY* wire, BODY*& sheet);
+/// A new sheet of the piece of a copy of `face` that holds `point`, once `cutter` divides it.
+outcome advanced_healer_trim_face(FACE* face, const position& point, const BODY* cutter, BODY*& sheet);
+
+/// Moves open edges of a sheet outwards along their faces' surfaces.
+class EXTEND_SHEET_ADVANCED : public KAPI_ANNO_INTERFACE {
+public:
+    outcome set_sheet(ENTITY* sheet);
+    outcome set_edges(std::span<EDGE* const> edges);
+    /// Goes all the way or not at all: `achieved` is `distance`, or 0 after a failure.
+    outcome extend_edges(double distance, double& achieved);
+
+private:
+    ENTITY* sheet_ = nullptr;
+    vek_array<EDGE*> edges_;
+};
+
+}  // namespace KAPI_LEGACY
+
+namespace KAPI_HEAL {
+
+/// Gives each face and edge whose spline is exactly analytic that equation instead.
+outcome simplify(BODY* body);
+
+}  // namespace KAPI_HEAL
+}  // namespace VEK
+
+namespace KAPI_HEAL = VEK::KAPI_HEAL;
+using VEK::KAPI_REMOVE_AND_REPAIR;

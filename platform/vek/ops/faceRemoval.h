@@ -1,0 +1,13 @@
+#pragma once
+
+#include <span>
+
+#include "platform/vek/model/fwd.h"
+
+namespace VEK::ops {
+
+/// Removes faces of one solid body, and closes the gaps by extending the faces around them. A void or a lump of
+/// which every face is named just goes. Fails where the neighbours do not meet, and on sheets.
+void remove_and_heal(std::span<FACE* const> faces);
+
+}  // namespace VEK::ops
