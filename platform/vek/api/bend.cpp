@@ -11,16 +11,19 @@
 
 namespace VEK {
 
-outcome KAPI_BEND::imprint_detail_edges(const plane& cutter, std::span<FACE* const> faces, vek_array<EDGE*>& edges) {
+outcome KAPI_BEND::imprint_detail_edges(const plane& cutter, std::span<FACE* const> faces,
+                                        vek_array<EDGE*>& edges) {
     return recorded_call([&] {
         require_alive(body_);
         if (faces.empty()) return;
         std::ranges::for_each(faces, require_alive);
         ops::bake_transform(body_);
-        const std::optional<par_box> range = ops::range_beyond(cutter, engine::from_engine(engine::bounds_of(body_)));
+        const std::optional<par_box> range =
+            ops::range_beyond(cutter, engine::from_engine(engine::bounds_of(body_)));
         require(range.has_value());
         const TopoDS_Face tool = engine::guarded([&] { return ops::engine_face(cutter, *range); });
-        std::ranges::copy(ops::imprint(body_, tool, {.faces = {faces.begin(), faces.end()}}), std::back_inserter(edges));
+        std::ranges::copy(ops::imprint(body_, tool, {.faces = {faces.begin(), faces.end()}}),
+                          std::back_inserter(edges));
     });
 }
 

@@ -40,7 +40,8 @@ outcome KAPI_BODY_CHECKSUM::deserialize(const char* text) {
 outcome KAPI_BODY_CHECKSUM::serialize(vek_array<char>& text) const {
     if (!value_) return outcome(error::kBadArgument);
     text.assign(kChecksumPrefix.begin(), kChecksumPrefix.end());
-    for (std::size_t digit = kChecksumDigits; digit-- > 0;) text.push_back("0123456789abcdef"[*value_ >> 4 * digit & 0xF]);
+    for (std::size_t digit = kChecksumDigits; digit-- > 0;)
+        text.push_back("0123456789abcdef"[*value_ >> 4 * digit & 0xF]);
     return {};
 }
 

@@ -11,7 +11,8 @@
 
 namespace VEK {
 
-/// A fingerprint of a body's shape and place, which survives copying and saving. Attributes are not part of it.
+/// A fingerprint of a body's shape and place, which survives copying and saving. Attributes are not part of
+/// it.
 class KAPI_BODY_CHECKSUM {
 public:
     /// After a failure of either there is no checksum.

@@ -26,8 +26,10 @@ outcome remove_faces(std::span<FACE* const> faces) {
     return api_call([&] { ops::remove_and_heal(faces); });
 }
 
-outcome split_edge(EDGE* edge, const std::optional<position>& point, const EDGE* other, vek_array<EDGE*>& pieces) {
-    return api_call([&] { std::ranges::copy(ops::split_edge(edge, point, other), std::back_inserter(pieces)); });
+outcome split_edge(EDGE* edge, const std::optional<position>& point, const EDGE* other,
+                   vek_array<EDGE*>& pieces) {
+    return api_call(
+        [&] { std::ranges::copy(ops::split_edge(edge, point, other), std::back_inserter(pieces)); });
 }
 
 outcome delete_loops(BODY* body, std::span<const int> indices, vek_array<BODY*>& wires) {

@@ -20,12 +20,14 @@ private:
 
 namespace KAPI_LEGACY {
 
-/// As `KAPI_REMOVE_AND_REPAIR`. The kernel finds for itself how far the neighbours must reach, and needs no box.
+/// As `KAPI_REMOVE_AND_REPAIR`. The kernel finds for itself how far the neighbours must reach, and needs no
+/// box.
 outcome remove_faces(std::span<FACE* const> faces);
 
-/// Splits an edge where `other` crosses it, or else at `point`; with both, at the crossing nearest to `point`.
-/// Appends all the pieces, of which `edge` is one.
-outcome split_edge(EDGE* edge, const std::optional<position>& point, const EDGE* other, vek_array<EDGE*>& pieces);
+/// Splits an edge where `other` crosses it, or else at `point`; with both, at the crossing nearest to
+/// `point`. Appends all the pieces, of which `edge` is one.
+outcome split_edge(EDGE* edge, const std::optional<position>& point, const EDGE* other,
+                   vek_array<EDGE*>& pieces);
 
 /// Takes loops from their faces, which then cover the holes. An index counts from 0 through the body's loops.
 /// Appends a wire body of a copy of each loop.

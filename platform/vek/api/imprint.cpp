@@ -14,7 +14,8 @@ namespace VEK {
 namespace {
 
 template <class Entity>
-void unzip(const vek_array<std::pair<Entity*, Entity*>>& pairs, vek_array<Entity*>& first, vek_array<Entity*>& second) {
+void unzip(const vek_array<std::pair<Entity*, Entity*>>& pairs, vek_array<Entity*>& first,
+           vek_array<Entity*>& second) {
     for (const auto& [a, b] : pairs) {
         first.push_back(a);
         second.push_back(b);
@@ -61,11 +62,13 @@ outcome KAPI_IMPRINT_SELFINTS::add_intersecting_face_pair(FACE* first, FACE* sec
     });
 }
 
-outcome KAPI_IMPRINT_SELFINTS::imprint_self_intersections(vek_array<EDGE*>& edges, vek_array<VERTEX*>& vertices) {
+outcome KAPI_IMPRINT_SELFINTS::imprint_self_intersections(vek_array<EDGE*>& edges,
+                                                          vek_array<VERTEX*>& vertices) {
     return imprint(paired_.empty() ? nullptr : body_of(paired_.front()), paired_, edges, vertices);
 }
 
-outcome KAPI_IMPRINT_SELFINTS::imprint_all(BODY* body, vek_array<EDGE*>& edges, vek_array<VERTEX*>& vertices) {
+outcome KAPI_IMPRINT_SELFINTS::imprint_all(BODY* body, vek_array<EDGE*>& edges,
+                                           vek_array<VERTEX*>& vertices) {
     return imprint(body, faces_of(body), edges, vertices);
 }
 
@@ -116,12 +119,15 @@ outcome imprint_and_stitch_bodies(BODY* tool, BODY* blank) {
     });
 }
 
-outcome imprint_wire_onto_faces(const BODY* wire, BODY* body, std::span<FACE* const> faces, double tolerance) {
+outcome imprint_wire_onto_faces(const BODY* wire, BODY* body, std::span<FACE* const> faces,
+                                double tolerance) {
     return api_call([&] {
         require_alive(wire);
         require(!wires_of(wire).empty() && std::isfinite(tolerance));
         ops::imprint(body, engine::placed_shape_of(wire),
-                     {.faces = {faces.begin(), faces.end()}, .tolerance = std::max(tolerance, 0.0), .references = {wire}});
+                     {.faces = {faces.begin(), faces.end()},
+                      .tolerance = std::max(tolerance, 0.0),
+                      .references = {wire}});
     });
 }
 

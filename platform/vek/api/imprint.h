@@ -35,7 +35,8 @@ public:
     outcome set_coincidence_tolerance(double tolerance);
     outcome add_intersecting_face_pair(FACE* first, FACE* second);
 
-    /// Of the faces in the pairs, or of all. The edges are those in which faces cross, and the vertices their ends.
+    /// Of the faces in the pairs, or of all. The edges are those in which faces cross, and the vertices their
+    /// ends.
     outcome imprint_self_intersections(vek_array<EDGE*>& edges, vek_array<VERTEX*>& vertices);
     outcome imprint_all(BODY* body, vek_array<EDGE*>& edges, vek_array<VERTEX*>& vertices);
 
@@ -45,7 +46,8 @@ public:
     outcome get_nth_group(int index, vek_array<FACE*>& faces) const;
 
 private:
-    outcome imprint(BODY* body, const vek_array<FACE*>& faces, vek_array<EDGE*>& edges, vek_array<VERTEX*>& vertices);
+    outcome imprint(BODY* body, const vek_array<FACE*>& faces, vek_array<EDGE*>& edges,
+                    vek_array<VERTEX*>& vertices);
 
     double tolerance_ = 0;
     vek_array<FACE*> paired_;
@@ -58,7 +60,8 @@ namespace KAPI_LEGACY {
 outcome imprint(BODY* first, BODY* second);
 /// Also joins them along the imprints, in `blank`; `tool` ends.
 outcome imprint_and_stitch_bodies(BODY* tool, BODY* blank);
-/// Imprints what of a wire body lies on the given faces of `body`, within `tolerance`; on all of them for none.
+/// Imprints what of a wire body lies on the given faces of `body`, within `tolerance`; on all of them for
+/// none.
 outcome imprint_wire_onto_faces(const BODY* wire, BODY* body, std::span<FACE* const> faces, double tolerance);
 
 }  // namespace KAPI_LEGACY

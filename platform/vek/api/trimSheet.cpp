@@ -41,20 +41,24 @@ outcome KAPI_TRIM_SHEET::set_merge_options(merge_option option) {
 }
 
 void KAPI_TRIM_SHEET::cut(ENTITY_LIST& edges, vek_array<BODY*>& extended) const {
-    for (const BODY* tool : tools_) extended.push_back(extend_tools_ ? ops::extended_tool(tool, blanks_) : nullptr);
+    for (const BODY* tool : tools_)
+        extended.push_back(extend_tools_ ? ops::extended_tool(tool, blanks_) : nullptr);
     for (BODY* blank : blanks_) {
         std::vector<const BODY*> cutters;
         for (std::size_t i = 0; i < tools_.size(); ++i) {
             if (tools_[i] != blank) cutters.push_back(extended[i] ? extended[i] : tools_[i]);
         }
-        // Tools may cross each other, so that they cut one at a time; a later one splits the cuts of an earlier one.
+        // Tools may cross each other, so that they cut one at a time; a later one splits the cuts of an
+        // earlier one.
         for (const BODY* tool : cutters) {
-            const std::vector<EDGE*> marks =
-                ops::imprint(blank, engine::placed_shape_of(tool), {.tolerance = tolerance_, .references = {tool}});
+            const std::vector<EDGE*> marks = ops::imprint(blank, engine::placed_shape_of(tool),
+                                                          {.tolerance = tolerance_, .references = {tool}});
             if (tool == cutters.back()) edges.add_all(marks);
         }
         for (EDGE* edge : cutters.size() > 1 ? edges_of(blank) : std::vector<EDGE*>()) {
-            if (std::ranges::any_of(cutters, [&](const BODY* tool) { return ops::lies_on_tool(edge, tool, tolerance_); })) edges.add(edge);
+            if (std::ranges::any_of(
+                    cutters, [&](const BODY* tool) { return ops::lies_on_tool(edge, tool, tolerance_); }))
+                edges.add(edge);
         }
     }
 }
@@ -72,7 +76,8 @@ outcome KAPI_TRIM_SHEET::trim_stage_one() {
         extended_ = std::move(extended);
         groups_.clear();
         removed_.clear();
-        for (const BODY* blank : blanks_) std::ranges::move(ops::face_groups(blank, cuts_), std::back_inserter(groups_));
+        for (const BODY* blank : blanks_)
+            std::ranges::move(ops::face_groups(blank, cuts_), std::back_inserter(groups_));
         is_cut_ = true;
     });
 }
@@ -107,7 +112,8 @@ outcome KAPI_TRIM_SHEET::look_for_tool_info(const COEDGE* coedge) {
         require_alive(coedge);
         if (!cuts_.contains(coedge->edge())) return;
         for (std::size_t i = 0; i < extended_.size(); ++i) {
-            for (const auto& [entity, relation] : ops::contacts_of(coedge, extended_[i] ? extended_[i] : tools_[i], tolerance_)) {
+            for (const auto& [entity, relation] :
+                 ops::contacts_of(coedge, extended_[i] ? extended_[i] : tools_[i], tolerance_)) {
                 if (auto* edge = entity_cast<EDGE>(entity)) {
                     wire_edges_found_.push_back(edge);
                 } else {
@@ -152,7 +158,8 @@ outcome KAPI_TRIM_SHEET::trim_stage_two() {
     return recorded_stage([&] {
         require(is_cut_, error::kBadState);
         std::vector<FACE*> doomed;
-        for (const int group : removed_) doomed.insert(doomed.end(), groups_[group].begin(), groups_[group].end());
+        for (const int group : removed_)
+            doomed.insert(doomed.end(), groups_[group].begin(), groups_[group].end());
         ops::delete_faces(doomed);
         if (merge_ == merge_option::kKeepCuts) return;
         for (BODY* blank : blanks_) ops::merge_across(blank, cuts_);

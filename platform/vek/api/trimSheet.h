@@ -39,8 +39,8 @@ public:
     /// The edges of the blanks that lie on a tool.
     outcome recover_int_edges(vek_array<EDGE*>& edges) const;
 
-    /// Finds the tools at a coedge. The two calls below then give their faces and their wire edges one by one, and
-    /// null after the last.
+    /// Finds the tools at a coedge. The two calls below then give their faces and their wire edges one by
+    /// one, and null after the last.
     outcome look_for_tool_info(const COEDGE* coedge);
     FACE* get_next_tool_info(tool_relation& relation);
     EDGE* get_next_wire_tool_info();

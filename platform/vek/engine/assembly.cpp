@@ -63,7 +63,8 @@ TopoDS_Face assembled_face(const FACE* face) {
 Result completed(const TopoDS_Shape& shape, std::span<const TopoDS_Face> faces) {
     const Result copy = working_copy(shape, /*share_geometry=*/false);
     const Handle(ShapeBuild_ReShape) changes = new ShapeBuild_ReShape;
-    for (const TopoDS_Face& face : faces) complete(copy.provenance.images(face).front().Oriented(TopAbs_FORWARD), changes);
+    for (const TopoDS_Face& face : faces)
+        complete(copy.provenance.images(face).front().Oriented(TopAbs_FORWARD), changes);
 
     Result result{changes->Apply(copy.shape), {}};
     ShapeFix_Edge fixer;

@@ -15,8 +15,8 @@ namespace VEK::engine {
 /// A face that goes round its surface still lacks its seam.
 TopoDS_Face assembled_face(const FACE* face);
 
-/// A copy of `shape` in which some assembled faces have their seams and pole edges, with each loop running the way that
-/// leaves a finite face. Call it inside a guard.
+/// A copy of `shape` in which some assembled faces have their seams and pole edges, with each loop running
+/// the way that leaves a finite face. Call it inside a guard.
 Result completed(const TopoDS_Shape& shape, std::span<const TopoDS_Face> faces);
 
 }  // namespace VEK::engine

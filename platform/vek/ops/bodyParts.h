@@ -21,8 +21,8 @@ std::vector<BODY*> separate(BODY* body);
 /// Fills the voids of a body or lump. What lies inside them goes too.
 void remove_voids(ENTITY* entity);
 
-/// Deletes an entity and all below it. A face, wire edge, wire, shell or lump may be part of a body, which stays sound;
-/// anything else must be free.
+/// Deletes an entity and all below it. A face, wire edge, wire, shell or lump may be part of a body, which
+/// stays sound; anything else must be free.
 void delete_entity(ENTITY* entity);
 
 }  // namespace VEK::ops

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "platform/vek/model/fwd.h"
 #include <vector>
+
+#include "platform/vek/model/fwd.h"
 
 // What keeps a graph that is put together by hand in step with its geometry.
 namespace VEK::ops {

@@ -1,19 +1,21 @@
 #include "platform/vek/ops/checksum.h"
 
 #include "platform/vek/geometry/surface.h"
+#include "platform/vek/math/outcome.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/measure/massProperties.h"
-#include "platform/vek/math/outcome.h"
 
 namespace VEK::ops {
 namespace {
 
-/// FNV-1a over the bytes of whole numbers, low byte first: checksums are stored, so that this must never change.
+/// FNV-1a over the bytes of whole numbers, low byte first: checksums are stored, so that this must never
+/// change.
 class Hash {
 public:
     Hash& add(std::uint64_t number) {
-        for (int byte = 0; byte < 8; ++byte, number >>= 8) value_ = (value_ ^ (number & 0xFF)) * 0x100000001B3;
+        for (int byte = 0; byte < 8; ++byte, number >>= 8)
+            value_ = (value_ ^ (number & 0xFF)) * 0x100000001B3;
         return *this;
     }
     /// Rounds off the grid, on which a designer's sizes and their halves lie.
@@ -41,11 +43,15 @@ std::vector<std::uint64_t> hashes(const Parts& parts, HashOf hash_of) {
 
 std::uint64_t hash_of_edge(const EDGE* edge) {
     const transf placement = transform_of(edge);
-    const auto hash_of_end = [&](const VERTEX* vertex) { return Hash().add((vertex->coords() * placement).as_vector()).value(); };
+    const auto hash_of_end = [&](const VERTEX* vertex) {
+        return Hash().add((vertex->coords() * placement).as_vector()).value();
+    };
     if (!edge->equation()) return hash_of_end(edge->start());
     const Moments moments = length_moments(edge);
     Hash hash;
-    hash.add(static_cast<int>(edge->equation()->get_type())).add_length(moments.size).add(moments.centre().as_vector());
+    hash.add(static_cast<int>(edge->equation()->get_type()))
+        .add_length(moments.size)
+        .add(moments.centre().as_vector());
     if (edge->start() != edge->end()) hash.add_set(hashes(vertices_of(edge), hash_of_end));
     return hash.value();
 }
@@ -73,8 +79,13 @@ std::uint64_t hash_of_face(const FACE* face) {
 }
 
 std::uint64_t hash_of_shell(const SHELL* shell) {
-    const auto hash_of_wire = [](const WIRE* wire) { return Hash().add_set(hashes(edges_of(wire), hash_of_edge)).value(); };
-    return Hash().add_set(hashes(shell->faces(), hash_of_face)).add_set(hashes(shell->wires(), hash_of_wire)).value();
+    const auto hash_of_wire = [](const WIRE* wire) {
+        return Hash().add_set(hashes(edges_of(wire), hash_of_edge)).value();
+    };
+    return Hash()
+        .add_set(hashes(shell->faces(), hash_of_face))
+        .add_set(hashes(shell->wires(), hash_of_wire))
+        .value();
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include "platform/vek/ops/congruence.h"
 
 #include "platform/vek/geometry/coincidence.h"
+#include "platform/vek/geometry/curves.h"
 #include "platform/vek/geometry/surfaces.h"
 #include "platform/vek/math/outcome.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/containment.h"
-#include "platform/vek/geometry/curves.h"
 #include "platform/vek/ops/measure/massProperties.h"
 
 namespace VEK::ops {
@@ -34,7 +34,8 @@ bool alike(const Landmark& a, const Landmark& b, double tolerance) {
 void add_axis(std::vector<Landmark>& marks, const unit_vector& axis) {
     const Landmark part = marks.back();
     for (const double side : {1.0, -1.0}) {
-        marks.push_back({Landmark::Kind::kAxis, part.size, part.point + axis * transform_of(part.entity) * (side * part.size), nullptr});
+        marks.push_back({Landmark::Kind::kAxis, part.size,
+                         part.point + axis * transform_of(part.entity) * (side * part.size), nullptr});
     }
 }
 
@@ -59,17 +60,20 @@ std::vector<Landmark> landmarks_of(const BODY* body) {
     }
     for (const VERTEX* vertex : vertices_of(body)) {
         const EDGE* edge = vertex->edge();
-        const bool only_closes_an_edge = vertex->edges().size() == 1 && edge->start() == edge->end() && edge->equation();
+        const bool only_closes_an_edge =
+            vertex->edges().size() == 1 && edge->start() == edge->end() && edge->equation();
         const bool on_conic = only_closes_an_edge && edge->equation()->as<ellipse>();
-        if (!on_conic) marks.push_back({Landmark::Kind::kVertex, 0, vertex->coords() * body->transform(), vertex});
+        if (!on_conic)
+            marks.push_back({Landmark::Kind::kVertex, 0, vertex->coords() * body->transform(), vertex});
     }
     return marks;
 }
 
 bool edge_lies_on(const EDGE* edge, const transf& motion, const EDGE* other, double tolerance) {
     const transf map = transform_of(edge) * motion * transform_of(other).inverse();
-    return std::ranges::all_of(edge->equation()->sample(edge->curve_range()),
-                               [&](const position& p) { return other->equation()->test_point_tol(p * map, tolerance); });
+    return std::ranges::all_of(edge->equation()->sample(edge->curve_range()), [&](const position& p) {
+        return other->equation()->test_point_tol(p * map, tolerance);
+    });
 }
 
 bool face_lies_on(const FACE* face, const transf& motion, const FACE* other, double tolerance) {
@@ -80,7 +84,8 @@ bool face_lies_on(const FACE* face, const transf& motion, const FACE* other, dou
     // An endless surface would magnify a small tilt, and the edges have already placed the face on it.
     const bool fits = image->get_type() == other->equation()->get_type() &&
                       other->equation()->test_point_tol(inner, tolerance) &&
-                      (!image->as<spline>() || compare_surfaces(*image, *other->equation(), tolerance) != coincidence::none);
+                      (!image->as<spline>() ||
+                       compare_surfaces(*image, *other->equation(), tolerance) != coincidence::none);
     if (!fits || face->double_sided()) return fits;
     const bool normals_agree = dot(image->point_normal(inner), other->equation()->point_normal(inner)) > 0;
     return normals_agree == (face->reversed() == other->reversed());
@@ -100,11 +105,13 @@ struct BodyFigure::Data {
     position centre;
 
     /// The landmarks that could be the image of `mark` of `source`.
-    std::vector<const Landmark*> counterparts(const Landmark& mark, const Data& source, double tolerance) const {
+    std::vector<const Landmark*> counterparts(const Landmark& mark, const Data& source,
+                                              double tolerance) const {
         std::vector<const Landmark*> found;
         for (const Landmark& own : marks) {
             const double difference = distance(own.point, centre) - distance(mark.point, source.centre);
-            if (alike(own, mark, tolerance) && std::abs(difference) <= kSlack * tolerance) found.push_back(&own);
+            if (alike(own, mark, tolerance) && std::abs(difference) <= kSlack * tolerance)
+                found.push_back(&own);
         }
         return found;
     }
@@ -114,9 +121,11 @@ struct BodyFigure::Data {
 };
 
 /// The motions that take two landmarks, which span the body as widely as any, to like ones of the other body.
-std::vector<transf> BodyFigure::Data::candidates_onto(const Data& other, double tolerance, bool mirrored) const {
+std::vector<transf> BodyFigure::Data::candidates_onto(const Data& other, double tolerance,
+                                                      bool mirrored) const {
     const double least_lever = 100 * tolerance;
-    const Landmark& first = *std::ranges::max_element(marks, {}, [&](const Landmark& m) { return distance(m.point, centre); });
+    const Landmark& first =
+        *std::ranges::max_element(marks, {}, [&](const Landmark& m) { return distance(m.point, centre); });
     const vector reach = first.point - centre;
     if (reach.is_zero(least_lever)) {
         return {frame_of(centre, {}, {}, false).inverse() * frame_of(other.centre, {}, {}, mirrored)};
@@ -133,13 +142,19 @@ std::vector<transf> BodyFigure::Data::candidates_onto(const Data& other, double 
             continue;
         }
         for (const Landmark* b : other.counterparts(second, *this, tolerance)) {
-            if (std::abs(distance(a->point, b->point) - distance(first.point, second.point)) > kSlack * tolerance) continue;
-            motions.push_back(from * frame_of(other.centre, a->point - other.centre, b->point - other.centre, mirrored));
+            if (std::abs(distance(a->point, b->point) - distance(first.point, second.point)) >
+                kSlack * tolerance)
+                continue;
+            motions.push_back(
+                from * frame_of(other.centre, a->point - other.centre, b->point - other.centre, mirrored));
         }
     }
-    const auto turn = [](const transf& m) { return -(m.linear().element(0, 0) + m.linear().element(1, 1) + m.linear().element(2, 2)); };
+    const auto turn = [](const transf& m) {
+        return -(m.linear().element(0, 0) + m.linear().element(1, 1) + m.linear().element(2, 2));
+    };
     std::ranges::stable_sort(motions, {}, turn);
-    motions.insert(motions.begin(), frame_of(centre, {}, {}, false).inverse() * frame_of(other.centre, {}, {}, mirrored));
+    motions.insert(motions.begin(),
+                   frame_of(centre, {}, {}, false).inverse() * frame_of(other.centre, {}, {}, mirrored));
     return motions;
 }
 
@@ -147,13 +162,15 @@ bool BodyFigure::Data::lies_on(const Data& other, const transf& motion, double t
     const auto has_image = [&](const Landmark& mark, bool thoroughly) {
         const position image = mark.point * motion;
         return std::ranges::any_of(other.marks, [&](const Landmark& twin) {
-            if (!alike(mark, twin, tolerance) || !is_equal(image, twin.point, kSlack * tolerance)) return false;
+            if (!alike(mark, twin, tolerance) || !is_equal(image, twin.point, kSlack * tolerance))
+                return false;
             if (mark.kind == Landmark::Kind::kVertex) return is_equal(image, twin.point, tolerance);
             if (!thoroughly || mark.kind == Landmark::Kind::kAxis) return true;
             if (const auto* edge = entity_cast<EDGE>(mark.entity)) {
                 return edge_lies_on(edge, motion, entity_cast<EDGE>(twin.entity), tolerance);
             }
-            return face_lies_on(entity_cast<FACE>(mark.entity), motion, entity_cast<FACE>(twin.entity), tolerance);
+            return face_lies_on(entity_cast<FACE>(mark.entity), motion, entity_cast<FACE>(twin.entity),
+                                tolerance);
         });
     };
     return std::ranges::all_of(marks, [&](const Landmark& mark) { return has_image(mark, false); }) &&
@@ -171,7 +188,8 @@ BodyFigure::BodyFigure(const BODY* body) : data_(std::make_unique<Data>()) {
 BodyFigure::BodyFigure(BodyFigure&&) noexcept = default;
 BodyFigure::~BodyFigure() = default;
 
-std::optional<transf> BodyFigure::motion_onto(const BodyFigure& other, double tolerance, bool allow_reflection) const {
+std::optional<transf> BodyFigure::motion_onto(const BodyFigure& other, double tolerance,
+                                              bool allow_reflection) const {
     if (data_->marks.size() != other.data_->marks.size()) return {};
     if (data_->marks.empty()) return transf();
     for (const bool mirrored : {false, true}) {

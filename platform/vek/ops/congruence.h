@@ -8,16 +8,17 @@
 
 namespace VEK::ops {
 
-/// What is needed of a body to tell whether another is a moved copy of it. It refers to the body, which must stay
-/// as it is.
+/// What is needed of a body to tell whether another is a moved copy of it. It refers to the body, which must
+/// stay as it is.
 class BodyFigure {
 public:
     explicit BodyFigure(const BODY* body);
     BodyFigure(BodyFigure&&) noexcept;
     ~BodyFigure();
 
-    /// A rigid motion that lays each face and edge of this body onto one of `other`, within `tolerance`. Where the
-    /// body is symmetric it is the one that turns least, and a reflection only when nothing else will do.
+    /// A rigid motion that lays each face and edge of this body onto one of `other`, within `tolerance`.
+    /// Where the body is symmetric it is the one that turns least, and a reflection only when nothing else
+    /// will do.
     std::optional<transf> motion_onto(const BodyFigure& other, double tolerance, bool allow_reflection) const;
 
 private:

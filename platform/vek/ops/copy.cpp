@@ -45,7 +45,8 @@ public:
             ENTITY* twin = twin_of(original);
             fire_copy(original, twin, copy_of);
             if (original->attribs().size() != twin->attribs().size()) continue;
-            for (std::size_t i = 0; i < twin->attribs().size(); ++i) m_copies.emplace(original->attribs()[i], twin->attribs()[i]);
+            for (std::size_t i = 0; i < twin->attribs().size(); ++i)
+                m_copies.emplace(original->attribs()[i], twin->attribs()[i]);
         }
     }
 

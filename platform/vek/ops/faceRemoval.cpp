@@ -42,7 +42,8 @@ void heal_lump(LUMP* lump, const ENTITY_LIST& removed) {
 
     const engine::Result result = engine::guarded([&] { return healed(solid, doomed); }, kGapStaysOpen);
     engine::check(result.shape, kGapStaysOpen, {.input = solid});
-    for (const TopoDS_Face& face : engine::faces_in(result.shape)) patch.faces.push_back({face, Sides::kSingle});
+    for (const TopoDS_Face& face : engine::faces_in(result.shape))
+        patch.faces.push_back({face, Sides::kSingle});
     engine::commit(lump->body(), patch, result.provenance);
 }
 
@@ -59,7 +60,8 @@ void remove_and_heal(std::span<FACE* const> faces) {
     const auto is_removed = [&](const FACE* face) { return removed.contains(face); };
     require(!std::ranges::all_of(faces_of(body), is_removed), kGapStaysOpen);
     for (SHELL* shell : shells_of(body)) {
-        if (shell->alive() && shell->wires().empty() && std::ranges::all_of(shell->faces(), is_removed)) delete_entity(shell);
+        if (shell->alive() && shell->wires().empty() && std::ranges::all_of(shell->faces(), is_removed))
+            delete_entity(shell);
     }
     for (LUMP* lump : body->lumps()) {
         if (lump->alive()) heal_lump(lump, removed);

@@ -36,10 +36,12 @@ std::vector<position> crossings(const EDGE* edge, const EDGE* other) {
             const engine::ShapeSet ends = [&] {
                 engine::ShapeSet images;
                 const engine::Provenance provenance = fuse.provenance();
-                for (const TopoDS_Vertex& end : engine::vertices_in(original)) images.insert(provenance.images(end).front());
+                for (const TopoDS_Vertex& end : engine::vertices_in(original))
+                    images.insert(provenance.images(end).front());
                 return images;
             }();
-            for (const TopoDS_Vertex& vertex : engine::vertices_in(engine::compound_of(fuse.pieces(original)))) {
+            for (const TopoDS_Vertex& vertex :
+                 engine::vertices_in(engine::compound_of(fuse.pieces(original)))) {
                 if (!ends.contains(vertex)) points.push_back(engine::from_engine(BRep_Tool::Pnt(vertex)));
             }
         }
@@ -53,7 +55,8 @@ std::vector<double> inner_params(const EDGE* edge, const std::vector<position>& 
     std::vector<double> params;
     for (const position& point : points) {
         const curve_foot foot = path.point_perp(point, edge->curve_range().mid());
-        const bool at_end = is_equal(foot.point, edge->start()->coords()) || is_equal(foot.point, edge->end()->coords());
+        const bool at_end =
+            is_equal(foot.point, edge->start()->coords()) || is_equal(foot.point, edge->end()->coords());
         if (edge->curve_range().contains(foot.param) && !at_end) params.push_back(foot.param);
     }
     std::ranges::sort(params);
@@ -65,7 +68,8 @@ std::vector<EDGE*> split_free_edge(EDGE* edge, const std::vector<double>& params
     const interval range = edge->curve_range();
     std::vector<EDGE*> pieces{edge};
     for (std::size_t i = 0; i < params.size(); ++i) {
-        EDGE* piece = edge_on(path, interval(params[i], i + 1 < params.size() ? params[i + 1] : range.high()));
+        EDGE* piece =
+            edge_on(path, interval(params[i], i + 1 < params.size() ? params[i + 1] : range.high()));
         if (edge->reversed()) piece->set_vertices(piece->end(), piece->start());
         piece->set_reversed(edge->reversed());
         pieces.push_back(piece);
@@ -85,7 +89,8 @@ std::vector<EDGE*> split_edge_of_body(EDGE* edge, const std::vector<double>& par
     const interval range = edge->curve_range();
     BODY* body = body_of(edge);
     std::vector<TopoDS_Vertex> cuts;
-    for (const double t : params) cuts.push_back(BRepBuilderAPI_MakeVertex(engine::to_engine(path->evaluate(t))));
+    for (const double t : params)
+        cuts.push_back(BRepBuilderAPI_MakeVertex(engine::to_engine(path->evaluate(t))));
     // A closed edge would otherwise give its own vertex up for a new one.
     cuts.push_back(BRepBuilderAPI_MakeVertex(engine::to_engine(edge->start()->coords())));
     imprint(body, engine::compound_of(cuts), {.faces = faces_of(edge), .tolerance = edge->tolerance()});
@@ -93,10 +98,12 @@ std::vector<EDGE*> split_edge_of_body(EDGE* edge, const std::vector<double>& par
     const std::vector<EDGE*> edges = edges_of(body);
     std::vector<EDGE*> pieces;
     for (std::size_t i = 0; i <= params.size(); ++i) {
-        const interval part(i == 0 ? range.low() : params[i - 1], i < params.size() ? params[i] : range.high());
+        const interval part(i == 0 ? range.low() : params[i - 1],
+                            i < params.size() ? params[i] : range.high());
         pieces.push_back(*std::ranges::min_element(edges, {}, [&](const EDGE* piece) {
             if (!piece->equation()) return std::numeric_limits<double>::max();
-            return distance(piece->equation()->evaluate(piece->curve_range().mid()), path->evaluate(part.mid()));
+            return distance(piece->equation()->evaluate(piece->curve_range().mid()),
+                            path->evaluate(part.mid()));
         }));
     }
     return pieces;
@@ -152,7 +159,8 @@ std::vector<EDGE*> split_edge(EDGE* edge, const std::optional<position>& point, 
     std::vector<double> params = inner_params(edge, other ? crossings(edge, other) : std::vector{*point});
     require(!params.empty(), error::kNotFound);
     if (point) {
-        params = {std::ranges::min(params, {}, [&](double t) { return distance(edge->equation()->evaluate(t), *point); })};
+        params = {std::ranges::min(
+            params, {}, [&](double t) { return distance(edge->equation()->evaluate(t), *point); })};
     }
     const bool reversed = edge->reversed();
     std::vector<EDGE*> pieces = body ? split_edge_of_body(edge, params) : split_free_edge(edge, params);
@@ -164,7 +172,8 @@ void remove_loop(LOOP* loop) {
     require_alive(loop);
     FACE* face = loop->face();
     require(face && body_of(face), error::kWrongEntityType);
-    const bool is_outer = face->loops().front() == loop && face->equation()->get_type() == surface_type::plane;
+    const bool is_outer =
+        face->loops().front() == loop && face->equation()->get_type() == surface_type::plane;
     require(!is_outer, error::kUnsupported);
     kill_tree(loop);
     forget_shapes(face);
@@ -205,9 +214,8 @@ BODY* face_trimmed(FACE* face, const position& point, const BODY* cutter) {
     imprint(sheet, engine::placed_shape_of(cutter), {.references = {cutter}});
     std::vector<FACE*> pieces = faces_of(sheet);
     require(pieces.size() > 1, error::kNotFound);
-    pieces.erase(std::ranges::min_element(pieces, {}, [&](const FACE* piece) {
-        return distance(nearest_point(piece, point).point, point);
-    }));
+    pieces.erase(std::ranges::min_element(
+        pieces, {}, [&](const FACE* piece) { return distance(nearest_point(piece, point).point, point); }));
     delete_faces(pieces);
     return sheet;
 }

@@ -8,18 +8,20 @@
 
 namespace VEK::ops {
 
-/// Splits an edge where `other` crosses it, or without one at the point of it that is nearest to `point`. With
-/// both, only the crossing nearest to `point` counts. Returns the pieces along the edge, of which `edge` is one;
-/// those of a free edge are free. Fails where that leaves one piece.
+/// Splits an edge where `other` crosses it, or without one at the point of it that is nearest to `point`.
+/// With both, only the crossing nearest to `point` counts. Returns the pieces along the edge, of which `edge`
+/// is one; those of a free edge are free. Fails where that leaves one piece.
 std::vector<EDGE*> split_edge(EDGE* edge, const std::optional<position>& point, const EDGE* other);
 
 /// Takes a loop from its face, which then covers what the loop kept out. Fails where that has no end.
 void remove_loop(LOOP* loop);
 
-/// A new sheet of a copy of the loop's face, in which a copy of the closed wire body `wire` stands for the loop.
+/// A new sheet of a copy of the loop's face, in which a copy of the closed wire body `wire` stands for the
+/// loop.
 BODY* face_with_loop_replaced(const LOOP* loop, const BODY* wire);
 
-/// A new sheet of that piece of a copy of `face` which holds `point`, once the faces or wires of `cutter` divide it.
+/// A new sheet of that piece of a copy of `face` which holds `point`, once the faces or wires of `cutter`
+/// divide it.
 BODY* face_trimmed(FACE* face, const position& point, const BODY* cutter);
 
 /// Gives each face and edge of a body whose spline is exactly analytic that equation instead.

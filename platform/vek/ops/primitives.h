@@ -30,7 +30,8 @@ BODY* solid_inside(const surface& closed);
 /// The engine face on a finite range of a surface, with the surface's normal. Call it inside a guard.
 TopoDS_Face engine_face(const surface& support, const par_box& range);
 
-/// A range of a surface that reaches well past all of it that lies in a finite `region`; none when it misses that.
+/// A range of a surface that reaches well past all of it that lies in a finite `region`; none when it misses
+/// that.
 std::optional<par_box> range_beyond(const surface& support, const box& region);
 
 /// A free single-sided face with a copy of `support`, on `range` or else on all of the surface. It has no

@@ -1,6 +1,5 @@
 #include "platform/vek/ops/sheetExtension.h"
 
-
 #include "platform/vek/engine/check.h"
 #include "platform/vek/engine/conversion.h"
 #include "platform/vek/engine/gather.h"
@@ -22,7 +21,8 @@ namespace VEK::ops {
 namespace {
 
 constexpr error_code kCannotExtend = error::kFailed;
-/// How many times the distance a corner may move. A neighbour that meets the new edge farther off is left behind.
+/// How many times the distance a corner may move. A neighbour that meets the new edge farther off is left
+/// behind.
 constexpr double kLongestCornerMove = 6;
 
 using Path = std::function<position(double)>;
@@ -47,11 +47,13 @@ position geodesic_end(const surface& support, par_pos uv, const vector& directio
         uv = uv + (speed + (a1 + a2 + a3) * (h / 6)) * h;
         speed = speed + (a1 + 2 * a2 + 2 * a3 + a4) * (h / 6);
     }
-    require(support.as<spline>() || support.periodic_u() || support.param_range(par_axis::u).contains(uv.u), kCannotExtend);
+    require(support.as<spline>() || support.periodic_u() || support.param_range(par_axis::u).contains(uv.u),
+            kCannotExtend);
     return support.point_perp(support.evaluate(uv), uv).point;
 }
 
-/// A coedge as a function of its own parameter, which goes on beyond its ends and stays on its face's surface.
+/// A coedge as a function of its own parameter, which goes on beyond its ends and stays on its face's
+/// surface.
 class Boundary {
 public:
     explicit Boundary(const COEDGE* coedge)
@@ -72,7 +74,8 @@ public:
     /// The point at a distance from the one at `t`, away from the face.
     position beside(double t, double distance) const {
         const par_pos uv = support_->param(path_->evaluate(sense_ * t));
-        const vector outwards = cross(path_->derivative(sense_ * t) * sense_, support_->evaluate_normal(uv) * side_);
+        const vector outwards =
+            cross(path_->derivative(sense_ * t) * sense_, support_->evaluate_normal(uv) * side_);
         return geodesic_end(*support_, uv, normalise(outwards), distance);
     }
 
@@ -105,7 +108,8 @@ std::optional<std::pair<double, double>> crossing(const Path& a, double s, const
 void lay_along(EDGE* edge, const Path& path, double from, double to) {
     engine::CurveSpan span = engine::guarded(
         [&] {
-            const FittedCurve fitted = fit_curve([&](double share) { return engine::to_engine(path(std::lerp(from, to, share))); });
+            const FittedCurve fitted =
+                fit_curve([&](double share) { return engine::to_engine(path(std::lerp(from, to, share))); });
             return engine::to_equation(fitted.curve, fitted.first, fitted.last);
         },
         kCannotExtend);
@@ -150,7 +154,9 @@ public:
 
 private:
     Path offset_of(const COEDGE* coedge) const {
-        return [boundary = Boundary(coedge), distance = distance_](double t) { return boundary.beside(t, distance); };
+        return [boundary = Boundary(coedge), distance = distance_](double t) {
+            return boundary.beside(t, distance);
+        };
     }
     End plan(COEDGE* coedge, bool is_head) const;
     bool can_move(const VERTEX* vertex, const std::vector<const End*>& ends) const;
@@ -172,8 +178,9 @@ private:
 End Extender::plan(COEDGE* coedge, bool is_head) const {
     const Boundary own(coedge);
     const double t = is_head ? own.range().high() : own.range().low();
-    End end{coedge, own, is_head, t, own.beside(t, distance_),
-            [own, t, distance = distance_](double share) { return own.beside(t, share * distance); }};
+    End end{coedge, own, is_head, t, own.beside(t, distance_), [own, t, distance = distance_](double share) {
+                return own.beside(t, share * distance);
+            }};
     const COEDGE* neighbour = end.neighbour();
     if (neighbour == coedge || !neighbour->edge()->equation()) return end;
 
@@ -182,20 +189,24 @@ End Extender::plan(COEDGE* coedge, bool is_head) const {
     const Path path = moves_too ? offset_of(neighbour) : Path([next](double s) { return next.point(s); });
     const double s = is_head ? next.range().low() : next.range().high();
     const auto found = crossing(offset_of(coedge), t, path, s);
-    if (!found || distance(path(found->second), end.vertex()->coords()) > kLongestCornerMove * distance_) return end;
+    if (!found || distance(path(found->second), end.vertex()->coords()) > kLongestCornerMove * distance_)
+        return end;
 
     const double reached = found->second;
     end.param = found->first;
     end.target = path(reached);
     end.follows_neighbour = !moves_too;
     end.neighbour_param = reached;
-    if (!moves_too) end.side = [path, s, reached](double share) { return path(std::lerp(s, reached, share)); };
+    if (!moves_too)
+        end.side = [path, s, reached](double share) { return path(std::lerp(s, reached, share)); };
     return end;
 }
 
 /// Whether every edge at a vertex either moves or can follow it to one place.
 bool Extender::can_move(const VERTEX* vertex, const std::vector<const End*>& ends) const {
-    const auto agrees = [&](const End* end) { return is_equal(end->target, ends.front()->target, 10 * resabs); };
+    const auto agrees = [&](const End* end) {
+        return is_equal(end->target, ends.front()->target, 10 * resabs);
+    };
     const auto goes_along = [&](const COEDGE* coedge) {
         return moving_.contains(coedge->edge()) || std::ranges::any_of(ends, [&](const End* end) {
                    return end->follows_neighbour && end->neighbour() == coedge;
@@ -210,13 +221,15 @@ void Extender::stretch_neighbours(const std::vector<const End*>& ends) {
     for (const End* end : ends) {
         if (!end->follows_neighbour) continue;
         COEDGE* coedge = end->neighbour();
-        auto known = std::ranges::find(stretches_, coedge->edge(), [](const Stretch& s) { return s.coedge->edge(); });
+        auto known =
+            std::ranges::find(stretches_, coedge->edge(), [](const Stretch& s) { return s.coedge->edge(); });
         if (known == stretches_.end()) {
             const interval range = coedge->param_range();
             known = stretches_.insert(known, {coedge, Boundary(coedge), range.low(), range.high()});
         }
         const bool alike = known->coedge->reversed() == coedge->reversed();
-        (end->is_head == alike ? known->from : known->to) = alike ? end->neighbour_param : -end->neighbour_param;
+        (end->is_head == alike ? known->from : known->to) =
+            alike ? end->neighbour_param : -end->neighbour_param;
     }
 }
 
@@ -243,7 +256,8 @@ bool Extender::run() {
     for (ENTITY* edge : moving_) {
         COEDGE* coedge = static_cast<EDGE*>(edge)->coedge();
         offsets.push_back(offset_of(coedge));
-        for (const bool is_head : {false, true}) corners.add(ends.emplace_back(plan(coedge, is_head)).vertex());
+        for (const bool is_head : {false, true})
+            corners.add(ends.emplace_back(plan(coedge, is_head)).vertex());
     }
 
     std::vector<const End*> detached;
@@ -265,18 +279,21 @@ bool Extender::run() {
 
     const auto lay = [](const COEDGE* coedge, const Path& path, double from, double to) {
         require(from < to, kCannotExtend);
-        coedge->reversed() ? lay_along(coedge->edge(), path, to, from) : lay_along(coedge->edge(), path, from, to);
+        coedge->reversed() ? lay_along(coedge->edge(), path, to, from)
+                           : lay_along(coedge->edge(), path, from, to);
         fire_geometry_replaced(coedge->edge());
     };
     for (const Stretch& stretch : stretches_) {
-        lay(stretch.coedge, [&](double t) { return stretch.boundary.point(t); }, stretch.from, stretch.to);
+        lay(
+            stretch.coedge, [&](double t) { return stretch.boundary.point(t); }, stretch.from, stretch.to);
     }
     for (std::size_t i = 0; i < offsets.size(); ++i) {
         const End& tail = ends[2 * i];
         const Boundary before = tail.boundary;
         // Beyond its centre of curvature an offset runs backwards.
         const double t = before.range().mid(), dt = before.range().length() * resfit;
-        require(dot(offsets[i](t + dt) - offsets[i](t), before.point(t + dt) - before.point(t)) > 0, kCannotExtend);
+        require(dot(offsets[i](t + dt) - offsets[i](t), before.point(t + dt) - before.point(t)) > 0,
+                kCannotExtend);
         lay(tail.coedge, offsets[i], tail.param, ends[2 * i + 1].param);
     }
     return !detached.empty();
@@ -290,11 +307,14 @@ void extend_edges(std::span<EDGE* const> edges, double distance) {
     BODY* body = body_of(edges.front());
     ENTITY_LIST faces;
     for (const EDGE* edge : edges) {
-        require(body && body_of(edge) == body && edge->equation() && edge->coedges().size() == 1 && edge->coedge()->face());
+        require(body && body_of(edge) == body && edge->equation() && edge->coedges().size() == 1 &&
+                edge->coedge()->face());
         faces.add(edge->coedge()->face());
     }
     const StreamScope scope(body);
-    const auto area = [&] { return engine::guarded([&] { return engine::area_of(engine::shape_of(body)); }); };
+    const auto area = [&] {
+        return engine::guarded([&] { return engine::area_of(engine::shape_of(body)); });
+    };
     const double before = area();
 
     for (ENTITY* face : faces) continue_surface(static_cast<FACE*>(face), distance);

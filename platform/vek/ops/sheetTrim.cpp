@@ -1,5 +1,6 @@
 #include "platform/vek/ops/sheetTrim.h"
 
+#include "platform/vek/engine/commit.h"
 #include "platform/vek/engine/conversion.h"
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/geometry/surfaces.h"
@@ -10,14 +11,14 @@
 #include "platform/vek/ops/distance.h"
 #include "platform/vek/ops/orientation.h"
 #include "platform/vek/ops/primitives.h"
-#include "platform/vek/engine/commit.h"
 
 namespace VEK::ops {
 namespace {
 
 unit_vector placed_normal(const FACE* face, const position& point) {
     const transf placement = transform_of(face);
-    const unit_vector normal = transform_normal(face->equation()->point_normal(point * placement.inverse()), placement);
+    const unit_vector normal =
+        transform_normal(face->equation()->point_normal(point * placement.inverse()), placement);
     return face->reversed() ? -normal : normal;
 }
 
@@ -44,7 +45,8 @@ BODY* extended_tool(const BODY* tool, std::span<BODY* const> blanks) {
     const std::vector<FACE*> faces = faces_of(tool);
     if (faces.size() != 1 || faces.front()->equation()->as<spline>()) return nullptr;
     box region;
-    for (const BODY* blank : blanks) region |= engine::from_engine(engine::bounds_of(blank)) * blank->transform();
+    for (const BODY* blank : blanks)
+        region |= engine::from_engine(engine::bounds_of(blank)) * blank->transform();
     const std::unique_ptr<surface> support = transformed(*faces.front()->equation(), tool->transform());
     const std::optional<par_box> range = range_beyond(*support, region);
     if (!range) return nullptr;
@@ -65,7 +67,8 @@ std::vector<ToolContact> contacts_of(const COEDGE* coedge, const BODY* tool, dou
     const double t = edge.curve_range().interpolate(kOffCentre);
     const position point = edge.equation()->evaluate(t) * transform_of(coedge);
     const unit_vector tangent = edge.equation()->evaluate_tangent(t) * transform_of(coedge);
-    const vector inwards = cross(placed_normal(coedge->face(), point), coedge->reversed() == edge.reversed() ? tangent : -tangent);
+    const vector inwards = cross(placed_normal(coedge->face(), point),
+                                 coedge->reversed() == edge.reversed() ? tangent : -tangent);
 
     const double reach = 2 * std::max({tolerance, edge.tolerance(), resabs});
     const auto passes_through = [&](const ENTITY* part) {

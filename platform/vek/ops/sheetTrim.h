@@ -11,8 +11,8 @@ namespace VEK::ops {
 /// The faces of `body` in groups that hang together over edges other than `barriers`, in the body's order.
 std::vector<std::vector<FACE*>> face_groups(const BODY* body, const ENTITY_LIST& barriers);
 
-/// A new sheet on the analytic surface of a tool of one face, which reaches past all of `blanks`. Null for any other
-/// tool.
+/// A new sheet on the analytic surface of a tool of one face, which reaches past all of `blanks`. Null for
+/// any other tool.
 BODY* extended_tool(const BODY* tool, std::span<BODY* const> blanks);
 
 enum class ToolRelation { kOutside = 0, kInside = 1, kAlong = 2 };

@@ -24,7 +24,8 @@ BODY* skin(std::span<const std::vector<COEDGE*>> sections) {
         for (const COEDGE* coedge : section) {
             require_alive(coedge);
             require(coedge->edge()->equation() != nullptr, error::kEdgeWithoutCurve);
-            for (const TopoDS_Edge& piece : engine::edges_in(engine::shape_of(coedge))) engine::add_to(wire, piece);
+            for (const TopoDS_Edge& piece : engine::edges_in(engine::shape_of(coedge)))
+                engine::add_to(wire, piece);
             options.references.push_back(coedge->edge());
         }
         wire.Closed(section.front()->start() == section.back()->end());
@@ -33,7 +34,8 @@ BODY* skin(std::span<const std::vector<COEDGE*>> sections) {
     }
 
     const engine::Result result = engine::guarded([&] {
-        BRepOffsetAPI_ThruSections loft(/*isSolid=*/false, /*ruled=*/sections.size() == 2, Precision::Confusion());
+        BRepOffsetAPI_ThruSections loft(/*isSolid=*/false, /*ruled=*/sections.size() == 2,
+                                        Precision::Confusion());
         engine::Provenance copies;
         TopoDS_Shape placed = engine::empty_compound();
         for (std::size_t i = 0; i < wires.size(); ++i) {

@@ -67,8 +67,9 @@ void SelfFusion::add_faces(const Fuse& fuse, const ENTITY_LIST& parts) {
     engine::ShapeMap<std::size_t> index_of;
     for (const FACE* face : patch_.old_faces) {
         for (const TopoDS_Face& original : engine::pieces_of(face)) {
-            for (const TopoDS_Face& piece :
-                 parts.contains(face) ? fuse.pieces(original) : std::vector{fuse.with_split_edges(original)}) {
+            for (const TopoDS_Face& piece : parts.contains(face)
+                                                ? fuse.pieces(original)
+                                                : std::vector{fuse.with_split_edges(original)}) {
                 if (!parts.contains(face)) provenance_.add_modified(original, piece);
                 const auto [entry, is_new] = index_of.emplace(piece, patch_.faces.size());
                 if (is_new) {
@@ -112,7 +113,8 @@ std::vector<EDGE*> SelfFusion::commit() const {
             const auto former = former_uses_.find(piece);
             if (!edge || seen.contains(edge)) continue;
             seen.add(edge);
-            if (former == former_uses_.end() || edge->coedges().size() > former->second) joints.push_back(edge);
+            if (former == former_uses_.end() || edge->coedges().size() > former->second)
+                joints.push_back(edge);
         }
     }
     return joints;

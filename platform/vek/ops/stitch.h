@@ -1,9 +1,9 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "platform/vek/model/fwd.h"
-#include <vector>
 
 namespace VEK::ops {
 
@@ -21,8 +21,8 @@ struct StitchOptions {
 /// single-sided and opposed.
 void stitch(BODY* body, std::span<BODY* const> others = {}, const StitchOptions& options = {});
 
-/// Splits some faces of `body` where they cross each other, and joins them there. Returns the edges in which faces
-/// meet that did not meet there before.
+/// Splits some faces of `body` where they cross each other, and joins them there. Returns the edges in which
+/// faces meet that did not meet there before.
 std::vector<EDGE*> imprint_on_itself(BODY* body, std::span<FACE* const> faces, double tolerance);
 
 }  // namespace VEK::ops
