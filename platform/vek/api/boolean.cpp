@@ -1,7 +1,9 @@
 #include "platform/vek/api/boolean.h"
 
 #include "platform/vek/api/detail/making.h"
+#include "platform/vek/model/attrib.h"
 #include "platform/vek/model/cellEntities.h"
+#include "platform/vek/model/walk.h"
 #include "platform/vek/model/history.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/ops/boolean.h"
@@ -15,6 +17,18 @@ using detail::making;
 using ops::BooleanKind;
 
 namespace {
+
+struct IntcoedState : EntityState {
+    FACE* face = nullptr;
+};
+
+/// Names the face that a coedge of a section lies in.
+class ATTRIB_INTCOED final : public Rolled<IntcoedState, ATTRIB> {
+public:
+    explicit ATTRIB_INTCOED(FACE* face) { edit().face = face; }
+    const char* type_name() const override { return "intcoed"; }
+    bool copyable() const override { return false; }
+};
 
 void require_two(const BODY* tool, const BODY* blank) {
     require_alive(tool);
@@ -145,10 +159,24 @@ outcome planar_slice(const BODY* body, const position& point, const unit_vector&
     return making(section, [&] { return ops::planar_slice(body, point, normal); });
 }
 
+bool get_face_from_intcoed_attrib(const COEDGE* coedge, FACE*& face) {
+    const ATTRIB_INTCOED* attrib = coedge ? find_attrib<ATTRIB_INTCOED>(coedge) : nullptr;
+    if (attrib) face = attrib->state().face;
+    return attrib != nullptr;
+}
+
 outcome slice(const BODY* tool, const BODY* blank, const std::optional<unit_vector>& normal, BODY*& section) {
     return making(section, [&] {
+        AnnotationRecord origins;
+        origins.start();
         BODY* found = ops::slice(tool, blank, {.normal = normal});
         require(found != nullptr, error::kNotFound);
+        for (COEDGE* coedge : coedges_of(found)) {
+            for (const Progenitor& origin : origins.progenitors(coedge->edge())) {
+                FACE* face = entity_cast<FACE>(origin.entity);
+                if (face && body_of(face) == blank) attach<ATTRIB_INTCOED>(coedge, face);
+            }
+        }
         return found;
     });
 }

@@ -7,7 +7,7 @@
 
 #include "platform/vek/math/outcome.h"
 #include "platform/vek/math/vector.h"
-#include "platform/vek/model/entityList.h"
+#include "platform/vek/model/errorInfo.h"
 
 // What a failed operation can say beyond its error number. Any entity here may be null.
 namespace VEK {
@@ -190,16 +190,6 @@ struct KAPI_BODY_FROM_T_SPLINE_SELF_INTERSECTION_RICH_ERROR : KAPI_RICH_ERROR {
     ENTITY* second = nullptr;
     /// The edges and vertices in which they meet.
     ENTITY_LIST intersections;
-};
-
-/// The older way to say where an operation failed: it rides on the outcome, and on its copies.
-struct edge_error_info : error_info {
-    ~edge_error_info() override;
-
-    ENTITY_LIST edges;
-    std::optional<position> where;
-    /// The edges are not such that cross-sections of a blend could be drawn on them.
-    bool no_preview = false;
 };
 
 namespace KAPI_LEGACY {

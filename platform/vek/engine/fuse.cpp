@@ -3,6 +3,10 @@
 #include <algorithm>
 
 #include <BOPAlgo_Builder.hxx>
+#include <BOPAlgo_PaveFiller.hxx>
+#include <BOPDS_DS.hxx>
+#include <BOPDS_Iterator.hxx>
+#include <BOPDS_Tools.hxx>
 #include <BOPTools_AlgoTools.hxx>
 #include <BOPTools_AlgoTools2D.hxx>
 #include <BRep_Tool.hxx>
@@ -14,7 +18,74 @@
 
 namespace VEK::engine {
 
+namespace {
+
+/// The pairs of shapes whose boxes meet, less those that only touch.
+class CrossingPairs : public BOPDS_Iterator {
+public:
+    explicit CrossingPairs(Fuse::Touching touching) : m_touching(std::move(touching)) {}
+
+private:
+    void Intersect(const Handle(IntTools_Context) & context, const bool oriented_boxes, const double fuzz) override {
+        BOPDS_Iterator::Intersect(context, oriented_boxes, fuzz);
+        ShapeMap<std::vector<TopoDS_Face>> faces_at;
+        for (const TopoDS_Shape& operand : myDS->Arguments()) {
+            for (const TopoDS_Face& face : faces_in(operand)) {
+                for (const TopoDS_Edge& edge : edges_in(face)) faces_at[edge].push_back(face);
+            }
+        }
+        drop(TopAbs_FACE, [&](const TopoDS_Shape& other, const TopoDS_Face& face) {
+            return m_touching(face, TopoDS::Face(other)) || m_touching(TopoDS::Face(other), face);
+        });
+        drop(TopAbs_EDGE, [&](const TopoDS_Shape& edge, const TopoDS_Face& face) {
+            return std::ranges::any_of(faces_at[edge], [&](const TopoDS_Face& other) { return m_touching(face, other); });
+        });
+    }
+
+    /// Drops the pairs of a shape of the given type and a face for which `unwanted` holds.
+    template <class Predicate>
+    void drop(TopAbs_ShapeEnum type, Predicate unwanted) {
+        BOPDS_VectorOfPair& pairs = myLists(BOPDS_Tools::TypeToInteger(type, TopAbs_FACE));
+        const BOPDS_VectorOfPair all = pairs;
+        pairs.Clear();
+        for (const BOPDS_Pair& pair : all) {
+            int other = 0;
+            int face = 0;
+            pair.Indices(other, face);
+            if (myDS->Shape(face).ShapeType() != TopAbs_FACE) std::swap(other, face);
+            if (!unwanted(myDS->Shape(other), TopoDS::Face(myDS->Shape(face)))) pairs.Append(pair);
+        }
+    }
+
+    Fuse::Touching m_touching;
+};
+
+class Intersector : public BOPAlgo_PaveFiller {
+public:
+    Fuse::Touching touching;
+
+private:
+    void Init(const Message_ProgressRange& range) override {
+        BOPAlgo_PaveFiller::Init(range);
+        if (HasErrors() || !touching) return;
+        delete std::exchange(myIterator, new CrossingPairs(touching));
+        myIterator->SetDS(myDS);
+        myIterator->Prepare(myContext, myUseOBB, myFuzzyValue);
+    }
+
+    /// The engine rebuilds only the faces that it has a record of, and one that only touches others would have none.
+    void PerformFF(const Message_ProgressRange& range) override {
+        for (int i = 0; touching && i < myDS->NbSourceShapes(); ++i) {
+            if (myDS->Rank(i) > 0 && myDS->ShapeInfo(i).ShapeType() == TopAbs_FACE) myDS->ChangeFaceInfo(i);
+        }
+        BOPAlgo_PaveFiller::PerformFF(range);
+    }
+};
+
+}  // namespace
+
 struct Fuse::Run {
+    Intersector intersector;
     BOPAlgo_Builder builder;
     std::vector<TopoDS_Shape> operands;
 
@@ -36,7 +107,7 @@ struct Fuse::Run {
     }
 };
 
-Fuse::Fuse(std::span<const TopoDS_Shape> operands, double fuzz, Meeting meeting)
+Fuse::Fuse(std::span<const TopoDS_Shape> operands, double fuzz, Meeting meeting, Touching touching)
     : m_run(std::make_unique<Run>()) {
     BOPAlgo_Builder& builder = m_run->builder;
     for (const TopoDS_Shape& operand : operands) {
@@ -46,11 +117,16 @@ Fuse::Fuse(std::span<const TopoDS_Shape> operands, double fuzz, Meeting meeting)
         builder.AddArgument(operand);
     }
     if (m_run->operands.size() < 2) return;
-    builder.SetNonDestructive(true);
+    Intersector& intersector = m_run->intersector;
+    intersector.touching = std::move(touching);
+    intersector.SetArguments(builder.Arguments());
+    intersector.SetNonDestructive(true);
+    intersector.SetFuzzyValue(fuzz);
+    if (meeting == Meeting::kEdgesOnly) intersector.SetGlue(BOPAlgo_GlueFull);
+    intersector.Perform(progress());
+    if (intersector.HasErrors()) throw Standard_Failure("the general fuse failed");
     builder.SetToFillHistory(false);
-    builder.SetFuzzyValue(fuzz);
-    if (meeting == Meeting::kEdgesOnly) builder.SetGlue(BOPAlgo_GlueFull);
-    builder.Perform(progress());
+    builder.PerformWithFiller(intersector, progress());
     if (builder.HasErrors()) throw Standard_Failure("the general fuse failed");
 }
 

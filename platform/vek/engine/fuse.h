@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -15,11 +16,14 @@ class Fuse {
 public:
     /// Whether faces are intersected, or only joined where their edges and vertices meet.
     enum class Meeting { kEverywhere, kEdgesOnly };
+    /// Whether the first face is known to meet the second, and its edges, only along edges that the operands have
+    /// already. The engine cannot follow the contact of tangent surfaces, but does find that an edge lies in a face.
+    using Touching = std::function<bool(const TopoDS_Face&, const TopoDS_Face&)>;
 
     /// Things within `fuzz` of each other meet. An operand is not tested against itself. Fails when the
     /// engine does.
     explicit Fuse(std::span<const TopoDS_Shape> operands, double fuzz = 0,
-                  Meeting meeting = Meeting::kEverywhere);
+                  Meeting meeting = Meeting::kEverywhere, Touching touching = {});
     ~Fuse();
 
     /// The pieces of a face or edge of an operand, oriented as it is.

@@ -18,4 +18,8 @@ inline constexpr error_code kBlendNotAttached = 12002;
 inline constexpr error_code kBlendCornerFailed = 12000;
 /// The face is no blend, or its supports do not meet once it is gone.
 inline constexpr error_code kBlendNotRemovable = 12020;
+/// None of the entities has a blend attribute.
+inline constexpr error_code kNothingToBlend = 12021;
+/// A support of a blend between faces is empty, or holds what is no face of the body.
+inline constexpr error_code kBadBlendSupport = 13026;
 }  // namespace VEK::error

@@ -1,0 +1,192 @@
+#include "platform/vek/ops/blend/detail/caps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
+#include <Bnd_Box2d.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
+#include <GeomLib.hxx>
+#include <Geom_BoundedSurface.hxx>
+#include <Geom_ConicalSurface.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
+#include <Precision.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+
+#include "platform/vek/math/constants.h"
+
+namespace VEK::ops::blend {
+namespace {
+
+/// In reaches of the blend. Not a round number, so that a cap's rim does not fall on an edge of the body.
+constexpr double kGrowth = 1.93;
+
+/// A point of an edge that lies in a strip.
+struct Intrusion {
+    TopoDS_Face face;  ///< Across the edge from the support.
+    gp_Pnt2d uv;
+};
+
+struct Extension {
+    TopoDS_Face face;
+    Bnd_Box2d range;
+    double length = 0.0;
+};
+
+Bnd_Box strip_bounds(const Track& track) {
+    constexpr int kSteps = 32;
+    const double from = track.stretches().front().from;
+    const double to = track.stretches().back().to;
+    Bnd_Box bounds;
+    for (int i = 0; i <= kSteps; ++i) bounds.Add(track.section(std::lerp(from, to, double(i) / kSteps)).crest());
+    bounds.Enlarge(2 * track.reach() + (to - from) / kSteps);
+    return bounds;
+}
+
+class IntrusionSearch {
+public:
+    IntrusionSearch(const Terrain& terrain, const Track& track, const engine::ShapeSet& blended)
+        : m_terrain(terrain), m_track(track), m_blended(blended), m_bounds(strip_bounds(track)) {}
+
+    /// Adds the intrusions along one loop of a support, and answers whether all of the loop is in the strip.
+    bool along(const TopoDS_Shape& loop, const TopoDS_Face& support, std::vector<Intrusion>& found) const {
+        bool enclosed = true;
+        for (const TopoDS_Edge& edge : engine::edges_in(loop)) enclosed &= along(edge, support, found);
+        return enclosed;
+    }
+
+private:
+    bool along(const TopoDS_Edge& edge, const TopoDS_Face& support, std::vector<Intrusion>& found) const {
+        const Convexity opposite = m_track.plan().convex ? Convexity::Concave : Convexity::Convex;
+        if (m_blended.contains(edge) || m_terrain.convexity(edge) != opposite) return false;
+        Bnd_Box bounds;
+        BRepBndLib::Add(edge, bounds, false);
+        if (bounds.IsOut(m_bounds)) return false;
+
+        const TopoDS_Face other = m_terrain.across(edge, support);
+        const double length = GCPnts_AbscissaPoint::Length(BRepAdaptor_Curve(edge));
+        const int steps = int(std::clamp(8 * length / m_track.reach(), 8.0, 256.0));
+        bool enclosed = true;
+        for (int i = 0; i <= steps; ++i) {
+            const double fraction = double(i) / steps;
+            const gp_Pnt point = frame_on(edge, fraction).Location();
+            const bool covered = !m_bounds.IsOut(point) && m_track.covers(point);
+            if (covered) found.push_back({other, parameters_on(other, edge, fraction)});
+            enclosed &= covered;
+        }
+        return enclosed;
+    }
+
+    const Terrain& m_terrain;
+    const Track& m_track;
+    const engine::ShapeSet& m_blended;
+    Bnd_Box m_bounds;
+};
+
+void grow(std::vector<Extension>& extensions, const Intrusion& intrusion, double length) {
+    auto extension =
+        std::ranges::find_if(extensions, [&](const Extension& e) { return share_surface(e.face, intrusion.face); });
+    if (extension == extensions.end()) extension = extensions.insert(extension, {intrusion.face});
+    gp_Pnt point;
+    gp_Vec du;
+    gp_Vec dv;
+    BRepAdaptor_Surface(intrusion.face, false).D1(intrusion.uv.X(), intrusion.uv.Y(), point, du, dv);
+    const gp_Vec2d margin(length / std::max(du.Magnitude(), resfit), length / std::max(dv.Magnitude(), resfit));
+    extension->range.Add(intrusion.uv.Translated(margin));
+    extension->range.Add(intrusion.uv.Translated(-margin));
+    extension->length = std::max(extension->length, length);
+}
+
+struct Range {
+    double low;
+    double high;
+
+    void keep_within(const Range& other) { *this = {std::max(low, other.low), std::min(high, other.high)}; }
+    bool exceeds(double period) const { return high - low > period - resfit; }
+    /// A cap that goes all the way round, or lies on a face that does, has its seam where the face has.
+    void fit_period(double period, const Range& face) {
+        if (face.exceeds(period)) {
+            *this = low < face.low || high > face.high ? face : *this;
+        } else if (exceeds(period)) {
+            const double start = (face.low + face.high - period) / 2;
+            *this = {start, start + period};
+        }
+    }
+};
+
+/// A spline is extended where the cap reaches beyond it. It keeps its parameters.
+Handle(Geom_Surface) reaching(Handle(Geom_Surface) surface, const Range& u, const Range& v, double length) {
+    if (const auto trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface)) surface = trimmed->BasisSurface();
+    if (!surface->IsKind(STANDARD_TYPE(Geom_BoundedSurface))) return surface;
+    double u0, u1, v0, v1;
+    surface->Bounds(u0, u1, v0, v1);
+    const bool open_u = !surface->IsUClosed();
+    const bool open_v = !surface->IsVClosed();
+    const struct {
+        bool needed, in_u, after;
+    } sides[] = {{open_u && u.low < u0, true, false},
+                 {open_u && u.high > u1, true, true},
+                 {open_v && v.low < v0, false, false},
+                 {open_v && v.high > v1, false, true}};
+    for (const auto& side : sides) {
+        if (!side.needed) continue;
+        auto extended = Handle(Geom_BoundedSurface)::DownCast(surface->Copy());
+        GeomLib::ExtendSurfByLength(extended, length, 1, side.in_u, side.after);
+        surface = extended;
+    }
+    return surface;
+}
+
+TopoDS_Face extended_face(const Extension& extension) {
+    Range u{};
+    Range v{};
+    extension.range.Get(u.low, v.low, u.high, v.high);
+    TopLoc_Location place;
+    const Handle(Geom_Surface) surface = reaching(BRep_Tool::Surface(extension.face, place), u, v, extension.length);
+
+    Range face_u{};
+    Range face_v{};
+    BRepTools::UVBounds(extension.face, face_u.low, face_u.high, face_v.low, face_v.high);
+    Range all_u{};
+    Range all_v{};
+    surface->Bounds(all_u.low, all_u.high, all_v.low, all_v.high);
+    if (const auto cone = Handle(Geom_ConicalSurface)::DownCast(surface)) {
+        const double apex = -cone->RefRadius() / std::sin(cone->SemiAngle());
+        (face_v.low + face_v.high > 2 * apex ? all_v.low : all_v.high) = apex;
+    }
+    surface->IsUPeriodic() ? u.fit_period(surface->UPeriod(), face_u) : u.keep_within(all_u);
+    surface->IsVPeriodic() ? v.fit_period(surface->VPeriod(), face_v) : v.keep_within(all_v);
+
+    const TopoDS_Face face = BRepBuilderAPI_MakeFace(surface, u.low, u.high, v.low, v.high, Precision::Confusion());
+    return TopoDS::Face(face.Located(place).Oriented(extension.face.Orientation()));
+}
+
+}  // namespace
+
+std::vector<Cap> caps_for(const Terrain& terrain, std::span<const Track> tracks, bool enclosed_too) {
+    engine::ShapeSet blended;
+    for (const Track& track : tracks) blended.insert(track.plan().edges.begin(), track.plan().edges.end());
+
+    std::vector<Extension> extensions;
+    for (const Track& track : tracks) {
+        const IntrusionSearch search(terrain, track, blended);
+        for (const TopoDS_Face& support : track.faces()) {
+            for (TopExp_Explorer loop(support, TopAbs_WIRE); loop.More(); loop.Next()) {
+                std::vector<Intrusion> intrusions;
+                if (search.along(loop.Current(), support, intrusions) && !enclosed_too) continue;
+                for (const Intrusion& intrusion : intrusions) grow(extensions, intrusion, kGrowth * track.reach());
+            }
+        }
+    }
+    std::vector<Cap> caps;
+    for (const Extension& extension : extensions) caps.push_back({extended_face(extension), extension.face});
+    return caps;
+}
+
+}  // namespace VEK::ops::blend

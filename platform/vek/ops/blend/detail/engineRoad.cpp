@@ -1,0 +1,131 @@
+#include <algorithm>
+
+#include <BRepFilletAPI_MakeChamfer.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <TopoDS.hxx>
+
+#include "platform/vek/engine/check.h"
+#include "platform/vek/engine/guard.h"
+#include "platform/vek/math/constants.h"
+#include "platform/vek/ops/blend/blendErrors.h"
+#include "platform/vek/ops/blend/detail/edgeRoads.h"
+
+namespace VEK::ops::blend {
+namespace {
+
+bool is_plain(const EdgeBlend::End& end) {
+    return end.stop <= resabs && end.setback <= resabs && end.corner == BlendCorner::RollingBall;
+}
+
+/// The engine's fillet and chamfer alter their input, so they get a copy.
+class EngineRun {
+public:
+    EngineRun(const Terrain& terrain, std::span<const EdgeBlend> blends)
+        : m_terrain(terrain), m_blends(blends), m_copy(engine::working_copy(terrain.shape())) {}
+
+    BlendResult fillet() const {
+        BRepFilletAPI_MakeFillet maker(m_copy.shape);
+        for (const EdgeBlend& blend : m_blends) maker.Add(copy_of(blend.chain[0]));
+        for (const EdgeBlend& blend : m_blends) {
+            for (const TopoDS_Edge& edge : blend.chain) {
+                const int contour = maker.Contour(copy_of(edge));
+                require(contour != 0, error::kBlendNotAttached);
+                maker.SetRadius(blend.size.at(0.0), contour, copy_of(edge));
+            }
+        }
+        return build(maker);
+    }
+
+    BlendResult chamfer() const {
+        BRepFilletAPI_MakeChamfer maker(m_copy.shape);
+        for (const EdgeBlend& blend : m_blends) {
+            const TopoDS_Shape left = m_copy.provenance.images(m_terrain.sides(blend.chain[0])->left).front();
+            maker.Add(blend.size.at(0.0), blend.right_size.value_or(blend.size).at(0.0), copy_of(blend.chain[0]),
+                      TopoDS::Face(left));
+        }
+        return build(maker);
+    }
+
+private:
+    TopoDS_Edge copy_of(const TopoDS_Edge& edge) const { return TopoDS::Edge(m_copy.provenance.images(edge).front()); }
+
+    BlendResult build(BRepFilletAPI_LocalOperation& maker) const {
+        std::size_t wanted = 0;
+        for (const EdgeBlend& blend : m_blends) wanted += blend.chain.size();
+        std::size_t taken = 0;
+        for (int contour = 1; contour <= maker.NbContours(); ++contour) taken += maker.NbEdges(contour);
+        require(taken == wanted, error::kBlendNotAttached);
+        maker.Build(engine::progress());
+        require(maker.IsDone(), error::kBlendNotAttached);
+
+        BlendResult result;
+        result.shape = maker.Shape();
+        engine::check(result.shape, error::kBlendNotAttached, {.input = m_copy.shape, .no_self_intersection = true});
+        trace(maker, result);
+        return result;
+    }
+
+    /// The engine's history of edges is not to be trusted, and its history of faces only for those in the result.
+    void trace(BRepFilletAPI_LocalOperation& maker, BlendResult& result) const {
+        const std::vector<TopoDS_Face> faces = engine::faces_in(result.shape);
+        const engine::ShapeSet present(faces.begin(), faces.end());
+        const auto present_of = [&](const TopTools_ListOfShape& shapes) {
+            std::vector<TopoDS_Face> found;
+            for (const TopoDS_Shape& shape : shapes) {
+                if (const auto face = present.find(shape); face != present.end()) found.push_back(TopoDS::Face(*face));
+            }
+            return found;
+        };
+        engine::Provenance provenance;
+        const auto generate = [&](const TopoDS_Shape& original) {
+            const TopoDS_Shape copy = m_copy.provenance.images(original).front();
+            const std::vector<TopoDS_Face> made = present_of(maker.Generated(copy));
+            for (const TopoDS_Face& face : made) provenance.add_generated(copy, face, Role::Blend);
+            return made;
+        };
+
+        for (const TopoDS_Face& face : engine::faces_in(m_copy.shape)) {
+            if (present.contains(face)) continue;
+            for (const TopoDS_Face& image : present_of(maker.Modified(face))) provenance.add_modified(face, image);
+        }
+        engine::ShapeSet vertices;
+        for (const EdgeBlend& blend : m_blends) {
+            std::vector<TopoDS_Face>& of_blend = result.faces.emplace_back();
+            for (const TopoDS_Edge& edge : blend.chain) {
+                std::ranges::copy(generate(edge), std::back_inserter(of_blend));
+                for (const TopoDS_Vertex& vertex : engine::vertices_in(edge)) {
+                    if (!vertices.insert(vertex).second) continue;
+                    if (auto made = generate(vertex); !made.empty()) result.corners.push_back({vertex, std::move(made)});
+                }
+            }
+            require(!of_blend.empty(), error::kBlendNotAttached);
+        }
+        result.provenance = m_copy.provenance.then(provenance);
+    }
+
+    const Terrain& m_terrain;
+    std::span<const EdgeBlend> m_blends;
+    engine::Result m_copy;
+};
+
+}  // namespace
+
+bool suits_engine(const Terrain& terrain, std::span<const EdgeBlend> blends) {
+    const BlendProfile profile = blends[0].profile;
+    if (profile != BlendProfile::Round && profile != BlendProfile::Chamfer) return false;
+    return std::ranges::all_of(blends, [&](const EdgeBlend& blend) {
+        const bool whole_chain = continues(blend.chain.back(), blend.chain.front()) ||
+                                 (terrain.successor(blend.chain.back()).IsNull() &&
+                                  terrain.successor(reversed(blend.chain.front())).IsNull());
+        const bool sized = blend.size.is_constant() &&
+                           (!blend.right_size || (profile == BlendProfile::Chamfer && blend.right_size->is_constant()));
+        return blend.profile == profile && sized && whole_chain && is_plain(blend.start) && is_plain(blend.end);
+    });
+}
+
+BlendResult blend_by_engine(const Terrain& terrain, std::span<const EdgeBlend> blends) {
+    const EngineRun run(terrain, blends);
+    return blends[0].profile == BlendProfile::Chamfer ? run.chamfer() : run.fillet();
+}
+
+}  // namespace VEK::ops::blend

@@ -1,0 +1,181 @@
+#include <BRepBuilderAPI_NurbsConvert.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRep_Builder.hxx>
+#include <gtest/gtest.h>
+
+#include "platform/vek/ops/blend/blendErrors.h"
+#include "platform/vek/ops/blend/detail/edgeRoads.h"
+#include "tests/platform/vek/blend/blendShapes.h"
+
+namespace blend_test {
+namespace {
+
+using namespace VEK;
+using namespace VEK::ops;
+using enum BlendProfile;
+
+constexpr double k = kSpandrel;
+constexpr double c = kSpandrelCentre;
+const gp_Pnt kFrontTop{20, 0, 20};
+const gp_Pnt kLeftTop{0, 15, 20};
+const gp_Pnt kFrontLeft{0, 0, 10};
+
+/// What two rounds of radius 1 on edges that meet at a right angle take twice.
+constexpr double kMitre = 5.0 / 3 - kPi / 2;
+
+/// The volume between a round of radius 5 and the plane z = 20, over a disc of radius 2 centred on its edge.
+double over_disc() {
+    constexpr int kSteps = 4000;
+    double sum = 0;
+    for (int i = 0; i < kSteps; ++i) {
+        const double angle = (i + 0.5) * kPi / 2 / kSteps;
+        const double y = 2 * std::sin(angle);
+        sum += (5 - std::sqrt(25 - y * y)) * 8 * std::cos(angle) * std::cos(angle) * kPi / 2 / kSteps;
+    }
+    return sum;
+}
+
+struct Case {
+    const char* name;
+    std::function<TopoDS_Shape()> shape;
+    std::vector<gp_Pnt> edges;
+    EdgeBlend blend;
+    double gain;  ///< Of volume.
+    std::size_t faces;
+    double tolerance = 1e-6;
+};
+
+void PrintTo(const Case& given, std::ostream* out) { *out << given.name; }
+
+TopoDS_Shape box() { return block(); }
+TopoDS_Shape drum() { return rod({0, 0, 0}, 10, 20); }
+TopoDS_Shape tee() { return rod({-30, 0, 0}, 10, 60, {1, 0, 0}) + rod({0, 0, 0}, 5, 25); }
+TopoDS_Shape ell() { return block() - block({20, 10, -1}, {41, 31, 21}); }
+TopoDS_Shape pad() { return block() + block({10, 10, 20}, {30, 20, 30}); }
+
+// clang-format off
+const Case kCases[] = {
+    {"Edge", box, {kFrontTop}, {.size = 5}, -1000 * k, 7},
+    {"AllEdges", box, middles_of_edges(box()), {.size = 3}, 34 * 24 * 14 + 6 * 1628 + 684 * kPi - 24000, 26},
+    {"Mitre", box, {kFrontTop, kLeftTop}, {.size = 3}, -630 * k + 27 * kMitre, 8},
+    {"ReflexMitre", ell, {{30, 10, 20}, {20, 20, 20}}, {.size = 3}, -360 * k - 27 * kMitre, 10},
+    {"Rim", drum, {{10, 0, 20}}, {.size = 2}, -8 * kPi * k * (10 - 2 * c), 4},
+    {"WideRim", drum, {{10, 0, 20}}, {.size = 7}, -98 * kPi * k * (10 - 7 * c), 4, 1e-5},
+    {"Dome", drum, {{10, 0, 20}}, {.size = 10}, -1000 * kPi / 3, 3},
+    {"RimChamfer", drum, {{10, 0, 20}}, {.profile = Chamfer, .size = 2}, -4 * kPi * 28 / 3, 4},
+    {"UnevenChamfer", box, {kFrontTop}, {.profile = Chamfer, .size = 2, .right_size = 4}, -160, 7},
+    {"ChamferedCorner", box, {kFrontTop, kLeftTop, kFrontLeft}, {.profile = Chamfer, .size = 3}, -4.5 * 81 - 22.5, 10},
+    {"Inverted", box, {kFrontTop}, {.profile = Inverted, .size = 5}, -250 * kPi, 7},
+    {"Stops", box, {kFrontTop}, {.size = 5, .start = {.stop = 5}, .end = {.stop = 10}}, -625 * k, 9},
+    {"StopsOnRim", drum, {{10, 0, 20}}, {.size = 2, .start = {.stop = 5 * kPi}, .end = {.stop = 5 * kPi}},
+     -4 * kPi * k * (10 - 2 * c), 6},
+    {"Varying", box, {kFrontTop}, {.size = {{{0, 2}, {1, 4}}, SizeLaw::Transition::Linear}}, -k * 40 * 28 / 3, 7, 1e-2},
+    {"Kinked", box, {kFrontTop}, {.size = {{{0, 2}, {0.5, 4}, {1, 2}}, SizeLaw::Transition::Linear}}, -k * 40 * 28 / 3, 8, 3e-2},
+    {"Eased", box, {kFrontTop}, {.size = {{{0, 2}, {1, 4}}, SizeLaw::Transition::Eased}}, -k * 40 * 9.4857, 7, 1e-2},
+    {"CurvatureContinuous", box, {kFrontTop}, {.profile = CurvatureContinuous, .size = 5}, -1000 * k, 7, 0.5},
+    {"AcrossHole", [] { return box() - rod({20, 5, -1}, 2, 22); }, {kFrontTop}, {.size = 5}, -1000 * k + over_disc(), 8},
+    {"AlongBoss", [] { return box() + rod({20, 5, 20}, 2, 5); }, {kFrontTop}, {.size = 5}, -1000 * k + over_disc(), 9},
+    {"SwallowsBoss", [] { return box() + rod({20, 2, 20}, 1, 5); }, {kFrontTop}, {.size = 5}, -1000 * k - 5 * kPi, 7},
+    {"ConsumesFace", box, {kFrontTop}, {.size = 20}, -16000 * k, 6},
+    {"RunsOffFace", box, {kFrontTop}, {.size = 25},
+     -40 * (625 * k - (125 - 2.5 * std::sqrt(600) - 312.5 * std::asin(0.2))), 6},
+    {"RollsOnEdge", box, {kFrontTop}, {.size = 25, .roll_on_edges = true},
+     -40 * (10 * std::sqrt(600) - 312.5 * (std::acos(0.2) - std::sqrt(0.96))), 6},
+    {"RoundsMeet", [] { return block({0, 0, 0}, {40, 10, 20}); }, {kFrontTop, {20, 10, 20}}, {.size = 5}, -2000 * k, 7},
+    {"RoundsCross", [] { return block({0, 0, 0}, {40, 8, 20}); }, {kFrontTop, {20, 8, 20}}, {.size = 5},
+     -80 * (25 * k - (5 - 0.5 * std::sqrt(24) - 12.5 * std::asin(0.2))), 7},
+    {"Concave", bracket, {{10, 15, 10}}, {.size = 4}, 480 * k, 9},
+    {"ConcaveAcrossHole", [] { return bracket() - rod({15, 15, -1}, 2, 22); }, {{10, 15, 10}}, {.size = 5}, 750 * k - over_disc(), 10},
+    {"EndsOnWall", bracket, {{25, 0, 10}}, {.size = 4}, -480 * k, 9},
+    {"OneProngOfFork", [] { return box() - block({18, -1, -1}, {22, 20, 21}); }, {{9, 0, 20}}, {.size = 5}, -450 * k, 11},
+    {"FootOfPad", pad, {{20, 10, 20}, {20, 20, 20}, {10, 15, 20}, {30, 15, 20}}, {.size = 2}, 240 * k + 32 * kMitre, 15},
+    {"FootOfBoss", [] { return box() + rod({20, 15, 20}, 5, 8); }, {{25, 15, 20}}, {.size = 2}, 8 * kPi * k * (5 + 2 * c), 9},
+    {"TangentChain", [] { return rounded(box(), {kFrontLeft}, 8); }, {kFrontTop}, {.size = 2},
+     -4 * k * (54 + kPi / 2 * (8 - 2 * c)), 10},
+    {"OneOfTwoLumps", [] { return engine::compound_of(std::array{box(), rod({60, 0, 0}, 5, 5)}); }, {kFrontTop}, {.size = 5}, -1000 * k, 10},
+    {"Splines", [] { return BRepBuilderAPI_NurbsConvert(box()).Shape(); }, {kFrontTop}, {.size = 5}, -1000 * k, 7},
+    {"SplineBracket", [] { return BRepBuilderAPI_NurbsConvert(bracket()).Shape(); }, {{10, 15, 10}}, {.size = 4}, 480 * k, 11},
+    {"SplineRim", [] { return BRepBuilderAPI_NurbsConvert(drum()).Shape(); }, {{10, 0, 20}}, {.size = 2}, -8 * kPi * k * (10 - 2 * c), 4, 1e-3},
+    {"Tee", tee, {{5, 0, 10}}, {.size = 2}, 15.7, 6, 0.01},
+    {"TeeChamfer", tee, {{5, 0, 10}}, {.profile = Chamfer, .size = 1}, 15.0, 6, 0.1},
+    {"PiercedBall", [] { return BRepPrimAPI_MakeSphere(10).Shape() - rod({3, 0, -20}, 3, 40); }, {{0, 0, 10}}, {.size = 1}, -14.0, 3, 0.01},
+    {"SetBackCorner", box, {kFrontTop, kLeftTop, kFrontLeft}, {.size = 3, .start = {.corner = BlendCorner::Patch}, .end = {.corner = BlendCorner::Patch}},
+     -729 * k - 27 * (1 - kPi / 6), 10, 0.05},
+};
+// clang-format on
+
+class BlendByWedges : public testing::TestWithParam<Case> {};
+
+TEST_P(BlendByWedges, GivesTheTrueSolid) {
+    const Case& given = GetParam();
+    const TopoDS_Shape shape = given.shape();
+    const double before = volume(shape);
+    const BlendResult result =
+        blend::blend_by_wedges(blend::Terrain(shape), blends_at(shape, given.edges, given.blend), {});
+    EXPECT_TRUE(BRepCheck_Analyzer(result.shape).IsValid());
+    EXPECT_NEAR(volume(result.shape) - before, given.gain, given.tolerance * std::abs(given.gain));
+    EXPECT_EQ(engine::faces_in(result.shape).size(), given.faces);
+    EXPECT_DOUBLE_EQ(volume(shape), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(, BlendByWedges, testing::ValuesIn(kCases), [](const auto& info) { return info.param.name; });
+
+TEST(BlendEdges, KeepsAnEnclosedBossWhenAsked) {
+    const TopoDS_Shape shape = box() + rod({20, 2, 20}, 1, 5);
+    const auto blends = blends_at(shape, {kFrontTop}, {.size = 5});
+    const TopoDS_Shape result = blend_edges(shape, blends, {.preserve_features = true}).shape;
+    EXPECT_EQ(engine::faces_in(result).size(), 9u);
+    EXPECT_GT(volume(result), volume(shape) - 1000 * k);
+}
+
+TEST(BlendEdges, EndsFlatInsideATangentChain) {
+    const TopoDS_Shape shape = rounded(box(), {kFrontLeft}, 8);
+    std::vector<EdgeBlend> blends = blends_at(shape, {kFrontTop}, {.size = 2});
+    std::erase_if(blends[0].chain, [](const TopoDS_Edge& edge) { return blend::distance_to(edge, kFrontTop) > 1; });
+    EXPECT_NEAR(volume(shape) - volume(blend_edges(shape, blends).shape), 128 * k, 1e-6);
+}
+
+TEST(BlendEdges, RollsOverTheOddEdgeOfAMixedCorner) {
+    const TopoDS_Shape shape = ell();
+    const TopoDS_Shape result = rounded(shape, {{30, 10, 20}, {20, 20, 20}, {20, 10, 10}}, 3);
+    EXPECT_NEAR(volume(result) - volume(shape), 9 * k * (20 - 34 - kPi / 2 * (3 + 3 * c)), 1e-5);
+}
+
+TEST(BlendEdges, JoinsRoundsOfDifferentRadii) {
+    const TopoDS_Shape shape = box();
+    std::vector<EdgeBlend> blends = blends_at(shape, {kFrontTop, kLeftTop, kFrontLeft}, {.size = 2});
+    blends[1].size = 3;
+    blends[2].size = 4;
+    const BlendResult result = blend_edges(shape, blends);
+    EXPECT_EQ(result.corners.size(), 1u);
+    EXPECT_NEAR(24000 - volume(result.shape), k * (160 + 270 + 320), 10);
+}
+
+TEST(BlendEdges, FallsBackOnTheEngineForASheet) {
+    const TopoDS_Shape solid = box();
+    TopoDS_Shell sheet;
+    BRep_Builder().MakeShell(sheet);
+    for (const gp_Pnt& point : {gp_Pnt(20, 15, 20), gp_Pnt(20, 0, 10)}) engine::add_to(sheet, face_at(solid, point));
+    EXPECT_EQ(engine::faces_in(rounded(sheet, {kFrontTop}, 5)).size(), 3u);
+}
+
+TEST(BlendEdges, RefusesWhatDoesNotFit) {
+    const auto error_of = [](const TopoDS_Shape& shape, const std::vector<gp_Pnt>& edges, const EdgeBlend& blend) {
+        try {
+            blend_edges(shape, blends_at(shape, edges, blend));
+            return 0;
+        } catch (const Failure& failure) {
+            return failure.error_number();
+        }
+    };
+    EXPECT_EQ(error_of(box(), {kFrontTop}, {.size = 50}), error::kBlendTooLarge);
+    EXPECT_EQ(error_of(box(), {kFrontTop}, {.profile = Chamfer, .size = 50}), error::kBlendTooLarge);
+    EXPECT_EQ(error_of(box(), middles_of_edges(box()), {.size = 12}), error::kBlendTooLarge);
+    EXPECT_EQ(error_of(drum(), {{10, 0, 20}}, {.size = 12}), error::kNoRollingBall);
+    EXPECT_EQ(error_of(box(), {kFrontTop}, {.size = 0}), error::kBadBlendSize);
+    EXPECT_EQ(error_of(box(), {kFrontTop}, {.size = 1, .start = {.stop = 30}, .end = {.stop = 30}}), error::kBadBlendSize);
+}
+
+}  // namespace
+}  // namespace blend_test
