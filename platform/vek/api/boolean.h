@@ -91,8 +91,8 @@ outcome copy_cell(CELL* cell, BODY*& body);
 outcome planar_slice(const BODY* body, const position& point, const unit_vector& normal, BODY*& section);
 /// Whether `slice` has noted a face on the coedge, and that face.
 bool get_face_from_intcoed_attrib(const COEDGE* coedge, FACE*& face);
-/// As `KAPI_BOOLEAN::do_slice`, but fails where the bodies do not meet. Each coedge that runs across a face of
-/// `blank` gets an attribute that names the face; it is neither copied nor saved.
+/// As `KAPI_BOOLEAN::do_slice`, but fails where the bodies do not meet. Each coedge that runs across a face
+/// of `blank` gets an attribute that names the face; it is neither copied nor saved.
 outcome slice(const BODY* tool, const BODY* blank, const std::optional<unit_vector>& normal, BODY*& section);
 /// A null list stands for all faces of its body. `section` is null where they do not meet.
 outcome slice_selected_faces(const BODY* tool, const vek_array<FACE*>* tool_faces, const BODY* blank,

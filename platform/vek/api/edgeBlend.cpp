@@ -46,7 +46,8 @@ std::unique_ptr<KAPI_RICH_ERROR> describe(EDGE* edge, error_code number) {
     error->highlighted_edge = {edge};
     for (const COEDGE* coedge : edge->coedges()) {
         BODY*& side = (coedge->reversed() ? error->right : error->left).body;
-        if (coedge->face() && !side) KAPI_CONSTRUCT::sheet_from_faces(std::array{coedge->face()}, side).ignore();
+        if (coedge->face() && !side)
+            KAPI_CONSTRUCT::sheet_from_faces(std::array{coedge->face()}, side).ignore();
     }
     return error;
 }
@@ -62,7 +63,8 @@ KAPI_edge_blend::blend_seq::blend_seq() : blend_(std::make_unique<SequenceBlend>
 KAPI_edge_blend::blend_seq::~blend_seq() = default;
 
 KAPI_edge_blend::blend_seq::end_data KAPI_edge_blend::blend_seq::end(bool at_start) const {
-    const ops::EdgeSequence::Link& link = at_start ? blend_->sequence.links.front() : blend_->sequence.links.back();
+    const ops::EdgeSequence::Link& link =
+        at_start ? blend_->sequence.links.front() : blend_->sequence.links.back();
     return {link.edge, at_start != link.reversed};
 }
 
@@ -91,7 +93,8 @@ void KAPI_edge_blend::append(std::span<EDGE* const> edges, const Shaper& shape) 
     std::vector<std::unique_ptr<blend_seq>> added;
     for (const ops::EdgeSequence& sequence : ops::smooth_sequences(edges)) {
         blend_seq& seq = *added.emplace_back(new blend_seq);
-        std::ranges::copy_if(edges, std::back_inserter(seq.edges_), [&](EDGE* edge) { return sequence.find(edge); });
+        std::ranges::copy_if(edges, std::back_inserter(seq.edges_),
+                             [&](EDGE* edge) { return sequence.find(edge); });
         seq.number_ = ++last_number_;
         seq.blend_->sequence = sequence;
         shape(*seq.blend_, seq.edges_.front());
@@ -107,15 +110,18 @@ void KAPI_edge_blend::append(std::span<EDGE* const> edges, const Shaper& shape) 
 void KAPI_edge_blend::release(const ENTITY_LIST& edges) {
     const auto is_released = [&](const EDGE* edge) { return edges.contains(edge); };
     const auto is_hit = [&](const auto& seq) { return std::ranges::any_of(seq->edges_, is_released); };
-    for (auto hit = sequences_.begin(); (hit = std::ranges::find_if(sequences_, is_hit)) != sequences_.end();) {
+    for (auto hit = sequences_.begin();
+         (hit = std::ranges::find_if(sequences_, is_hit)) != sequences_.end();) {
         std::vector<EDGE*> rest = (*hit)->edges_;
         std::erase_if(rest, is_released);
         const SequenceBlend old = *(*hit)->blend_;
         require(rest.empty() || old.blend.size.is_constant());
         sequences_.erase(hit);
         append(rest, [&](SequenceBlend& part, const EDGE* edge) {
-            part.blend = {.profile = old.blend.profile, .size = old.blend.size, .right_size = old.blend.right_size};
-            if (part.blend.right_size && part.sequence.find(edge)->reversed != old.sequence.find(edge)->reversed) {
+            part.blend = {
+                .profile = old.blend.profile, .size = old.blend.size, .right_size = old.blend.right_size};
+            if (part.blend.right_size &&
+                part.sequence.find(edge)->reversed != old.sequence.find(edge)->reversed) {
                 std::swap(part.blend.size, *part.blend.right_size);
             }
         });
@@ -126,7 +132,8 @@ outcome KAPI_edge_blend::add(const ENTITY_LIST& edges, const Shaper& shape) {
     return catch_failure([&] { append(edges_to_blend(edges), shape); });
 }
 
-outcome KAPI_edge_blend::set_const_blends(const ENTITY_LIST& edges, double radius, bool curvature_continuous) {
+outcome KAPI_edge_blend::set_const_blends(const ENTITY_LIST& edges, double radius,
+                                          bool curvature_continuous) {
     return add(edges, [&](SequenceBlend& seq, const EDGE*) {
         seq.blend = {.profile = round_profile(curvature_continuous), .size = checked(radius)};
     });
@@ -164,8 +171,8 @@ outcome KAPI_edge_blend::set_sided_chamfer(const ENTITY_LIST& edges, double left
     return set_chamfer_v215(edges, left, right, 0.0, 0.0);
 }
 
-outcome KAPI_edge_blend::set_chamfer_v215(const ENTITY_LIST& edges, double left, double right, double left_at_end,
-                                          double right_at_end) {
+outcome KAPI_edge_blend::set_chamfer_v215(const ENTITY_LIST& edges, double left, double right,
+                                          double left_at_end, double right_at_end) {
     return add(edges, [&](SequenceBlend& seq, const EDGE* first) {
         detail::shape_chamfer(seq, first, {left, right, left_at_end, right_at_end});
     });
@@ -230,14 +237,16 @@ std::vector<SequenceBlend> KAPI_edge_blend::planned_blends() const {
     return blends;
 }
 
-outcome KAPI_edge_blend::make(const std::vector<SequenceBlend>& blends, const std::vector<blend_seq*>& sequences) {
+outcome KAPI_edge_blend::make(const std::vector<SequenceBlend>& blends,
+                              const std::vector<blend_seq*>& sequences) {
     using Tag = KAPI_BLEND::blend_id_tag;
     return recorded_call([&] {
         const ops::BlendedFaces made = ops::blend_bodies(blends, {options_.preserve_features});
         warning_ = made.consumed_faces ? kFacesConsumed : 0;
         if (!tracking_) return;
         for (std::size_t i = 0; i < sequences.size(); ++i) {
-            for (const FACE* face : made.of_sequence[i]) tags_[face] = {Tag::kEdgeBlend, sequences[i]->number_};
+            for (const FACE* face : made.of_sequence[i])
+                tags_[face] = {Tag::kEdgeBlend, sequences[i]->number_};
         }
         for (const auto& [face, vertex] : made.at_vertex) {
             tags_[face] = {Tag::kVertexBlend, Tag::kNone, vertex_blend(vertex).number};
@@ -247,7 +256,8 @@ outcome KAPI_edge_blend::make(const std::vector<SequenceBlend>& blends, const st
 
 /// Finds the sequences that are at fault, and returns the failure with their edges.
 outcome KAPI_edge_blend::blame(const std::vector<SequenceBlend>& blends, const outcome& failure) {
-    const std::vector<ops::Misfit> misfits = detail::misfits_after(failure, blends, {options_.preserve_features});
+    const std::vector<ops::Misfit> misfits =
+        detail::misfits_after(failure, blends, {options_.preserve_features});
     for (const ops::Misfit& misfit : misfits) {
         sequences_[misfit.index]->outcome_ = ops::outcome_of({&misfit, 1}, blends);
         for (EDGE* edge : sequences_[misfit.index]->edges_) {
@@ -293,7 +303,9 @@ outcome KAPI_edge_blend::compute(compute_mode mode, ENTITY_LIST* unconsumed, out
     if (!result.ok() && !blends.empty()) result = blame(blends, result);
     if (blend_outcome) *blend_outcome = result;
     if (mode == compute_mode::kWithCallback && callback_) tell_callback(result);
-    return mode == compute_mode::kPartial && !result.ok() && !blends.empty() ? make_the_rest(blends, unconsumed) : result;
+    return mode == compute_mode::kPartial && !result.ok() && !blends.empty()
+               ? make_the_rest(blends, unconsumed)
+               : result;
 }
 
 outcome KAPI_edge_blend::preview(BODY*& sheet) {
@@ -310,12 +322,14 @@ outcome KAPI_edge_blend::extract_seqs(const ENTITY_LIST& edges, vek_array<ENTITY
 
 outcome KAPI_edge_blend::sort_edge_seq(const ENTITY_LIST& edges, vek_array<EDGE*>& sorted,
                                        vek_array<bool>& reversed, seq_closure& closure) {
-    return catch_failure([&] { report(ops::connected_sequence(edges_to_blend(edges)), sorted, reversed, closure); });
+    return catch_failure(
+        [&] { report(ops::connected_sequence(edges_to_blend(edges)), sorted, reversed, closure); });
 }
 
 outcome KAPI_edge_blend::smooth_edge_seq(EDGE* edge, vek_array<EDGE*>& chain, vek_array<bool>& reversed,
                                          seq_closure& closure, bool forwards, bool backwards) {
-    return catch_failure([&] { report(ops::smooth_continuation(edge, forwards, backwards), chain, reversed, closure); });
+    return catch_failure(
+        [&] { report(ops::smooth_continuation(edge, forwards, backwards), chain, reversed, closure); });
 }
 
 }  // namespace VEK

@@ -46,8 +46,8 @@ struct blend_options {
 
 }  // namespace KAPI_BLEND
 
-/// Rounds and chamfers edges. Each setter strings its edges into smooth sequences, and takes them out of any that
-/// they were in. Only the given edges are blended, and not what continues them.
+/// Rounds and chamfers edges. Each setter strings its edges into smooth sequences, and takes them out of any
+/// that they were in. Only the given edges are blended, and not what continues them.
 class KAPI_edge_blend : public KAPI, public KAPI_RICH_ERROR_INTERFACE {
 public:
     class blend_seq {
@@ -115,8 +115,8 @@ public:
     outcome set_const_blends(const ENTITY_LIST& edges, double radius, bool curvature_continuous);
     /// The blend is the arc of `radius` about the edge.
     outcome set_inverted_blends(const ENTITY_LIST& edges, double radius);
-    /// Each radius holds at a fraction of the parameter range of an edge. Between them it changes linearly, or with
-    /// `smooth` along a spline that is level at the ends.
+    /// Each radius holds at a fraction of the parameter range of an edge. Between them it changes linearly,
+    /// or with `smooth` along a spline that is level at the ends.
     outcome set_vr_blends(const ENTITY_LIST& edges, std::span<const double> fractions,
                           std::span<EDGE* const> point_edges, std::span<const double> radii, bool smooth,
                           bool curvature_continuous);
@@ -131,7 +131,8 @@ public:
     KAPI_BLEND::blend_options& get_blend_options() { return options_; }
     outcome set_default_corner_type(corner_type type);
     outcome set_vertex_blend_type(VERTEX* vertex, corner_type type);
-    /// The blends of `edges` give way to a patch at these distances from `vertex`, or further back where they must.
+    /// The blends of `edges` give way to a patch at these distances from `vertex`, or further back where they
+    /// must.
     outcome set_vertex_blend_setbacks_v216(VERTEX* vertex, std::span<const double> distances,
                                            std::span<EDGE* const> edges);
     /// Not owned; null for none.
@@ -153,8 +154,8 @@ public:
     /// Splits `edges` into smooth sequences.
     static outcome extract_seqs(const ENTITY_LIST& edges, vek_array<ENTITY_LIST>& sequences);
     /// Puts `edges` into one chain, which runs as the first of them does. Fails if they branch or fall apart.
-    static outcome sort_edge_seq(const ENTITY_LIST& edges, vek_array<EDGE*>& sorted, vek_array<bool>& reversed,
-                                 seq_closure& closure);
+    static outcome sort_edge_seq(const ENTITY_LIST& edges, vek_array<EDGE*>& sorted,
+                                 vek_array<bool>& reversed, seq_closure& closure);
     /// `edge` with the edges that go on smoothly from its end, its start or both, running as it does.
     static outcome smooth_edge_seq(EDGE* edge, vek_array<EDGE*>& chain, vek_array<bool>& reversed,
                                    seq_closure& closure, bool forwards, bool backwards);

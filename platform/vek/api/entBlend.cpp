@@ -24,14 +24,16 @@ struct KAPI_ENT_BLEND::Site {
     ops::FaceBlendOptions options;
 };
 
-KAPI_ENT_BLEND::KAPI_ENT_BLEND(BODY* body, std::size_t support_count) : body_(body), supports_(support_count) {}
+KAPI_ENT_BLEND::KAPI_ENT_BLEND(BODY* body, std::size_t support_count)
+    : body_(body), supports_(support_count) {}
 
 KAPI_ENT_BLEND::~KAPI_ENT_BLEND() = default;
 
 outcome KAPI_ENT_BLEND::add_helppoint(const helppoint& point, support side) {
     return catch_failure([&] {
         require_alive(point.face);
-        require(body_of(point.face) == body_ && std::size_t(side) < supports_.size(), error::kBadBlendSupport);
+        require(body_of(point.face) == body_ && std::size_t(side) < supports_.size(),
+                error::kBadBlendSupport);
         supports_[std::size_t(side)].points.push_back(point);
     });
 }
@@ -66,7 +68,8 @@ ops::BlendResult KAPI_ENT_BLEND::blended() const {
         require(!given.points.empty(), error::kBadBlendSupport);
         ops::BallSupport& faces = site.supports.emplace_back();
         for (const helppoint& point : given.points) {
-            require(point.face && point.face->alive() && body_of(point.face) == body_, error::kBadBlendSupport);
+            require(point.face && point.face->alive() && body_of(point.face) == body_,
+                    error::kBadBlendSupport);
             for (const TopoDS_Face& piece : engine::pieces_of(point.face)) {
                 faces.faces.push_back(TopoDS::Face(placement.images(piece).front()));
             }

@@ -89,8 +89,8 @@ private:
     double radius_ = 0.0;
 };
 
-/// The round that touches three supports. The two that face away from each other most are its sides, in whatever
-/// order they are given, and it replaces the third.
+/// The round that touches three supports. The two that face away from each other most are its sides, in
+/// whatever order they are given, and it replaces the third.
 class KAPI_FULLROUND_BLEND final : public KAPI_ENT_BLEND {
 public:
     explicit KAPI_FULLROUND_BLEND(BODY* body) : KAPI_ENT_BLEND(body, 3) {}

@@ -25,7 +25,8 @@ using ops::SizeLaw;
 
 template <class Attrib>
 Attrib* newest(const ENTITY* entity) {
-    const std::vector<Attrib*> attribs = entity && entity->alive() ? find_attribs<Attrib>(entity) : std::vector<Attrib*>();
+    const std::vector<Attrib*> attribs =
+        entity && entity->alive() ? find_attribs<Attrib>(entity) : std::vector<Attrib*>();
     return attribs.empty() ? nullptr : attribs.back();
 }
 
@@ -43,7 +44,8 @@ const BlendShare* share_of(const EDGE* edge, Predicate wanted) {
 void mark(const SequenceBlend& marked, const char* type_name) {
     const auto blend = std::make_shared<const ops::EdgeBlend>(marked.blend);
     for (EDGE* edge : marked.sequence.edges()) {
-        const std::array fractions{marked.sequence.fraction_at(edge, 0.0), marked.sequence.fraction_at(edge, 1.0)};
+        const std::array fractions{marked.sequence.fraction_at(edge, 0.0),
+                                   marked.sequence.fraction_at(edge, 1.0)};
         attach<ATTRIB_EDGE_BLEND>(edge, type_name, BlendShare{blend, fractions});
     }
 }
@@ -63,17 +65,23 @@ std::unique_ptr<curve> curve_of(const EdgeSequence::Link& link) {
 }
 
 std::unique_ptr<curve> curve_along(const EdgeSequence& sequence) {
-    if (sequence.links.size() == 1) return curve_of(sequence.links.front());
+    if (sequence.links.size() == 1) {
+        std::unique_ptr<curve> path = curve_of(sequence.links.front());
+        if (path->periodic()) path->unlimit();
+        return path;
+    }
     return engine::guarded([&] {
         GeomConvert_CompCurveToBSplineCurve joined;
         for (const EdgeSequence::Link& link : sequence.links) {
             const std::unique_ptr<curve> part = curve_of(link);
             const engine::EngineCurveSpan span = engine::to_engine(*part, part->param_range());
-            const Handle(Geom_BoundedCurve) trimmed = new Geom_TrimmedCurve(span.geometry, span.first, span.last);
+            const Handle(Geom_BoundedCurve) trimmed =
+                new Geom_TrimmedCurve(span.geometry, span.first, span.last);
             require(joined.Add(trimmed, resfit, true), error::kBlendChainNotSmooth);
         }
         const Handle(Geom_Curve) spline = joined.BSplineCurve().get();
-        engine::CurveSpan whole = engine::to_equation(spline, spline->FirstParameter(), spline->LastParameter());
+        engine::CurveSpan whole =
+            engine::to_equation(spline, spline->FirstParameter(), spline->LastParameter());
         whole.equation->limit(whole.range);
         return std::move(whole.equation);
     });
@@ -88,7 +96,11 @@ outcome make_radius(var_radius definition, std::unique_ptr<var_radius>& radius) 
 
 outcome make_param_radius(var_radius::transition between, std::span<const double> params,
                           std::span<const double> radii, std::unique_ptr<var_radius>& radius) {
-    return make_radius({var_radius::basis::kCurveParameter, between, {params.begin(), params.end()}, {radii.begin(), radii.end()}}, radius);
+    return make_radius({var_radius::basis::kCurveParameter,
+                        between,
+                        {params.begin(), params.end()},
+                        {radii.begin(), radii.end()}},
+                       radius);
 }
 
 SizeLaw law_of(const var_radius& radius, const EdgeSequence& sequence, const curve& calibration) {
@@ -96,11 +108,17 @@ SizeLaw law_of(const var_radius& radius, const EdgeSequence& sequence, const cur
                                                     SizeLaw::Transition::Eased};
     const interval range = calibration.param_range();
     const double length = calibration.length(range.low(), range.high());
+    const auto share_before = [&](double t) { return calibration.length(range.low(), t) / length; };
+    // The range of a periodic curve need not start where its edge does.
+    const double origin =
+        share_before(calibration.param(sequence.links.front().start()->coords(), range.low()));
     std::vector<SizeLaw::Station> stations;
     for (std::size_t i = 0; i < radius.radii.size(); ++i) {
-        const bool is_fraction = radius.places_are == var_radius::basis::kFractionOfLength;
-        const double place = radius.places[i];
-        stations.push_back({is_fraction ? place : calibration.length(range.low(), place) / length, radius.radii[i]});
+        double fraction = radius.places[i];
+        if (radius.places_are == var_radius::basis::kCurveParameter)
+            fraction = share_before(fraction) - origin;
+        if (fraction < -resabs && sequence.is_closed()) fraction += 1;
+        stations.push_back({fraction, radius.radii[i]});
     }
     return checked(sequence.law_through(stations, kTransitions[std::size_t(radius.between)]));
 }
@@ -138,7 +156,8 @@ SequenceBlend blend_along(EdgeSequence sequence) {
     const auto plan_end = [](ops::EdgeBlend::End& end, const EdgeSequence::Link& link, bool at_start) {
         const auto* corner = newest<ATTRIB_VERTEX_BLEND>(at_start ? link.start() : link.end());
         const double setback = std::max(end.setback, share_of(link.edge).setbacks[at_start == link.reversed]);
-        end = corner ? ops::EdgeBlend::End{.setback = setback, .corner = corner->corner()} : ops::EdgeBlend::End();
+        end = corner ? ops::EdgeBlend::End{.setback = setback, .corner = corner->corner()}
+                     : ops::EdgeBlend::End();
     };
     plan_end(planned.blend.start, sequence.links.front(), true);
     plan_end(planned.blend.end, sequence.links.back(), false);
@@ -157,7 +176,8 @@ std::vector<SequenceBlend> blends_of(const ENTITY_LIST& entities) {
         std::vector<EDGE*> alike = waiting;
         std::erase_if(alike, [&](const EDGE* edge) { return share_of(edge).blend.get() != &blend; });
         const bool constant = blend.size.is_constant() && blend.right_size.value_or(blend.size).is_constant();
-        const EdgeSequence sequence = constant ? ops::smooth_sequences(alike).front() : sequence_with(alike.front());
+        const EdgeSequence sequence =
+            constant ? ops::smooth_sequences(alike).front() : sequence_with(alike.front());
         std::erase_if(waiting, [&](const EDGE* edge) { return sequence.find(edge); });
         blends.push_back(blend_along(sequence));
     }
@@ -177,11 +197,13 @@ void consume_attribs(const SequenceBlend& blend) {
 outcome set_const_blends(const ENTITY_LIST& edges, double radius, blend_how how, cross_section_forms form) {
     const bool circular = form == cross_section_forms::kCircular;
     return brief_call([&] {
-        const ops::EdgeBlend blend{.profile = circular ? ops::BlendProfile::Round : ops::BlendProfile::CurvatureContinuous,
-                                   .size = checked(radius),
-                                   .roll_on_edges = how == blend_how::kRollOnEdges};
+        const ops::EdgeBlend blend{
+            .profile = circular ? ops::BlendProfile::Round : ops::BlendProfile::CurvatureContinuous,
+            .size = checked(radius),
+            .roll_on_edges = how == blend_how::kRollOnEdges};
         for (const EdgeSequence& sequence : ops::smooth_sequences(edges_to_blend(edges))) {
-            mark({sequence, blend}, circular ? ATTRIB_EDGE_BLEND::kRound : ATTRIB_EDGE_BLEND::kCurvatureContinuous);
+            mark({sequence, blend},
+                 circular ? ATTRIB_EDGE_BLEND::kRound : ATTRIB_EDGE_BLEND::kCurvatureContinuous);
         }
     });
 }
@@ -196,7 +218,8 @@ outcome set_velmora_chamfer(const ENTITY_LIST& edges, double left, double right,
         const std::vector<EDGE*> given = edges_to_blend(edges);
         for (const EdgeSequence& sequence : ops::smooth_sequences(given)) {
             SequenceBlend chamfer{sequence};
-            const EDGE* first = *std::ranges::find_if(given, [&](const EDGE* edge) { return sequence.find(edge); });
+            const EDGE* first =
+                *std::ranges::find_if(given, [&](const EDGE* edge) { return sequence.find(edge); });
             shape_chamfer(chamfer, first, {left, right, left_at_end, right_at_end});
             const bool constant = chamfer.blend.size.is_constant() && chamfer.blend.right_size->is_constant();
             mark(chamfer, constant ? ATTRIB_EDGE_BLEND::kChamfer : ATTRIB_EDGE_BLEND::kVariableChamfer);
@@ -204,7 +227,8 @@ outcome set_velmora_chamfer(const ENTITY_LIST& edges, double left, double right,
     });
 }
 
-outcome curve_from_smooth_edges(const ENTITY_LIST& edges, CURVE*& calibration, EDGE*& start_edge, EDGE*& end_edge) {
+outcome curve_from_smooth_edges(const ENTITY_LIST& edges, CURVE*& calibration, EDGE*& start_edge,
+                                EDGE*& end_edge) {
     return api_call([&] {
         const EdgeSequence sequence = only_sequence(edges);
         calibration = create<CURVE>(curve_along(sequence));
@@ -247,16 +271,17 @@ outcome make_positions_variable_radius(const CURVE* calibration, std::span<const
 outcome make_two_ends_radius(double left_start, double left_end, double right_start, double right_end,
                              std::unique_ptr<var_radius>& left, std::unique_ptr<var_radius>& right) {
     const auto from_to = [](double start, double end) {
-        return std::make_unique<var_radius>(
-            var_radius{var_radius::basis::kFractionOfLength, var_radius::transition::kLinear, {0.0, 1.0}, {start, end}});
+        return std::make_unique<var_radius>(var_radius{
+            var_radius::basis::kFractionOfLength, var_radius::transition::kLinear, {0.0, 1.0}, {start, end}});
     };
     left = from_to(left_start, left_end);
     right = from_to(right_start, right_end);
     return {};
 }
 
-outcome set_adv_blends(const ENTITY_LIST& edges, std::unique_ptr<var_radius> left, std::unique_ptr<var_radius> right,
-                       const CURVE* calibration, double start_setback, double end_setback) {
+outcome set_adv_blends(const ENTITY_LIST& edges, std::unique_ptr<var_radius> left,
+                       std::unique_ptr<var_radius> right, const CURVE* calibration, double start_setback,
+                       double end_setback) {
     return brief_call([&] {
         require_alive(calibration);
         require(left != nullptr, error::kNullInput);
@@ -293,7 +318,8 @@ double get_const_round_radius(const EDGE* edge) {
 }
 
 void get_const_chamfer_distances(const EDGE* edge, double& left, double& right) {
-    const BlendShare* share = share_of(edge, [](std::string_view name) { return name == ATTRIB_EDGE_BLEND::kChamfer; });
+    const BlendShare* share =
+        share_of(edge, [](std::string_view name) { return name == ATTRIB_EDGE_BLEND::kChamfer; });
     if (!share) return;
     left = share->blend->size.at(0.0);
     right = share->blend->right_size->at(0.0);
@@ -301,7 +327,8 @@ void get_const_chamfer_distances(const EDGE* edge, double& left, double& right) 
 }
 
 void get_variable_radius_end_radii(const EDGE* edge, double& start, double& end) {
-    const BlendShare* share = share_of(edge, [](std::string_view name) { return name == ATTRIB_EDGE_BLEND::kVariableRound; });
+    const BlendShare* share =
+        share_of(edge, [](std::string_view name) { return name == ATTRIB_EDGE_BLEND::kVariableRound; });
     if (!share) return;
     start = share->blend->size.at(share->fractions[0]);
     end = share->blend->size.at(share->fractions[1]);
@@ -341,7 +368,8 @@ outcome fix_blends(const ENTITY_LIST& entities, bool preserve_features, bool& co
 }
 
 outcome make_blend(const ENTITY_LIST& entities, bool preserve_features, const BODY* body) {
-    if (body && std::ranges::any_of(entities, [&](const ENTITY* entity) { return body_of(entity) != body; })) {
+    if (body &&
+        std::ranges::any_of(entities, [&](const ENTITY* entity) { return body_of(entity) != body; })) {
         return outcome(error::kBadArgument);
     }
     bool consumed_faces = false;
@@ -352,8 +380,10 @@ outcome preview_blends(const ENTITY_LIST& edges, BODY*& preview, ENTITY_LIST& fa
     std::vector<SequenceBlend> blends;
     const outcome result = api_call([&] { preview = ops::preview_blends(blends = blends_of(edges), {}); });
     if (result.ok() || blends.empty()) return result;
-    for (const ops::Misfit& misfit : misfits_after(result, blends, {})) failed.add_all(blends[misfit.index].sequence.edges());
-    std::erase_if(blends, [&](const SequenceBlend& blend) { return failed.contains(blend.sequence.links[0].edge); });
+    for (const ops::Misfit& misfit : misfits_after(result, blends, {}))
+        failed.add_all(blends[misfit.index].sequence.edges());
+    std::erase_if(blends,
+                  [&](const SequenceBlend& blend) { return failed.contains(blend.sequence.links[0].edge); });
     return blends.empty() ? result : api_call([&] { preview = ops::preview_blends(blends, {}); });
 }
 

@@ -28,7 +28,8 @@ Reach reach_of(KAPI_REBLEND::propagate_mode mode) {
 }
 
 /// The parameter of the face's own surface that follows the engine's `cross` on one of its pieces.
-blend_face::direction_type direction_of(const FACE* face, const TopoDS_Face& piece, ops::CrossParameter cross) {
+blend_face::direction_type direction_of(const FACE* face, const TopoDS_Face& piece,
+                                        ops::CrossParameter cross) {
     if (cross == ops::CrossParameter::None) return blend_face::kNoDirection;
     const gp_Pnt2d uv = engine::any_point(piece).uv;
     const Handle(Geom_Surface) geometry = BRep_Tool::Surface(piece);
@@ -56,18 +57,22 @@ struct KAPI_REBLEND::Work {
           }) {}
 
     bool is_blend(const FACE* face) const {
-        return std::ranges::any_of(engine::pieces_of(face), [&](const TopoDS_Face& f) { return recogniser.is_blend(f); });
+        return std::ranges::any_of(engine::pieces_of(face),
+                                   [&](const TopoDS_Face& f) { return recogniser.is_blend(f); });
     }
 
     blend_sequence expose(const ops::BlendSequence& found) {
-        const auto face_of = [&](const TopoDS_Face& piece) { return piece.IsNull() ? nullptr : index.face(piece); };
+        const auto face_of = [&](const TopoDS_Face& piece) {
+            return piece.IsNull() ? nullptr : index.face(piece);
+        };
         blend_sequence sequence{{}, face_of(found.start_corner), face_of(found.end_corner)};
         for (const TopoDS_Face& piece : found.faces) {
-            if (std::ranges::count(sequence.faces, face_of(piece)) == 0) sequence.faces.push_back(face_of(piece));
+            if (std::ranges::count(sequence.faces, face_of(piece)) == 0)
+                sequence.faces.push_back(face_of(piece));
         }
         if (found.profile == ops::BlendProfile::Round) {
-            sequence.radius_function =
-                &radii.emplace_back(scale * found.size.at(0.0), scale * found.size.at(1.0), found.size.is_constant());
+            sequence.radius_function = &radii.emplace_back(
+                scale * found.size.at(0.0), scale * found.size.at(1.0), found.size.is_constant());
         }
         return sequence;
     }
@@ -75,7 +80,8 @@ struct KAPI_REBLEND::Work {
     void require_unchanged() const {
         require_alive(body);
         const auto same = [](const TopoDS_Face& a, const TopoDS_Face& b) { return a.IsEqual(b); };
-        require(std::ranges::equal(engine::faces_in(engine::shape_of(body)), engine::faces_in(shape), same), error::kBadState);
+        require(std::ranges::equal(engine::faces_in(engine::shape_of(body)), engine::faces_in(shape), same),
+                error::kBadState);
     }
 
     BODY* body;
@@ -133,7 +139,8 @@ const blend_face* KAPI_REBLEND::get_blend_face_data(FACE* face) {
         const std::vector<TopoDS_Face>& pieces = engine::pieces_of(face);
         const ops::BlendNetwork found = work.recogniser.network_of(pieces);
         require(!found.sequences.empty());
-        const auto cross = engine::guarded([&] { return direction_of(face, pieces[0], work.recogniser.cross_parameter(pieces[0])); });
+        const auto cross = engine::guarded(
+            [&] { return direction_of(face, pieces[0], work.recogniser.cross_parameter(pieces[0])); });
         work.face_data.emplace(found.sequences[0].convex ? blend_face::kConvex : blend_face::kConcave, cross);
     });
     return result.ok() ? &*work_->face_data : nullptr;
@@ -177,7 +184,8 @@ outcome KAPI_REBLEND::compute() {
         work_->result.reset();
         for (std::size_t i = 0; i < work_->network.sequences_.size(); ++i) {
             const blend_radius_function* radius = work_->network.sequences_[i].radius_function;
-            if (radius && radius->is_const_radius()) work_->blends.sequences[i].size = radius->const_radius() / work_->scale;
+            if (radius && radius->is_const_radius())
+                work_->blends.sequences[i].size = radius->const_radius() / work_->scale;
         }
         work_->result = ops::restore_blends(*work_->bare, work_->blends);
     });

@@ -12,7 +12,8 @@ namespace VEK {
 /// The radius of one sequence of blend faces.
 class blend_radius_function {
 public:
-    blend_radius_function(double start, double end, bool constant) : start_(start), end_(end), constant_(constant) {}
+    blend_radius_function(double start, double end, bool constant)
+        : start_(start), end_(end), constant_(constant) {}
 
     bool is_const_radius() const { return constant_; }
     double const_radius() const { return start_; }
@@ -67,11 +68,13 @@ private:
 };
 
 /// Recognises blend faces by their geometry, and builds them again with other radii. The stages are: seeds,
-/// `propagate_blend_graph`, `prepare`, any number of times new radii and `compute`, and `commit` or `cancel`. Only
-/// `commit` changes the body. The network, its radius functions and the data of faces belong to the object.
+/// `propagate_blend_graph`, `prepare`, any number of times new radii and `compute`, and `commit` or `cancel`.
+/// Only `commit` changes the body. The network, its radius functions and the data of faces belong to the
+/// object.
 class KAPI_REBLEND : public KAPI {
 public:
-    /// How far the network reaches from its seeds. Blends beyond it that have to come off too go back as they were.
+    /// How far the network reaches from its seeds. Blends beyond it that have to come off too go back as they
+    /// were.
     enum class propagate_mode {
         kSequences = 0,
         kAcrossVertexBlends = 5,

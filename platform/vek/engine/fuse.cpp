@@ -26,7 +26,8 @@ public:
     explicit CrossingPairs(Fuse::Touching touching) : m_touching(std::move(touching)) {}
 
 private:
-    void Intersect(const Handle(IntTools_Context) & context, const bool oriented_boxes, const double fuzz) override {
+    void Intersect(const Handle(IntTools_Context) & context, const bool oriented_boxes,
+                   const double fuzz) override {
         BOPDS_Iterator::Intersect(context, oriented_boxes, fuzz);
         ShapeMap<std::vector<TopoDS_Face>> faces_at;
         for (const TopoDS_Shape& operand : myDS->Arguments()) {
@@ -38,7 +39,8 @@ private:
             return m_touching(face, TopoDS::Face(other)) || m_touching(TopoDS::Face(other), face);
         });
         drop(TopAbs_EDGE, [&](const TopoDS_Shape& edge, const TopoDS_Face& face) {
-            return std::ranges::any_of(faces_at[edge], [&](const TopoDS_Face& other) { return m_touching(face, other); });
+            return std::ranges::any_of(faces_at[edge],
+                                       [&](const TopoDS_Face& other) { return m_touching(face, other); });
         });
     }
 
@@ -73,7 +75,8 @@ private:
         myIterator->Prepare(myContext, myUseOBB, myFuzzyValue);
     }
 
-    /// The engine rebuilds only the faces that it has a record of, and one that only touches others would have none.
+    /// The engine rebuilds only the faces that it has a record of, and one that only touches others would
+    /// have none.
     void PerformFF(const Message_ProgressRange& range) override {
         for (int i = 0; touching && i < myDS->NbSourceShapes(); ++i) {
             if (myDS->Rank(i) > 0 && myDS->ShapeInfo(i).ShapeType() == TopAbs_FACE) myDS->ChangeFaceInfo(i);

@@ -16,8 +16,9 @@ class Fuse {
 public:
     /// Whether faces are intersected, or only joined where their edges and vertices meet.
     enum class Meeting { kEverywhere, kEdgesOnly };
-    /// Whether the first face is known to meet the second, and its edges, only along edges that the operands have
-    /// already. The engine cannot follow the contact of tangent surfaces, but does find that an edge lies in a face.
+    /// Whether the first face is known to meet the second, and its edges, only along edges that the operands
+    /// have already. The engine cannot follow the contact of tangent surfaces, but does find that an edge
+    /// lies in a face.
     using Touching = std::function<bool(const TopoDS_Face&, const TopoDS_Face&)>;
 
     /// Things within `fuzz` of each other meet. An operand is not tested against itself. Fails when the

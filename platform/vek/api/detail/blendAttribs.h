@@ -61,7 +61,9 @@ public:
     explicit ATTRIB_VERTEX_BLEND(ops::BlendCorner corner) { edit().corner = corner; }
 
     const char* type_name() const override { return "vertex_blend"; }
-    void copy_to(ENTITY* new_owner, const CopyMap&) const override { attach<ATTRIB_VERTEX_BLEND>(new_owner, corner()); }
+    void copy_to(ENTITY* new_owner, const CopyMap&) const override {
+        attach<ATTRIB_VERTEX_BLEND>(new_owner, corner());
+    }
 
     ops::BlendCorner corner() const { return state().corner; }
 };

@@ -24,7 +24,9 @@ ops::SizeLaw checked(const ops::SizeLaw& law) {
 void shape_chamfer(ops::SequenceBlend& blend, const EDGE* reference, const ChamferSizes& sizes) {
     const bool varies = sizes.left_at_end > 0 && sizes.right_at_end > 0;
     const auto law = [&](double at_start, double at_end) {
-        return checked(varies ? ops::SizeLaw({{0.0, at_start}, {1.0, at_end}}, ops::SizeLaw::Transition::Linear) : at_start);
+        return checked(varies
+                           ? ops::SizeLaw({{0.0, at_start}, {1.0, at_end}}, ops::SizeLaw::Transition::Linear)
+                           : at_start);
     };
     blend.blend.profile = ops::BlendProfile::Chamfer;
     blend.blend.size = law(sizes.left, sizes.left_at_end);

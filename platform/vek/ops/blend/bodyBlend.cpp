@@ -69,9 +69,11 @@ void commit_group(const Group& group, const BlendResult& result, BlendedFaces& m
         }
         return faces;
     };
-    for (std::size_t k = 0; k < group.members.size(); ++k) made.of_sequence[group.members[k]] = entities_of(result.faces[k]);
+    for (std::size_t k = 0; k < group.members.size(); ++k)
+        made.of_sequence[group.members[k]] = entities_of(result.faces[k]);
     for (const BlendResult::Corner& corner : result.corners) {
-        for (FACE* face : entities_of(corner.faces)) made.at_vertex.emplace_back(face, before.vertex(corner.vertex));
+        for (FACE* face : entities_of(corner.faces))
+            made.at_vertex.emplace_back(face, before.vertex(corner.vertex));
     }
     made.consumed_faces |= !std::ranges::all_of(old_faces, &FACE::alive);
 }
@@ -144,7 +146,8 @@ outcome outcome_of(std::span<const Misfit> misfits, std::span<const SequenceBlen
         for (EDGE* edge : blends[misfit.index].sequence.edges()) {
             if (edge->alive()) info->edges.add(edge);
         }
-        info->no_preview |= misfit.error == error::kBlendEdgeNotManifold || misfit.error == error::kBlendEdgeNotSharp;
+        info->no_preview |=
+            misfit.error == error::kBlendEdgeNotManifold || misfit.error == error::kBlendEdgeNotSharp;
     }
     if (const EDGE* edge = entity_cast<EDGE>(info->edges[0])) {
         info->where = point_at(edge, edge->param_range().mid()) * transform_of(edge);
@@ -154,8 +157,10 @@ outcome outcome_of(std::span<const Misfit> misfits, std::span<const SequenceBlen
 
 BODY* sheet_of_blends(const BlendResult& result) {
     TopoDS_Shape faces = engine::empty_compound();
-    for (const std::vector<TopoDS_Face>& of_blend : result.faces) engine::add_to(faces, engine::compound_of(of_blend));
-    for (const BlendResult::Corner& corner : result.corners) engine::add_to(faces, engine::compound_of(corner.faces));
+    for (const std::vector<TopoDS_Face>& of_blend : result.faces)
+        engine::add_to(faces, engine::compound_of(of_blend));
+    for (const BlendResult::Corner& corner : result.corners)
+        engine::add_to(faces, engine::compound_of(corner.faces));
     return engine::make_body(faces, {}, {.sheet_sides = Sides::kDoubleOutside});
 }
 

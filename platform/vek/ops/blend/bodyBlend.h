@@ -37,8 +37,8 @@ struct Misfit {
     error_code error;
 };
 
-/// For blends that have failed together: those that fail on their own too, or else those that do not fit beside the
-/// ones before them. The others can be made together. Nothing changes.
+/// For blends that have failed together: those that fail on their own too, or else those that do not fit
+/// beside the ones before them. The others can be made together. Nothing changes.
 std::vector<Misfit> find_misfits(std::span<const SequenceBlend> blends, const BlendOptions& options);
 
 /// An outcome that names the edges of the misfits, and the middle of the first.

@@ -20,8 +20,10 @@ void validate(const Terrain& terrain, std::span<const EdgeBlend> blends) {
     engine::ShapeSet seen;
     for (const EdgeBlend& blend : blends) {
         require(!blend.chain.empty());
-        require(blend.size.is_positive() && blend.right_size.value_or(blend.size).is_positive(), error::kBadBlendSize);
-        for (const double length : {blend.start.stop, blend.start.setback, blend.end.stop, blend.end.setback}) {
+        require(blend.size.is_positive() && blend.right_size.value_or(blend.size).is_positive(),
+                error::kBadBlendSize);
+        for (const double length :
+             {blend.start.stop, blend.start.setback, blend.end.stop, blend.end.setback}) {
             require(std::isfinite(length) && length >= 0, error::kBadBlendSize);
         }
         for (std::size_t i = 0; i < blend.chain.size(); ++i) {
@@ -32,7 +34,8 @@ void validate(const Terrain& terrain, std::span<const EdgeBlend> blends) {
             require(terrain.is_sharp(edge), error::kBlendEdgeNotSharp);
             for (const double fraction : {0.1, 0.5, 0.9}) {
                 const Convexity there = terrain.convexity(edge, fraction);
-                require(there == Convexity::Smooth || there == terrain.convexity(blend.chain[0]), error::kBlendEdgeNotSharp);
+                require(there == Convexity::Smooth || there == terrain.convexity(blend.chain[0]),
+                        error::kBlendEdgeNotSharp);
             }
         }
     }
@@ -54,17 +57,19 @@ std::vector<TopoDS_Face> images_of(const std::vector<TopoDS_Face>& faces, const 
     std::vector<TopoDS_Face> images;
     for (const TopoDS_Face& face : faces) {
         for (const TopoDS_Shape& image : provenance.images(face)) {
-            if (const TopoDS_Face found = after.oriented(TopoDS::Face(image)); !found.IsNull()) images.push_back(found);
+            if (const TopoDS_Face found = after.oriented(TopoDS::Face(image)); !found.IsNull())
+                images.push_back(found);
         }
     }
     return images;
 }
 
-/// Blends of both convexities, in two steps. Those of the second step then roll over those of the first, along
-/// the edges that these have left between them.
+/// Blends of both convexities, in two steps. Those of the second step then roll over those of the first,
+/// along the edges that these have left between them.
 class TwoSteps {
 public:
-    TwoSteps(const Terrain& terrain, std::span<const EdgeBlend> blends, const BlendOptions& options, Convexity first)
+    TwoSteps(const Terrain& terrain, std::span<const EdgeBlend> blends, const BlendOptions& options,
+             Convexity first)
         : m_blends(blends), m_options(options) {
         std::vector<EdgeBlend> early;
         for (std::size_t i = 0; i < blends.size(); ++i) {
@@ -119,15 +124,18 @@ private:
         for (const TopoDS_Edge& edge : engine::edges_in(between.shape())) {
             if (!between.sides(edge)) continue;
             const gp_Ax1 middle = frame_on(edge, 0.5);
-            const auto old = std::ranges::find_if(
-                blend.chain, [&](const TopoDS_Edge& link) { return distance_to(link, middle.Location()) < resfit; });
+            const auto old = std::ranges::find_if(blend.chain, [&](const TopoDS_Edge& link) {
+                return distance_to(link, middle.Location()) < resfit;
+            });
             if (old == blend.chain.end()) continue;
             const gp_Pnt start = frame_on(*old, 0.0).Location();
-            const bool along = frame_on(edge, 0.0).Location().Distance(start) <= frame_on(edge, 1.0).Location().Distance(start);
+            const bool along = frame_on(edge, 0.0).Location().Distance(start) <=
+                               frame_on(edge, 1.0).Location().Distance(start);
             remains.push_back(along ? edge : reversed(edge));
         }
         const auto chains = smooth_chains(remains);
-        require(!chains.empty() && (chains.size() == 1 || blend.size.is_constant()), error::kBlendCornerFailed);
+        require(!chains.empty() && (chains.size() == 1 || blend.size.is_constant()),
+                error::kBlendCornerFailed);
         for (const std::vector<TopoDS_Edge>& chain : chains) {
             blend.chain = chain;
             add_chain(blend, owner);
@@ -152,7 +160,8 @@ private:
     bool bounds_first_step(const Terrain& between, const TopoDS_Edge& edge) const {
         const Adjacency::Sides sides = *between.sides(edge);
         return std::ranges::any_of(m_first.faces, [&](const std::vector<TopoDS_Face>& faces) {
-            return std::ranges::any_of(faces, [&](const TopoDS_Face& f) { return f.IsSame(sides.left) || f.IsSame(sides.right); });
+            return std::ranges::any_of(
+                faces, [&](const TopoDS_Face& f) { return f.IsSame(sides.left) || f.IsSame(sides.right); });
         });
     }
 
@@ -166,10 +175,11 @@ private:
     engine::ShapeSet m_taken;
 };
 
-/// The convexities to try first where both occur: the rarer before the other, as it is the odd one at a corner.
+/// The convexities to try first where both occur: the rarer before the other, as it is the odd one at a
+/// corner.
 std::vector<Convexity> first_steps(const Terrain& terrain, std::span<const EdgeBlend> blends) {
-    const std::size_t convex = std::ranges::count(blends, Convexity::Convex,
-                                                  [&](const EdgeBlend& blend) { return terrain.convexity(blend.chain[0]); });
+    const std::size_t convex = std::ranges::count(
+        blends, Convexity::Convex, [&](const EdgeBlend& blend) { return terrain.convexity(blend.chain[0]); });
     if (convex == 0 || convex == blends.size()) return {};
     if (2 * convex < blends.size()) return {Convexity::Convex, Convexity::Concave};
     return {Convexity::Concave, Convexity::Convex};
@@ -177,16 +187,20 @@ std::vector<Convexity> first_steps(const Terrain& terrain, std::span<const EdgeB
 
 }  // namespace
 
-BlendResult blend_edges(const TopoDS_Shape& shape, std::span<const EdgeBlend> blends, const BlendOptions& options) {
+BlendResult blend_edges(const TopoDS_Shape& shape, std::span<const EdgeBlend> blends,
+                        const BlendOptions& options) {
     const Terrain terrain(shape);
     engine::guarded([&] { validate(terrain, blends); }, error::kBlendEdgeNotManifold);
 
-    // Wedges come first: they are exact wherever the faces are analytic, and leave the rest of the body as it is.
+    // Wedges come first: they are exact wherever the faces are analytic, and leave the rest of the body as it
+    // is.
     error_code error = 0;
-    if (auto result = try_road([&] { return blend_by_wedges(terrain, blends, options); }, error)) return *result;
+    if (auto result = try_road([&] { return blend_by_wedges(terrain, blends, options); }, error))
+        return *result;
     if (error == error::kBlendTooLarge) fail(error);
     for (const Convexity first : first_steps(terrain, blends)) {
-        if (auto result = try_road([&] { return TwoSteps(terrain, blends, options, first).finish(); }, error)) return *result;
+        if (auto result = try_road([&] { return TwoSteps(terrain, blends, options, first).finish(); }, error))
+            return *result;
     }
     if (suits_engine(terrain, blends)) {
         if (auto result = try_road([&] { return blend_by_engine(terrain, blends); }, error)) return *result;

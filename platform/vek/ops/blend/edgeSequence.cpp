@@ -23,7 +23,8 @@ bool is_smooth(const Link& first, const Link& second) {
     return first.end() == second.start() && dot(back, on) < -std::cos(blend::kSmoothAngle);
 }
 
-/// Appends those of the `available` edges that go on from the end of the sequence, and takes them from the set.
+/// Appends those of the `available` edges that go on from the end of the sequence, and takes them from the
+/// set.
 void extend(EdgeSequence& sequence, EdgeSet& available, bool smooth_only) {
     for (bool found = true; found;) {
         found = false;
@@ -39,7 +40,8 @@ void extend(EdgeSequence& sequence, EdgeSet& available, bool smooth_only) {
     }
 }
 
-EdgeSequence grown_from(EDGE* edge, EdgeSet& available, bool smooth_only, bool forwards = true, bool backwards = true) {
+EdgeSequence grown_from(EDGE* edge, EdgeSet& available, bool smooth_only, bool forwards = true,
+                        bool backwards = true) {
     EdgeSequence sequence{{{edge, false}}};
     available.erase(edge);
     if (forwards) extend(sequence, available, smooth_only);
@@ -117,7 +119,8 @@ double EdgeSequence::fraction_at(const EDGE* edge, double share) const {
     return distance / total;
 }
 
-SizeLaw EdgeSequence::law_through(std::vector<SizeLaw::Station> stations, SizeLaw::Transition transition) const {
+SizeLaw EdgeSequence::law_through(std::vector<SizeLaw::Station> stations,
+                                  SizeLaw::Transition transition) const {
     if (closes_smoothly() && !stations.empty()) {
         const auto [first, last] = std::ranges::minmax(stations, {}, &SizeLaw::Station::fraction);
         const double gap = first.fraction + 1 - last.fraction;
@@ -133,7 +136,8 @@ std::vector<EdgeSequence> smooth_sequences(std::span<EDGE* const> edges) {
     EdgeSet available = set_of(edges);
     std::vector<EdgeSequence> sequences;
     for (EDGE* edge : edges) {
-        if (available.contains(edge)) follow_order(sequences.emplace_back(grown_from(edge, available, true)), edges);
+        if (available.contains(edge))
+            follow_order(sequences.emplace_back(grown_from(edge, available, true)), edges);
     }
     return sequences;
 }

@@ -27,18 +27,20 @@ struct EdgeSequence {
     bool closes_smoothly() const;
     void reverse();
 
-    /// How far along the sequence, as a fraction of its length, a point lies that is `share` of the way through
-    /// the parameter range of `edge`.
+    /// How far along the sequence, as a fraction of its length, a point lies that is `share` of the way
+    /// through the parameter range of `edge`.
     double fraction_at(const EDGE* edge, double share) const;
-    /// The law through `stations`. Round a smoothly closed sequence it comes back to the size that it started with.
+    /// The law through `stations`. Round a smoothly closed sequence it comes back to the size that it started
+    /// with.
     SizeLaw law_through(std::vector<SizeLaw::Station> stations, SizeLaw::Transition transition) const;
 };
 
-/// Strings edges into the longest sequences without corners. Each runs from the first of its edges in the list
-/// towards the second, or as its only edge does.
+/// Strings edges into the longest sequences without corners. Each runs from the first of its edges in the
+/// list towards the second, or as its only edge does.
 std::vector<EdgeSequence> smooth_sequences(std::span<EDGE* const> edges);
 
-/// All the edges as one sequence, corners or not, running as the first does. Fails if they branch or fall apart.
+/// All the edges as one sequence, corners or not, running as the first does. Fails if they branch or fall
+/// apart.
 EdgeSequence connected_sequence(std::span<EDGE* const> edges);
 
 /// `edge` with the edges of its body that go on smoothly from its end, its start or both, running as it does.

@@ -38,19 +38,20 @@ std::optional<gp_Dir> rolling_direction(const std::vector<Foot>& contacts) {
     return direction.Magnitude() > resfit ? std::optional(gp_Dir(direction)) : std::nullopt;
 }
 
-    /// Of `faces`, the one that holds the nearest foot of `point`, or null.
-    const Surface* under(const Terrain& terrain, const gp_Pnt& point, const std::vector<TopoDS_Face>& faces, double within) {
-        const Surface* best = nullptr;
-        for (const TopoDS_Face& face : faces) {
-            const Surface& surface = terrain.surface(face);
-            const Foot foot = surface.foot(point);
-            if (foot.point.Distance(point) < within && surface.holds(foot)) {
-                within = foot.point.Distance(point);
-                best = &surface;
-            }
+/// Of `faces`, the one that holds the nearest foot of `point`, or null.
+const Surface* under(const Terrain& terrain, const gp_Pnt& point, const std::vector<TopoDS_Face>& faces,
+                     double within) {
+    const Surface* best = nullptr;
+    for (const TopoDS_Face& face : faces) {
+        const Surface& surface = terrain.surface(face);
+        const Foot foot = surface.foot(point);
+        if (foot.point.Distance(point) < within && surface.holds(foot)) {
+            within = foot.point.Distance(point);
+            best = &surface;
         }
-        return best;
     }
+    return best;
+}
 
 const Surface& surface_at_hint(const Terrain& terrain, const BallSupport& support) {
     const Surface* surface = under(terrain, support.hint, support.faces, Precision::Infinite());
@@ -60,7 +61,8 @@ const Surface& surface_at_hint(const Terrain& terrain, const BallSupport& suppor
 /// Finds the path of the ball's centre, which is the guide of a blend that has no edge.
 class Roller {
 public:
-    Roller(const Terrain& terrain, std::span<const BallSupport> supports, const SectionRule& rule, bool roll_on)
+    Roller(const Terrain& terrain, std::span<const BallSupport> supports, const SectionRule& rule,
+           bool roll_on)
         : m_terrain(terrain), m_supports(supports), m_rule(rule), m_roll_on(roll_on) {
         BRepBndLib::Add(terrain.shape(), m_bounds, false);
         m_longest_step = std::sqrt(m_bounds.SquareExtent()) / kStepsAcrossBody;
@@ -104,9 +106,11 @@ private:
             const Surface& surface = *supports[side].surface;
             if (surface.holds(section->contacts[side])) continue;
             std::vector<TopoDS_Face> next = surface.tangent_faces(m_terrain);
-            std::erase_if(next, [&](const TopoDS_Face& face) { return !m_roll_on && !given().contains(face); });
+            std::erase_if(next,
+                          [&](const TopoDS_Face& face) { return !m_roll_on && !given().contains(face); });
             const gp_Pnt& contact = section->contacts[side].point;
-            if (const Surface* other = under(m_terrain, contact, next, section->reach())) supports[side].surface = other;
+            if (const Surface* other = under(m_terrain, contact, next, section->reach()))
+                supports[side].surface = other;
         }
         section = solve_section(supports, m_rule, frame);
         const std::optional<gp_Dir> heading = section ? rolling_direction(section->contacts) : std::nullopt;
@@ -152,7 +156,8 @@ private:
 
     engine::ShapeSet given() const {
         engine::ShapeSet faces;
-        for (const BallSupport& support : m_supports) faces.insert(support.faces.begin(), support.faces.end());
+        for (const BallSupport& support : m_supports)
+            faces.insert(support.faces.begin(), support.faces.end());
         return faces;
     }
 
@@ -163,13 +168,15 @@ private:
         spine.Perform();
         Guide guide({BRepBuilderAPI_MakeEdge(spine.Curve()).Edge()});
 
-        TrackPlan plan{.sizes = {m_rule.sizes[0], m_rule.sizes[1]}, .convex = m_rule.convex, .from = guide.length()};
+        TrackPlan plan{
+            .sizes = {m_rule.sizes[0], m_rule.sizes[1]}, .convex = m_rule.convex, .from = guide.length()};
         if (!m_roll_on) plan.confined_to = given();
         double distance = 0.0;
         for (const Pose& pose : m_path) {
             distance = guide.abreast_of(pose.section.hub, distance);
             TrackPlan::Seat& seat = plan.seats.emplace_back(distance);
-            for (const Support& support : pose.section.supports) seat.faces.push_back(support.surface->face());
+            for (const Support& support : pose.section.supports)
+                seat.faces.push_back(support.surface->face());
             if (pose.is_seated()) {
                 plan.from = std::min(plan.from, distance);
                 plan.to = distance;

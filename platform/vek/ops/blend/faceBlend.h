@@ -27,8 +27,8 @@ struct FaceBlendOptions : BlendOptions {
 BlendResult blend_faces(const TopoDS_Shape& shape, const BallSupport& first, const BallSupport& second,
                         double radius, const FaceBlendOptions& options = {});
 
-/// The trace of the ball that touches three supports. The two that face away from each other most are its sides,
-/// and it replaces the third.
+/// The trace of the ball that touches three supports. The two that face away from each other most are its
+/// sides, and it replaces the third.
 BlendResult full_round(const TopoDS_Shape& shape, const BallSupport& first, const BallSupport& second,
                        const BallSupport& third, const FaceBlendOptions& options = {});
 

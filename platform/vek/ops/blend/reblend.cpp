@@ -50,7 +50,8 @@ private:
         supports.insert(sequence.right.begin(), sequence.right.end());
         return std::ranges::any_of(m_waiting, [&](std::size_t i) {
             const std::vector<TopoDS_Face> faces = BlendNetwork{{m_network.sequences[i]}}.faces();
-            return std::ranges::any_of(faces, [&](const TopoDS_Face& face) { return supports.contains(face); });
+            return std::ranges::any_of(faces,
+                                       [&](const TopoDS_Face& face) { return supports.contains(face); });
         });
     }
 
@@ -58,9 +59,11 @@ private:
     bool waits_at_corner(const BlendSequence& sequence, const std::vector<std::size_t>& later) const {
         return std::ranges::any_of(later, [&](std::size_t i) {
             const BlendSequence& other = m_network.sequences[i];
-            return std::ranges::any_of(std::array{sequence.start_corner, sequence.end_corner}, [&](const TopoDS_Face& corner) {
-                return !corner.IsNull() && (corner.IsSame(other.start_corner) || corner.IsSame(other.end_corner));
-            });
+            return std::ranges::any_of(
+                std::array{sequence.start_corner, sequence.end_corner}, [&](const TopoDS_Face& corner) {
+                    return !corner.IsNull() &&
+                           (corner.IsSame(other.start_corner) || corner.IsSame(other.end_corner));
+                });
         });
     }
 
@@ -95,7 +98,8 @@ private:
         for (const TopoDS_Edge& found : engine::edges_in(adjacency.shape())) {
             for (const TopoDS_Edge& edge : {found, reversed(found)}) {
                 const auto sides = adjacency.sides(edge);
-                if (sides && left.contains(sides->left) && right.contains(sides->right) && adjacency.is_sharp(edge)) {
+                if (sides && left.contains(sides->left) && right.contains(sides->right) &&
+                    adjacency.is_sharp(edge)) {
                     edges.push_back(edge);
                     break;
                 }
@@ -118,7 +122,8 @@ private:
                     return ShapeSet(blend.chain.begin(), blend.chain.end()).contains(chain[0]);
                 });
                 blend_of.push_back(same - blends.begin());
-                if (same == blends.end()) blends.push_back({chain, sequence.profile, sequence.size, sequence.right_size});
+                if (same == blends.end())
+                    blends.push_back({chain, sequence.profile, sequence.size, sequence.right_size});
             }
         });
         return blend_edges(m_result.shape, blends, {.preserve_features = true});
@@ -149,7 +154,8 @@ private:
         std::vector<TopoDS_Face> old_corners;
         ShapeSet seen;
         for (const std::size_t i : indices) {
-            for (const TopoDS_Face& corner : {m_network.sequences[i].start_corner, m_network.sequences[i].end_corner}) {
+            for (const TopoDS_Face& corner :
+                 {m_network.sequences[i].start_corner, m_network.sequences[i].end_corner}) {
                 if (!corner.IsNull() && seen.insert(corner).second) old_corners.push_back(corner);
             }
         }
@@ -169,14 +175,14 @@ private:
     }
 
     /// Makes each old face live on in the nearest new one that has no other past.
-    static void pass_on(const std::vector<TopoDS_Face>& old_faces, std::vector<TopoDS_Face> new_faces, ShapeSet& heirs,
-                        engine::Provenance& provenance) {
+    static void pass_on(const std::vector<TopoDS_Face>& old_faces, std::vector<TopoDS_Face> new_faces,
+                        ShapeSet& heirs, engine::Provenance& provenance) {
         for (const TopoDS_Face& old_face : old_faces) {
             std::erase_if(new_faces, [&](const TopoDS_Face& face) { return heirs.contains(face); });
             if (new_faces.empty()) return;
             const gp_Pnt centre = centre_of(old_face);
-            const TopoDS_Face heir =
-                std::ranges::min(new_faces, {}, [&](const TopoDS_Face& face) { return centre_of(face).Distance(centre); });
+            const TopoDS_Face heir = std::ranges::min(
+                new_faces, {}, [&](const TopoDS_Face& face) { return centre_of(face).Distance(centre); });
             heirs.insert(heir);
             provenance.add_modified(old_face, heir);
         }
@@ -196,7 +202,8 @@ engine::Result remove_blends(const TopoDS_Shape& shape, const BlendNetwork& netw
         const engine::Result copy = engine::working_copy(shape);
         BRepAlgoAPI_Defeaturing remover;
         remover.SetShape(copy.shape);
-        for (const TopoDS_Face& face : network.faces()) remover.AddFaceToRemove(copy.provenance.images(face).front());
+        for (const TopoDS_Face& face : network.faces())
+            remover.AddFaceToRemove(copy.provenance.images(face).front());
         remover.SetToFillHistory(true);
         remover.Build(engine::progress());
         require(remover.IsDone() && !remover.HasWarnings(), error::kBlendNotRemovable);
@@ -207,7 +214,8 @@ engine::Result remove_blends(const TopoDS_Shape& shape, const BlendNetwork& netw
     return engine::guarded(remove, error::kBlendNotRemovable);
 }
 
-engine::Result restore_blends(const engine::Result& bare, const BlendNetwork& network, std::vector<std::size_t>* lost) {
+engine::Result restore_blends(const engine::Result& bare, const BlendNetwork& network,
+                              std::vector<std::size_t>* lost) {
     return Restorer(bare, network, lost).restore();
 }
 

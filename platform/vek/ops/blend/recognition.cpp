@@ -42,7 +42,8 @@ SizeLaw law_of(const std::deque<BlendFace>& faces, int side) {
         }
     }
     const double middle = stations[stations.size() / 2].size;
-    if (std::ranges::all_of(stations, [&](const SizeLaw::Station& s) { return same_size(middle, s.size); })) return middle;
+    if (std::ranges::all_of(stations, [&](const SizeLaw::Station& s) { return same_size(middle, s.size); }))
+        return middle;
     for (SizeLaw::Station& station : stations) station.fraction /= length;
     return {std::move(stations), SizeLaw::Transition::Spline};
 }
@@ -94,7 +95,8 @@ public:
         for (const TopoDS_Edge& edge : engine::edges_in(face)) {
             const TopoDS_Face other = m_adjacency.across(edge, face);
             const BlendFace* blend = other.IsNull() ? nullptr : read(other);
-            if (blend && (holds(blend->supports[0], face) || holds(blend->supports[1], face))) add_new(resting, {other});
+            if (blend && (holds(blend->supports[0], face) || holds(blend->supports[1], face)))
+                add_new(resting, {other});
         }
         return resting;
     }
@@ -115,7 +117,8 @@ public:
                 if (!corner.IsNull()) take(arms_of(corner), reach);
             }
         };
-        for (const TopoDS_Face& seed : seeds) take(read(seed) ? std::vector{seed} : arms_of(seed), Reach::Seed);
+        for (const TopoDS_Face& seed : seeds)
+            take(read(seed) ? std::vector{seed} : arms_of(seed), Reach::Seed);
         for (std::size_t i = 0; i < network.sequences.size(); ++i) take_at_corners(i, Reach::Corner);
         for (std::size_t i = 0; i < network.sequences.size(); ++i) {
             take_at_corners(i, Reach::Dependent);
@@ -141,7 +144,8 @@ private:
                      next.ribs.back().point.Distance(end) < next.ribs.front().point.Distance(end))) {
                     next.reverse();
                 }
-                found = holds(next.beyond[0], last.face) && next.convex == last.convex && next.profile == last.profile &&
+                found = holds(next.beyond[0], last.face) && next.convex == last.convex &&
+                        next.profile == last.profile &&
                         same_size(last.ribs.back().sizes[0], next.ribs.front().sizes[0]);
                 if (!found) continue;
                 taken.insert(face);
@@ -152,7 +156,8 @@ private:
     }
 
     TopoDS_Face corner_among(const std::vector<TopoDS_Face>& faces) {
-        const auto corner = std::ranges::find_if(faces, [&](const TopoDS_Face& face) { return !arms_of(face).empty(); });
+        const auto corner =
+            std::ranges::find_if(faces, [&](const TopoDS_Face& face) { return !arms_of(face).empty(); });
         return corner == faces.end() ? TopoDS_Face() : *corner;
     }
 
@@ -185,7 +190,8 @@ private:
     engine::ShapeMap<std::optional<BlendFace>> m_faces;
 };
 
-BlendRecogniser::BlendRecogniser(const TopoDS_Shape& shape, std::function<bool(const TopoDS_Face&)> is_chamfer)
+BlendRecogniser::BlendRecogniser(const TopoDS_Shape& shape,
+                                 std::function<bool(const TopoDS_Face&)> is_chamfer)
     : m_search(std::make_unique<Search>(shape, std::move(is_chamfer))) {}
 
 BlendRecogniser::~BlendRecogniser() = default;

@@ -43,7 +43,9 @@ TopoDS_Shape operator-(const TopoDS_Shape& a, const TopoDS_Shape& b) { return BR
 
 TopoDS_Shape bracket() { return block() - block({10, -1, 10}, {41, 31, 21}); }
 
-TopoDS_Face face_at(const TopoDS_Shape& shape, const gp_Pnt& point) { return nearest(engine::faces_in(shape), point); }
+TopoDS_Face face_at(const TopoDS_Shape& shape, const gp_Pnt& point) {
+    return nearest(engine::faces_in(shape), point);
+}
 
 std::vector<ops::EdgeBlend> blends_at(const TopoDS_Shape& shape, const std::vector<gp_Pnt>& points,
                                       const ops::EdgeBlend& model) {
@@ -54,7 +56,8 @@ std::vector<ops::EdgeBlend> blends_at(const TopoDS_Shape& shape, const std::vect
     for (const gp_Pnt& point : points) {
         const TopoDS_Edge edge = nearest(edges, point);
         for (const std::vector<TopoDS_Edge>& chain : ops::blend::smooth_chains(edges)) {
-            if (engine::ShapeSet(chain.begin(), chain.end()).contains(edge)) blends.emplace_back(model).chain = chain;
+            if (engine::ShapeSet(chain.begin(), chain.end()).contains(edge))
+                blends.emplace_back(model).chain = chain;
         }
     }
     return blends;
@@ -62,7 +65,8 @@ std::vector<ops::EdgeBlend> blends_at(const TopoDS_Shape& shape, const std::vect
 
 std::vector<gp_Pnt> middles_of_edges(const TopoDS_Shape& shape) {
     std::vector<gp_Pnt> points;
-    for (const TopoDS_Edge& edge : engine::edges_in(shape)) points.push_back(ops::blend::frame_on(edge, 0.5).Location());
+    for (const TopoDS_Edge& edge : engine::edges_in(shape))
+        points.push_back(ops::blend::frame_on(edge, 0.5).Location());
     return points;
 }
 

@@ -119,7 +119,8 @@ TEST_P(BlendByWedges, GivesTheTrueSolid) {
     EXPECT_DOUBLE_EQ(volume(shape), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(, BlendByWedges, testing::ValuesIn(kCases), [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(, BlendByWedges, testing::ValuesIn(kCases),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(BlendEdges, KeepsAnEnclosedBossWhenAsked) {
     const TopoDS_Shape shape = box() + rod({20, 2, 20}, 1, 5);
@@ -132,7 +133,8 @@ TEST(BlendEdges, KeepsAnEnclosedBossWhenAsked) {
 TEST(BlendEdges, EndsFlatInsideATangentChain) {
     const TopoDS_Shape shape = rounded(box(), {kFrontLeft}, 8);
     std::vector<EdgeBlend> blends = blends_at(shape, {kFrontTop}, {.size = 2});
-    std::erase_if(blends[0].chain, [](const TopoDS_Edge& edge) { return blend::distance_to(edge, kFrontTop) > 1; });
+    std::erase_if(blends[0].chain,
+                  [](const TopoDS_Edge& edge) { return blend::distance_to(edge, kFrontTop) > 1; });
     EXPECT_NEAR(volume(shape) - volume(blend_edges(shape, blends).shape), 128 * k, 1e-6);
 }
 
@@ -156,12 +158,14 @@ TEST(BlendEdges, FallsBackOnTheEngineForASheet) {
     const TopoDS_Shape solid = box();
     TopoDS_Shell sheet;
     BRep_Builder().MakeShell(sheet);
-    for (const gp_Pnt& point : {gp_Pnt(20, 15, 20), gp_Pnt(20, 0, 10)}) engine::add_to(sheet, face_at(solid, point));
+    for (const gp_Pnt& point : {gp_Pnt(20, 15, 20), gp_Pnt(20, 0, 10)})
+        engine::add_to(sheet, face_at(solid, point));
     EXPECT_EQ(engine::faces_in(rounded(sheet, {kFrontTop}, 5)).size(), 3u);
 }
 
 TEST(BlendEdges, RefusesWhatDoesNotFit) {
-    const auto error_of = [](const TopoDS_Shape& shape, const std::vector<gp_Pnt>& edges, const EdgeBlend& blend) {
+    const auto error_of = [](const TopoDS_Shape& shape, const std::vector<gp_Pnt>& edges,
+                             const EdgeBlend& blend) {
         try {
             blend_edges(shape, blends_at(shape, edges, blend));
             return 0;
@@ -174,7 +178,8 @@ TEST(BlendEdges, RefusesWhatDoesNotFit) {
     EXPECT_EQ(error_of(box(), middles_of_edges(box()), {.size = 12}), error::kBlendTooLarge);
     EXPECT_EQ(error_of(drum(), {{10, 0, 20}}, {.size = 12}), error::kNoRollingBall);
     EXPECT_EQ(error_of(box(), {kFrontTop}, {.size = 0}), error::kBadBlendSize);
-    EXPECT_EQ(error_of(box(), {kFrontTop}, {.size = 1, .start = {.stop = 30}, .end = {.stop = 30}}), error::kBadBlendSize);
+    EXPECT_EQ(error_of(box(), {kFrontTop}, {.size = 1, .start = {.stop = 30}, .end = {.stop = 30}}),
+              error::kBadBlendSize);
 }
 
 }  // namespace

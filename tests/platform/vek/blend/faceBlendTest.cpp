@@ -1,8 +1,7 @@
-#include "platform/vek/ops/blend/faceBlend.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/vek/math/outcome.h"
+#include "platform/vek/ops/blend/faceBlend.h"
 #include "tests/platform/vek/blend/blendShapes.h"
 
 namespace blend_test {
@@ -16,24 +15,28 @@ TEST(BlendFaces, ConsumesWhatLiesBetweenTheFaces) {
     const TopoDS_Shape box = block();
     const TopoDS_Shape chamfered =
         blend_edges(box, blends_at(box, {{20, 0, 20}}, {.profile = BlendProfile::Chamfer, .size = 1})).shape;
-    const BlendResult result = blend_faces(chamfered, at(chamfered, {30, 15, 20}), at(chamfered, {5, 0, 10}), 4);
+    const BlendResult result =
+        blend_faces(chamfered, at(chamfered, {30, 15, 20}), at(chamfered, {5, 0, 10}), 4);
     EXPECT_NEAR(volume(result.shape), 24000 - 640 * kSpandrel, 1e-5);
     EXPECT_EQ(VEK::engine::faces_in(result.shape).size(), 7u);
 }
 
 TEST(BlendFaces, RollsOutsideTheMaterialAndRoundABoss) {
     const TopoDS_Shape step = bracket();
-    EXPECT_NEAR(volume(blend_faces(step, at(step, {30, 5, 10}), at(step, {10, 20, 15}), 4).shape) - volume(step),
-                480 * kSpandrel, 1e-5);
+    EXPECT_NEAR(
+        volume(blend_faces(step, at(step, {30, 5, 10}), at(step, {10, 20, 15}), 4).shape) - volume(step),
+        480 * kSpandrel, 1e-5);
     const TopoDS_Shape boss = block() + rod({20, 15, 20}, 5, 8);
-    EXPECT_NEAR(volume(blend_faces(boss, at(boss, {2, 2, 20}), at(boss, {20, 20, 25}), 2).shape) - volume(boss),
-                8 * kPi * kSpandrel * (5 + 2 * kSpandrelCentre), 1e-4);
+    EXPECT_NEAR(
+        volume(blend_faces(boss, at(boss, {2, 2, 20}), at(boss, {20, 20, 25}), 2).shape) - volume(boss),
+        8 * kPi * kSpandrel * (5 + 2 * kSpandrelCentre), 1e-4);
 }
 
 TEST(BlendFaces, RollsOnToTangentFaces) {
     const TopoDS_Shape shape = rounded(block(), {{0, 0, 10}}, 8);
     const BlendResult result = blend_faces(shape, at(shape, {20, 15, 20}), at(shape, {30, 0, 10}), 2);
-    EXPECT_NEAR(volume(shape) - volume(result.shape), 4 * kSpandrel * (54 + kPi / 2 * (8 - 2 * kSpandrelCentre)), 1e-5);
+    EXPECT_NEAR(volume(shape) - volume(result.shape),
+                4 * kSpandrel * (54 + kPi / 2 * (8 - 2 * kSpandrelCentre)), 1e-5);
 }
 
 TEST(BlendFaces, RefusesABallThatTouchesNothing) {
@@ -44,16 +47,19 @@ TEST(BlendFaces, RefusesABallThatTouchesNothing) {
 
 TEST(FullRound, ReplacesTheMiddleFace) {
     const TopoDS_Shape bar = block({0, 0, 0}, {40, 10, 20});
-    const BlendResult straight = full_round(bar, at(bar, {5, 0, 5}), at(bar, {20, 5, 20}), at(bar, {30, 10, 5}));
+    const BlendResult straight =
+        full_round(bar, at(bar, {5, 0, 5}), at(bar, {20, 5, 20}), at(bar, {30, 10, 5}));
     EXPECT_NEAR(volume(straight.shape), 40 * (150 + 12.5 * kPi), 1e-5);
     EXPECT_EQ(VEK::engine::faces_in(straight.shape).size(), 6u);
 
     const TopoDS_Shape tube = rod({0, 0, 0}, 12, 20) - rod({0, 0, -1}, 8, 22);
-    const BlendResult ring = full_round(tube, at(tube, {12, 0, 5}), at(tube, {0, 10, 20}), at(tube, {-8, 0, 5}));
+    const BlendResult ring =
+        full_round(tube, at(tube, {12, 0, 5}), at(tube, {0, 10, 20}), at(tube, {-8, 0, 5}));
     EXPECT_NEAR(volume(tube) - volume(ring.shape), 8 * kSpandrel * 20 * kPi, 1e-5);
 
     const TopoDS_Shape uneven = rod({0, 0, 0}, 12, 20) - rod({1, 0, -1}, 8, 22);
-    const BlendResult fitted = full_round(uneven, at(uneven, {12, 0, 5}), at(uneven, {0, 10, 20}), at(uneven, {-7, 0, 5}));
+    const BlendResult fitted =
+        full_round(uneven, at(uneven, {12, 0, 5}), at(uneven, {0, 10, 20}), at(uneven, {-7, 0, 5}));
     EXPECT_NEAR(volume(uneven) - volume(fitted.shape), 112, 3);
 }
 

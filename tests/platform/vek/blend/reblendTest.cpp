@@ -1,7 +1,6 @@
-#include "platform/vek/ops/blend/reblend.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/vek/ops/blend/reblend.h"
 #include "tests/platform/vek/blend/blendShapes.h"
 
 namespace blend_test {
@@ -22,16 +21,53 @@ TEST(Reblend, GivesWhatBlendingWithTheNewRadiusGives) {
         std::size_t sequences;
         bool convex;
     } cases[] = {
-        {"edge", [](double r) { return rounded(block(), {{20, 0, 20}}, r); }, {20, 0, 20}, 1, true},
-        {"all edges", [](double r) { return rounded(block(), middles_of_edges(block()), r); }, {20, 0, 20}, 12, true},
-        {"rim", [](double r) { return rounded(rod({0, 0, 0}, 10, 20), {{10, 0, 20}}, r); }, {0, 10, 20}, 1, true},
-        {"concave", [](double r) { return rounded(bracket(), {{10, 15, 10}}, r); }, {10, 15, 10}, 1, false},
-        {"across a hole", [](double r) { return rounded(block() - rod({20, 3, -1}, 2, 22), {{20, 0, 20}}, r); },
-         {5, 0, 20}, 1, true},
-        {"under another blend", [](double r) { return rounded(rounded(block(), {{0, 0, 10}}, r), {{20, 0, 20}}, 1); },
-         {0, 0, 10}, 2, true},
-        {"tee", [](double r) { return rounded(rod({-30, 0, 0}, 10, 60, {1, 0, 0}) + rod({0, 0, 0}, 5, 25), {{5, 0, 10}}, r); },
-         {5.5, 0, 10.5}, 1, false},
+        {"edge",
+         [](double r) {
+             return rounded(block(), {{20, 0, 20}}, r);
+         },
+         {20, 0, 20},
+         1,
+         true},
+        {"all edges",
+         [](double r) { return rounded(block(), middles_of_edges(block()), r); },
+         {20, 0, 20},
+         12,
+         true},
+        {"rim",
+         [](double r) {
+             return rounded(rod({0, 0, 0}, 10, 20), {{10, 0, 20}}, r);
+         },
+         {0, 10, 20},
+         1,
+         true},
+        {"concave",
+         [](double r) {
+             return rounded(bracket(), {{10, 15, 10}}, r);
+         },
+         {10, 15, 10},
+         1,
+         false},
+        {"across a hole",
+         [](double r) {
+             return rounded(block() - rod({20, 3, -1}, 2, 22), {{20, 0, 20}}, r);
+         },
+         {5, 0, 20},
+         1,
+         true},
+        {"under another blend",
+         [](double r) {
+             return rounded(rounded(block(), {{0, 0, 10}}, r), {{20, 0, 20}}, 1);
+         },
+         {0, 0, 10},
+         2,
+         true},
+        {"tee",
+         [](double r) {
+             return rounded(rod({-30, 0, 0}, 10, 60, {1, 0, 0}) + rod({0, 0, 0}, 5, 25), {{5, 0, 10}}, r);
+         },
+         {5.5, 0, 10.5},
+         1,
+         false},
     };
     for (const auto& given : cases) {
         SCOPED_TRACE(given.name);
@@ -61,23 +97,27 @@ TEST(Reblend, RebuildsAVaryingRadiusAndAChamfer) {
     for (const EdgeBlend& blend : {EdgeBlend{.size = {{{0, 2}, {1, 4}}, SizeLaw::Transition::Linear}},
                                    EdgeBlend{.profile = BlendProfile::Chamfer, .size = 2, .right_size = 4}}) {
         const BlendResult blended = blend_edges(box, blends_at(box, {{20, 0, 20}}, blend));
-        const auto is_chamfer = [&](const TopoDS_Face& face) { return blend.right_size && face.IsSame(blended.faces[0][0]); };
-        const BlendNetwork network =
-            BlendRecogniser(blended.shape, is_chamfer).network_on(std::array{face_at(blended.shape, {20, 15, 20})});
+        const auto is_chamfer = [&](const TopoDS_Face& face) {
+            return blend.right_size && face.IsSame(blended.faces[0][0]);
+        };
+        const BlendNetwork network = BlendRecogniser(blended.shape, is_chamfer)
+                                         .network_on(std::array{face_at(blended.shape, {20, 15, 20})});
         ASSERT_EQ(network.sequences.size(), 1u);
         const engine::Result result = restore_blends(remove_blends(blended.shape, network), network);
         EXPECT_NEAR(volume(result.shape), volume(blended.shape), 0.1);
-        EXPECT_NEAR(volume(result.shape - block({0, 0, 0}, {20, 2, 20})), volume(blended.shape - block({0, 0, 0}, {20, 2, 20})), 0.1);
+        EXPECT_NEAR(volume(result.shape - block({0, 0, 0}, {20, 2, 20})),
+                    volume(blended.shape - block({0, 0, 0}, {20, 2, 20})), 0.1);
     }
 }
 
 TEST(Reblend, ReportsABlendThatNoLongerFits) {
     const TopoDS_Shape shape = rounded(block(), {{20, 0, 20}, {20, 30, 0}}, 2);
-    BlendNetwork network =
-        BlendRecogniser(shape).network_of(std::array{face_at(shape, {20, 0, 20}), face_at(shape, {20, 30, 0})});
+    BlendNetwork network = BlendRecogniser(shape).network_of(
+        std::array{face_at(shape, {20, 0, 20}), face_at(shape, {20, 30, 0})});
     network.sequences[0].size = 50;
     std::vector<std::size_t> lost;
-    EXPECT_NEAR(volume(restore_blends(remove_blends(shape, network), network, &lost).shape), 24000 - 160 * kSpandrel, 1e-5);
+    EXPECT_NEAR(volume(restore_blends(remove_blends(shape, network), network, &lost).shape),
+                24000 - 160 * kSpandrel, 1e-5);
     EXPECT_EQ(lost, std::vector<std::size_t>{0});
 }
 

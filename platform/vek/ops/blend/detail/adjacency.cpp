@@ -113,7 +113,8 @@ std::optional<Adjacency::Sides> Adjacency::sides(const TopoDS_Edge& edge) const 
     const Use& first = found->second[0];
     const Use& second = found->second[1];
     if (first.face.IsSame(second.face) || first.sense == second.sense) return {};
-    return first.sense == edge.Orientation() ? Sides{first.face, second.face} : Sides{second.face, first.face};
+    return first.sense == edge.Orientation() ? Sides{first.face, second.face}
+                                             : Sides{second.face, first.face};
 }
 
 TopoDS_Face Adjacency::across(const TopoDS_Edge& edge, const TopoDS_Face& face) const {

@@ -20,7 +20,8 @@ TopoDS_Shape solids_of(std::span<const TopoDS_Face> faces) {
     builder.SetAvoidInternalShapes(true);
     builder.Perform(engine::progress());
     const TopoDS_Shape solids = engine::compound_of(builder.Areas());
-    require(!builder.HasErrors() && engine::faces_in(solids).size() == faces.size(), error::kBlendNotAttached);
+    require(!builder.HasErrors() && engine::faces_in(solids).size() == faces.size(),
+            error::kBlendNotAttached);
     return solids;
 }
 
@@ -43,7 +44,8 @@ std::vector<TopoDS_Face> joined(std::span<const TopoDS_Face> pieces) {
     for (const TopoDS_Edge& edge : edges) {
         if (uses[edge] == 1 || BRep_Tool::IsClosed(edge, model)) boundary.Append(edge);
     }
-    if (!has_loose_edge && std::cmp_equal(boundary.Size(), edges.size())) return {pieces.begin(), pieces.end()};
+    if (!has_loose_edge && std::cmp_equal(boundary.Size(), edges.size()))
+        return {pieces.begin(), pieces.end()};
 
     BOPAlgo_BuilderFace builder;
     builder.SetFace(model);

@@ -7,7 +7,8 @@
 
 namespace VEK::ops::blend {
 
-/// A compound of the solids, with their voids, that the oriented faces bound. Fails unless each face is in one.
+/// A compound of the solids, with their voids, that the oriented faces bound. Fails unless each face is in
+/// one.
 TopoDS_Shape solids_of(std::span<const TopoDS_Face> faces);
 
 /// Pieces on one engine surface, all oriented alike, without the edges between and inside them.

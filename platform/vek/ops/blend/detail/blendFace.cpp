@@ -27,7 +27,8 @@ constexpr double kAtBorder = 5e-3;
 /// A face in coordinates from 0 to 1, across and along.
 class Chart {
 public:
-    Chart(const TopoDS_Face& face, CrossParameter cross) : m_face(face), m_surface(face, false), m_swap(cross == CrossParameter::V) {
+    Chart(const TopoDS_Face& face, CrossParameter cross)
+        : m_face(face), m_surface(face, false), m_swap(cross == CrossParameter::V) {
         double u0, u1, v0, v1;
         BRepTools::UVBounds(face, u0, u1, v0, v1);
         m_low = {u0, v0};
@@ -84,8 +85,11 @@ std::optional<gp_Circ> ball_at(const Chart& chart, double along) {
     // The centre of an arc of a varying radius is on the normals at the arc's ends only.
     const gp_Vec to_first(circle.Location(), chart.point(0.0, along));
     const gp_Vec to_middle(circle.Location(), chart.point(0.5, along));
-    const double angle = to_first.Angle(to_middle) + to_middle.Angle(gp_Vec(circle.Location(), chart.point(1.0, along)));
-    if (angle > std::numbers::pi - kSmoothAngle || !to_first.IsParallel(chart.normal(0.0, along), 5 * kSmoothAngle)) return {};
+    const double angle =
+        to_first.Angle(to_middle) + to_middle.Angle(gp_Vec(circle.Location(), chart.point(1.0, along)));
+    if (angle > std::numbers::pi - kSmoothAngle ||
+        !to_first.IsParallel(chart.normal(0.0, along), 5 * kSmoothAngle))
+        return {};
     return circle;
 }
 
@@ -110,7 +114,8 @@ void sort_neighbours(const Adjacency& adjacency, const Chart& chart, BlendFace& 
     }
 }
 
-std::optional<BlendFace> read_round(const Adjacency& adjacency, const TopoDS_Face& face, CrossParameter cross) {
+std::optional<BlendFace> read_round(const Adjacency& adjacency, const TopoDS_Face& face,
+                                    CrossParameter cross) {
     const Chart chart(face, cross);
     BlendFace blend{face, BlendProfile::Round, cross};
     sort_neighbours(adjacency, chart, blend);
@@ -124,7 +129,8 @@ std::optional<BlendFace> read_round(const Adjacency& adjacency, const TopoDS_Fac
     }
     const gp_Vec forward(chart.point(0.5, 0.49), chart.point(0.5, 0.51));
     const gp_Vec towards_first(chart.point(0.51, 0.5), chart.point(0.49, 0.5));
-    if (towards_first.DotCross(chart.normal(0.5, 0.5), forward) < 0) std::swap(blend.supports[0], blend.supports[1]);
+    if (towards_first.DotCross(chart.normal(0.5, 0.5), forward) < 0)
+        std::swap(blend.supports[0], blend.supports[1]);
     return blend;
 }
 
@@ -151,7 +157,8 @@ std::optional<BlendFace> read_chamfer(const Adjacency& adjacency, const TopoDS_F
     std::erase_if(edges, [&](const TopoDS_Edge& edge) { return !adjacency.is_sharp(edge); });
     if (edges.size() < 2) return {};
     std::ranges::stable_sort(edges, std::greater(), length_of);
-    // The face lies to the left of its own edges, so the longest, which gives the direction, is its right side.
+    // The face lies to the left of its own edges, so the longest, which gives the direction, is its right
+    // side.
     const TopoDS_Edge right = edges[0];
     const auto left = std::ranges::find_if(edges, [&](const TopoDS_Edge& edge) {
         TopoDS_Vertex common;
@@ -169,7 +176,8 @@ std::optional<BlendFace> read_chamfer(const Adjacency& adjacency, const TopoDS_F
     const gp_Vec right_normal = Surface(blend.supports[1][0]).foot(on_right.Location()).normal;
     const double sine = left_normal.CrossMagnitude(right_normal);
     if (sine < kSmoothAngle) return {};
-    const std::array sizes{std::abs(across.Dot(right_normal)) / sine, std::abs(across.Dot(left_normal)) / sine};
+    const std::array sizes{std::abs(across.Dot(right_normal)) / sine,
+                           std::abs(across.Dot(left_normal)) / sine};
     for (const double fraction : {0.0, 0.5, 1.0}) {
         const gp_Pnt point = frame_on(right, fraction).Location();
         blend.ribs.push_back({(point.XYZ() + foot_on_curve(*left, point).XYZ()) / 2, sizes});
@@ -178,7 +186,10 @@ std::optional<BlendFace> read_chamfer(const Adjacency& adjacency, const TopoDS_F
         const TopoDS_Face other = adjacency.across(edge, face);
         if (other.IsNull() || adjacency.is_sharp(edge)) continue;
         const gp_Pnt middle = frame_on(edge, 0.5).Location();
-        add_once(blend.beyond[middle.Distance(blend.ribs.back().point) < middle.Distance(blend.ribs.front().point)], other);
+        add_once(
+            blend
+                .beyond[middle.Distance(blend.ribs.back().point) < middle.Distance(blend.ribs.front().point)],
+            other);
     }
     return blend;
 }

@@ -31,7 +31,8 @@ struct BlendFace {
     void reverse();
 };
 
-/// `face` as a round, if it is swept by an arc of less than half a turn and tangent to a face at both ends of that.
+/// `face` as a round, if it is swept by an arc of less than half a turn and tangent to a face at both ends of
+/// that.
 std::optional<BlendFace> read_round(const Adjacency& adjacency, const TopoDS_Face& face);
 /// `face`, which is known to be a chamfer, between the faces along its two long sides.
 std::optional<BlendFace> read_chamfer(const Adjacency& adjacency, const TopoDS_Face& face);

@@ -44,7 +44,8 @@ Bnd_Box strip_bounds(const Track& track) {
     const double from = track.stretches().front().from;
     const double to = track.stretches().back().to;
     Bnd_Box bounds;
-    for (int i = 0; i <= kSteps; ++i) bounds.Add(track.section(std::lerp(from, to, double(i) / kSteps)).crest());
+    for (int i = 0; i <= kSteps; ++i)
+        bounds.Add(track.section(std::lerp(from, to, double(i) / kSteps)).crest());
     bounds.Enlarge(2 * track.reach() + (to - from) / kSteps);
     return bounds;
 }
@@ -90,14 +91,15 @@ private:
 };
 
 void grow(std::vector<Extension>& extensions, const Intrusion& intrusion, double length) {
-    auto extension =
-        std::ranges::find_if(extensions, [&](const Extension& e) { return share_surface(e.face, intrusion.face); });
+    auto extension = std::ranges::find_if(
+        extensions, [&](const Extension& e) { return share_surface(e.face, intrusion.face); });
     if (extension == extensions.end()) extension = extensions.insert(extension, {intrusion.face});
     gp_Pnt point;
     gp_Vec du;
     gp_Vec dv;
     BRepAdaptor_Surface(intrusion.face, false).D1(intrusion.uv.X(), intrusion.uv.Y(), point, du, dv);
-    const gp_Vec2d margin(length / std::max(du.Magnitude(), resfit), length / std::max(dv.Magnitude(), resfit));
+    const gp_Vec2d margin(length / std::max(du.Magnitude(), resfit),
+                          length / std::max(dv.Magnitude(), resfit));
     extension->range.Add(intrusion.uv.Translated(margin));
     extension->range.Add(intrusion.uv.Translated(-margin));
     extension->length = std::max(extension->length, length);
@@ -122,7 +124,8 @@ struct Range {
 
 /// A spline is extended where the cap reaches beyond it. It keeps its parameters.
 Handle(Geom_Surface) reaching(Handle(Geom_Surface) surface, const Range& u, const Range& v, double length) {
-    if (const auto trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface)) surface = trimmed->BasisSurface();
+    if (const auto trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface))
+        surface = trimmed->BasisSurface();
     if (!surface->IsKind(STANDARD_TYPE(Geom_BoundedSurface))) return surface;
     double u0, u1, v0, v1;
     surface->Bounds(u0, u1, v0, v1);
@@ -148,7 +151,8 @@ TopoDS_Face extended_face(const Extension& extension) {
     Range v{};
     extension.range.Get(u.low, v.low, u.high, v.high);
     TopLoc_Location place;
-    const Handle(Geom_Surface) surface = reaching(BRep_Tool::Surface(extension.face, place), u, v, extension.length);
+    const Handle(Geom_Surface) surface =
+        reaching(BRep_Tool::Surface(extension.face, place), u, v, extension.length);
 
     Range face_u{};
     Range face_v{};
@@ -163,7 +167,8 @@ TopoDS_Face extended_face(const Extension& extension) {
     surface->IsUPeriodic() ? u.fit_period(surface->UPeriod(), face_u) : u.keep_within(all_u);
     surface->IsVPeriodic() ? v.fit_period(surface->VPeriod(), face_v) : v.keep_within(all_v);
 
-    const TopoDS_Face face = BRepBuilderAPI_MakeFace(surface, u.low, u.high, v.low, v.high, Precision::Confusion());
+    const TopoDS_Face face =
+        BRepBuilderAPI_MakeFace(surface, u.low, u.high, v.low, v.high, Precision::Confusion());
     return TopoDS::Face(face.Located(place).Oriented(extension.face.Orientation()));
 }
 
@@ -180,7 +185,8 @@ std::vector<Cap> caps_for(const Terrain& terrain, std::span<const Track> tracks,
             for (TopExp_Explorer loop(support, TopAbs_WIRE); loop.More(); loop.Next()) {
                 std::vector<Intrusion> intrusions;
                 if (search.along(loop.Current(), support, intrusions) && !enclosed_too) continue;
-                for (const Intrusion& intrusion : intrusions) grow(extensions, intrusion, kGrowth * track.reach());
+                for (const Intrusion& intrusion : intrusions)
+                    grow(extensions, intrusion, kGrowth * track.reach());
             }
         }
     }

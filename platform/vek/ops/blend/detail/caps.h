@@ -13,9 +13,9 @@ struct Cap {
     TopoDS_Face extends;
 };
 
-/// The caps that the tracks need: for each face that leaves a replaced strip on the side away from the blend, as
-/// a wall does at a convex blend and a hole at a concave one. With `enclosed_too`, also for the features that
-/// lie wholly in a strip.
+/// The caps that the tracks need: for each face that leaves a replaced strip on the side away from the blend,
+/// as a wall does at a convex blend and a hole at a concave one. With `enclosed_too`, also for the features
+/// that lie wholly in a strip.
 std::vector<Cap> caps_for(const Terrain& terrain, std::span<const Track> tracks, bool enclosed_too);
 
 }  // namespace VEK::ops::blend

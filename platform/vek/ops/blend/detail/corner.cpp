@@ -8,12 +8,12 @@
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepLib.hxx>
 #include <BRepOffsetAPI_MakeFilling.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom2dAPI_Interpolate.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_BezierCurve.hxx>
 #include <Geom_SphericalSurface.hxx>
-#include <BRep_Builder.hxx>
-#include <Geom2dAPI_Interpolate.hxx>
 #include <ProjLib.hxx>
 #include <TopoDS.hxx>
 #include <gp_Pln.hxx>
@@ -59,14 +59,15 @@ TopoDS_Wire wire_of(const std::vector<TopoDS_Edge>& edges) {
     return wire;
 }
 
-/// The parameter curve of an arc that keeps clear of the seam and the poles. The engine's projection may put a
-/// meridian on the far side of a pole.
+/// The parameter curve of an arc that keeps clear of the seam and the poles. The engine's projection may put
+/// a meridian on the far side of a pole.
 Handle(Geom2d_BSplineCurve) trace_on(const gp_Sphere& sphere, const TopoDS_Edge& arc) {
     const BRepAdaptor_Curve curve(arc);
     const Handle(TColgp_HArray1OfPnt2d) points = new TColgp_HArray1OfPnt2d(1, kTracePoints);
     const Handle(TColStd_HArray1OfReal) parameters = new TColStd_HArray1OfReal(1, kTracePoints);
     for (int i = 1; i <= kTracePoints; ++i) {
-        const double t = std::lerp(curve.FirstParameter(), curve.LastParameter(), (i - 1.0) / (kTracePoints - 1));
+        const double t =
+            std::lerp(curve.FirstParameter(), curve.LastParameter(), (i - 1.0) / (kTracePoints - 1));
         parameters->SetValue(i, t);
         points->SetValue(i, ProjLib::Project(sphere, curve.Value(t)));
     }
@@ -81,7 +82,9 @@ std::optional<TopoDS_Face> ball_corner(const std::vector<TrackEnd>& ring, const 
     std::vector<const Surface*> surfaces;
     for (const TrackEnd& end : ring) {
         const TrackPlan& plan = end.track->plan();
-        const auto is_radius = [&](const SizeLaw& law) { return law.is_constant() && std::abs(law.at(0.0) - radius) < resabs; };
+        const auto is_radius = [&](const SizeLaw& law) {
+            return law.is_constant() && std::abs(law.at(0.0) - radius) < resabs;
+        };
         if (plan.profile != BlendProfile::Round || !std::ranges::all_of(plan.sizes, is_radius) ||
             end.wish.corner != BlendCorner::RollingBall || end.wish.setback > resabs) {
             return {};
@@ -160,11 +163,13 @@ struct PatchSide {
 /// The edge in which the trimmed blend ends.
 PatchSide end_side(const TrackEnd& end) {
     const Track& track = *end.track;
-    const TopoDS_Face sheet = make_sheet(track, end.start ? track.stretches().front() : track.stretches().back()).face;
+    const TopoDS_Face sheet =
+        make_sheet(track, end.start ? track.stretches().front() : track.stretches().back()).face;
     const Section section = track.section(track.limit(end.start));
     std::vector<TopoDS_Edge> edges = engine::edges_in(sheet);
     std::erase_if(edges, [](const TopoDS_Edge& edge) { return BRep_Tool::Degenerated(edge); });
-    return {std::ranges::min(edges, {}, [&](const TopoDS_Edge& edge) { return distance_to(edge, section.crest()); }),
+    return {std::ranges::min(edges, {},
+                             [&](const TopoDS_Edge& edge) { return distance_to(edge, section.crest()); }),
             section.rule.profile == BlendProfile::Chamfer ? TopoDS_Face() : sheet};
 }
 
@@ -176,10 +181,11 @@ TopoDS_Face filled(const std::vector<PatchSide>& sides) {
     constexpr double kAngle = kSmoothAngle / 2;
     constexpr int kFitDegree = 8;
     constexpr int kFitSpans = 40;
-    BRepOffsetAPI_MakeFilling filling(kDegree, kPointsOnSide, kIterations, false, kGap / 10, kGap, kAngle, 0.1,
-                                      kFitDegree, kFitSpans);
+    BRepOffsetAPI_MakeFilling filling(kDegree, kPointsOnSide, kIterations, false, kGap / 10, kGap, kAngle,
+                                      0.1, kFitDegree, kFitSpans);
     for (const PatchSide& side : sides) {
-        side.tangent_to.IsNull() ? filling.Add(side.edge, GeomAbs_C0) : filling.Add(side.edge, side.tangent_to, GeomAbs_G1);
+        side.tangent_to.IsNull() ? filling.Add(side.edge, GeomAbs_C0)
+                                 : filling.Add(side.edge, side.tangent_to, GeomAbs_G1);
     }
     filling.Build();
     require(filling.IsDone(), error::kBlendCornerFailed);
@@ -210,7 +216,8 @@ TopoDS_Face patch_corner(const std::vector<TrackEnd>& ring) {
 
     std::vector<Section> sections;
     for (std::size_t i = 0; i < count; ++i) {
-        const double least = std::max({crossings[i].depth, crossings[(i + count - 1) % count].next_depth, 0.0});
+        const double least =
+            std::max({crossings[i].depth, crossings[(i + count - 1) % count].next_depth, 0.0});
         const double wish = ring[i].wish.setback;
         const double depth = wish > least + resfit ? wish : least * (smooth ? kPatchRoom : 1.0);
         ring[i].track->trim(ring[i].start, ring[i].inside(depth));
@@ -230,7 +237,8 @@ TopoDS_Face patch_corner(const std::vector<TrackEnd>& ring) {
         if (from.point.IsEqual(to, resabs)) continue;
         if (smooth) {
             const TopoDS_Edge link = link_on(surface, from, {from.point, crossings[i].foot.point, to});
-            sides.push_back({link, BRepBuilderAPI_MakeFace(BRep_Tool::Surface(surface.face()), Precision::Confusion())});
+            sides.push_back(
+                {link, BRepBuilderAPI_MakeFace(BRep_Tool::Surface(surface.face()), Precision::Confusion())});
         } else {
             sides.push_back({link_on(surface, from, {from.point, to}), {}});
         }

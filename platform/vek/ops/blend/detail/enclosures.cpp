@@ -32,7 +32,8 @@ struct Fan {
         std::vector<double> angles = engine::wing_angles(wings);
         for (const std::size_t i : order) {
             for (const std::size_t k : order) {
-                if (i == k || std::abs(std::remainder(angles[i] - angles[k], kTurn)) > kSameDirection) continue;
+                if (i == k || std::abs(std::remainder(angles[i] - angles[k], kTurn)) > kSameDirection)
+                    continue;
                 if (const std::optional<bool> behind = layering(wings[i].face, wings[k].face)) {
                     const double shift = *behind == is_reversed(wings[k].use) ? kJustBeside : -kJustBeside;
                     angles[i] = std::fmod(angles[k] + shift + kTurn, kTurn);
@@ -49,7 +50,8 @@ std::size_t side_of(std::size_t face, bool front) { return 2 * face + front; }
 
 }  // namespace
 
-std::vector<std::vector<TopoDS_Face>> enclosures(std::span<const TopoDS_Face> faces, const Layering& layering) {
+std::vector<std::vector<TopoDS_Face>> enclosures(std::span<const TopoDS_Face> faces,
+                                                 const Layering& layering) {
     engine::ShapeMap<Fan> fans;
     for (std::size_t i = 0; i < faces.size(); ++i) {
         for (const TopoDS_Edge& use : engine::edge_uses_in(faces[i])) {
@@ -65,7 +67,7 @@ std::vector<std::vector<TopoDS_Face>> enclosures(std::span<const TopoDS_Face> fa
             const std::size_t before = order[i];
             const std::size_t after = order[(i + 1) % order.size()];
             spaces.join(side_of(fan.faces[before], !is_reversed(fan.wings[before].use)),
-                         side_of(fan.faces[after], is_reversed(fan.wings[after].use)));
+                        side_of(fan.faces[after], is_reversed(fan.wings[after].use)));
         }
     }
 

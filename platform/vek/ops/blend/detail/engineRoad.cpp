@@ -40,14 +40,16 @@ public:
         BRepFilletAPI_MakeChamfer maker(m_copy.shape);
         for (const EdgeBlend& blend : m_blends) {
             const TopoDS_Shape left = m_copy.provenance.images(m_terrain.sides(blend.chain[0])->left).front();
-            maker.Add(blend.size.at(0.0), blend.right_size.value_or(blend.size).at(0.0), copy_of(blend.chain[0]),
-                      TopoDS::Face(left));
+            maker.Add(blend.size.at(0.0), blend.right_size.value_or(blend.size).at(0.0),
+                      copy_of(blend.chain[0]), TopoDS::Face(left));
         }
         return build(maker);
     }
 
 private:
-    TopoDS_Edge copy_of(const TopoDS_Edge& edge) const { return TopoDS::Edge(m_copy.provenance.images(edge).front()); }
+    TopoDS_Edge copy_of(const TopoDS_Edge& edge) const {
+        return TopoDS::Edge(m_copy.provenance.images(edge).front());
+    }
 
     BlendResult build(BRepFilletAPI_LocalOperation& maker) const {
         std::size_t wanted = 0;
@@ -60,19 +62,22 @@ private:
 
         BlendResult result;
         result.shape = maker.Shape();
-        engine::check(result.shape, error::kBlendNotAttached, {.input = m_copy.shape, .no_self_intersection = true});
+        engine::check(result.shape, error::kBlendNotAttached,
+                      {.input = m_copy.shape, .no_self_intersection = true});
         trace(maker, result);
         return result;
     }
 
-    /// The engine's history of edges is not to be trusted, and its history of faces only for those in the result.
+    /// The engine's history of edges is not to be trusted, and its history of faces only for those in the
+    /// result.
     void trace(BRepFilletAPI_LocalOperation& maker, BlendResult& result) const {
         const std::vector<TopoDS_Face> faces = engine::faces_in(result.shape);
         const engine::ShapeSet present(faces.begin(), faces.end());
         const auto present_of = [&](const TopTools_ListOfShape& shapes) {
             std::vector<TopoDS_Face> found;
             for (const TopoDS_Shape& shape : shapes) {
-                if (const auto face = present.find(shape); face != present.end()) found.push_back(TopoDS::Face(*face));
+                if (const auto face = present.find(shape); face != present.end())
+                    found.push_back(TopoDS::Face(*face));
             }
             return found;
         };
@@ -86,7 +91,8 @@ private:
 
         for (const TopoDS_Face& face : engine::faces_in(m_copy.shape)) {
             if (present.contains(face)) continue;
-            for (const TopoDS_Face& image : present_of(maker.Modified(face))) provenance.add_modified(face, image);
+            for (const TopoDS_Face& image : present_of(maker.Modified(face)))
+                provenance.add_modified(face, image);
         }
         engine::ShapeSet vertices;
         for (const EdgeBlend& blend : m_blends) {
@@ -95,7 +101,8 @@ private:
                 std::ranges::copy(generate(edge), std::back_inserter(of_blend));
                 for (const TopoDS_Vertex& vertex : engine::vertices_in(edge)) {
                     if (!vertices.insert(vertex).second) continue;
-                    if (auto made = generate(vertex); !made.empty()) result.corners.push_back({vertex, std::move(made)});
+                    if (auto made = generate(vertex); !made.empty())
+                        result.corners.push_back({vertex, std::move(made)});
                 }
             }
             require(!of_blend.empty(), error::kBlendNotAttached);
@@ -117,9 +124,11 @@ bool suits_engine(const Terrain& terrain, std::span<const EdgeBlend> blends) {
         const bool whole_chain = continues(blend.chain.back(), blend.chain.front()) ||
                                  (terrain.successor(blend.chain.back()).IsNull() &&
                                   terrain.successor(reversed(blend.chain.front())).IsNull());
-        const bool sized = blend.size.is_constant() &&
-                           (!blend.right_size || (profile == BlendProfile::Chamfer && blend.right_size->is_constant()));
-        return blend.profile == profile && sized && whole_chain && is_plain(blend.start) && is_plain(blend.end);
+        const bool sized =
+            blend.size.is_constant() &&
+            (!blend.right_size || (profile == BlendProfile::Chamfer && blend.right_size->is_constant()));
+        return blend.profile == profile && sized && whole_chain && is_plain(blend.start) &&
+               is_plain(blend.end);
     });
 }
 

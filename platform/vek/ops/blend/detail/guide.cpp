@@ -41,7 +41,8 @@ gp_Ax1 Guide::Leg::at(double distance) const {
         beyond = along - inside;
         t = inside == lengths.back()
                 ? curve->LastParameter()
-                : GCPnts_AbscissaPoint(kLengthTolerance, *curve, inside - lengths[step], parameter(step)).Parameter();
+                : GCPnts_AbscissaPoint(kLengthTolerance, *curve, inside - lengths[step], parameter(step))
+                      .Parameter();
     }
     gp_Pnt point;
     gp_Vec tangent;
@@ -54,8 +55,9 @@ Guide::Guide(const std::vector<TopoDS_Edge>& chain) : m_closed(continues(chain.b
         Leg leg{new BRepAdaptor_Curve(edge), edge.Orientation() == TopAbs_REVERSED, {}};
         leg.lengths.resize(has_even_speed(*leg.curve) ? 2 : kTableSteps + 1);
         for (std::size_t i = 1; i < leg.lengths.size(); ++i) {
-            leg.lengths[i] = leg.lengths[i - 1] + GCPnts_AbscissaPoint::Length(*leg.curve, leg.parameter(i - 1),
-                                                                               leg.parameter(i), kLengthTolerance);
+            leg.lengths[i] =
+                leg.lengths[i - 1] + GCPnts_AbscissaPoint::Length(*leg.curve, leg.parameter(i - 1),
+                                                                  leg.parameter(i), kLengthTolerance);
         }
         m_joints.push_back(m_joints.back() + leg.lengths.back());
         m_legs.push_back(std::move(leg));

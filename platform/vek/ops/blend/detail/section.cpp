@@ -67,8 +67,9 @@ bool settle_ball(Section& section, const gp_Ax1& frame, bool use_brinks) {
     const bool convex = section.rule.convex;
     const auto condition = [&](int side) {
         const Foot& contact = section.contacts[side];
-        return section.contacts.size() > 2 ? equally_far(contact, section.contacts[2], convex, section.hub)
-                                           : at_distance(contact, convex, section.hub, section.rule.sizes[side]);
+        return section.contacts.size() > 2
+                   ? equally_far(contact, section.contacts[2], convex, section.hub)
+                   : at_distance(contact, convex, section.hub, section.rule.sizes[side]);
     };
     touch(section, use_brinks);
     for (int i = 0; i < kMaxSteps; ++i) {
@@ -123,7 +124,8 @@ gp_Pnt shoulder(const gp_Pnt& hub, const gp_Pnt& a, const gp_Pnt& b) {
 void add_arc(Profile& profile, const gp_Pnt& hub, const gp_Pnt& to) {
     const gp_Pnt from = profile.poles.back();
     profile.poles.insert(profile.poles.end(), {shoulder(hub, from, to), to});
-    profile.weights.insert(profile.weights.end(), {std::cos(gp_Vec(hub, from).Angle(gp_Vec(hub, to)) / 2), 1.0});
+    profile.weights.insert(profile.weights.end(),
+                           {std::cos(gp_Vec(hub, from).Angle(gp_Vec(hub, to)) / 2), 1.0});
 }
 
 /// A quintic whose first three poles at either end give it the tangent and the curvature of the support.
@@ -137,8 +139,10 @@ Profile curvature_continuous(const Section& section) {
         const Support& support = section.supports[side];
         const gp_Vec step = gp_Vec(contact.point, apex) * kPoleSpacing;
         const gp_Vec bend = support.brink.IsNull() ? support.surface->bend(contact, step) : gp_Vec();
-        const gp_Vec offsets[] = {{}, step, step * 2 + bend * (step.SquareMagnitude() * kDegree / (kDegree - 1))};
-        for (int i = 0; i < 3; ++i) profile.poles[side == 0 ? i : kDegree - i] = contact.point.Translated(offsets[i]);
+        const gp_Vec offsets[] = {
+            {}, step, step * 2 + bend * (step.SquareMagnitude() * kDegree / (kDegree - 1))};
+        for (int i = 0; i < 3; ++i)
+            profile.poles[side == 0 ? i : kDegree - i] = contact.point.Translated(offsets[i]);
     }
     return profile;
 }
@@ -170,11 +174,14 @@ Handle(Geom_Curve) Section::curve() const {
     return GC_MakeArcOfCircle(left, crest(), right).Value().get();
 }
 
-gp_Pnt Section::crest() const { return contacts.size() > 2 ? contacts[2].point : bezier_of(profile())->Value(0.5); }
+gp_Pnt Section::crest() const {
+    return contacts.size() > 2 ? contacts[2].point : bezier_of(profile())->Value(0.5);
+}
 
 gp_Dir Section::outward() const {
     const gp_Dir from_hub(gp_Vec(hub, crest()));
-    if (rule.profile != BlendProfile::Chamfer) return has_ball(rule.profile) == rule.convex ? from_hub : -from_hub;
+    if (rule.profile != BlendProfile::Chamfer)
+        return has_ball(rule.profile) == rule.convex ? from_hub : -from_hub;
     const gp_Dir across = plane_normal().Crossed(gp_Vec(contacts[0].point, contacts[1].point));
     return (across.Dot(from_hub) < 0) == rule.convex ? across : -across;
 }
@@ -191,7 +198,8 @@ double Section::reach() const {
 bool Section::covers(const gp_Pnt& point) const {
     constexpr double kMargin = 1.1;
     constexpr double kCurvedMargin = 1.5;  // Curved faces meet further out than their tangents do.
-    if (!has_ball(rule.profile)) return hub.Distance(point) < kMargin * std::max(rule.sizes[0], rule.sizes[1]);
+    if (!has_ball(rule.profile))
+        return hub.Distance(point) < kMargin * std::max(rule.sizes[0], rule.sizes[1]);
     const gp_Pnt middle = crest();
     if (middle.Distance(point) > kCurvedMargin * reach() || hub.Distance(point) < resabs) return false;
     const gp_Vec axis(hub, middle);
@@ -206,9 +214,10 @@ std::optional<Section> solve_section(const Supports& supports, const SectionRule
     for (const Support& support : supports) section.contacts.push_back(support.surface->foot(section.hub));
 
     const bool has_brink = std::ranges::any_of(supports, [](const Support& s) { return !s.brink.IsNull(); });
-    const bool solved = has_ball(rule.profile)
-                            ? settle_ball(section, frame, false) && (!has_brink || settle_ball(section, frame, true))
-                            : settle_chamfer(section, frame, 0) && settle_chamfer(section, frame, 1);
+    const bool solved =
+        has_ball(rule.profile)
+            ? settle_ball(section, frame, false) && (!has_brink || settle_ball(section, frame, true))
+            : settle_chamfer(section, frame, 0) && settle_chamfer(section, frame, 1);
     if (!solved) return {};
     const gp_Vec to_left(section.hub, section.contacts[0].point);
     const gp_Vec to_next(section.hub, section.contacts.back().point);
@@ -223,7 +232,8 @@ std::optional<gp_Pnt> nested_ball(std::span<const Surface* const> surfaces, doub
         return at_distance(surface->foot(centre), convex, centre, radius);
     };
     for (int i = 0; i < kMaxSteps; ++i) {
-        const auto step = step_meeting(condition(surfaces[0]), condition(surfaces[1]), condition(surfaces[2]));
+        const auto step =
+            step_meeting(condition(surfaces[0]), condition(surfaces[1]), condition(surfaces[2]));
         if (!step) break;
         centre.Translate(*step);
         if (step->Magnitude() > kSettled) continue;

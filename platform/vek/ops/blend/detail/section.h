@@ -50,7 +50,8 @@ struct Section {
     gp_Dir plane_normal() const;
     /// No point of the wedge between the profile and the faces is further than this from the crest.
     double reach() const;
-    /// Whether a point of a support, in the plane of the section, is in the strip that the blend replaces or close to it.
+    /// Whether a point of a support, in the plane of the section, is in the strip that the blend replaces or
+    /// close to it.
     bool covers(const gp_Pnt& point) const;
 };
 

@@ -34,7 +34,8 @@ constexpr double kLargestGap = 2e-4;
 constexpr double kWantedShapeError = 1e-4;
 constexpr double kFullTurn = 2 * std::numbers::pi;
 
-std::vector<Section> sections_of(const Track& track, const Track::Stretch& stretch, int spans, int overhang = 0) {
+std::vector<Section> sections_of(const Track& track, const Track::Stretch& stretch, int spans,
+                                 int overhang = 0) {
     std::vector<Section> sections;
     for (int i = -overhang; i <= spans + overhang; ++i) {
         sections.push_back(track.section(stretch, std::lerp(stretch.from, stretch.to, double(i) / spans)));
@@ -43,15 +44,16 @@ std::vector<Section> sections_of(const Track& track, const Track::Stretch& stret
 }
 
 bool maps_onto(const gp_Trsf& motion, const Section& from, const Section& to) {
-    return std::ranges::equal(from.profile().poles, to.profile().poles, [&](const gp_Pnt& a, const gp_Pnt& b) {
-        return a.Transformed(motion).IsEqual(b, kCongruent);
-    });
+    return std::ranges::equal(
+        from.profile().poles, to.profile().poles,
+        [&](const gp_Pnt& a, const gp_Pnt& b) { return a.Transformed(motion).IsEqual(b, kCongruent); });
 }
 
 template <class Sweep>
 Sheet swept(const Section& first, Sweep sweep) {
     Sheet sheet{TopoDS::Face(sweep(BRepBuilderAPI_MakeEdge(first.curve()).Shape()))};
-    if (first.contacts.size() > 2) sheet.ridge = TopoDS::Edge(sweep(BRepBuilderAPI_MakeVertex(first.crest()).Shape()));
+    if (first.contacts.size() > 2)
+        sheet.ridge = TopoDS::Edge(sweep(BRepBuilderAPI_MakeVertex(first.crest()).Shape()));
     return sheet;
 }
 
@@ -82,7 +84,8 @@ std::optional<Sheet> revolved(const std::vector<Section>& sections) {
         if (!maps_onto(turn, first, sections[i])) return {};
     }
     if (angle > kFullTurn - kCongruent) angle = kFullTurn;
-    return swept(first, [&](const TopoDS_Shape& shape) { return BRepPrimAPI_MakeRevol(shape, axis, angle).Shape(); });
+    return swept(
+        first, [&](const TopoDS_Shape& shape) { return BRepPrimAPI_MakeRevol(shape, axis, angle).Shape(); });
 }
 
 /// The surface through the sections, with u across and section `i` at v = i.
@@ -97,7 +100,8 @@ Handle(Geom_BSplineSurface) skin(const std::vector<Section>& sections) {
         const Profile profile = sections[i].profile();
         for (int k = 0; k < across; ++k) {
             const gp_XYZ weighted = profile.poles[k].XYZ() * profile.weights[k];
-            coordinates.insert(coordinates.end(), {weighted.X(), weighted.Y(), weighted.Z(), profile.weights[k]});
+            coordinates.insert(coordinates.end(),
+                               {weighted.X(), weighted.Y(), weighted.Z(), profile.weights[k]});
         }
     }
 
@@ -115,7 +119,8 @@ Handle(Geom_BSplineSurface) skin(const std::vector<Section>& sections) {
     TColStd_Array1OfInteger derivatives(1, along);
     derivatives.Init(0);
     int problem = 0;
-    BSplCLib::Interpolate(kDegreeAlong, flat_knots, parameters, derivatives, 4 * across, coordinates[0], problem);
+    BSplCLib::Interpolate(kDegreeAlong, flat_knots, parameters, derivatives, 4 * across, coordinates[0],
+                          problem);
     require(problem == 0, error::kNoRollingBall);
 
     TColgp_Array2OfPnt poles(1, across, 1, along);
@@ -132,7 +137,8 @@ Handle(Geom_BSplineSurface) skin(const std::vector<Section>& sections) {
     for (int i = 1; i <= u_knots.Length(); ++i) u_knots(i) = i - 1;
     u_counts.Init(model.degree);
     u_counts.ChangeFirst() = u_counts.ChangeLast() = model.degree + 1;
-    return new Geom_BSplineSurface(poles, weights, u_knots, v_knots, u_counts, v_counts, model.degree, kDegreeAlong);
+    return new Geom_BSplineSurface(poles, weights, u_knots, v_knots, u_counts, v_counts, model.degree,
+                                   kDegreeAlong);
 }
 
 struct FitError {
@@ -147,8 +153,9 @@ FitError error_of(const Geom_BSplineSurface& surface, const Section& truth, doub
     for (std::size_t side = 0; side < truth.contacts.size(); ++side) {
         const gp_Pnt fitted = surface.Value(u_of_side[side], v);
         const Support& support = truth.supports[side];
-        const gp_Pnt foot = support.brink.IsNull() ? support.surface->foot(fitted, truth.contacts[side].uv).point
-                                                   : foot_on_curve(support.brink, fitted);
+        const gp_Pnt foot = support.brink.IsNull()
+                                ? support.surface->foot(fitted, truth.contacts[side].uv).point
+                                : foot_on_curve(support.brink, fitted);
         error.gap = std::max(error.gap, fitted.Distance(foot));
         error.shape = std::max(error.shape, fitted.Distance(truth.contacts[side].point));
     }
@@ -164,7 +171,8 @@ void close_along(Geom_BSplineSurface& surface, double from, double to) {
 
 Sheet fitted(const Track& track, const Track::Stretch& stretch) {
     const bool ring = track.is_closed() && track.stretches().size() == 1;
-    // A ring is fitted past its ends and cut back, so that it closes smoothly; a varying size may have a kink there.
+    // A ring is fitted past its ends and cut back, so that it closes smoothly; a varying size may have a kink
+    // there.
     const int overhang = ring && track.plan().sizes[0].is_constant() ? kDegreeAlong : 0;
     Handle(Geom_BSplineSurface) surface;
     FitError worst;
@@ -173,7 +181,8 @@ Sheet fitted(const Track& track, const Track::Stretch& stretch) {
         surface = skin(sections_of(track, stretch, spans, overhang));
         worst = {};
         for (int i = 0; i < spans; ++i) {
-            const Section truth = track.section(stretch, std::lerp(stretch.from, stretch.to, (i + 0.5) / spans));
+            const Section truth =
+                track.section(stretch, std::lerp(stretch.from, stretch.to, (i + 0.5) / spans));
             const FitError error = error_of(*surface, truth, overhang + i + 0.5);
             worst = {std::max(worst.gap, error.gap), std::max(worst.shape, error.shape)};
         }
@@ -209,7 +218,8 @@ TopoDS_Face facing(const TopoDS_Face& face, const gp_Pnt& point, const gp_Dir& o
 
 void loosen(const TopoDS_Shape& shape, double tolerance) {
     for (const TopoDS_Edge& edge : engine::edges_in(shape)) BRep_Builder().UpdateEdge(edge, tolerance);
-    for (const TopoDS_Vertex& vertex : engine::vertices_in(shape)) BRep_Builder().UpdateVertex(vertex, tolerance);
+    for (const TopoDS_Vertex& vertex : engine::vertices_in(shape))
+        BRep_Builder().UpdateVertex(vertex, tolerance);
 }
 
 }  // namespace VEK::ops::blend

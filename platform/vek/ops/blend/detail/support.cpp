@@ -44,7 +44,9 @@ double wrapped(double value, double first, double last) {
 }  // namespace
 
 Surface::Surface(const TopoDS_Face& face)
-    : m_face(face), m_surface(face, false), m_projector(new ShapeAnalysis_Surface(BRep_Tool::Surface(face))) {}
+    : m_face(face),
+      m_surface(face, false),
+      m_projector(new ShapeAnalysis_Surface(BRep_Tool::Surface(face))) {}
 
 Surface::~Surface() = default;
 

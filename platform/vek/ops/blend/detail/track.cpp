@@ -50,7 +50,8 @@ Track::Track(const Terrain& terrain, Guide guide, TrackPlan plan)
 std::optional<Section> Track::try_section(const Supports& supports, double distance) const {
     double fraction = distance / m_guide.length();
     if (m_closed && (fraction < 0 || fraction > 1)) fraction -= std::floor(fraction);
-    const SectionRule rule{m_plan.profile, m_plan.convex, {m_plan.sizes[0].at(fraction), m_plan.sizes[1].at(fraction)}};
+    const SectionRule rule{
+        m_plan.profile, m_plan.convex, {m_plan.sizes[0].at(fraction), m_plan.sizes[1].at(fraction)}};
     return solve_section(supports, rule, m_guide.at(distance));
 }
 
@@ -80,7 +81,8 @@ TopoDS_Edge Track::brink_under(const Section& section, std::size_t side) const {
     for (const TopoDS_Edge& edge : engine::edges_in(section.supports[side].surface->face())) {
         if (!m_terrain->is_sharp(edge)) continue;
         // The ends of a face are as near as its side to a contact that is abreast of them.
-        const double distance = distance_to(edge, section.contacts[side].point) + (touches(edge, m_plan.edges) ? resfit : 0);
+        const double distance =
+            distance_to(edge, section.contacts[side].point) + (touches(edge, m_plan.edges) ? resfit : 0);
         if (distance < nearest) {
             nearest = distance;
             brink = edge;
@@ -93,7 +95,8 @@ TopoDS_Edge Track::brink_under(const Section& section, std::size_t side) const {
 Section Track::probe(double distance) {
     constexpr int kMostMoves = 3;
     const auto seat = std::ranges::upper_bound(m_plan.seats.begin() + 1, m_plan.seats.end(), distance, {},
-                                               &TrackPlan::Seat::from) - 1;
+                                               &TrackPlan::Seat::from) -
+                      1;
     Supports supports;
     for (const TopoDS_Face& face : seat->faces) supports.push_back({&m_terrain->surface(face)});
 
@@ -116,7 +119,8 @@ Section Track::probe(double distance) {
         break;
     }
     for (const Support& support : section->supports) {
-        if (std::ranges::find(m_faces, support.surface->face()) == m_faces.end()) m_faces.push_back(support.surface->face());
+        if (std::ranges::find(m_faces, support.surface->face()) == m_faces.end())
+            m_faces.push_back(support.surface->face());
     }
     return *section;
 }
@@ -146,7 +150,8 @@ void Track::survey() {
         double known = m_milestones.empty() ? distance : m_milestones.back().distance;
         while (!are_alike(m_stretches.back().supports, section.supports)) {
             known = change_between(known, distance, m_stretches.back().supports);
-            const auto joint = std::ranges::find_if(joints, [&](double j) { return std::abs(j - known) < 2 * kSnap; });
+            const auto joint =
+                std::ranges::find_if(joints, [&](double j) { return std::abs(j - known) < 2 * kSnap; });
             const double change = joint == joints.end() ? known : *joint;
             // Just at a vertex the two sides need not have changed together.
             known = std::min(distance, std::max(known, change + kSnap));
@@ -223,7 +228,9 @@ void Track::run_out(bool start) {
 
 const Track::Stretch& Track::stretch_at(double distance) const {
     if (m_closed && distance > m_stretches.back().to) return m_stretches.front();
-    return *(std::ranges::upper_bound(m_stretches.begin() + 1, m_stretches.end(), distance, {}, &Stretch::from) - 1);
+    return *(
+        std::ranges::upper_bound(m_stretches.begin() + 1, m_stretches.end(), distance, {}, &Stretch::from) -
+        1);
 }
 
 Section Track::section(double distance) const { return section(stretch_at(distance), distance); }
@@ -235,8 +242,8 @@ Section Track::section(const Stretch& stretch, double distance) const {
 }
 
 double Track::distance_of(const gp_Pnt& point) const {
-    const auto nearest =
-        std::ranges::min_element(m_milestones, {}, [&](const Milestone& m) { return m.point.SquareDistance(point); });
+    const auto nearest = std::ranges::min_element(
+        m_milestones, {}, [&](const Milestone& m) { return m.point.SquareDistance(point); });
     return m_guide.abreast_of(point, nearest->distance);
 }
 
@@ -248,7 +255,8 @@ bool Track::is_abreast(const gp_Pnt& point) const {
 
 bool Track::covers(const gp_Pnt& point) const {
     const double distance = distance_of(point);
-    if (!m_closed && (distance < m_stretches.front().from - kSnap || distance > m_stretches.back().to + kSnap)) {
+    if (!m_closed &&
+        (distance < m_stretches.front().from - kSnap || distance > m_stretches.back().to + kSnap)) {
         return false;
     }
     const auto there = try_section(stretch_at(distance).supports, distance);

@@ -69,13 +69,15 @@ void sort_members(const TopoDS_Shape& shape, TopoDS_Shape& solids, TopoDS_Shape&
         engine::add_to(shape.ShapeType() == TopAbs_SOLID ? solids : others, shape);
         return;
     }
-    for (TopoDS_Iterator member(shape); member.More(); member.Next()) sort_members(member.Value(), solids, others);
+    for (TopoDS_Iterator member(shape); member.More(); member.Next())
+        sort_members(member.Value(), solids, others);
 }
 
 ShapeMap<std::vector<TopoDS_Edge>> edges_by_vertex(const TopoDS_Shape& shape) {
     ShapeMap<std::vector<TopoDS_Edge>> edges;
     for (const TopoDS_Edge& edge : engine::edges_in(shape)) {
-        for (TopoDS_Iterator vertex(edge); vertex.More(); vertex.Next()) edges[vertex.Value()].push_back(edge);
+        for (TopoDS_Iterator vertex(edge); vertex.More(); vertex.Next())
+            edges[vertex.Value()].push_back(edge);
     }
     return edges;
 }
@@ -86,9 +88,10 @@ public:
         : m_terrain(terrain), m_wedges(wedges) {
         sort_members(terrain.shape(), m_solids, m_others);
         collect_sources(caps);
-        m_fuse.emplace(m_operands, 0.0, engine::Fuse::Meeting::kEverywhere, [this](const TopoDS_Face& a, const TopoDS_Face& b) {
-            return touches(*m_source_of.at(a), *m_source_of.at(b));
-        });
+        m_fuse.emplace(m_operands, 0.0, engine::Fuse::Meeting::kEverywhere,
+                       [this](const TopoDS_Face& a, const TopoDS_Face& b) {
+                           return touches(*m_source_of.at(a), *m_source_of.at(b));
+                       });
         m_split = m_fuse->provenance();
         collect_pieces();
     }
@@ -96,10 +99,12 @@ public:
     BlendResult cut() {
         std::vector<TopoDS_Face> faces;
         for (const Piece& piece : m_pieces) faces.push_back(piece.face);
-        for (const std::vector<TopoDS_Face>& walls : enclosures(faces, std::bind_front(&WedgeCutter::lies_behind, this))) {
+        for (const std::vector<TopoDS_Face>& walls :
+             enclosures(faces, std::bind_front(&WedgeCutter::lies_behind, this))) {
             const TopoDS_Shape cell = engine::compound_of(walls);
             const std::optional<bool> material = is_material(walls);
-            if (material && is_in_wedge(cell, walls, *material) && engine::volume_of(cell) > 0) flip(walls, *material);
+            if (material && is_in_wedge(cell, walls, *material) && engine::volume_of(cell) > 0)
+                flip(walls, *material);
         }
         return assemble();
     }
@@ -119,7 +124,8 @@ private:
         }
         for (const Closure& closure : m_wedges.closures) {
             const bool stop = closure.corner.IsNull();
-            const TopoDS_Shape from = stop ? TopoDS_Shape(m_wedges.tracks[closure.tracks[0]].plan().edges[0]) : TopoDS_Shape(closure.corner);
+            const TopoDS_Shape from = stop ? TopoDS_Shape(m_wedges.tracks[closure.tracks[0]].plan().edges[0])
+                                           : TopoDS_Shape(closure.corner);
             m_sources.push_back({stop ? Stop : Corner, closure.face, {}, closure.tracks, {from}});
         }
         for (const blend::Cap& cap : caps) m_sources.push_back({Cap, cap.face, cap.extends});
@@ -160,7 +166,9 @@ private:
     void collect_pieces() {
         for (const Source& source : m_sources) {
             for (const TopoDS_Face& face : m_fuse->pieces(source.face)) {
-                if (m_piece_of.contains(face) || (source.kind == Source::Kind::Cap && is_doubled(face, source))) continue;
+                if (m_piece_of.contains(face) ||
+                    (source.kind == Source::Kind::Cap && is_doubled(face, source)))
+                    continue;
                 m_piece_of[face] = m_pieces.size();
                 m_pieces.push_back({face, &source});
                 if (source.kind == Source::Kind::Body) m_boundary.insert(face);
@@ -198,8 +206,8 @@ private:
         return {};
     }
 
-    /// A cell of a wedge holds a replaced edge or vertex, or lies between a blend proper and one of its supports.
-    /// What a run-out cuts off elsewhere, and what lies under a boss, does neither.
+    /// A cell of a wedge holds a replaced edge or vertex, or lies between a blend proper and one of its
+    /// supports. What a run-out cuts off elsewhere, and what lies under a boss, does neither.
     bool is_in_wedge(const TopoDS_Shape& cell, const std::vector<TopoDS_Face>& walls, bool material) const {
         for (const TopAbs_ShapeEnum type : {TopAbs_EDGE, TopAbs_VERTEX}) {
             for (TopExp_Explorer part(cell, type); part.More(); part.Next()) {
@@ -230,7 +238,8 @@ private:
         }
     }
 
-    /// The pieces that bound the result, by the source whose face they become. A cap joins the face that it extends.
+    /// The pieces that bound the result, by the source whose face they become. A cap joins the face that it
+    /// extends.
     std::vector<std::vector<TopoDS_Face>> boundary_by_source() const {
         std::vector<std::vector<TopoDS_Face>> groups(m_sources.size());
         for (const Piece& piece : m_pieces) {
@@ -256,7 +265,8 @@ private:
                                             source.kind == Source::Kind::Stop ? Role::EndCap : Role::Blend);
         }
         if (source.kind == Source::Kind::Sheet) result.faces[source.tracks[0]].push_back(face);
-        if (source.kind == Source::Kind::Corner) result.corners.push_back({TopoDS::Vertex(source.progenitors[0]), {face}});
+        if (source.kind == Source::Kind::Corner)
+            result.corners.push_back({TopoDS::Vertex(source.progenitors[0]), {face}});
     }
 
     /// Records the edges and vertices that live on, and hides the vertices that only the fuse needed.
@@ -273,11 +283,14 @@ private:
         ShapeSet joints_before;
         for (const TopoDS_Vertex& vertex : engine::vertices_in(m_solids)) {
             const TopoDS_Shape image = m_split.images(vertex).front();
-            if (!image.IsSame(vertex) && edges_after.contains(image)) result.provenance.add_modified(vertex, image);
-            if (edges_before.contains(vertex) && edges_before.at(vertex).size() == 2) joints_before.insert(image);
+            if (!image.IsSame(vertex) && edges_after.contains(image))
+                result.provenance.add_modified(vertex, image);
+            if (edges_before.contains(vertex) && edges_before.at(vertex).size() == 2)
+                joints_before.insert(image);
         }
         for (const auto& [shape, meeting] : edges_after) {
-            if (meeting.size() != 2 || meeting[0].IsSame(meeting[1]) || joints_before.contains(shape)) continue;
+            if (meeting.size() != 2 || meeting[0].IsSame(meeting[1]) || joints_before.contains(shape))
+                continue;
             if (BRep_Tool::Degenerated(meeting[0]) || BRep_Tool::Degenerated(meeting[1])) continue;
             const TopoDS_Vertex& vertex = TopoDS::Vertex(shape);
             if (leaving(meeting[0], vertex).IsOpposite(leaving(meeting[1], vertex), kSmoothAngle)) {
@@ -299,11 +312,13 @@ private:
                 record(m_sources[i], face, result);
             }
         }
-        require(std::ranges::none_of(result.faces, &std::vector<TopoDS_Face>::empty), error::kBlendNotAttached);
+        require(std::ranges::none_of(result.faces, &std::vector<TopoDS_Face>::empty),
+                error::kBlendNotAttached);
 
         result.shape = solids_of(faces);
         record_edges(result);
-        for (TopoDS_Iterator other(m_others); other.More(); other.Next()) engine::add_to(result.shape, other.Value());
+        for (TopoDS_Iterator other(m_others); other.More(); other.Next())
+            engine::add_to(result.shape, other.Value());
         engine::check(result.shape, error::kBlendNotAttached, {.input = m_terrain.shape()});
         return result;
     }
@@ -333,7 +348,8 @@ BlendResult apply_wedges(const Terrain& terrain, const Wedges& wedges, const Ble
         // A feature that cannot vanish, such as a through hole under a concave blend, is kept after all.
         const std::vector<Cap> crossing = caps_for(terrain, wedges.tracks, false);
         BlendResult result;
-        if (crossing.size() < all.size() && engine::attempt([&] { result = WedgeCutter(terrain, wedges, crossing).cut(); })) {
+        if (crossing.size() < all.size() &&
+            engine::attempt([&] { result = WedgeCutter(terrain, wedges, crossing).cut(); })) {
             return result;
         }
     }

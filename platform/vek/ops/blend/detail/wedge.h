@@ -5,8 +5,8 @@
 #include "platform/vek/ops/blend/detail/track.h"
 
 // The wedge of a blend is the space between the blend and the faces that it replaces. The body's faces, the
-// blend's own and the extensions of the faces in its way cut space into cells; the cells of a convex wedge turn
-// into air, and those of a concave one into material.
+// blend's own and the extensions of the faces in its way cut space into cells; the cells of a convex wedge
+// turn into air, and those of a concave one into material.
 namespace VEK::ops::blend {
 
 /// A face that closes the wedges where blends end.
@@ -14,7 +14,8 @@ struct Closure {
     TopoDS_Face face;
     /// The tracks on whose ends it lies.
     std::vector<std::size_t> tracks;
-    /// The vertex that a vertex blend replaces; null for the flat end of a blend, which has no orientation yet.
+    /// The vertex that a vertex blend replaces; null for the flat end of a blend, which has no orientation
+    /// yet.
     TopoDS_Vertex corner;
 };
 
@@ -28,8 +29,8 @@ struct Wedges {
     std::vector<std::pair<std::size_t, std::size_t>> flush;
 };
 
-/// Cuts the convex wedges from the solids of the terrain and adds the concave ones. The result is checked, and
-/// lists its faces by track.
+/// Cuts the convex wedges from the solids of the terrain and adds the concave ones. The result is checked,
+/// and lists its faces by track.
 BlendResult apply_wedges(const Terrain& terrain, const Wedges& wedges, const BlendOptions& options);
 
 }  // namespace VEK::ops::blend

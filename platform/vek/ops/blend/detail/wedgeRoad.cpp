@@ -55,9 +55,12 @@ public:
 private:
     std::size_t index_of(const TrackEnd& end) const { return end.track - m_wedges.tracks.data(); }
 
-    void stop(const TrackEnd& end) { m_wedges.closures.push_back({make_stop(last_section(end)), {index_of(end)}}); }
+    void stop(const TrackEnd& end) {
+        m_wedges.closures.push_back({make_stop(last_section(end)), {index_of(end)}});
+    }
 
-    /// The blend ends where its edge goes on smoothly: flush with the next blend if that is like it, else flat.
+    /// The blend ends where its edge goes on smoothly: flush with the next blend if that is like it, else
+    /// flat.
     void end_in_chain(const TrackEnd& end, const std::vector<TrackEnd>& ends) {
         const auto next = std::ranges::find_if(ends, [&](const TrackEnd& other) {
             return continues(arriving_edge(end), reversed(arriving_edge(other))) &&
@@ -69,13 +72,17 @@ private:
 
     void join(const TopoDS_Vertex& vertex, const std::vector<TrackEnd>& ends) {
         const auto is_convex = [](const TrackEnd& end) { return end.track->plan().convex; };
-        require(std::ranges::all_of(ends, is_convex) || std::ranges::none_of(ends, is_convex), error::kBlendCornerFailed);
+        require(std::ranges::all_of(ends, is_convex) || std::ranges::none_of(ends, is_convex),
+                error::kBlendCornerFailed);
         const bool mitred = std::ranges::any_of(ends, [](const TrackEnd& end) {
-            return end.wish.corner == BlendCorner::Mitre || end.track->plan().profile == BlendProfile::Inverted;
+            return end.wish.corner == BlendCorner::Mitre ||
+                   end.track->plan().profile == BlendProfile::Inverted;
         });
-        const bool set_back = std::ranges::any_of(ends, [](const TrackEnd& end) { return end.wish.setback > resabs; });
+        const bool set_back =
+            std::ranges::any_of(ends, [](const TrackEnd& end) { return end.wish.setback > resabs; });
 
-        if (ends.size() > 2 && ends.size() == m_terrain.sharp_edges_at(vertex).size() && (set_back || !mitred)) {
+        if (ends.size() > 2 && ends.size() == m_terrain.sharp_edges_at(vertex).size() &&
+            (set_back || !mitred)) {
             Closure& corner = m_wedges.closures.emplace_back(make_corner(ends, BRep_Tool::Pnt(vertex)));
             corner.corner = vertex;
             for (const TrackEnd& end : ends) corner.tracks.push_back(index_of(end));
@@ -102,7 +109,8 @@ private:
 
 }  // namespace
 
-BlendResult blend_by_wedges(const Terrain& terrain, std::span<const EdgeBlend> blends, const BlendOptions& options) {
+BlendResult blend_by_wedges(const Terrain& terrain, std::span<const EdgeBlend> blends,
+                            const BlendOptions& options) {
     Wedges wedges;
     for (const EdgeBlend& blend : blends) wedges.tracks.push_back(track_of(terrain, blend));
     Joiner joiner(terrain, wedges);
