@@ -12,8 +12,8 @@ namespace {
 std::atomic<bool> g_journal_changes = false;
 std::atomic<bool> g_journal_rolls = false;
 
-void journal(bool enabled, const std::string& what, std::size_t node) {
-    if (enabled) os::debug_output("mesh: " + what + ", at node " + std::to_string(node) + "\n");
+void journal(bool enabled, const std::wstring& what, std::size_t node) {
+    if (enabled) OutputDebugStringW(L"mesh: " + what + L", at node " + std::to_wstring(node) + L"\n");
 }
 
 }  // namespace
@@ -105,7 +105,7 @@ void CONTEXT::commit(Step step) {
         steps_.resize(++current_);
         steps_.push_back(std::make_shared<Step>(std::move(step)));
     }
-    journal(g_journal_changes, "changed", current_);
+    journal(g_journal_changes, L"changed", current_);
 }
 
 HISTORY_NODE CONTEXT::current_node() const {
@@ -120,7 +120,7 @@ bool CONTEXT::move_to(const HISTORY_NODE& node) {
     const std::size_t target = found - steps_.begin();
     while (current_ > target) exchange(*steps_[current_--]);
     while (current_ < target) exchange(*steps_[++current_]);
-    journal(g_journal_rolls, "rolled", current_);
+    journal(g_journal_rolls, L"rolled", current_);
     return true;
 }
 

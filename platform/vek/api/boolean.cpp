@@ -8,7 +8,9 @@
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/boolean.h"
 #include "platform/vek/ops/cells.h"
+#include "platform/vek/engine/gather.h"
 #include "platform/vek/ops/copy.h"
+#include "platform/vek/ops/imprint.h"
 #include "platform/vek/ops/slice.h"
 
 namespace VEK {
@@ -72,6 +74,13 @@ outcome KAPI_BOOLEAN::do_full_boolean(BODY* tool, BODY* blank, BOOL_TYPE type) {
     return recorded_call([&] {
         require_two(tool, blank);
         run(tool, blank, type);
+    });
+}
+
+outcome KAPI_BOOLEAN::do_imprint(const BODY* tool, BODY* blank) {
+    return recorded_call([&] {
+        require_two(tool, blank);
+        ops::imprint(blank, engine::placed_shape_of(tool), {.references = {tool}});
     });
 }
 

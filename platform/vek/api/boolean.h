@@ -37,6 +37,8 @@ public:
     outcome do_full_boolean(BODY* tool, BODY* blank, BOOL_TYPE type);
     /// The same with a copy of the tool.
     outcome do_nonconsuming_boolean(const BODY* tool, BODY* blank, BOOL_TYPE type);
+    /// Splits the faces and edges of `blank` where `tool` meets them. The tool stays as it is.
+    outcome do_imprint(const BODY* tool, BODY* blank);
     /// Whether the last boolean changed the blank's point set.
     bool get_blank_changed() const { return blank_changed_; }
 

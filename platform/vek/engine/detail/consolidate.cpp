@@ -1,9 +1,10 @@
 #include <algorithm>
 #include <numbers>
 
-#include <BOPTools_AlgoTools2D.hxx>
+#include <BRepAdaptor_Curve2d.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <Geom2d_Line.hxx>
 #include <BRepAdaptor_Curve.hxx>
-#include <BRepAdaptor_Surface.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <ElCLib.hxx>
@@ -20,8 +21,17 @@
 namespace VEK::engine {
 namespace {
 
-bool is_quadric_or_torus(const TopoDS_Face& face) {
-    return BRepAdaptor_Surface(face, /*R=*/false).GetType() <= GeomAbs_Torus;
+/// Whether an edge that is joined with others is easy to place on `face`.
+bool has_plain_trace(const TopoDS_Edge& edge, const TopoDS_Face& face) {
+    if (is_plane(face)) return true;
+    return !BRep_Tool::IsClosed(edge, face) && BRepAdaptor_Curve2d(edge, face).GetType() == GeomAbs_Line;
+}
+
+/// Gives `whole` the line in the parameters of `face` that goes on from its first piece. Both run one way.
+void continue_trace(const TopoDS_Edge& whole, const TopoDS_Edge& first, const TopoDS_Face& face) {
+    const gp_Pnt2d start = point_along(face, first, 0).uv;
+    const gp_Vec2d direction(start, point_along(face, first, 1).uv);
+    BRep_Builder().UpdateEdge(whole, new Geom2d_Line(start, direction), face, BRep_Tool::Tolerance(whole));
 }
 
 /// Whether a face can be made anew from its loops alone. The engine needs no parameter curves on a plane.
@@ -122,11 +132,10 @@ private:
     /// Notes the vertices that a face needs: those of its seams, and all where parameter curves are hard to
     /// make.
     void pin(const TopoDS_Face& face) {
-        const bool simple = is_quadric_or_torus(face);
         for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) {
             const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
             if (is_hidden_slit(edge)) continue;
-            if (simple && m_shown.contains(edge) && !BRep_Tool::IsClosed(edge, face)) continue;
+            if (m_shown.contains(edge) && has_plain_trace(edge, face)) continue;
             for (TopoDS_Iterator vertex(edge); vertex.More(); vertex.Next()) m_pinned.insert(vertex.Value());
         }
     }
@@ -186,8 +195,12 @@ private:
         const auto replacement = m_replaced.find(edge);
         if (replacement == m_replaced.end()) return add_to(wire, edge);
         if (replacement->second.IsNull()) return;
-        if (!is_plane(face)) BOPTools_AlgoTools2D::BuildPCurveForEdgeOnFace(replacement->second, face);
-        add_to(wire, replacement->second.Composed(edge.Orientation()));
+        const TopoDS_Edge& whole = replacement->second;
+        if (!is_plane(face)) {
+            const TopoDS_Edge first = TopoDS::Edge(edge.Oriented(whole.Orientation()));
+            continue_trace(TopoDS::Edge(whole.Oriented(TopAbs_FORWARD)), first, face);
+        }
+        add_to(wire, whole.Composed(edge.Orientation()));
     }
 
     Outline& m_outline;
@@ -201,6 +214,17 @@ private:
 
 }  // namespace
 
-void consolidate(Outline& outline, const Scope& scope) { Consolidation(outline, scope).run(); }
+Outline consolidated(const Outline& given, const Scope& scope) {
+    Outline outline = given;
+    Consolidation(outline, scope).run();
+    // The engine has its own ideas about the wires of a face that touches itself.
+    for (std::size_t face = 0; face < outline.faces.size(); ++face) {
+        const std::vector<TopoDS_Face>& before = given.faces[face].pieces;
+        for (const TopoDS_Face& piece : outline.faces[face].pieces) {
+            if (std::ranges::find(before, piece) == before.end() && !BRepCheck_Analyzer(piece).IsValid()) return given;
+        }
+    }
+    return outline;
+}
 
 }  // namespace VEK::engine

@@ -44,6 +44,6 @@ Outline outline_of(Incidence result, const Lineage& lineage, const Provenance& p
 
 /// Where it is easy, replaces the pieces of an edge or face by one engine shape, and drops hidden slits: the
 /// engine's blends and offsets do better without them. Call it inside a guard.
-void consolidate(Outline& outline, const Scope& scope);
+Outline consolidated(const Outline& given, const Scope& scope);
 
 }  // namespace VEK::engine

@@ -93,8 +93,8 @@ Writer::Writer(const Patch& patch, const Provenance& provenance, const std::vect
     guarded([&] {
         Incidence result(patch);
         const Lineage lineage = trace_lineage(result, provenance, m_scope, index);
-        m_outline = m_given = outline_of(std::move(result), lineage, provenance, m_scope);
-        consolidate(m_outline, m_scope);
+        m_given = outline_of(std::move(result), lineage, provenance, m_scope);
+        m_outline = consolidated(m_given, m_scope);
         fit_geometry();
     });
 }

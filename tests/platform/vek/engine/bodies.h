@@ -1,11 +1,9 @@
 #pragma once
 
 #include <numbers>
-#include <ostream>
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
-#include <BRepCheck_Analyzer.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -14,13 +12,15 @@
 #include <gp_Pln.hxx>
 #include <gtest/gtest.h>
 
-#include "platform/vek/engine/check.h"
 #include "platform/vek/engine/commit.h"
 #include "platform/vek/model/apiCall.h"
 #include "platform/vek/model/history.h"
 #include "platform/vek/model/walk.h"
+#include "tests/support/kernel/checker.h"
 
 namespace VEK::test {
+
+using namespace ::test;
 
 inline constexpr double kPi = std::numbers::pi;
 
@@ -54,36 +54,6 @@ inline BODY* square(const gp_Pnt& centre, const gp_Dir& normal, double half,
 }
 inline BODY* segment(const gp_Pnt& from, const gp_Pnt& to) {
     return engine::make_body(BRepBuilderAPI_MakeEdge(from, to).Shape());
-}
-
-struct Counts {
-    std::size_t faces, edges, vertices, lumps = 1;
-    bool operator==(const Counts&) const = default;
-    friend std::ostream& operator<<(std::ostream& out, const Counts& c) {
-        return out << c.faces << " faces, " << c.edges << " edges, " << c.vertices << " vertices, " << c.lumps
-                   << " lumps";
-    }
-};
-
-inline Counts counts(const BODY* body) {
-    return {faces_of(body).size(), edges_of(body).size(), vertices_of(body).size(), lumps_of(body).size()};
-}
-
-inline double volume(const BODY* body) {
-    double sum = 0;
-    for (const FACE* face : faces_of(body)) (void)face;
-    TopoDS_Shape walls = engine::empty_compound();
-    for (const FACE* face : faces_of(body))
-        if (!face->double_sided()) engine::add_to(walls, engine::shape_of(face));
-    return sum + engine::volume_of(walls);
-}
-inline double area(const BODY* body) { return engine::area_of(engine::shape_of(body)); }
-inline bool is_sound(const BODY* body) {
-    for (const FACE* face : faces_of(body))
-        if (!BRepCheck_Analyzer(engine::shape_of(face)).IsValid()) return false;
-    for (const COEDGE* c : coedges_of(body))
-        if (!c->alive() || (c->loop() && c->end() != c->next()->start())) return false;
-    return true;
 }
 
 /// Each test has a stream of its own.
