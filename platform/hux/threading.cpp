@@ -14,6 +14,8 @@ void HuxThreadMapData::Set(HuxVoidData* data) {
     if (own.get() != data) own.reset(data);
 }
 
-std::unique_ptr<HuxThreadMapData::Table> CreateDeletableThreadVoidPMap() { return std::make_unique<HuxThreadMapData::Table>(); }
+std::unique_ptr<HuxThreadMapData::Table> CreateDeletableThreadVoidPMap() {
+    return std::make_unique<HuxThreadMapData::Table>();
+}
 
 }  // namespace HuxThreading

@@ -23,7 +23,8 @@ bool add_vertex_attribute(CONTEXT* context, MESH* mesh, const char* name, const 
 }
 
 template <class Attribute>
-const Attribute* find(const MESH* mesh, std::map<std::string, Attribute> TriangleMesh::*table, const char* name) {
+const Attribute* find(const MESH* mesh, std::map<std::string, Attribute> TriangleMesh::*table,
+                      const char* name) {
     if (!mesh || !name) return nullptr;
     const auto found = (mesh->data().*table).find(name);
     return found == (mesh->data().*table).end() ? nullptr : &found->second;
@@ -31,7 +32,8 @@ const Attribute* find(const MESH* mesh, std::map<std::string, Attribute> Triangl
 
 }  // namespace
 
-bool AddTriangleAttribute(CONTEXT* context, MESH* mesh, const char* name, const Ids& values, unsigned default_value) {
+bool AddTriangleAttribute(CONTEXT* context, MESH* mesh, const char* name, const Ids& values,
+                          unsigned default_value) {
     return edit(context, mesh, name, [&](TriangleMesh& data) {
         data.triangle_attributes[name] = {values, default_value};
         return values.size() == data.triangles.size();
@@ -74,11 +76,13 @@ bool GetVertexAttribute(MESH* mesh, const char* name, std::vector<vec3>& values,
 }
 
 bool RemoveTriangleAttribute(CONTEXT* context, MESH* mesh, const char* name) {
-    return edit(context, mesh, name, [&](TriangleMesh& data) { return data.triangle_attributes.erase(name) > 0; });
+    return edit(context, mesh, name,
+                [&](TriangleMesh& data) { return data.triangle_attributes.erase(name) > 0; });
 }
 
 bool RemoveVertexAttribute(CONTEXT* context, MESH* mesh, const char* name) {
-    return edit(context, mesh, name, [&](TriangleMesh& data) { return data.vertex_attributes.erase(name) > 0; });
+    return edit(context, mesh, name,
+                [&](TriangleMesh& data) { return data.vertex_attributes.erase(name) > 0; });
 }
 
 }  // namespace HXTxMeshUtil

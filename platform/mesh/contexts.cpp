@@ -36,13 +36,18 @@ HISTORY_NODE* CreateHistoryNode(const HISTORY_NODE& original) { return new HISTO
 void DeleteHistoryNode(HISTORY_NODE* node) { delete node; }
 bool IsHistoryNodeAlive(const HISTORY_NODE& node) { return CONTEXT::is_alive(node); }
 bool IsHistoryNodeEqual(const HISTORY_NODE& a, const HISTORY_NODE& b) { return CONTEXT::are_equal(a, b); }
-bool MoveToHistoryNode(CONTEXT* context, const HISTORY_NODE& node) { return context && context->move_to(node); }
+bool MoveToHistoryNode(CONTEXT* context, const HISTORY_NODE& node) {
+    return context && context->move_to(node);
+}
 
 bool CreateMesh(CONTEXT* context, const std::vector<vec3>& vertices, const Ids& indices, MESH*& mesh) {
-    if (!context || indices.empty() || indices.size() % 3 != 0 || std::ranges::max(indices) >= vertices.size()) return false;
+    if (!context || indices.empty() || indices.size() % 3 != 0 ||
+        std::ranges::max(indices) >= vertices.size())
+        return false;
     if (!std::ranges::all_of(vertices, [](const Vec& vertex) { return vertex.is_finite(); })) return false;
     Soup soup{vertices, {}};
-    for (std::size_t i = 0; i < indices.size(); i += 3) soup.triangles.push_back({indices[i], indices[i + 1], indices[i + 2]});
+    for (std::size_t i = 0; i < indices.size(); i += 3)
+        soup.triangles.push_back({indices[i], indices[i + 1], indices[i + 2]});
     mesh = context->add_mesh(TriangleMesh(std::move(soup)));
     return true;
 }
@@ -50,7 +55,8 @@ bool CreateMesh(CONTEXT* context, const std::vector<vec3>& vertices, const Ids& 
 bool CreateMesh(CONTEXT* context, const std::vector<float>& coordinates, const Ids& indices, MESH*& mesh) {
     if (coordinates.size() % 3 != 0) return false;
     std::vector<vec3> vertices;
-    for (std::size_t i = 0; i < coordinates.size(); i += 3) vertices.push_back({coordinates[i], coordinates[i + 1], coordinates[i + 2]});
+    for (std::size_t i = 0; i < coordinates.size(); i += 3)
+        vertices.push_back({coordinates[i], coordinates[i + 1], coordinates[i + 2]});
     return CreateMesh(context, vertices, indices, mesh);
 }
 

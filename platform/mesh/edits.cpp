@@ -28,12 +28,14 @@ Derived traced(const MESH& mesh, Soup result) {
     const double tolerance = kCrackWidth * mesh.data().diagonal();
     const auto lies_in = [&](const std::array<Vec, 3>& corners, Id source) {
         const Vec normal = mesh.data().normal(source), root = mesh.data().centroid(source);
-        return std::ranges::all_of(corners, [&](const Vec& corner) { return std::abs(dot(corner - root, normal)) <= tolerance; });
+        return std::ranges::all_of(
+            corners, [&](const Vec& corner) { return std::abs(dot(corner - root, normal)) <= tolerance; });
     };
     Ids sources;
     for (const Id id : result.all_triangles()) {
         const std::optional<SearchTree::Foot> foot = mesh.tree().nearest(result.centroid(id));
-        const bool found = foot && length(foot->point - result.centroid(id)) <= tolerance && lies_in(result.corners(id), foot->triangle);
+        const bool found = foot && length(foot->point - result.centroid(id)) <= tolerance &&
+                           lies_in(result.corners(id), foot->triangle);
         sources.push_back(found ? foot->triangle : kNoId);
     }
     return {std::move(result), std::move(sources)};
@@ -48,7 +50,8 @@ std::vector<Segment> new_border(const Soup& before, const Soup& after) {
         const Vec middle = (Vec(after.vertices[segment.first]) + after.vertices[segment.second]) * 0.5;
         return std::ranges::any_of(old, [&](const Segment& edge) {
             const Vec from = before.vertices[edge.first], along = Vec(before.vertices[edge.second]) - from;
-            return length(from + along * std::clamp(dot(middle - from, along) / dot(along, along), 0.0, 1.0) - middle) <= tolerance;
+            return length(from + along * std::clamp(dot(middle - from, along) / dot(along, along), 0.0, 1.0) -
+                          middle) <= tolerance;
         });
     });
     return border;
@@ -57,7 +60,9 @@ std::vector<Segment> new_border(const Soup& before, const Soup& after) {
 /// Whether a section has an edge on the line through `end` along `direction`.
 bool reaches(const Soup& section, const Vec& end, const Vec& direction) {
     const double tolerance = kCrackWidth * section.diagonal();
-    const auto is_on_line = [&](const Vec& vertex) { return length(cross(vertex - end, direction)) <= tolerance; };
+    const auto is_on_line = [&](const Vec& vertex) {
+        return length(cross(vertex - end, direction)) <= tolerance;
+    };
     return std::ranges::count_if(section.vertices, is_on_line) >= 2;
 }
 
@@ -96,7 +101,8 @@ bool ReverseNormals(CONTEXT* context, MESH* mesh, SELECTION* selection) {
 bool DeleteSelectedTriangles(CONTEXT* context, MESH* mesh, SELECTION* selection) {
     if (!holds(context, mesh, selection)) return false;
     Ids kept;
-    std::ranges::set_difference(mesh->data().all_triangles(), selection->triangles(), std::back_inserter(kept));
+    std::ranges::set_difference(mesh->data().all_triangles(), selection->triangles(),
+                                std::back_inserter(kept));
     context->replace(mesh, Derived{mesh->data().subset(kept), kept});
     return true;
 }
@@ -113,8 +119,8 @@ bool SimpleCut(CONTEXT* context, MESH* mesh, const vec3& normal, const vec3& poi
     return true;
 }
 
-bool ProjectionCut(CONTEXT* context, MESH* mesh, const vec3& direction, const std::vector<vec3>& outline, CutType, SideFaces,
-                   FaceGroupStrategy, Ids& walls, std::vector<Ids>& rims) {
+bool ProjectionCut(CONTEXT* context, MESH* mesh, const vec3& direction, const std::vector<vec3>& outline,
+                   CutType, SideFaces, FaceGroupStrategy, Ids& walls, std::vector<Ids>& rims) {
     if (!holds(context, mesh) || !are_finite(outline) || length(unit(direction)) == 0) return false;
     const TriangleMesh& data = mesh->data();
     const bool closed = is_closed(data);
@@ -145,11 +151,13 @@ bool AnalyzeClash(MESH* a, MESH* b, CONTEXT* context, MESH*& clash) {
     return true;
 }
 
-bool CrossSection(CONTEXT* context, MESH* mesh, const vec3& direction, const std::vector<vec3>& polyline, MESH*& section,
-                  bool& is_closed) {
+bool CrossSection(CONTEXT* context, MESH* mesh, const vec3& direction, const std::vector<vec3>& polyline,
+                  MESH*& section, bool& is_closed) {
     const Vec along = unit(direction);
-    if (!holds(context, mesh) || polyline.size() < 2 || !are_finite(polyline) || length(along) == 0) return false;
-    std::optional<Soup> inside = trim(swept_through(mesh->data(), polyline, along), mesh->data(), /*keep_inside=*/true);
+    if (!holds(context, mesh) || polyline.size() < 2 || !are_finite(polyline) || length(along) == 0)
+        return false;
+    std::optional<Soup> inside =
+        trim(swept_through(mesh->data(), polyline, along), mesh->data(), /*keep_inside=*/true);
     if (!inside || inside->triangles.empty()) return false;
     is_closed = polyline.front() == polyline.back() ||
                 !(reaches(*inside, polyline.front(), along) || reaches(*inside, polyline.back(), along));

@@ -30,8 +30,8 @@ private:
 
 }  // namespace PSC
 
-/// The interface of the mesh library. A function that answers false has changed nothing, its outputs included;
-/// null arguments, and those of another context, are such failures.
+/// The interface of the mesh library. A function that answers false has changed nothing, its outputs
+/// included; null arguments, and those of another context, are such failures.
 namespace HXTxMeshUtil {
 
 using KwMeshDataModel::vec2;
@@ -67,8 +67,10 @@ bool MoveToHistoryNode(PSC::CONTEXT* context, const PSC::HISTORY_NODE& node);
 
 /// Keeps the order and welds nothing. Refuses empty input, partial triples, indices out of range and
 /// coordinates that are not finite.
-bool CreateMesh(PSC::CONTEXT* context, const std::vector<float>& coordinates, const Ids& indices, PSC::MESH*& mesh);
-bool CreateMesh(PSC::CONTEXT* context, const std::vector<vec3>& vertices, const Ids& indices, PSC::MESH*& mesh);
+bool CreateMesh(PSC::CONTEXT* context, const std::vector<float>& coordinates, const Ids& indices,
+                PSC::MESH*& mesh);
+bool CreateMesh(PSC::CONTEXT* context, const std::vector<vec3>& vertices, const Ids& indices,
+                PSC::MESH*& mesh);
 /// `source` may be of another context.
 bool CopyMesh(PSC::CONTEXT* context, PSC::MESH* source, PSC::MESH*& copy);
 bool DeleteMesh(PSC::CONTEXT* context, PSC::MESH* mesh);
@@ -112,8 +114,10 @@ bool RayIntersectionAllHits(PSC::MESH* mesh, const vec3& origin, const vec3& dir
 
 bool AddTriangleAttribute(PSC::CONTEXT* context, PSC::MESH* mesh, const char* name, const Ids& values,
                           unsigned default_value = 0);
-bool AddVertexAttribute(PSC::CONTEXT* context, PSC::MESH* mesh, const char* name, const std::vector<vec2>& values);
-bool AddVertexAttribute(PSC::CONTEXT* context, PSC::MESH* mesh, const char* name, const std::vector<vec3>& values);
+bool AddVertexAttribute(PSC::CONTEXT* context, PSC::MESH* mesh, const char* name,
+                        const std::vector<vec2>& values);
+bool AddVertexAttribute(PSC::CONTEXT* context, PSC::MESH* mesh, const char* name,
+                        const std::vector<vec3>& values);
 bool GetTriangleAttribute(PSC::MESH* mesh, const char* name, Ids& values, unsigned& default_value);
 bool GetVertexAttribute(PSC::MESH* mesh, const char* name, std::vector<vec2>& values, vec2& default_value);
 bool GetVertexAttribute(PSC::MESH* mesh, const char* name, std::vector<vec3>& values, vec3& default_value);
@@ -138,10 +142,11 @@ bool SimpleCut(PSC::CONTEXT* context, PSC::MESH* mesh, const vec3& normal, const
 enum class CutType { kSubtract = 0 };
 enum class SideFaces { kWalls = 1 };
 enum class FaceGroupStrategy { kNewGroup = 1 };
-/// Subtracts the prism of a closed polyline. A closed mesh stays closed by `walls`, which make a new face group.
-/// Each of the `rims` is a list of vertex ids; one that closes repeats its first.
-bool ProjectionCut(PSC::CONTEXT* context, PSC::MESH* mesh, const vec3& direction, const std::vector<vec3>& outline,
-                   CutType type, SideFaces sides, FaceGroupStrategy groups, Ids& walls, std::vector<Ids>& rims);
+/// Subtracts the prism of a closed polyline. A closed mesh stays closed by `walls`, which make a new face
+/// group. Each of the `rims` is a list of vertex ids; one that closes repeats its first.
+bool ProjectionCut(PSC::CONTEXT* context, PSC::MESH* mesh, const vec3& direction,
+                   const std::vector<vec3>& outline, CutType type, SideFaces sides, FaceGroupStrategy groups,
+                   Ids& walls, std::vector<Ids>& rims);
 /// Ids are always dense, so both lists come back empty: nothing was renumbered.
 bool CompactMesh(PSC::CONTEXT* context, PSC::MESH* mesh, Ids& vertices, Ids& triangles);
 
@@ -149,10 +154,10 @@ bool CompactMesh(PSC::CONTEXT* context, PSC::MESH* mesh, Ids& vertices, Ids& tri
 
 /// The solid that two closed meshes have in common; null when they are apart or only touch.
 bool AnalyzeClash(PSC::MESH* a, PSC::MESH* b, PSC::CONTEXT* context, PSC::MESH*& clash);
-/// The part inside a closed mesh of the surface that `polyline` sweeps along `direction`. `is_closed` is false
-/// where that surface ends inside the mesh. Fails where it misses the mesh.
-bool CrossSection(PSC::CONTEXT* context, PSC::MESH* mesh, const vec3& direction, const std::vector<vec3>& polyline,
-                  PSC::MESH*& section, bool& is_closed);
+/// The part inside a closed mesh of the surface that `polyline` sweeps along `direction`. `is_closed` is
+/// false where that surface ends inside the mesh. Fails where it misses the mesh.
+bool CrossSection(PSC::CONTEXT* context, PSC::MESH* mesh, const vec3& direction,
+                  const std::vector<vec3>& polyline, PSC::MESH*& section, bool& is_closed);
 /// A polyline that closes repeats its first point.
 bool SliceToPolyline(PSC::CONTEXT* context, PSC::MESH* mesh, const vec3& point, const vec3& normal,
                      std::vector<std::vector<vec3>>& polylines);
@@ -161,8 +166,10 @@ bool SliceToPolyline(PSC::CONTEXT* context, PSC::MESH* mesh, const vec3& point, 
 /// The caller releases the two results with `DeleteSeparateComponentInfo`.
 bool SeparateMesh(PSC::CONTEXT* context, PSC::MESH* mesh, PSC::PSI_SEPARATE_NM*& numbering,
                   PSC::COMPONENT_INFO*& components, unsigned& count);
-bool GetTrianglesOnSubMeshComponent(const PSC::COMPONENT_INFO* components, unsigned component, Ids& triangles);
-bool GetNewTriangleIdByOldTriangleId(const PSC::PSI_SEPARATE_NM* numbering, unsigned old_id, unsigned& new_id);
+bool GetTrianglesOnSubMeshComponent(const PSC::COMPONENT_INFO* components, unsigned component,
+                                    Ids& triangles);
+bool GetNewTriangleIdByOldTriangleId(const PSC::PSI_SEPARATE_NM* numbering, unsigned old_id,
+                                     unsigned& new_id);
 void DeleteSeparateComponentInfo(PSC::PSI_SEPARATE_NM* numbering, PSC::COMPONENT_INFO* components);
 
 // Selections. Their triangles are listed in ascending order.
@@ -202,7 +209,7 @@ bool GetBrushTriangles(PSC::PSI_SELECTOR* selector, Ids& triangles);
 bool GetSelectedTriangles(PSC::PSI_SELECTOR* selector, Ids& triangles);
 /// Adds the triangles whose centres lie in the lasso, seen along `view`. The lasso is always closed and
 /// projected in parallel, so the unnamed options change nothing.
-bool ProjectSpacecurveSelection(const vec3& view, const std::vector<vec3>& lasso, bool, bool, const vec3&, const vec3&,
-                                bool, bool, PSC::PSI_SELECTOR* selector);
+bool ProjectSpacecurveSelection(const vec3& view, const std::vector<vec3>& lasso, bool, bool, const vec3&,
+                                const vec3&, bool, bool, PSC::PSI_SELECTOR* selector);
 
 }  // namespace HXTxMeshUtil

@@ -36,7 +36,8 @@ void flatten(const Soup& mesh, std::vector<float>& coordinates, Ids& indices) {
     coordinates.clear();
     indices.clear();
     for (const vec3& vertex : mesh.vertices) append(coordinates, vertex);
-    for (const Triangle& triangle : mesh.triangles) indices.insert(indices.end(), triangle.begin(), triangle.end());
+    for (const Triangle& triangle : mesh.triangles)
+        indices.insert(indices.end(), triangle.begin(), triangle.end());
 }
 
 }  // namespace
@@ -47,7 +48,9 @@ int GetMaxVertexId(MESH* mesh) { return static_cast<int>(GetVertexCount(mesh)) -
 int GetMaxTriangleId(MESH* mesh) { return static_cast<int>(GetTriangleCount(mesh)) - 1; }
 bool IsTriangleId(MESH* mesh, unsigned triangle) { return triangle < GetTriangleCount(mesh); }
 
-bool GetVertex(MESH* mesh, int vertex, vec3& position) { return vertex >= 0 && GetVertexByVertexId(mesh, vertex, position); }
+bool GetVertex(MESH* mesh, int vertex, vec3& position) {
+    return vertex >= 0 && GetVertexByVertexId(mesh, vertex, position);
+}
 
 bool GetVertexByVertexId(MESH* mesh, unsigned vertex, vec3& position) {
     if (vertex >= GetVertexCount(mesh)) return false;
@@ -69,7 +72,8 @@ bool GetVertices(MESH* mesh, const Ids& triangles, std::vector<vec3>& corners) {
     if (!are_triangles(mesh, triangles)) return false;
     corners.clear();
     for (const Id triangle : triangles) {
-        for (const Id vertex : mesh->data().triangles[triangle]) corners.push_back(mesh->data().vertices[vertex]);
+        for (const Id vertex : mesh->data().triangles[triangle])
+            corners.push_back(mesh->data().vertices[vertex]);
     }
     return true;
 }
@@ -96,7 +100,8 @@ bool GetMeshData(MESH* mesh, const Ids& triangles, std::vector<float>& coordinat
     return true;
 }
 
-bool GetMeshData(const INDEX_MESH_INTERFACE* mesh, std::vector<float>& coordinates, Ids& indices, std::vector<float>& colours) {
+bool GetMeshData(const INDEX_MESH_INTERFACE* mesh, std::vector<float>& coordinates, Ids& indices,
+                 std::vector<float>& colours) {
     if (!mesh) return false;
     Soup soup;
     colours.clear();
@@ -117,7 +122,9 @@ double GetArea(MESH* mesh) {
 }
 
 double GetVolume(MESH* mesh) {
-    return exists(mesh) && is_closed(mesh->data()) ? mass_of(mesh->data(), mesh->data().all_triangles()).volume : 0;
+    return exists(mesh) && is_closed(mesh->data())
+               ? mass_of(mesh->data(), mesh->data().all_triangles()).volume
+               : 0;
 }
 
 vec3 GetCentreOfGravity(MESH* mesh) {
@@ -165,13 +172,16 @@ bool SortTrianglesByFaceGroupId(MESH* mesh, const Ids& triangles, std::vector<Id
     return true;
 }
 
-bool SliceToPolyline(CONTEXT* context, MESH* mesh, const vec3& point, const vec3& normal, std::vector<std::vector<vec3>>& polylines) {
-    if (!context || !context->holds(mesh) || !Vec(point).is_finite() || length(unit(normal)) == 0) return false;
+bool SliceToPolyline(CONTEXT* context, MESH* mesh, const vec3& point, const vec3& normal,
+                     std::vector<std::vector<vec3>>& polylines) {
+    if (!context || !context->holds(mesh) || !Vec(point).is_finite() || length(unit(normal)) == 0)
+        return false;
     polylines = slice(mesh->data(), {point, unit(normal)});
     return true;
 }
 
-bool SeparateMesh(CONTEXT* context, MESH* mesh, PSI_SEPARATE_NM*& numbering, COMPONENT_INFO*& components, unsigned& count) {
+bool SeparateMesh(CONTEXT* context, MESH* mesh, PSI_SEPARATE_NM*& numbering, COMPONENT_INFO*& components,
+                  unsigned& count) {
     if (!context || !context->holds(mesh)) return false;
     components = new COMPONENT_INFO{components_of(mesh->data())};
     numbering = new PSI_SEPARATE_NM{GetTriangleCount(mesh)};

@@ -31,7 +31,9 @@ namespace {
 /// Faces that are square to a direction, give or take rounding, neither face it nor face away.
 constexpr double kEdgeOn = 1e-5;
 
-SELECTION* selection_of(const PSI_SELECTOR* selector) { return selector ? selector->active_selection() : nullptr; }
+SELECTION* selection_of(const PSI_SELECTOR* selector) {
+    return selector ? selector->active_selection() : nullptr;
+}
 
 /// The triangles among `near` that shared positions connect with `seed`, ascending.
 Ids connected_with(const Soup& mesh, const Ids& near, Id seed) {
@@ -74,7 +76,8 @@ bool DeleteSelection(CONTEXT* context, SELECTION* selection) {
 
 bool ModifySelectionSet(CONTEXT* context, SELECTION* selection, const Ids& triangles) {
     if (!context || !context->holds(selection)) return false;
-    if (!std::ranges::all_of(triangles, [&](Id id) { return IsTriangleId(selection->mesh(), id); })) return false;
+    if (!std::ranges::all_of(triangles, [&](Id id) { return IsTriangleId(selection->mesh(), id); }))
+        return false;
     const Ids before = selection->triangles();
     std::set<Id> after(before.begin(), before.end());
     after.insert(triangles.begin(), triangles.end());
@@ -96,7 +99,9 @@ bool ReactiveSelection(CONTEXT* context, SELECTION* selection) {
     return true;
 }
 
-std::uint64_t GetSelectedTriangleCount(SELECTION* selection) { return selection ? selection->triangles().size() : 0; }
+std::uint64_t GetSelectedTriangleCount(SELECTION* selection) {
+    return selection ? selection->triangles().size() : 0;
+}
 
 bool GetSelectionTriangles(SELECTION* selection, Ids& triangles) {
     if (IsSelectionActive(selection)) triangles = selection->triangles();
@@ -115,10 +120,13 @@ bool InitializeFacetSelector(CONTEXT* context, MESH* mesh, SELECTION* selection,
     return true;
 }
 
-bool DestroyMeshSelector(PSI_SELECTOR* selector) { return std::unique_ptr<PSI_SELECTOR>(selector) != nullptr; }
+bool DestroyMeshSelector(PSI_SELECTOR* selector) {
+    return std::unique_ptr<PSI_SELECTOR>(selector) != nullptr;
+}
 
 bool SetBrushSize(PSI_SELECTOR* selector, float radius) {
-    return std::isfinite(radius) && configure(selector, [&](PSI_SELECTOR& own) { own.radius = std::abs(radius); });
+    return std::isfinite(radius) &&
+           configure(selector, [&](PSI_SELECTOR& own) { own.radius = std::abs(radius); });
 }
 
 bool SetBrushType(PSI_SELECTOR* selector, int) { return selector != nullptr; }
@@ -127,7 +135,9 @@ bool SetAllowBackFaceSelection(PSI_SELECTOR* selector, bool allow) {
     return configure(selector, [&](PSI_SELECTOR& own) { own.takes_back_faces = allow; });
 }
 
-bool BeginPaintbrushStroke(PSI_SELECTOR* selector) { return selection_of(selector) && FinishPaintbrushStroke(selector); }
+bool BeginPaintbrushStroke(PSI_SELECTOR* selector) {
+    return selection_of(selector) && FinishPaintbrushStroke(selector);
+}
 
 bool FinishPaintbrushStroke(PSI_SELECTOR* selector) {
     return configure(selector, [](PSI_SELECTOR& own) { own.brushed.clear(); });
@@ -163,10 +173,12 @@ bool GetBrushTriangles(PSI_SELECTOR* selector, Ids& triangles) {
     return configure(selector, [&](const PSI_SELECTOR& own) { triangles = own.brushed; });
 }
 
-bool GetSelectedTriangles(PSI_SELECTOR* selector, Ids& triangles) { return GetSelectionTriangles(selection_of(selector), triangles); }
+bool GetSelectedTriangles(PSI_SELECTOR* selector, Ids& triangles) {
+    return GetSelectionTriangles(selection_of(selector), triangles);
+}
 
-bool ProjectSpacecurveSelection(const vec3& view, const std::vector<vec3>& lasso, bool, bool, const vec3&, const vec3&, bool, bool,
-                                PSI_SELECTOR* selector) {
+bool ProjectSpacecurveSelection(const vec3& view, const std::vector<vec3>& lasso, bool, bool, const vec3&,
+                                const vec3&, bool, bool, PSI_SELECTOR* selector) {
     SELECTION* selection = selection_of(selector);
     if (!selection || lasso.size() < 3 || length(unit(view)) == 0) return false;
     const Soup& mesh = selection->mesh()->data();

@@ -19,7 +19,8 @@ struct Neighbour {
     bool agrees;
 };
 
-std::vector<std::vector<Neighbour>> manifold_neighbours(const std::vector<Triangle>& triangles, const Ids& all) {
+std::vector<std::vector<Neighbour>> manifold_neighbours(const std::vector<Triangle>& triangles,
+                                                        const Ids& all) {
     std::vector<std::vector<Neighbour>> neighbours(triangles.size());
     const EdgeTable table(triangles, all);
     for (const std::vector<EdgeTable::Side>& sides : table.edges()) {
@@ -53,7 +54,8 @@ EdgeTable::EdgeTable(const std::vector<Triangle>& triangles, const Ids& chosen) 
     }
     std::ranges::stable_sort(sides, {}, [](const Side& side) { return undirected(side.ends); });
     for (const Side& side : sides) {
-        if (edges_.empty() || undirected(edges_.back().front().ends) != undirected(side.ends)) edges_.emplace_back();
+        if (edges_.empty() || undirected(edges_.back().front().ends) != undirected(side.ends))
+            edges_.emplace_back();
         edges_.back().push_back(side);
     }
 }
@@ -66,7 +68,9 @@ std::vector<Segment> EdgeTable::border() const {
     return segments;
 }
 
-bool is_closed(const Soup& mesh) { return EdgeTable(welded_triangles(mesh), mesh.all_triangles()).border().empty(); }
+bool is_closed(const Soup& mesh) {
+    return EdgeTable(welded_triangles(mesh), mesh.all_triangles()).border().empty();
+}
 
 std::vector<Ids> chains_of(const std::vector<Segment>& segments) {
     // At each vertex, the segments that leave it come first: a chain follows their direction where it can.
@@ -156,7 +160,8 @@ void orient(Soup& mesh) {
 
 Derived weld_borders(const Soup& mesh, double tolerance) {
     Ids border;
-    for (const auto& [from, to] : EdgeTable(mesh.triangles, mesh.all_triangles()).border()) border.insert(border.end(), {from, to});
+    for (const auto& [from, to] : EdgeTable(mesh.triangles, mesh.all_triangles()).border())
+        border.insert(border.end(), {from, to});
     // Along a direction that the sides of a part are unlikely to be square to.
     const auto height = [&](Id vertex) { return dot(mesh.vertices[vertex], unit({0.57, 0.31, 0.76})); };
     std::ranges::sort(border, {}, [&](Id vertex) { return std::pair(height(vertex), vertex); });
@@ -165,7 +170,8 @@ Derived weld_borders(const Soup& mesh, double tolerance) {
     std::iota(twin.begin(), twin.end(), 0);
     for (std::size_t i = 0; i < border.size(); ++i) {
         if (twin[border[i]] != border[i]) continue;
-        for (std::size_t j = i + 1; j < border.size() && height(border[j]) - height(border[i]) <= tolerance; ++j) {
+        for (std::size_t j = i + 1; j < border.size() && height(border[j]) - height(border[i]) <= tolerance;
+             ++j) {
             const double gap = length(Vec(mesh.vertices[border[i]]) - mesh.vertices[border[j]]);
             if (twin[border[j]] == border[j] && gap <= tolerance) twin[border[j]] = border[i];
         }

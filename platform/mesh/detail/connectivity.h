@@ -46,11 +46,13 @@ struct Mass {
 };
 Mass mass_of(const Soup& mesh, const Ids& triangles);
 
-/// Turns triangles until each connected part is wound one way: outwards if it is closed, else as most of it was.
+/// Turns triangles until each connected part is wound one way: outwards if it is closed, else as most of it
+/// was.
 void orient(Soup& mesh);
 inline void flip(Triangle& triangle) { std::swap(triangle[1], triangle[2]); }
 
-/// Welds the border vertices that lie within `tolerance` of each other, and drops the triangles that collapse.
+/// Welds the border vertices that lie within `tolerance` of each other, and drops the triangles that
+/// collapse.
 Derived weld_borders(const Soup& mesh, double tolerance);
 
 }  // namespace PSC

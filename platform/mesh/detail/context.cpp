@@ -54,7 +54,9 @@ SELECTION* CONTEXT::add_selection(MESH* mesh, Ids triangles) {
     return selection;
 }
 
-void CONTEXT::replace(MESH* mesh, TriangleMesh data) { commit({{mesh, std::make_shared<TriangleMesh>(std::move(data))}}); }
+void CONTEXT::replace(MESH* mesh, TriangleMesh data) {
+    commit({{mesh, std::make_shared<TriangleMesh>(std::move(data))}});
+}
 
 void CONTEXT::replace(MESH* mesh, const Derived& derived) {
     Step step{{mesh, std::make_shared<TriangleMesh>(mesh->data(), derived)}};
@@ -76,7 +78,8 @@ void CONTEXT::replace(SELECTION* selection, Ids triangles) {
 void CONTEXT::erase(Item* item) {
     Step removal{{item, nullptr}};
     exchange(removal);
-    for (const std::shared_ptr<Step>& step : steps_) std::erase_if(*step, [&](const Change& change) { return change.item == item; });
+    for (const std::shared_ptr<Step>& step : steps_)
+        std::erase_if(*step, [&](const Change& change) { return change.item == item; });
 }
 
 void CONTEXT::destroy(SELECTION* selection) {
@@ -115,7 +118,8 @@ HISTORY_NODE CONTEXT::current_node() const {
 }
 
 bool CONTEXT::move_to(const HISTORY_NODE& node) {
-    const auto found = std::ranges::find(steps_, node.step_.lock().get(), [](const auto& step) -> const void* { return step.get(); });
+    const auto found = std::ranges::find(steps_, node.step_.lock().get(),
+                                         [](const auto& step) -> const void* { return step.get(); });
     if (found == steps_.end()) return false;
     const std::size_t target = found - steps_.begin();
     while (current_ > target) exchange(*steps_[current_--]);

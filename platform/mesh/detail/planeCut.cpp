@@ -30,7 +30,8 @@ public:
         const auto [known, is_new] = made_.try_emplace({a, b}, static_cast<Id>(vertices_.size()));
         if (is_new) {
             const Vec from = vertices_[a], to = vertices_[b];
-            vertices_.push_back((from + (to - from) * (heights_[a] / (heights_[a] - heights_[b]))).narrowed());
+            vertices_.push_back(
+                (from + (to - from) * (heights_[a] / (heights_[a] - heights_[b]))).narrowed());
         }
         return known->second;
     }
@@ -71,14 +72,18 @@ std::vector<std::vector<vec3>> slice(const Soup& mesh, const Plane& plane) {
     Crossings crossings(mesh, plane);
     const std::vector<Triangle> triangles = welded_triangles(mesh);
     std::vector<Segment> segments;
-    // Vertices in the plane count as above it, unless the mesh then has nothing below: it stands on the plane.
+    // Vertices in the plane count as above it, unless the mesh then has nothing below: it stands on the
+    // plane.
     for (const bool ties_are_above : {true, false}) {
-        const auto is_above = [&](Id vertex) { return crossings.height(vertex) == 0 ? ties_are_above : crossings.height(vertex) > 0; };
+        const auto is_above = [&](Id vertex) {
+            return crossings.height(vertex) == 0 ? ties_are_above : crossings.height(vertex) > 0;
+        };
         for (const Triangle& triangle : triangles) {
             Segment segment{kNoId, kNoId};
             for (int k = 0; k < 3; ++k) {
                 const Id from = triangle[k], to = triangle[(k + 1) % 3];
-                if (is_above(from) != is_above(to)) (is_above(from) ? segment.first : segment.second) = crossings.at(from, to);
+                if (is_above(from) != is_above(to))
+                    (is_above(from) ? segment.first : segment.second) = crossings.at(from, to);
             }
             if (segment.first != segment.second) segments.push_back(segment);
         }

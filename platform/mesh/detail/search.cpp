@@ -68,11 +68,12 @@ Ids SearchTree::hits(const Vec& origin, const Vec& direction) const {
 }
 
 Ids SearchTree::within(const Vec& point, double radius) const {
-    const CGAL::Bbox_3 reach(point.x - radius, point.y - radius, point.z - radius, point.x + radius, point.y + radius,
-                             point.z + radius);
+    const CGAL::Bbox_3 reach(point.x - radius, point.y - radius, point.z - radius, point.x + radius,
+                             point.y + radius, point.z + radius);
     Ids ids;
     for (const auto& triangle : tree_->meeting(reach)) {
-        if (CGAL::squared_distance(point_of(point), *triangle) <= radius * radius) ids.push_back(tree_->id_of(triangle));
+        if (CGAL::squared_distance(point_of(point), *triangle) <= radius * radius)
+            ids.push_back(tree_->id_of(triangle));
     }
     std::ranges::sort(ids);
     return ids;

@@ -25,7 +25,8 @@ Point point_of(const Vec& v) { return {v.x, v.y, v.z}; }
 
 Surface surface_of(Soup mesh) {
     mesh.triangles = welded_triangles(mesh);
-    std::erase_if(mesh.triangles, [](const Triangle& t) { return t[0] == t[1] || t[1] == t[2] || t[2] == t[0]; });
+    std::erase_if(mesh.triangles,
+                  [](const Triangle& t) { return t[0] == t[1] || t[1] == t[2] || t[2] == t[0]; });
     mesh = mesh.subset(mesh.all_triangles());
 
     std::vector<Point> points;
@@ -48,10 +49,12 @@ Surface solid_of(const Soup& mesh) {
 Soup soup_of(Surface& surface) {
     surface.collect_garbage();
     Soup soup;
-    for (const Point& point : surface.points()) soup.vertices.push_back(Vec(point.x(), point.y(), point.z()).narrowed());
+    for (const Point& point : surface.points())
+        soup.vertices.push_back(Vec(point.x(), point.y(), point.z()).narrowed());
     for (const Surface::Face_index face : surface.faces()) {
         const Surface::Halfedge_index side = surface.halfedge(face);
-        soup.triangles.push_back({surface.source(side), surface.target(side), surface.target(surface.next(side))});
+        soup.triangles.push_back(
+            {surface.source(side), surface.target(side), surface.target(surface.next(side))});
     }
     return soup;
 }
@@ -70,21 +73,28 @@ std::optional<Soup> attempt(Compute compute) {
     }
 }
 
-std::optional<Soup> combine(const Soup& a, const Soup& b, PMP::Corefinement::Boolean_operation_type operation) {
+std::optional<Soup> combine(const Soup& a, const Soup& b,
+                            PMP::Corefinement::Boolean_operation_type operation) {
     return attempt([&]() -> std::optional<Soup> {
         Surface first = solid_of(a), second = solid_of(b), result;
         std::array<boost::optional<Surface*>, 4> outputs;
         outputs[operation] = &result;
-        if (!PMP::corefine_and_compute_boolean_operations(first, second, outputs, kRefusingSelfIntersections)[operation]) return {};
+        if (!PMP::corefine_and_compute_boolean_operations(first, second, outputs,
+                                                          kRefusingSelfIntersections)[operation])
+            return {};
         return soup_of(result);
     });
 }
 
 }  // namespace
 
-std::optional<Soup> intersection(const Soup& a, const Soup& b) { return combine(a, b, PMP::Corefinement::INTERSECTION); }
+std::optional<Soup> intersection(const Soup& a, const Soup& b) {
+    return combine(a, b, PMP::Corefinement::INTERSECTION);
+}
 
-std::optional<Soup> difference(const Soup& solid, const Soup& tool) { return combine(solid, tool, PMP::Corefinement::TM1_MINUS_TM2); }
+std::optional<Soup> difference(const Soup& solid, const Soup& tool) {
+    return combine(solid, tool, PMP::Corefinement::TM1_MINUS_TM2);
+}
 
 std::optional<Soup> trim(const Soup& surface, const Soup& solid, bool keep_inside) {
     return attempt([&] {
@@ -97,8 +107,9 @@ std::optional<Soup> trim(const Soup& surface, const Soup& solid, bool keep_insid
         Ids kept;
         for (const Surface::Face_index face : split.faces()) {
             const Surface::Halfedge_index side = split.halfedge(face);
-            const Point centre = CGAL::centroid(split.point(split.source(side)), split.point(split.target(side)),
-                                                split.point(split.target(split.next(side))));
+            const Point centre =
+                CGAL::centroid(split.point(split.source(side)), split.point(split.target(side)),
+                               split.point(split.target(split.next(side))));
             if ((side_of(centre) != CGAL::ON_UNBOUNDED_SIDE) == keep_inside) kept.push_back(face);
         }
         return pieces.subset(kept);
@@ -130,10 +141,12 @@ std::optional<Soup> prism_through(const Soup& mesh, std::vector<vec3> outline, c
     std::vector<Point> rim;
     for (std::size_t k = 0; k + 1 < outline.size(); ++k) rim.push_back(point_of(prism.vertices[2 * k]));
     std::vector<CGAL::Triple<int, int, int>> cap;
-    PMP::triangulate_hole_polyline(rim, std::back_inserter(cap), CGAL::parameters::use_2d_constrained_delaunay_triangulation(true));
+    PMP::triangulate_hole_polyline(rim, std::back_inserter(cap),
+                                   CGAL::parameters::use_2d_constrained_delaunay_triangulation(true));
     if (cap.empty()) return {};
     for (const Id end : {0, 1}) {
-        for (const auto& [a, b, c] : cap) prism.triangles.push_back({2u * a + end, 2u * b + end, 2u * c + end});
+        for (const auto& [a, b, c] : cap)
+            prism.triangles.push_back({2u * a + end, 2u * b + end, 2u * c + end});
     }
     return prism;
 }

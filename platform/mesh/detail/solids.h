@@ -4,8 +4,8 @@
 
 #include "platform/mesh/detail/triangleMesh.h"
 
-// Operations on the surfaces and volumes of meshes. The meshes need not be welded or wound consistently. Each gives
-// nothing where they cross themselves near the other, or where a mesh that must be closed is not.
+// Operations on the surfaces and volumes of meshes. The meshes need not be welded or wound consistently. Each
+// gives nothing where they cross themselves near the other, or where a mesh that must be closed is not.
 namespace PSC {
 
 std::optional<Soup> intersection(const Soup& a, const Soup& b);

@@ -88,14 +88,16 @@ TriangleMesh::TriangleMesh(const TriangleMesh& original, const Derived& derived)
     const Id new_group = original.face_groups.empty() ? 0 : std::ranges::max(original.face_groups) + 1;
     face_groups = inherited(original.face_groups, derived.sources, new_group);
     for (const auto& [name, old] : original.triangle_attributes) {
-        triangle_attributes[name] = {inherited(old.values, derived.sources, old.default_value), old.default_value};
+        triangle_attributes[name] = {inherited(old.values, derived.sources, old.default_value),
+                                     old.default_value};
     }
     for (const auto& [name, old] : original.vertex_attributes) {
         std::vector<vec3> values(vertices.size());
         for (std::size_t triangle = 0; triangle < triangles.size(); ++triangle) {
             const Id source = derived.sources[triangle];
             if (source == kNoId) continue;
-            for (const Id id : triangles[triangle]) values[id] = interpolate(original, source, old.values, vertices[id]);
+            for (const Id id : triangles[triangle])
+                values[id] = interpolate(original, source, old.values, vertices[id]);
         }
         vertex_attributes[name] = {std::move(values), old.dimension};
     }

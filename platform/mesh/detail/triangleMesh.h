@@ -34,7 +34,9 @@ inline Vec operator+(const Vec& a, const Vec& b) { return {a.x + b.x, a.y + b.y,
 inline Vec operator-(const Vec& a, const Vec& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 inline Vec operator*(const Vec& v, double s) { return {v.x * s, v.y * s, v.z * s}; }
 inline double dot(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-inline Vec cross(const Vec& a, const Vec& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+inline Vec cross(const Vec& a, const Vec& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 inline double length(const Vec& v) { return std::sqrt(dot(v, v)); }
 /// Zero for a vector without a direction.
 inline Vec unit(const Vec& v) { return length(v) > 0 && v.is_finite() ? v * (1 / length(v)) : Vec(); }

@@ -1,6 +1,7 @@
 #include "platform/vek/api/boolean.h"
 
 #include "platform/vek/api/detail/making.h"
+#include "platform/vek/engine/gather.h"
 #include "platform/vek/model/attrib.h"
 #include "platform/vek/model/cellEntities.h"
 #include "platform/vek/model/history.h"
@@ -8,7 +9,6 @@
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/boolean.h"
 #include "platform/vek/ops/cells.h"
-#include "platform/vek/engine/gather.h"
 #include "platform/vek/ops/copy.h"
 #include "platform/vek/ops/imprint.h"
 #include "platform/vek/ops/slice.h"

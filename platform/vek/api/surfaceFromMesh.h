@@ -15,7 +15,14 @@ namespace VEK {
 class KAPI_SURFACE_FROM_MESH : public KAPI {
 public:
     /// Bits. Of the kinds that are allowed, the simplest that fits is taken.
-    enum fit_type : std::uint32_t { kPlane = 1, kCylinder = 2, kCone = 4, kSphere = 8, kTorus = 16, kAnySurface = 31 };
+    enum fit_type : std::uint32_t {
+        kPlane = 1,
+        kCylinder = 2,
+        kCone = 4,
+        kSphere = 8,
+        kTorus = 16,
+        kAnySurface = 31
+    };
     enum class quick_fit_type {
         kNearestCorner = 1,
         /// A line or a circle on the nearest chain of sharp or border edges.
@@ -31,7 +38,8 @@ public:
     outcome set_seed_facets(std::size_t count, const std::uint64_t* facets);
     /// `resfit` unless it is positive.
     outcome set_fit_tolerance(double tolerance);
-    /// Bounds the first fit of a surface, from which its region then grows; a curve or corner is sought from `centre`.
+    /// Bounds the first fit of a surface, from which its region then grows; a curve or corner is sought from
+    /// `centre`.
     outcome set_filter(const position& centre, double radius);
     /// Also ends a quick fit, and drops the filter.
     outcome set_fit_type(std::uint32_t kinds);

@@ -60,12 +60,26 @@ void search(const ENTITY* start, bool upward, Visit visit) {
     }
 }
 
+std::vector<VERTEX*> vertices_along(const LOOP& loop) {
+    std::vector<VERTEX*> vertices;
+    std::unordered_set<const VERTEX*> seen{nullptr};
+    for (const COEDGE* coedge : loop.coedges()) {
+        for (VERTEX* vertex : {coedge->start(), coedge->end()}) {
+            if (seen.insert(vertex).second) vertices.push_back(vertex);
+        }
+    }
+    return vertices;
+}
+
 }  // namespace
 
 template <class T>
 std::vector<T*> collect(const ENTITY* entity) {
     std::vector<T*> found;
     if (!entity || entity->kind() > EntityKind::kVertex) return found;
+    if constexpr (std::is_same_v<T, VERTEX>) {
+        if (entity->kind() == EntityKind::kLoop) return vertices_along(static_cast<const LOOP&>(*entity));
+    }
     const bool upward = entity->kind() > kKindOf<T>;
     search(entity, upward, [&](ENTITY* met) {
         if (met->kind() == kKindOf<T>) found.push_back(static_cast<T*>(met));

@@ -21,7 +21,8 @@ void HandOver(const Values& values, std::uint64_t& count, Element** array) {
 
 std::vector<unsigned> EdgesOf(const std::vector<unsigned>& corners) {
     std::set<std::pair<unsigned, unsigned>> edges;
-    for (std::size_t i = 0; i < corners.size(); ++i) edges.insert(std::minmax(corners[i], corners[i % 3 == 2 ? i - 2 : i + 1]));
+    for (std::size_t i = 0; i < corners.size(); ++i)
+        edges.insert(std::minmax(corners[i], corners[i % 3 == 2 ? i - 2 : i + 1]));
     std::vector<unsigned> ends;
     for (const auto& [lower, higher] : edges) ends.insert(ends.end(), {lower, higher});
     return ends;
@@ -31,7 +32,9 @@ std::vector<unsigned> EdgesOf(const std::vector<unsigned>& corners) {
 
 QRxMeshFacetSelector::~QRxMeshFacetSelector() { QRxMeshUtil::DestroyMeshSelector(selector_); }
 
-PSC::SELECTION* QRxMeshFacetSelector::Selection() const { return context_of(context_.Get()) ? selection_ : nullptr; }
+PSC::SELECTION* QRxMeshFacetSelector::Selection() const {
+    return context_of(context_.Get()) ? selection_ : nullptr;
+}
 
 void QRxMeshFacetSelector::ResetSelector(QRxPolysculptBody* body) {
     body_ = body;
@@ -60,25 +63,32 @@ void QRxMeshFacetSelector::BeginFacetSelection(const QRxFacetSelectorData& brush
 }
 
 bool QRxMeshFacetSelector::ContinueFaceSelection(const GqGePoint3d& point, const GqGeVector3d& normal) {
-    return selector_ && QRxMeshUtil::IsSelectionActive(Selection()) && QRxMeshUtil::UpdatePaintbrushLocation(point, normal, selector_);
+    return selector_ && QRxMeshUtil::IsSelectionActive(Selection()) &&
+           QRxMeshUtil::UpdatePaintbrushLocation(point, normal, selector_);
 }
 
-bool QRxMeshFacetSelector::ApplyFaceSelection(bool add) { return QRxMeshUtil::ApplyPaintbrush(/*erase=*/!add, selector_); }
+bool QRxMeshFacetSelector::ApplyFaceSelection(bool add) {
+    return QRxMeshUtil::ApplyPaintbrush(/*erase=*/!add, selector_);
+}
 
 void QRxMeshFacetSelector::EndFaceSelection() { QRxMeshUtil::FinishPaintbrushStroke(selector_); }
 
-bool QRxMeshFacetSelector::ApplyFreeFormSelection(const GqGeVector3d& view, const std::vector<GqGePoint3d>& lasso, bool firstOption,
-                                                  bool secondOption, const GqGeVector3d& firstAxis, const GqGeVector3d& secondAxis,
-                                                  bool thirdOption, bool fourthOption) {
-    return EnsureSelector() && QRxMeshUtil::ProjectSpacecurveSelection(view, lasso, firstOption, secondOption, firstAxis, secondAxis,
-                                                                       thirdOption, fourthOption, selector_);
+bool QRxMeshFacetSelector::ApplyFreeFormSelection(const GqGeVector3d& view,
+                                                  const std::vector<GqGePoint3d>& lasso, bool firstOption,
+                                                  bool secondOption, const GqGeVector3d& firstAxis,
+                                                  const GqGeVector3d& secondAxis, bool thirdOption,
+                                                  bool fourthOption) {
+    return EnsureSelector() &&
+           QRxMeshUtil::ProjectSpacecurveSelection(view, lasso, firstOption, secondOption, firstAxis,
+                                                   secondAxis, thirdOption, fourthOption, selector_);
 }
 
 void QRxMeshFacetSelector::ClearSelectedTriangles() {
     if (body_) QRxMeshUtil::ClearSelectedTriangles(context_.GetQRx(), Selection());
 }
 
-bool QRxMeshFacetSelector::DirectSelectFacet(const GqGePoint3d& origin, const GqGeVector3d& direction, std::uint32_t& facet) const {
+bool QRxMeshFacetSelector::DirectSelectFacet(const GqGePoint3d& origin, const GqGeVector3d& direction,
+                                             std::uint32_t& facet) const {
     std::vector<std::uint32_t> hits;
     const bool cast = DirectSelectFacets(origin, direction, hits);
     if (!hits.empty()) facet = hits.front();
@@ -98,10 +108,13 @@ bool QRxMeshFacetSelector::GetSelectedTriangles(ObeVector<std::uint32_t>& triang
     return QRxMeshUtil::GetSelectedTriangles(selector_, triangles);
 }
 
-std::uint64_t QRxMeshFacetSelector::GetSelectedTriangleCount() const { return QRxMeshUtil::GetSelectedTriangleCount(Selection()); }
+std::uint64_t QRxMeshFacetSelector::GetSelectedTriangleCount() const {
+    return QRxMeshUtil::GetSelectedTriangleCount(Selection());
+}
 
-bool QRxMeshFacetSelector::GetIndexedListsFromSelection(std::uint64_t& coordinateCount, float** coordinates, std::uint64_t& indexCount,
-                                                        std::uint64_t** indices, std::uint64_t& edgeIndexCount,
+bool QRxMeshFacetSelector::GetIndexedListsFromSelection(std::uint64_t& coordinateCount, float** coordinates,
+                                                        std::uint64_t& indexCount, std::uint64_t** indices,
+                                                        std::uint64_t& edgeIndexCount,
                                                         std::uint64_t** edgeIndices) const {
     QRxMeshUtil::Indices triangles;
     QRxMeshUtil::GetSelectionTriangles(Selection(), triangles);
@@ -115,7 +128,9 @@ bool QRxMeshFacetSelector::GetIndexedListsFromSelection(std::uint64_t& coordinat
     return true;
 }
 
-void QRxMeshFacetSelector::SetAllowBackFaceSelection(bool allow) { QRxMeshUtil::SetAllowBackFaceSelection(selector_, allow); }
+void QRxMeshFacetSelector::SetAllowBackFaceSelection(bool allow) {
+    QRxMeshUtil::SetAllowBackFaceSelection(selector_, allow);
+}
 void QRxMeshFacetSelector::SetBrushSize(const float& radius) { QRxMeshUtil::SetBrushSize(selector_, radius); }
 void QRxMeshFacetSelector::SetBrushType(int type) { QRxMeshUtil::SetBrushType(selector_, type); }
 
@@ -128,7 +143,8 @@ bool QRxMeshUtil::CreateEmptyFacetSelection(QRxPolysculptBody* body, PSC::SELECT
     return selection != nullptr;
 }
 
-bool QRxMeshUtil::InitializeFacetSelector(QRxPolysculptBody* body, PSC::SELECTION* selection, PSC::PSI_SELECTOR*& selector) {
+bool QRxMeshUtil::InitializeFacetSelector(QRxPolysculptBody* body, PSC::SELECTION* selection,
+                                          PSC::PSI_SELECTOR*& selector) {
     if (!body) return true;
     if (!body->GetQRxMeshContext()) return false;
     const QRxMeshHistoryScope scope(body->GetQRxMeshContext());
@@ -146,15 +162,19 @@ bool QRxMeshUtil::ClearSelectedTriangles(QRxPolysculptContext* context, PSC::SEL
     return !context || !selection || Hxt::ClearSelectedTriangles(context_of(context), selection);
 }
 
-bool QRxMeshUtil::SelectAllTriangles(QRxPolysculptContext* context, PSC::MESH* mesh, PSC::SELECTION*& selection) {
+bool QRxMeshUtil::SelectAllTriangles(QRxPolysculptContext* context, PSC::MESH* mesh,
+                                     PSC::SELECTION*& selection) {
     return Hxt::SelectAllTriangles(context_of(context), mesh, selection);
 }
 
-bool QRxMeshUtil::DeleteSelectedTriangles(QRxPolysculptContext* context, PSC::MESH* mesh, PSC::SELECTION* selection) {
+bool QRxMeshUtil::DeleteSelectedTriangles(QRxPolysculptContext* context, PSC::MESH* mesh,
+                                          PSC::SELECTION* selection) {
     return Hxt::DeleteSelectedTriangles(context_of(context), mesh, selection);
 }
 
-std::uint64_t QRxMeshUtil::GetSelectedTriangleCount(PSC::SELECTION* selection) { return Hxt::GetSelectedTriangleCount(selection); }
+std::uint64_t QRxMeshUtil::GetSelectedTriangleCount(PSC::SELECTION* selection) {
+    return Hxt::GetSelectedTriangleCount(selection);
+}
 bool QRxMeshUtil::IsSelectionActive(PSC::SELECTION* selection) { return Hxt::IsSelectionActive(selection); }
 bool QRxMeshUtil::IsMeshSelectionSupport() { return Hxt::IsMeshSelectionSupport(); }
 
@@ -173,29 +193,47 @@ bool QRxMeshUtil::GetSelectionTriangles(PSC::SELECTION* selection, Indices& tria
     return true;
 }
 
-bool QRxMeshUtil::BeginPaintbrushStroke(PSC::PSI_SELECTOR* selector) { return !selector || Hxt::BeginPaintbrushStroke(selector); }
+bool QRxMeshUtil::BeginPaintbrushStroke(PSC::PSI_SELECTOR* selector) {
+    return !selector || Hxt::BeginPaintbrushStroke(selector);
+}
 
-bool QRxMeshUtil::UpdatePaintbrushLocation(const GqGePoint3d& point, const GqGeVector3d& normal, PSC::PSI_SELECTOR* selector) {
+bool QRxMeshUtil::UpdatePaintbrushLocation(const GqGePoint3d& point, const GqGeVector3d& normal,
+                                           PSC::PSI_SELECTOR* selector) {
     Hxt::UpdatePaintbrushLocation(narrow(point), narrow(normal), selector);
     return true;
 }
 
-bool QRxMeshUtil::ApplyPaintbrush(bool erase, PSC::PSI_SELECTOR* selector) { return Hxt::ApplyPaintbrush(erase, selector); }
-bool QRxMeshUtil::FinishPaintbrushStroke(PSC::PSI_SELECTOR* selector) { return Hxt::FinishPaintbrushStroke(selector); }
-bool QRxMeshUtil::DestroyMeshSelector(PSC::PSI_SELECTOR* selector) { return Hxt::DestroyMeshSelector(selector); }
-bool QRxMeshUtil::SetBrushSize(PSC::PSI_SELECTOR* selector, const float& radius) { return Hxt::SetBrushSize(selector, radius); }
-bool QRxMeshUtil::SetBrushType(PSC::PSI_SELECTOR* selector, int type) { return Hxt::SetBrushType(selector, type); }
-bool QRxMeshUtil::SetAllowBackFaceSelection(PSC::PSI_SELECTOR* selector, bool allow) { return Hxt::SetAllowBackFaceSelection(selector, allow); }
-
-bool QRxMeshUtil::ProjectSpacecurveSelection(const GqGeVector3d& view, const std::vector<GqGePoint3d>& lasso, bool firstOption,
-                                             bool secondOption, const GqGeVector3d& firstAxis, const GqGeVector3d& secondAxis,
-                                             bool thirdOption, bool fourthOption, PSC::PSI_SELECTOR* selector) {
-    return Hxt::ProjectSpacecurveSelection(narrow(view), narrow_all(lasso), firstOption, secondOption, narrow(firstAxis),
-                                           narrow(secondAxis), thirdOption, fourthOption, selector);
+bool QRxMeshUtil::ApplyPaintbrush(bool erase, PSC::PSI_SELECTOR* selector) {
+    return Hxt::ApplyPaintbrush(erase, selector);
+}
+bool QRxMeshUtil::FinishPaintbrushStroke(PSC::PSI_SELECTOR* selector) {
+    return Hxt::FinishPaintbrushStroke(selector);
+}
+bool QRxMeshUtil::DestroyMeshSelector(PSC::PSI_SELECTOR* selector) {
+    return Hxt::DestroyMeshSelector(selector);
+}
+bool QRxMeshUtil::SetBrushSize(PSC::PSI_SELECTOR* selector, const float& radius) {
+    return Hxt::SetBrushSize(selector, radius);
+}
+bool QRxMeshUtil::SetBrushType(PSC::PSI_SELECTOR* selector, int type) {
+    return Hxt::SetBrushType(selector, type);
+}
+bool QRxMeshUtil::SetAllowBackFaceSelection(PSC::PSI_SELECTOR* selector, bool allow) {
+    return Hxt::SetAllowBackFaceSelection(selector, allow);
 }
 
-bool QRxMeshUtil::RayIntersectionAllHits(const QRxPolysculptBody* body, const GqGePoint3d& origin, const GqGeVector3d& direction,
-                                         std::vector<std::uint32_t>& hits) {
+bool QRxMeshUtil::ProjectSpacecurveSelection(const GqGeVector3d& view, const std::vector<GqGePoint3d>& lasso,
+                                             bool firstOption, bool secondOption,
+                                             const GqGeVector3d& firstAxis, const GqGeVector3d& secondAxis,
+                                             bool thirdOption, bool fourthOption,
+                                             PSC::PSI_SELECTOR* selector) {
+    return Hxt::ProjectSpacecurveSelection(narrow(view), narrow_all(lasso), firstOption, secondOption,
+                                           narrow(firstAxis), narrow(secondAxis), thirdOption, fourthOption,
+                                           selector);
+}
+
+bool QRxMeshUtil::RayIntersectionAllHits(const QRxPolysculptBody* body, const GqGePoint3d& origin,
+                                         const GqGeVector3d& direction, std::vector<std::uint32_t>& hits) {
     if (!mesh_of(body)) return false;
     hits.clear();
     Hxt::RayIntersectionAllHits(body->GetMesh(), narrow(origin), narrow(direction), hits);

@@ -5,7 +5,6 @@
 
 #include "platform/gqge/point3d.h"
 #include "platform/gqge/vector3d.h"
-
 #include "platform/obe/allocator.h"
 #include "qrx/analysis/mesh/meshContext.h"
 
@@ -20,8 +19,8 @@ struct QRxFacetSelectorData {
 
 /// The triangles that the user picks on one mesh body, with a brush or a lasso. The body must outlive it.
 ///
-/// A stroke is `BeginFacetSelection`, then `ContinueFaceSelection` and `ApplyFaceSelection` for each position of
-/// the brush, then `EndFaceSelection`.
+/// A stroke is `BeginFacetSelection`, then `ContinueFaceSelection` and `ApplyFaceSelection` for each position
+/// of the brush, then `EndFaceSelection`.
 class QRxMeshFacetSelector {
 public:
     explicit QRxMeshFacetSelector(QRxPolysculptBody* body) { ResetSelector(body); }
@@ -39,21 +38,26 @@ public:
     bool ApplyFaceSelection(bool add);
     void EndFaceSelection();
     /// Adds the triangles in a lasso; see `QRxMeshUtil::ProjectSpacecurveSelection`.
-    bool ApplyFreeFormSelection(const GqGeVector3d& view, const std::vector<GqGePoint3d>& lasso, bool firstOption, bool secondOption,
-                                const GqGeVector3d& firstAxis, const GqGeVector3d& secondAxis, bool thirdOption, bool fourthOption);
+    bool ApplyFreeFormSelection(const GqGeVector3d& view, const std::vector<GqGePoint3d>& lasso,
+                                bool firstOption, bool secondOption, const GqGeVector3d& firstAxis,
+                                const GqGeVector3d& secondAxis, bool thirdOption, bool fourthOption);
     void ClearSelectedTriangles();
 
     /// These only find triangles, and select none. A ray that misses gives true, and leaves `facet` as it is.
-    bool DirectSelectFacet(const GqGePoint3d& origin, const GqGeVector3d& direction, std::uint32_t& facet) const;
-    bool DirectSelectFacets(const GqGePoint3d& origin, const GqGeVector3d& direction, std::vector<std::uint32_t>& facets) const;
+    bool DirectSelectFacet(const GqGePoint3d& origin, const GqGeVector3d& direction,
+                           std::uint32_t& facet) const;
+    bool DirectSelectFacets(const GqGePoint3d& origin, const GqGeVector3d& direction,
+                            std::vector<std::uint32_t>& facets) const;
 
     bool GetBrushedTriangles(ObeVector<std::uint32_t>& triangles) const;
     bool GetSelectedTriangles(ObeVector<std::uint32_t>& triangles) const;
     std::uint64_t GetSelectedTriangleCount() const;
     /// The selection as a mesh of its own, for display: coordinates, triangles, and each edge once as a pair.
-    /// The caller releases the three arrays with `delete[]`. False, with nothing allocated, for an empty selection.
-    bool GetIndexedListsFromSelection(std::uint64_t& coordinateCount, float** coordinates, std::uint64_t& indexCount,
-                                      std::uint64_t** indices, std::uint64_t& edgeIndexCount, std::uint64_t** edgeIndices) const;
+    /// The caller releases the three arrays with `delete[]`. False, with nothing allocated, for an empty
+    /// selection.
+    bool GetIndexedListsFromSelection(std::uint64_t& coordinateCount, float** coordinates,
+                                      std::uint64_t& indexCount, std::uint64_t** indices,
+                                      std::uint64_t& edgeIndexCount, std::uint64_t** edgeIndices) const;
 
     void SetAllowBackFaceSelection(bool allow);
     void SetBrushSize(const float& radius);

@@ -10,18 +10,25 @@ PSC::CONTEXT* HXTxPolysculptBody::GetContext() const {
     return context ? context->GetMeshContext() : nullptr;
 }
 
-PSC::MESH* HXTxPolysculptBody::GetMesh() const { return context_.IsSet() && !HXTxPolysculptBody::GetContext() ? nullptr : mesh_; }
+PSC::MESH* HXTxPolysculptBody::GetMesh() const {
+    return context_.IsSet() && !HXTxPolysculptBody::GetContext() ? nullptr : mesh_;
+}
 
 void HXTxPolysculptBody::ResetHXTMeshContext(HXTxPolysculptContext* context) {
     mesh_ = GetMesh();
     context_ = context;
 }
 
-void HXTxPolysculptBody::DeleteMesh() { QRxMeshUtil::DeleteMesh(GetContext(), std::exchange(mesh_, nullptr)); }
+void HXTxPolysculptBody::DeleteMesh() {
+    QRxMeshUtil::DeleteMesh(GetContext(), std::exchange(mesh_, nullptr));
+}
 
-bool HXTxPolysculptBody::CopyInitializeMesh(PSC::MESH* source) { return !mesh_ && QRxMeshUtil::CopyMesh(GetContext(), source, mesh_); }
+bool HXTxPolysculptBody::CopyInitializeMesh(PSC::MESH* source) {
+    return !mesh_ && QRxMeshUtil::CopyMesh(GetContext(), source, mesh_);
+}
 
-void HXTxPolysculptBody::InitializeMesh(const ObeVector<float>& vertices, const ObeVector<std::uint32_t>& indices) {
+void HXTxPolysculptBody::InitializeMesh(const ObeVector<float>& vertices,
+                                        const ObeVector<std::uint32_t>& indices) {
     if (!mesh_) QRxMeshUtil::CreateMesh(GetContext(), vertices, indices, mesh_);
 }
 
@@ -31,17 +38,22 @@ BBox HXTxPolysculptBody::GetBoundingBox() const {
     return BBox().extend(low).extend(high);
 }
 
-bool HXTxPolysculptBody::GetClosestPoint(const GqGePoint3d& point, GqGePoint3d& closest, GqGeVector3d& normal) const {
+bool HXTxPolysculptBody::GetClosestPoint(const GqGePoint3d& point, GqGePoint3d& closest,
+                                         GqGeVector3d& normal) const {
     return QRxMeshUtil::GetClosestPoint(GetMesh(), point, closest, normal);
 }
 
-std::uint64_t HXTxPolysculptBody::GetTriangleCount() const { return QRxMeshUtil::GetTriangleCount(GetMesh()); }
+std::uint64_t HXTxPolysculptBody::GetTriangleCount() const {
+    return QRxMeshUtil::GetTriangleCount(GetMesh());
+}
 
 std::uint64_t HXTxPolysculptBody::GetVertexCount() const { return QRxMeshUtil::GetVertexCount(GetMesh()); }
 
 std::uint64_t HXTxPolysculptBody::GetFacetVertexIndex(std::uint64_t facet, std::uint64_t corner) const {
     unsigned ids[3];
-    return corner < 3 && std::in_range<unsigned>(facet) && QRxMeshUtil::GetVertexOfTriangle(this, facet, ids) ? ids[corner] : kNoVertex;
+    return corner < 3 && std::in_range<unsigned>(facet) && QRxMeshUtil::GetVertexOfTriangle(this, facet, ids)
+               ? ids[corner]
+               : kNoVertex;
 }
 
 KwMeshDataModel::vec3 HXTxPolysculptBody::GetVertex(std::uint64_t vertex) const {
@@ -50,7 +62,8 @@ KwMeshDataModel::vec3 HXTxPolysculptBody::GetVertex(std::uint64_t vertex) const 
     return position;
 }
 
-bool HXTxPolysculptBody::GetTriangulatedVertex(std::uint32_t triangle, ObeVector<KwMeshDataModel::vec3>& corners) const {
+bool HXTxPolysculptBody::GetTriangulatedVertex(std::uint32_t triangle,
+                                               ObeVector<KwMeshDataModel::vec3>& corners) const {
     return QRxMeshUtil::GetTriangleVertex(GetMesh(), static_cast<int>(triangle), corners);
 }
 

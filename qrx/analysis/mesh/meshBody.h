@@ -15,7 +15,8 @@ public:
     static constexpr std::uint64_t kNoVertex = ~std::uint64_t{0};
 
     /// Takes over `mesh`.
-    explicit HXTxPolysculptBody(HXTxPolysculptContext* context, PSC::MESH* mesh = nullptr) : context_(context), mesh_(mesh) {}
+    explicit HXTxPolysculptBody(HXTxPolysculptContext* context, PSC::MESH* mesh = nullptr)
+        : context_(context), mesh_(mesh) {}
     HXTxPolysculptBody(const HXTxPolysculptBody&) = delete;
     HXTxPolysculptBody& operator=(const HXTxPolysculptBody&) = delete;
     virtual ~HXTxPolysculptBody() { DeleteMesh(); }
@@ -45,7 +46,8 @@ public:
     /// The origin for a vertex that is not there.
     KwMeshDataModel::vec3 GetVertex(std::uint64_t vertex) const;
     bool GetTriangulatedVertex(std::uint32_t triangle, ObeVector<KwMeshDataModel::vec3>& corners) const;
-    bool GetTriangulatedVertices(const ObeVector<std::uint32_t>& triangles, ObeVector<KwMeshDataModel::vec3>& corners) const;
+    bool GetTriangulatedVertices(const ObeVector<std::uint32_t>& triangles,
+                                 ObeVector<KwMeshDataModel::vec3>& corners) const;
 
 protected:
     const QRxMeshContextLink& ContextLink() const { return context_; }
@@ -63,7 +65,8 @@ private:
 /// one again.
 class QRxPolysculptBody : public ObeTransactedData, public HXTxPolysculptBody {
 public:
-    QRxPolysculptBody(QRxPolysculptContext* context, ObeSegment* segment) : ObeTransactedData(segment), HXTxPolysculptBody(context) {}
+    QRxPolysculptBody(QRxPolysculptContext* context, ObeSegment* segment)
+        : ObeTransactedData(segment), HXTxPolysculptBody(context) {}
     ~QRxPolysculptBody() override { DeleteSurface(); }
 
     void InvalidateData() override { InvalidateMesh(); }

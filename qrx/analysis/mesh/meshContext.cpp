@@ -46,16 +46,20 @@ ObeDatabase* DatabaseOf(const void* object) {
 
 }  // namespace
 
-QRxMeshContextLink::QRxMeshContextLink(const HXTxPolysculptContext* context) : serial_(context ? context->serial_ : 0) {}
+QRxMeshContextLink::QRxMeshContextLink(const HXTxPolysculptContext* context)
+    : serial_(context ? context->serial_ : 0) {}
 
 HXTxPolysculptContext* QRxMeshContextLink::Get() const { return LiveContexts::Find(serial_); }
 
 QRxPolysculptContext* QRxMeshContextLink::GetQRx() const {
     HXTxPolysculptContext* context = Get();
-    return context && context->IsQRxPolysculptContext() ? static_cast<QRxPolysculptContext*>(context) : nullptr;
+    return context && context->IsQRxPolysculptContext() ? static_cast<QRxPolysculptContext*>(context)
+                                                        : nullptr;
 }
 
-HXTxPolysculptContext::HXTxPolysculptContext() : serial_(LiveContexts::Add(this)) { QRxMeshUtil::CreateMeshContext(context_); }
+HXTxPolysculptContext::HXTxPolysculptContext() : serial_(LiveContexts::Add(this)) {
+    QRxMeshUtil::CreateMeshContext(context_);
+}
 
 HXTxPolysculptContext::~HXTxPolysculptContext() {
     LiveContexts::Remove(serial_);
@@ -89,7 +93,8 @@ bool QRxPolysculptContext::RollToHistoryNode(const QRxMeshHistoryNode& node) {
     return QRxMeshUtil::MoveToHistoryNode(GetMeshContext(), node.Get());
 }
 
-QRxMeshContextTerminator::QRxMeshContextTerminator(ObeSegment* segment, std::uint8_t order, QRxPolysculptContext* context)
+QRxMeshContextTerminator::QRxMeshContextTerminator(ObeSegment* segment, std::uint8_t order,
+                                                   QRxPolysculptContext* context)
     : ObeTerminator(segment, order), context_(context) {}
 
 void QRxMeshContextTerminator::OnTerm(Obe::ESituation situation) {
@@ -98,7 +103,10 @@ void QRxMeshContextTerminator::OnTerm(Obe::ESituation situation) {
 
 QRxMeshTxnBulletin::QRxMeshTxnBulletin(QRxPolysculptContext* context, const QRxMeshHistoryNode& before,
                                        const QRxMeshHistoryNode& after)
-    : ObeTxnBulletin(DatabaseOf(context), Obe::SegmentOf(context)), context_(context), before_(before), after_(after) {}
+    : ObeTxnBulletin(DatabaseOf(context), Obe::SegmentOf(context)),
+      context_(context),
+      before_(before),
+      after_(after) {}
 
 void QRxMeshTxnBulletin::RollTo(const QRxMeshHistoryNode& node) const {
     if (QRxPolysculptContext* context = context_.GetQRx()) context->RollToHistoryNode(node);
@@ -113,5 +121,6 @@ QRxMeshHistoryScope::QRxMeshHistoryScope(QRxPolysculptContext* context) {
 QRxMeshHistoryScope::~QRxMeshHistoryScope() {
     QRxPolysculptContext* context = context_.GetQRx();
     if (!context || !context->HistoryEnabled()) return;
-    if (const QRxMeshHistoryNode end = context->GetCurrentHistoryNode(); end != start_) new QRxMeshTxnBulletin(context, start_, end);
+    if (const QRxMeshHistoryNode end = context->GetCurrentHistoryNode(); end != start_)
+        new QRxMeshTxnBulletin(context, start_, end);
 }

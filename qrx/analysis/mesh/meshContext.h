@@ -37,7 +37,9 @@ public:
     const PSC::HISTORY_NODE& Get() const { return node_; }
     /// False for none, and for a node whose future was replaced or whose context is gone.
     bool IsAlive() const { return HXTxMeshUtil::IsHistoryNodeAlive(node_); }
-    bool operator==(const QRxMeshHistoryNode& other) const { return HXTxMeshUtil::IsHistoryNodeEqual(node_, other.node_); }
+    bool operator==(const QRxMeshHistoryNode& other) const {
+        return HXTxMeshUtil::IsHistoryNodeEqual(node_, other.node_);
+    }
 
 private:
     PSC::HISTORY_NODE node_;
@@ -106,7 +108,8 @@ private:
 /// Takes a context's history through the undo, redo and abort of the host's transaction.
 class QRxMeshTxnBulletin : public ObeTxnBulletin {
 public:
-    QRxMeshTxnBulletin(QRxPolysculptContext* context, const QRxMeshHistoryNode& before, const QRxMeshHistoryNode& after);
+    QRxMeshTxnBulletin(QRxPolysculptContext* context, const QRxMeshHistoryNode& before,
+                       const QRxMeshHistoryNode& after);
 
     void Undo() override { RollTo(before_); }
     void Redo() override { RollTo(after_); }

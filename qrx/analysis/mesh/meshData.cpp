@@ -41,14 +41,17 @@ void QRxMeshData::Combine(const QRxMeshData& other) {
 bool QRxMeshData::operator==(const QRxMeshData& other) const {
     return vertices_ == other.vertices_ && indices_ == other.indices_ && seeds_ == other.seeds_ &&
            closest_point_ == other.closest_point_ &&
-           std::abs(selection_tolerance_ - other.selection_tolerance_) <= std::numeric_limits<double>::epsilon();
+           std::abs(selection_tolerance_ - other.selection_tolerance_) <=
+               std::numeric_limits<double>::epsilon();
 }
 
 void QRxMeshData::Save(ObeStream& stream) const {
     stream << indices_ << vertices_ << seeds_ << closest_point_ << selection_tolerance_;
 }
 
-void QRxMeshData::Load(ObeStream& stream) { stream >> indices_ >> vertices_ >> seeds_ >> closest_point_ >> selection_tolerance_; }
+void QRxMeshData::Load(ObeStream& stream) {
+    stream >> indices_ >> vertices_ >> seeds_ >> closest_point_ >> selection_tolerance_;
+}
 
 HuxResult QRxMeshData::Clone(QRxMeshData* target, ObeCloneCommander*) const {
     *target = *this;

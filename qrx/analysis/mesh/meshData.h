@@ -7,8 +7,8 @@
 #include "platform/obe/allocator.h"
 #include "platform/obe/object.h"
 
-/// A triangle mesh as a value that can be stored in a document, with the triangles and the point that the user
-/// picked on it. Nothing here checks the indices; what takes a mesh does.
+/// A triangle mesh as a value that can be stored in a document, with the triangles and the point that the
+/// user picked on it. Nothing here checks the indices; what takes a mesh does.
 class QRxMeshData {
 public:
     QRxMeshData() = default;

@@ -14,14 +14,16 @@ QRxMeshFittingData::QRxMeshFittingData(const QRxMeshFittingData& other) {
     aux_data_.Reset(nullptr);
 }
 
-void QRxMeshFittingData::SetMeshFittingData(QRxMesh::MeshFittingType type, const ObeVector<std::uint32_t>& triangles,
-                                            const Loops& loops, std::uint64_t, const BBox& box, const QRxENTITY& entity) {
+void QRxMeshFittingData::SetMeshFittingData(QRxMesh::MeshFittingType type,
+                                            const ObeVector<std::uint32_t>& triangles, const Loops& loops,
+                                            std::uint64_t, const BBox& box, const QRxENTITY& entity) {
     triangles_ = triangles;
     loops_ = loops;
     SetMeshFittingData(type, box, entity);
 }
 
-void QRxMeshFittingData::SetMeshFittingData(QRxMesh::MeshFittingType type, const BBox& box, const QRxENTITY& entity) {
+void QRxMeshFittingData::SetMeshFittingData(QRxMesh::MeshFittingType type, const BBox& box,
+                                            const QRxENTITY& entity) {
     type_ = type;
     box_ = box;
     entity_ = entity;

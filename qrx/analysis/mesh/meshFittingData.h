@@ -24,9 +24,11 @@ public:
     QRxMeshFittingData& operator=(const QRxMeshFittingData&) = default;
     OBE_DECLARE_VALUE_META(QRxMeshFittingData);
 
-    /// For a face. The number of loops is always that of `loops`. Both forms set the selection tolerance to 0.
-    void SetMeshFittingData(QRxMesh::MeshFittingType type, const ObeVector<std::uint32_t>& triangles, const Loops& loops,
-                            std::uint64_t loopCount, const BBox& box, const QRxENTITY& entity);
+    /// For a face. The number of loops is always that of `loops`. Both forms set the selection tolerance to
+    /// 0.
+    void SetMeshFittingData(QRxMesh::MeshFittingType type, const ObeVector<std::uint32_t>& triangles,
+                            const Loops& loops, std::uint64_t loopCount, const BBox& box,
+                            const QRxENTITY& entity);
     void SetMeshFittingData(QRxMesh::MeshFittingType type, const BBox& box, const QRxENTITY& entity);
     void SetSeedTriangleIndices(const ObeVector<std::uint32_t>& seeds) { seeds_ = seeds; }
     void SetClosestPoint(const GqGePoint3d& point) { closest_point_ = point; }

@@ -22,7 +22,8 @@ struct Stopwatch {
         if (g_enabled) started = QueryPerformanceCounter();
     }
     void Finish() {
-        if (g_enabled) seconds += static_cast<double>(QueryPerformanceCounter() - started) / QueryPerformanceFrequency();
+        if (g_enabled)
+            seconds += static_cast<double>(QueryPerformanceCounter() - started) / QueryPerformanceFrequency();
     }
 
     std::int64_t started = 0;
@@ -77,31 +78,37 @@ void QRxMeshHandlingLogger::AppendIgnoredTriangleCount(std::uint32_t count) {
 }
 
 void QRxMeshHandlingLogger::WriteLog(const std::wstring& fileName) {
-    Append(kSummaryFile, FormatString8("\n\n\n\nSummary of Import this Mesh File: %s \n\n"
-                                       "Total Triangle Count         = %zu\n"
-                                       "Total Triangle Count Ignored = %zu\n\n"
-                                       "Time count at HXT separate      = %f\n"
-                                       "Time count at Tlv post handling = %f\n"
-                                       "Time count at Mapping triangles = %f\n\n",
-                                       HuxText::ToUtf8(fileName).c_str(), g_sums.triangles, g_sums.ignored_triangles,
-                                       g_sums.separation.seconds, g_sums.post_handling.seconds, g_sums.mapping.seconds));
+    Append(kSummaryFile,
+           FormatString8("\n\n\n\nSummary of Import this Mesh File: %s \n\n"
+                         "Total Triangle Count         = %zu\n"
+                         "Total Triangle Count Ignored = %zu\n\n"
+                         "Time count at HXT separate      = %f\n"
+                         "Time count at Tlv post handling = %f\n"
+                         "Time count at Mapping triangles = %f\n\n",
+                         HuxText::ToUtf8(fileName).c_str(), g_sums.triangles, g_sums.ignored_triangles,
+                         g_sums.separation.seconds, g_sums.post_handling.seconds, g_sums.mapping.seconds));
 }
 
 void QRxMeshHandlingLogger::DumpSeparatedData(const std::wstring& name, int count) {
-    Append(kProgressFile, FormatString8("New mesh component = %s; imported meshes count = %i \n\n", HuxText::ToUtf8(name).c_str(), count) +
+    Append(kProgressFile, FormatString8("New mesh component = %s; imported meshes count = %i \n\n",
+                                        HuxText::ToUtf8(name).c_str(), count) +
                               "Start separating sub meshes time: \t\t\t\t" + TimeOfDay());
 }
 
-void QRxMeshHandlingLogger::DumpSeparatedData() { Append(kProgressFile, "Finish separate sub meshes time: \t\t\t\t" + TimeOfDay()); }
+void QRxMeshHandlingLogger::DumpSeparatedData() {
+    Append(kProgressFile, "Finish separate sub meshes time: \t\t\t\t" + TimeOfDay());
+}
 
-void QRxMeshHandlingLogger::DumpSeparatedData(const Tally& kept, std::size_t total, const Tally& dropped, std::size_t droppedTotal) {
+void QRxMeshHandlingLogger::DumpSeparatedData(const Tally& kept, std::size_t total, const Tally& dropped,
+                                              std::size_t droppedTotal) {
     std::string text;
     for (const auto& [triangles, pieces] : kept) {
         text += FormatString8("Triangle Count on this mesh = %zu, Sub mesh Count = %zu\n", triangles, pieces);
     }
     text += FormatString8("Total Triangle Count on sub meshes = %zu\n", total);
     for (const auto& [triangles, pieces] : dropped) {
-        text += FormatString8("Triangle count on this Ignored mesh = %zu, Sub mesh Count = %zu\n", triangles, pieces);
+        text += FormatString8("Triangle count on this Ignored mesh = %zu, Sub mesh Count = %zu\n", triangles,
+                              pieces);
     }
     text += FormatString8("Total Triangle Count on all ignored meshes = %zu\n", droppedTotal);
     Append(kProgressFile, text + "Finish pre process sub meshes time:\t\t\t\t" + TimeOfDay());

@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
-/// Counts and timings of mesh imports, appended to two text files. Everything here does nothing unless MESHLOG
-/// was 1 when the library was loaded.
+/// Counts and timings of mesh imports, appended to two text files. Everything here does nothing unless
+/// MESHLOG was 1 when the library was loaded.
 class QRxMeshHandlingLogger {
 public:
     /// From a number of triangles to the number of pieces that have it.
@@ -33,5 +33,6 @@ public:
     /// The start of a mesh, the end of its separation, and its pieces.
     static void DumpSeparatedData(const std::wstring& name, int count);
     static void DumpSeparatedData();
-    static void DumpSeparatedData(const Tally& kept, std::size_t total, const Tally& dropped, std::size_t droppedTotal);
+    static void DumpSeparatedData(const Tally& kept, std::size_t total, const Tally& dropped,
+                                  std::size_t droppedTotal);
 };

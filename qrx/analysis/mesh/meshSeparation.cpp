@@ -34,9 +34,10 @@ Piece WholePiece(const ObeVector<vec3>& vertices, const Indices& indices) {
     return whole;
 }
 
-/// Points the three corners of a piece's triangle at the positions in `input` that hold their vertices. A repaired
-/// triangle has its last two corners exchanged.
-void MapCorners(Piece& piece, std::size_t place, std::uint32_t triangle, const Indices& input, const unsigned (&repaired)[3]) {
+/// Points the three corners of a piece's triangle at the positions in `input` that hold their vertices. A
+/// repaired triangle has its last two corners exchanged.
+void MapCorners(Piece& piece, std::size_t place, std::uint32_t triangle, const Indices& input,
+                const unsigned (&repaired)[3]) {
     const bool is_turned = repaired[1] != input[3 * triangle + 1];
     piece.triangle_map[place] = triangle;
     for (std::uint32_t corner = 0; corner < 3; ++corner) {
@@ -47,7 +48,8 @@ void MapCorners(Piece& piece, std::size_t place, std::uint32_t triangle, const I
 /// The mesh library's separation of a work mesh, turned into pieces.
 class Separation {
 public:
-    Separation(PSC::CONTEXT* context, PSC::MESH* mesh) : mesh_(mesh), places_(Hxt::GetMaxTriangleId(mesh) + 1) {
+    Separation(PSC::CONTEXT* context, PSC::MESH* mesh)
+        : mesh_(mesh), places_(Hxt::GetMaxTriangleId(mesh) + 1) {
         succeeded_ = Hxt::SeparateMesh(context, mesh, numbering_, components_, count_);
         Hxt::RepairNormals(context, mesh);
     }
@@ -62,7 +64,8 @@ public:
     void KeepWhole(const ObeVector<vec3>& vertices, const Indices& input) {
         Piece& whole = pieces_.emplace_back(WholePiece(vertices, input));
         fetch_into(whole.indices, [&](Hxt::Ids& found) { return Hxt::GetTriangles(mesh_, found); });
-        for (unsigned triangle = 0; Hxt::IsTriangleId(mesh_, triangle); ++triangle) Map(whole, triangle, triangle, triangle, input);
+        for (unsigned triangle = 0; Hxt::IsTriangleId(mesh_, triangle); ++triangle)
+            Map(whole, triangle, triangle, triangle, input);
     }
 
     void Collect() {
@@ -104,9 +107,11 @@ private:
         std::size_t position;
     };
 
-    void Map(Piece& piece, std::size_t position, unsigned id, std::uint32_t triangle, const Indices& input) const {
+    void Map(Piece& piece, std::size_t position, unsigned id, std::uint32_t triangle,
+             const Indices& input) const {
         unsigned corners[3];
-        if (Hxt::GetVertexOfTriangle(mesh_, id, corners)) MapCorners(piece, position, triangle, input, corners);
+        if (Hxt::GetVertexOfTriangle(mesh_, id, corners))
+            MapCorners(piece, position, triangle, input, corners);
     }
 
     void AddPiece(const Hxt::Ids& triangles) {
@@ -143,9 +148,10 @@ private:
 
 }  // namespace
 
-bool QRxMeshUtil::SeparateMesh(QRxPolysculptContext* context, const ObeVector<vec3>& vertices, const Indices& indices,
-                               ObeVector<ObeVector<vec3>>& pieceVertices, ObeVector<Indices>& pieceIndices,
-                               ObeVector<Indices>& pieceCornerMaps, ObeVector<Indices>& pieceTriangleMaps) {
+bool QRxMeshUtil::SeparateMesh(QRxPolysculptContext* context, const ObeVector<vec3>& vertices,
+                               const Indices& indices, ObeVector<ObeVector<vec3>>& pieceVertices,
+                               ObeVector<Indices>& pieceIndices, ObeVector<Indices>& pieceCornerMaps,
+                               ObeVector<Indices>& pieceTriangleMaps) {
     const auto append = [&](const Piece& piece) {
         pieceVertices.push_back(piece.vertices);
         pieceIndices.push_back(piece.indices);

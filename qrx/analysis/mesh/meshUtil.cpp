@@ -60,7 +60,8 @@ void Store(PSC::MESH* mesh, QRxMeshData& data) {
 
 }  // namespace
 
-QRxMeshUtil::QRxINDEX_MESH_INTERFACE::QRxINDEX_MESH_INTERFACE() : adapter_(std::make_unique<IndexMeshAdapter>(*this)) {}
+QRxMeshUtil::QRxINDEX_MESH_INTERFACE::QRxINDEX_MESH_INTERFACE()
+    : adapter_(std::make_unique<IndexMeshAdapter>(*this)) {}
 QRxMeshUtil::QRxINDEX_MESH_INTERFACE::~QRxINDEX_MESH_INTERFACE() = default;
 
 bool QRxMeshUtil::CreateMeshContext(PSC::CONTEXT*& context) { return Hxt::CreateMeshContext(context); }
@@ -70,19 +71,34 @@ bool QRxMeshUtil::DeleteMeshContext(QRxPolysculptContext* context) {
     return context && Hxt::DeleteMeshContext(std::exchange(context->context_, nullptr));
 }
 
-bool QRxMeshUtil::CreateMesh(PSC::CONTEXT* context, const ObeVector<float>& vertices, const Indices& indices, PSC::MESH*& mesh) {
+bool QRxMeshUtil::CreateMesh(PSC::CONTEXT* context, const ObeVector<float>& vertices, const Indices& indices,
+                             PSC::MESH*& mesh) {
     return Hxt::CreateMesh(context, standard(vertices), standard(indices), mesh);
 }
 
-bool QRxMeshUtil::CopyMesh(PSC::CONTEXT* context, PSC::MESH* source, PSC::MESH*& copy) { return Hxt::CopyMesh(context, source, copy); }
-bool QRxMeshUtil::DeleteMesh(PSC::CONTEXT* context, PSC::MESH* mesh) { return Hxt::DeleteMesh(context, mesh); }
-bool QRxMeshUtil::DeleteMesh(QRxPolysculptContext* context, PSC::MESH* mesh) { return Hxt::DeleteMesh(context_of(context), mesh); }
-bool QRxMeshUtil::EnableHistory(PSC::CONTEXT* context, bool enable) { return Hxt::EnableHistory(context, enable); }
+bool QRxMeshUtil::CopyMesh(PSC::CONTEXT* context, PSC::MESH* source, PSC::MESH*& copy) {
+    return Hxt::CopyMesh(context, source, copy);
+}
+bool QRxMeshUtil::DeleteMesh(PSC::CONTEXT* context, PSC::MESH* mesh) {
+    return Hxt::DeleteMesh(context, mesh);
+}
+bool QRxMeshUtil::DeleteMesh(QRxPolysculptContext* context, PSC::MESH* mesh) {
+    return Hxt::DeleteMesh(context_of(context), mesh);
+}
+bool QRxMeshUtil::EnableHistory(PSC::CONTEXT* context, bool enable) {
+    return Hxt::EnableHistory(context, enable);
+}
 bool QRxMeshUtil::IsHistoryEnabled(PSC::CONTEXT* context) { return Hxt::IsHistoryEnabled(context); }
-bool QRxMeshUtil::GetCurrentHistoryNode(PSC::CONTEXT* context, PSC::HISTORY_NODE*& node) { return Hxt::GetCurrentHistoryNode(context, node); }
-bool QRxMeshUtil::GetCurrentHistoryNode(PSC::CONTEXT* context, PSC::HISTORY_NODE& node) { return Hxt::GetCurrentHistoryNode(context, node); }
+bool QRxMeshUtil::GetCurrentHistoryNode(PSC::CONTEXT* context, PSC::HISTORY_NODE*& node) {
+    return Hxt::GetCurrentHistoryNode(context, node);
+}
+bool QRxMeshUtil::GetCurrentHistoryNode(PSC::CONTEXT* context, PSC::HISTORY_NODE& node) {
+    return Hxt::GetCurrentHistoryNode(context, node);
+}
 bool QRxMeshUtil::IsHistoryNodeAlive(const PSC::HISTORY_NODE& node) { return Hxt::IsHistoryNodeAlive(node); }
-bool QRxMeshUtil::MoveToHistoryNode(PSC::CONTEXT* context, const PSC::HISTORY_NODE& node) { return Hxt::MoveToHistoryNode(context, node); }
+bool QRxMeshUtil::MoveToHistoryNode(PSC::CONTEXT* context, const PSC::HISTORY_NODE& node) {
+    return Hxt::MoveToHistoryNode(context, node);
+}
 void QRxMeshUtil::EnableHXTJournal(bool changes, bool rolls) { Hxt::EnableHXTJournal(changes, rolls); }
 
 double QRxMeshUtil::GetArea(PSC::MESH* mesh) { return Hxt::GetArea(mesh); }
@@ -103,7 +119,8 @@ bool QRxMeshUtil::GetVertexByVertexId(const QRxPolysculptBody* body, unsigned ve
     return GetVertex(mesh_of(body), static_cast<int>(vertex), position);
 }
 
-bool QRxMeshUtil::GetVertexOfTriangle(const HXTxPolysculptBody* body, unsigned triangle, unsigned vertices[3]) {
+bool QRxMeshUtil::GetVertexOfTriangle(const HXTxPolysculptBody* body, unsigned triangle,
+                                      unsigned vertices[3]) {
     return Hxt::GetVertexOfTriangle(mesh_of(body), triangle, vertices);
 }
 
@@ -115,7 +132,8 @@ void QRxMeshUtil::GetNormal(PSC::MESH* mesh, const unsigned& triangle, GqGeVecto
     if (vec3 found; Hxt::GetNormal(mesh, triangle, found)) normal = widen<GqGeVector3d>(found);
 }
 
-bool QRxMeshUtil::GetClosestPoint(PSC::MESH* mesh, const GqGePoint3d& point, GqGePoint3d& closest, GqGeVector3d& normal) {
+bool QRxMeshUtil::GetClosestPoint(PSC::MESH* mesh, const GqGePoint3d& point, GqGePoint3d& closest,
+                                  GqGeVector3d& normal) {
     vec3 foot, direction;
     if (!Hxt::GetClosestPoint(mesh, narrow(point), foot, direction)) return false;
     closest = widen(foot);
@@ -135,11 +153,14 @@ bool QRxMeshUtil::GetTriangleVertex(PSC::MESH* mesh, int triangle, ObeVector<vec
     return fetch_into(corners, [&](auto& found) { return Hxt::GetTriangleVertex(mesh, triangle, found); });
 }
 
-bool QRxMeshUtil::GetVertices(const HXTxPolysculptBody* body, const Indices& triangles, ObeVector<vec3>& corners) {
-    return fetch_into(corners, [&](auto& found) { return Hxt::GetVertices(mesh_of(body), standard(triangles), found); });
+bool QRxMeshUtil::GetVertices(const HXTxPolysculptBody* body, const Indices& triangles,
+                              ObeVector<vec3>& corners) {
+    return fetch_into(
+        corners, [&](auto& found) { return Hxt::GetVertices(mesh_of(body), standard(triangles), found); });
 }
 
-bool QRxMeshUtil::GetMeshData(PSC::MESH* mesh, std::vector<float>& vertices, std::vector<unsigned int>& indices) {
+bool QRxMeshUtil::GetMeshData(PSC::MESH* mesh, std::vector<float>& vertices,
+                              std::vector<unsigned int>& indices) {
     if (!mesh) return false;
     vertices.clear();
     indices.clear();
@@ -161,7 +182,8 @@ bool QRxMeshUtil::GetMeshData(PSC::MESH* mesh, ObeVector<vec3>& vertices, Indice
     ObeVector<float> coordinates;
     const bool found = GetMeshData(mesh, coordinates, indices);
     vertices.clear();
-    for (std::size_t i = 0; i < coordinates.size(); i += 3) vertices.push_back({coordinates[i], coordinates[i + 1], coordinates[i + 2]});
+    for (std::size_t i = 0; i < coordinates.size(); i += 3)
+        vertices.push_back({coordinates[i], coordinates[i + 1], coordinates[i + 2]});
     return found;
 }
 
@@ -182,28 +204,33 @@ bool QRxMeshUtil::GetMeshData(const QRxPolysculptBody* body, const Indices& tria
     return GetMeshData(mesh_of(body), triangles, data);
 }
 
-bool QRxMeshUtil::AddTriangleAttribute(PSC::CONTEXT* context, PSC::MESH* mesh, const char* name, const std::vector<unsigned int>& values) {
+bool QRxMeshUtil::AddTriangleAttribute(PSC::CONTEXT* context, PSC::MESH* mesh, const char* name,
+                                       const std::vector<unsigned int>& values) {
     return Hxt::AddTriangleAttribute(context, mesh, name, values);
 }
 
-bool QRxMeshUtil::AddTriangleAttribute(PSC::CONTEXT* context, PSC::MESH* mesh, const char* name, const Indices& values,
-                                       unsigned defaultValue) {
+bool QRxMeshUtil::AddTriangleAttribute(PSC::CONTEXT* context, PSC::MESH* mesh, const char* name,
+                                       const Indices& values, unsigned defaultValue) {
     return Hxt::AddTriangleAttribute(context, mesh, name, standard(values), defaultValue);
 }
 
-bool QRxMeshUtil::AddVertexAttribute(PSC::CONTEXT* context, PSC::MESH* mesh, const char* name, const std::vector<vec2>& values) {
+bool QRxMeshUtil::AddVertexAttribute(PSC::CONTEXT* context, PSC::MESH* mesh, const char* name,
+                                     const std::vector<vec2>& values) {
     return Hxt::AddVertexAttribute(context, mesh, name, values);
 }
 
-bool QRxMeshUtil::AddVertexAttribute(PSC::CONTEXT* context, PSC::MESH* mesh, const char* name, const std::vector<vec3>& values) {
+bool QRxMeshUtil::AddVertexAttribute(PSC::CONTEXT* context, PSC::MESH* mesh, const char* name,
+                                     const std::vector<vec3>& values) {
     return Hxt::AddVertexAttribute(context, mesh, name, values);
 }
 
-bool QRxMeshUtil::GetTriangleAttributes(PSC::MESH* mesh, const char* name, std::vector<unsigned int>& values, unsigned& defaultValue) {
+bool QRxMeshUtil::GetTriangleAttributes(PSC::MESH* mesh, const char* name, std::vector<unsigned int>& values,
+                                        unsigned& defaultValue) {
     return Hxt::GetTriangleAttribute(mesh, name, values, defaultValue);
 }
 
-bool QRxMeshUtil::GetTrianglesWithAttributeValue(PSC::MESH* mesh, const char* name, unsigned value, Indices& triangles) {
+bool QRxMeshUtil::GetTrianglesWithAttributeValue(PSC::MESH* mesh, const char* name, unsigned value,
+                                                 Indices& triangles) {
     std::vector<unsigned int> values;
     unsigned default_value = 0;
     if (!GetTriangleAttributes(mesh, name, values, default_value)) return false;
@@ -214,14 +241,16 @@ bool QRxMeshUtil::GetTrianglesWithAttributeValue(PSC::MESH* mesh, const char* na
     return true;
 }
 
-bool QRxMeshUtil::GetVertexAttribute(PSC::MESH* mesh, const char* name, std::vector<vec2>& values, GqGeVector2d& defaultValue) {
+bool QRxMeshUtil::GetVertexAttribute(PSC::MESH* mesh, const char* name, std::vector<vec2>& values,
+                                     GqGeVector2d& defaultValue) {
     vec2 found;
     if (!Hxt::GetVertexAttribute(mesh, name, values, found)) return false;
     defaultValue = {found.x, found.y};
     return true;
 }
 
-bool QRxMeshUtil::GetVertexAttribute(PSC::MESH* mesh, const char* name, std::vector<vec3>& values, GqGeVector3d& defaultValue) {
+bool QRxMeshUtil::GetVertexAttribute(PSC::MESH* mesh, const char* name, std::vector<vec3>& values,
+                                     GqGeVector3d& defaultValue) {
     vec3 found;
     if (!Hxt::GetVertexAttribute(mesh, name, values, found)) return false;
     defaultValue = widen<GqGeVector3d>(found);
@@ -236,7 +265,9 @@ bool QRxMeshUtil::RemoveVertexAttribute(PSC::CONTEXT* context, PSC::MESH* mesh, 
     return Hxt::RemoveVertexAttribute(context, mesh, name);
 }
 
-bool QRxMeshUtil::RepairNormals(QRxPolysculptContext* context, PSC::MESH* mesh) { return Hxt::RepairNormals(context_of(context), mesh); }
+bool QRxMeshUtil::RepairNormals(QRxPolysculptContext* context, PSC::MESH* mesh) {
+    return Hxt::RepairNormals(context_of(context), mesh);
+}
 
 bool QRxMeshUtil::ReverseNormals(QRxPolysculptContext* context, PSC::MESH* mesh, PSC::SELECTION* selection) {
     return Hxt::ReverseNormals(context_of(context), mesh, selection);
@@ -245,7 +276,8 @@ bool QRxMeshUtil::ReverseNormals(QRxPolysculptContext* context, PSC::MESH* mesh,
 bool QRxMeshUtil::TransformMesh(const GqGeMatrix3d& matrix, PSC::CONTEXT* context, PSC::MESH* mesh) {
     float narrowed[4][4];
     for (int row = 0; row < 4; ++row) {
-        for (int column = 0; column < 4; ++column) narrowed[row][column] = static_cast<float>(matrix(row, column));
+        for (int column = 0; column < 4; ++column)
+            narrowed[row][column] = static_cast<float>(matrix(row, column));
     }
     return Hxt::TransformMesh(narrowed, context, mesh);
 }
@@ -254,8 +286,8 @@ bool QRxMeshUtil::TransformMesh(const GqGeMatrix3d& matrix, QRxPolysculptContext
     return TransformMesh(matrix, context_of(context), mesh);
 }
 
-bool QRxMeshUtil::AnalyzeClash(const QRxMeshData& a, const QRxMeshData& b, const GqGeMatrix3d& placeA, const GqGeMatrix3d& placeB,
-                               QRxMeshData& clash) {
+bool QRxMeshUtil::AnalyzeClash(const QRxMeshData& a, const QRxMeshData& b, const GqGeMatrix3d& placeA,
+                               const GqGeMatrix3d& placeB, QRxMeshData& clash) {
     const Workbench bench;
     PSC::MESH* common = nullptr;
     if (!Hxt::AnalyzeClash(bench.Add(a, placeA), bench.Add(b, placeB), bench.context(), common)) return false;

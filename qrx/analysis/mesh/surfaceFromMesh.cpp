@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/gqge/surface.h"
 #include "platform/vek/api/construct.h"
 #include "platform/vek/api/surfaceFromMesh.h"
 #include "platform/vek/geometry/surface.h"
@@ -11,7 +12,6 @@
 #include "qrx/construction/bodyEdits.h"
 #include "qrx/construction/copies.h"
 #include "qrx/construction/deletion.h"
-#include "platform/gqge/surface.h"
 #include "qrx/construction/geometryValues.h"
 #include "qrx/queries/boxes.h"
 #include "qrx/queries/conversions.h"
@@ -25,13 +25,17 @@ constexpr double kQuickFitTolerance = 0.00144459054;
 constexpr double kPickTolerance = 10;
 
 /// A copy of `fitted` that faces as a triangle of the body does.
-std::unique_ptr<VEK::surface> FacingLike(const VEK::surface& fitted, const QRxPolysculptBody& body, unsigned triangle) {
+std::unique_ptr<VEK::surface> FacingLike(const VEK::surface& fitted, const QRxPolysculptBody& body,
+                                         unsigned triangle) {
     GqGeVector3d seed_normal;
     QRxMeshUtil::GetNormal(&body, triangle, seed_normal);
     // At its centre, since a corner can be the apex of a cone.
     VEK::position centre;
     for (int corner = 0; corner < 3; ++corner) {
-        centre += qrx::to_kernel(qrx::detail::widen(body.GetVertex(body.GetFacetVertexIndex(triangle, corner)))).as_vector() / 3;
+        centre +=
+            qrx::to_kernel(qrx::detail::widen(body.GetVertex(body.GetFacetVertexIndex(triangle, corner))))
+                .as_vector() /
+            3;
     }
     std::unique_ptr<VEK::surface> oriented = fitted.make_copy();
     if (dot(oriented->point_normal(centre), qrx::to_kernel(seed_normal)) < 0) oriented->negate();
@@ -80,7 +84,9 @@ VEK::position talvern_index_mesh::vertex_position(std::size_t vertex) const {
 
 std::size_t talvern_index_mesh::num_facets() const { return body_->GetTriangleCount(); }
 
-std::size_t talvern_index_mesh::num_facet_vertices(std::size_t facet) const { return body_->GetVerticesForFacet(facet); }
+std::size_t talvern_index_mesh::num_facet_vertices(std::size_t facet) const {
+    return body_->GetVerticesForFacet(facet);
+}
 
 std::size_t talvern_index_mesh::facet_vertex_index(std::size_t facet, std::size_t corner) const {
     return body_->GetFacetVertexIndex(facet, corner);
@@ -133,12 +139,17 @@ void QRxSurfaceFromMesh::setQuickFitType(const QRxMesh::MeshFittingType& type) {
 
 bool QRxSurfaceFromMesh::fit() { return fitter_ && fitter_->compute().ok(); }
 
-bool QRxSurfaceFromMesh::compute(ObeVector<std::uint32_t>& facets) { return fit() && fitter_->get_surface() && getSurfaceFacet(facets); }
+bool QRxSurfaceFromMesh::compute(ObeVector<std::uint32_t>& facets) {
+    return fit() && fitter_->get_surface() && getSurfaceFacet(facets);
+}
 
 bool QRxSurfaceFromMesh::compute(QRxFACE& face) {
     FACE* made = nullptr;
     if (!fit() || !fitter_->get_surface()) return false;
-    if (!KAPI_CONSTRUCT::face_from_surface(FacingLike(*fitter_->get_surface(), *body_, seeds_.front()).get(), made).ok()) return false;
+    if (!KAPI_CONSTRUCT::face_from_surface(FacingLike(*fitter_->get_surface(), *body_, seeds_.front()).get(),
+                                           made)
+             .ok())
+        return false;
     face = xqrx::MakeCurrency(made);
     return true;
 }
@@ -160,7 +171,8 @@ bool QRxSurfaceFromMesh::compute(QRxBODY& sheet) {
 
 bool QRxSurfaceFromMesh::compute(QRxEDGE& edge) {
     EDGE* made = nullptr;
-    if (!fit() || !fitter_->get_curve() || !KAPI_CONSTRUCT::edge_from_curve(fitter_->get_curve(), made).ok()) return false;
+    if (!fit() || !fitter_->get_curve() || !KAPI_CONSTRUCT::edge_from_curve(fitter_->get_curve(), made).ok())
+        return false;
     edge = xqrx::MakeCurrency(made);
     return true;
 }
@@ -181,29 +193,36 @@ bool QRxSurfaceFromMesh::compute(const GqGePoint3d& point, QRxVERTEX& vertex) {
 }
 
 bool QRxSurfaceFromMesh::getSurfaceFacet(ObeVector<std::uint32_t>& facets) const {
-    if (fitter_) facets.assign(fitter_->get_facets_on_surface().begin(), fitter_->get_facets_on_surface().end());
+    if (fitter_)
+        facets.assign(fitter_->get_facets_on_surface().begin(), fitter_->get_facets_on_surface().end());
     return fitter_ != nullptr;
 }
 
-bool QRxSurfaceFromMesh::getSurfaceFacetDeviation(double, std::vector<int>& facets, std::vector<double>& deviations) const {
+bool QRxSurfaceFromMesh::getSurfaceFacetDeviation(double, std::vector<int>& facets,
+                                                  std::vector<double>& deviations) const {
     facets.clear();
     deviations.clear();
     return fitter_ && fitter_->get_facets_on_surface().empty();
 }
 
-std::uint64_t QRxSurfaceFromMesh::getSurfaceLoopNumber() const { return fitter_ ? fitter_->get_number_of_loops() : ~std::uint64_t{0}; }
+std::uint64_t QRxSurfaceFromMesh::getSurfaceLoopNumber() const {
+    return fitter_ ? fitter_->get_number_of_loops() : ~std::uint64_t{0};
+}
 
 void QRxSurfaceFromMesh::getSurfaceLoopAsPolyline(std::uint64_t loop, ObeVector<GqGePoint3d>& points) const {
     if (!fitter_) return;
-    for (const VEK::position& point : fitter_->get_loop_as_polyline(loop)) points.push_back(qrx::to_gqge(point));
+    for (const VEK::position& point : fitter_->get_loop_as_polyline(loop))
+        points.push_back(qrx::to_gqge(point));
 }
 
 GqGeSurface* QRxSurfaceFromMesh::makeGeometry(ObeSegment* segment) const {
-    return fitter_ && fitter_->get_surface() ? qrx::make_surface_from_surface(fitter_->get_surface(), segment).release() : nullptr;
+    return fitter_ && fitter_->get_surface()
+               ? qrx::make_surface_from_surface(fitter_->get_surface(), segment).release()
+               : nullptr;
 }
 
-QRxBODY QRxMeshUtil::CreateQRxBODY(const Indices& seeds, QRxPolysculptBody* body, QRxSurfaceFromMesh::ESurfaceFitType type,
-                                   double tolerance) {
+QRxBODY QRxMeshUtil::CreateQRxBODY(const Indices& seeds, QRxPolysculptBody* body,
+                                   QRxSurfaceFromMesh::ESurfaceFitType type, double tolerance) {
     if (!body) return {};
     QRxSurfaceFromMesh& fitter = *body->GetSurfaceFromMesh();
     fitter.setSurfaceFitType(type);
@@ -213,9 +232,10 @@ QRxBODY QRxMeshUtil::CreateQRxBODY(const Indices& seeds, QRxPolysculptBody* body
     return fitter.compute(sheet) ? sheet : QRxBODY();
 }
 
-bool QRxMeshUtil::QuickfittingMeshGeometry(ObeRef<QRxPartition> partition, const QRxMesh::MeshFittingType& type,
-                                           const Indices& seeds, const GqGePoint3d& centre, double radius,
-                                           QRxPolysculptBody* body, QRxMeshFittingData& result) {
+bool QRxMeshUtil::QuickfittingMeshGeometry(ObeRef<QRxPartition> partition,
+                                           const QRxMesh::MeshFittingType& type, const Indices& seeds,
+                                           const GqGePoint3d& centre, double radius, QRxPolysculptBody* body,
+                                           QRxMeshFittingData& result) {
     if (partition.IsNull() || !body) return false;
     QRxSurfaceFromMesh& fitter = *body->GetSurfaceFromMesh();
     fitter.setQuickFitType(type);
@@ -237,7 +257,8 @@ bool QRxMeshUtil::QuickfittingMeshGeometry(ObeRef<QRxPartition> partition, const
     Indices triangles;
     fitter.getSurfaceFacet(triangles);
     QRxMeshFittingData::Loops loops(fitter.getSurfaceLoopNumber());
-    for (std::size_t loop = 0; loop < loops.size(); ++loop) fitter.getSurfaceLoopAsPolyline(loop, loops[loop]);
+    for (std::size_t loop = 0; loop < loops.size(); ++loop)
+        fitter.getSurfaceLoopAsPolyline(loop, loops[loop]);
     result.SetMeshFittingData(type, triangles, loops, loops.size(), box, copy);
     return true;
 }

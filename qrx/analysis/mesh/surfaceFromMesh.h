@@ -29,13 +29,20 @@ private:
     QRxPolysculptBody* body_;
 };
 
-/// Fits exact geometry to a mesh body round seed triangles. What `compute` makes lies in the active partition,
-/// is bounded to the part of the mesh that it fits, and faces as the first seed does. It answers false, with its
-/// output unchanged, where nothing of the asked kind fits.
+/// Fits exact geometry to a mesh body round seed triangles. What `compute` makes lies in the active
+/// partition, is bounded to the part of the mesh that it fits, and faces as the first seed does. It answers
+/// false, with its output unchanged, where nothing of the asked kind fits.
 class QRxSurfaceFromMesh {
 public:
     /// Bits. The simplest kind that is allowed and fits is taken.
-    enum ESurfaceFitType : std::uint32_t { kPlane = 1, kCylinder = 2, kCone = 4, kSphere = 8, kTorus = 16, kAnySurface = 31 };
+    enum ESurfaceFitType : std::uint32_t {
+        kPlane = 1,
+        kCylinder = 2,
+        kCone = 4,
+        kSphere = 8,
+        kTorus = 16,
+        kAnySurface = 31
+    };
 
     /// Without a body every computation fails.
     explicit QRxSurfaceFromMesh(QRxPolysculptBody* body);
@@ -67,7 +74,8 @@ public:
     // Of the last computation:
     bool getSurfaceFacet(ObeVector<std::uint32_t>& facets) const;
     /// The fitter gives no deviations: this empties both lists, and answers whether it had no facets either.
-    bool getSurfaceFacetDeviation(double threshold, std::vector<int>& facets, std::vector<double>& deviations) const;
+    bool getSurfaceFacetDeviation(double threshold, std::vector<int>& facets,
+                                  std::vector<double>& deviations) const;
     /// All bits set without a body.
     std::uint64_t getSurfaceLoopNumber() const;
     /// Appends.

@@ -1,13 +1,13 @@
 #include <algorithm>
 #include <numbers>
 
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Curve2d.hxx>
 #include <BRepCheck_Analyzer.hxx>
-#include <Geom2d_Line.hxx>
-#include <BRepAdaptor_Curve.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <ElCLib.hxx>
+#include <Geom2d_Line.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_Line.hxx>
 #include <Precision.hxx>
@@ -221,7 +221,8 @@ Outline consolidated(const Outline& given, const Scope& scope) {
     for (std::size_t face = 0; face < outline.faces.size(); ++face) {
         const std::vector<TopoDS_Face>& before = given.faces[face].pieces;
         for (const TopoDS_Face& piece : outline.faces[face].pieces) {
-            if (std::ranges::find(before, piece) == before.end() && !BRepCheck_Analyzer(piece).IsValid()) return given;
+            if (std::ranges::find(before, piece) == before.end() && !BRepCheck_Analyzer(piece).IsValid())
+                return given;
         }
     }
     return outline;

@@ -43,7 +43,8 @@ Vector3d mean(const std::vector<Vector3d>& vectors) {
 struct Cloud {
     Cloud(std::span<const position> all, std::span<const SurfaceSamples::Tangent> tangents = {}) {
         const std::size_t count = std::min(all.size(), kMostPoints);
-        for (std::size_t i = 0; i < count; ++i) points.push_back(to_eigen(all[i * all.size() / count].as_vector()));
+        for (std::size_t i = 0; i < count; ++i)
+            points.push_back(to_eigen(all[i * all.size() / count].as_vector()));
         centre = mean(points);
         for (const Vector3d& point : points) size = std::max(size, (point - centre).norm());
         for (Vector3d& point : points) point = (point - centre) / size;
@@ -67,9 +68,11 @@ struct Ball {
     double radius;
 };
 
-/// The algebraic fit of a sphere; of a circle, for points in a plane through the origin.
-Ball fit_ball(const std::vector<Vector3d>& points) {
-    Eigen::Matrix4d normal = Eigen::Matrix4d::Identity() * 1e-14;
+/// The algebraic fit of a sphere; of a circle, for points in the plane through the origin that is square to
+/// `axis`.
+Ball fit_ball(const std::vector<Vector3d>& points, const Vector3d& axis = Vector3d::Zero()) {
+    Eigen::Matrix4d normal = Eigen::Matrix4d::Zero();
+    normal.topLeftCorner<3, 3>() = axis * axis.transpose();
     Vector4d right = Vector4d::Zero();
     for (const Vector3d& p : points) {
         const Vector4d row(2 * p.x(), 2 * p.y(), 2 * p.z(), 1);
@@ -81,11 +84,14 @@ Ball fit_ball(const std::vector<Vector3d>& points) {
 }
 
 /// A surface about an axis: its root, its direction, and two numbers whose meaning goes by the kind.
-///   cylinder: radius        cone: radius at the root, half angle        sphere: radius        torus: both radii
+///   cylinder: radius        cone: radius at the root, half angle        sphere: radius        torus: both
+///   radii
 struct Model : Eigen::Matrix<double, 8, 1> {
     using Numbers = Eigen::Matrix<double, 8, 1>;
     Model(const Numbers& numbers) : Numbers(numbers) {}
-    Model(const Vector3d& root, const Vector3d& axis, double first, double second = 0) { *this << root, axis, first, second; }
+    Model(const Vector3d& root, const Vector3d& axis, double first, double second = 0) {
+        *this << root, axis, first, second;
+    }
 
     Vector3d root() const { return head<3>(); }
     Vector3d axis() const { return segment<3>(3).normalized(); }
@@ -101,7 +107,8 @@ struct Model : Eigen::Matrix<double, 8, 1> {
     double distance(AnalyticKind kind, const Vector3d& point) const {
         const Vector3d at = profile(point);
         if (kind == AnalyticKind::kCylinder) return at.x() - first();
-        if (kind == AnalyticKind::kCone) return (at.x() - first()) * std::cos(second()) - at.y() * std::sin(second());
+        if (kind == AnalyticKind::kCone)
+            return (at.x() - first()) * std::cos(second()) - at.y() * std::sin(second());
         if (kind == AnalyticKind::kSphere) return at.norm() - first();
         return std::hypot(at.x() - first(), at.y()) - second();
     }
@@ -121,7 +128,8 @@ Model refined(AnalyticKind kind, Model model, const Cloud& cloud) {
     for (int step = 0; step < kMostSteps && damping < 1e6; ++step) {
         Eigen::Matrix<double, Eigen::Dynamic, 8> slopes(misses.size(), 8);
         for (int k = 0; k < 8; ++k) {
-            slopes.col(k) = (residuals(kind, Model(model + Model::Numbers::Unit(k) * kProbe), cloud) - misses) / kProbe;
+            slopes.col(k) =
+                (residuals(kind, Model(model + Model::Numbers::Unit(k) * kProbe), cloud) - misses) / kProbe;
         }
         const Eigen::Matrix<double, 8, 8> normal =
             slopes.transpose().lazyProduct(slopes) + Eigen::Matrix<double, 8, 8>::Identity() * damping;
@@ -144,7 +152,7 @@ Model guess_cylinder(const Cloud& cloud) {
     const Vector3d axis = principal_axes(cloud.normals).col(0);
     std::vector<Vector3d> flat;
     for (const Vector3d& point : cloud.points) flat.push_back(point - axis * point.dot(axis));
-    const Ball section = fit_ball(flat);
+    const Ball section = fit_ball(flat, axis);
     return {section.centre, axis, section.radius};
 }
 
@@ -176,27 +184,65 @@ std::vector<Model> guess_tori(const Cloud& cloud) {
         directions += cloud.normals[i] * cloud.normals[i].transpose();
     }
     const Matrix3d moment_of_axis = -directions.ldlt().solve(mixed);
-    const Matrix3d axes = Eigen::SelfAdjointEigenSolver<Matrix3d>(moments + mixed.transpose() * moment_of_axis).eigenvectors();
+    const Matrix3d axes =
+        Eigen::SelfAdjointEigenSolver<Matrix3d>(moments + mixed.transpose() * moment_of_axis).eigenvectors();
 
     std::vector<Model> guesses;
     for (int k = 0; k < 3; ++k) {
         const Model line(axes.col(k).cross(moment_of_axis * axes.col(k)), axes.col(k), 0);
         std::vector<Vector3d> profile;
         for (const Vector3d& point : cloud.points) profile.push_back(line.profile(point));
-        const Ball tube = fit_ball(profile);
-        guesses.emplace_back(line.root() + line.axis() * tube.centre.y(), line.axis(), tube.centre.x(), tube.radius);
+        const Ball tube = fit_ball(profile, Vector3d::UnitZ());
+        guesses.emplace_back(line.root() + line.axis() * tube.centre.y(), line.axis(), tube.centre.x(),
+                             tube.radius);
     }
     return guesses;
+}
+
+/// On a small patch the normals say little, and the curvatures more: one is the tube's, and the centre of the
+/// other lies on the axis. Which is which, and where on the tube the patch lies, is left to try.
+void guess_tori_by_curvature(const Cloud& cloud, std::vector<Model>& guesses) {
+    const Matrix3d frame = principal_axes(cloud.points);
+    Eigen::Matrix<double, 6, 6> normal = Eigen::Matrix<double, 6, 6>::Identity() * 1e-12;
+    Eigen::Matrix<double, 6, 1> right = Eigen::Matrix<double, 6, 1>::Zero();
+    for (const Vector3d& point : cloud.points) {
+        const Vector3d at = frame.transpose() * point;
+        const Eigen::Matrix<double, 6, 1> row(at.y() * at.y() / 2, at.y() * at.z(), at.z() * at.z() / 2,
+                                              at.y(), at.z(), 1);
+        normal += row * row.transpose();
+        right += row * at.x();
+    }
+    const Eigen::Matrix<double, 6, 1> height = normal.ldlt().solve(right);
+    const double turn = std::atan2(2 * height[1], height[0] - height[2]) / 2;
+    const Vector3d up = frame.col(0), middle = up * height[5];
+
+    const auto curvature = [&](double angle) {
+        const double c = std::cos(angle), s = std::sin(angle);
+        return height[0] * c * c + 2 * height[1] * c * s + height[2] * s * s;
+    };
+    for (const double round_tube : {turn, turn + std::numbers::pi / 2}) {
+        const Vector3d meridian = frame.col(1) * std::cos(round_tube) + frame.col(2) * std::sin(round_tube);
+        const Vector3d spine = middle + up / curvature(round_tube);
+        const Vector3d on_axis = middle + up / curvature(round_tube + std::numbers::pi / 2);
+        for (const double latitude : {-1.2, -0.6, 0.0, 0.6, 1.2}) {
+            const Model line(on_axis, meridian * std::cos(latitude) + up * std::sin(latitude), 0);
+            const Vector3d tube = line.profile(spine);
+            guesses.emplace_back(on_axis + line.axis() * tube.y(), line.axis(), tube.x(),
+                                 (spine - middle).norm());
+        }
+    }
 }
 
 std::vector<Model> guesses_for(AnalyticKind kind, const Cloud& cloud) {
     if (kind == AnalyticKind::kCylinder) return {guess_cylinder(cloud)};
     if (kind == AnalyticKind::kCone) return {guess_cone(cloud)};
-    if (kind == AnalyticKind::kTorus) return guess_tori(cloud);
+    if (kind == AnalyticKind::kTorus) {
+        std::vector<Model> guesses = guess_tori(cloud);
+        guess_tori_by_curvature(cloud, guesses);
+        return guesses;
+    }
     const Ball ball = fit_ball(cloud.points);
-    // The poles go where a cap has its middle.
-    const Vector3d pole = ball.centre.norm() > resfit ? Vector3d(-ball.centre.normalized()) : Vector3d::UnitZ();
-    return {{ball.centre, pole, ball.radius}};
+    return {{ball.centre, Vector3d::UnitZ(), ball.radius}};
 }
 
 std::unique_ptr<surface> surface_of(AnalyticKind kind, const Model& model, const Cloud& cloud) {
@@ -212,7 +258,8 @@ std::unique_ptr<surface> surface_of(AnalyticKind kind, const Model& model, const
     }
     if (first <= resabs) return nullptr;
     if (kind == AnalyticKind::kSphere) return std::make_unique<sphere>(root, first, axis, origin);
-    const double half_angle = kind == AnalyticKind::kCone ? std::remainder(model.second(), std::numbers::pi) : 0;
+    const double half_angle =
+        kind == AnalyticKind::kCone ? std::remainder(model.second(), std::numbers::pi) : 0;
     return std::make_unique<cone>(root, axis, origin * first, 1, half_angle);
 }
 
@@ -240,7 +287,8 @@ std::unique_ptr<straight> fit_line(std::span<const position> points) {
     if (points.size() < 2) return nullptr;
     const Cloud cloud(points);
     const unit_vector direction(from_eigen(principal_axes(cloud.points).col(2)));
-    return straight::make(cloud.place(Vector3d::Zero()), dot(direction, points.back() - points.front()) < 0 ? -direction : direction);
+    return straight::make(cloud.place(Vector3d::Zero()),
+                          dot(direction, points.back() - points.front()) < 0 ? -direction : direction);
 }
 
 std::unique_ptr<ellipse> fit_circle(std::span<const position> points) {
@@ -248,10 +296,10 @@ std::unique_ptr<ellipse> fit_circle(std::span<const position> points) {
     Cloud cloud(points);
     const Vector3d axis = principal_axes(cloud.points).col(0);
     for (Vector3d& point : cloud.points) point -= axis * point.dot(axis);
-    const Ball ring = fit_ball(cloud.points);
+    const Ball ring = fit_ball(cloud.points, axis);
     if (!(ring.radius < kLargestRadius)) return nullptr;
 
-    const position centre = cloud.place(ring.centre - axis * ring.centre.dot(axis));
+    const position centre = cloud.place(ring.centre);
     unit_vector normal(from_eigen(axis));
     if (dot(cross(points[0] - centre, points[1] - centre), normal) < 0) normal = -normal;
     const unit_vector start(cross(normal, cross(points[0] - centre, normal)));

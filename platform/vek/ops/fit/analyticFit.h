@@ -26,8 +26,8 @@ struct SurfaceSamples {
     std::vector<Tangent> tangents;
 };
 
-/// The unlimited surface of one kind that lies nearest to the points, in the sense of least squares, with its normal
-/// outwards. Null where the samples determine none. How near it lies is for the caller to measure.
+/// The unlimited surface of one kind that lies nearest to the points, in the sense of least squares, with its
+/// normal outwards. Null where the samples determine none. How near it lies is for the caller to measure.
 std::unique_ptr<surface> fit_analytic(AnalyticKind kind, const SurfaceSamples& samples);
 
 /// These run from the first point towards the last. Null where the points determine none.

@@ -58,7 +58,8 @@ std::vector<std::vector<std::size_t>> FacetMesh::outlines(std::span<const std::s
         for (std::size_t corner = 0; corner < corners.size(); ++corner) {
             const std::size_t from = corners[corner], to = corners[(corner + 1) % corners.size()];
             const auto [first, last] = sides.equal_range(to);
-            const auto back = std::find_if(first, last, [&](const auto& side) { return side.second == from; });
+            const auto back =
+                std::find_if(first, last, [&](const auto& side) { return side.second == from; });
             if (back != last) {
                 sides.erase(back);
             } else if (from != to) {

@@ -53,7 +53,8 @@ public:
         return region;
     }
 
-    /// The outlines of a set of facets, as vertex numbers with the facets on their left. Each repeats its first.
+    /// The outlines of a set of facets, as vertex numbers with the facets on their left. Each repeats its
+    /// first.
     std::vector<std::vector<std::size_t>> outlines(std::span<const std::size_t> region) const;
 
 private:
@@ -62,7 +63,8 @@ private:
     std::vector<Edge> m_edges;
 };
 
-/// Facets or edges that turn by more than this meet in a feature, and are no approximation of one smooth thing.
+/// Facets or edges that turn by more than this meet in a feature, and are no approximation of one smooth
+/// thing.
 inline constexpr double kFeatureAngle = 0.7;
 
 }  // namespace VEK::ops

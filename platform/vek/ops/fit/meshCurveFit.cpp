@@ -30,8 +30,8 @@ public:
         return std::ranges::min(corners, {}, [&](const position& corner) { return distance(corner, point); });
     }
 
-    /// The points from corner to corner through the nearest edge, which starts at the place `start` among them.
-    /// A ring repeats its first point, and has that edge in the middle.
+    /// The points from corner to corner through the nearest edge, which starts at the place `start` among
+    /// them. A ring repeats its first point, and has that edge in the middle.
     std::vector<position> nearest_chain(const position& point, std::size_t& start) const {
         const auto [from, to] = std::ranges::min(m_edges, {}, [&](const std::array<std::size_t, 2>& ends) {
             const vector along = m_points[ends[1]] - m_points[ends[0]];
@@ -39,7 +39,9 @@ public:
             return distance(point, m_points[ends[0]] + along * t);
         });
         std::deque<std::size_t> chain{from, to};
-        const auto can_grow = [&](std::size_t end) { return chain.front() != chain.back() && !is_corner(end); };
+        const auto can_grow = [&](std::size_t end) {
+            return chain.front() != chain.back() && !is_corner(end);
+        };
         start = 0;
         while (can_grow(chain.front()) || can_grow(chain.back())) {
             if (can_grow(chain.back())) chain.push_back(beyond(chain.back(), chain[chain.size() - 2]));
@@ -55,8 +57,8 @@ public:
 private:
     bool is_corner(std::size_t vertex) const {
         const std::vector<std::size_t>& around = m_neighbours.at(vertex);
-        return around.size() != 2 ||
-               angle_between(m_points[vertex] - m_points[around[0]], m_points[around[1]] - m_points[vertex]) > kFeatureAngle;
+        return around.size() != 2 || angle_between(m_points[vertex] - m_points[around[0]],
+                                                   m_points[around[1]] - m_points[vertex]) > kFeatureAngle;
     }
 
     std::size_t beyond(std::size_t vertex, std::size_t previous) const {
@@ -74,23 +76,28 @@ struct Run {
     std::span<const position> points;
 };
 
-/// The longest run of `chain` round the edge at `start` that `fit` gets within the tolerance, from `least` points on.
+/// The longest run of `chain` round the edge at `start` that `fit` gets within the tolerance, from `least`
+/// points on.
 template <class Fit>
-Run longest_run(std::span<const position> chain, std::size_t start, std::size_t least, double tolerance, Fit fit) {
+Run longest_run(std::span<const position> chain, std::size_t start, std::size_t least, double tolerance,
+                Fit fit) {
     Run best;
     std::size_t first = 0, count = 0;
     const auto accepts = [&](std::size_t from, std::size_t size) {
         if (from + size > chain.size()) return false;
         const std::span<const position> points = chain.subspan(from, size);
         std::unique_ptr<curve> equation = fit(points);
-        const auto is_near = [&](const position& point) { return equation->test_point_tol(point, tolerance); };
+        const auto is_near = [&](const position& point) {
+            return equation->test_point_tol(point, tolerance);
+        };
         if (!equation || !std::ranges::all_of(points, is_near)) return false;
         best = {std::move(equation), points};
         std::tie(first, count) = std::pair(from, size);
         return true;
     };
     if (chain.size() >= std::min<std::size_t>(least, 3) && accepts(0, chain.size())) return best;
-    for (std::size_t before = 0; before + 2 <= least && before <= start && !best.equation; ++before) accepts(start - before, least);
+    for (std::size_t before = 0; before + 2 <= least && before <= start && !best.equation; ++before)
+        accepts(start - before, least);
     while (best.equation && (accepts(first, count + 1) || (first > 0 && accepts(first - 1, count + 1)))) {
     }
     return best;

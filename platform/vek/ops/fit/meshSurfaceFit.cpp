@@ -12,7 +12,8 @@ namespace {
 
 using Region = std::vector<std::size_t>;
 
-/// How far a facet may tilt from the surface. A cap whose corners all lie on the rim of a cylinder tilts more.
+/// How far a facet may tilt from the surface. A cap whose corners all lie on the rim of a cylinder tilts
+/// more.
 constexpr double kLargestTilt = 0.5;
 constexpr int kMostRefits = 12;
 constexpr double kTurn = 2 * std::numbers::pi;
@@ -28,7 +29,8 @@ public:
             const auto [centre, radius] = *m_request.filter;
             const position from = m_mesh.points()[m_mesh.edges()[edge].ends[0]];
             const vector along = m_mesh.points()[m_mesh.edges()[edge].ends[1]] - from;
-            return distance(centre, from + along * std::clamp(dot(centre - from, along) / along.len_sq(), 0.0, 1.0)) <= radius;
+            return distance(centre, from + along * std::clamp(dot(centre - from, along) / along.len_sq(), 0.0,
+                                                              1.0)) <= radius;
         });
     }
 
@@ -37,8 +39,9 @@ public:
         if (!fitted.equation) return {};
         for (int round = 0; round < kMostRefits; ++round) {
             poll_interrupt();
-            const Region grown =
-                m_mesh.spread(fitted.region, [&](std::size_t, std::size_t facet) { return lies_on(facet, *fitted.equation); });
+            const Region grown = m_mesh.spread(fitted.region, [&](std::size_t, std::size_t facet) {
+                return lies_on(facet, *fitted.equation);
+            });
             if (grown.size() == fitted.region.size()) break;
             fitted.region = grown;
             std::unique_ptr<surface> better = fit_all(kind, grown);
@@ -52,9 +55,12 @@ public:
 private:
     bool lies_on(std::size_t number, const surface& equation) const {
         const FacetMesh::Facet& facet = m_mesh.facets()[number];
-        const auto is_near = [&](std::size_t corner) { return equation.test_point_tol(m_mesh.points()[corner], m_request.tolerance); };
+        const auto is_near = [&](std::size_t corner) {
+            return equation.test_point_tol(m_mesh.points()[corner], m_request.tolerance);
+        };
         return std::ranges::all_of(facet.corners, is_near) &&
-               (facet.normal.is_zero() || biparallel(facet.normal, equation.point_normal(facet.centre), kLargestTilt));
+               (facet.normal.is_zero() ||
+                biparallel(facet.normal, equation.point_normal(facet.centre), kLargestTilt));
     }
 
     /// Null unless every facet of the region lies on the result.
@@ -76,7 +82,8 @@ private:
     const MeshFitRequest& m_request;
 };
 
-/// The least range that holds some ranges; of a periodic parameter, the turn less the widest gap between them.
+/// The least range that holds some ranges; of a periodic parameter, the turn less the widest gap between
+/// them.
 interval hull(std::vector<interval> ranges, bool periodic) {
     interval all;
     for (const interval& range : ranges) all |= range;
@@ -89,7 +96,8 @@ interval hull(std::vector<interval> ranges, bool periodic) {
         if (range.low() - reached > widest.length()) widest = {reached, range.low()};
         reached = std::max(reached, range.high());
     }
-    return widest.length() > resfit ? interval(widest.high(), widest.low() + kTurn) : interval(-kTurn / 2, kTurn / 2);
+    return widest.length() > resfit ? interval(widest.high(), widest.low() + kTurn)
+                                    : interval(-kTurn / 2, kTurn / 2);
 }
 
 /// Turns a plane's axes along the longest side of its outlines, so that a rectangle gets tight limits.
@@ -98,10 +106,28 @@ void align_plane(FittedSurface& fitted) {
     if (!flat) return;
     vector longest;
     for (const std::vector<position>& outline : fitted.outlines) {
-        for (std::size_t i = 1; i < outline.size(); ++i) longest = std::max(longest, outline[i] - outline[i - 1], [](const vector& a, const vector& b) { return a.len_sq() < b.len_sq(); });
+        for (std::size_t i = 1; i < outline.size(); ++i)
+            longest = std::ranges::max(longest, outline[i] - outline[i - 1], {}, &vector::len_sq);
     }
     const unit_vector across(cross(flat->normal(), longest));
-    if (!across.is_zero()) fitted.equation = std::make_unique<plane>(flat->root_point(), flat->normal(), across);
+    if (!across.is_zero())
+        fitted.equation = std::make_unique<plane>(flat->root_point(), flat->normal(), across);
+}
+
+/// Turns a sphere's poles square to its largest outline, so that a cap or a band gets tight limits.
+void align_sphere(FittedSurface& fitted) {
+    const sphere* ball = fitted.equation->as<sphere>();
+    if (!ball) return;
+    vector largest;
+    for (const std::vector<position>& outline : fitted.outlines) {
+        vector area;
+        for (std::size_t i = 1; i < outline.size(); ++i)
+            area += cross(outline[i - 1] - outline[0], outline[i] - outline[0]);
+        if (area.len() > largest.len()) largest = area;
+    }
+    if (largest.is_zero()) return;
+    fitted.equation = std::make_unique<sphere>(ball->centre(), ball->radius(), unit_vector(largest),
+                                               any_perpendicular(largest));
 }
 
 void limit_to_region(const FacetMesh& mesh, FittedSurface& fitted) {
@@ -110,20 +136,24 @@ void limit_to_region(const FacetMesh& mesh, FittedSurface& fitted) {
     for (const std::size_t facet : fitted.region) {
         const par_pos middle = equation.param(mesh.facets()[facet].centre);
         par_box covered;
-        for (const std::size_t corner : mesh.facets()[facet].corners) covered |= equation.param(mesh.points()[corner], middle);
+        for (const std::size_t corner : mesh.facets()[facet].corners)
+            covered |= equation.param(mesh.points()[corner], middle);
         us.push_back(covered.u_range());
         vs.push_back(covered.v_range());
     }
     par_box range(hull(us, equation.periodic_u()), hull(vs, equation.periodic_v()));
 
-    // A pole seldom is a vertex. It belongs to a region that goes all round it and has no outline nearer to it.
+    // A pole seldom is a vertex. It belongs to a region that goes all round it and has no outline nearer to
+    // it.
     if (equation.get_type() == surface_type::sphere && range.v_range().length() > kTurn - resfit) {
         interval outlined;
         for (const std::vector<position>& outline : fitted.outlines) {
             for (const position& point : outline) outlined |= equation.param(point).u;
         }
         const interval& u = range.u_range();
-        const auto end = [&](double reached, double pole) { return outlined.contains(reached, resabs) ? reached : pole; };
+        const auto end = [&](double reached, double pole) {
+            return outlined.contains(reached, resabs) ? reached : pole;
+        };
         range = {interval(end(u.low(), -kTurn / 4), end(u.high(), kTurn / 4)), range.v_range()};
     }
     fitted.equation->limit(range);
@@ -131,11 +161,13 @@ void limit_to_region(const FacetMesh& mesh, FittedSurface& fitted) {
 
 }  // namespace
 
-FittedSurface fit_surface(const FacetMesh& mesh, const MeshFitRequest& request, std::span<const AnalyticKind> kinds) {
+FittedSurface fit_surface(const FacetMesh& mesh, const MeshFitRequest& request,
+                          std::span<const AnalyticKind> kinds) {
     const Fitter fitter(mesh, request);
     // The filter can reach over a tangent edge onto another surface.
     std::vector<Region> starts{fitter.filtered_seeds()};
-    if (request.filter) starts.push_back(mesh.spread(request.seeds, [](std::size_t, std::size_t) { return false; }));
+    if (request.filter)
+        starts.push_back(mesh.spread(request.seeds, [](std::size_t, std::size_t) { return false; }));
     for (const Region& start : starts) {
         for (const AnalyticKind kind : kinds) {
             std::optional<FittedSurface> fitted = fitter.fit(kind, start);
@@ -145,6 +177,7 @@ FittedSurface fit_surface(const FacetMesh& mesh, const MeshFitRequest& request, 
                 for (const std::size_t vertex : loop) outline.push_back(mesh.points()[vertex]);
             }
             align_plane(*fitted);
+            align_sphere(*fitted);
             limit_to_region(mesh, *fitted);
             return std::move(*fitted);
         }

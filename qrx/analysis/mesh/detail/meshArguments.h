@@ -10,8 +10,12 @@ namespace qrx::detail {
 
 /// Null for null, which the mesh library refuses.
 inline PSC::MESH* mesh_of(const HXTxPolysculptBody* body) { return body ? body->GetMesh() : nullptr; }
-inline PSC::CONTEXT* context_of(const HXTxPolysculptBody* body) { return body ? body->GetContext() : nullptr; }
-inline PSC::CONTEXT* context_of(const HXTxPolysculptContext* context) { return context ? context->GetMeshContext() : nullptr; }
+inline PSC::CONTEXT* context_of(const HXTxPolysculptBody* body) {
+    return body ? body->GetContext() : nullptr;
+}
+inline PSC::CONTEXT* context_of(const HXTxPolysculptContext* context) {
+    return context ? context->GetMeshContext() : nullptr;
+}
 
 /// For a point or a vector.
 template <class Triple>

@@ -48,9 +48,11 @@ TEST_F(MeshFit, TheSimplestSurfaceIsBoundedToItsRegionAndFacesAsTheMeshDoes) {
         {"side of a cube", CubeMesh(0, 10), {0}, surface_type::plane, 100},
         {"wall", Prism(64, 5, 10), Range(64, 8), surface_type::cone, 100 * kPi},
         {"bore", Revolved({{3, 10}, {3, 0}}, 48), Range(0, 96), surface_type::cone, 60 * kPi},
-        {"frustum", Revolved({{0, 0}, {5, 0}, {2, 4}, {0, 4}}, 48), Range(48, 16), surface_type::cone, 35 * kPi},
+        {"frustum", Revolved({{0, 0}, {5, 0}, {2, 4}, {0, 4}}, 48), Range(48, 16), surface_type::cone,
+         35 * kPi},
         {"dome", Revolved(Arc(0, 5, 0, kPi / 2), 48), patch(0), surface_type::sphere, 50 * kPi},
-        {"outside of a ring", Revolved(Arc(10, 2, -kPi / 2, kPi / 2), 48), patch(96 * 14), surface_type::torus, 40 * kPi * kPi + 16 * kPi},
+        {"outside of a ring", Revolved(Arc(10, 2, -kPi / 2, kPi / 2), 48), patch(96 * 14),
+         surface_type::torus, 40 * kPi * kPi + 16 * kPi},
     };
     for (const auto& [name, mesh, seeds, type, expected] : cases) {
         SCOPED_TRACE(name);
@@ -66,7 +68,8 @@ TEST_F(MeshFit, TheSimplestSurfaceIsBoundedToItsRegionAndFacesAsTheMeshDoes) {
         GqGeVector3d normal;
         QRxMeshUtil::GetNormal(body, seeds.front(), normal);
         const auto corner = body->GetVertex(body->GetFacetVertexIndex(seeds.front(), 0));
-        const double agreement = dot(face->equation()->point_normal({corner.x, corner.y, corner.z}), qrx::to_kernel(normal));
+        const double agreement =
+            dot(face->equation()->point_normal({corner.x, corner.y, corner.z}), qrx::to_kernel(normal));
         EXPECT_GT(face->reversed() ? -agreement : agreement, 0.9);
     }
 
@@ -78,24 +81,30 @@ TEST_F(MeshFit, TheSimplestSurfaceIsBoundedToItsRegionAndFacesAsTheMeshDoes) {
 TEST_F(MeshFit, QuickFitsFindTheFaceEdgeAndCornerAtThePick) {
     QRxPolysculptBody* prism = Body(Tilted(Prism(64, 5, 10)));
     QRxMeshFittingData fit;
-    ASSERT_TRUE(QRxMeshUtil::QuickfittingMeshGeometry(partition, QRxMesh::kFittingFace, {64}, kTilt * GqGePoint3d(5, 0, 5), 2, prism, fit));
+    ASSERT_TRUE(QRxMeshUtil::QuickfittingMeshGeometry(partition, QRxMesh::kFittingFace, {64},
+                                                      kTilt * GqGePoint3d(5, 0, 5), 2, prism, fit));
     EXPECT_EQ(fit.GetTriangleIndices(), Range(64, 128));
     EXPECT_EQ(fit.GetLoopNumber(), 2);
     EXPECT_NEAR(area(fit.GetQRxEntity()), 100 * kPi, 0.05);
 
-    ASSERT_TRUE(QRxMeshUtil::QuickfittingMeshGeometry(partition, QRxMesh::kFittingEdge, {64}, kTilt * GqGePoint3d(5, 0, 9), 2, prism, fit));
+    ASSERT_TRUE(QRxMeshUtil::QuickfittingMeshGeometry(partition, QRxMesh::kFittingEdge, {64},
+                                                      kTilt * GqGePoint3d(5, 0, 9), 2, prism, fit));
     EXPECT_NEAR(length(fit.GetQRxEntity()), 10 * kPi, 1e-3);
-    EXPECT_FALSE(QRxMeshUtil::QuickfittingMeshGeometry(partition, QRxMesh::kFittingVertex, {64}, {}, 2, prism, fit));
+    EXPECT_FALSE(
+        QRxMeshUtil::QuickfittingMeshGeometry(partition, QRxMesh::kFittingVertex, {64}, {}, 2, prism, fit));
 
     // The fitter sees the mesh as it is now.
     ASSERT_TRUE(QRxMeshUtil::SimpleCut(prism, &context, {-1, 0, 0}, {}));
-    ASSERT_TRUE(QRxMeshUtil::QuickfittingMeshGeometry(partition, QRxMesh::kFittingEdge, {0}, kTilt * GqGePoint3d(5, 0, 9), 2, prism, fit));
+    ASSERT_TRUE(QRxMeshUtil::QuickfittingMeshGeometry(partition, QRxMesh::kFittingEdge, {0},
+                                                      kTilt * GqGePoint3d(5, 0, 9), 2, prism, fit));
     EXPECT_NEAR(length(fit.GetQRxEntity()), 5 * kPi, 1e-3);
 
     QRxPolysculptBody* cube = Body(CubeMesh(0, 10));
-    ASSERT_TRUE(QRxMeshUtil::QuickfittingMeshGeometry(partition, QRxMesh::kFittingEdge, {2}, {5, 1, 10}, 2, cube, fit));
+    ASSERT_TRUE(QRxMeshUtil::QuickfittingMeshGeometry(partition, QRxMesh::kFittingEdge, {2}, {5, 1, 10}, 2,
+                                                      cube, fit));
     EXPECT_NEAR(length(fit.GetQRxEntity()), 10, 1e-6);
-    ASSERT_TRUE(QRxMeshUtil::QuickfittingMeshGeometry(partition, QRxMesh::kFittingVertex, {2}, {9, 1, 10}, 2, cube, fit));
+    ASSERT_TRUE(QRxMeshUtil::QuickfittingMeshGeometry(partition, QRxMesh::kFittingVertex, {2}, {9, 1, 10}, 2,
+                                                      cube, fit));
     EXPECT_LT(fit.GetBBox().centre().distanceTo({10, 0, 10}), 1e-6);
 }
 

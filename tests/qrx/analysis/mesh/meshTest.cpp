@@ -43,7 +43,8 @@ TEST_F(Mesh, ValuesCombineWithThemselvesAndSurviveASave) {
     ASSERT_EQ(holder->mesh.GetVertices().size(), 48);
     ASSERT_EQ(indices.size(), 72);
     for (int i = 0; i < 36; ++i) EXPECT_EQ(indices[36 + i], indices[i] + 8);
-    holder->fit.SetMeshFittingData(QRxMesh::kFittingFace, {1, 2}, {{{1, 2, 3}}, {{4, 5, 6}, {7, 8, 9}}}, 7, BBox{{}, {1, 1, 1}}, {});
+    holder->fit.SetMeshFittingData(QRxMesh::kFittingFace, {1, 2}, {{{1, 2, 3}}, {{4, 5, 6}, {7, 8, 9}}}, 7,
+                                   BBox{{}, {1, 1, 1}}, {});
     holder->fit.SetSeedTriangleIndices({5});
 
     Bytes saved = document.Save();
@@ -72,7 +73,8 @@ TEST_F(Mesh, MeasuresHoldThroughAMirrorAndARepair) {
 
     // An unwelded soup, with every third triangle turned.
     ObeVector<float> soup;
-    for (const unsigned vertex : data.GetTriangleIndices()) soup.insert(soup.end(), &data.GetVertices()[3 * vertex], &data.GetVertices()[3 * vertex] + 3);
+    for (const unsigned vertex : data.GetTriangleIndices())
+        soup.insert(soup.end(), &data.GetVertices()[3 * vertex], &data.GetVertices()[3 * vertex] + 3);
     Indices indices = Range(0, soup.size() / 3);
     for (std::size_t i = 0; i < indices.size(); i += 9) std::swap(indices[i], indices[i + 1]);
     ASSERT_TRUE(Util::RepairNormals(soup, indices));
@@ -95,7 +97,11 @@ TEST_F(Mesh, AClashIsTheCommonSolid) {
     const auto shift = [](double x, double y, double z) { return GqGeMatrix3d::translation({x, y, z}); };
     const std::pair<GqGeMatrix3d, double> cases[] = {
         {GqGeMatrix3d::rotation(kPi / 4, {0, 0, 1}), 16 * (std::sqrt(2) - 1)},
-        {shift(1, 1, 1), 1}, {shift(3, 0, 0), 0}, {shift(2, 0, 0), 0}, {shift(2, 2, 0), 0}, {GqGeMatrix3d::scaling(0.5), 1}};
+        {shift(1, 1, 1), 1},
+        {shift(3, 0, 0), 0},
+        {shift(2, 0, 0), 0},
+        {shift(2, 2, 0), 0},
+        {GqGeMatrix3d::scaling(0.5), 1}};
     for (const auto& [place, volume] : cases) {
         QRxMeshData clash = cube;
         ASSERT_TRUE(Util::AnalyzeClash(cube, cube, {}, place, clash));
@@ -108,7 +114,8 @@ TEST_F(Mesh, AClashIsTheCommonSolid) {
 }
 
 TEST_F(Mesh, SeparatedPiecesMapBackToTheInput) {
-    const ObeVector<Util::vec3> vertices{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {5, 0, 0}, {6, 0, 0}, {5, 1, 0}, {5, 0, 1}, {9, 0, 0}, {9, 1, 0}, {9, 0, 1}};
+    const ObeVector<Util::vec3> vertices{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {5, 0, 0}, {6, 0, 0},
+                                         {5, 1, 0}, {5, 0, 1}, {9, 0, 0}, {9, 1, 0}, {9, 0, 1}};
     const Indices indices{8, 9, 10, 0, 1, 2, 4, 6, 5, 0, 1, 3, 4, 5, 7, 1, 2, 3, 5, 6, 7, 2, 0, 3, 6, 4, 7};
     ObeVector<ObeVector<Util::vec3>> points;
     ObeVector<Indices> corners, corner_maps, triangle_maps;
@@ -126,7 +133,8 @@ TEST_F(Mesh, SeparatedPiecesMapBackToTheInput) {
 
 TEST_F(Mesh, SlicesAndPlaneCutsCloseTheirLoops) {
     std::vector<std::vector<GqGePoint3d>> loops;
-    ASSERT_TRUE(Util::SliceToPolyline(Body(Revolved({{3, 0}, {5, 0}, {5, 10}, {3, 10}, {3, 0}}, 32)), {0, 0, 4}, {0, 0, 1}, loops));
+    ASSERT_TRUE(Util::SliceToPolyline(Body(Revolved({{3, 0}, {5, 0}, {5, 10}, {3, 10}, {3, 0}}, 32)),
+                                      {0, 0, 4}, {0, 0, 1}, loops));
     ASSERT_EQ(loops.size(), 2);
     EXPECT_NEAR(LengthOf(loops[0]), 31.3655, 1e-3);
     EXPECT_NEAR(LengthOf(loops[1]), 18.8193, 1e-3);
@@ -140,21 +148,24 @@ TEST_F(Mesh, SlicesAndPlaneCutsCloseTheirLoops) {
     EXPECT_EQ(Util::GetVolume(body->GetMesh()), 0);
     GqGeVector3d unset;
     ASSERT_TRUE(Util::GetVertexAttribute(body->GetMesh(), "place", heights, unset));
-    for (unsigned i = 0; i < body->GetVertexCount(); ++i) EXPECT_NEAR(heights.at(i).z, body->GetVertex(i).z, 1e-4);
+    for (unsigned i = 0; i < body->GetVertexCount(); ++i)
+        EXPECT_NEAR(heights.at(i).z, body->GetVertex(i).z, 1e-4);
 
     std::vector<float> xyz;
     std::vector<unsigned> pairs;
     ASSERT_TRUE(Util::GetMeshOutlines(context.GetMeshContext(), body->GetMesh(), xyz, pairs));
     double outline = 0;
     for (std::size_t i = 0; i < pairs.size(); i += 2) {
-        outline += std::hypot(xyz[3 * pairs[i]] - xyz[3 * pairs[i + 1]], xyz[3 * pairs[i] + 1] - xyz[3 * pairs[i + 1] + 1]);
+        outline += std::hypot(xyz[3 * pairs[i]] - xyz[3 * pairs[i + 1]],
+                              xyz[3 * pairs[i] + 1] - xyz[3 * pairs[i + 1] + 1]);
     }
     EXPECT_NEAR(outline, 31.3655, 1e-3);
 }
 
 TEST_F(Mesh, AProjectionCutLeavesWallsAndRims) {
     // Far from the origin and tilted, the rims are planar only to the precision of floats.
-    for (const GqGeMatrix3d& place : {GqGeMatrix3d(), GqGeMatrix3d::translation({100, 50, 70}) * GqGeMatrix3d::rotation(0.5, {1, 2, 3})}) {
+    for (const GqGeMatrix3d& place : {GqGeMatrix3d(), GqGeMatrix3d::translation({100, 50, 70}) *
+                                                          GqGeMatrix3d::rotation(0.5, {1, 2, 3})}) {
         QRxMeshData cube = CubeMesh(0, 10);
         Util::TransformMesh(place, cube);
         QRxPolysculptBody* body = Body(cube);
@@ -164,7 +175,8 @@ TEST_F(Mesh, AProjectionCutLeavesWallsAndRims) {
         HXTxPolysculptBody* result = nullptr;
         Indices walls;
         ObeVector<ObeVector<GqGePoint3d>> rims;
-        ASSERT_TRUE(Util::ProjectionCut(body, result, &context, place * GqGeVector3d(0, 0, 1), square, walls, rims));
+        ASSERT_TRUE(
+            Util::ProjectionCut(body, result, &context, place * GqGeVector3d(0, 0, 1), square, walls, rims));
         const std::unique_ptr<HXTxPolysculptBody> cut(result);
         EXPECT_NEAR(Util::GetVolume(cut->GetMesh()), 960, 1e-2);
         EXPECT_NEAR(Util::GetVolume(body->GetMesh()), 1000, 1e-2);
@@ -180,7 +192,8 @@ TEST_F(Mesh, ACrossSectionKnowsWhetherItEndsInside) {
     for (const double end : {12.0, 5.0}) {
         HXTxPolysculptBody* result = nullptr;
         bool is_closed = false;
-        ASSERT_TRUE(Util::CrossSection(Body(CubeMesh(0, 10)), result, &context, {0, 0, 1}, {{-1, 3, 0}, {end, 3, 0}}, is_closed));
+        ASSERT_TRUE(Util::CrossSection(Body(CubeMesh(0, 10)), result, &context, {0, 0, 1},
+                                       {{-1, 3, 0}, {end, 3, 0}}, is_closed));
         EXPECT_NEAR(Util::GetArea(result->GetMesh()), 10 * std::min(end, 10.0), 1e-3);
         EXPECT_EQ(is_closed, end > 10);
         delete result;
@@ -197,7 +210,8 @@ TEST_F(Mesh, SelectionsFollowTheHostsUndo) {
 
     const auto brush = [&](float radius, bool back_faces, bool add) {
         selector.BeginFacetSelection({radius, back_faces, 0});
-        EXPECT_TRUE(selector.ContinueFaceSelection({5, 5, 10}, {0, 0, 1}) && selector.ApplyFaceSelection(add));
+        EXPECT_TRUE(selector.ContinueFaceSelection({5, 5, 10}, {0, 0, 1}) &&
+                    selector.ApplyFaceSelection(add));
         selector.EndFaceSelection();
         return selector.GetSelectedTriangleCount();
     };
@@ -207,7 +221,8 @@ TEST_F(Mesh, SelectionsFollowTheHostsUndo) {
 
     std::uint64_t coordinates = 0, corners = 0, ends = 0, *triangles = nullptr, *edges = nullptr;
     float* points = nullptr;
-    ASSERT_TRUE(selector.GetIndexedListsFromSelection(coordinates, &points, corners, &triangles, ends, &edges));
+    ASSERT_TRUE(
+        selector.GetIndexedListsFromSelection(coordinates, &points, corners, &triangles, ends, &edges));
     EXPECT_THAT((std::array{coordinates, corners, ends}), ElementsAre(24, 36, 36));
     delete[] points;
     delete[] triangles;
@@ -225,7 +240,9 @@ TEST_F(Mesh, SelectionsFollowTheHostsUndo) {
     Redo();
     EXPECT_EQ(selector.GetSelectedTriangleCount(), 0);
 
-    EXPECT_TRUE(selector.ApplyFreeFormSelection({0, 0, -1}, {{-1, -1, 0}, {11, -1, 0}, {11, 11, 0}}, false, false, {}, {}, false, false));
+    selector.SetAllowBackFaceSelection(false);
+    EXPECT_TRUE(selector.ApplyFreeFormSelection({0, 0, -1}, {{-1, -1, 0}, {11, -1, 0}, {11, 11, 0}}, false,
+                                                false, {}, {}, false, false));
     Indices caught;
     selector.GetSelectedTriangles(caught);
     EXPECT_THAT(caught, ElementsAre(2));

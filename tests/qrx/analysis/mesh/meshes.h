@@ -28,7 +28,8 @@ inline QRxMeshData Revolved(const std::vector<std::array<double, 2>>& profile, u
         for (unsigned k = 0; k < steps; ++k) {
             const double angle = 2 * kPi * k / steps;
             if (k == 0 || radius > 0) {
-                for (const double x : {radius * std::cos(angle), radius * std::sin(angle), height}) vertices.push_back(static_cast<float>(x));
+                for (const double x : {radius * std::cos(angle), radius * std::sin(angle), height})
+                    vertices.push_back(static_cast<float>(x));
             }
             ring.push_back(vertices.size() / 3 - 1);
         }
@@ -36,7 +37,8 @@ inline QRxMeshData Revolved(const std::vector<std::array<double, 2>>& profile, u
     std::vector<unsigned> indices;
     for (std::size_t i = 0; i + 1 < rings.size(); ++i) {
         for (unsigned k = 0; k < steps; ++k) {
-            const unsigned a = rings[i][k], b = rings[i][(k + 1) % steps], c = rings[i + 1][(k + 1) % steps], d = rings[i + 1][k];
+            const unsigned a = rings[i][k], b = rings[i][(k + 1) % steps], c = rings[i + 1][(k + 1) % steps],
+                           d = rings[i + 1][k];
             if (a != b) indices.insert(indices.end(), {a, b, c});
             if (c != d) indices.insert(indices.end(), {a, c, d});
         }
@@ -47,7 +49,9 @@ inline QRxMeshData Revolved(const std::vector<std::array<double, 2>>& profile, u
 }
 
 /// Triangles 0 to n - 1 are its bottom, and the next 2 n its wall.
-inline QRxMeshData Prism(unsigned n, double radius, double height) { return Revolved({{0, 0}, {radius, 0}, {radius, height}, {0, height}}, n); }
+inline QRxMeshData Prism(unsigned n, double radius, double height) {
+    return Revolved({{0, 0}, {radius, 0}, {radius, height}, {0, height}}, n);
+}
 
 inline QRxMeshData CubeMesh(float low, float high) {
     std::vector<float> vertices;
@@ -55,7 +59,8 @@ inline QRxMeshData CubeMesh(float low, float high) {
         for (const int axis : {1, 2, 4}) vertices.push_back(corner & axis ? high : low);
     }
     QRxMeshData data;
-    data.SetMeshData(vertices, {0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4, 2, 6, 7, 2, 7, 3, 0, 4, 6, 0, 6, 2, 1, 3, 7, 1, 7, 5});
+    data.SetMeshData(vertices, {0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4,
+                                2, 6, 7, 2, 7, 3, 0, 4, 6, 0, 6, 2, 1, 3, 7, 1, 7, 5});
     return data;
 }
 
