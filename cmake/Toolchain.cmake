@@ -20,6 +20,9 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # With optimisation, g++ 12 raises these inside the standard library and Eigen, for correct code.
     add_compile_options(-Wno-restrict -Wno-maybe-uninitialized -Wno-array-bounds -Wno-stringop-overflow
                         -Wno-stringop-overread -Wno-free-nonheap-object)
+    foreach(warning nonnull use-after-free dangling-pointer alloc-size-larger-than)
+        add_compile_options($<$<CONFIG:Release>:-Wno-${warning}>)
+    endforeach()
 endif()
 
 find_program(MOLD_PROGRAM mold)
