@@ -76,3 +76,7 @@ const ObeMetaType& ObeMetaContext::ReaderOf(const ObeMetaType& registered) const
     const auto found = migration_types_.find(&registered);
     return found == migration_types_.end() ? registered : *found->second;
 }
+
+void ObeMetaContext::ClaimSoleOwnership(const ObeVMeta* object) {
+    if (object && !claimed_.insert(object).second) ObeStream::ThrowError();
+}

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/obe/metaType.h"
@@ -77,10 +78,14 @@ public:
     /// The type that reads the stored records of a class: itself or its migration type.
     const ObeMetaType& ReaderOf(const ObeMetaType& registered) const;
 
+    /// For an owner that will delete a loaded object, which may be null. A second owner is a stream error.
+    void ClaimSoleOwnership(const ObeVMeta* object);
+
     ObeAddrVector& Addresses() { return addresses_; }
 
 private:
     const Level* current_ = nullptr;
     ObeAddrVector addresses_;
+    std::unordered_set<const ObeVMeta*> claimed_;
     std::unordered_map<const ObeMetaType*, std::unique_ptr<ObeMetaType>> migration_types_;
 };

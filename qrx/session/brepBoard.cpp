@@ -153,6 +153,8 @@ void QRxBrepTxnBB::FixPtrs(ObeMetaContext& context) {
     ObeFixPtrsData(&partition_, context);
     ObeFixPtrsData(&filed_, context);
     ObeFixPtrsData(&current_, context);
+    for (const auto& [id, delta] : filed_) context.ClaimSoleOwnership(delta);
+    context.ClaimSoleOwnership(current_);
 }
 
 HuxResult QRxBrepTxnBB::PostRestore(ObeMetaContext& context) {

@@ -67,6 +67,7 @@ void QRxBrepTxnDelta::FixPtrs(ObeMetaContext& context) {
     context.FixBasePtrs();
     ObeFixPtrsData(&board_, context);
     ObeFixPtrsData(&bulletins_, context);
+    for (const QRxBrepBulletin* bulletin : bulletins_) context.ClaimSoleOwnership(bulletin);
 }
 
 QRxBrepBulletin::QRxBrepBulletin(ObeRef<QRxBrepTxnBB> board, std::uint32_t typeBits)

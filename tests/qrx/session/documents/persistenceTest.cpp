@@ -123,6 +123,14 @@ test::RecordFormat WrapperAs(std::uint16_t version, std::size_t missing = 0) {
         });
 }
 
+test::RecordFormat BoardThatOwnsADeltaTwice() {
+    return AsVersion<QRxBrepTxnBB>(1, [](const QRxBrepTxnBB& board, ObeStream& stream) {
+        stream.SaveBase();
+        stream << ObeRefBase() << std::vector{1} << std::map{std::pair{1, board.CurrentDeltaState()}}
+               << board.CurrentDeltaState();
+    });
+}
+
 TEST_F(Persistence, DocumentOpensInAnotherProcessWithTagsAndHistory) {
     test::CheckInAnotherProcess(
         [] { return SaveDrilled(false); },
@@ -167,6 +175,7 @@ TEST_F(Persistence, UnreadableRecordsThrowAndLeaveNothingBehind) {
         {PartitionAs(0, 100), 0xE0120141, 384}, {TransactableAs(0, mark), 0xE00203ED, 181},
         {WrapperAs(0, 100), 0xE0120141, 408},   {WrapperAs(1, 100), 0xE0120141, 457},
         {WrapperAs(2, 100), 0xE0120141, 505},   {WrapperAs(4), 0xE00203ED, 0},
+        {BoardThatOwnsADeltaTwice(), 0xE00203E8, 0},
     };
     const std::size_t streams = HISTORY_STREAM::all().size();
     for (const auto& [format, code, line] : kCases) {
