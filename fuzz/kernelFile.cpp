@@ -29,17 +29,23 @@ private:
     std::string_view rest_;
 };
 
-/// What a host does first with a restored model: walk it, roll it, save it and delete it.
-void use(HISTORY_STREAM& stream, const io::FileHeader& header) {
+void walk(const HISTORY_STREAM& stream) {
     for (const ENTITY* entity : stream.live_entities()) {
+        if (entity->kind() == EntityKind::kAttrib) continue;
         top_owner(entity);
         faces_of(entity);
         vertices_of(entity);
     }
+}
+
+/// What a host does first with a restored model: walk it, roll it, save it and delete it.
+void use(HISTORY_STREAM& stream, const io::FileHeader& header) {
+    walk(stream);
     if (stream.at_mark()) {
-        DELTA_STATE* current = stream.current_state();
-        for (DELTA_STATE* state : stream.states()) stream.roll_to(state);
-        stream.roll_to(current);
+        for (DELTA_STATE* state : stream.states()) {
+            stream.roll_to(state);
+            walk(stream);
+        }
     }
     InputFile sink({});
     io::save_history(sink, kEncoding, header, stream, /*active_only=*/false);

@@ -163,7 +163,7 @@ HISTORY_STREAM* get_history(Decoder& in, FormatVersion version) {
     HISTORY_STREAM* stream = HISTORY_STREAM::create();
     try {
         stored.move_into(*stream);
-        check_links(stream->live_entities());
+        check_all_states(*stream);
     } catch (...) {
         stream->clear();
         throw;

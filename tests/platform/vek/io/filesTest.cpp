@@ -208,11 +208,17 @@ TEST_F(KernelFiles, DamageIsAFailureThatLeavesNothing) {
     }
 }
 
-TEST_F(KernelFiles, BrokenRingIsRefused) {
+TEST_F(KernelFiles, BrokenRingIsRefusedInAnyState) {
     BODY* body = cube();
+    DELTA_STATE* sound = stream->set_mark();
     COEDGE* coedge = coedges_of(body)[0];
     coedge->set_next(coedge->next()->next());
     EXPECT_THROW(restored(saved({body})), Failure);
+
+    stream->set_mark();
+    stream->roll_to(sound);
+    EXPECT_THROW(restored(saved(*stream)), Failure);
+    restored(saved(*stream, /*active_only=*/true)).stream->clear();
 }
 
 }  // namespace

@@ -171,10 +171,10 @@ TEST_F(Persistence, UnreadableRecordsThrowAndLeaveNothingBehind) {
         test::RecordFormat format;
         std::uint32_t code, line;
     } kCases[] = {
-        {PartitionAs(2, 100), 0xE0120141, 245}, {PartitionAs(1, 100), 0xE0120141, 461},
-        {PartitionAs(0, 100), 0xE0120141, 384}, {TransactableAs(0, mark), 0xE00203ED, 181},
-        {WrapperAs(0, 100), 0xE0120141, 408},   {WrapperAs(1, 100), 0xE0120141, 457},
-        {WrapperAs(2, 100), 0xE0120141, 505},   {WrapperAs(4), 0xE00203ED, 0},
+        {PartitionAs(2, 100), 0xE0120141, 245},      {PartitionAs(1, 100), 0xE0120141, 461},
+        {PartitionAs(0, 100), 0xE0120141, 384},      {TransactableAs(0, mark), 0xE00203ED, 181},
+        {WrapperAs(0, 100), 0xE0120141, 408},        {WrapperAs(1, 100), 0xE0120141, 457},
+        {WrapperAs(2, 100), 0xE0120141, 505},        {WrapperAs(4), 0xE00203ED, 0},
         {BoardThatOwnsADeltaTwice(), 0xE00203E8, 0},
     };
     const std::size_t streams = HISTORY_STREAM::all().size();
