@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/host/interface.h"
+
+class ObeSegment;
+
+extern const HuxGUID HuxGuidForEKxTSplineUtil;
+
+/// The host's side of free-form modelling.
+class EKxTSplineUtil : public EKxIdentified<HuxGuidForEKxTSplineUtil> {
+public:
+    ~EKxTSplineUtil() override;
+
+    /// The segment in whose partition the faces that explain a failed build are to be kept, or null.
+    /// `context` is what the host passed to the build.
+    virtual ObeSegment* GetErrorSegment(void* context) const = 0;
+};
