@@ -28,7 +28,8 @@ public:
     const QRxMeshData* MeshData() const { return data_.get(); }
     const VEK::AD3_MESH* Mesh() const { return mesh_.get(); }
 
-    /// Reports the body's boundary edges, and then those that are sharper than 18 degrees, one polyline at a time.
+    /// Reports the body's boundary edges, and then those that are sharper than 18 degrees, one polyline at a
+    /// time.
     static void GetMeshBodyEdges(QRxPolysculptBody& body, PolylineCallback callback, void* context);
 
 private:

@@ -64,8 +64,9 @@ outcome find_polylines(const index_mesh_interface* source, AD3_MESH::Polylines& 
 }  // namespace
 
 outcome AD3_MESH::get_boundary_edges(Polylines& polylines) const {
-    return find_polylines(mesh_, polylines,
-                          [](const FacetMesh&, const FacetMesh::Edge& edge) { return edge.facets.size() == 1; });
+    return find_polylines(mesh_, polylines, [](const FacetMesh&, const FacetMesh::Edge& edge) {
+        return edge.facets.size() == 1;
+    });
 }
 
 outcome AD3_MESH::get_sharp_edges(double angle, Polylines& polylines) const {

@@ -6,8 +6,8 @@
 
 namespace VEK {
 
-/// A caller's mesh, as clash detection takes it. It keeps nothing but the interface, so the mesh may be filled or
-/// changed afterwards. Vertices at equal positions count as one.
+/// A caller's mesh, as clash detection takes it. It keeps nothing but the interface, so the mesh may be
+/// filled or changed afterwards. Vertices at equal positions count as one.
 class AD3_MESH {
 public:
     /// A polyline runs on until it ends or meets a branch. A closed one repeats its first point.

@@ -1,6 +1,5 @@
-#include "qrx/session/acdMesh.h"
-
 #include "platform/vek/api/clashMesh.h"
+#include "qrx/session/acdMesh.h"
 #include "tests/qrx/analysis/mesh/meshes.h"
 
 namespace test {
