@@ -4,6 +4,7 @@
 
 #include "platform/vek/model/history.h"
 #include "platform/vek/model/interrupt.h"
+#include "platform/vek/model/journal.h"
 
 namespace VEK {
 namespace {
@@ -44,10 +45,12 @@ outcome api_call(const std::function<void()>& work) {
     // A nested call may come from an attribute callback, which would drop the outcome and let the caller go
     // on.
     const bool is_outermost = t_running_calls == 0;
-    return brief_call([&] {
+    const outcome result = brief_call([&] {
         if (is_outermost) poll_interrupt();
         work();
     });
+    if (is_outermost) journal_call(__builtin_return_address(0), outcome(result).error_number());
+    return result;
 }
 
 outcome trial_call(const std::function<void()>& work) {

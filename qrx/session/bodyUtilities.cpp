@@ -1,0 +1,125 @@
+#include "qrx/session/bodyUtilities.h"
+
+#include "platform/vek/api/colour.h"
+#include "platform/vek/api/construct.h"
+#include "platform/vek/api/customEntity.h"
+#include "platform/vek/api/history.h"
+#include "platform/vek/api/topology.h"
+#include "platform/vek/model/entityList.h"
+#include "platform/vek/model/topology.h"
+#include "platform/vek/model/walk.h"
+#include "qrx/construction/copies.h"
+#include "qrx/construction/deletion.h"
+#include "qrx/construction/geometryValues.h"
+#include "qrx/queries/conversions.h"
+#include "qrx/queries/kernelOperations.h"
+#include "qrx/queries/results.h"
+#include "qrx/session/activePartition.h"
+#include "qrx/session/handleLists.h"
+#include "qrx/session/mark.h"
+
+using xqrx::GetPointer;
+using xqrx::MakeCurrency;
+
+namespace qrx {
+namespace {
+
+constexpr HuxError kEdgesMakeNoWire{"utility", 0xE0120177, 2030};
+
+}  // namespace
+
+HuxResult get_affected_faces(const QRxMark& mark, ObeVector<QRxFACE>& deleted, ObeVector<QRxFACE>& changed, ObeVector<QRxFACE>& created) {
+    KAPI_MODIFIED_ENTITIES changes(mark.Resolve());
+    VEK::vek_array<FACE*> gone, altered, made;
+    changes.set_face_request(true, true, true).ignore();
+    HUX_RETURN_UNLESS_OK(result_from_outcome(changes.compute()));
+    HUX_RETURN_UNLESS_OK(result_from_outcome(changes.get_created_faces(made)));
+    HUX_RETURN_UNLESS_OK(result_from_outcome(changes.get_changed_faces(altered)));
+    HUX_RETURN_UNLESS_OK(result_from_outcome(changes.get_deleted_faces(gone)));
+    xqrx::AppendCurrencies(deleted, gone);
+    xqrx::AppendCurrencies(changed, altered);
+    xqrx::AppendCurrencies(created, made);
+    return {};
+}
+
+HuxResult create_wire_body_duplicating_original_edges(ObeVector<QRxEDGE>& edges, QRxBODY& wire, ObeRef<QRxPartition> partition) {
+    const QRxSetActivePartition scope(partition);
+    std::vector<EDGE*> copies;
+    const bool copied = std::ranges::all_of(edges, [&](const QRxEDGE& edge) {
+        return qrxVEK::copy_edge_transformed(GetPointer(edge), copies.emplace_back()).ok();
+    });
+    BODY* body = nullptr;
+    if (!copied || !KAPI_CONSTRUCT::wire_from_edges(copies, body).ok()) {
+        KAPI_DELETE::delete_all(ENTITY_LIST(copies)).ignore();
+        return kEdgesMakeNoWire;
+    }
+    wire = MakeCurrency(body);
+    return {};
+}
+
+HuxResult remove_dangling_edges_from_face(const QRxFACE& face) {
+    const QRxSetActivePartition scope(face);
+    for (EDGE* edge : VEK::edges_of(GetPointer(face))) {
+        if (!edge->alive() || edge->coedges().size() != 2 || VEK::faces_of(edge).size() != 1) continue;
+        HUX_RETURN_UNLESS_OK(result_from_outcome(KAPI_CLEAN_TOPOLOGY::clean(edge)));
+    }
+    return {};
+}
+
+bool assign_rgb_color_to_body(QRxBODY& body, double red, double green, double blue) {
+    const QRxSetActivePartition scope(body);
+    return KAPI_set_entity_rgb(GetPointer(body), red, green, blue).ok();
+}
+
+bool are_edges_coplanar(ObeVector<QRxEDGE>&) { return false; }
+
+bool is_custom_attrib(const QRxENTITY& entity) { return VEK::entity_cast<ATTRIB_CUSTOM>(GetPointer(entity)); }
+
+bool get_custom_attrib_type_name(const QRxENTITY& entity, const char*& name) {
+    const auto* attrib = VEK::entity_cast<ATTRIB_CUSTOM>(GetPointer(entity));
+    if (!attrib || !attrib->get_def()) return false;
+    name = attrib->get_def()->type_name();
+    return true;
+}
+
+HuxResult copy_body_and_get_entity_mapping(const QRxBODY& body, QRxBODY& copy, std::map<QRxENTITY, QRxENTITY>& sourceToCopy,
+    std::map<QRxENTITY, QRxENTITY>& copyToSource, const ObeRef<QRxPartition>& partition, bool shallowInSamePartition) {
+    sourceToCopy.clear();
+    copyToSource.clear();
+    ObeVector<QRxENTITY> sources, copies;
+    bool allCopied = false;
+    HUX_RETURN_UNLESS_OK(copy_body_with_list(body, copy, partition, sources, copies, allCopied, shallowInSamePartition));
+    for (std::size_t i = 0; i < std::min(sources.size(), copies.size()); ++i) {
+        sourceToCopy.emplace(sources[i], copies[i]);
+        copyToSource.emplace(copies[i], sources[i]);
+    }
+    return {};
+}
+
+HuxResult make_bounding_face(const ObeRef<QRxPartition>& partition, const GqGePoint3d& first, const GqGePoint3d& second, const GqGePoint3d& third, QRxBODY& body) {
+    const QRxSetActivePartition scope(partition);
+    body = {};
+    FACE* face = nullptr;
+    HUX_RETURN_UNLESS_OK(result_from_outcome(KAPI_CONSTRUCT::parallelogram_face(to_kernel(third), to_kernel(second), to_kernel(first), face)));
+    BODY* sheet = nullptr;
+    const outcome result = KAPI_CONSTRUCT::sheet_from_faces({&face, 1}, sheet);
+    delete_kernel_entity(face);
+    body = MakeCurrency(sheet);
+    return result_from_outcome(result);
+}
+
+QRxBODY make_body_from_plane(const ObeRef<QRxPartition>& partition, const GqGePlane& plane) {
+    QRxBODY body;
+    make_bounding_face(partition, plane.evalPoint({1, 0}), plane.evalPoint({0, 1}), plane.pointOnPlane(), body);
+    return body;
+}
+
+bool GetBodyTransform(QRxBODY body, GqGeMatrix3d& matrix) {
+    if (body.IsNULL()) return false;
+    matrix = make_matrix3d(GetPointer(body)->transform());
+    return true;
+}
+
+void ResetEntityBoundingBoxes(QRxENTITY) {}
+
+}  // namespace qrx
