@@ -2,6 +2,7 @@
 
 #include "platform/gqge/data.h"
 #include "platform/obe/data.h"
+#include "qrx/construction/assembly.h"
 #include "qrx/construction/bodyEdits.h"
 #include "qrx/construction/geometryValues.h"
 #include "qrx/construction/primitives.h"
@@ -83,8 +84,8 @@ QRxBODY make_cylinder_body(const QRxCylinder& cylinder, ObeRef<QRxPartition> par
 }
 
 QRxBODY make_oriented_box_body(const QRxOrientedBox& box, ObeRef<QRxPartition> partition) {
-    const QRxBODY body =
-        box.box.isEmpty() ? QRxBODY() : make_solid_block(box.box.minimum, box.box.maximum, partition);
+    QRxBODY body;
+    make_bbox_body(box.box, body, partition);
     if (body.IsNotNULL() && box.placement != GqGeMatrix3d::kIdentity) transform_body(box.placement, body);
     return body;
 }

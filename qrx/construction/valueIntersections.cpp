@@ -5,6 +5,7 @@
 #include "platform/obe/segment.h"
 #include "platform/vek/api/check.h"
 #include "platform/vek/api/intersectors.h"
+#include "qrx/construction/assembly.h"
 #include "qrx/construction/geometryValues.h"
 #include "qrx/construction/kernelGeometry.h"
 #include "qrx/construction/primitives.h"
@@ -138,6 +139,34 @@ bool intersection_GqGeSurface_GqGeSurface(const GqGeSurface& first, const GqGeSu
     }
     for (const VEK::position& point : intersector.points()) points.push_back(to_gqge(point));
     return true;
+}
+
+bool MakeFaceFromGqGeSurface(const GqGeSurface& surface, QRxFACE& face, QRxBODY& body) {
+    const ObeRef<QRxPartition> scratch = QRxScratchPartition::GetScratchPartition();
+    switch (surface.type()) {
+        case GqGe::kPlane:
+            return make_unbounded_planar_face(static_cast<const GqGePlane&>(surface), false, face, body,
+                                              scratch)
+                .IsOk();
+        case GqGe::kSphere:
+            face = make_spface(static_cast<const GqGeSphere&>(surface), scratch, false);
+            break;
+        case GqGe::kTorus:
+            face = make_trface(static_cast<const GqGeTorus&>(surface), scratch, false);
+            break;
+        case GqGe::kEllipCone:
+            face = make_cnface(static_cast<const GqGeEllipCone&>(surface), scratch, false);
+            break;
+        case GqGe::kNurbSurface:
+            face = make_face(static_cast<const GqGeNurbSurface*>(&surface), scratch);
+            break;
+        case GqGe::kExternalSurface:
+            face = make_face(static_cast<const GqGeExternalSurface*>(&surface), scratch);
+            break;
+        default:
+            return false;
+    }
+    return face.IsNotNULL();
 }
 
 bool is_curve_has_trim_errors(const GqGeCurve3d& curve) {

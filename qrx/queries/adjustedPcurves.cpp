@@ -41,10 +41,14 @@ public:
             window_ |= pcurve->bound();
             has_pcurves_ = true;
         }
-        if (start && (exceeds_half_a_turn((*end - *start).du, par_axis::u) || exceeds_half_a_turn((*end - *start).dv, par_axis::v))) closed_ = false;
+        if (start && (exceeds_half_a_turn((*end - *start).du, par_axis::u) ||
+                      exceeds_half_a_turn((*end - *start).dv, par_axis::v)))
+            closed_ = false;
     }
 
-    VEK::par_box window() const { return {side(par_axis::u, window_.u_range()), side(par_axis::v, window_.v_range())}; }
+    VEK::par_box window() const {
+        return {side(par_axis::u, window_.u_range()), side(par_axis::v, window_.v_range())};
+    }
     bool closed() const { return closed_; }
     bool shifted() const { return shifted_; }
 
@@ -57,7 +61,8 @@ private:
     void join(VEK::pcurve& pcurve, const VEK::par_pos& previous_end) {
         const VEK::par_vec jump = previous_end - pcurve.evaluate(pcurve.param_range().low());
         const auto whole_turns = [&](double gap, par_axis axis) {
-            return exceeds_half_a_turn(gap, axis) ? gap - std::remainder(gap, surface_.param_period(axis)) : 0;
+            return exceeds_half_a_turn(gap, axis) ? gap - std::remainder(gap, surface_.param_period(axis))
+                                                  : 0;
         };
         const VEK::par_vec shift(whole_turns(jump.du, par_axis::u), whole_turns(jump.dv, par_axis::v));
         if (shift == VEK::par_vec()) return;
@@ -82,7 +87,8 @@ private:
 
 }  // namespace
 
-bool get_adjusted_pcurves(const QRxFACE& face, std::vector<LoopAndPCurves>& loops, GqGePoint2d& low, GqGePoint2d& high, bool* closedLoops, bool* shifted) {
+bool get_adjusted_pcurves(const QRxFACE& face, std::vector<LoopAndPCurves>& loops, GqGePoint2d& low,
+                          GqGePoint2d& high, bool* closedLoops, bool* shifted) {
     if (face.IsNULL()) return false;
     const VEK::surface* surface = GetPointer(face)->equation();
     std::optional<Adjuster> adjuster;

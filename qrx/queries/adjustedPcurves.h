@@ -16,9 +16,10 @@ struct LoopAndPCurves {
     ObeVector<QRxpcurve> pcurves;
 };
 
-/// Appends a record for each loop of the face, whose pcurves are moved by whole periods to join up; `shifted` tells
-/// whether any had to be. `low` and `high` become a window round them, with a margin of a hundredth, and
-/// `closedLoops` false if a loop runs round the surface. The flags may be null. False for a null face.
-bool get_adjusted_pcurves(const QRxFACE& face, std::vector<LoopAndPCurves>& loops, GqGePoint2d& low, GqGePoint2d& high, bool* closedLoops, bool* shifted);
+/// Appends a record for each loop of the face, whose pcurves are moved by whole periods to join up; `shifted`
+/// tells whether any had to be. `low` and `high` become a window round them, with a margin of a hundredth,
+/// and `closedLoops` false if a loop runs round the surface. The flags may be null. False for a null face.
+bool get_adjusted_pcurves(const QRxFACE& face, std::vector<LoopAndPCurves>& loops, GqGePoint2d& low,
+                          GqGePoint2d& high, bool* closedLoops, bool* shifted);
 
 }  // namespace qrx

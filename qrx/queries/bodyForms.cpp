@@ -22,16 +22,19 @@ namespace qrx {
 
 QRxBODY get_body(const QRxENTITY& entity) {
     const ENTITY* part = GetPointer(entity);
-    const bool has_body = part && part->kind() <= VEK::EntityKind::kVertex && !is_LUMP(part) && !is_WIRE(part);
+    const bool has_body =
+        part && part->kind() <= VEK::EntityKind::kVertex && !is_LUMP(part) && !is_WIRE(part);
     return has_body ? MakeCurrency(VEK::body_of(part)) : QRxBODY();
 }
 
 QRxBODY body_from_dual_entity(const QRxSynchronizedDualCurrency& handle) {
     const QRxENTITY entity = handle.GetEntity();
-    return is_BODY(entity) || is_FACE(entity) || is_EDGE(entity) || is_VERTEX(entity) ? get_body(entity) : QRxBODY();
+    return is_BODY(entity) || is_FACE(entity) || is_EDGE(entity) || is_VERTEX(entity) ? get_body(entity)
+                                                                                      : QRxBODY();
 }
 
-bool get_approx_body(const QRxBODY& body, QRxBODY& approx, double separation, bool allSplines, ObeRef<QRxPartition> partition) {
+bool get_approx_body(const QRxBODY& body, QRxBODY& approx, double separation, bool allSplines,
+                     ObeRef<QRxPartition> partition) {
     const QRxSetActivePartition scope(partition);
     QRxBODY copy;
     const bool copied = copy_body(body, copy, partition).IsOk() && copy.IsNotNULL();
@@ -56,13 +59,15 @@ bool get_spline_body(const QRxBODY& body, QRxBODY* spline, ObeRef<QRxPartition> 
     return spline && get_approx_body(body, *spline, VEK::resfit, true, partition);
 }
 
-bool get_spline_body(const QRxFACE& face, QRxBODY* spline, bool approximate, bool allSplines, ObeRef<QRxPartition> partition) {
+bool get_spline_body(const QRxFACE& face, QRxBODY* spline, bool approximate, bool allSplines,
+                     ObeRef<QRxPartition> partition) {
     if (face.IsNULL() || !spline) return false;
     const QRxSetActivePartition scope(partition);
     *spline = {};
     QRxENTITY copy;
     BODY* sheet = nullptr;
-    if (copy_single_ent(face, copy, GqGeMatrix3d::kIdentity, partition).IsOk() && qrxVEK::make_body_from_face(GetPointer(QRxFACE(copy)), sheet).ok()) {
+    if (copy_single_ent(face, copy, GqGeMatrix3d::kIdentity, partition).IsOk() &&
+        qrxVEK::make_body_from_face(GetPointer(QRxFACE(copy)), sheet).ok()) {
         get_approx_body(MakeCurrency(sheet), *spline, VEK::resfit, allSplines || !approximate, partition);
         copy = MakeCurrency(sheet);
     }
@@ -73,7 +78,9 @@ bool get_spline_body(const QRxFACE& face, QRxBODY* spline, bool approximate, boo
 bool is_ClosedShell(const QRxSHELL& shell) {
     if (shell.IsNULL()) return false;
     const auto faces = GetPointer(shell)->faces();
-    return faces.empty() || !std::ranges::all_of(faces, [](const FACE* face) { return face->sides() == VEK::Sides::kDoubleOutside; });
+    return faces.empty() || !std::ranges::all_of(faces, [](const FACE* face) {
+               return face->sides() == VEK::Sides::kDoubleOutside;
+           });
 }
 
 bool is_WireShell(const QRxSHELL& shell) {

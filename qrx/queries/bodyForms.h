@@ -13,15 +13,18 @@ QRxBODY get_body(const QRxENTITY& entity);
 /// The same for a face, edge, vertex or body; a passive handle is activated.
 QRxBODY body_from_dual_entity(const QRxSynchronizedDualCurrency& handle);
 
-// Copies in `partition` whose geometry is B-splines, as exchange formats want it. They carry the transient tags of
-// the body as exchange ids, and are null when the answer is false.
+// Copies in `partition` whose geometry is B-splines, as exchange formats want it. They carry the transient
+// tags of the body as exchange ids, and are null when the answer is false.
 
-/// Swept and offset surfaces are fitted within `separation`; with `allSplines` the rest is converted too, exactly.
-bool get_approx_body(const QRxBODY& body, QRxBODY& approx, double separation, bool allSplines, ObeRef<QRxPartition> partition);
+/// Swept and offset surfaces are fitted within `separation`; with `allSplines` the rest is converted too,
+/// exactly.
+bool get_approx_body(const QRxBODY& body, QRxBODY& approx, double separation, bool allSplines,
+                     ObeRef<QRxPartition> partition);
 /// With B-splines throughout.
 bool get_spline_body(const QRxBODY& body, QRxBODY* spline, ObeRef<QRxPartition> partition);
 /// A body of the one face: B-splines throughout, or with `approximate` as `get_approx_body` makes it.
-bool get_spline_body(const QRxFACE& face, QRxBODY* spline, bool approximate, bool allSplines, ObeRef<QRxPartition> partition);
+bool get_spline_body(const QRxFACE& face, QRxBODY* spline, bool approximate, bool allSplines,
+                     ObeRef<QRxPartition> partition);
 
 /// True unless the shell is a sheet, that is, has faces and all of them without material.
 bool is_ClosedShell(const QRxSHELL& shell);

@@ -5,7 +5,8 @@
 #include "platform/obe/allocator.h"
 #include "qrx/session/geometryHandles.h"
 
-// The kernel's curve equations, which belong to no partition. A handle must not be null, unless said otherwise.
+// The kernel's curve equations, which belong to no partition. A handle must not be null, unless said
+// otherwise.
 namespace qrx {
 
 /// A new curve, which the caller deletes. Null for null.
@@ -21,7 +22,8 @@ GqGeVector3d eval_curvature(const QRxcurve& curve, double t);
 /// The same at a parameter of an edge; zero on failure.
 GqGeVector3d edge_param_curvature(const QRxEDGE& edge, double t);
 /// Writes the derivatives, and returns how many. `third` may be null.
-int eval_curve(const QRxcurve& curve, double t, GqGeVector3d& first, GqGeVector3d& second, GqGeVector3d* third);
+int eval_curve(const QRxcurve& curve, double t, GqGeVector3d& first, GqGeVector3d& second,
+               GqGeVector3d* third);
 
 /// Negative when `to` lies before `from`.
 double length(const QRxcurve& curve, double from, double to);
@@ -38,7 +40,9 @@ bool is_periodic(const QRxcurve& curve, double& period);
 /// Whether the curve is a single point.
 bool is_singular(QRxcurve curve);
 
-/// `points` becomes a polyline within `tolerance` of a part of the curve, and `count` their number: 0 on failure.
-void get_strokes(const QRxcurve& curve, double from, double to, double tolerance, std::int32_t& count, ObeVector<GqGePoint3d>& points);
+/// `points` becomes a polyline within `tolerance` of a part of the curve, and `count` their number: 0 on
+/// failure.
+void get_strokes(const QRxcurve& curve, double from, double to, double tolerance, std::int32_t& count,
+                 ObeVector<GqGePoint3d>& points);
 
 }  // namespace qrx

@@ -6,8 +6,8 @@
 #include "platform/gqge/point2d.h"
 #include "qrx/session/geometryHandles.h"
 
-// The kernel's B-spline curves. What is copied, made, split off or cut out is new, and for the caller to delete;
-// it is null for a null B-spline. The other functions need one.
+// The kernel's B-spline curves. What is copied, made, split off or cut out is new, and for the caller to
+// delete; it is null for a null B-spline. The other functions need one.
 namespace qrx {
 
 QRxsplinecurve2d copy_curve(const QRxsplinecurve2d& spline);
@@ -25,11 +25,15 @@ QRxintcurve make_intcurve(const QRxsplinecurve3d& spline);
 bool get_spline_cntrl_point(const QRxsplinecurve2d& spline, int index, GqGePoint2d& point);
 bool get_spline_cntrl_point(const QRxsplinecurve3d& spline, int index, GqGePoint3d& point);
 /// Replaces the three arrays. There are no weights unless the B-spline is rational.
-void get_spline_data(const QRxsplinecurve2d& spline, GqGePoint2dArray& points, GqGeDoubleArray& weights, GqGeKnotVector& knots);
-void get_spline_data(const QRxsplinecurve3d& spline, GqGePoint3dArray& points, GqGeDoubleArray& weights, GqGeKnotVector& knots);
-void get_spline_info(const QRxsplinecurve2d& spline, int& order, int& pointCount, int& knotCount, bool& rational, bool& periodic, bool& closed);
+void get_spline_data(const QRxsplinecurve2d& spline, GqGePoint2dArray& points, GqGeDoubleArray& weights,
+                     GqGeKnotVector& knots);
+void get_spline_data(const QRxsplinecurve3d& spline, GqGePoint3dArray& points, GqGeDoubleArray& weights,
+                     GqGeKnotVector& knots);
+void get_spline_info(const QRxsplinecurve2d& spline, int& order, int& pointCount, int& knotCount,
+                     bool& rational, bool& periodic, bool& closed);
 /// `normal` is written only for a planar curve, which a straight one is not.
-void get_spline_info(const QRxsplinecurve3d& spline, int& order, int& pointCount, int& knotCount, bool& rational, bool& periodic, bool& closed, bool& planar, GqGeVector3d& normal);
+void get_spline_info(const QRxsplinecurve3d& spline, int& order, int& pointCount, int& knotCount,
+                     bool& rational, bool& periodic, bool& closed, bool& planar, GqGeVector3d& normal);
 GqGeInterval get_spline_param_range(const QRxsplinecurve2d& spline);
 GqGeInterval get_spline_param_range(const QRxsplinecurve3d& spline);
 

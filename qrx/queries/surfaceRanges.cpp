@@ -20,7 +20,8 @@ namespace {
 constexpr VEK::interval kWholeTurn(-pi, pi);
 
 std::optional<VEK::par_box> range_in(const VEK::surface& surface, const BBox& box) {
-    return surface.param_range_in_box(box.isEmpty() ? VEK::box(VEK::position()) : VEK::box(to_kernel(box.minimum), to_kernel(box.maximum)));
+    return surface.param_range_in_box(
+        box.isEmpty() ? VEK::box(VEK::position()) : VEK::box(to_kernel(box.minimum), to_kernel(box.maximum)));
 }
 
 bool write_ranges(const VEK::par_box& range, GqGeInterval& u, GqGeInterval& v) {
@@ -30,12 +31,16 @@ bool write_ranges(const VEK::par_box& range, GqGeInterval& u, GqGeInterval& v) {
 }
 
 /// Over `range`, or else over the line's own.
-bool sample_line(const VEK::surface* surface, bool alongV, double fixed, int steps, const GqGeInterval* range, GqGePoint3dArray& points) {
+bool sample_line(const VEK::surface* surface, bool alongV, double fixed, int steps, const GqGeInterval* range,
+                 GqGePoint3dArray& points) {
     std::unique_ptr<VEK::curve> line;
-    if (!surface || !(alongV ? KAPI_MAKE_CURVE::v_param_line : KAPI_MAKE_CURVE::u_param_line)(*surface, fixed, line).ok()) return false;
+    if (!surface ||
+        !(alongV ? KAPI_MAKE_CURVE::v_param_line : KAPI_MAKE_CURVE::u_param_line)(*surface, fixed, line).ok())
+        return false;
     const GqGeInterval span = range ? *range : to_gqge(line->param_range());
     if (!span.isBounded()) return false;
-    for (int i = 0; i <= steps; ++i) points.append(to_gqge(line->evaluate(span.eval(i == 0 ? 0 : 1.0 * i / steps))));
+    for (int i = 0; i <= steps; ++i)
+        points.append(to_gqge(line->evaluate(span.eval(i == 0 ? 0 : 1.0 * i / steps))));
     return true;
 }
 
@@ -44,7 +49,8 @@ bool sample_line(const VEK::surface* surface, bool alongV, double fixed, int ste
 bool cone_uv_range(QRxsurface& surface, BBox box, GqGeInterval& u, GqGeInterval& v) {
     const VEK::cone* cone = GetPointer(QRxcone(surface));
     const std::optional<VEK::par_box> range = cone ? range_in(*cone, box) : std::nullopt;
-    return range && write_ranges({range->u_range(), cone->periodic_v() ? kWholeTurn : range->v_range()}, u, v);
+    return range &&
+           write_ranges({range->u_range(), cone->periodic_v() ? kWholeTurn : range->v_range()}, u, v);
 }
 
 bool sphere_uv_range(QRxsurface& surface, GqGeInterval& u, GqGeInterval& v) {
@@ -60,22 +66,27 @@ bool spline_uv_range(QRxsurface& surface, GqGeInterval& u, GqGeInterval& v) {
 }
 
 bool surface_uv_range_bbox(QRxsurface& surface, const BBox& box, GqGeInterval& u, GqGeInterval& v) {
-    return surface.IsNotNULL() && write_ranges(range_in(*GetPointer(surface), box).value_or(VEK::par_box()), u, v);
+    return surface.IsNotNULL() &&
+           write_ranges(range_in(*GetPointer(surface), box).value_or(VEK::par_box()), u, v);
 }
 
-bool cone_uv_param_line(QRxsurface& surface, bool alongV, double fixed, std::int32_t steps, GqGeInterval& range, GqGePoint3dArray& points) {
+bool cone_uv_param_line(QRxsurface& surface, bool alongV, double fixed, std::int32_t steps,
+                        GqGeInterval& range, GqGePoint3dArray& points) {
     return sample_line(GetPointer(QRxcone(surface)), alongV, fixed, steps, &range, points);
 }
 
-bool sphere_uv_param_line(QRxsurface& surface, bool alongV, double fixed, std::int32_t steps, GqGeInterval& range, GqGePoint3dArray& points) {
+bool sphere_uv_param_line(QRxsurface& surface, bool alongV, double fixed, std::int32_t steps,
+                          GqGeInterval& range, GqGePoint3dArray& points) {
     return sample_line(GetPointer(QRxsphere(surface)), alongV, fixed, steps, &range, points);
 }
 
-bool torus_uv_param_line(QRxsurface& surface, bool alongV, double fixed, std::int32_t steps, GqGeInterval& range, GqGePoint3dArray& points) {
+bool torus_uv_param_line(QRxsurface& surface, bool alongV, double fixed, std::int32_t steps,
+                         GqGeInterval& range, GqGePoint3dArray& points) {
     return sample_line(GetPointer(QRxtorus(surface)), alongV, fixed, steps, &range, points);
 }
 
-bool spline_uv_param_line(QRxsurface& surface, bool alongV, double fixed, std::int32_t steps, GqGePoint3dArray& points) {
+bool spline_uv_param_line(QRxsurface& surface, bool alongV, double fixed, std::int32_t steps,
+                          GqGePoint3dArray& points) {
     if (QRxspline(surface).IsNULL()) return false;
     const std::unique_ptr<VEK::surface> whole = GetPointer(surface)->make_copy();
     whole->unlimit();
@@ -83,7 +94,8 @@ bool spline_uv_param_line(QRxsurface& surface, bool alongV, double fixed, std::i
 }
 
 bool VectorParallelTangent(const GqGeVector3d& direction, GqGeNurbSurface* surface, GqGePlane& plane) {
-    // A farthest point is found by its height, which fixes its normal only to the square root of the rounding.
+    // A farthest point is found by its height, which fixes its normal only to the square root of the
+    // rounding.
     constexpr GqGeTol kAtASummit{VEK::resabs, VEK::resabs};
     const QRxNOP temporaries;
     const QRxFACE face = make_face(surface, QRxScratchPartition::GetScratchPartition());

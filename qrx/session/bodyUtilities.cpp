@@ -28,7 +28,8 @@ constexpr HuxError kEdgesMakeNoWire{"utility", 0xE0120177, 2030};
 
 }  // namespace
 
-HuxResult get_affected_faces(const QRxMark& mark, ObeVector<QRxFACE>& deleted, ObeVector<QRxFACE>& changed, ObeVector<QRxFACE>& created) {
+HuxResult get_affected_faces(const QRxMark& mark, ObeVector<QRxFACE>& deleted, ObeVector<QRxFACE>& changed,
+                             ObeVector<QRxFACE>& created) {
     KAPI_MODIFIED_ENTITIES changes(mark.Resolve());
     VEK::vek_array<FACE*> gone, altered, made;
     changes.set_face_request(true, true, true).ignore();
@@ -42,7 +43,8 @@ HuxResult get_affected_faces(const QRxMark& mark, ObeVector<QRxFACE>& deleted, O
     return {};
 }
 
-HuxResult create_wire_body_duplicating_original_edges(ObeVector<QRxEDGE>& edges, QRxBODY& wire, ObeRef<QRxPartition> partition) {
+HuxResult create_wire_body_duplicating_original_edges(ObeVector<QRxEDGE>& edges, QRxBODY& wire,
+                                                      ObeRef<QRxPartition> partition) {
     const QRxSetActivePartition scope(partition);
     std::vector<EDGE*> copies;
     const bool copied = std::ranges::all_of(edges, [&](const QRxEDGE& edge) {
@@ -82,13 +84,17 @@ bool get_custom_attrib_type_name(const QRxENTITY& entity, const char*& name) {
     return true;
 }
 
-HuxResult copy_body_and_get_entity_mapping(const QRxBODY& body, QRxBODY& copy, std::map<QRxENTITY, QRxENTITY>& sourceToCopy,
-    std::map<QRxENTITY, QRxENTITY>& copyToSource, const ObeRef<QRxPartition>& partition, bool shallowInSamePartition) {
+HuxResult copy_body_and_get_entity_mapping(const QRxBODY& body, QRxBODY& copy,
+                                           std::map<QRxENTITY, QRxENTITY>& sourceToCopy,
+                                           std::map<QRxENTITY, QRxENTITY>& copyToSource,
+                                           const ObeRef<QRxPartition>& partition,
+                                           bool shallowInSamePartition) {
     sourceToCopy.clear();
     copyToSource.clear();
     ObeVector<QRxENTITY> sources, copies;
     bool allCopied = false;
-    HUX_RETURN_UNLESS_OK(copy_body_with_list(body, copy, partition, sources, copies, allCopied, shallowInSamePartition));
+    HUX_RETURN_UNLESS_OK(
+        copy_body_with_list(body, copy, partition, sources, copies, allCopied, shallowInSamePartition));
     for (std::size_t i = 0; i < std::min(sources.size(), copies.size()); ++i) {
         sourceToCopy.emplace(sources[i], copies[i]);
         copyToSource.emplace(copies[i], sources[i]);
@@ -96,11 +102,13 @@ HuxResult copy_body_and_get_entity_mapping(const QRxBODY& body, QRxBODY& copy, s
     return {};
 }
 
-HuxResult make_bounding_face(const ObeRef<QRxPartition>& partition, const GqGePoint3d& first, const GqGePoint3d& second, const GqGePoint3d& third, QRxBODY& body) {
+HuxResult make_bounding_face(const ObeRef<QRxPartition>& partition, const GqGePoint3d& first,
+                             const GqGePoint3d& second, const GqGePoint3d& third, QRxBODY& body) {
     const QRxSetActivePartition scope(partition);
     body = {};
     FACE* face = nullptr;
-    HUX_RETURN_UNLESS_OK(result_from_outcome(KAPI_CONSTRUCT::parallelogram_face(to_kernel(third), to_kernel(second), to_kernel(first), face)));
+    HUX_RETURN_UNLESS_OK(result_from_outcome(
+        KAPI_CONSTRUCT::parallelogram_face(to_kernel(third), to_kernel(second), to_kernel(first), face)));
     BODY* sheet = nullptr;
     const outcome result = KAPI_CONSTRUCT::sheet_from_faces({&face, 1}, sheet);
     delete_kernel_entity(face);
@@ -110,7 +118,8 @@ HuxResult make_bounding_face(const ObeRef<QRxPartition>& partition, const GqGePo
 
 QRxBODY make_body_from_plane(const ObeRef<QRxPartition>& partition, const GqGePlane& plane) {
     QRxBODY body;
-    make_bounding_face(partition, plane.evalPoint({1, 0}), plane.evalPoint({0, 1}), plane.pointOnPlane(), body);
+    make_bounding_face(partition, plane.evalPoint({1, 0}), plane.evalPoint({0, 1}), plane.pointOnPlane(),
+                       body);
     return body;
 }
 

@@ -15,10 +15,13 @@ class QRxPartition;
 namespace qrx {
 
 /// Appends the faces whose net change since `mark` is of each kind. A face also changes with its edges.
-HuxResult get_affected_faces(const QRxMark& mark, ObeVector<QRxFACE>& deleted, ObeVector<QRxFACE>& changed, ObeVector<QRxFACE>& created);
+HuxResult get_affected_faces(const QRxMark& mark, ObeVector<QRxFACE>& deleted, ObeVector<QRxFACE>& changed,
+                             ObeVector<QRxFACE>& created);
 
-/// A wire body of copies of the edges, where their bodies' transforms put them. A failure leaves nothing behind.
-HuxResult create_wire_body_duplicating_original_edges(ObeVector<QRxEDGE>& edges, QRxBODY& wire, ObeRef<QRxPartition> partition);
+/// A wire body of copies of the edges, where their bodies' transforms put them. A failure leaves nothing
+/// behind.
+HuxResult create_wire_body_duplicating_original_edges(ObeVector<QRxEDGE>& edges, QRxBODY& wire,
+                                                      ObeRef<QRxPartition> partition);
 
 /// Removes the edges that have the face on both sides, unless they are marked to stay.
 HuxResult remove_dangling_edges_from_face(const QRxFACE& face);
@@ -34,11 +37,15 @@ bool is_custom_attrib(const QRxENTITY& entity);
 bool get_custom_attrib_type_name(const QRxENTITY& entity, const char*& name);
 
 /// Both maps are replaced, also by a failure. See `copy_body_with_list`.
-HuxResult copy_body_and_get_entity_mapping(const QRxBODY& body, QRxBODY& copy, std::map<QRxENTITY, QRxENTITY>& sourceToCopy,
-    std::map<QRxENTITY, QRxENTITY>& copyToSource, const ObeRef<QRxPartition>& partition, bool shallowInSamePartition);
+HuxResult copy_body_and_get_entity_mapping(const QRxBODY& body, QRxBODY& copy,
+                                           std::map<QRxENTITY, QRxENTITY>& sourceToCopy,
+                                           std::map<QRxENTITY, QRxENTITY>& copyToSource,
+                                           const ObeRef<QRxPartition>& partition,
+                                           bool shallowInSamePartition);
 
 /// A single-sided parallelogram on the corner `third`, with the normal (first - third) x (second - third).
-HuxResult make_bounding_face(const ObeRef<QRxPartition>& partition, const GqGePoint3d& first, const GqGePoint3d& second, const GqGePoint3d& third, QRxBODY& body);
+HuxResult make_bounding_face(const ObeRef<QRxPartition>& partition, const GqGePoint3d& first,
+                             const GqGePoint3d& second, const GqGePoint3d& third, QRxBODY& body);
 /// The unit square of the plane's coordinates; null on failure.
 QRxBODY make_body_from_plane(const ObeRef<QRxPartition>& partition, const GqGePlane& plane);
 

@@ -39,7 +39,8 @@ constexpr std::size_t kIdSize = 128;
 using FailedBodies = std::map<std::string, std::vector<int>>;
 
 template <class Write>
-bool report(const std::string& path, const char* defaultPath, std::string& usedPath, bool append, Write write) {
+bool report(const std::string& path, const char* defaultPath, std::string& usedPath, bool append,
+            Write write) {
     const std::string name = path.empty() ? defaultPath : path;
     const detail::ReportFile file = detail::open_report(name.c_str(), append ? "a+" : "w+");
     if (!file) return false;
@@ -48,17 +49,21 @@ bool report(const std::string& path, const char* defaultPath, std::string& usedP
     return true;
 }
 
-bool is_face_edge_or_vertex(std::string_view type) { return type == "face" || type == "edge" || type == "vertex"; }
+bool is_face_edge_or_vertex(std::string_view type) {
+    return type == "face" || type == "edge" || type == "vertex";
+}
 
 /// `first` and `second` point out of the two faces, across the edge.
 void write_continuity(FILE* file, const char* place, const GqGeVector3d& first, const GqGeVector3d& second) {
     const double alignment = first.dotProduct(second);
     const bool smooth = std::abs(alignment + 1) <= VEK::resabs;
-    fprintf(file, "\n\nGeometric Continuity of the two faces across Edge's %s point is G%d", place, smooth ? 1 : 0);
+    fprintf(file, "\n\nGeometric Continuity of the two faces across Edge's %s point is G%d", place,
+            smooth ? 1 : 0);
     if (smooth) {
         fputs(" (smooth)", file);
     } else {
-        fprintf(file, "\n\tDot Product of cross surface vectors at that point = %s", detail::fixed_text(alignment, 6).c_str());
+        fprintf(file, "\n\tDot Product of cross surface vectors at that point = %s",
+                detail::fixed_text(alignment, 6).c_str());
     }
 }
 
@@ -66,9 +71,15 @@ void write_continuity(FILE* file, const QRxEDGE& edge) {
     const QRxCOEDGE first = get_coedge(edge);
     const QRxCOEDGE second = get_partner_coedge(first);
     if (second.IsNULL()) return;
-    const auto at_start = [](const QRxCOEDGE& c) { return coedge_start_direction(c).crossProduct(coedge_start_normal(c)); };
-    const auto at_middle = [](const QRxCOEDGE& c) { return coedge_mid_direction(c).crossProduct(coedge_mid_normal(c)); };
-    const auto at_end = [](const QRxCOEDGE& c) { return coedge_end_direction(c).crossProduct(coedge_end_normal(c)); };
+    const auto at_start = [](const QRxCOEDGE& c) {
+        return coedge_start_direction(c).crossProduct(coedge_start_normal(c));
+    };
+    const auto at_middle = [](const QRxCOEDGE& c) {
+        return coedge_mid_direction(c).crossProduct(coedge_mid_normal(c));
+    };
+    const auto at_end = [](const QRxCOEDGE& c) {
+        return coedge_end_direction(c).crossProduct(coedge_end_normal(c));
+    };
     write_continuity(file, "START", at_start(first), at_end(second));
     write_continuity(file, "MID", at_middle(first), at_middle(second));
     write_continuity(file, "END", at_end(first), at_start(second));
@@ -78,7 +89,8 @@ void write_geometry(FILE* file, const QRxENTITY& entity) {
     if (is_FACE(entity)) {
         dump_ent(legacy_get_SURFACE(entity), file);
         const ObeVector<QRxFACE> faces = faces_of(get_shell(QRxFACE(entity)));
-        fprintf(file, "\n\n\nIndex in parent shell = %td", std::ranges::find(faces, QRxFACE(entity)) - faces.begin());
+        fprintf(file, "\n\n\nIndex in parent shell = %td",
+                std::ranges::find(faces, QRxFACE(entity)) - faces.begin());
     } else if (is_EDGE(entity)) {
         dump_ent(legacy_get_CURVE(entity), file);
         fputs("\n", file);
@@ -93,7 +105,8 @@ void write_geometry(FILE* file, const QRxENTITY& entity) {
 /// `file` may be null. Without a level, the check is the ordinary one.
 bool is_sound(const QRxBODY& body, FILE* file, std::optional<int> level) {
     ObeVector<QRxENTITY> faults;
-    const HuxResult result = level ? check_entity_with_options(body, faults, file, *level, false, KAPI_LEGACY::d3_checks_option.on())
+    const HuxResult result = level ? check_entity_with_options(body, faults, file, *level, false,
+                                                               KAPI_LEGACY::d3_checks_option.on())
                                    : check_entity(body, faults, file);
     return result.IsOk() && faults.empty();
 }
@@ -102,7 +115,8 @@ struct Survey {
     Survey(const ComponentBodies& components, FILE* file, std::optional<int> level) {
         for (const auto& [name, bodies] : components) {
             for (int i = 0; i < std::ssize(bodies); ++i, ++checked) {
-                if (file) fprintf(file, "%s (Body %d) - %s\n", name.c_str(), i, kBodyKinds[GetBodyType(bodies[i])]);
+                if (file)
+                    fprintf(file, "%s (Body %d) - %s\n", name.c_str(), i, kBodyKinds[GetBodyType(bodies[i])]);
                 if (!is_sound(bodies[i], file, level)) {
                     failed[name].push_back(i);
                     ++bad;
@@ -117,14 +131,16 @@ struct Survey {
     FailedBodies failed;
 };
 
-void write_bad_bodies(FILE* file, const std::string& component, const ObeVector<QRxBODY>& bodies, const std::vector<int>& indices) {
+void write_bad_bodies(FILE* file, const std::string& component, const ObeVector<QRxBODY>& bodies,
+                      const std::vector<int>& indices) {
     fprintf(file, "%s => [Bodies: ", component.c_str());
     for (const int index : indices) fprintf(file, "%d ", index);
     fputs("]\n      [Body DXID: ", file);
     for (const int index : indices) {
         char id[kIdSize];
         bool found = false;
-        const bool named = get_import_attribute(bodies[index], nullptr, 0, id, sizeof id, found).IsOk() && found;
+        const bool named =
+            get_import_attribute(bodies[index], nullptr, 0, id, sizeof id, found).IsOk() && found;
         fprintf(file, "%s ", named ? id : "?");
     }
     fputs("]\n", file);
@@ -152,8 +168,11 @@ bool DebugEntity(const QRxENTITY& entity, const std::string& path, std::string& 
         if (entity.IsNULL()) fputs(kNullEntity, file);
         if (is_BODY(entity)) fputs("\n\n", file);
         if (!is_face_edge_or_vertex(get_type_name(entity))) return;
-        fprintf(file, "\n-----ENTITY INFO-----\n\nEntity type:         %s\nEntity pointer:      %p\nOwning Body pointer: %p\n",
-                get_type_name(entity), static_cast<void*>(GetPointer(entity)), static_cast<void*>(GetPointer(get_body(entity))));
+        fprintf(file,
+                "\n-----ENTITY INFO-----\n\nEntity type:         %s\nEntity pointer:      %p\nOwning Body "
+                "pointer: %p\n",
+                get_type_name(entity), static_cast<void*>(GetPointer(entity)),
+                static_cast<void*>(GetPointer(get_body(entity))));
         fputs("\n-----ATTRIB INFO-----\n\n", file);
         dump_ent_attrs(entity, file);
         fputs("\n", file);
@@ -167,16 +186,21 @@ bool DebugSingleEntity(const QRxENTITY& entity, const std::string& path, std::st
     });
 }
 
-bool DebugPartition(ObeRef<QRxPartition> partition, const std::string& path, std::string& usedPath, bool append) {
+bool DebugPartition(ObeRef<QRxPartition> partition, const std::string& path, std::string& usedPath,
+                    bool append) {
     return report(path, kBodyReport, usedPath, append, [&](FILE* file) {
         dump_partition(partition, file);
         fputs("\n\n", file);
     });
 }
 
-bool DebugPart(ObeSegment* dcSegment, ObeSegment* brepSegment, const std::string& path, std::string& usedPath, bool append) {
-    const std::pair<const char*, void*> segments[] = {{"DC", dcSegment}, {"BRep", brepSegment},
-        {"Transacted Transient", Obe::TransientSegment(Obe::eTransacted)}, {"Non-Transacted Transient", Obe::TransientSegment(Obe::eUntransacted)}};
+bool DebugPart(ObeSegment* dcSegment, ObeSegment* brepSegment, const std::string& path, std::string& usedPath,
+               bool append) {
+    const std::pair<const char*, void*> segments[] = {
+        {"DC", dcSegment},
+        {"BRep", brepSegment},
+        {"Transacted Transient", Obe::TransientSegment(Obe::eTransacted)},
+        {"Non-Transacted Transient", Obe::TransientSegment(Obe::eUntransacted)}};
     return report(path, kBodyReport, usedPath, append, [&](FILE* file) {
         fputs("\n\nPart Segments:", file);
         for (const auto& [name, segment] : segments) fprintf(file, "\n%s Segment:\t%8p", name, segment);
@@ -184,7 +208,8 @@ bool DebugPart(ObeSegment* dcSegment, ObeSegment* brepSegment, const std::string
     });
 }
 
-bool BodySanityCheck(ObeVector<QRxBODY>& bodies, const std::string& path, std::string& usedPath, bool append) {
+bool BodySanityCheck(ObeVector<QRxBODY>& bodies, const std::string& path, std::string& usedPath,
+                     bool append) {
     bool sound = true;
     const auto check_all = [&](FILE* file) {
         for (const QRxBODY& body : bodies) sound &= is_sound(body, file, {});
@@ -192,20 +217,25 @@ bool BodySanityCheck(ObeVector<QRxBODY>& bodies, const std::string& path, std::s
     return report(path, kBodyReport, usedPath, append, check_all) && sound;
 }
 
-bool BodySanityCheck(const ComponentBodies& components, const std::string& path, std::string& usedPath, bool append, int solids, int surfaces, int others) {
+bool BodySanityCheck(const ComponentBodies& components, const std::string& path, std::string& usedPath,
+                     bool append, int solids, int surfaces, int others) {
     bool sound = true;
     const auto check_all = [&](FILE* file) {
         const Survey survey(components, file, {});
-        fprintf(file, "Total Bodies: %d\nSolid Bodies: %d\nSurf  Bodies: %d\nOther Bodies: %d\nChecked Bodies: %d\n",
-                solids + surfaces + others, solids, surfaces, others, survey.checked);
+        fprintf(
+            file,
+            "Total Bodies: %d\nSolid Bodies: %d\nSurf  Bodies: %d\nOther Bodies: %d\nChecked Bodies: %d\n",
+            solids + surfaces + others, solids, surfaces, others, survey.checked);
         sound = survey.bad == 0;
         if (!sound) fprintf(file, "Bad Body count: %d\n\nComponents with Bad Bodies:\n", survey.bad);
-        for (const auto& [name, indices] : survey.failed) write_bad_bodies(file, name, components.at(name), indices);
+        for (const auto& [name, indices] : survey.failed)
+            write_bad_bodies(file, name, components.at(name), indices);
     };
     return report(path, kBodyReport, usedPath, append, check_all) && sound;
 }
 
-bool BodySanityCheckAuto(const ComponentBodies& components, const std::string& path, int level, int& checked, int& bad, FailedBodies& failed) {
+bool BodySanityCheckAuto(const ComponentBodies& components, const std::string& path, int level, int& checked,
+                         int& bad, FailedBodies& failed) {
     const detail::ReportFile file = detail::open_report(path.empty() ? nullptr : path.c_str(), "w+");
     const Survey survey(components, file.get(), std::max(level, kLeastCheckLevel));
     checked = survey.checked;
@@ -218,7 +248,8 @@ void CheckAllEntitiesInSinglePartition(const ObeVector<QRxBODY>&) {}
 
 bool check_history_stream_errors(ObeRef<QRxPartition> partition) {
     int errors = 0;
-    return partition.Get() && KAPI_DEBUG::check_history(errors, partition->HistoryStream()).ok() && errors == 0;
+    return partition.Get() && KAPI_DEBUG::check_history(errors, partition->HistoryStream()).ok() &&
+           errors == 0;
 }
 
 Wbx::BodyType GetBodyType(const QRxBODY& body) {
@@ -233,7 +264,8 @@ HuxResult entity_checksum(const QRxBODY& body, std::string& text, bool debug) {
     return result_from_outcome(result);
 }
 
-HuxResult compare_entity_checksums(const char* first, const char* second, int checksToIgnore, bool& same, std::string& difference) {
+HuxResult compare_entity_checksums(const char* first, const char* second, int checksToIgnore, bool& same,
+                                   std::string& difference) {
     KAPI_DEBUG::entity_checksum a, b;
     a.set(first).ignore();
     b.set(second).ignore();

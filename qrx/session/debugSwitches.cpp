@@ -16,7 +16,9 @@ void set_fatal_dump_flag(bool on) { KAPI_DEBUG::set_fatal_dump(on).ignore(); }
 
 bool get_journal_flag() { return KAPI_JOURNAL::is_enabled(); }
 
-void set_journal_flag(bool on) { on ? KAPI_JOURNAL::enable(/*append=*/false).ignore() : KAPI_JOURNAL::disable(); }
+void set_journal_flag(bool on) {
+    on ? KAPI_JOURNAL::enable(/*append=*/false).ignore() : KAPI_JOURNAL::disable();
+}
 
 std::string get_journal_path() { return KAPI_JOURNAL::get_path(); }
 
@@ -33,8 +35,12 @@ bool set_journal_filter(const std::string& pattern, bool exclude) {
 bool get_bl_version_208_fix_option() { return VEK::KAPI_LEGACY::bl_version_208_fix_option.on(); }
 void set_bl_version_208_fix_option(bool on) { VEK::KAPI_LEGACY::bl_version_208_fix_option.set(on); }
 
-bool get_cone_cone_difficult_config_v212_option() { return VEK::KAPI_LEGACY::cone_cone_difficult_config_v212_option.on(); }
-void set_cone_cone_difficult_config_v212_option(bool on) { VEK::KAPI_LEGACY::cone_cone_difficult_config_v212_option.set(on); }
+bool get_cone_cone_difficult_config_v212_option() {
+    return VEK::KAPI_LEGACY::cone_cone_difficult_config_v212_option.on();
+}
+void set_cone_cone_difficult_config_v212_option(bool on) {
+    VEK::KAPI_LEGACY::cone_cone_difficult_config_v212_option.set(on);
+}
 
 bool get_legacy_massprop_option() { return VEK::KAPI_LEGACY::legacy_massprop_option.on(); }
 void set_legacy_massprop_option(bool on) { VEK::KAPI_LEGACY::legacy_massprop_option.set(on); }

@@ -32,7 +32,9 @@ std::string triple_text(const VEK::vector& v) {
     return "[" + number_text(v.x()) + "," + number_text(v.y()) + "," + number_text(v.z()) + "]";
 }
 
-std::string box_text(const VEK::box& box) { return triple_text(box.low().as_vector()) + triple_text(box.high().as_vector()); }
+std::string box_text(const VEK::box& box) {
+    return triple_text(box.low().as_vector()) + triple_text(box.high().as_vector());
+}
 
 std::string box_line(const ENTITY* entity) {
     VEK::box box;
@@ -44,7 +46,8 @@ std::string curve_lines(const VEK::curve* curve) {
     if (!curve) return "\twithout geometry \n";
     const auto* ellipse = curve->as<VEK::ellipse>();
     if (!ellipse) return curve->as<VEK::straight>() ? "\tstraight \n" : "\tintcurve \n";
-    return "\telliptical \n\tcenter = " + triple_text(ellipse->centre().as_vector()) + "\n\t\tmajor axis = " + triple_text(ellipse->major_axis()) + " \n";
+    return "\telliptical \n\tcenter = " + triple_text(ellipse->centre().as_vector()) +
+           "\n\t\tmajor axis = " + triple_text(ellipse->major_axis()) + " \n";
 }
 
 }  // namespace
@@ -52,22 +55,28 @@ std::string curve_lines(const VEK::curve* curve) {
 std::string debug_entity(const QRxENTITY& entity) {
     const ENTITY* pointer = GetPointer(entity);
     if (VEK::entity_cast<FACE>(pointer)) return "FACE " + box_line(pointer);
-    if (const auto* edge = VEK::entity_cast<EDGE>(pointer)) return "EDGE" + box_line(edge) + curve_lines(edge->equation());
-    if (const auto* vertex = VEK::entity_cast<VERTEX>(pointer)) return "VERTEX " + triple_text(vertex->coords().as_vector()) + " : \n";
+    if (const auto* edge = VEK::entity_cast<EDGE>(pointer))
+        return "EDGE" + box_line(edge) + curve_lines(edge->equation());
+    if (const auto* vertex = VEK::entity_cast<VERTEX>(pointer))
+        return "VERTEX " + triple_text(vertex->coords().as_vector()) + " : \n";
     return {};
 }
 
 std::string debug_curve(CURVE* curve) {
     if (!curve) return {};
     VEK::box box;
-    return (KAPI_BBOX::get_box(curve->equation(), box).ok() ? box_text(box) : "") + kCurveKinds[static_cast<int>(curve->equation().get_type())];
+    return (KAPI_BBOX::get_box(curve->equation(), box).ok() ? box_text(box) : "") +
+           kCurveKinds[static_cast<int>(curve->equation().get_type())];
 }
 
 void debug_dump(const QRxENTITY& entity, const char* path) {
-    if (const detail::ReportFile file = detail::open_report(path, "w")) KAPI_DEBUG::debug_entity(GetPointer(entity), file.get()).ignore();
+    if (const detail::ReportFile file = detail::open_report(path, "w"))
+        KAPI_DEBUG::debug_entity(GetPointer(entity), file.get()).ignore();
 }
 
-void dump_ent(QRxENTITY entity, std::FILE* file) { KAPI_DEBUG::debug_single_entity(GetPointer(entity), file).ignore(); }
+void dump_ent(QRxENTITY entity, std::FILE* file) {
+    KAPI_DEBUG::debug_single_entity(GetPointer(entity), file).ignore();
+}
 
 void dump_ent_attrs(const QRxENTITY& entity, std::FILE* file) {
     ObeVector<QRxATTRIB> attribs;
@@ -84,7 +93,8 @@ void dump_entity(const QRxENTITY& entity, std::FILE* file) {
     std::fprintf(file, "\n\nPassivation ids scanning from %p\n\n", static_cast<void*>(GetPointer(entity)));
     ENTITY_LIST all;
     get_all_entities_list(GetPointer(entity), all, false);
-    for (int i = 0; i < all.count(); ++i) std::fprintf(file, "\nENTITY* = %p\tPassivation Id = %d", static_cast<void*>(all[i]), i);
+    for (int i = 0; i < all.count(); ++i)
+        std::fprintf(file, "\nENTITY* = %p\tPassivation Id = %d", static_cast<void*>(all[i]), i);
     std::fputs("\n", file);
 }
 

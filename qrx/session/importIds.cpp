@@ -26,7 +26,8 @@ void copy_text(std::string_view text, char* buffer, std::size_t size) {
     if (buffer && size > 0) buffer[text.copy(buffer, size - 1)] = '\0';
 }
 
-HuxResult get_import_id(const QRxENTITY& entity, int part, char* name, std::size_t nameSize, char* id, std::size_t idSize, bool& found) {
+HuxResult get_import_id(const QRxENTITY& entity, int part, char* name, std::size_t nameSize, char* id,
+                        std::size_t idSize, bool& found) {
     VEK::vek_array<DXID_DATA> ids;
     const outcome result = kapi_get_datax_id(GetPointer(entity), ids);
     found = !ids.empty();
@@ -39,15 +40,18 @@ HuxResult get_import_id(const QRxENTITY& entity, int part, char* name, std::size
 
 }  // namespace
 
-HuxResult get_import_attribute(const QRxENTITY& entity, char* name, std::size_t nameSize, char* id, std::size_t idSize, bool& found) {
+HuxResult get_import_attribute(const QRxENTITY& entity, char* name, std::size_t nameSize, char* id,
+                               std::size_t idSize, bool& found) {
     return get_import_id(entity, 0, name, nameSize, id, idSize, found);
 }
 
-HuxResult get_import_attribute_entname(const QRxENTITY& entity, char* name, std::size_t nameSize, char* id, std::size_t idSize, bool& found) {
+HuxResult get_import_attribute_entname(const QRxENTITY& entity, char* name, std::size_t nameSize, char* id,
+                                       std::size_t idSize, bool& found) {
     return get_import_id(entity, 1, name, nameSize, id, idSize, found);
 }
 
-HuxResult replace_import_attribute(const QRxENTITY& entity, const char* name, const char* id, bool& replaced) {
+HuxResult replace_import_attribute(const QRxENTITY& entity, const char* name, const char* id,
+                                   bool& replaced) {
     const QRxSetActivePartition scope(entity);
     replaced = false;
     VEK::vek_array<DXID_DATA> ids;

@@ -12,7 +12,8 @@ outcome KAPI_set_entity_rgb(ENTITY* entity, double red, double green, double blu
         require_alive(entity);
         for (const double component : {red, green, blue}) require(interval(0, 1).contains(component));
         remove_named_attribs(entity, kName);
-        attach<ATTRIB_GEN_NAME>(entity, kName, vector(red, green, blue), NamedActions{.split = ga_split_action::kCopy});
+        attach<ATTRIB_GEN_NAME>(entity, kName, vector(red, green, blue),
+                                NamedActions{.split = ga_split_action::kCopy});
     });
 }
 

@@ -24,7 +24,21 @@ outcome check_history(int& errors, const HISTORY_STREAM* stream);
 class entity_checksum {
 public:
     /// In the order of the text. A set of them is a mask with the bit 1 << check for each.
-    enum Check { kLumps, kShells, kFaces, kLoops, kEdges, kVertices, kVolume, kArea, kLength, kX, kY, kZ, kCheckCount };
+    enum Check {
+        kLumps,
+        kShells,
+        kFaces,
+        kLoops,
+        kEdges,
+        kVertices,
+        kVolume,
+        kArea,
+        kLength,
+        kX,
+        kY,
+        kZ,
+        kCheckCount
+    };
 
     outcome set(const BODY* body);
     /// From a text of either form.

@@ -7,7 +7,9 @@
 namespace VEK {
 
 outcome KAPI_APPROX_BODY::approx() {
-    return api_call([&] { ops::convert_to_splines(body_, {separation_, analytic_surfaces_, lines_, ellipses_}); });
+    return api_call([&] {
+        ops::convert_to_splines(body_, {separation_, analytic_surfaces_, lines_, ellipses_});
+    });
 }
 
 std::unique_ptr<pcurve> KAPI_LEGACY::pcurve_from_coedge(const COEDGE* coedge) {

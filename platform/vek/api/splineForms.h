@@ -8,7 +8,8 @@
 
 namespace VEK {
 
-/// Replaces, in place, the swept and offset surfaces of a body by B-splines, and on request its other geometry.
+/// Replaces, in place, the swept and offset surfaces of a body by B-splines, and on request its other
+/// geometry.
 class KAPI_APPROX_BODY {
 public:
     explicit KAPI_APPROX_BODY(BODY* body) : body_(body) {}

@@ -49,7 +49,7 @@ outcome api_call(const std::function<void()>& work) {
         if (is_outermost) poll_interrupt();
         work();
     });
-    if (is_outermost) journal_call(__builtin_return_address(0), outcome(result).error_number());
+    if (is_outermost) journal_call(outcome(result).error_number());
     return result;
 }
 

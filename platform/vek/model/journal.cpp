@@ -2,8 +2,10 @@
 
 #include <cxxabi.h>
 #include <dlfcn.h>
+#include <execinfo.h>
 #include <regex.h>
 
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -24,7 +26,9 @@ public:
     Filter& operator=(const Filter&) = delete;
     ~Filter() { regfree(&compiled_); }
 
-    bool passes(const std::string& name) const { return (regexec(&compiled_, name.c_str(), 0, nullptr, 0) == 0) != exclude; }
+    bool passes(const std::string& name) const {
+        return (regexec(&compiled_, name.c_str(), 0, nullptr, 0) == 0) != exclude;
+    }
 
     const std::string pattern;
     const bool exclude;
@@ -43,16 +47,29 @@ std::atomic<bool> g_enabled = false;
 std::string function_at(const void* address) {
     Dl_info info{};
     if (!dladdr(address, &info) || !info.dli_sname) return "?";
-    const std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, nullptr), std::free);
+    const std::unique_ptr<char, void (*)(void*)> name(
+        abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, nullptr), std::free);
     const std::string signature = name ? name.get() : info.dli_sname;
     return signature.substr(0, signature.find('('));
+}
+
+/// The innermost of the kernel's interface functions on the stack.
+std::string running_call() {
+    std::array<void*, 16> frames;
+    const int count = backtrace(frames.data(), frames.size());
+    for (int i = 0; i < count; ++i) {
+        if (const std::string name = function_at(frames[i]); name.find("KAPI_") != std::string::npos)
+            return name;
+    }
+    return "?";
 }
 
 }  // namespace
 
 outcome KAPI_JOURNAL::enable(bool append) {
     const std::lock_guard lock(g_mutex);
-    const std::string path = g_path.empty() ? os::temporary_folder() + "/kernel.journal" : os::native_path(g_path);
+    const std::string path =
+        g_path.empty() ? os::temporary_folder() + "/kernel.journal" : os::native_path(g_path);
     g_file.reset(std::fopen(path.c_str(), append ? "a" : "w"));
     g_enabled = g_file != nullptr;
     return outcome(g_file ? 0 : error::kFile);
@@ -92,9 +109,9 @@ std::string KAPI_JOURNAL::get_regex_filter(bool& exclude) {
     return g_filter ? g_filter->pattern : std::string();
 }
 
-void journal_call(const void* code_address, error_code result) {
+void journal_call(error_code result) {
     if (!g_enabled) return;
-    const std::string name = function_at(code_address);
+    const std::string name = running_call();
     const std::lock_guard lock(g_mutex);
     if (!g_file || (g_filter && !g_filter->passes(name))) return;
     std::fprintf(g_file.get(), "%s -> %d\n", name.c_str(), result);

@@ -14,7 +14,8 @@ outcome enable(bool append);
 void disable();
 bool is_enabled();
 
-/// Takes effect at the next `enable`. Without a path the file is "kernel.journal" in the private temporary folder.
+/// Takes effect at the next `enable`. Without a path the file is "kernel.journal" in the private temporary
+/// folder.
 void set_path(std::string path);
 std::string get_path();
 
@@ -26,8 +27,8 @@ std::string get_regex_filter(bool& exclude);
 
 }  // namespace KAPI_JOURNAL
 
-/// Writes the line of the exported function that holds `code_address`, if the journal is on.
-void journal_call(const void* code_address, error_code result);
+/// Writes the line of the call that is ending, if the journal is on.
+void journal_call(error_code result);
 
 }  // namespace VEK
 

@@ -19,16 +19,22 @@ constexpr int kGuideSteps = 32;
 /// The surface parameters along a coedge. Each takes its turn, and at a pole its angle, from a nearby guide.
 class Trace {
 public:
-    Trace(const COEDGE* coedge, const surface& support) : coedge_(coedge), support_(support), range_(coedge->param_range()) {
+    Trace(const COEDGE* coedge, const surface& support)
+        : coedge_(coedge), support_(support), range_(coedge->param_range()) {
         constexpr int kMiddle = kGuideSteps / 2;
-        const auto point = [&](int step) { return point_at(coedge_, range_.interpolate((step + 0.5) / kGuideSteps)); };
+        const auto point = [&](int step) {
+            return point_at(coedge_, range_.interpolate((step + 0.5) / kGuideSteps));
+        };
         guides_[kMiddle] = support.param(point(kMiddle));
-        for (int step = kMiddle + 1; step < kGuideSteps; ++step) guides_[step] = support.param(point(step), guides_[step - 1]);
-        for (int step = kMiddle - 1; step >= 0; --step) guides_[step] = support.param(point(step), guides_[step + 1]);
+        for (int step = kMiddle + 1; step < kGuideSteps; ++step)
+            guides_[step] = support.param(point(step), guides_[step - 1]);
+        for (int step = kMiddle - 1; step >= 0; --step)
+            guides_[step] = support.param(point(step), guides_[step + 1]);
     }
 
     gp_Pnt2d operator()(double t) const {
-        const int step = std::clamp(static_cast<int>((t - range_.low()) / range_.length() * kGuideSteps), 0, kGuideSteps - 1);
+        const int step = std::clamp(static_cast<int>((t - range_.low()) / range_.length() * kGuideSteps), 0,
+                                    kGuideSteps - 1);
         const par_pos uv = support_.param(point_at(coedge_, t), guides_[step]);
         return {uv.u, uv.v};
     }
@@ -51,7 +57,8 @@ Breaks breaks_along(const COEDGE* coedge) {
     const double sense = coedge->reversed() == edge->reversed() ? 1 : -1;
     Breaks breaks;
     for (const int order : {1, 2, 3}) {
-        for (const double t : edge->equation()->geometric_discontinuities(order)) breaks.push_back({sense * t, order - 1});
+        for (const double t : edge->equation()->geometric_discontinuities(order))
+            breaks.push_back({sense * t, order - 1});
     }
     std::ranges::sort(breaks, {}, &Break::at);
     return breaks;
@@ -74,8 +81,11 @@ std::unique_ptr<pcurve> trace_of(const COEDGE* coedge) {
     const interval range = coedge->param_range();
     const Trace trace(coedge, support);
     return engine::guarded([&] {
-        const Handle(Geom2d_Curve) fit = fit_curve2d(std::cref(trace), {range.low(), range.high(), breaks_along(coedge)}, trace.scale());
-        return std::make_unique<pcurve>(to_bs2(*Geom2dConvert::CurveToBSplineCurve(new Geom2d_TrimmedCurve(fit, range.low(), range.high()))), support);
+        const Handle(Geom2d_Curve) fit =
+            fit_curve2d(std::cref(trace), {range.low(), range.high(), breaks_along(coedge)}, trace.scale());
+        return std::make_unique<pcurve>(to_bs2(*Geom2dConvert::CurveToBSplineCurve(
+                                            new Geom2d_TrimmedCurve(fit, range.low(), range.high()))),
+                                        support);
     });
 }
 

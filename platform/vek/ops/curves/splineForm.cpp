@@ -33,15 +33,16 @@ std::shared_ptr<const surface> exact_spline(const surface& support, const par_bo
     const Handle(Geom_Surface) geometry = engine::to_engine(support, region);
     if (const auto whole = Handle(Geom_BSplineSurface)::DownCast(geometry)) return spline::make(wrap(whole));
     const par_box used = engine::ParameterMap(support, geometry).to_engine(range);
-    return spline::make(wrap(GeomConvert::SurfaceToBSplineSurface(
-        new Geom_RectangularTrimmedSurface(geometry, used.low().u, used.high().u, used.low().v, used.high().v))));
+    return spline::make(wrap(GeomConvert::SurfaceToBSplineSurface(new Geom_RectangularTrimmedSurface(
+        geometry, used.low().u, used.high().u, used.low().v, used.high().v))));
 }
 
 /// The surface itself may jump in curvature between its strips.
 FitRange fit_range(const surface& support, par_axis axis, const interval& range) {
     FitRange result{range.low(), range.high()};
     for (const int order : {1, 2, 3}) {
-        for (const double t : axis == par_axis::u ? support.geometric_discontinuities_u(order) : support.geometric_discontinuities_v(order)) {
+        for (const double t : axis == par_axis::u ? support.geometric_discontinuities_u(order)
+                                                  : support.geometric_discontinuities_v(order)) {
             result.breaks.push_back({t, order - 1});
         }
     }
@@ -50,13 +51,18 @@ FitRange fit_range(const surface& support, par_axis axis, const interval& range)
 }
 
 std::shared_ptr<const surface> fitted_spline(const spline& support, const par_box& range, double separation) {
-    const bs3_surface fit = wrap(fit_surface([&](double u, double v) { return engine::to_engine(support.evaluate({u, v})); },
-                                             fit_range(support, par_axis::u, range.u_range()),
-                                             fit_range(support, par_axis::v, range.v_range())));
+    const bs3_surface fit = wrap(fit_surface(
+        [&](double u, double v) {
+            return engine::to_engine(support.evaluate({u, v}));
+        },
+        fit_range(support, par_axis::u, range.u_range()), fit_range(support, par_axis::v, range.v_range())));
     constexpr int kProbesPerStrip = 7;
-    for (const double u : VEK::detail::subdivided(support.breaks(par_axis::u, range.u_range()), kProbesPerStrip)) {
-        for (const double v : VEK::detail::subdivided(support.breaks(par_axis::v, range.v_range()), kProbesPerStrip)) {
-            require(is_equal(fit.evaluate({u, v}), support.evaluate({u, v}), std::max(separation, resabs)), error::kUnsupported);
+    for (const double u :
+         VEK::detail::subdivided(support.breaks(par_axis::u, range.u_range()), kProbesPerStrip)) {
+        for (const double v :
+             VEK::detail::subdivided(support.breaks(par_axis::v, range.v_range()), kProbesPerStrip)) {
+            require(is_equal(fit.evaluate({u, v}), support.evaluate({u, v}), std::max(separation, resabs)),
+                    error::kUnsupported);
         }
     }
     return std::make_shared<spline>(fit, support.reversed());
@@ -68,7 +74,8 @@ void convert(FACE* face, double separation) {
     require(range.bounded());
     const box region = engine::from_engine(engine::bounds_of(face));
     face->set_geometry(create<SURFACE>(engine::guarded([&] {
-        return support.as<spline>() ? fitted_spline(*support.as<spline>(), range, separation) : exact_spline(support, range, region);
+        return support.as<spline>() ? fitted_spline(*support.as<spline>(), range, separation)
+                                    : exact_spline(support, range, region);
     })));
     fire_geometry_replaced(face);
 }
@@ -77,7 +84,8 @@ void convert(EDGE* edge) {
     engine::pieces_of(edge);
     const bs3_curve form = engine::guarded([&] {
         const engine::EngineCurveSpan span = engine::to_engine(*edge->equation(), edge->curve_range());
-        return wrap(GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(span.geometry, span.first, span.last)));
+        return wrap(
+            GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(span.geometry, span.first, span.last)));
     });
     edge->set_geometry(create<CURVE>(intcurve::make(form)));
     edge->set_curve_range(form.param_range());
@@ -92,11 +100,13 @@ void convert_to_splines(BODY* body, const SplineForm& form) {
     const StreamScope scope(body);
     for (FACE* face : faces_of(body)) {
         const surface* support = face->equation();
-        if (support && (support->as<spline>() ? is_procedural(*support) : form.analytic_surfaces)) convert(face, form.separation);
+        if (support && (support->as<spline>() ? is_procedural(*support) : form.analytic_surfaces))
+            convert(face, form.separation);
     }
     for (EDGE* edge : edges_of(body)) {
         const curve* path = edge->equation();
-        if (path && ((form.lines && path->as<straight>()) || (form.ellipses && path->as<ellipse>()))) convert(edge);
+        if (path && ((form.lines && path->as<straight>()) || (form.ellipses && path->as<ellipse>())))
+            convert(edge);
     }
 }
 
