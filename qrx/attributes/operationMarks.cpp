@@ -88,6 +88,10 @@ bool HasExtentAttrib(QRxENTITY entity, ExtentEntityFlag* flags) {
     return mark != nullptr;
 }
 
+AttribPair<QRxExtentEntityAttribDef> get_extent_entity_attrib(const ENTITY* entity) {
+    return find_attrib<QRxExtentEntityAttribDef>(entity);
+}
+
 void StripAllExtentAttribs(QRxBODY body) { strip_attribs_recurse<Extent>(entity_of(body)); }
 
 void AttachShellOperationOriginalFaceAttrib(const QRxBODY& body) {

@@ -116,6 +116,8 @@ void CreateExtentAttrib(const QRxENTITY& entity, bool back);
 void CreateExtentAttribForAdjacentEntities(const QRxENTITY& entity);
 /// `flags`, if given, receives those of the oldest mark.
 bool HasExtentAttrib(QRxENTITY entity, ExtentEntityFlag* flags = nullptr);
+/// The oldest mark and its definition; both null for none.
+std::pair<ATTRIB_CUSTOM*, QRxExtentEntityAttribDef*> get_extent_entity_attrib(const ENTITY* entity);
 void StripAllExtentAttribs(QRxBODY body);
 
 /// Notes the sense of each face, and makes the body a double-sided sheet.

@@ -43,12 +43,11 @@ template <class Vertex, class Edge>
 struct ent_ent_graph<Vertex, Edge>::Storage {
     template <class Tag, class Value, class Next = boost::no_property>
     using With = boost::property<Tag, Value, Next>;
-    using VertexProperties =
-        With<vertex_vek_entity_t, Vertex*,
-             With<boost::vertex_index2_t, qrx::kinds,
-                  With<boost::vertex_name_t, std::string,
-                       With<boost::vertex_distance_t, std::int32_t,
-                            With<boost::vertex_color_t, std::int32_t>>>>>;
+    using VertexProperties = With<
+        vertex_vek_entity_t, Vertex*,
+        With<boost::vertex_index2_t, qrx::kinds,
+             With<boost::vertex_name_t, std::string,
+                  With<boost::vertex_distance_t, std::int32_t, With<boost::vertex_color_t, std::int32_t>>>>>;
     using EdgeProperties = With<edge_vek_entity_t, Edge*,
                                 With<boost::edge_name_t, std::string, With<boost::edge_index_t, qrx::kinds>>>;
     using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::undirectedS, VertexProperties,
@@ -425,6 +424,13 @@ void ent_ent_graph<V, E>::order_from(const std::vector<V*>& seeds) const {
 template <class V, class E>
 std::int32_t ent_ent_graph<V, E>::order_of(const V* entity) const {
     return contains(entity) ? storage_->order(index_of(entity)) : kNoLabel;
+}
+
+template <class V, class E>
+std::vector<V*> ent_ent_graph<V, E>::vertices_of_order(std::int32_t order) const {
+    std::vector<V*> found = vertices();
+    std::erase_if(found, [&](const V* entity) { return order_of(entity) != order; });
+    return found;
 }
 
 template <class V, class E>

@@ -90,7 +90,9 @@ public:
     vertex_index index_of(const Vertex* entity) const;
     edge_descriptor edge_of(const Vertex* a, const Vertex* b, const Edge* entity = nullptr) const;
     bool contains(const Vertex* entity) const { return index_of(entity) != null_vertex; }
-    bool contains(const edge_info& edge) const { return bool(edge_of(edge.source, edge.target, edge.entity)); }
+    bool contains(const edge_info& edge) const {
+        return bool(edge_of(edge.source, edge.target, edge.entity));
+    }
 
     Vertex* entity_at(vertex_index index) const;
     vertex_info get_vertex_info(vertex_index index) const;
@@ -134,6 +136,8 @@ public:
     void order_from(const std::vector<Vertex*>& seeds) const;
     void order_from(Vertex* seed) const { order_from(std::vector{seed}); }
     std::int32_t order_of(const Vertex* entity) const;
+    /// From the last to the first.
+    std::vector<Vertex*> vertices_of_order(std::int32_t order) const;
     void set_order(const Vertex* entity, std::int32_t order);
     /// The range of the orders, widened to hold 0.
     std::int32_t lowest_order() const;

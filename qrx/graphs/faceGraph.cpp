@@ -28,9 +28,7 @@ void QRxFaceGraph::get_faces(bool ordered, ObeVector<QRxFACE>& faces) const {
 }
 
 void QRxFaceGraph::get_faces_of_order(int order, ObeVector<QRxFACE>& faces) const {
-    for (FACE* face : vertices()) {
-        if (order_of(face) == order) faces.push_back(xqrx::MakeCurrency(face));
-    }
+    xqrx::AppendCurrencies(faces, vertices_of_order(order));
 }
 
 void QRxFaceGraph::order_from(const QRxFACE& face) const { order_from(GetPointer(face)); }
