@@ -17,6 +17,7 @@
 #include "platform/vek/engine/conversion.h"
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/guard.h"
+#include "platform/vek/geometry/coincidence.h"
 #include "platform/vek/model/history.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
@@ -139,11 +140,12 @@ std::vector<EdgeChain> images_of(const std::vector<EdgeChain>& loops, const engi
     return images;
 }
 
-box extent_of(const std::vector<EdgeChain>& loops, const surface* on) {
+/// Fails unless the loops lie on the surface.
+box extent_on(const surface& on, const std::vector<EdgeChain>& loops) {
     box extent;
     for (const EdgeChain& loop : loops) {
         for (const gp_Pnt& point : loop.polygon()) {
-            require(!on || on->test_point_tol(engine::from_engine(point), resfit));
+            require(on.test_point_tol(engine::from_engine(point), resfit));
             extent |= engine::from_engine(point);
         }
     }
@@ -159,7 +161,7 @@ std::vector<FACE*> cover(BODY* body, const surface* on, const LoopFinder& find) 
     const TopoDS_Shape shape = engine::shape_of(body);
     const std::vector<EdgeChain> loops = engine::guarded([&] { return find(shape); });
     if (loops.empty()) return {};
-    const engine::Result result = engine::guarded([&] { return with_covers(shape, loops, on); });
+    const engine::Result result = engine::guarded([&] { return with_covers(shape, {{loops, on}}); });
     engine::check(result.shape, error::kInvalidResult, {.input = shape});
 
     const std::vector<FACE*> before = faces_of(body);
@@ -173,23 +175,44 @@ std::vector<FACE*> cover(BODY* body, const surface* on, const LoopFinder& find) 
 
 }  // namespace
 
-engine::Result with_covers(const TopoDS_Shape& shape, const std::vector<EdgeChain>& loops,
-                           const surface* on) {
-    const box extent = extent_of(loops, on);
+engine::Result with_covers(const TopoDS_Shape& shape, const std::vector<Opening>& openings) {
     const engine::Result copy = engine::working_copy(shape);
-    const std::vector<EdgeChain> images = images_of(loops, copy.provenance);
     Coverer coverer;
-    if (!on) {
-        coverer.cover_freely(images);
-    } else if (const GeomAdaptor_Surface given(engine::to_engine(*on, extent));
-               given.GetType() == GeomAbs_Plane) {
-        coverer.cover_in(given.Plane(), images);
-    } else {
-        coverer.cover_on(given.Surface(), images);
+    for (const auto& [loops, on] : openings) {
+        const std::vector<EdgeChain> images = images_of(loops, copy.provenance);
+        if (!on) {
+            coverer.cover_freely(images);
+        } else if (const GeomAdaptor_Surface given(engine::to_engine(*on, extent_on(*on, loops))); given.GetType() == GeomAbs_Plane) {
+            coverer.cover_in(given.Plane(), images);
+        } else {
+            coverer.cover_on(given.Surface(), images);
+        }
     }
     engine::Result result = coverer.result(copy.shape);
     result.provenance = copy.provenance.then(result.provenance);
     return result;
+}
+
+std::vector<Opening> openings_of(const std::vector<EdgeChain>& loops, const engine::EntityIndex& index,
+                                 const std::function<bool(const FACE*)>& is_round) {
+    const auto same = [](const surface* a, const surface* b) {
+        return a == b || (a && b && compare_surfaces(*a, *b) != coincidence::none);
+    };
+    std::vector<Opening> openings;
+    for (const EdgeChain& loop : loops) {
+        std::vector<const surface*> round;
+        for (const ChainLink& link : loop.links) {
+            for (const FACE* face : faces_of(index.owner(link.edge()))) {
+                if (is_round(face)) round.push_back(face->equation());
+            }
+        }
+        const bool one = !round.empty() && std::ranges::all_of(round, [&](const surface* each) { return same(each, round[0]); });
+        const surface* on = one ? round[0] : nullptr;
+        auto opening = std::ranges::find_if(openings, [&](const Opening& known) { return same(known.on, on); });
+        if (opening == openings.end()) opening = openings.insert(opening, {{}, on});
+        opening->loops.push_back(loop);
+    }
+    return openings;
 }
 
 std::vector<EdgeChain> open_boundaries_of(const TopoDS_Shape& shape) {

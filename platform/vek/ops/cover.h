@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/vek/engine/provenance.h"
+#include "platform/vek/engine/gather.h"
 #include "platform/vek/model/fwd.h"
 #include "platform/vek/ops/edgeChain.h"
 
@@ -20,10 +20,20 @@ std::vector<FACE*> cover_wires(BODY* body, const surface* on, CoverKind kind = C
 /// Covers the open boundaries of the sheets of `body`, and returns the new faces.
 std::vector<FACE*> cover_open_boundaries(BODY* body, const surface* on);
 
-/// `shape` together with faces over `loops`, which are made of its edges and run as the new faces need them.
-/// The faces are generated from those edges. `shape` stays as it is.
-engine::Result with_covers(const TopoDS_Shape& shape, const std::vector<EdgeChain>& loops,
-                           const surface* on = nullptr);
+/// Loops that are covered together, on a given surface or on any.
+struct Opening {
+    std::vector<EdgeChain> loops;
+    const surface* on = nullptr;
+};
+
+/// `shape` together with faces over `openings`, whose loops are made of its edges and run as the new faces need
+/// them. The faces are generated from those edges. `shape` stays as it is.
+engine::Result with_covers(const TopoDS_Shape& shape, const std::vector<Opening>& openings);
+
+/// Sorts loops of edges of the graph by the one surface on which the faces round them lie, if there is one.
+/// `is_round` picks those among the faces at an edge.
+std::vector<Opening> openings_of(const std::vector<EdgeChain>& loops, const engine::EntityIndex& index,
+                                 const std::function<bool(const FACE*)>& is_round);
 
 /// The closed chains of the edges that bound just one face of `shape`, each running against its faces.
 std::vector<EdgeChain> open_boundaries_of(const TopoDS_Shape& shape);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "platform/vek/model/fwd.h"
+
+namespace VEK::ops {
+
+/// The solid that a feature has added to its body, or taken from it.
+struct FeatureTool {
+    BODY* body;
+    bool adds;
+    /// Faces, edges and vertices of the tool, each with the one of the feature that it is a copy of.
+    std::vector<std::pair<ENTITY*, ENTITY*>> originals;
+};
+
+/// A new tool for each connected set of `faces`, which belong to one solid; those that add come first. The sets
+/// are closed with the surfaces of the faces round them.
+std::vector<FeatureTool> feature_tools(std::span<FACE* const> faces);
+
+}  // namespace VEK::ops
