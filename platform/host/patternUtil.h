@@ -17,6 +17,8 @@ public:
     ~EKxPatternUtil() override;
 
     /// Both append new curves in `segment`, in the order of the loop, which the caller owns.
-    virtual void GetLoopCurves(ObeRef<PLxLoop3> loop, ObeSegment* segment, ObeVector<GqGeCurve3d*>& curves) const = 0;
-    virtual void GetLoopCurves(ObeRef<PLxLoop> loop, ObeSegment* segment, ObeVector<GqGeCurve3d*>& curves) const = 0;
+    virtual void GetLoopCurves(ObeRef<PLxLoop3> loop, ObeSegment* segment,
+                               ObeVector<GqGeCurve3d*>& curves) const = 0;
+    virtual void GetLoopCurves(ObeRef<PLxLoop> loop, ObeSegment* segment,
+                               ObeVector<GqGeCurve3d*>& curves) const = 0;
 };

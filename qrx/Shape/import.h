@@ -11,8 +11,8 @@ public:
     explicit QRxImport(QRxTagManager* tagManager = nullptr);
     ~QRxImport() override = default;
 
-    /// Appends the import's findings, and writes `body` only on success. The objects that `data` hands out are
-    /// deleted; `data` itself stays.
+    /// Appends the import's findings, and writes `body` only on success. The objects that `data` hands out
+    /// are deleted; `data` itself stays.
     HuxResult compute(BodyDataInterface* data, QRxBODY& body, std::list<ImportResult>& results);
     /// Only hands the annotated entities to the tag manager again.
     HuxResult compute();

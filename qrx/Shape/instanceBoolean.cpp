@@ -20,8 +20,8 @@
 
 namespace qrx {
 
-bool compute_instance_boolean(ObeRef<QRxPartition> partition, InstanceBoolean_InputPkt& group, QRxBODY& target,
-                              Bool_type type, bool sections, bool /*unused*/,
+bool compute_instance_boolean(ObeRef<QRxPartition> partition, InstanceBoolean_InputPkt& group,
+                              QRxBODY& target, Bool_type type, bool sections, bool /*unused*/,
                               std::vector<InstanceBoolean_OutputPkt>& results, bool combineFaces) {
     const std::size_t count = group.instanceNumbers.size();
     if (group.body.IsNULL() || target.IsNULL() || count == 0) return false;
@@ -29,14 +29,16 @@ bool compute_instance_boolean(ObeRef<QRxPartition> partition, InstanceBoolean_In
     const QRxSetActivePartition scope(partition);
     drawing_manager_input_data input{xqrx::GetPointer(group.body)};
     for (std::size_t i = 0; i < count; ++i) {
-        input.instances.push_back({make_transf(group.transforms[i]), group.instanceNumbers[i], group.applicationData[i]});
+        input.instances.push_back(
+            {make_transf(group.transforms[i]), group.instanceNumbers[i], group.applicationData[i]});
     }
     const ENTITY_LIST faces(xqrx::GetPointers(group.importantFaces));
 
     KAPI_DRAWING_BOOLEAN boolean;
     boolean.set_allow_combine_tool_and_blank_faces(combineFaces).ignore();
-    const outcome computed = boolean.compute_sections(input, xqrx::GetPointer(target), faces.empty() ? nullptr : &faces,
-                                                      to_kernel_bool_type(type), sections && group.sheet);
+    const outcome computed =
+        boolean.compute_sections(input, xqrx::GetPointer(target), faces.empty() ? nullptr : &faces,
+                                 to_kernel_bool_type(type), sections && group.sheet);
     VEK::vek_array<drawing_boolean_instance_result> records;
     boolean.get_result(records).ignore();
     for (const drawing_boolean_instance_result& record : records) {
@@ -49,7 +51,8 @@ bool compute_instance_boolean(ObeRef<QRxPartition> partition, InstanceBoolean_In
 HuxResult set_no_combine_attrib(const ObeVector<QRxENTITY>& entities, const bool& value) {
     if (entities.empty()) return {};
     const QRxSetActivePartition scope(entities);
-    return result_from_outcome(KAPI_LEGACY::set_non_combinable(ENTITY_LIST(xqrx::GetPointers(entities)), value));
+    return result_from_outcome(
+        KAPI_LEGACY::set_non_combinable(ENTITY_LIST(xqrx::GetPointers(entities)), value));
 }
 
 bool find_no_combine_attrib(const QRxENTITY& entity) {
@@ -75,16 +78,18 @@ QRxInstanceBoolean::~QRxInstanceBoolean() {
 }
 
 void QRxInstanceBoolean::AddInstance(std::int32_t groupId, QRxBODY& body, bool sheet, GqGeMatrix3d& transform,
-                                     ObeVector<QRxFACE> importantFaces, void* applicationData, QRxTagManager* tagManager) {
-    instances_.push_back({groupId, body, sheet, transform, std::move(importantFaces), applicationData, tagManager});
+                                     ObeVector<QRxFACE> importantFaces, void* applicationData,
+                                     QRxTagManager* tagManager) {
+    instances_.push_back(
+        {groupId, body, sheet, transform, std::move(importantFaces), applicationData, tagManager});
 }
 
 void QRxInstanceBoolean::AddImportantFaces(ObeVector<QRxFACE> faces) {
     importantFaces_.insert(importantFaces_.end(), faces.begin(), faces.end());
 }
 
-/// Returns the tag managers of groups that were never run to their instances, and deletes the body copies that no
-/// boolean has consumed.
+/// Returns the tag managers of groups that were never run to their instances, and deletes the body copies
+/// that no boolean has consumed.
 void QRxInstanceBoolean::DropGroups() {
     for (qrx::InstanceBoolean_InputPkt& group : groups_) {
         std::vector<QRxTagManager**> holders;
@@ -92,7 +97,8 @@ void QRxInstanceBoolean::DropGroups() {
             if (instance.groupId == group.groupId) holders.push_back(&instance.tagManager);
         }
         holders.resize(group.instanceNumbers.size());
-        for (auto holder = holders.rbegin(); holder != holders.rend(); ++holder) std::swap(group.tagManager, **holder);
+        for (auto holder = holders.rbegin(); holder != holders.rend(); ++holder)
+            std::swap(group.tagManager, **holder);
     }
     groups_.clear();
     for (const QRxSafeENTITY& copy : std::exchange(copies_, {})) {
@@ -115,7 +121,8 @@ void QRxInstanceBoolean::StartGroup(const qrx::InstanceBoolean_BodyPkt& first) {
 void QRxInstanceBoolean::Gather(qrx::InstanceBoolean_BodyPkt& instance) {
     qrx::InstanceBoolean_InputPkt& group = groups_.back();
     group.transforms.push_back(instance.transform);
-    group.importantFaces.insert(group.importantFaces.end(), instance.importantFaces.begin(), instance.importantFaces.end());
+    group.importantFaces.insert(group.importantFaces.end(), instance.importantFaces.begin(),
+                                instance.importantFaces.end());
     group.instanceNumbers.push_back(static_cast<std::uint32_t>(group.transforms.size()));
     group.applicationData.push_back(instance.applicationData);
     std::swap(group.tagManager, instance.tagManager);
@@ -151,8 +158,8 @@ void QRxInstanceBoolean::DeleteZIDAnnotation() {
     SetTagManager(nullptr);
 }
 
-bool QRxInstanceBoolean::ComputeBoolean(ObeRef<QRxPartition> partition, QRxBODY& target, qrx::Bool_type type, bool sections,
-                                        bool unused, bool combineFaces) {
+bool QRxInstanceBoolean::ComputeBoolean(ObeRef<QRxPartition> partition, QRxBODY& target, qrx::Bool_type type,
+                                        bool sections, bool unused, bool combineFaces) {
     partition_ = partition;
     const QRxSetActivePartition scope(partition_);
     if (BuildInstances() == 0) return false;
@@ -164,7 +171,8 @@ bool QRxInstanceBoolean::ComputeBoolean(ObeRef<QRxPartition> partition, QRxBODY&
             const QRxAnnoScopeCtrl annotation(this, GetTagManager());
             if (GetTagManager()) GetTagManager()->ResetAttribTagCallbacks();
             std::vector<qrx::InstanceBoolean_OutputPkt> results;
-            qrx::compute_instance_boolean(partition_, group, target, type, sections, unused, results, combineFaces);
+            qrx::compute_instance_boolean(partition_, group, target, type, sections, unused, results,
+                                          combineFaces);
             if (application_) application_->GroupResults(results);
             HandOverAnnotatedEntities();
         }

@@ -50,12 +50,12 @@ struct InstanceBoolean_OutputPkt {
     void* target = nullptr;
 };
 
-/// Combines the instances of one group with `target`, and appends their results. With `sections`, a sheet group
-/// divides the target's material. `combineFaces` merges faces of both that lie on one surface. False where nothing
-/// was done.
-bool compute_instance_boolean(ObeRef<QRxPartition> partition, InstanceBoolean_InputPkt& group, QRxBODY& target,
-                              Bool_type type, bool sections, bool unused, std::vector<InstanceBoolean_OutputPkt>& results,
-                              bool combineFaces);
+/// Combines the instances of one group with `target`, and appends their results. With `sections`, a sheet
+/// group divides the target's material. `combineFaces` merges faces of both that lie on one surface. False
+/// where nothing was done.
+bool compute_instance_boolean(ObeRef<QRxPartition> partition, InstanceBoolean_InputPkt& group,
+                              QRxBODY& target, Bool_type type, bool sections, bool unused,
+                              std::vector<InstanceBoolean_OutputPkt>& results, bool combineFaces);
 
 /// An entity with this mark is never joined with its neighbours. Null entities are passed over.
 HuxResult set_no_combine_attrib(const ObeVector<QRxENTITY>& entities, const bool& value);
@@ -81,11 +81,13 @@ public:
 
 /// Combines many placed instances of a few bodies with one target. The bodies stay as they are.
 ///
-/// The operation owns the tag managers of its instances. Each group is annotated through that of its last one.
+/// The operation owns the tag managers of its instances. Each group is annotated through that of its last
+/// one.
 class QRxInstanceBoolean : public QRxShape {
 public:
     /// `application` may be null.
-    explicit QRxInstanceBoolean(QRxInstanceBooleanApplicationInterface* application) : application_(application) {}
+    explicit QRxInstanceBoolean(QRxInstanceBooleanApplicationInterface* application)
+        : application_(application) {}
     ~QRxInstanceBoolean() override;
 
     void AddInstance(std::int32_t groupId, QRxBODY& body, bool sheet, GqGeMatrix3d& transform,
@@ -94,12 +96,13 @@ public:
     /// The operation keeps these, and does not read them.
     void AddImportantFaces(ObeVector<QRxFACE> faces);
 
-    /// Gathers the instances into groups, in the order of their first members, and returns how many there are.
+    /// Gathers the instances into groups, in the order of their first members, and returns how many there
+    /// are.
     std::uint64_t BuildInstances();
-    /// Builds the groups and runs each as `qrx::compute_instance_boolean` does. False only without instances: a
-    /// group that fails is told by its empty results.
-    bool ComputeBoolean(ObeRef<QRxPartition> partition, QRxBODY& target, qrx::Bool_type type, bool sections, bool unused,
-                        bool combineFaces);
+    /// Builds the groups and runs each as `qrx::compute_instance_boolean` does. False only without instances:
+    /// a group that fails is told by its empty results.
+    bool ComputeBoolean(ObeRef<QRxPartition> partition, QRxBODY& target, qrx::Bool_type type, bool sections,
+                        bool unused, bool combineFaces);
     /// Appends nothing: the results reach the host through `GroupResults`.
     void GetResults(std::vector<qrx::InstanceBoolean_OutputPkt>& /*results*/) const {}
 

@@ -21,7 +21,8 @@ struct QRxMinimumRotationFrameSingleton::Record {
     std::int32_t version = -1;
 };
 
-QRxMinimumRotationFrameSingleton* QRxMinimumRotationFrameSingleton::m_pMinimumRotationFrameSingleton = nullptr;
+QRxMinimumRotationFrameSingleton* QRxMinimumRotationFrameSingleton::m_pMinimumRotationFrameSingleton =
+    nullptr;
 
 QRxMinimumRotationFrameSingleton* QRxMinimumRotationFrameSingleton::GetMinimumRotationFrameSingleton() {
     // Outside the transacted segments, so that an undo cannot bring back a record that was popped.
@@ -45,8 +46,9 @@ void QRxMinimumRotationFrameSingleton::SetFlip(bool flip) {
     if (IsMinimumRotationFrameInitialized()) records_.back()->flip = flip;
 }
 
-void QRxMinimumRotationFrameSingleton::InitializeMinimumRotationFrame(const ObeVector<GqGeCurve3d*>& curves, bool flip,
-                                                                      double startDistance, std::int32_t version) {
+void QRxMinimumRotationFrameSingleton::InitializeMinimumRotationFrame(const ObeVector<GqGeCurve3d*>& curves,
+                                                                      bool flip, double startDistance,
+                                                                      std::int32_t version) {
     if (records_.empty()) return;
     Record& record = *records_.back() = {.flip = flip, .version = version};
     if (!std::isfinite(startDistance)) return;
@@ -54,10 +56,13 @@ void QRxMinimumRotationFrameSingleton::InitializeMinimumRotationFrame(const ObeV
     if (record.path) record.start = record.path->frameAt(startDistance, flip);
 }
 
-void QRxMinimumRotationFrameSingleton::InitializeMinimumRotationFrame(const QRxCOEDGE& coedge, ObeSegment* segment,
-                                                                      bool flip, double startDistance, std::int32_t version) {
+void QRxMinimumRotationFrameSingleton::InitializeMinimumRotationFrame(const QRxCOEDGE& coedge,
+                                                                      ObeSegment* segment, bool flip,
+                                                                      double startDistance,
+                                                                      std::int32_t version) {
     if (records_.empty()) return;
-    std::unique_ptr<GqGeCurve3d> curve = qrx::make_curve3d(qrx::get_edge(coedge), segment, /*native=*/true, /*unbounded=*/false);
+    std::unique_ptr<GqGeCurve3d> curve =
+        qrx::make_curve3d(qrx::get_edge(coedge), segment, /*native=*/true, /*unbounded=*/false);
     if (curve && qrx::is_ReverseCoedge(coedge)) curve->reverseParam();
     InitializeMinimumRotationFrame({curve.get()}, flip, startDistance, version);
     records_.back()->owned.push_back(std::move(curve));
@@ -75,30 +80,38 @@ void QRxMinimumRotationFrameSingleton::InitializeFromLoop(ObeRef<Loop> loop, Obe
     for (GqGeCurve3d* curve : curves) records_.back()->owned.emplace_back(curve);
 }
 
-void QRxMinimumRotationFrameSingleton::InitializeMinimumRotationFrame(ObeRef<PLxLoop3> loop, ObeSegment* segment, bool flip,
-                                                                      double startDistance, std::int32_t version) {
+void QRxMinimumRotationFrameSingleton::InitializeMinimumRotationFrame(ObeRef<PLxLoop3> loop,
+                                                                      ObeSegment* segment, bool flip,
+                                                                      double startDistance,
+                                                                      std::int32_t version) {
     InitializeFromLoop(loop, segment, flip, startDistance, version);
 }
 
-void QRxMinimumRotationFrameSingleton::InitializeMinimumRotationFrame(ObeRef<PLxLoop> loop, ObeSegment* segment, bool flip,
-                                                                      double startDistance, std::int32_t version) {
+void QRxMinimumRotationFrameSingleton::InitializeMinimumRotationFrame(ObeRef<PLxLoop> loop,
+                                                                      ObeSegment* segment, bool flip,
+                                                                      double startDistance,
+                                                                      std::int32_t version) {
     InitializeFromLoop(loop, segment, flip, startDistance, version);
 }
 
-void QRxMinimumRotationFrameSingleton::EvaluateMinimumRotationFrame(double distance, GqGeMatrix3d& transform) const {
+void QRxMinimumRotationFrameSingleton::EvaluateMinimumRotationFrame(double distance,
+                                                                    GqGeMatrix3d& transform) const {
     if (!IsMinimumRotationFrameInitialized() || !std::isfinite(distance)) return;
     const Record& record = *records_.back();
     transform = record.start.motionTo(record.path->extendedFrameAt(distance, record.flip));
 }
 
-bool QRxMinimumRotationFrameSingleton::GetProfileOrientationAtParam(GqGeCurve3d* curve, const GqGeVector3d& profile,
-                                                                    const GqGeVector3d& across, std::int32_t count, double* params, bool flip,
-                                                                    ObeRef<QRxScratchPartitionBase> partition, ObeVector<GqGeVector3d>& orientations) {
+bool QRxMinimumRotationFrameSingleton::GetProfileOrientationAtParam(
+    GqGeCurve3d* curve, const GqGeVector3d& profile, const GqGeVector3d& across, std::int32_t count,
+    double* params, bool flip, ObeRef<QRxScratchPartitionBase> partition,
+    ObeVector<GqGeVector3d>& orientations) {
     if (records_.empty()) return false;
     records_.back()->flip = flip;
-    if (!profile.isPerpendicularTo(across, {VEK::resabs, VEK::resabs}) || (count > 0 && !params)) return false;
+    if (!profile.isPerpendicularTo(across, {VEK::resabs, VEK::resabs}) || (count > 0 && !params))
+        return false;
     HuxResultMessageParent messages;
-    const std::unique_ptr<qrx::FramedPath> path = qrx::FramedPath::along({curve}, partition, records_.back()->version);
+    const std::unique_ptr<qrx::FramedPath> path =
+        qrx::FramedPath::along({curve}, partition, records_.back()->version);
     messages.AbortMessages();
     if (!path) return false;
 
@@ -110,13 +123,16 @@ bool QRxMinimumRotationFrameSingleton::GetProfileOrientationAtParam(GqGeCurve3d*
     return std::ssize(orientations) == count;
 }
 
-bool QRxMinimumRotationFrameSingleton::GetOffsetPath(const ObeVector<GqGeCurve3d*>& path, const GqGePoint3d& point, bool flip,
-                                                     ObeRef<QRxScratchPartitionBase> partition, ObeVector<GqGeCurve3d*>& offset) {
+bool QRxMinimumRotationFrameSingleton::GetOffsetPath(const ObeVector<GqGeCurve3d*>& path,
+                                                     const GqGePoint3d& point, bool flip,
+                                                     ObeRef<QRxScratchPartitionBase> partition,
+                                                     ObeVector<GqGeCurve3d*>& offset) {
     if (records_.empty()) return false;
     records_.back()->flip = flip;
     offset.clear();
     HuxResultMessageParent messages;
-    for (std::unique_ptr<GqGeCurve3d>& curve : qrx::offset_path(path, point, partition)) offset.push_back(curve.release());
+    for (std::unique_ptr<GqGeCurve3d>& curve : qrx::offset_path(path, point, partition))
+        offset.push_back(curve.release());
     messages.AbortMessages();
     return !offset.empty();
 }

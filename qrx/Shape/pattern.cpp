@@ -40,7 +40,8 @@ using Pattern_Faces_CB = PatternCallback<VEK_PATTERN_FACES_CB, &QRxPatternNaming
 
 }  // namespace
 
-QRxPattern::QRxPattern(std::unique_ptr<VEK::KAPI_PATTERN> operation, std::unique_ptr<VEK::pattern_callback> callback)
+QRxPattern::QRxPattern(std::unique_ptr<VEK::KAPI_PATTERN> operation,
+                       std::unique_ptr<VEK::pattern_callback> callback)
     : callback_(std::move(callback)), operation_(std::move(operation)) {}
 
 QRxPattern::~QRxPattern() = default;
@@ -52,26 +53,31 @@ bool QRxPattern::replace_pattern(Arguments&&... arguments) {
     return true;
 }
 
-bool QRxPattern::set_linear_pattern(int count1, const GqGeVector3d& step1, int count2, const GqGeVector3d& step2) {
+bool QRxPattern::set_linear_pattern(int count1, const GqGeVector3d& step1, int count2,
+                                    const GqGeVector3d& step2) {
     const VEK::vector first = to_kernel(step1), second = to_kernel(step2);
     return replace_pattern<kapi_linear_pattern>(count1, &first, count2, &second, 1, nullptr);
 }
 
-bool QRxPattern::set_linear_pattern(int count1, const GqGeVector3d& direction1, const double* spacings1, int count2,
-                                    const GqGeVector3d& direction2, const double* spacings2) {
+bool QRxPattern::set_linear_pattern(int count1, const GqGeVector3d& direction1, const double* spacings1,
+                                    int count2, const GqGeVector3d& direction2, const double* spacings2) {
     const VEK::unit_vector first = to_kernel_unit(direction1), second = to_kernel_unit(direction2);
-    return replace_pattern<kapi_linear_pattern>(count1, &first, spacings1, count2, &second, spacings2, 1, nullptr, nullptr);
+    return replace_pattern<kapi_linear_pattern>(count1, &first, spacings1, count2, &second, spacings2, 1,
+                                                nullptr, nullptr);
 }
 
-bool QRxPattern::set_circular_pattern(const GqGePoint3d& centre, const GqGeVector3d& axis, int count, double angle) {
+bool QRxPattern::set_circular_pattern(const GqGePoint3d& centre, const GqGeVector3d& axis, int count,
+                                      double angle) {
     return replace_pattern<kapi_elliptical_pattern>(to_kernel(centre), to_kernel_unit(axis), count, angle);
 }
 
-bool QRxPattern::set_circular_pattern(const GqGePoint3d& centre, const GqGeVector3d& axis, int count, const double* angles) {
+bool QRxPattern::set_circular_pattern(const GqGePoint3d& centre, const GqGeVector3d& axis, int count,
+                                      const double* angles) {
     return replace_pattern<kapi_elliptical_pattern>(to_kernel(centre), to_kernel_unit(axis), count, angles);
 }
 
-bool QRxPattern::set_triangular_pattern(int count1, const GqGeVector3d& step1, int count2, const GqGeVector3d& step2, bool trimmed) {
+bool QRxPattern::set_triangular_pattern(int count1, const GqGeVector3d& step1, int count2,
+                                        const GqGeVector3d& step2, bool trimmed) {
     const VEK::vector first = to_kernel(step1), second = to_kernel(step2);
     return replace_pattern<kapi_triangular_pattern>(count1, &first, count2, &second, trimmed);
 }
@@ -83,13 +89,15 @@ bool QRxPattern::set_general_pattern(int count, const GqGeMatrix3d* places) {
 }
 
 bool QRxPattern::set_mirror_pattern_legacy(const GqGePlane& plane) {
-    return replace_pattern<KAPI_LEGACY::kapi_mirror_pattern_legacy>(to_kernel(plane.pointOnPlane()), to_kernel(plane.normal()));
+    return replace_pattern<KAPI_LEGACY::kapi_mirror_pattern_legacy>(to_kernel(plane.pointOnPlane()),
+                                                                    to_kernel(plane.normal()));
 }
 
 void QRxPattern::hand_over_pattern() { operation_->set_pattern(pattern_.get()).ignore(); }
 
 bool QRxPattern::suppress(const std::vector<std::uint32_t>& occurrences) {
-    for (std::uint32_t occurrence : occurrences) operation_->suppress_occurrence(static_cast<int>(occurrence), true).ignore();
+    for (std::uint32_t occurrence : occurrences)
+        operation_->suppress_occurrence(static_cast<int>(occurrence), true).ignore();
     return true;
 }
 
@@ -127,7 +135,9 @@ bool QRxPatternBody::set_tool_bodies(const ObeVector<QRxBODY>& tools, const std:
     return operation().set_tool_bodies(xqrx::GetPointers(tools), static_cast<int>(seed)).ok();
 }
 
-bool QRxPatternBody::get_blank_modified(bool& modified) { return operation().get_blank_modified(modified).ok(); }
+bool QRxPatternBody::get_blank_modified(bool& modified) {
+    return operation().get_blank_modified(modified).ok();
+}
 
 QRxPatternFaceSet::QRxPatternFaceSet()
     : QRxPattern(std::make_unique<KAPI_PATTERN_FACES>(), std::make_unique<Pattern_Faces_CB>(this)) {
@@ -140,7 +150,8 @@ bool QRxPatternFaceSet::set_tool_faces(const ObeVector<QRxFACE>& faces, const st
     if (faces.empty()) return false;
     anchor_ = faces.front();
     ENTITY* owner = nullptr;
-    return KAPI_QUERY::get_owner(xqrx::GetPointer(anchor_), owner).ok() && operation().set_blank(owner).ok() &&
+    return KAPI_QUERY::get_owner(xqrx::GetPointer(anchor_), owner).ok() &&
+           operation().set_blank(owner).ok() &&
            operation().set_tool_faces(owner, xqrx::GetPointers(faces), static_cast<int>(seed)).ok();
 }
 

@@ -19,7 +19,8 @@ class pattern_callback;
 struct pattern_entity;
 }  // namespace VEK
 
-/// The host's naming object. It is shown the entities of each occurrence before they are combined with the blank.
+/// The host's naming object. It is shown the entities of each occurrence before they are combined with the
+/// blank.
 class QRxPatternNaming {
 public:
     virtual ~QRxPatternNaming() = default;
@@ -27,8 +28,8 @@ public:
     virtual void NameFaceOccurrence(const VEK::pattern_entity* entities, int count) = 0;
 };
 
-/// Repeats tools of a blank body at the places of a pattern. The newest pattern counts. Setters answer whether
-/// they took their input; a pattern with bad numbers fails at `compute`.
+/// Repeats tools of a blank body at the places of a pattern. The newest pattern counts. Setters answer
+/// whether they took their input; a pattern with bad numbers fails at `compute`.
 class QRxPattern {
 public:
     QRxPattern(const QRxPattern&) = delete;
@@ -46,9 +47,11 @@ public:
                             const GqGeVector3d& direction2, const double* spacings2);
     /// `angle` lies between neighbours; a full turn spreads them evenly over the circle.
     bool set_circular_pattern(const GqGePoint3d& centre, const GqGeVector3d& axis, int count, double angle);
-    bool set_circular_pattern(const GqGePoint3d& centre, const GqGeVector3d& axis, int count, const double* angles);
+    bool set_circular_pattern(const GqGePoint3d& centre, const GqGeVector3d& axis, int count,
+                              const double* angles);
     /// Every second row is shifted by half of `step1`, and with `trimmed` is one shorter.
-    bool set_triangular_pattern(int count1, const GqGeVector3d& step1, int count2, const GqGeVector3d& step2, bool trimmed);
+    bool set_triangular_pattern(int count1, const GqGeVector3d& step1, int count2, const GqGeVector3d& step2,
+                                bool trimmed);
     bool set_general_pattern(int count, const GqGeMatrix3d* places);
     bool set_mirror_pattern_legacy(const GqGePlane& plane);
 
@@ -90,7 +93,9 @@ public:
     QRxPatternBody();
 
     void set_pattern() override { hand_over_pattern(); }
-    bool set_suppressed_occurrences(const std::vector<std::uint32_t>& occurrences) override { return suppress(occurrences); }
+    bool set_suppressed_occurrences(const std::vector<std::uint32_t>& occurrences) override {
+        return suppress(occurrences);
+    }
 
     bool set_blank(const QRxBODY& blank);
     bool set_boolean_type(qrx::Bool_type type);
@@ -109,7 +114,9 @@ public:
     QRxPatternFaceSet();
 
     void set_pattern() override { hand_over_pattern(); }
-    bool set_suppressed_occurrences(const std::vector<std::uint32_t>& occurrences) override { return suppress(occurrences); }
+    bool set_suppressed_occurrences(const std::vector<std::uint32_t>& occurrences) override {
+        return suppress(occurrences);
+    }
 
     /// `seed` is the occurrence at which the faces lie.
     bool set_tool_faces(const ObeVector<QRxFACE>& faces, const std::uint32_t& seed);

@@ -5,14 +5,14 @@
 #include "platform/vek/model/entityList.h"
 #include "platform/vek/model/topology.h"
 #include "qrx/Shape/annoScope.h"
+#include "qrx/construction/assembly.h"
 #include "qrx/construction/detail/sweepCalls.h"
 #include "qrx/construction/errorMaps.h"
-#include "qrx/construction/primitives.h"
 #include "qrx/queries/conversions.h"
 #include "qrx/queries/definitions.h"
-#include "qrx/session/handleLists.h"
 #include "qrx/queries/predicates.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/handleLists.h"
 
 namespace {
 
@@ -33,27 +33,51 @@ QRxSweep::QRxSweep(QRxTagManager* tagManager, std::uint32_t interfaceType)
     if (UsesInterface(QRxTagManager::kAnnotationAgent)) SetAnnoAgent(nullptr, kSweepAgent);
 }
 
-QRxSweep::QRxSweep(const QRxENTITY& profile, const QRxBODY& path, ObeRef<QRxPartition> partition, double draftAngle,
-                   double twistAngle, bool surface, QRxTagManager* tagManager, bool needRail, const QRxBODY& rail,
-                   bool xScale, bool yScale, bool sweepParallel, bool normalToSurface, ObeVector<QRxFACE>* normalFaces,
-                   bool normalWorkplane, const GqGeVector3d& workplaneNormal, bool needTwist,
-                   ObeVector<GqGePoint3d>* twistPoints, ObeVector<GqGeVector3d>* twistDirs, std::uint32_t interfaceType)
-    : QRxShape(tagManager), profile_(profile), path_(path), rail_(rail), draftAngle_(draftAngle), twistAngle_(twistAngle),
-      surface_(surface), needRail_(needRail), xScale_(xScale), yScale_(yScale), sweepParallel_(sweepParallel),
-      normalToSurface_(normalToSurface), normalWorkplane_(normalWorkplane), needTwist_(needTwist),
-      normalFaces_(normalToSurface ? normalFaces : nullptr), workplaneNormal_(workplaneNormal),
-      twistPoints_(needTwist ? twistPoints : nullptr), twistDirs_(needTwist ? twistDirs : nullptr), partition_(partition),
+QRxSweep::QRxSweep(const QRxENTITY& profile, const QRxBODY& path, ObeRef<QRxPartition> partition,
+                   double draftAngle, double twistAngle, bool surface, QRxTagManager* tagManager,
+                   bool needRail, const QRxBODY& rail, bool xScale, bool yScale, bool sweepParallel,
+                   bool normalToSurface, ObeVector<QRxFACE>* normalFaces, bool normalWorkplane,
+                   const GqGeVector3d& workplaneNormal, bool needTwist, ObeVector<GqGePoint3d>* twistPoints,
+                   ObeVector<GqGeVector3d>* twistDirs, std::uint32_t interfaceType)
+    : QRxShape(tagManager),
+      profile_(profile),
+      path_(path),
+      rail_(rail),
+      draftAngle_(draftAngle),
+      twistAngle_(twistAngle),
+      surface_(surface),
+      needRail_(needRail),
+      xScale_(xScale),
+      yScale_(yScale),
+      sweepParallel_(sweepParallel),
+      normalToSurface_(normalToSurface),
+      normalWorkplane_(normalWorkplane),
+      needTwist_(needTwist),
+      normalFaces_(normalToSurface ? normalFaces : nullptr),
+      workplaneNormal_(workplaneNormal),
+      twistPoints_(needTwist ? twistPoints : nullptr),
+      twistDirs_(needTwist ? twistDirs : nullptr),
+      partition_(partition),
       interfaceType_(interfaceType) {
     if (UsesInterface(QRxTagManager::kAnnotationAgent)) SetAnnoAgent(nullptr, kSweepAgent);
 }
 
-QRxSweep::QRxSweep(const QRxBODY& tool, const QRxBODY& path, ObeRef<QRxPartition> partition, bool /*keepTool*/,
-                   bool sweepParallel, double twistAngle, const GqGePoint3d& twistPoint, const GqGeVector3d& twistAxis,
-                   const GqGeVector3d& orientation, ObeVector<QRxBODY> blanks, qrx::Bool_type booleanType,
-                   QRxTagManager* tagManager, std::uint32_t interfaceType)
-    : QRxShape(tagManager), tool_(tool), path_(path), twistAngle_(twistAngle), sweepParallel_(sweepParallel),
-      twistPoint_(twistPoint), twistAxis_(twistAxis), orientation_(orientation), blanks_(std::move(blanks)),
-      booleanType_(booleanType), partition_(partition), interfaceType_(interfaceType) {}
+QRxSweep::QRxSweep(const QRxBODY& tool, const QRxBODY& path, ObeRef<QRxPartition> partition,
+                   bool /*keepTool*/, bool sweepParallel, double twistAngle, const GqGePoint3d& twistPoint,
+                   const GqGeVector3d& twistAxis, const GqGeVector3d& orientation, ObeVector<QRxBODY> blanks,
+                   qrx::Bool_type booleanType, QRxTagManager* tagManager, std::uint32_t interfaceType)
+    : QRxShape(tagManager),
+      tool_(tool),
+      path_(path),
+      twistAngle_(twistAngle),
+      sweepParallel_(sweepParallel),
+      twistPoint_(twistPoint),
+      twistAxis_(twistAxis),
+      orientation_(orientation),
+      blanks_(std::move(blanks)),
+      booleanType_(booleanType),
+      partition_(partition),
+      interfaceType_(interfaceType) {}
 
 QRxSweep::~QRxSweep() { DestroyAnnoAgent(); }
 
@@ -64,7 +88,8 @@ HuxResult QRxSweep::compute() {
 
 std::optional<GqGeVector3d> QRxSweep::fixedNormal() const {
     if (normalWorkplane_) return workplaneNormal_;
-    if (normalFaces_->size() == 1 && qrx::is_PlanarFace(normalFaces_->front())) return qrx::plane_normal(normalFaces_->front());
+    if (normalFaces_->size() == 1 && qrx::is_PlanarFace(normalFaces_->front()))
+        return qrx::plane_normal(normalFaces_->front());
     return std::nullopt;
 }
 
@@ -101,7 +126,8 @@ HuxResult QRxSweep::sweepWithLegacyCalls(const Keyframes& frames) {
         if (swept_.IsNULL()) return kMissingInput;
     }
     HUX_RETURN_UNLESS_OK(sweepLegacyKind(frames));
-    return qrx::result_from_sweep_outcome(KAPI_CLEAN_TOPOLOGY::clean(xqrx::GetPointer(swept_)), qrx::kPathSweep);
+    return qrx::result_from_sweep_outcome(KAPI_CLEAN_TOPOLOGY::clean(xqrx::GetPointer(swept_)),
+                                          qrx::kPathSweep);
 }
 
 HuxResult QRxSweep::sweepLegacyKind(const Keyframes& frames) {
@@ -119,14 +145,16 @@ HuxResult QRxSweep::sweepLegacyKind(const Keyframes& frames) {
         if (lacksNormalFaces()) return kMissingInput;
         const std::optional<GqGeVector3d> normal = fixedNormal();
         result = normal ? qrx::plane_normal_sweep(profile, path, qrx::to_kernel_unit(*normal), options, body)
-                        : qrx::surface_normal_sweep(profile, path, ENTITY_LIST(xqrx::GetPointers(*normalFaces_)), options, body);
+                        : qrx::surface_normal_sweep(
+                              profile, path, ENTITY_LIST(xqrx::GetPointers(*normalFaces_)), options, body);
     } else {
         if (!sweepParallel_ && !qrx::is_valid_draft_angle(draftAngle_)) return kDraftTooSteep;
         if (lacksTwists()) return kMissingInput;
         options.set_do_rigid_sweep(sweepParallel_);
         options.set_draft_angle(sweepParallel_ ? 0 : draftAngle_);
         options.set_twist_angle(twistAngle_);
-        options.set_framed_rail(path, frames.count(), frames.positions.data(), frames.directions.data()).ignore();
+        options.set_framed_rail(path, frames.count(), frames.positions.data(), frames.directions.data())
+            .ignore();
         result = qrx::perpendicular_sweep(profile, path, options, body);
     }
     if (body) swept_ = xqrx::MakeCurrency(body);
@@ -213,7 +241,8 @@ HuxResult QRxSweep::sweepSolid() {
         sweep.set_orientation_perpendicular().ignore();
     }
     if (std::abs(twistAngle_) >= VEK::get_resabs()) {
-        sweep.set_tool_twist(twistAngle_, qrx::to_kernel_unit(twistAxis_), qrx::to_kernel(twistPoint_)).ignore();
+        sweep.set_tool_twist(twistAngle_, qrx::to_kernel_unit(twistAxis_), qrx::to_kernel(twistPoint_))
+            .ignore();
     }
     sweep.set_blank_bodies(xqrx::GetPointers(blanks_), qrx::to_kernel_bool_type(booleanType_)).ignore();
     BODY* body = nullptr;

@@ -16,10 +16,10 @@
 #include "qrx/construction/geometryValues.h"
 #include "qrx/construction/kernelGeometry.h"
 #include "qrx/queries/conversions.h"
-#include "qrx/session/handleLists.h"
 #include "qrx/queries/predicates.h"
 #include "qrx/queries/results.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/handleLists.h"
 #include "qrx/session/historyGuards.h"
 
 namespace qrx {
@@ -33,7 +33,8 @@ OwnedCurve kernel_curve(const GqGeCurve3d* curve) { return OwnedCurve(xqrx::GetP
 
 /// The coedge's curve, running as the coedge does.
 OwnedCurve kernel_curve(const COEDGE* coedge, ObeSegment* segment, bool native) {
-    OwnedCurve curve = kernel_curve(make_curve3d(xqrx::MakeCurrency(coedge->edge()), segment, native, false).get());
+    OwnedCurve curve =
+        kernel_curve(make_curve3d(xqrx::MakeCurrency(coedge->edge()), segment, native, false).get());
     if (curve && coedge->reversed()) curve->negate();
     return curve;
 }
@@ -47,11 +48,12 @@ HuxResult making(QRxBODY& wire, Make make) {
     return result_from_outcome(made);
 }
 
-HuxResult build(BODY* existing, bool closed, const std::vector<VEK::position>& points, const std::vector<OwnedCurve>& curves,
-                QRxBODY& wire) {
+HuxResult build(BODY* existing, bool closed, const std::vector<VEK::position>& points,
+                const std::vector<OwnedCurve>& curves, QRxBODY& wire) {
     std::vector<const VEK::curve*> slots;
     for (const OwnedCurve& curve : curves) slots.push_back(curve.get());
-    return making(wire, [&](BODY*& body) { return KAPI_LEGACY::build_wire(existing, closed, points, slots, body); });
+    return making(
+        wire, [&](BODY*& body) { return KAPI_LEGACY::build_wire(existing, closed, points, slots, body); });
 }
 
 std::vector<VEK::position> positions_of(const ObeVector<GqGePoint3d>& points) {
@@ -61,7 +63,8 @@ std::vector<VEK::position> positions_of(const ObeVector<GqGePoint3d>& points) {
 }
 
 bool all_alive(const ObeVector<QRxCOEDGE>& coedges) {
-    return std::all_of(coedges.begin(), coedges.end(), [](const QRxCOEDGE& coedge) { return QRxSafeENTITY(coedge).IsNotNULL(); });
+    return std::all_of(coedges.begin(), coedges.end(),
+                       [](const QRxCOEDGE& coedge) { return QRxSafeENTITY(coedge).IsNotNULL(); });
 }
 
 }  // namespace
@@ -69,7 +72,9 @@ bool all_alive(const ObeVector<QRxCOEDGE>& coedges) {
 HuxResult build_wire(const ObeVector<GqGePoint3d>& points, QRxBODY& wire, ObeRef<QRxPartition> target) {
     if (points.empty()) return {};
     const QRxSetActivePartition scope(target);
-    return making(wire, [&](BODY*& body) { return KAPI_CONSTRUCT::wire_from_points(nullptr, positions_of(points), body); });
+    return making(wire, [&](BODY*& body) {
+        return KAPI_CONSTRUCT::wire_from_points(nullptr, positions_of(points), body);
+    });
 }
 
 HuxResult build_wire(bool closed, const ObeVector<GqGePoint3d>& points, const ObeVector<GqGeCurve3d*>& curves,
@@ -110,7 +115,8 @@ HuxResult make_ewire(const ObeVector<QRxCOEDGE>& coedges, QRxBODY& wire, bool na
     for (const QRxCOEDGE& handle : coedges) {
         const COEDGE* coedge = xqrx::GetPointer(handle);
         points.push_back(coedge->start()->coords());
-        if (OwnedCurve curve = kernel_curve(coedge, Obe::TransientSegment(1), nativeCurves)) slots.push_back(std::move(curve));
+        if (OwnedCurve curve = kernel_curve(coedge, Obe::TransientSegment(Obe::eUntransacted), nativeCurves))
+            slots.push_back(std::move(curve));
     }
     points.resize(slots.size());
     return build(xqrx::GetPointer(wire), /*closed=*/true, points, slots, wire);
@@ -121,7 +127,9 @@ HuxResult make_ewire(const ObeVector<QRxEDGE>& edges, QRxBODY& wire, ObeRef<QRxP
     const QRxSetActivePartition scope(target);
     std::vector<EDGE*> pointers = xqrx::GetPointers(edges);
     std::erase(pointers, nullptr);
-    return making(wire, [&](BODY*& body) { return KAPI_CONSTRUCT::wire_from_edges(pointers, body, /*copy_edges=*/false); });
+    return making(wire, [&](BODY*& body) {
+        return KAPI_CONSTRUCT::wire_from_edges(pointers, body, /*copy_edges=*/false);
+    });
 }
 
 HuxResult make_wire_from_edges(const ObeVector<QRxEDGE>& edges, QRxBODY& wire, ObeRef<QRxPartition> target) {
@@ -131,7 +139,8 @@ HuxResult make_wire_from_edges(const ObeVector<QRxEDGE>& edges, QRxBODY& wire, O
     return making(wire, [&](BODY*& body) { return maker.make_wire(body); });
 }
 
-HuxResult make_wire_from_crvs(const ObeVector<GqGeCurve3d*>& curves, QRxBODY& wire, ObeRef<QRxPartition> target) {
+HuxResult make_wire_from_crvs(const ObeVector<GqGeCurve3d*>& curves, QRxBODY& wire,
+                              ObeRef<QRxPartition> target) {
     const QRxSetActivePartition scope(target);
     std::vector<EDGE*> edges;
     outcome made;
@@ -157,7 +166,8 @@ HuxResult unite_wires(QRxBODY first, QRxBODY second) {
 
 bool is_closed_wire(const QRxBODY& body) {
     VEK::vek_array<WIRE*> wires;
-    return KAPI_QUERY::get_wires(xqrx::GetPointer(body), wires).ok() && !wires.empty() && wires[0]->is_closed();
+    return KAPI_QUERY::get_wires(xqrx::GetPointer(body), wires).ok() && !wires.empty() &&
+           wires[0]->is_closed();
 }
 
 bool is_wire_closed(WIRE* wire) { return wire && wire->is_closed(); }
@@ -167,24 +177,29 @@ bool is_wire_self_intersecting(const QRxBODY& body) {
     const QRxSetActivePartition scope(body);
     KAPI_CHECK_ENTITY check(xqrx::GetPointer(body));
     check.set_checks_to_do({KAPI_CHECK_ENTITY::Check::kWireIntersections});
-    return check.compute().ok() && std::any_of(check.problems().begin(), check.problems().end(), [](const auto& problem) {
-        return problem.id == VEK::ProblemId::kWireEdgesCross || problem.id == VEK::ProblemId::kWireEdgesOverlap;
-    });
+    return check.compute().ok() &&
+           std::any_of(check.problems().begin(), check.problems().end(), [](const auto& problem) {
+               return problem.id == VEK::ProblemId::kWireEdgesCross ||
+                      problem.id == VEK::ProblemId::kWireEdgesOverlap;
+           });
 }
 
 bool get_chained_open_edges(const QRxEDGE& edge, ObeVector<QRxEDGE>& chain) {
     ENTITY_LIST boundary;
-    const outcome found = KAPI_QUERY::get_nonmanifold_boundary(xqrx::GetPointer(edge), boundary, /*wire_edges=*/false,
-                                                               /*sheet_edges=*/true, /*in_walking_order=*/true);
+    const outcome found =
+        KAPI_QUERY::get_nonmanifold_boundary(xqrx::GetPointer(edge), boundary, /*wire_edges=*/false,
+                                             /*sheet_edges=*/true, /*in_walking_order=*/true);
     if (!found.ok() || boundary.empty()) return false;
-    for (int i = boundary.count(); i > 0; --i) chain.emplace_back(xqrx::MakeCurrency(boundary[i % boundary.count()]));
+    for (int i = boundary.count(); i > 0; --i)
+        chain.emplace_back(xqrx::MakeCurrency(boundary[i % boundary.count()]));
     return true;
 }
 
 HuxResult cover_wires(QRxBODY body, QRxsurface surface, ObeVector<QRxFACE>& faces) {
     const QRxSetActivePartition scope(body);
     ENTITY_LIST made;
-    HUX_RETURN_UNLESS_OK(result_from_outcome(KAPI_LEGACY::cover_wires(xqrx::GetPointer(body), xqrx::GetPointer(surface), made)));
+    HUX_RETURN_UNLESS_OK(result_from_outcome(
+        KAPI_LEGACY::cover_wires(xqrx::GetPointer(body), xqrx::GetPointer(surface), made)));
     for (ENTITY* entity : made) {
         FACE* face = VEK::entity_cast<FACE>(entity);
         if (!face->equation()) return kCoverWithoutSurface;
@@ -196,7 +211,8 @@ HuxResult cover_wires(QRxBODY body, QRxsurface surface, ObeVector<QRxFACE>& face
 HuxResult cover_sheet(QRxBODY sheet, QRxsurface surface, ObeVector<QRxFACE>& faces) {
     const QRxSetActivePartition scope(sheet);
     ENTITY_LIST made;
-    HUX_RETURN_UNLESS_OK(result_from_outcome(KAPI_LEGACY::cover_sheet(xqrx::GetPointer(sheet), xqrx::GetPointer(surface), made)));
+    HUX_RETURN_UNLESS_OK(result_from_outcome(
+        KAPI_LEGACY::cover_sheet(xqrx::GetPointer(sheet), xqrx::GetPointer(surface), made)));
     for (ENTITY* face : made) faces.emplace_back(xqrx::MakeCurrency(face));
     return {};
 }

@@ -21,7 +21,8 @@ std::vector<FACE*> faces_that_count(const BODY* instance, const ENTITY_LIST* lis
     for (const ENTITY* face : *listed) {
         require_alive(face);
         const std::size_t place = ENTITY_LIST(faces_of(top_owner(face))).lookup(face);
-        if (place < all.size() && std::find(counted.begin(), counted.end(), all[place]) == counted.end()) counted.push_back(all[place]);
+        if (place < all.size() && std::find(counted.begin(), counted.end(), all[place]) == counted.end())
+            counted.push_back(all[place]);
     }
     return counted;
 }
@@ -29,7 +30,8 @@ std::vector<FACE*> faces_that_count(const BODY* instance, const ENTITY_LIST* lis
 ops::BooleanKind kind_of(BOOL_TYPE type, bool non_regular) {
     constexpr int kFirstNonRegular = static_cast<int>(BOOL_TYPE::kNonRegularUnion);
     const int kind = static_cast<int>(type);
-    return static_cast<ops::BooleanKind>(non_regular && kind < kFirstNonRegular ? kind + kFirstNonRegular : kind);
+    return static_cast<ops::BooleanKind>(non_regular && kind < kFirstNonRegular ? kind + kFirstNonRegular
+                                                                                : kind);
 }
 
 }  // namespace
@@ -59,7 +61,8 @@ outcome KAPI_DRAWING_BOOLEAN::compute_sections(const drawing_manager_input_data&
         boolean.finish();
         kill_tree(input.tool);
         for (std::size_t i = 0; i < results.size(); ++i) {
-            results[i].faces_left = static_cast<std::int32_t>(std::count_if(counted[i].begin(), counted[i].end(), std::mem_fn(&FACE::alive)));
+            results[i].faces_left = static_cast<std::int32_t>(
+                std::count_if(counted[i].begin(), counted[i].end(), std::mem_fn(&FACE::alive)));
         }
         results_ = std::move(results);
     });

@@ -35,8 +35,9 @@ public:
     /// Whether faces of an instance and of the blank that lie on one surface are merged.
     outcome set_allow_combine_tool_and_blank_faces(bool allow);
 
-    /// The tool ends, on success. `faces` may be null; each is a face of the tool, or of a body of which the tool
-    /// is a copy. With `as_sections` the tool's sheets divide the blank's material instead of leaving it whole.
+    /// The tool ends, on success. `faces` may be null; each is a face of the tool, or of a body of which the
+    /// tool is a copy. With `as_sections` the tool's sheets divide the blank's material instead of leaving it
+    /// whole.
     outcome compute_sections(const drawing_manager_input_data& input, BODY* blank, const ENTITY_LIST* faces,
                              BOOL_TYPE type, bool as_sections);
 

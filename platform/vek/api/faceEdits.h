@@ -55,7 +55,7 @@ private:
 
 namespace KAPI_HEAL {
 
-/// Gives each face and edge whose spline is exactly analytic that equation instead.
+/// Gives each face and edge whose spline is analytic, within a tenth of `resfit`, that equation instead.
 outcome simplify(BODY* body);
 
 }  // namespace KAPI_HEAL

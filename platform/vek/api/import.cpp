@@ -35,11 +35,13 @@ public:
             EDGE* made = entity_for<EDGE>(edge);
             WIRE* wire = create<WIRE>();
             shell->add_wire(wire);
-            if (made) expect(KAPI_BREP::add_edges_to_wire(wire, {&made, 1}), ImportResult::Kind::kInvalidBody);
+            if (made)
+                expect(KAPI_BREP::add_edges_to_wire(wire, {&made, 1}), ImportResult::Kind::kInvalidBody);
         }
         if (made_.empty()) expect(outcome(error::kBadArgument), ImportResult::Kind::kMissingData);
         if (converter_.findings_.empty()) {
-            expect(KAPI_BREP::post_process(body, converter_.settings_.fit_tolerances, /*orient=*/false), ImportResult::Kind::kInvalidBody);
+            expect(KAPI_BREP::post_process(body, converter_.settings_.fit_tolerances, /*orient=*/false),
+                   ImportResult::Kind::kInvalidBody);
         }
         if (!converter_.findings_.empty()) fail(converter_.findings_.front().error);
         return body;
@@ -56,7 +58,8 @@ private:
             expect(outcome(error::kNullInput), ImportResult::Kind::kMissingData);
             return nullptr;
         }
-        if (const auto known = made_.find(data); known != made_.end()) return static_cast<Entity*>(known->second);
+        if (const auto known = made_.find(data); known != made_.end())
+            return static_cast<Entity*>(known->second);
         Entity* entity = create<Entity>();
         made_[data] = entity;
         converter_.interfaces_.push_back(data);
@@ -74,7 +77,8 @@ private:
         if (!start || !end) return;
         expect(KAPI_BREP::set_vertices(edge, start, end), ImportResult::Kind::kInvalidBody);
         if (!data.Curve() && start == end) return;
-        expect(KAPI_BREP::set_curve(edge, data.Curve(), data.Reversed(), illegal_geometry::kAccept), ImportResult::Kind::kMissingGeometry);
+        expect(KAPI_BREP::set_curve(edge, data.Curve(), data.Reversed(), illegal_geometry::kAccept),
+               ImportResult::Kind::kMissingGeometry);
     }
 
     void fill(LOOP* loop, const LoopDataInterface& data) {
@@ -87,7 +91,8 @@ private:
     }
 
     void fill(FACE* face, const FaceDataInterface& data) {
-        expect(KAPI_BREP::set_surface(face, data.Surface(), data.Reversed(), illegal_geometry::kAccept), ImportResult::Kind::kMissingGeometry);
+        expect(KAPI_BREP::set_surface(face, data.Surface(), data.Reversed(), illegal_geometry::kAccept),
+               ImportResult::Kind::kMissingGeometry);
         face->set_sides(data.DoubleSided() ? Sides::kDoubleOutside : Sides::kSingle);
         for (LoopDataInterface* loop : data.Loops()) {
             if (LOOP* made = entity_for<LOOP>(loop)) face->add_loop(made);
@@ -114,11 +119,13 @@ ConverterToVEKEntity::errCode ConverterToVEKBody::Body(BODY*& body) {
     for (FACE* face : faces_of(body)) fresh.push_back({face});
     for (EDGE* edge : edges_of(body)) {
         fresh.push_back({edge});
-        if (edge->tolerance() > 0) findings_.push_back({ImportResult::Kind::kTolerantEdge, 0, edge, edge->tolerance()});
+        if (edge->tolerance() > 0)
+            findings_.push_back({ImportResult::Kind::kTolerantEdge, 0, edge, edge->tolerance()});
     }
     for (VERTEX* vertex : vertices_of(body)) {
         fresh.push_back({vertex});
-        if (vertex->tolerance() > 0) findings_.push_back({ImportResult::Kind::kTolerantVertex, 0, vertex, vertex->tolerance()});
+        if (vertex->tolerance() > 0)
+            findings_.push_back({ImportResult::Kind::kTolerantVertex, 0, vertex, vertex->tolerance()});
     }
     AnnotationRecord::note(fresh);
     return kOk;

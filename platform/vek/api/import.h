@@ -8,8 +8,8 @@
 #include "platform/vek/math/vector.h"
 #include "platform/vek/model/fwd.h"
 
-// The host describes a body through these interfaces, and the converter builds it. An entity that is used twice is
-// described by one object. Equations are lent, and copied.
+// The host describes a body through these interfaces, and the converter builds it. An entity that is used
+// twice is described by one object. Equations are lent, and copied.
 namespace VEK {
 
 class EntityDataInterface {
@@ -92,7 +92,8 @@ public:
     /// Appends.
     void GetErrorList(vek_array<ImportResult>& findings) const;
 
-    /// The objects that the host has handed out during the conversion, each once. They are the caller's to delete.
+    /// The objects that the host has handed out during the conversion, each once. They are the caller's to
+    /// delete.
     int NumDataInterfaces() const { return static_cast<int>(interfaces_.size()); }
     void GetDataInterfaces(int count, EntityDataInterface** interfaces) const;
 
@@ -104,7 +105,8 @@ protected:
 class ConverterToVEKBody final : public ConverterToVEKEntity {
 public:
     /// `data` stays the host's, and is not among the listed interfaces. `settings` may be null.
-    explicit ConverterToVEKBody(const BodyDataInterface* data, const Import::ImportSettings* settings = nullptr)
+    explicit ConverterToVEKBody(const BodyDataInterface* data,
+                                const Import::ImportSettings* settings = nullptr)
         : data_(data), settings_(settings ? *settings : Import::ImportSettings()) {}
 
     /// A new body in the default stream. A failure leaves nothing behind, and `body` as it was.

@@ -78,7 +78,7 @@ outcome KAPI_INTERSECT_TEST::ray_test(const position& start, const unit_vector& 
 
 outcome KAPI_LEGACY::intersect_edge_curves(const EDGE* first, const EDGE* second, bool overlap_ends,
                                            std::vector<position>& points, std::vector<double>& first_params,
-                                           std::vector<double>& second_params) {
+                                           std::vector<double>& second_params, double reach) {
     return api_call([&] {
         require_alive(first);
         require_alive(second);
@@ -86,7 +86,7 @@ outcome KAPI_LEGACY::intersect_edge_curves(const EDGE* first, const EDGE* second
         const std::unique_ptr<curve> b = ops::curve_of_edge(second, true);
         *a *= transform_of(first);
         *b *= transform_of(second);
-        const double tolerance = std::max({resabs, first->tolerance(), second->tolerance()});
+        const double tolerance = std::max({reach, first->tolerance(), second->tolerance()});
         for (const ops::CurveContact& contact :
              ops::intersect_curves({*a, a->param_range()}, {*b, b->param_range()}, tolerance)) {
             if (contact.bounds_overlap && !overlap_ends) continue;

@@ -83,10 +83,11 @@ outcome ray_test(const position& start, const unit_vector& direction, double rad
 namespace KAPI_LEGACY {
 
 /// Where two edges cross or touch, in order along the first, with the parameters of the edges. With
-/// `overlap_ends` a stretch that they share gives its two ends, and otherwise nothing.
+/// `overlap_ends` a stretch that they share gives its two ends, and otherwise nothing. Edges that come within
+/// `reach` touch.
 outcome intersect_edge_curves(const EDGE* first, const EDGE* second, bool overlap_ends,
                               std::vector<position>& points, std::vector<double>& first_params,
-                              std::vector<double>& second_params);
+                              std::vector<double>& second_params, double reach = resabs);
 
 /// The isolated points that three surfaces share.
 outcome intersect_three_surfaces(const surface* first, const surface* second, const surface* third,

@@ -22,10 +22,12 @@ protected:
     std::vector<transf> places_;
 };
 
-/// A grid of up to three directions, numbered fastest along the first. A direction with a count of 1 needs no data.
+/// A grid of up to three directions, numbered fastest along the first. A direction with a count of 1 needs no
+/// data.
 class kapi_linear_pattern final : public kapi_pattern {
 public:
-    kapi_linear_pattern(int count1, const vector* step1, int count2, const vector* step2, int count3, const vector* step3);
+    kapi_linear_pattern(int count1, const vector* step1, int count2, const vector* step2, int count3,
+                        const vector* step3);
     /// Each array has the `count - 1` distances from one occurrence to the next.
     kapi_linear_pattern(int count1, const unit_vector* direction1, const double* spacings1, int count2,
                         const unit_vector* direction2, const double* spacings2, int count3,
@@ -46,10 +48,12 @@ public:
     kapi_elliptical_pattern(const position& centre, const unit_vector& axis, int count, const double* angles);
 };
 
-/// Rows, of which every second one is shifted by half a step along the row, and with `trimmed` is one shorter.
+/// Rows, of which every second one is shifted by half a step along the row, and with `trimmed` is one
+/// shorter.
 class kapi_triangular_pattern final : public kapi_pattern {
 public:
-    kapi_triangular_pattern(int columns, const vector* column_step, int rows, const vector* row_step, bool trimmed);
+    kapi_triangular_pattern(int columns, const vector* column_step, int rows, const vector* row_step,
+                            bool trimmed);
 };
 
 class kapi_general_pattern final : public kapi_pattern {

@@ -17,7 +17,8 @@ namespace {
 std::vector<ENTITY*> nameable_entities_of(const BODY* body) {
     std::vector<ENTITY*> entities = entity_and_below(body);
     std::erase_if(entities, [](const ENTITY* entity) {
-        return entity->kind() != EntityKind::kFace && entity->kind() != EntityKind::kEdge && entity->kind() != EntityKind::kVertex;
+        return entity->kind() != EntityKind::kFace && entity->kind() != EntityKind::kEdge &&
+               entity->kind() != EntityKind::kVertex;
     });
     return entities;
 }
@@ -73,16 +74,19 @@ std::vector<int> KAPI_PATTERN::occurrences() const {
 void KAPI_PATTERN::add_occurrence(int occurrence, const std::function<void()>& add) const {
     const outcome added = api_call(add);
     if (added.ok()) return;
-    if (added.error_number() == error::kInterrupted || dynamic_cast<const Stopped*>(added.get_error_info().get())) check_outcome(added);
+    if (added.error_number() == error::kInterrupted ||
+        dynamic_cast<const Stopped*>(added.get_error_info().get()))
+        check_outcome(added);
     if (callback_) obey(callback_->occurrence_failed(occurrence));
 }
 
 BODY* KAPI_PATTERN::placed_copy(const Seed& seed, int occurrence) const {
-    ops::CopyMap copies;
+    ops::Copies copies;
     BODY* copy = ops::copy(seed.tool, {.map = &copies});
     ops::transform(copy, placement_.inverse() * pattern_->get_transf(seed_, occurrence) * placement_);
     std::vector<pattern_entity> entities;
-    for (const auto& [entity, original] : seed.originals) entities.push_back({original, copies.at(entity), occurrence});
+    for (const auto& [entity, original] : seed.originals)
+        entities.push_back({original, copies.at(entity), occurrence});
     if (callback_) obey(callback_->name_entities(entities.data(), static_cast<int>(entities.size())));
     return copy;
 }
@@ -116,9 +120,10 @@ outcome KAPI_PATTERN_BODIES::compute() {
         std::vector<Seed> seeds;
         for (BODY* tool : tools_) {
             require_alive(tool);
-            ops::CopyMap copies;
+            ops::Copies copies;
             Seed& seed = seeds.emplace_back(Seed{ops::copy(tool, {.map = &copies})});
-            for (ENTITY* entity : nameable_entities_of(tool)) seed.originals.emplace_back(copies.at(entity), entity);
+            for (ENTITY* entity : nameable_entities_of(tool))
+                seed.originals.emplace_back(copies.at(entity), entity);
         }
         ops::RepeatedBoolean boolean(blank_, static_cast<ops::BooleanKind>(type_));
         for (int occurrence : wanted) {
@@ -157,7 +162,9 @@ outcome KAPI_PATTERN_FACES::register_callback(VEK_PATTERN_FACES_CB* callback) {
 }
 
 outcome KAPI_PATTERN_FACES::check_facesets(faceset_check& result) const {
-    result = faces_.empty() ? kNoFaces : trial_call([&] { ops::feature_tools(faces_); }).ok() ? kValid : kCannotBeClosed;
+    result = faces_.empty()                                         ? kNoFaces
+             : trial_call([&] { ops::feature_tools(faces_); }).ok() ? kValid
+                                                                    : kCannotBeClosed;
     return {};
 }
 
@@ -176,7 +183,8 @@ outcome KAPI_PATTERN_FACES::compute() {
                 for (const ops::FeatureTool& tool : tools) {
                     const std::size_t lumps = blank_->lumps().size();
                     BODY* copy = placed_copy({tool.body, tool.originals}, occurrence);
-                    changed |= ops::boolean(blank_, copy, tool.adds ? ops::BooleanKind::Unite : ops::BooleanKind::Subtract);
+                    changed |= ops::boolean(blank_, copy,
+                                            tool.adds ? ops::BooleanKind::Unite : ops::BooleanKind::Subtract);
                     require(!tool.adds || blank_->lumps().size() <= lumps, error::kFailed);
                 }
                 require(changed, error::kFailed);

@@ -15,7 +15,8 @@ struct pattern_entity {
     int occurrence;
 };
 
-/// What a pattern tells its caller while it computes. A result other than 0 stops the pattern with that error.
+/// What a pattern tells its caller while it computes. A result other than 0 stops the pattern with that
+/// error.
 class pattern_callback {
 public:
     virtual ~pattern_callback() = default;
@@ -33,8 +34,8 @@ public:
     virtual int feature_tool_sheet(BODY* /*tool*/) { return 0; }
 };
 
-/// Repeats tools at the places of a pattern, and combines them with a blank in place. The pattern and the callback
-/// are borrowed.
+/// Repeats tools at the places of a pattern, and combines them with a blank in place. The pattern and the
+/// callback are borrowed.
 class KAPI_PATTERN : public KAPI {
 public:
     outcome set_blank(ENTITY* blank);

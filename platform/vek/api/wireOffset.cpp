@@ -1,5 +1,6 @@
 #include "platform/vek/api/wireOffset.h"
 
+#include "platform/vek/model/apiCall.h"
 #include "platform/vek/model/entity.h"
 #include "platform/vek/ops/wireOffset.h"
 
@@ -17,6 +18,10 @@ outcome KAPI_OFFSET_PLANAR_WIRE::compute(double distance, BODY*& offset) {
         require_alive(wire_);
         offset = ops::offset_wires(wire_, normal_, distance, closure_);
     });
+}
+
+outcome offset_face_boundaries(std::span<FACE* const> faces, double distance, BODY*& offset) {
+    return api_call([&] { offset = ops::offset_face_boundaries(faces, distance); });
 }
 
 }  // namespace VEK

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 
 #include "platform/vek/api/kapi.h"
 #include "platform/vek/math/vector.h"
@@ -37,6 +38,10 @@ private:
     std::optional<unit_vector> normal_;
     gap_closure closure_ = gap_closure::kArc;
 };
+
+/// A new wire body of the loops of flat faces, each offset on its own; a positive distance goes away from its
+/// face. Holes that close up are left out. `offset` is written only on success.
+outcome offset_face_boundaries(std::span<FACE* const> faces, double distance, BODY*& offset);
 
 }  // namespace VEK
 

@@ -182,7 +182,8 @@ engine::Result with_covers(const TopoDS_Shape& shape, const std::vector<Opening>
         const std::vector<EdgeChain> images = images_of(loops, copy.provenance);
         if (!on) {
             coverer.cover_freely(images);
-        } else if (const GeomAdaptor_Surface given(engine::to_engine(*on, extent_on(*on, loops))); given.GetType() == GeomAbs_Plane) {
+        } else if (const GeomAdaptor_Surface given(engine::to_engine(*on, extent_on(*on, loops)));
+                   given.GetType() == GeomAbs_Plane) {
             coverer.cover_in(given.Plane(), images);
         } else {
             coverer.cover_on(given.Surface(), images);
@@ -206,9 +207,12 @@ std::vector<Opening> openings_of(const std::vector<EdgeChain>& loops, const engi
                 if (is_round(face)) round.push_back(face->equation());
             }
         }
-        const bool one = !round.empty() && std::ranges::all_of(round, [&](const surface* each) { return same(each, round[0]); });
+        const bool one = !round.empty() && std::ranges::all_of(round, [&](const surface* each) {
+            return same(each, round[0]);
+        });
         const surface* on = one ? round[0] : nullptr;
-        auto opening = std::ranges::find_if(openings, [&](const Opening& known) { return same(known.on, on); });
+        auto opening =
+            std::ranges::find_if(openings, [&](const Opening& known) { return same(known.on, on); });
         if (opening == openings.end()) opening = openings.insert(opening, {{}, on});
         opening->loops.push_back(loop);
     }

@@ -26,8 +26,8 @@ struct Opening {
     const surface* on = nullptr;
 };
 
-/// `shape` together with faces over `openings`, whose loops are made of its edges and run as the new faces need
-/// them. The faces are generated from those edges. `shape` stays as it is.
+/// `shape` together with faces over `openings`, whose loops are made of its edges and run as the new faces
+/// need them. The faces are generated from those edges. `shape` stays as it is.
 engine::Result with_covers(const TopoDS_Shape& shape, const std::vector<Opening>& openings);
 
 /// Sorts loops of edges of the graph by the one surface on which the faces round them lie, if there is one.

@@ -30,9 +30,11 @@ struct Closed {
 /// Closes a set of faces, opening by opening, where each opening lies in one surface or in one plane.
 Closed capped(const TopoDS_Shape& feature, const engine::EntityIndex& index) {
     const std::vector<TopoDS_Face> own = engine::faces_in(feature);
-    const std::vector<Opening> openings = openings_of(open_boundaries_of(feature), index, [&](const FACE* face) {
-        return std::ranges::none_of(own, [&](const TopoDS_Face& piece) { return index.face(piece) == face; });
-    });
+    const std::vector<Opening> openings =
+        openings_of(open_boundaries_of(feature), index, [&](const FACE* face) {
+            return std::ranges::none_of(own,
+                                        [&](const TopoDS_Face& piece) { return index.face(piece) == face; });
+        });
     for (const auto& [loops, on] : openings) {
         for (const EdgeChain& loop : loops) require(on || common_plane({&loop, 1}));
     }
@@ -56,17 +58,21 @@ std::vector<Closed> by_healing(const TopoDS_Shape& feature, const BODY* body) {
     const engine::Result copy = engine::working_copy(engine::shape_of(body));
     BRepAlgoAPI_Defeaturing healing;
     healing.SetShape(copy.shape);
-    for (const TopoDS_Face& face : engine::faces_in(feature)) healing.AddFaceToRemove(copy.provenance.images(face).at(0));
+    for (const TopoDS_Face& face : engine::faces_in(feature))
+        healing.AddFaceToRemove(copy.provenance.images(face).at(0));
     healing.Build(engine::progress());
     require(healing.IsDone() && !healing.HasWarnings(), error::kFailed);
 
     std::vector<Closed> tools;
     for (const bool adds : {true, false}) {
-        BRepAlgoAPI_Cut difference(adds ? copy.shape : healing.Shape(), adds ? healing.Shape() : copy.shape, engine::progress());
+        BRepAlgoAPI_Cut difference(adds ? copy.shape : healing.Shape(), adds ? healing.Shape() : copy.shape,
+                                   engine::progress());
         require(difference.IsDone(), error::kFailed);
         if (!TopExp_Explorer(difference.Shape(), TopAbs_SOLID).More()) continue;
         engine::check(difference.Shape(), error::kInvalidResult);
-        tools.push_back({{difference.Shape(), copy.provenance.then(engine::Provenance::of(difference, copy.shape))}, adds});
+        tools.push_back(
+            {{difference.Shape(), copy.provenance.then(engine::Provenance::of(difference, copy.shape))},
+             adds});
     }
     require(!tools.empty(), error::kFailed);
     return tools;
@@ -75,10 +81,13 @@ std::vector<Closed> by_healing(const TopoDS_Shape& feature, const BODY* body) {
 FeatureTool tool_of(const Closed& closed, std::span<FACE* const> faces) {
     AnnotationRecord record;
     record.start();
-    FeatureTool tool{engine::make_body(closed.solid.shape, closed.solid.provenance.as(Role::Copy), {.references = {faces.begin(), faces.end()}}), closed.adds};
+    FeatureTool tool{engine::make_body(closed.solid.shape, closed.solid.provenance.as(Role::Copy),
+                                       {.references = {faces.begin(), faces.end()}}),
+                     closed.adds};
     for (ENTITY* entity : record.entities()) {
         for (const Progenitor& from : record.progenitors(entity)) {
-            if (from.role == Role::Copy && from.entity->kind() == entity->kind()) tool.originals.emplace_back(entity, from.entity);
+            if (from.role == Role::Copy && from.entity->kind() == entity->kind())
+                tool.originals.emplace_back(entity, from.entity);
         }
     }
     return tool;
@@ -95,7 +104,8 @@ std::vector<FeatureTool> feature_tools(std::span<FACE* const> faces) {
     TopoDS_Shape all = engine::empty_compound();
     for (const FACE* face : faces) engine::add_to(all, engine::shape_of(face));
     TopTools_ListOfShape features;
-    engine::guarded([&] { BOPTools_AlgoTools::MakeConnexityBlocks(all, TopAbs_EDGE, TopAbs_FACE, features); });
+    engine::guarded(
+        [&] { BOPTools_AlgoTools::MakeConnexityBlocks(all, TopAbs_EDGE, TopAbs_FACE, features); });
 
     const engine::EntityIndex index(body);
     std::vector<FeatureTool> tools;

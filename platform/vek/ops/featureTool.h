@@ -16,8 +16,8 @@ struct FeatureTool {
     std::vector<std::pair<ENTITY*, ENTITY*>> originals;
 };
 
-/// A new tool for each connected set of `faces`, which belong to one solid; those that add come first. The sets
-/// are closed with the surfaces of the faces round them.
+/// A new tool for each connected set of `faces`, which belong to one solid; those that add come first. The
+/// sets are closed with the surfaces of the faces round them.
 std::vector<FeatureTool> feature_tools(std::span<FACE* const> faces);
 
 }  // namespace VEK::ops

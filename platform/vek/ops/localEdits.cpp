@@ -127,18 +127,33 @@ double agreement(const std::vector<COEDGE*>& coedges, const LOOP* model) {
     return dot(area_vector(coedges), area_vector(model->coedges()));
 }
 
-void simplify(EDGE* edge) {
-    const intcurve* free = edge->equation() ? edge->equation()->as<intcurve>() : nullptr;
-    std::unique_ptr<curve> analytic = free ? simplified(*free) : nullptr;
+/// How far a spline may stray from the analytic shape that it is taken for.
+constexpr double kCloseFit = resfit / 10;
+
+/// The analytic equation for a spline, if any. Where it is only close, the entity's engine shape is dropped,
+/// and `inexact` is set.
+template <class Spline>
+auto analytic_for(const Spline* free, ENTITY* entity, bool& inexact) {
+    auto analytic = free ? simplified(*free) : nullptr;
+    if (!free || analytic) return analytic;
+    analytic = simplified(*free, kCloseFit);
+    if (analytic) forget_shapes(entity);
+    inexact = inexact || analytic;
+    return analytic;
+}
+
+void simplify(EDGE* edge, bool& inexact) {
+    std::unique_ptr<curve> analytic =
+        analytic_for(edge->equation() ? edge->equation()->as<intcurve>() : nullptr, edge, inexact);
     if (!analytic) return;
     edge->set_geometry(create<CURVE>(std::move(analytic)));
     fit_range(edge, *edge->equation());
     fire_geometry_replaced(edge);
 }
 
-void simplify(FACE* face) {
-    const spline* free = face->equation() ? face->equation()->as<spline>() : nullptr;
-    std::unique_ptr<surface> analytic = free ? simplified(*free) : nullptr;
+void simplify(FACE* face, bool& inexact) {
+    std::unique_ptr<surface> analytic =
+        analytic_for(face->equation() ? face->equation()->as<spline>() : nullptr, face, inexact);
     if (!analytic) return;
     face->set_geometry(create<SURFACE>(std::move(analytic)));
     fire_geometry_replaced(face);
@@ -223,8 +238,10 @@ BODY* face_trimmed(FACE* face, const position& point, const BODY* cutter) {
 void simplify_geometry(BODY* body) {
     require_alive(body);
     const StreamScope scope(body);
-    for (FACE* face : faces_of(body)) simplify(face);
-    for (EDGE* edge : edges_of(body)) simplify(edge);
+    bool inexact = false;
+    for (FACE* face : faces_of(body)) simplify(face, inexact);
+    for (EDGE* edge : edges_of(body)) simplify(edge, inexact);
+    if (inexact) finish_body(body, /*fit_tolerances=*/true, /*orient=*/false);
 }
 
 }  // namespace VEK::ops

@@ -24,7 +24,8 @@ BODY* face_with_loop_replaced(const LOOP* loop, const BODY* wire);
 /// divide it.
 BODY* face_trimmed(FACE* face, const position& point, const BODY* cutter);
 
-/// Gives each face and edge of a body whose spline is exactly analytic that equation instead.
+/// Gives each face and edge of a body whose spline is analytic, within a tenth of `resfit`, that equation
+/// instead.
 void simplify_geometry(BODY* body);
 
 }  // namespace VEK::ops

@@ -376,6 +376,43 @@ TopoDS_Face patch_face(const PatchSurface& surface, std::span<const PatchSide> b
     return FaceBuilder(surface).bounded_by(boundary);
 }
 
+TopoDS_Face whole_patch_face(const PatchSurface& surface) {
+    const UnitPatch unit{surface};
+    const std::array corners{unit.parameters(0, 0), unit.parameters(1, 0), unit.parameters(1, 1),
+                             unit.parameters(0, 1)};
+    const auto point = [&](const gp_Pnt2d& at) { return surface.point(at.X(), at.Y()); };
+    std::vector<TopoDS_Vertex> vertices;
+    for (const gp_Pnt2d& corner : corners) {
+        const auto same = std::ranges::find_if(vertices, [&](const TopoDS_Vertex& earlier) {
+            return BRep_Tool::Pnt(earlier).IsEqual(point(corner), resabs);
+        });
+        vertices.push_back(same != vertices.end() ? *same : vertex_at(point(corner)));
+    }
+
+    std::vector<PatchSide> boundary;
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const std::size_t next = (i + 1) % corners.size();
+        PatchSide side{.trace =
+                           [&, i, next](double at) {
+                               return gp_Pnt2d(corners[i].XY() * (1 - at) + corners[next].XY() * at);
+                           },
+                       .pole = vertices[i]};
+        const auto curve = [&](double at) { return point(side.trace(at)); };
+        const auto runs_with = [&](const CurveFunction& other) {
+            return std::ranges::all_of(std::array{0.0, 0.37, 1.0},
+                                       [&](double at) { return curve(at).IsEqual(other(at), resabs); });
+        };
+        if (i >= 2 && runs_with([&](double at) { return point(boundary[i - 2].trace(1 - at)); }) &&
+            !boundary[i - 2].edge.IsNull()) {
+            side.edge = TopoDS::Edge(boundary[i - 2].edge.Reversed());
+        } else if (!runs_with([&](double) { return curve(0); })) {
+            side.edge = edge_along(fit_curve(curve), vertices[i], vertices[next]);
+        }
+        boundary.push_back(side);
+    }
+    return patch_face(surface, boundary);
+}
+
 TopoDS_Vertex vertex_at(const gp_Pnt& point) {
     TopoDS_Vertex vertex;
     BRep_Builder().MakeVertex(vertex, point, Precision::Confusion());

@@ -34,6 +34,10 @@ struct PatchSide {
 /// own.
 TopoDS_Face patch_face(const PatchSurface& surface, std::span<const PatchSide> boundary);
 
+/// The face over the whole of `surface`, with edges of its own. Opposite sides that coincide are a seam, and
+/// a side without length is a pole.
+TopoDS_Face whole_patch_face(const PatchSurface& surface);
+
 TopoDS_Vertex vertex_at(const gp_Pnt& point);
 /// An edge along `fitted`. The vertices grow as tolerant as they need to be.
 TopoDS_Edge edge_along(const FittedCurve& fitted, const TopoDS_Vertex& start, const TopoDS_Vertex& end);

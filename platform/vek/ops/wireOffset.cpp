@@ -11,6 +11,7 @@
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/engine/probe.h"
 #include "platform/vek/geometry/coincidence.h"
+#include "platform/vek/geometry/surface.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/measure/planarity.h"
@@ -190,6 +191,31 @@ BODY* offset_wires(const ENTITY* entity, std::optional<unit_vector> normal, doub
                  offset_chain(chains.front(), axis, distance, closure, provenance)) {
                 require(offset.closed() || !chains.front().closed(), error::kInvalidResult);
                 offsets.push_back(offset.wire());
+            }
+        });
+    }
+    require(!offsets.empty(), error::kOffsetCollapses);
+    return engine::make_body(engine::compound_of(offsets), provenance);
+}
+
+BODY* offset_face_boundaries(std::span<FACE* const> faces, double distance) {
+    require(!faces.empty() && std::isfinite(distance));
+    engine::Provenance provenance;
+    std::vector<TopoDS_Wire> offsets;
+    for (const FACE* face : faces) {
+        require_alive(face);
+        const std::optional<plane_frame> plane =
+            face->equation() ? face->equation()->is_planar() : std::nullopt;
+        require(plane.has_value(), error::kUnsupported);
+        const unit_vector normal =
+            transform_normal(face->reversed() ? -plane->normal : plane->normal, transform_of(face));
+        const std::vector<TopoDS_Face> pieces = engine::faces_in(engine::placed_shape_of(face));
+        engine::guarded([&] {
+            for (const EdgeChain& loop : boundary_of(pieces)) {
+                for (const EdgeChain& offset : offset_chain(loop, engine::to_direction(normal), distance,
+                                                            gap_closure::kExtension, provenance)) {
+                    offsets.push_back(offset.wire());
+                }
             }
         });
     }

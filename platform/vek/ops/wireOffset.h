@@ -8,4 +8,7 @@ namespace VEK::ops {
 BODY* offset_wires(const ENTITY* entity, std::optional<unit_vector> normal, double distance,
                    gap_closure closure);
 
+/// A new body of the offsets of the loops of flat faces; a positive distance goes away from the faces.
+BODY* offset_face_boundaries(std::span<FACE* const> faces, double distance);
+
 }  // namespace VEK::ops

@@ -36,11 +36,12 @@ QRxBODY wire_along(const ObeVector<GqGeCurve3d*>& curves, ObeRef<QRxPartition> p
 }
 
 GqGeMatrix3d PathFrame::motionTo(const PathFrame& other) const {
-    return GqGeMatrix3d::alignCoordSys(origin, tangent, rail, binormal, other.origin, other.tangent, other.rail, other.binormal);
+    return GqGeMatrix3d::alignCoordSys(origin, tangent, rail, binormal, other.origin, other.tangent,
+                                       other.rail, other.binormal);
 }
 
-std::unique_ptr<FramedPath> FramedPath::along(const ObeVector<GqGeCurve3d*>& curves, ObeRef<QRxPartition> partition,
-                                              std::int32_t version) {
+std::unique_ptr<FramedPath> FramedPath::along(const ObeVector<GqGeCurve3d*>& curves,
+                                              ObeRef<QRxPartition> partition, std::int32_t version) {
     const QRxSetActivePartition scope(partition);
     const QRxNOP temporaries;
     auto path = std::make_unique<FramedPath>();
@@ -58,11 +59,13 @@ PathFrame FramedPath::frameOn(std::size_t index, double param, double twist) con
     const GqGeCurve3d& curve = *curves_[index];
     const GqGeInterval range = curve.interval();
     VEK::vector rail;
-    rails_.generate_rail(static_cast<int>(index), param, {range.lowerBound(), range.upperBound()}, rail).ignore();
+    rails_.generate_rail(static_cast<int>(index), param, {range.lowerBound(), range.upperBound()}, rail)
+        .ignore();
 
     PathFrame frame{curve.evalPoint(param), curve.tangentAt(param), to_gqge(rail).normal()};
     frame.binormal = frame.tangent.crossProduct(frame.rail).normal();
-    if (version_ > kLastVersionWithoutSquaring) frame.rail = frame.binormal.crossProduct(frame.tangent).normal();
+    if (version_ > kLastVersionWithoutSquaring)
+        frame.rail = frame.binormal.crossProduct(frame.tangent).normal();
     frame.rail.rotateBy(twist, frame.tangent);
     frame.binormal.rotateBy(twist, frame.tangent);
     return frame;
@@ -77,11 +80,13 @@ double FramedPath::wrapped(double distance) const {
 }
 
 /// The twist with which the rail of a curve takes up where that of the one before has left off.
-double FramedPath::twistAfter(const PathFrame& previous, std::size_t index, double param, double twist) const {
+double FramedPath::twistAfter(const PathFrame& previous, std::size_t index, double param,
+                              double twist) const {
     PathFrame next = frameOn(index, param);
     if (!coincide(next.origin, previous.origin)) return twist;
     if (!next.tangent.isParallelTo(previous.tangent, kTangentTolerance)) {
-        next.rail.rotateBy(next.tangent.angleTo(previous.tangent), next.tangent.crossProduct(previous.tangent).normal());
+        next.rail.rotateBy(next.tangent.angleTo(previous.tangent),
+                           next.tangent.crossProduct(previous.tangent).normal());
     } else if (!next.tangent.isCodirectionalTo(previous.tangent, kTangentTolerance)) {
         return twist;
     }
@@ -96,10 +101,12 @@ PathFrame FramedPath::frameAt(double distance, bool flip) const {
         const std::size_t index = flip ? curves_.size() - 1 - step : step;
         const GqGeInterval range = curves_[index]->interval();
         const double length = lengths_[index];
-        if (step > 0) twist = twistAfter(previous, index, flip ? range.upperBound() : range.lowerBound(), twist);
+        if (step > 0)
+            twist = twistAfter(previous, index, flip ? range.upperBound() : range.lowerBound(), twist);
         if (step + 1 == curves_.size() || left < length + VEK::resnor) {
             left = std::min(left, length);
-            return frameOn(index, curves_[index]->paramAtLength(range.lowerBound(), flip ? length - left : left), twist);
+            return frameOn(
+                index, curves_[index]->paramAtLength(range.lowerBound(), flip ? length - left : left), twist);
         }
         previous = frameOn(index, flip ? range.lowerBound() : range.upperBound(), twist);
         left -= length;
@@ -109,7 +116,8 @@ PathFrame FramedPath::frameAt(double distance, bool flip) const {
 PathFrame FramedPath::extendedFrameAt(double distance, bool flip) const {
     PathFrame frame = frameAt(distance, flip);
     const double overshoot = distance - wrapped(distance);
-    if (!closed_ && std::abs(overshoot) >= resabs) frame.origin += frame.tangent * (flip ? -overshoot : overshoot);
+    if (!closed_ && std::abs(overshoot) >= resabs)
+        frame.origin += frame.tangent * (flip ? -overshoot : overshoot);
     return frame;
 }
 

@@ -33,8 +33,8 @@ struct PathFrame {
 class FramedPath {
 public:
     /// Null where the curves are no chain. It works in `partition`, and leaves nothing there.
-    static std::unique_ptr<FramedPath> along(const ObeVector<GqGeCurve3d*>& curves, ObeRef<QRxPartition> partition,
-                                             std::int32_t version);
+    static std::unique_ptr<FramedPath> along(const ObeVector<GqGeCurve3d*>& curves,
+                                             ObeRef<QRxPartition> partition, std::int32_t version);
 
     /// The frame at a parameter of one curve, turned by `twist` about its tangent.
     PathFrame frameOn(std::size_t index, double param, double twist = 0) const;

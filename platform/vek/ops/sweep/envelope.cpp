@@ -149,23 +149,6 @@ void check_between_samples(const std::vector<Trail>& trails, const TopoDS_Shape&
     }
 }
 
-TopoDS_Face face_along(const Trail& trail, const Leg& leg) {
-    const auto point = [&](double u, double at) { return leg.pose(at)(trail.point(u, at)); };
-    const std::array<gp_Pnt2d, 4> corners{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
-    std::vector<TopoDS_Vertex> vertices;
-    for (const gp_Pnt2d& corner : corners) vertices.push_back(vertex_at(point(corner.X(), corner.Y())));
-    std::vector<PatchSide> boundary;
-    for (std::size_t i = 0; i < corners.size(); ++i) {
-        const std::size_t next = (i + 1) % corners.size();
-        const auto trace = [&, i, next](double at) {
-            return gp_Pnt2d(corners[i].XY() * (1 - at) + corners[next].XY() * at);
-        };
-        const FittedCurve curve = fit_curve([&](double at) { return point(trace(at).X(), trace(at).Y()); });
-        boundary.push_back({edge_along(curve, vertices[i], vertices[next]), trace});
-    }
-    return patch_face({point, {}, {0, 1, leg.breaks}}, boundary);
-}
-
 void add_cap(const Grazing& grazing, const gp_Trsf& place, Role role, engine::Result& faces) {
     for (const TopoDS_Face& face : role == Role::StartCap ? grazing.rear : grazing.front) {
         const TopoDS_Shape image = BRepBuilderAPI_Transform(face, place, /*Copy=*/true).Shape();
@@ -183,7 +166,8 @@ engine::Result skinned_envelope(const TopoDS_Shape& tool, const Leg& leg) {
     engine::Result faces{engine::empty_compound()};
     add_cap({tool, leg, 0}, {}, Role::StartCap, faces);
     for (const Trail& trail : trails) {
-        const TopoDS_Face face = face_along(trail, leg);
+        const TopoDS_Face face = whole_patch_face(
+            {[&](double u, double at) { return leg.pose(at)(trail.point(u, at)); }, {}, {0, 1, leg.breaks}});
         faces.provenance.add_generated(trail.source, face, Role::Side);
         engine::add_to(faces.shape, face);
     }

@@ -1,0 +1,30 @@
+#include "platform/vek/ops/mappedCurve.h"
+
+#include "platform/vek/engine/conversion.h"
+#include "platform/vek/engine/guard.h"
+#include "platform/vek/math/outcome.h"
+#include "platform/vek/ops/functionFit.h"
+
+namespace VEK::ops {
+
+std::unique_ptr<curve> mapped_curve(const curve& original, const interval& range,
+                                    const std::function<position(const position&)>& map) {
+    return mapped_curve(original, range, [&](const position& point, double) { return map(point); });
+}
+
+std::unique_ptr<curve> mapped_curve(const curve& original, const interval& range,
+                                    const std::function<position(const position&, double)>& map) {
+    require(range.bounded() && range.length() > 0);
+    return engine::guarded([&] {
+        const engine::EngineCurveSpan span = engine::to_engine(original, range);
+        const auto image = [&](double at) {
+            return engine::to_engine(map(original.evaluate(range.interpolate(at)), at));
+        };
+        const FittedCurve fitted = fit_curve(image, breaks_of(span.geometry, span.first, span.last));
+        engine::CurveSpan result = engine::to_equation(fitted.curve, fitted.first, fitted.last);
+        result.equation->limit(result.range);
+        return std::move(result.equation);
+    });
+}
+
+}  // namespace VEK::ops

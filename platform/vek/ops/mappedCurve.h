@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/vek/geometry/curve.h"
+
+namespace VEK::ops {
+
+/// The image of a finite part of a curve under a smooth map of points, limited to that part and running the
+/// same way. It is a line or an ellipse where it can be.
+std::unique_ptr<curve> mapped_curve(const curve& original, const interval& range,
+                                    const std::function<position(const position&)>& map);
+
+/// The same for a map that is also told the fraction of the range.
+std::unique_ptr<curve> mapped_curve(const curve& original, const interval& range,
+                                    const std::function<position(const position&, double fraction)>& map);
+
+}  // namespace VEK::ops
