@@ -13,7 +13,7 @@ enum class lop_options { kDefault = 0, kPlain = 1, kRepair = 2 };
 
 namespace KAPI_LOCALOPS_MOVE {
 
-/// `motion` must not scale.
+/// `motion` must neither scale nor reflect.
 outcome faces_through_transform(int count, FACE* const* faces, const transf& motion,
                                 lop_options options = lop_options::kDefault);
 outcome faces_through_transform(int count, FACE* const* faces, const transf& motion, const box& region,

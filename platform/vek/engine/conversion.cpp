@@ -265,8 +265,9 @@ gp_Pnt2d invert(const Handle(Geom_Surface) & geometry, const position& point) {
 
 box from_engine(const Bnd_Box& bounds) {
     if (bounds.IsVoid()) return {};
-    return box(from_engine(bounds.CornerMin()), from_engine(bounds.CornerMax()))
-        .widened(-bounds.GetGap() * (1 - resmch));
+    Bnd_Box bare = bounds;
+    bare.SetGap(0);
+    return {from_engine(bare.CornerMin()), from_engine(bare.CornerMax())};
 }
 
 std::optional<gp_Trsf> to_similarity(const transf& map) {

@@ -101,7 +101,7 @@ SurfaceChanges for_pieces(const FACE* face, const SurfaceChange& change) {
 }
 
 SurfaceChanges moved(const FACE* face, const transf& motion) {
-    require(motion.is_euclidean());
+    require(motion.is_euclidean() && !motion.reflects());
     return motion.is_identity() ? SurfaceChanges()
                                 : moved(engine::pieces_of(face), *engine::to_similarity(motion));
 }

@@ -53,7 +53,7 @@ void tweak_faces(std::span<FACE* const> faces, const std::function<SurfaceChange
 /// One change for all the pieces of `face`.
 SurfaceChanges for_pieces(const FACE* face, const SurfaceChange& change);
 
-/// `motion` must not scale.
+/// `motion` must neither scale nor reflect.
 SurfaceChanges moved(const FACE* face, const transf& motion);
 
 /// The taper of `face` that holds those of `fixed` that are its own. A face without any turns about their

@@ -7,6 +7,7 @@
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/local/localErrors.h"
 #include "platform/vek/ops/local/midSurface.h"
+#include "platform/vek/ops/orientation.h"
 
 namespace VEK::ops::local {
 namespace {
@@ -89,6 +90,7 @@ void thicken_body(BODY* sheet, double front, double back, bool even, FitErrors& 
     require(front - back > resabs);
     const std::vector<FACE*> faces = faces_of(sheet);
     require(!faces.empty() && wires_of(sheet).empty(), error::kWrongKindOfBody);
+    orient_faces(sheet);
     edit(sheet, faces.front(), [&](const Subject& subject) {
         const Subject skin{engine::compound_of(engine::faces_in(subject.shape)), subject.hidden};
         const SurfaceChanges in_front = offset_surfaces(uniform_offsets(skin.shape, front), errors);

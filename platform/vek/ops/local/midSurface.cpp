@@ -148,32 +148,6 @@ private:
     std::set<int> m_in_wall;
 };
 
-/// Turns faces so that those which share an edge with just one other look the same way.
-void orient_alike(std::vector<TopoDS_Face>& faces) {
-    engine::ShapeMap<std::vector<std::pair<std::size_t, bool>>> users;
-    for (std::size_t i = 0; i < faces.size(); ++i)
-        for (const TopoDS_Edge& use : engine::edge_uses_in(faces[i]))
-            users[use].emplace_back(i, engine::is_reversed(use));
-    std::vector<std::optional<bool>> turned(faces.size());
-    for (std::size_t seed = 0; seed < faces.size(); ++seed) {
-        if (turned[seed]) continue;
-        turned[seed] = false;
-        for (std::vector open{seed}; !open.empty();) {
-            const std::size_t face = open.back();
-            open.pop_back();
-            for (const TopoDS_Edge& edge : engine::edges_in(faces[face])) {
-                const auto& pair = users[edge];
-                if (pair.size() != 2) continue;
-                const std::size_t other = pair[pair[0].first == face ? 1 : 0].first;
-                if (turned[other]) continue;
-                turned[other] = *turned[face] != (pair[0].second == pair[1].second);
-                open.push_back(other);
-            }
-        }
-    }
-    for (std::size_t i = 0; i < faces.size(); ++i) faces[i] = engine::reversed_if(*turned[i], faces[i]);
-}
-
 }  // namespace
 
 MidSurface mid_surface(const Subject& solid, double limit, double least_share) {
@@ -203,7 +177,6 @@ MidSurface mid_surface(const Subject& solid, double limit, double least_share) {
         faces = engine::faces_in(engine::compound_of(faces));
         mid.sheet.provenance = mid.sheet.provenance.then(fuse.provenance());
     }
-    orient_alike(faces);
     mid.sheet.shape = engine::compound_of(faces);
     engine::check(mid.sheet.shape, error::kFacesCross);
     return mid;

@@ -34,7 +34,7 @@ SurfaceChanges moved(std::span<const TopoDS_Face> faces, const gp_Trsf& motion) 
     for (const TopoDS_Face& face : faces) {
         OrientedSurface surface = surface_of(face);
         surface.geometry = Handle(Geom_Surface)::DownCast(surface.geometry->Transformed(motion));
-        changes[face] = {.surface = motion.IsNegative() ? surface.flipped() : surface, .motion = motion};
+        changes[face] = {.surface = surface, .motion = motion};
     }
     return changes;
 }

@@ -138,6 +138,13 @@ TEST(Thicken, FollowsTheNormals) {
         {"corner out", [&] { return thick(corner(), 2); }, 42 * 32 * 22 - 24000},
         {"corner in", [&] { return thick(corner(), 0, -2); }, 24000 - 38 * 28 * 18},
         {"skew border", [&] { return thick(skew(), 2); }, 2 * 700 + 2 * 1200 + 4 * 40, 0, 1e-3},
+        {"overhang at a concave corner",
+         [] {
+             const TopoDS_Shape shaft =
+                 cut(rod({0, 0, 0}, gp::DZ(), 10, 40), box({6, -30, 20}, {12, 30, 50}));
+             return thick(sheet_of(shaft, {{6, 0, 30}, {8, 0, 20}}), 2);
+         },
+         2 * 16 * 18 + 2 * (100 * std::acos(0.6) - 48)},
         {"bend", [] { return thick(bent_sheet(), 0, -2); }, 20 * (2 * 58 + 2 * kPi)},
         {"bend vanishes", [] { return thick(bent_sheet(), 0, -4); }, 20 * (37 * 27 - 33 * 23 - 9 * kCorner)},
         {"spline", [] { return thick(wave(), 0.5, -0.5); }, engine::area_of(wave()), 6, 1e-4},

@@ -114,6 +114,12 @@ TEST(Tweak, KeepsTopology) {
         {"hole narrower", [] { return offset(holed_block(), {kHoleWall}, 1); }, 24000 - 320 * kPi, 7},
         {"cone", [] { return offset(BRepPrimAPI_MakeCone(6, 0, 8), {}, -1); }, 96 * kPi * 8 / 27, 2},
         {"torus", [] { return offset(BRepPrimAPI_MakeTorus(10, 3), {}, 1); }, 2 * kPi * kPi * 160, 1},
+        {"most of a torus",
+         [] {
+             return offset(cut(BRepPrimAPI_MakeTorus(20, 6), box({-30, -30, -30}, {30, 30, -4})),
+                           {{0, 0, -4}}, -1);
+         },
+         40 * kPi * (24 * kPi + 9 * std::sqrt(3.0)), 2},
         {"void",
          [] {
              return offset(cut(block(), BRepPrimAPI_MakeSphere({20, 15, 10}, 5)), {}, 1);
@@ -174,6 +180,17 @@ TEST(Tweak, ChangesTopology) {
              return move(two_lumps(), {{45, 10, 10}}, {-10, 0, 0});
          },
          25500, 11},
+        {"riser changes sides",
+         [] {
+             return move(prism({{0, 0}, {40, 0}, {40, 20}, {10, 20}, {10, 25}, {0, 25}}, 30), {{30, 15, 20}},
+                         {0, 0, 8});
+         },
+         32700, 8},
+        {"keyway outgrows its shaft",
+         [] {
+             return offset(cut(rod({0, 0, 0}, gp::DZ(), 10, 40), box({7, -3, 10}, {12, 3, 30})), {}, -4);
+         },
+         36 * kPi * 32 - 28 * (12 * kPi - 9 * std::sqrt(3.0)), 6},
         {"off a round", [] { return offset(top_round(), {kTop}, 1); }, 24000 - 270 * kCorner + 37 * 30, 8},
     });
 }

@@ -2,6 +2,8 @@
 
 #include <BOPAlgo_Builder.hxx>
 #include <BOPTools_AlgoTools.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <TopExp_Explorer.hxx>
@@ -18,6 +20,8 @@ namespace VEK::ops::local {
 namespace {
 
 using Face = FaceNetwork::Face;
+
+constexpr int kInsideGrid = 4;
 
 std::vector<TopoDS_Shape> members(const TopoDS_Shape& shape, TopAbs_ShapeEnum type,
                                   TopAbs_ShapeEnum outside = TopAbs_SHAPE) {
@@ -56,12 +60,25 @@ void record(engine::Provenance& provenance, const Face& face, const TopoDS_Face&
     for (const TopoDS_Edge& old : face.footing) provenance.add_generated(old, made, face.role);
 }
 
+bool recedes(const Face& face) {
+    return face.change && std::ranges::all_of(face.pieces, [&](const TopoDS_Face& piece) {
+               return std::ranges::all_of(
+                   points_inside(piece), [&](const gp_Pnt& old) { return face.field->foot(old).height > 0; });
+           });
+}
+
 Coverage coverage_of(const Face& face) {
     Coverage coverage = face.coverage;
     for (gp_Pnt& pole : coverage.poles) pole = carried(face, pole);
     // An offset takes the apex of a cone much further than the rest of it.
     if (!coverage.poles.empty() && face.field->type() == GeomAbs_Cone)
         coverage.poles = {GeomAdaptor_Surface(face.field->surface().geometry).Cone().Apex()};
+    const bool ruled = face.field->type() == GeomAbs_Plane || face.field->type() == GeomAbs_Cylinder ||
+                       face.field->type() == GeomAbs_Cone;
+    if (ruled) return coverage;
+    for (const TopoDS_Face& piece : face.pieces)
+        for (const gp_Pnt& point : points_inside(piece, kInsideGrid))
+            coverage.inside.push_back(carried(face, point));
     return coverage;
 }
 
@@ -89,7 +106,10 @@ void Assembly::build(int index, const std::vector<int>& its_edges) {
     TrimmedFace trimmed = trim(*face.field, *boundary, coverage_of(face));
     for (const TopoDS_Face& piece : trimmed.pieces) record(m_solution.provenance, face, piece);
     m_trimming.add(trimmed.provenance);
-    m_regular = m_regular && trimmed.regular;
+    // A face that has shrunk to a line leaves no gap.
+    m_regular = m_regular && (trimmed.regular || (trimmed.pieces.empty() && trimmed.inverted.empty()));
+    // A changed face that is wholly inside out has been overtaken, but its neighbour has only changed sides.
+    if (!trimmed.pieces.empty() || !face.change) built.overhangs = std::move(trimmed.inverted);
     built.pieces = std::move(trimmed.pieces);
 }
 
@@ -165,7 +185,7 @@ engine::Result Assembly::changed_shape() const {
                     replacements[old].push_back(TopoDS::Face(old.Oriented(TopAbs_FORWARD)));
     }
     const TopoDS_Shape shape = with_new_faces(engine::compound_of(std::array{m_input}), replacements);
-    if ((m_regular || sheet_faces.empty()) && !has_nested_shells(shape))
+    if (m_regular && !has_nested_shells(shape))
         if (engine::Result result = glued(shape); is_sound(result.shape)) return result;
     return repaired(sheet_faces);
 }
@@ -214,46 +234,81 @@ RoughFace Assembly::loose_face(int index) const {
         rough.witness_area += engine::area_of(piece);
     }
     rough.witness_area /= double(std::max<std::size_t>(1, rough.witnesses->size()));
+    rough.recedes = recedes(face);
     rough.face = patch_around(*face.field, outline, m_solution.reach, coverage_of(face));
     return rough;
 }
 
-std::optional<engine::Result> Assembly::enclosed(Loosen loosen, const engine::ShapeSet& sheet_faces) const {
+std::optional<engine::Result> Assembly::enclosed(Repair repair, const engine::ShapeSet& sheet_faces) const {
     engine::Provenance provenance = m_solution.provenance;
     std::vector<RoughFace> rough;
     std::vector<TopoDS_Face> settled;
-    std::vector<engine::ShapeSet> needed;
+    engine::ShapeSet needed;
     for (int index = 0; index < std::ssize(m_built); ++index) {
         const Face& face = m_network.faces[index];
         const BuiltFace& built = m_built[index];
         if (!face.pieces.empty() && (sheet_faces.contains(face.pieces.front()) ||
                                      face.pieces.front().Orientation() == TopAbs_INTERNAL)) {
             if (!built.kept || !sheet_faces.contains(face.pieces.front())) return {};
-        } else if (built.kept || (!built.pieces && !face.change && loosen == Loosen::Changed)) {
+        } else if (built.kept || (!built.pieces && !face.change && repair == Repair::Plain)) {
             settled.insert(settled.end(), face.pieces.begin(), face.pieces.end());
         } else if (built.pieces) {
-            for (const TopoDS_Face& piece : *built.pieces) rough.push_back({piece, index});
+            // Among faces that were extended blindly, the areas alone no longer tell the material.
+            for (const TopoDS_Face& piece : *built.pieces)
+                rough.push_back({.face = piece,
+                                 .source = index,
+                                 .recedes = !m_solution.unsolved.IsNull() && recedes(face)});
+            if (repair != Repair::KeepOverhangs) continue;
+            for (const TopoDS_Face& piece : built.overhangs) {
+                rough.push_back({piece, index + static_cast<int>(m_built.size())});
+                for (const TopoDS_Face& old : face.pieces) provenance.add_generated(old, piece);
+            }
         } else if (face.kind == Face::Kind::Own) {
             record(provenance, face, rough.emplace_back(loose_face(index)).face);
-            if (face.change) needed.push_back({rough.back().face});
+            if (face.change) needed.insert(rough.back().face);
         }
     }
     engine::Result result = enclose(rough, settled);
-    if (!std::ranges::all_of(needed,
-                             [&](const engine::ShapeSet& faces) { return has_descendant(result, faces); }))
-        return {};
+    if (!needed.empty() && !has_descendant(result, needed)) return {};
     result.provenance = provenance.then(m_trimming).then(result.provenance);
     return result;
+}
+
+/// A gap between the faces loses all that they should have enclosed. It shows in a face that is gone although
+/// no other was near enough to overtake it.
+bool Assembly::has_leaked(const engine::Result& result) const {
+    engine::ShapeSet survivors;
+    for (const TopoDS_Face& face : engine::faces_in(result.shape)) {
+        survivors.insert(face);
+        for (const auto& origin : result.provenance.origins(face)) survivors.insert(origin.shape);
+    }
+    for (std::size_t index = 0; index < m_built.size(); ++index) {
+        const std::vector<TopoDS_Face>& old = m_network.faces[index].pieces;
+        const auto& built = m_built[index].pieces;
+        const auto survives = [&](const TopoDS_Face& piece) { return survivors.contains(piece); };
+        if (old.empty() || !built || built->empty() || std::ranges::any_of(old, survives)) continue;
+        std::vector<TopoDS_Face> others = engine::faces_in(m_input);
+        std::erase_if(others, [&](const TopoDS_Face& other) { return other.IsSame(old.front()); });
+        const auto inside = engine::inner_point(built->front());
+        if (!inside) continue;
+        const BRepExtrema_DistShapeShape distance(BRepBuilderAPI_MakeVertex(inside->point),
+                                                  engine::compound_of(others));
+        if (!distance.IsDone() || distance.Value() > m_solution.reach) return true;
+    }
+    return false;
 }
 
 /// Lets the faces trim each other, and keeps what they enclose.
 engine::Result Assembly::repaired(const engine::ShapeSet& sheet_faces) const {
     const TopoDS_Shape& unsolved = m_solution.unsolved;
     error_code failure = error::kFacesCross;
-    for (Loosen loosen : {Loosen::Changed, Loosen::All}) {
-        if (loosen == Loosen::All && unsolved.IsNull()) break;
+    for (Repair repair :
+         {Repair::Plain, unsolved.IsNull() ? Repair::KeepOverhangs : Repair::ExtendNeighbours}) {
+        if (repair == Repair::KeepOverhangs &&
+            std::ranges::all_of(m_built, [](const BuiltFace& built) { return built.overhangs.empty(); }))
+            break;
         std::optional<engine::Result> result;
-        if (!engine::attempt([&] { result = enclosed(loosen, sheet_faces); }) || !result) continue;
+        if (!engine::attempt([&] { result = enclosed(repair, sheet_faces); }) || !result) continue;
 
         const auto survives = [&](const TopoDS_Shape& solid) {
             const std::vector<TopoDS_Face> faces = engine::faces_in(solid);
@@ -262,7 +317,7 @@ engine::Result Assembly::repaired(const engine::ShapeSet& sheet_faces) const {
         if (result->shape.NbChildren() == 0 ||
             !std::ranges::all_of(members(m_input, TopAbs_SOLID), survives)) {
             failure = error::kOffsetCollapses;
-        } else if (engine::is_sound(result->shape, {.input = m_input})) {
+        } else if (engine::is_sound(result->shape, {.input = m_input}) && !has_leaked(*result)) {
             for (const TopoDS_Face& face : engine::faces_in(m_input))
                 if (sheet_faces.contains(face)) engine::add_to(result->shape, face);
             for (const TopoDS_Shape& wire_edge : members(m_input, TopAbs_EDGE, TopAbs_FACE))

@@ -22,8 +22,16 @@ public:
     engine::Result changed_face(const TopoDS_Face& piece) const;
 
 private:
-    /// Which faces are extended blindly when one of their edges could not be found.
-    enum class Loosen { Changed, All };
+    /// The ways to close the faces up, from the most likely to be right.
+    enum class Repair {
+        /// Changed faces with an edge that could not be found are extended blindly.
+        Plain,
+        /// So are the unchanged ones.
+        ExtendNeighbours,
+        /// Where the loop of a face crosses itself, the part that is inside out is a face that looks the
+        /// other way.
+        KeepOverhangs,
+    };
 
     void build(int face, const std::vector<int>& its_edges);
     bool is_sound(const TopoDS_Shape& shape) const;
@@ -31,12 +39,14 @@ private:
     TopoDS_Shape with_new_faces(const TopoDS_Shape& container,
                                 const engine::ShapeMap<std::vector<TopoDS_Face>>& replacements) const;
     RoughFace loose_face(int face) const;
-    std::optional<engine::Result> enclosed(Loosen loosen, const engine::ShapeSet& sheet_faces) const;
+    std::optional<engine::Result> enclosed(Repair repair, const engine::ShapeSet& sheet_faces) const;
+    bool has_leaked(const engine::Result& result) const;
     engine::Result repaired(const engine::ShapeSet& sheet_faces) const;
 
     struct BuiltFace {
         /// None where an edge could not be found.
         std::optional<std::vector<TopoDS_Face>> pieces;
+        std::vector<TopoDS_Face> overhangs;
         bool kept = false;
     };
 

@@ -119,7 +119,9 @@ struct Cells::Division {
     void weigh(const RoughFace& rough) {
         for (const auto& [piece, sense] : bounding_pieces(rough.face)) {
             piece->sense += sense;
-            piece->weight += sense * meant_area(piece->face, rough);
+            const double area = meant_area(piece->face, rough);
+            piece->weight += sense * area;
+            if (rough.recedes && area > 0) cleared.insert(sense > 0 ? piece->in_front : piece->behind);
             piece->source = rough.source;
         }
     }
@@ -128,6 +130,8 @@ struct Cells::Division {
     BOPAlgo_MakerVolume maker;
     int count = kOutside + 1;
     std::vector<Piece> pieces;
+    /// The cells that a face has receded from.
+    std::set<int> cleared;
     engine::ShapeMap<std::size_t> index;
 };
 
@@ -203,6 +207,7 @@ std::set<int> Cells::material() const {
         if (piece.sense > 0) implied[piece.in_front].push_back(piece.behind);
         if (piece.sense < 0) implied[piece.behind].push_back(piece.in_front);
     }
+    for (int cell : m_division->cleared) implied[cell].push_back(kOutside);
     std::set<int> material;
     for (int cell = kOutside + 1; cell < m_division->count; ++cell)
         if (votes[cell] > 0)

@@ -17,6 +17,8 @@ struct RoughFace {
     /// For a face that is far too large: points in the part that is meant, each standing for `witness_area`.
     std::optional<std::vector<gp_Pnt>> witnesses;
     double witness_area = 0;
+    /// The face has moved into the material, so that there is none in front of the part that is meant.
+    bool recedes = false;
 };
 
 /// The cells into which faces divide space, by number.

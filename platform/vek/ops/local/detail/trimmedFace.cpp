@@ -6,6 +6,7 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
+#include <ElCLib.hxx>
 #include <IntTools_Context.hxx>
 #include <Precision.hxx>
 #include <TopExp_Explorer.hxx>
@@ -22,13 +23,20 @@ constexpr double kLeastGap = 1.0 / 16;
 /// A patch reaches this share of its size beyond the edges that will trim it.
 constexpr double kMarginShare = 0.05;
 
-/// The range of a closed direction that holds the values, opened at their widest gap.
-UvRange range_round(std::vector<double> values, const UvRange& period, double margin) {
+/// The range of a closed direction that holds the values, opened at their widest gap with nothing `inside`.
+UvRange range_round(std::vector<double> values, const std::vector<double>& inside, const UvRange& period,
+                    double margin) {
     std::ranges::sort(values);
-    UvRange range{values.front(), values.back()};
-    for (std::size_t i = 1; i < values.size(); ++i)
-        if (const UvRange other{values[i], values[i - 1] + period.length()}; other.length() < range.length())
-            range = other;
+    values.push_back(values.front() + period.length());
+    UvRange range = period;
+    for (std::size_t i = 1; i < values.size(); ++i) {
+        const auto in_gap = [&](double value) {
+            return ElCLib::InPeriod(value, values[i - 1], values[i - 1] + period.length()) < values[i];
+        };
+        const double shift = i + 1 == values.size() ? period.length() : 0;
+        const UvRange other{values[i] - shift, values[i - 1] + period.length() - shift};
+        if (other.length() < range.length() && std::ranges::none_of(inside, in_gap)) range = other;
+    }
     const double gap = period.length() - range.length();
     if (gap < kLeastGap * period.length()) return period;
     margin = std::min({margin, gap / 3, period.length() / 8});
@@ -161,7 +169,10 @@ TopoDS_Face patch_around(const SurfaceField& surface, const std::vector<gp_Pnt>&
             along == 1 && surface.type() == GeomAbs_Sphere && box[0].length() >= surface.domain()[0].length();
         if (values.empty() || round_a_sphere || (closed && coverage.wraps[along])) continue;
         if (closed) {
-            const UvRange range = range_round(values, domain, margin / speed);
+            std::vector<double> inside;
+            for (const gp_Pnt& point : coverage.inside)
+                inside.push_back(surface.foot(point).uv.Coord(along + 1));
+            const UvRange range = range_round(values, inside, domain, margin / speed);
             if (is_periodic(geometry, along) || (range.low >= domain.low && range.high <= domain.high))
                 box[along] = range;
         } else {
@@ -217,7 +228,9 @@ TrimmedFace trim(const SurfaceField& surface, const std::vector<TopoDS_Edge>& bo
     const std::vector<int> windings = arrangement.windings();
     if (!arrangement.is_consistent()) return {.regular = false};
     for (std::size_t i = 0; i < pieces.size(); ++i)
-        if (windings[i] > 0) result.pieces.push_back(pieces[i]);
+        if (windings[i] != 0)
+            (windings[i] > 0 ? result.pieces : result.inverted)
+                .push_back(engine::reversed_if(windings[i] < 0, pieces[i]));
     result.regular = !result.pieces.empty() &&
                      std::ranges::all_of(windings, [](int winding) { return winding == 0 || winding == 1; });
     return result;

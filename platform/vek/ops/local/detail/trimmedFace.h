@@ -16,10 +16,14 @@ struct Coverage {
     std::array<bool, 2> wraps{};
     /// Poles and apexes in the face.
     std::vector<gp_Pnt> poles;
+    /// Points of the face, which tell it from the rest of a surface that is closed both ways.
+    std::vector<gp_Pnt> inside;
 };
 
 struct TrimmedFace {
     std::vector<TopoDS_Face> pieces;
+    /// What the edges wind round the wrong way, turned over.
+    std::vector<TopoDS_Face> inverted;
     /// From the given edges and their vertices to those of the pieces.
     engine::Provenance provenance;
     /// The edges bound the pieces exactly: no loop crosses another or is inside out.

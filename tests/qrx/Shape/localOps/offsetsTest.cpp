@@ -1,0 +1,200 @@
+#include "platform/vek/model/walk.h"
+#include "qrx/Shape/offset.h"
+#include "qrx/Shape/shell.h"
+#include "qrx/Shape/thicken.h"
+#include "qrx/construction/bodyEdits.h"
+#include "qrx/diagnostics/shellDiagnosis.h"
+#include "tests/qrx/Shape/localOps/parts.h"
+
+namespace test {
+namespace {
+
+using testing::ElementsAre;
+using Offsets = ModelTest;
+using namespace qrx;
+
+QRxBODY tube(double radius, double height, Sided sided = Sided::kDouble) {
+    return Tube({0, 0, 0}, {0, 0, height}, radius, sided);
+}
+
+QRxBODY ball_skin(double radius) {
+    const QRxBODY ball = Sphere({}, radius);
+    EXPECT_OK(make_body_2d(ball));
+    return ball;
+}
+
+testing::AssertionResult Diagnosed(const HuxResult& result, std::uint32_t code) {
+    const std::vector<HuxDiagnosis*> diagnoses = HuxDiagnosis::Of(result);
+    if (diagnoses.size() != 1 || !dynamic_cast<QRxDiagShellFailed*>(diagnoses[0]))
+        return testing::AssertionFailure() << "no shell diagnosis";
+    return FailedWith(result, code);
+}
+
+QRxBODY two_boxes() { return United(Box(), Block({50, 0, 0}, {60, 10, 10})); }
+
+TEST_F(Offsets, ShellKeepsTheFacesThatStay) {
+    const struct {
+        const char* name;
+        QRxBODY (*make)();
+        std::vector<GqGePoint3d> open, thicker;
+        OffsetType kind;
+        double wall, volume;
+        std::size_t shells = 1;
+    } cases[] = {
+        {"inward", Box, {kTop}, {}, kOffsetInside, 2, 7152},
+        {"thick bottom", Box, {kTop}, {kBottom}, kOffsetInside, -2, 9960},
+        {"outward", Box, {kTop}, {}, kOffsetOutside, 2, 8912},
+        {"both", Box, {kTop}, {}, kOffsetBothSides, 2, 7152 + 8912},
+        {"closed", Box, {}, {}, kOffsetInside, 2, 9024, 2},
+        {"rounds vanish",
+         RoundedBox,
+         {kTop},
+         {},
+         kOffsetInside,
+         4,
+         (1200 - 36 * kCorner) * 20 - 32 * 22 * 16},
+        {"holed", HoledBox, {kTop}, {}, kOffsetInside, 2, 7152 + 382 * kPi},
+        {"two lumps", two_boxes, {kTop}, {}, kOffsetInside, 2, 7152 + 784, 3},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const QRxBODY body = each.make();
+        const auto open = FacesAt(body, each.open);
+        auto walls = Faces(body);
+        if (each.kind == kOffsetOutside) std::erase(walls, open[0]);
+        double thicker = 5;
+        QRxShell shell(each.wall, each.wall, each.kind, &thicker, 10, kApproxExact, kKernelTolerance, false,
+                       nullptr, 0);
+        ASSERT_OK(shell.compute(open, FacesAt(body, each.thicker), body));
+        EXPECT_TRUE(is_solid_of(body, each.volume));
+        EXPECT_TRUE(is_sound(body, {.tolerance = 1e-5}));
+        EXPECT_TRUE(Keeps(body, walls));
+        EXPECT_EQ(VEK::shells_of(reinterpret_cast<ENTITY*>(xqrx::GetPointer(body))).size(), each.shells);
+    }
+}
+
+TEST_F(Offsets, FailedShellChangesNothingAndCanRunAgain) {
+    const QRxBODY body = Box();
+    const auto faces = Faces(body), open = FacesAt(body, {kTop});
+    RecordingTagManager tags(QRxTagManager::kOldAnnotations);
+    QRxShell shell(16, 0, kOffsetInside, nullptr, 10, kApproxExact, kKernelTolerance, false, &tags, 0);
+    for (int run = 0; run < 2; ++run) EXPECT_TRUE(Diagnosed(shell.compute(open, {}, body), 0xE0120118));
+    EXPECT_THAT(tags.calls, ElementsAre("On", "Off", "On", "Off"));
+    EXPECT_TRUE(FailedWith(shell.compute(open, {faces[1]}, body), 0xE0120155));
+    EXPECT_TRUE(is_solid_of(body, 24000));
+    EXPECT_EQ(Faces(body), faces);
+
+    const QRxBODY large = Block(100, 100, 100);
+    ASSERT_OK(shell.compute({}, {}, large));
+    EXPECT_TRUE(is_solid_of(large, 1e6 - 68 * 68 * 68));
+}
+
+TEST_F(Offsets, ShellsNameTheInnerFaces) {
+    for (int type : {QRxTagManager::kSDKTracking, QRxTagManager::kAnnotationAgent}) {
+        const QRxBODY body = Box();
+        const QRxFACE bottom = FaceAt(body, kBottom);
+        RecordingTagManager tags(type);
+        QRxDistanceFieldShell shell(body, 2, 0, kOffsetInside, nullptr, false, &tags, 0);
+        ASSERT_OK(shell.compute(FacesAt(body, {kTop}), {}, body));
+        EXPECT_TRUE(is_solid_of(body, 7152));
+        if (type == QRxTagManager::kSDKTracking) {
+            EXPECT_THAT(tags.FacesFrom(bottom), testing::Contains(FaceAt(body, {5, 5, 2})));
+        }
+    }
+}
+
+TEST_F(Offsets, ThickenFollowsItsFlags) {
+    const struct {
+        bool both, direction;
+        Sided sided;
+        double volume;
+    } cases[] = {{false, true, Sided::kDouble, 880 * kPi},
+                 {false, false, Sided::kSingle, 720 * kPi},
+                 {true, false, Sided::kDouble, 800 * kPi}};
+    for (const auto& each : cases) {
+        const QRxBODY body = tube(10, 20, each.sided);
+        const QRxFACE face = Faces(body)[0];
+        RecordingTagManager tags(QRxTagManager::kAnnotationAgent);
+        QRxThicken thicken(0, each.both, each.direction, 10, kApproxExact, kKernelTolerance, false, &tags, {},
+                           false);
+        ASSERT_OK(thicken.compute(2, body));
+        EXPECT_TRUE(is_solid_of(body, each.volume));
+        EXPECT_EQ(counts(body), (Counts{4, 4, 4}));
+        EXPECT_THAT(tags.FacesFrom(face), testing::AllOf(testing::SizeIs(2), testing::Contains(face)));
+    }
+    const QRxBODY body = tube(5, 10);
+    ASSERT_OK(thicken_body(body, 1, false, true, true, true));
+    EXPECT_TRUE(is_solid_of(body, 110 * kPi));
+
+    // The faces of a double-sided sheet need not agree on a side.
+    const QRxBODY corner = United(Rectangle(10, 10), Parallelogram({0, 0, 0}, {0, 0, 10}, {0, 10, 0}));
+    ASSERT_OK(thicken_body(corner, 2, true, true, true, true));
+    EXPECT_TRUE(is_solid_of(corner, 400));
+}
+
+TEST_F(Offsets, FailedThickenNamesTheFace) {
+    const QRxBODY body = tube(10, 20);
+    QRxThicken thicken(0, false, false, 10, kApproxExact, kKernelTolerance, false, nullptr,
+                       QRxScratchPartition::GetScratchPartition(), false);
+    EXPECT_TRUE(FailedWith(thicken.compute(12, body), 0xE0120148));
+    EXPECT_EQ(thicken.GetErrorProgenitorFaces(), Faces(body));
+    EXPECT_NEAR(area(body), 400 * kPi, 1e-6);
+}
+
+TEST_F(Offsets, FacesMoveInPlaceOrIntoASheet) {
+    bool usedThicken = true;
+    QRxBODY out;
+    const auto offset = [&](QRxBODY body, const OffsetFaceGroups& groups, bool attached) {
+        return QRxOffset(0, groups, attached, true, 10, kApproxExact, kKernelTolerance, false, usedThicken,
+                         nullptr, true)
+            .compute({}, body, out);
+    };
+    const QRxBODY body = HoledBox();
+    const auto wall = FacesAt(body, {kHoleWall}), top = FacesAt(body, {kTop});
+    ASSERT_OK(offset(body, {{wall, 1}}, true));
+    EXPECT_EQ(out, body);
+    EXPECT_TRUE(is_solid_of(body, 24000 - 320 * kPi));
+
+    ASSERT_OK(offset(Placed(body, {0, 0, 100}), {{wall, 1}, {top, 2}}, false));
+    EXPECT_TRUE(is_sound(out));
+    EXPECT_NEAR(area(out), 1200 - 9 * kPi + 6 * kPi * 22, 1e-6);
+    EXPECT_NEAR(bounds(out).high().z(), 122, 1e-6);
+    EXPECT_TRUE(is_solid_of(body, 24000 - 320 * kPi));
+
+    const QRxBODY rod = Cylinder({0, 0, 0}, {0, 0, 10}, 5);
+    const auto side = FacesAt(rod, {{5, 0, 5}});
+    EXPECT_TRUE(Diagnosed(offset(rod, {{side, -6}}, true), 0xE0120148));
+    EXPECT_TRUE(offset(rod, {{side, 1}, {top, 1}}, true).IsError());
+    EXPECT_TRUE(offset(rod, {}, true).IsError());
+    EXPECT_TRUE(is_solid_of(rod, 250 * kPi));
+    ASSERT_OK(offset(rod, {{side, 1}}, true));
+    EXPECT_TRUE(is_solid_of(rod, 360 * kPi));
+}
+
+TEST_F(Offsets, WholeSheets) {
+    const auto holed = [] { return Subtracted(Rectangle(10, 10), Cylinder({5, 5, -1}, {5, 5, 1}, 2)); };
+    const struct {
+        QRxBODY sheet;
+        bool attached, positive, retainLoops;
+        double area;
+    } cases[] = {
+        {ball_skin(10), true, true, true, 576 * kPi},
+        {ball_skin(5), false, true, true, 196 * kPi},
+        {tube(10, 20), false, false, true, 320 * kPi},
+        {holed(), false, true, true, 100 - 4 * kPi},
+        {holed(), false, true, false, 100},
+    };
+    for (const auto& each : cases) {
+        bool usedThicken = false;
+        QRxBODY none, out;
+        QRxOffset offset(2, each.attached, each.positive, each.retainLoops, 10, kApproxBoth, kGivenTolerance,
+                         false, usedThicken, nullptr, true);
+        ASSERT_OK(offset.compute(each.sheet, none, out));
+        EXPECT_EQ(out == each.sheet, each.attached);
+        EXPECT_TRUE(is_sound(out) && is_sheet_body(out));
+        EXPECT_NEAR(area(out), each.area, 1e-6);
+    }
+}
+
+}  // namespace
+}  // namespace test
