@@ -53,16 +53,16 @@ extern vek_option debug_absolute_addresses_option;
 extern vek_option faceter_surftol_option;
 /// The widest gap that stitching closes; 0 leaves it to the call.
 extern vek_option hh_max_stitch_tol_option;
-/// Local operations test for faces that turn inside out.
-extern vek_option lop_check_invert_option;
-/// Local operations repair self-intersections.
-extern vek_option lop_repair_self_int_option;
-/// Tapers repair self-intersections.
-extern vek_option qd_rbi;
 /// The angle, in radians, below which faces count as nearly tangent.
 extern vek_option res_near_tangent_option;
 /// Lofts match up sections with different numbers of edges.
 extern vek_option v211_breakup_option;
+
+// Local operations always test for faces that turn inside out, and repair those that cross. Callers still set
+// these.
+extern vek_option lop_check_invert_option;
+extern vek_option lop_repair_self_int_option;
+extern vek_option qd_rbi;
 
 // These choose between an old and a new algorithm, where this kernel has only one. Hosts still set and read
 // them.

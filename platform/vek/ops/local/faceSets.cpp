@@ -124,9 +124,11 @@ engine::Result tweak_under_blends(const FaceSets& faces, const FaceSetRules& rul
     });
     stage(ReblendStage::BlendsRestored, [&] {
         std::vector<std::size_t> lost;
-        if (!network.sequences.empty())
-            result = restore_blends(result, network, options.lost_blends ? &lost : nullptr);
-        if (!lost.empty()) *options.lost_blends = true;
+        if (!network.sequences.empty()) result = restore_blends(result, network, &lost);
+        if (lost.empty()) return;
+        const BlendSequence& first_lost = network.sequences[lost.front()];
+        if (!options.lost_blends) fail_at(error::kBlendTooLarge, first_lost.faces.front(), first_lost.middle);
+        *options.lost_blends = true;
     });
     return result;
 }

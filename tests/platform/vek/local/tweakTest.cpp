@@ -117,9 +117,9 @@ TEST(Tweak, KeepsTopology) {
         {"most of a torus",
          [] {
              return offset(cut(BRepPrimAPI_MakeTorus(20, 6), box({-30, -30, -30}, {30, 30, -4})),
-                           {{0, 0, -4}}, -1);
+                           {{20, 0, -4}}, -1);
          },
-         40 * kPi * (24 * kPi + 9 * std::sqrt(3.0)), 2},
+         40 * kPi * (24 * kPi + 9 * std::sqrt(3.0))},
         {"void",
          [] {
              return offset(cut(block(), BRepPrimAPI_MakeSphere({20, 15, 10}, 5)), {}, 1);

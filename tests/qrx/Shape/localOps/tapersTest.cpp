@@ -1,8 +1,11 @@
+#include "platform/host/chamferDetector.h"
+#include "platform/host/diagnosis.h"
 #include "platform/vek/api/tweakReblend.h"
 #include "qrx/Shape/taper.h"
 #include "qrx/Shape/taperReblend.h"
 #include "qrx/Shape/tweakFace.h"
 #include "tests/qrx/Shape/localOps/parts.h"
+#include "tests/support/host/installed.h"
 
 namespace test {
 namespace {
@@ -172,6 +175,39 @@ TEST_F(Tapers, LoseABlendThatNoLongerFits) {
     EXPECT_EQ(counts(body).faces, 5);
 }
 
+struct OneChamfer : Installed<EKxChamferDetectorUtil> {
+    OneChamfer() : Installed(HuxGuidForEKxChamferDetectorUtil) {}
+
+    QRxFACE chamfer;
+
+    bool IsChamferFace(const QRxFACE& face, int& kind, double& distance, bool&) override {
+        kind = kTwoDistances;
+        distance = 3;
+        return face == chamfer;
+    }
+};
+
+TEST_F(Tapers, RebuildTheChamfersThatTheHostNames) {
+    const QRxBODY body = Box();
+    bool ignored = false;
+    ASSERT_OK(
+        qrx::subtract(Parallelogram({30, -5, 27}, {0, 40, 0}, {20, 0, -20}, Sided::kSingle), body, ignored));
+    OneChamfer host;
+    host.chamfer = FaceAt(body, {38.5, 15, 18.5});
+    int kind = 0;
+    EXPECT_TRUE(QRxReblendChamferDetector().get_chamfer_type(xqrx::GetPointer(host.chamfer), kind));
+    EXPECT_EQ(kind, 3);
+
+    QRxTaperReblend taper;
+    taper.SetTaperReblendType(QRxTaperReblend::kPlaneTaper);
+    taper.set_plane({}, kUp);
+    taper.set_taper_angle1(kTen);
+    taper.set_face_set(FacesAt(body, {kRight}), true);
+    ASSERT_OK(taper.compute(true, true));
+    EXPECT_TRUE(is_solid_of(body, 24000 - 6000 * std::tan(kTen) - 135 * std::cos(kTen)));
+    EXPECT_TRUE(Keeps(body, {host.chamfer}));
+}
+
 HuxResult tweak(const ObeVector<QRxFACE>& faces, double offset, const GqGeMatrix3d& matrix = {}) {
     QRxTweakFace operation;
     operation.set_face_set(faces);
@@ -187,7 +223,10 @@ TEST_F(Tweaks, RebuildBlends) {
     const QRxFACE round = FaceAt(body, onRound);
     EXPECT_TRUE(FailedWith(tweak(right, 0), 0xE0120186));
     EXPECT_TRUE(FailedWith(tweak(right, 0, GqGeMatrix3d::scaling(2)), 0xE0120186));
-    EXPECT_TRUE(tweak(right, -45).IsError());
+    EXPECT_THAT(HuxDiagnosis::Of(tweak(right, -45)), testing::SizeIs(1));
+    const QRxBODY nosed = NosedBox();
+    EXPECT_TRUE(tweak(FacesAt(nosed, {kTop}), -19.5).IsError());
+    EXPECT_TRUE(is_solid_of(nosed, 24000 - 270 * kCorner));
 
     ASSERT_OK(tweak(right, 5));
     EXPECT_TRUE(is_solid_of(body, (1350 - 36 * kCorner) * 20));
