@@ -3,6 +3,7 @@
 #include "qrx/Shape/shell.h"
 #include "qrx/Shape/thicken.h"
 #include "qrx/construction/bodyEdits.h"
+#include "qrx/construction/wires.h"
 #include "qrx/diagnostics/shellDiagnosis.h"
 #include "tests/qrx/Shape/localOps/parts.h"
 
@@ -125,6 +126,12 @@ TEST_F(Offsets, ThickenFollowsItsFlags) {
     const QRxBODY body = tube(5, 10);
     ASSERT_OK(thicken_body(body, 1, false, true, true, true));
     EXPECT_TRUE(is_solid_of(body, 110 * kPi));
+
+    const QRxBODY wire = Circle({}, {0, 0, 1}, 5);
+    ObeVector<QRxFACE> cover;
+    ASSERT_OK(cover_wires(wire, {}, cover));
+    ASSERT_OK(thicken_body(wire, 4, true, true, true, true));
+    EXPECT_TRUE(is_solid_of(wire, 100 * kPi));
 
     // The faces of a double-sided sheet need not agree on a side.
     const QRxBODY corner = United(Rectangle(10, 10), Parallelogram({0, 0, 0}, {0, 0, 10}, {0, 10, 0}));

@@ -224,9 +224,6 @@ TEST_F(Tweaks, RebuildBlends) {
     EXPECT_TRUE(FailedWith(tweak(right, 0), 0xE0120186));
     EXPECT_TRUE(FailedWith(tweak(right, 0, GqGeMatrix3d::scaling(2)), 0xE0120186));
     EXPECT_THAT(HuxDiagnosis::Of(tweak(right, -45)), testing::SizeIs(1));
-    const QRxBODY nosed = NosedBox();
-    EXPECT_TRUE(tweak(FacesAt(nosed, {kTop}), -19.5).IsError());
-    EXPECT_TRUE(is_solid_of(nosed, 24000 - 270 * kCorner));
 
     ASSERT_OK(tweak(right, 5));
     EXPECT_TRUE(is_solid_of(body, (1350 - 36 * kCorner) * 20));

@@ -21,8 +21,6 @@ namespace {
 
 using Face = FaceNetwork::Face;
 
-constexpr int kInsideGrid = 4;
-
 std::vector<TopoDS_Shape> members(const TopoDS_Shape& shape, TopAbs_ShapeEnum type,
                                   TopAbs_ShapeEnum outside = TopAbs_SHAPE) {
     std::vector<TopoDS_Shape> found;
@@ -73,12 +71,6 @@ Coverage coverage_of(const Face& face) {
     // An offset takes the apex of a cone much further than the rest of it.
     if (!coverage.poles.empty() && face.field->type() == GeomAbs_Cone)
         coverage.poles = {GeomAdaptor_Surface(face.field->surface().geometry).Cone().Apex()};
-    const bool ruled = face.field->type() == GeomAbs_Plane || face.field->type() == GeomAbs_Cylinder ||
-                       face.field->type() == GeomAbs_Cone;
-    if (ruled) return coverage;
-    for (const TopoDS_Face& piece : face.pieces)
-        for (const gp_Pnt& point : points_inside(piece, kInsideGrid))
-            coverage.inside.push_back(carried(face, point));
     return coverage;
 }
 
@@ -235,7 +227,9 @@ RoughFace Assembly::loose_face(int index) const {
     }
     rough.witness_area /= double(std::max<std::size_t>(1, rough.witnesses->size()));
     rough.recedes = recedes(face);
-    rough.face = patch_around(*face.field, outline, m_solution.reach, coverage_of(face));
+    Coverage coverage = coverage_of(face);
+    coverage.inside = *rough.witnesses;
+    rough.face = patch_around(*face.field, outline, m_solution.reach, coverage);
     return rough;
 }
 

@@ -13,6 +13,7 @@
 #include <TopoDS.hxx>
 
 #include "platform/vek/engine/guard.h"
+#include "platform/vek/engine/probe.h"
 
 namespace VEK::ops::local {
 namespace {
@@ -22,6 +23,8 @@ constexpr int kSpansAlongEdge = 48;
 constexpr double kLeastGap = 1.0 / 16;
 /// A patch reaches this share of its size beyond the edges that will trim it.
 constexpr double kMarginShare = 0.05;
+/// A point this share of its size to the left of an edge is in the face.
+constexpr double kInsideShare = 1e-5;
 
 /// The range of a closed direction that holds the values, opened at their widest gap with nothing `inside`.
 UvRange range_round(std::vector<double> values, const std::vector<double>& inside, const UvRange& period,
@@ -56,6 +59,20 @@ std::pair<std::vector<double>, double> parameters_of(const SurfaceField& surface
         speed = std::max(speed, here);
     }
     return {values, speed};
+}
+
+/// Points at a small distance to the left of the edges, away from their ends.
+std::vector<gp_Pnt> points_left_of(const SurfaceField& surface, const std::vector<TopoDS_Edge>& edges,
+                                   double distance) {
+    std::vector<gp_Pnt> points;
+    for (const TopoDS_Edge& edge : edges) {
+        for (double fraction : {0.25, 0.5, 0.75}) {
+            const auto [point, tangent] = engine::point_along(edge, fraction);
+            points.push_back(
+                point.Translated(distance * gp_Vec(surface.foot(point).normal).Crossed(tangent)));
+        }
+    }
+    return points;
 }
 
 bool is_periodic(const Handle(Geom_Surface) & surface, int along) {
@@ -186,8 +203,7 @@ TopoDS_Face patch_around(const SurfaceField& surface, const std::vector<gp_Pnt>&
     return patch;
 }
 
-TrimmedFace trim(const SurfaceField& surface, const std::vector<TopoDS_Edge>& boundary,
-                 const Coverage& coverage) {
+TrimmedFace trim(const SurfaceField& surface, const std::vector<TopoDS_Edge>& boundary, Coverage coverage) {
     if (boundary.empty()) {
         const bool whole = surface.type() == GeomAbs_Sphere ||
                            (coverage.wraps[0] && (coverage.wraps[1] || coverage.poles.size() == 2));
@@ -197,8 +213,10 @@ TrimmedFace trim(const SurfaceField& surface, const std::vector<TopoDS_Edge>& bo
     const std::vector<gp_Pnt> points = outline_of(engine::compound_of(boundary));
     Bnd_Box bounds;
     for (const gp_Pnt& point : points) bounds.Add(point);
-    const TopoDS_Face patch =
-        patch_around(surface, points, kMarginShare * std::sqrt(bounds.SquareExtent()), coverage);
+    const double size = std::sqrt(bounds.SquareExtent());
+    if (is_closed(surface.surface().geometry, 0) || is_closed(surface.surface().geometry, 1))
+        coverage.inside = points_left_of(surface, boundary, kInsideShare * size);
+    const TopoDS_Face patch = patch_around(surface, points, kMarginShare * size, coverage);
 
     BOPAlgo_Splitter splitter;
     splitter.SetNonDestructive(true);

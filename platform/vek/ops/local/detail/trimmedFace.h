@@ -32,8 +32,7 @@ struct TrimmedFace {
 
 /// The part of a surface that `boundary` winds round positively. The edges need no order and no parameter
 /// curves, and stay as they are; seams are added where the face needs them.
-TrimmedFace trim(const SurfaceField& surface, const std::vector<TopoDS_Edge>& boundary,
-                 const Coverage& coverage);
+TrimmedFace trim(const SurfaceField& surface, const std::vector<TopoDS_Edge>& boundary, Coverage coverage);
 
 /// A face of the surface, bounded by parameter lines, that reaches about `margin` beyond the points.
 TopoDS_Face patch_around(const SurfaceField& surface, const std::vector<gp_Pnt>& points, double margin,
