@@ -9,6 +9,7 @@
 #include <BRep_TEdge.hxx>
 #include <BRep_TFace.hxx>
 #include <BRep_TVertex.hxx>
+#include <Precision.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Builder.hxx>
 #include <TopoDS_Iterator.hxx>
@@ -148,8 +149,10 @@ void EngineShapeWriter::put(const BRep_CurveRepresentation& curve) {
         geometry_.put(curve.Location2());
         out_.put(curve.Continuity());
     }
+    // The curve that a pole edge does not have ranges over all doubles.
     if (const auto* bounded = dynamic_cast<const BRep_GCurve*>(&curve))
-        out_.put(bounded->First(), bounded->Last());
+        out_.put(std::max(bounded->First(), -Precision::Infinite()),
+                 std::min(bounded->Last(), Precision::Infinite()));
 }
 
 void EngineShapeReader::take(std::shared_ptr<const engine::FaceShape>& shape) {

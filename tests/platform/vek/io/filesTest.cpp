@@ -1,10 +1,13 @@
 #include <cstring>
 
 #include <BRepPrimAPI_MakeRevol.hxx>
+#include <BRep_Curve3D.hxx>
+#include <BRep_TEdge.hxx>
 #include <GeomAPI_PointsToBSpline.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_OffsetSurface.hxx>
 #include <Geom_SurfaceOfLinearExtrusion.hxx>
+#include <TopExp_Explorer.hxx>
 #include <gmock/gmock.h>
 
 #include "platform/vek/api/exchangeId.h"
@@ -103,6 +106,15 @@ TEST_F(KernelFiles, BodiesComeBackBitForBit) {
             }
         }
     }
+}
+
+TEST_F(KernelFiles, PoleEdgeMayHaveAnEmptyCurveOfNoRange) {
+    BODY* body = sphere({0, 0, 0}, 2);
+    for (TopExp_Explorer edge(engine::shape_of(body), TopAbs_EDGE); edge.More(); edge.Next()) {
+        auto& data = static_cast<BRep_TEdge&>(*edge.Current().TShape());
+        if (data.Degenerated()) data.ChangeCurves().Append(new BRep_Curve3D(nullptr, {}));
+    }
+    EXPECT_NEAR(::test::area(restored(saved({body})).entities.at(0)), 16 * kPi, 1e-6);
 }
 
 TEST_F(KernelFiles, RestoredBodyCanBeModelledAndDeletedWhole) {
