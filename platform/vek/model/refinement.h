@@ -15,8 +15,20 @@ struct FacetLimits {
     bool operator==(const FacetLimits&) const = default;
 };
 
+/// These choose among ways of meeting the limits, where this kernel has only one. Hosts still set and read them.
+struct FacetModes {
+    int grid = 0;
+    int triangulation = 0;
+    int adjust = 0;
+    int calculation = 0;
+    int conversion = 0;
+
+    bool operator==(const FacetModes&) const = default;
+};
+
 struct RefinementState : SharedState {
     FacetLimits limits;
+    FacetModes modes;
 };
 
 /// How finely the entities that use it are to be faceted.
@@ -26,6 +38,8 @@ public:
 
     FacetLimits limits() const { return state().limits; }
     void set_limits(const FacetLimits& limits) { set(&RefinementState::limits, limits); }
+    FacetModes modes() const { return state().modes; }
+    void set_modes(const FacetModes& modes) { set(&RefinementState::modes, modes); }
 };
 
 }  // namespace VEK
