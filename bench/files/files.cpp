@@ -2,17 +2,11 @@
 
 #include <sstream>
 
-#include <BRepBuilderAPI_MakeEdge.hxx>
-#include <BRepBuilderAPI_MakeFace.hxx>
-#include <BRepBuilderAPI_MakeWire.hxx>
-#include <BRepPrimAPI_MakePrism.hxx>
 #include <BinTools.hxx>
 #include <benchmark/benchmark.h>
-#include <gp_Circ.hxx>
-#include <gp_Pln.hxx>
 
+#include "bench/plate.h"
 #include "platform/vek/api/saveRestore.h"
-#include "platform/vek/engine/commit.h"
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/model/entityList.h"
 #include "platform/vek/model/history.h"
@@ -20,8 +14,7 @@
 
 namespace {
 
-constexpr int kHolesInRow = 20;
-constexpr double kPitch = 5;
+using bench::plate;
 
 struct MemoryFile : FileInterface {
     std::size_t read(void* buffer, std::size_t size, bool) override {
@@ -33,23 +26,6 @@ struct MemoryFile : FileInterface {
 
     std::stringbuf bytes;
 };
-
-BODY* make_plate() {
-    constexpr double kSide = kPitch * (kHolesInRow + 1);
-    BRepBuilderAPI_MakeFace outline(BRepBuilderAPI_MakeFace(gp_Pln(), 0, kSide, 0, kSide).Face());
-    for (int row = 1; row <= kHolesInRow; ++row) {
-        for (int column = 1; column <= kHolesInRow; ++column) {
-            const gp_Circ hole(gp_Ax2({row * kPitch, column * kPitch, 0}, -gp::DZ()), 1);
-            outline.Add(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(hole)));
-        }
-    }
-    return VEK::engine::make_body(BRepPrimAPI_MakePrism(outline.Face(), gp_Vec(0, 0, 2)).Shape());
-}
-
-BODY* plate() {
-    static BODY* const body = make_plate();
-    return body;
-}
 
 void KernelSaveAndLoad(benchmark::State& state) {
     const ENTITY_LIST saved{plate()};

@@ -40,7 +40,8 @@ REFINEMENT* refinement_of(FACE* face) {
     for (const ENTITY* entity = face; entity && !(found && nearest_holds); entity = entity->owner()) {
         if (const auto* attrib = find_attrib<ATTRIB_REFINEMENT>(entity)) found = attrib->refinement();
     }
-    if (manager && face->equation()) manager->check_applicable_refinement(face, face->equation()->get_type(), found);
+    if (manager && face->equation())
+        manager->check_applicable_refinement(face, face->equation()->get_type(), found);
     return found;
 }
 
@@ -58,7 +59,8 @@ public:
         const std::unordered_set<FACE*> is_wanted(wanted.begin(), wanted.end());
         std::vector<ops::FacetRequest> requests;
         for (FACE* face : faces_of(top)) {
-            if (takes_all || is_wanted.contains(face) || refinement_of(face)) requests.push_back({face, limits_of(face)});
+            if (takes_all || is_wanted.contains(face) || refinement_of(face))
+                requests.push_back({face, limits_of(face)});
         }
         std::vector<ops::FaceFacets> facets = ops::facet_faces(requests);
         for (std::size_t i = 0; i < requests.size(); ++i) {
@@ -99,7 +101,8 @@ public:
 
     std::shared_ptr<const Faceting> covering(ENTITY* top, const std::vector<FACE*>& faces) {
         std::shared_ptr<const Faceting> faceting = find(top);
-        if (faceting && std::ranges::all_of(faces, [&](FACE* face) { return faceting->is_current(face); })) return faceting;
+        if (faceting && std::ranges::all_of(faces, [&](FACE* face) { return faceting->is_current(face); }))
+            return faceting;
         faceting = std::make_shared<const Faceting>(top, faces);
         forget(top);
         const std::lock_guard lock(mutex_);
@@ -109,7 +112,8 @@ public:
     /// Also those of entities that have died.
     void forget(const ENTITY* top) {
         const std::lock_guard lock(mutex_);
-        std::erase_if(facetings_, [&](const auto& faceting) { return !faceting->top() || faceting->top() == top; });
+        std::erase_if(facetings_,
+                      [&](const auto& faceting) { return !faceting->top() || faceting->top() == top; });
     }
 
 private:
@@ -135,7 +139,9 @@ void REFINEMENT_xs::destroy(REFINEMENT* refinement) {
     if (refinement) brief_call([&] { refinement->remove_use(); }).ignore();
 }
 
-refinement_use::refinement_use(REFINEMENT* refinement) : refinement_(refinement) { REFINEMENT_xs::add(get()); }
+refinement_use::refinement_use(REFINEMENT* refinement) : refinement_(refinement) {
+    REFINEMENT_xs::add(get());
+}
 
 refinement_use& refinement_use::operator=(const refinement_use& other) {
     refinement_use copy(other);
@@ -143,7 +149,8 @@ refinement_use& refinement_use::operator=(const refinement_use& other) {
     return *this;
 }
 
-outcome KAPI_FACET::create_refinement(REFINEMENT*& refinement, const FacetLimits& limits, const FacetModes& modes) {
+outcome KAPI_FACET::create_refinement(REFINEMENT*& refinement, const FacetLimits& limits,
+                                      const FacetModes& modes) {
     refinement = nullptr;
     return brief_call([&] {
         REFINEMENT* made = create<REFINEMENT>();
@@ -189,8 +196,9 @@ outcome KAPI_FACET::facet_entity(ENTITY* entity) {
         require_alive(entity);
         ENTITY* top = top_owner(entity);
         const std::vector<FACE*> faces = faces_of(entity);
-        const std::shared_ptr<const Faceting> faceting =
-            entity == top ? std::make_shared<const Faceting>(top, faces) : KeptFacetings::instance().covering(top, faces);
+        const std::shared_ptr<const Faceting> faceting = entity == top
+                                                             ? std::make_shared<const Faceting>(top, faces)
+                                                             : KeptFacetings::instance().covering(top, faces);
         std::vector<detail::RefinedFacets> meshes;
         for (FACE* face : faces) meshes.push_back({&faceting->facets(face), refinement_of(face)});
         if (installed_manager) detail::output_entity(*installed_manager, entity, meshes);
@@ -202,9 +210,11 @@ outcome KAPI_LEGACY::compute_face_faceting(FACE* face) {
     return api_call([&] {
         require_alive(face);
         require(face->kind() == EntityKind::kFace, error::kWrongEntityType);
-        const std::shared_ptr<const Faceting> faceting = KeptFacetings::instance().covering(top_owner(face), {face});
+        const std::shared_ptr<const Faceting> faceting =
+            KeptFacetings::instance().covering(top_owner(face), {face});
         check_outcome(faceting->facets(face).result);
-        if (installed_manager) detail::output_face(*installed_manager, {&faceting->facets(face), refinement_of(face)});
+        if (installed_manager)
+            detail::output_face(*installed_manager, {&faceting->facets(face), refinement_of(face)});
     });
 }
 

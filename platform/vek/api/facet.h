@@ -35,7 +35,8 @@ private:
 namespace KAPI_FACET {
 
 /// A refinement in the default stream, with one use, which is the caller's.
-outcome create_refinement(REFINEMENT*& refinement, const FacetLimits& limits = {}, const FacetModes& modes = {});
+outcome create_refinement(REFINEMENT*& refinement, const FacetLimits& limits = {},
+                          const FacetModes& modes = {});
 /// Replaces the refinement of `entity`, and with `children` those of its faces; null only removes them.
 outcome set_entity_refinement(ENTITY* entity, REFINEMENT* refinement, bool children);
 /// From the entity and all below it.
@@ -55,8 +56,8 @@ outcome facet_entity(ENTITY* entity);
 
 namespace KAPI_LEGACY {
 
-/// Hands one face to the manager. So that the faces fit together, all those of its body that have a refinement
-/// are faceted at the first call, and are kept until `delete_entity_facets`.
+/// Hands one face to the manager. So that the faces fit together, all those of its body that have a
+/// refinement are faceted at the first call, and are kept until `delete_entity_facets`.
 outcome compute_face_faceting(FACE* face);
 
 }  // namespace KAPI_LEGACY

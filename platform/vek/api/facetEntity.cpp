@@ -54,8 +54,9 @@ struct KAPI_FACET_ENTITY::State {
             require_alive(entity.ptr());
             for (FACE* face : faces_of(entity.ptr())) {
                 if (listed.add(face) < std::ssize(requests)) continue;
-                requests.push_back(
-                    {face, {tolerance.of(face), normal_tolerance.of(face), edge_length.of(face), aspect_ratio.of(face)}});
+                requests.push_back({face,
+                                    {tolerance.of(face), normal_tolerance.of(face), edge_length.of(face),
+                                     aspect_ratio.of(face)}});
             }
         }
         return requests;
@@ -79,7 +80,8 @@ KAPI_FACET_ENTITY::KAPI_FACET_ENTITY(std::size_t count, ENTITY* const* entities)
     set_data(count, entities).ignore();
 }
 
-KAPI_FACET_ENTITY::KAPI_FACET_ENTITY(const KAPI_FACET_ENTITY& other) : state_(std::make_unique<State>(*other.state_)) {}
+KAPI_FACET_ENTITY::KAPI_FACET_ENTITY(const KAPI_FACET_ENTITY& other)
+    : state_(std::make_unique<State>(*other.state_)) {}
 
 KAPI_FACET_ENTITY& KAPI_FACET_ENTITY::operator=(const KAPI_FACET_ENTITY& other) {
     *state_ = *other.state_;
@@ -120,7 +122,8 @@ outcome KAPI_FACET_ENTITY::compute() {
         outcome first_failure;
         for (ops::FaceFacets& facets : ops::facet_faces(state_->requests())) {
             if (first_failure.ok()) first_failure = facets.result;
-            for (std::size_t i = 0; i < facets.coedges.size(); ++i) state_->coedges[facets.coedges[i].coedge] = i;
+            for (std::size_t i = 0; i < facets.coedges.size(); ++i)
+                state_->coedges[facets.coedges[i].coedge] = i;
             const FACE* face = facets.face;
             state_->faces.try_emplace(face, std::move(facets));
         }
@@ -142,7 +145,8 @@ outcome KAPI_FACET_ENTITY::get_face_results(const FACE* face, face_output& outpu
         const ops::FaceFacets& facets = state_->facets_of(face);
         std::vector<facet_vertex> nodes;
         std::vector<facet_vertex*> all;
-        for (const ops::FacetNode& node : facets.nodes) nodes.emplace_back(node, static_cast<int>(nodes.size()));
+        for (const ops::FacetNode& node : facets.nodes)
+            nodes.emplace_back(node, static_cast<int>(nodes.size()));
         for (facet_vertex& node : nodes) all.push_back(&node);
         go_on(output.output_face(facets.face));
         go_on(output.output_facet_vertices(all.size(), all.data()));
@@ -161,7 +165,8 @@ outcome KAPI_FACET_ENTITY::get_coedge_results(const COEDGE* coedge, std::vector<
         if (!coedge->edge()->equation()) return;
         const auto entry = state_->coedges.find(coedge);
         require(entry != state_->coedges.end() && entry->second < facets.coedges.size(), error::kNotFound);
-        for (const int node : facets.coedges[entry->second].nodes) nodes.emplace_back(facets.nodes[node], node);
+        for (const int node : facets.coedges[entry->second].nodes)
+            nodes.emplace_back(facets.nodes[node], node);
     });
 }
 

@@ -42,7 +42,9 @@ public:
     public:
         virtual ~face_output();
         virtual callback_outcome output_face(FACE*) { return kContinue; }
-        virtual callback_outcome output_facet_vertices(std::size_t /*count*/, facet_vertex**) { return kContinue; }
+        virtual callback_outcome output_facet_vertices(std::size_t /*count*/, facet_vertex**) {
+            return kContinue;
+        }
         virtual callback_outcome output_facet(std::size_t count, facet_vertex** corners) = 0;
     };
 
@@ -64,7 +66,8 @@ public:
     /// Whether a surface's approximation is not good enough. The nodes are always on the true one.
     outcome set_true_surface(bool on);
 
-    // The bounds of `FacetLimits`, for the faces of `entity`, or without one for all. The nearest owner's hold.
+    // The bounds of `FacetLimits`, for the faces of `entity`, or without one for all. The nearest owner's
+    // hold.
     outcome set_tol(double tolerance, const ENTITY* entity = nullptr);
     outcome set_normal_tol(double degrees, const ENTITY* entity = nullptr);
     outcome set_max_edge_length(double length, const ENTITY* entity = nullptr);

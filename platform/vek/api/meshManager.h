@@ -36,7 +36,8 @@ public:
     virtual void begin_mesh_output(ENTITY* /*face*/, ENTITY* /*refinement*/, ENTITY* /*body*/) {}
     virtual void end_mesh_output(ENTITY* /*face*/, ENTITY* /*refinement*/, ENTITY* /*body*/) {}
     virtual void save_mesh_output(ENTITY* /*face*/, ENTITY* /*refinement*/, ENTITY* /*body*/) {}
-    /// Comes before the nodes of a face that is given by indices, and before all else if a precount is needed.
+    /// Comes before the nodes of a face that is given by indices, and before all else if a precount is
+    /// needed.
     virtual void announce_counts(int /*polygons*/, int /*nodes*/, int /*corners*/) {}
 
     // By indices: for each face its nodes, its polygons and its coedges, all counted from 0.
@@ -46,14 +47,16 @@ public:
         return null_node_id();
     }
     virtual void start_indexed_polygon(int /*polygon*/, int /*corners*/) {}
-    virtual void start_shareable_indexed_polygon(int polygon, int corners) { start_indexed_polygon(polygon, corners); }
+    virtual void start_shareable_indexed_polygon(int polygon, int corners) {
+        start_indexed_polygon(polygon, corners);
+    }
     virtual void announce_indexed_polynode(int /*polygon*/, int /*corner*/, void* /*node*/) {}
     virtual void end_indexed_polygon(int /*polygon*/) {}
     virtual int need_edge_indices() { return 0; }
-    /// The nodes from `second` to `second_last` were announced one after the other. Both are the null identifier
-    /// where the coedge has only its ends.
-    virtual void announce_edge_indices(ENTITY* /*coedge*/, void* /*first*/, void* /*second*/, void* /*second_last*/,
-                                       void* /*last*/) {}
+    /// The nodes from `second` to `second_last` were announced one after the other. Both are the null
+    /// identifier where the coedge has only its ends.
+    virtual void announce_edge_indices(ENTITY* /*coedge*/, void* /*first*/, void* /*second*/,
+                                       void* /*second_last*/, void* /*last*/) {}
 
     // By coordinates: for each face its polygons.
 
@@ -64,7 +67,8 @@ public:
     }
     virtual void announce_coordinate_polynode(int /*polygon*/, int /*corner*/, const position&) {}
 
-    // By global indices: the nodes of the whole entity, which its faces share, and then its polygons as above.
+    // By global indices: the nodes of the whole entity, which its faces share, and then its polygons as
+    // above.
 
     /// These enclose all the output of `KAPI_FACET::facet_entity`, in any form.
     virtual void begin_global_mesh_output(ENTITY*) {}
@@ -72,8 +76,12 @@ public:
     virtual int need_global_indexed_polygons() { return 0; }
     virtual int need_precount_of_global_indexed_polygons() { return 0; }
     virtual void* announce_global_node(int /*index*/, VERTEX*, const position&) { return null_node_id(); }
-    virtual void* announce_global_node(int /*index*/, EDGE*, const position&, double /*param*/) { return null_node_id(); }
-    virtual void* announce_global_node(int /*index*/, FACE*, const position&, const par_pos&) { return null_node_id(); }
+    virtual void* announce_global_node(int /*index*/, EDGE*, const position&, double /*param*/) {
+        return null_node_id();
+    }
+    virtual void* announce_global_node(int /*index*/, FACE*, const position&, const par_pos&) {
+        return null_node_id();
+    }
 
 private:
     std::uint64_t application_id_;

@@ -26,7 +26,9 @@ void append_line(std::string& record, std::string_view keyword, const vector& v)
     record += keyword;
     for (const double value : {v.x(), v.y(), v.z()}) {
         char digits[32] = {' '};
-        record.append(digits, std::to_chars(digits + 1, std::end(digits), value, std::chars_format::scientific, kDecimals).ptr);
+        record.append(
+            digits,
+            std::to_chars(digits + 1, std::end(digits), value, std::chars_format::scientific, kDecimals).ptr);
     }
     record += '\n';
 }
@@ -57,7 +59,8 @@ void STL_MESH_MANAGER::announce_coordinate_polynode(int, int corner, const posit
 
 void STL_MESH_MANAGER::write_triangle() {
     if (transform_.reflects()) std::swap(corners_[1], corners_[2]);
-    const unit_vector normal(cross(normalise(corners_[1] - corners_[0]), normalise(corners_[2] - corners_[0])));
+    const unit_vector normal(
+        cross(normalise(corners_[1] - corners_[0]), normalise(corners_[2] - corners_[0])));
     std::string record;
     if (format_ == kText) {
         append_line(record, "  facet normal", normal);

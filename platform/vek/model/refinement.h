@@ -15,7 +15,8 @@ struct FacetLimits {
     bool operator==(const FacetLimits&) const = default;
 };
 
-/// These choose among ways of meeting the limits, where this kernel has only one. Hosts still set and read them.
+/// These choose among ways of meeting the limits, where this kernel has only one. Hosts still set and read
+/// them.
 struct FacetModes {
     int grid = 0;
     int triangulation = 0;

@@ -23,14 +23,16 @@ void output_indexed(MESH_MANAGER& manager, const FaceFacets& facets) {
     manager.announce_counts(polygons, static_cast<int>(facets.nodes.size()), kCorners * polygons);
     std::vector<void*> ids;
     for (const FacetNode& node : facets.nodes)
-        ids.push_back(manager.announce_indexed_node(static_cast<int>(ids.size()), node.uv, node.point, node.normal));
+        ids.push_back(
+            manager.announce_indexed_node(static_cast<int>(ids.size()), node.uv, node.point, node.normal));
     int polygon = 0;
-    for (const auto& [a, b, c] : facets.triangles) output_polygon(manager, polygon++, {ids[a], ids[b], ids[c]});
+    for (const auto& [a, b, c] : facets.triangles)
+        output_polygon(manager, polygon++, {ids[a], ids[b], ids[c]});
     if (!manager.need_edge_indices()) return;
     for (const auto& [coedge, nodes] : facets.coedges) {
         const auto inner = [&](int node) { return nodes.size() > 2 ? ids[node] : manager.null_node_id(); };
-        manager.announce_edge_indices(coedge, ids[nodes.front()], inner(nodes[1]), inner(nodes[nodes.size() - 2]),
-                                      ids[nodes.back()]);
+        manager.announce_edge_indices(coedge, ids[nodes.front()], inner(nodes[1]),
+                                      inner(nodes[nodes.size() - 2]), ids[nodes.back()]);
     }
 }
 
@@ -38,7 +40,8 @@ void output_coordinates(MESH_MANAGER& manager, const FaceFacets& facets) {
     for (int polygon = 0; polygon < std::ssize(facets.triangles); ++polygon) {
         manager.start_shareable_coordinate_polygon(polygon, kCorners);
         for (int k = 0; k < kCorners; ++k)
-            manager.announce_coordinate_polynode(polygon, k, facets.nodes[facets.triangles[polygon][k]].point);
+            manager.announce_coordinate_polynode(polygon, k,
+                                                 facets.nodes[facets.triangles[polygon][k]].point);
     }
 }
 
@@ -101,7 +104,8 @@ void output_global(MESH_MANAGER& manager, std::span<const RefinedFacets> meshes)
     int polygon = 0;
     for (const RefinedFacets& mesh : meshes) {
         const auto id = [&](int node) { return shared.id_of(mesh.facets->nodes[node]); };
-        for (const auto& [a, b, c] : mesh.facets->triangles) output_polygon(manager, polygon++, {id(a), id(b), id(c)});
+        for (const auto& [a, b, c] : mesh.facets->triangles)
+            output_polygon(manager, polygon++, {id(a), id(b), id(c)});
     }
 }
 

@@ -122,8 +122,9 @@ std::vector<double> divide_edge(const Border& border, const BRepAdaptor_Curve& c
         facet::divide(range, std::max(kLeastProbes, kProbesPerSpan * spans),
                       [&](double from, double to) { return steps_along(border, curve, limits, from, to); });
     // As one side, a shallow arc would leave no area between itself and its chord.
-    if (params.size() == 2 && distance_to_line(from_engine(curve.Value(range.mid())), from_engine(curve.Value(range.low())),
-                                               from_engine(curve.Value(range.high()))) > resabs) {
+    if (params.size() == 2 &&
+        distance_to_line(from_engine(curve.Value(range.mid())), from_engine(curve.Value(range.low())),
+                         from_engine(curve.Value(range.high()))) > resabs) {
         params.insert(params.begin() + 1, range.mid());
     }
     return params;
@@ -138,7 +139,8 @@ std::vector<double> divide_pole(const Border& border) {
     const bool along_u = std::abs(end.u - start.u) > std::abs(end.v - start.v);
     std::vector<double> params = {first, last};
     for (const double line : track.piece->patch.grid_lines(along_u ? 0 : 1)) {
-        const double share = along_u ? (line - start.u) / (end.u - start.u) : (line - start.v) / (end.v - start.v);
+        const double share =
+            along_u ? (line - start.u) / (end.u - start.u) : (line - start.v) / (end.v - start.v);
         if (share > kSameCorner && share < 1 - kSameCorner) params.push_back(std::lerp(first, last, share));
     }
     std::ranges::sort(params);
@@ -169,7 +171,8 @@ private:
 
     double gap(int corner, const par_pos& uv) const {
         const par_vec offset = outline_.corners[corner].uv - uv;
-        return std::abs(offset.du) / std::max(size_.du, resmch) + std::abs(offset.dv) / std::max(size_.dv, resmch);
+        return std::abs(offset.du) / std::max(size_.du, resmch) +
+               std::abs(offset.dv) / std::max(size_.dv, resmch);
     }
 
     int nearest(const std::vector<int>& corners, const par_pos& uv) const {
@@ -187,7 +190,8 @@ private:
     void add_rest(Use& use) {
         for (std::size_t i = 1; i < use.last(); ++i) use.corners.push_back(add_corner(use, i));
         use.corners.push_back(nearest(starts_[use.station(use.last()).weld], use.uv(use.last())));
-        for (std::size_t i = 0; i < use.last(); ++i) outline_.sides.push_back({use.corners[i], use.corners[i + 1]});
+        for (std::size_t i = 0; i < use.last(); ++i)
+            outline_.sides.push_back({use.corners[i], use.corners[i + 1]});
         if (!BRep_Tool::Degenerated(use.border->edge)) return;
         for (const int corner : use.corners) outline_.corners[corner].is_pole = true;
     }
@@ -218,7 +222,8 @@ std::vector<Shortcut> shortcuts_of(const Piece& piece) {
             const Station middle{t, from_engine(curve.Value(t))};
             // The side is straight in the parameters, where it can leave even an edge that is straight.
             const par_pos halfway = use.uv(i) + (use.uv(i + 1) - use.uv(i)) / 2;
-            const double sag = cross(piece.patch.sample(halfway).point - middle.point, normalise(b.point - a.point)).len();
+            const double sag =
+                cross(piece.patch.sample(halfway).point - middle.point, normalise(b.point - a.point)).len();
             if (sag > resmch && length > resabs) shortcuts.push_back({use.border, middle, sag, length});
         }
     }
@@ -228,13 +233,15 @@ std::vector<Shortcut> shortcuts_of(const Piece& piece) {
 /// Gives the nodes of a face their numbers, in the order in which they are asked for.
 class FaceAssembler {
 public:
-    FaceAssembler(FACE* face, std::span<Piece* const> pieces) : facets_{face}, placement_(transform_of(face)) {
+    FaceAssembler(FACE* face, std::span<Piece* const> pieces)
+        : facets_{face}, placement_(transform_of(face)) {
         for (const Piece* piece : pieces) {
             const int offset = static_cast<int>(nodes_.size());
             add_nodes(*piece);
             const bool turns_over = is_reversed(piece->face) != placement_.reflects();
             for (const auto& [a, b, c] : piece->mesh.triangles)
-                facets_.triangles.push_back({offset + a, offset + (turns_over ? c : b), offset + (turns_over ? b : c)});
+                facets_.triangles.push_back(
+                    {offset + a, offset + (turns_over ? c : b), offset + (turns_over ? b : c)});
             for (const Use& use : piece->uses) {
                 std::vector<int> run;
                 for (const int corner : use.corners) run.push_back(offset + corner);
@@ -388,10 +395,12 @@ private:
     void divide(Border& border) {
         std::vector<Station> stations;
         if (BRep_Tool::Degenerated(border.edge)) {
-            for (const double t : divide_pole(border)) stations.push_back(station_at(TopExp::FirstVertex(border.edge), t));
+            for (const double t : divide_pole(border))
+                stations.push_back(station_at(TopExp::FirstVertex(border.edge), t));
         } else {
             const BRepAdaptor_Curve curve(border.edge);
-            for (const double t : divide_edge(border, curve)) stations.push_back({t, from_engine(curve.Value(t)), next_weld_++});
+            for (const double t : divide_edge(border, curve))
+                stations.push_back({t, from_engine(curve.Value(t)), next_weld_++});
             stations.front() = station_at(TopExp::FirstVertex(border.edge), stations.front().t);
             stations.back() = station_at(TopExp::LastVertex(border.edge), stations.back().t);
         }
@@ -421,7 +430,8 @@ private:
             std::optional<std::size_t> worst;
             for (std::size_t i = 0; i < shortcuts.size(); ++i) {
                 const Shortcut& cut = shortcuts[i];
-                const bool is_near = distance(cut.middle.point, piece.stations[corner].point) < kTangleReach * cut.length;
+                const bool is_near =
+                    distance(cut.middle.point, piece.stations[corner].point) < kTangleReach * cut.length;
                 if (is_near && (!worst || cut.sag > shortcuts[*worst].sag)) worst = i;
             }
             if (worst) chosen.insert(*worst);
@@ -449,6 +459,8 @@ private:
 
 }  // namespace
 
-std::vector<FaceFacets> facet_faces(std::span<const FacetRequest> requests) { return Faceter().run(requests); }
+std::vector<FaceFacets> facet_faces(std::span<const FacetRequest> requests) {
+    return Faceter().run(requests);
+}
 
 }  // namespace VEK::ops

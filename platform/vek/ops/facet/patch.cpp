@@ -191,7 +191,8 @@ private:
         const Sample &a = samples_[from], &b = samples_[to];
         const double length = distance(a.point, b.point);
         const bool may_turn = length < crease_width_ || is_pole(from) || is_pole(to);
-        return is_one_step(patch_.limits().steps(0, may_turn ? 0 : angle_between(a.normal, b.normal), length)) &&
+        return is_one_step(
+                   patch_.limits().steps(0, may_turn ? 0 : angle_between(a.normal, b.normal), length)) &&
                follows_surface({from, to});
     }
 
@@ -204,7 +205,8 @@ private:
         for (int k = 0; k < 3; ++k) {
             const int from = corners[k], to = corners[(k + 1) % 3];
             const double length = distance(samples_[from].point, samples_[to].point);
-            if (length < longest || triangles_.is_boundary(3 * triangle + k) || is_good_side(from, to)) continue;
+            if (length < longest || triangles_.is_boundary(3 * triangle + k) || is_good_side(from, to))
+                continue;
             worst = 3 * triangle + k;
             longest = length;
         }
@@ -254,7 +256,8 @@ private:
         for (int pass = 0; flipped && pass < kMostFlipPasses; ++pass) {
             flipped = false;
             for (int triangle = 0; triangle < triangles_.triangle_count(); ++triangle) {
-                if (!triangles_.is_inside(triangle) || facing(triangles_.corners(triangle)) > kLeastFacing) continue;
+                if (!triangles_.is_inside(triangle) || facing(triangles_.corners(triangle)) > kLeastFacing)
+                    continue;
                 flipped |= flip_if_flatter(triangle, 0) || flip_if_flatter(triangle, 1) ||
                            flip_if_flatter(triangle, 2);
             }
@@ -307,7 +310,8 @@ Patch::Patch(const TopoDS_Face& face, const FacetLimits& limits)
     range_ = {low, high};
     lay_grid();
     if (limits.grid_aspect_ratio > 0 && !is_plane()) {
-        const double longest = std::max(limits.grid_aspect_ratio, 1.0) * std::min(cell_length(0), cell_length(1));
+        const double longest =
+            std::max(limits.grid_aspect_ratio, 1.0) * std::min(cell_length(0), cell_length(1));
         line_limits_.length = std::min(line_limits_.length, longest);
         lay_grid();
     }
@@ -331,11 +335,14 @@ std::vector<double> Patch::divide_axis(int axis) const {
             const double at = across.interpolate(1.0 * track / tracks);
             const Sample a = sample(oriented(axis, from, at)), b = sample(oriented(axis, to, at));
             const Sample middle = sample(oriented(axis, std::midpoint(from, to), at));
-            const double sag = std::abs(dot(middle.point - interpolate(0.5, a.point, b.point), middle.normal));
-            const double turn = angle_between(a.normal, middle.normal) + angle_between(middle.normal, b.normal);
+            const double sag =
+                std::abs(dot(middle.point - interpolate(0.5, a.point, b.point), middle.normal));
+            const double turn =
+                angle_between(a.normal, middle.normal) + angle_between(middle.normal, b.normal);
             const double length = distance(a.point, b.point);
             // A cell that closes on itself in the plane of its normals shows neither sag nor turn.
-            const double bend = length > resabs ? 2 * angle_between(middle.point - a.point, b.point - middle.point) : 0;
+            const double bend =
+                length > resabs ? 2 * angle_between(middle.point - a.point, b.point - middle.point) : 0;
             steps = std::max({steps, line_limits_.steps(sag, turn, length), bend / kWidestAngle});
         }
         return steps;
@@ -348,7 +355,8 @@ double Patch::cell_length(int axis) const {
     const double at = axis == 0 ? range_.mid().v : range_.mid().u;
     double length = 0;
     for (std::size_t i = 1; i < lines.size(); ++i)
-        length += distance(sample(oriented(axis, lines[i - 1], at)).point, sample(oriented(axis, lines[i], at)).point);
+        length += distance(sample(oriented(axis, lines[i - 1], at)).point,
+                           sample(oriented(axis, lines[i], at)).point);
     return length / static_cast<double>(lines.size() - 1);
 }
 
@@ -370,7 +378,8 @@ Sample Patch::sample(const par_pos& uv) const {
         normal = along_u ^ along_v;
     }
     const double size = normal.Magnitude();
-    return {uv, engine::from_engine(point), size > 0 ? normalise(engine::from_engine(normal / size)) : null_unitvec};
+    return {uv, engine::from_engine(point),
+            size > 0 ? normalise(engine::from_engine(normal / size)) : null_unitvec};
 }
 
 bool Patch::is_near(const position& point, par_pos uv, double distance) const {
@@ -385,7 +394,8 @@ bool Patch::is_near(const position& point, par_pos uv, double distance) const {
         if (!(determinant > 0)) break;
         const double by_u = offset * along_u, by_v = offset * along_v;
         uv = uv + par_vec(by_u * vv - by_v * mixed, by_v * uu - by_u * mixed) / determinant;
-        uv = {std::clamp(uv.u, range_.low().u, range_.high().u), std::clamp(uv.v, range_.low().v, range_.high().v)};
+        uv = {std::clamp(uv.u, range_.low().u, range_.high().u),
+              std::clamp(uv.v, range_.low().v, range_.high().v)};
     }
     return false;
 }

@@ -90,7 +90,8 @@ int Triangulation::fan(const Point& point, std::span<const int> rim) {
     sides_.resize(3 * triangles_.size());
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t after = (i + 1) % count, before = (i + count - 1) % count;
-        write(slots[i], outer[i], {outer[after].start, 3 * slots[after] + 2}, {vertex, 3 * slots[before] + 1});
+        write(slots[i], outer[i], {outer[after].start, 3 * slots[after] + 2},
+              {vertex, 3 * slots[before] + 1});
         suspects_.push_back(3 * slots[i]);
     }
     legalise(suspects_);
@@ -213,7 +214,8 @@ int Triangulation::find_side(int from, int to) const {
 /// the way. None if a boundary is in the way. The sides that may now be illegal are left in `suspects_`.
 std::optional<int> Triangulation::clear_way(int from, int to) {
     int side = leaving_[from];
-    while (turn(from, end(side), to) < 0 || turn(from, apex(side), to) >= 0) side = sides_[previous(side)].twin;
+    while (turn(from, end(side), to) < 0 || turn(from, apex(side), to) >= 0)
+        side = sides_[previous(side)].twin;
     if (turn(from, end(side), to) == 0) return end(side);
 
     std::deque<std::pair<int, int>> crossing;

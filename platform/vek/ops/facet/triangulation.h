@@ -16,7 +16,8 @@ namespace VEK::ops::facet {
 /// `t` runs from its corner `k` to the next, anticlockwise.
 class Triangulation {
 public:
-    /// All points will lie in `bounds`. Distances are measured after stretching it to the proportions `shape`.
+    /// All points will lie in `bounds`. Distances are measured after stretching it to the proportions
+    /// `shape`.
     Triangulation(const par_box& bounds, const par_vec& shape);
 
     /// The vertex of each point. Points that snap together have the same one.
