@@ -33,8 +33,13 @@ std::shared_ptr<const surface> exact_spline(const surface& support, const par_bo
     const Handle(Geom_Surface) geometry = engine::to_engine(support, region);
     if (const auto whole = Handle(Geom_BSplineSurface)::DownCast(geometry)) return spline::make(wrap(whole));
     const par_box used = engine::ParameterMap(support, geometry).to_engine(range);
-    return spline::make(wrap(GeomConvert::SurfaceToBSplineSurface(new Geom_RectangularTrimmedSurface(
-        geometry, used.low().u, used.high().u, used.low().v, used.high().v))));
+    const Handle(Geom_BSplineSurface) form =
+        GeomConvert::SurfaceToBSplineSurface(new Geom_RectangularTrimmedSurface(
+            geometry, used.low().u, used.high().u, used.low().v, used.high().v));
+    // A face has no seam, so its edges must be able to cross where the surface closes.
+    if (form->IsUClosed()) form->SetUPeriodic();
+    if (form->IsVClosed()) form->SetVPeriodic();
+    return spline::make(wrap(form));
 }
 
 /// The surface itself may jump in curvature between its strips.

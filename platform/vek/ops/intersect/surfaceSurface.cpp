@@ -1,6 +1,7 @@
 #include "platform/vek/ops/intersect/surfaceSurface.h"
 
 #include <GeomAPI_IntCS.hxx>
+#include <GeomConvert_CompCurveToBSplineCurve.hxx>
 #include <GeomInt_IntSS.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
@@ -61,6 +62,41 @@ bool is_whole_on(const curve& path, const surface& first, const surface& second,
     });
 }
 
+/// The engine cuts a fitted curve at seams and elsewhere. Joins the pieces wherever just two of them meet.
+std::vector<Handle(Geom_Curve)> joined(std::vector<Handle(Geom_Curve)> pieces) {
+    constexpr double kJoint = 10 * resabs;
+    const auto ends_of = [](const Handle(Geom_Curve) & piece) {
+        return std::array{piece->Value(piece->FirstParameter()), piece->Value(piece->LastParameter())};
+    };
+    const auto continuation = [&](std::size_t i, int end) -> std::optional<std::size_t> {
+        std::vector<std::size_t> meeting;
+        for (std::size_t j = 0; j < pieces.size(); ++j) {
+            for (const gp_Pnt& point : ends_of(pieces[j])) {
+                if (point.IsEqual(ends_of(pieces[i])[end], kJoint)) meeting.push_back(j);
+            }
+        }
+        const auto is_fitted = [&](std::size_t j) {
+            return pieces[j]->IsKind(STANDARD_TYPE(Geom_BSplineCurve));
+        };
+        const bool is_joint = meeting.size() == 2 && meeting[0] == i && meeting[1] > i &&
+                              std::ranges::all_of(meeting, is_fitted);
+        return is_joint ? std::optional(meeting[1]) : std::nullopt;
+    };
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        for (const int end : {1, 0}) {
+            while (const std::optional<std::size_t> next = continuation(i, end)) {
+                GeomConvert_CompCurveToBSplineCurve chain(Handle(Geom_BSplineCurve)::DownCast(pieces[i]));
+                if (!chain.Add(Handle(Geom_BSplineCurve)::DownCast(pieces[*next]), kJoint,
+                               /*After=*/end == 1))
+                    break;
+                pieces[i] = chain.BSplineCurve();
+                pieces.erase(pieces.begin() + *next);
+            }
+        }
+    }
+    return pieces;
+}
+
 SurfaceIntersection intersect_planes(const plane& first, const plane& second) {
     SurfaceIntersection result;
     const vector along = cross(first.normal(), second.normal());
@@ -88,9 +124,11 @@ SurfaceIntersection intersect_surfaces(const surface& first, const surface& seco
         if (!a || !b) return;
         const GeomInt_IntSS intersector(a, b, std::max(tolerance / 10, Precision::Confusion()));
         require(intersector.IsDone(), engine::kEngineFailed);
+        std::vector<Handle(Geom_Curve)> lines;
         for (int i = 1; i <= intersector.NbLines(); ++i) {
-            const Handle(Geom_Curve)& line = intersector.Line(i);
-            if (!line) continue;
+            if (intersector.Line(i)) lines.push_back(intersector.Line(i));
+        }
+        for (const Handle(Geom_Curve) & line : joined(lines)) {
             engine::CurveSpan span = engine::to_equation(line, line->FirstParameter(), line->LastParameter());
             const auto repeats = [&](const std::unique_ptr<curve>& known) {
                 return !known->limits() && compare_curves(*known, *span.equation) != coincidence::none;

@@ -116,8 +116,7 @@ std::vector<std::array<int, 3>> triangulate(const std::vector<Polygon>& polygons
     }
     for (const par_pos& point : inner) within.Append(add_node(point, BRepMesh_Free));
 
-    const int cells = static_cast<int>(std::sqrt(mesh->NbNodes()));
-    BRepMesh_Delaun mesher(mesh, on_boundary, cells, cells);
+    BRepMesh_Delaun mesher(mesh, on_boundary);
     if (!inner.empty()) mesher.AddVertices(within);
 
     std::vector<std::array<int, 3>> triangles;

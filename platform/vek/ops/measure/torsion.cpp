@@ -12,7 +12,7 @@
 namespace VEK::ops {
 namespace {
 
-constexpr double kMaxTriangles = 60000;
+constexpr double kMaxTriangles = 20000;
 /// How far the area of a sound mesh can be from that of the face.
 constexpr double kAreaTolerance = 1e-2;
 constexpr int kFixed = -1;
@@ -160,7 +160,7 @@ Torsion section_torsion(const FACE* face, double accuracy, int max_refinements) 
 
     // The area over the perimeter is half the thickness of a strip, and half the radius of a disc.
     const double finest = std::sqrt(section.size / (kMaxTriangles * std::sqrt(3.0) / 4));
-    double size = std::max(section.size / length_moments(face).size / 2, 2 * finest);
+    double size = std::max(section.size / length_moments(face).size, 2 * finest);
     Torsion result;
     for (int level = 0;
          level < 2 || (level <= max_refinements && result.accuracy > accuracy && size >= finest);

@@ -153,6 +153,11 @@ TEST_F(Intersections, WholeSurfaces) {
     FindIntersectionOfFaceSurfaces(cylinder, plane({}, kX), plane({0, 0, 7}, kZ), points);
     EXPECT_THAT(points, UnorderedElementsAre(Point(0, 3, 7), Point(0, -3, 7)));
 
+    OwnedCurves saddles;
+    FindIntersectionOfFaceSurfaces(cylinder, FaceAt(Cylinder({}, {1, 0, 0}, 2), {0.5, 2, 0}), saddles);
+    ASSERT_EQ(saddles.size(), 2u);
+    EXPECT_TRUE(saddles[0]->isClosed() && saddles[1]->isClosed());
+
     const GqGeEllipCone tube(1, 0, 3, 3, {}, kZ, kX);
     const struct {
         const GqGeSurface& first;

@@ -9,6 +9,7 @@
 #include "qrx/queries/adjustedPcurves.h"
 #include "qrx/queries/bodyForms.h"
 #include "qrx/queries/collection.h"
+#include "qrx/queries/conversions.h"
 #include "qrx/queries/curveEquations.h"
 #include "qrx/queries/definitions.h"
 #include "qrx/queries/integerKeyed.h"
@@ -99,10 +100,14 @@ TEST_F(Equations, TangentPlaneOfADome) {
 
 TEST_F(Equations, PcurvesJoinUpAndFollowTheirCoedges) {
     const QRxBODY notched = Subtracted(Cylinder({}, {0, 0, 4}, 3), Block({-5, -1, 3}, {5, 1, 5}));
+    QRxBODY spline;
+    ASSERT_TRUE(get_spline_body(Subtracted(Cylinder({}, {0, 0, 10}, 3), Cylinder({-5, 1, 5}, {5, 1, 5}, 1.5)),
+                                &spline, partition));
     const struct {
         QRxFACE face;
         bool closed;
     } cases[] = {
+        {FaceAt(spline, {3, 0, 1}), false},
         {FaceAt(notched, {3, 0, 1}), false},
         {FaceAt(DrilledPlate(), {1, 1, 10}), true},
         {FaceAt(Cone({}, {0, 0, 4}, 3, 0), {1.5, 0, 2}), false},
@@ -126,7 +131,7 @@ TEST_F(Equations, PcurvesJoinUpAndFollowTheirCoedges) {
                 EXPECT_LT(face_position(row.face, uv)
                               .distanceTo(coedge_param_position(xqrx::MakeCurrency(loop.coedges[i]), t)),
                           1e-5);
-                EXPECT_TRUE(low.x < uv.x && uv.x < high.x && low.y < uv.y && uv.y < high.y);
+                EXPECT_TRUE(VEK::par_box(to_kernel(low), to_kernel(high)).contains(to_kernel(uv), 1e-6));
                 double found = 0;
                 pcurve_param_from_point(loop.pcurves[i], uv, nullptr, &found, nullptr);
                 EXPECT_NEAR(found, t, 1e-6);
