@@ -13,7 +13,7 @@ class QRxPartition;
 // Edits of some faces, loops or edges of a body, in place. An empty list is success.
 namespace qrx {
 
-/// These three remove faces of a solid, and close the gaps by extending the faces around them.
+/// These three remove faces of a body, and close the gaps by extending the faces around them.
 HuxResult remove_and_repair_faces(const ObeVector<QRxFACE>& faces);
 HuxResult remove_faces(ObeVector<QRxENTITY>& faces);
 HuxResult remove_faces_new(ObeVector<QRxENTITY>& faces);

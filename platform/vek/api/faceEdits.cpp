@@ -37,13 +37,13 @@ outcome delete_loops(BODY* body, std::span<const int> indices, vek_array<BODY*>&
         require_alive(body);
         const StreamScope scope(body);
         const std::vector<LOOP*> loops = loops_of(body);
+        vek_array<LOOP*> doomed;
         vek_array<BODY*> made;
         for (const int index : indices) {
             require(index >= 0 && index < std::ssize(loops));
-            require_alive(loops[index]);
-            made.push_back(ops::wire_body(edges_of(loops[index])));
-            ops::remove_loop(loops[index]);
+            made.push_back(ops::wire_body(edges_of(doomed.emplace_back(loops[index]))));
         }
+        ops::remove_loops(doomed);
         wires.insert(wires.end(), made.begin(), made.end());
     });
 }

@@ -8,7 +8,7 @@
 
 namespace VEK {
 
-/// Removes faces of a solid, and closes the gaps by extending the faces around them.
+/// Removes faces of a body, and closes the gaps by extending the faces around them.
 class KAPI_REMOVE_AND_REPAIR : public KAPI_ANNO_INTERFACE {
 public:
     outcome add_faces(std::span<FACE* const> faces);

@@ -66,15 +66,20 @@ Result completed(const TopoDS_Shape& shape, std::span<const TopoDS_Face> faces) 
     for (const TopoDS_Face& face : faces)
         complete(copy.provenance.images(face).front().Oriented(TopAbs_FORWARD), changes);
 
-    Result result{changes->Apply(copy.shape), {}};
+    const TopoDS_Shape result = changes->Apply(copy.shape);
     ShapeFix_Edge fixer;
-    for (const TopoDS_Edge& edge : edges_in(result.shape)) fixer.FixSameParameter(edge);
-    for (const TopoDS_Shape& part : parts_in(copy.shape)) {
-        for (TopExp_Explorer it(changes->Apply(part), part.ShapeType()); it.More(); it.Next()) {
-            if (!it.Current().IsSame(part)) result.provenance.add_modified(part, it.Current());
+    for (const TopoDS_Edge& edge : edges_in(result)) fixer.FixSameParameter(edge);
+    return {result, copy.provenance.then(provenance_of(*changes, copy.shape))};
+}
+
+Provenance provenance_of(BRepTools_ReShape& changes, const TopoDS_Shape& input) {
+    Provenance provenance;
+    for (const TopoDS_Shape& part : parts_in(input)) {
+        for (TopExp_Explorer it(changes.Apply(part), part.ShapeType()); it.More(); it.Next()) {
+            if (!it.Current().IsSame(part)) provenance.add_modified(part, it.Current());
         }
     }
-    return {result.shape, copy.provenance.then(result.provenance)};
+    return provenance;
 }
 
 }  // namespace VEK::engine

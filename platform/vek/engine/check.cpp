@@ -22,6 +22,7 @@
 #include "platform/vek/engine/provenance.h"
 #include "platform/vek/math/constants.h"
 #include "platform/vek/math/outcome.h"
+#include "platform/vek/engine/validity.h"
 
 namespace VEK::engine {
 namespace {
@@ -123,10 +124,10 @@ private:
 };
 
 bool are_valid(const Novelty& novelty, const TopoDS_Shape& result) {
-    TopoDS_Shape all = compound_of(novelty.faces);
+    TopoDS_Shape wires = empty_compound();
     for (TopExp_Explorer it(result, TopAbs_EDGE, TopAbs_FACE); it.More(); it.Next())
-        add_to(all, it.Current());
-    return BRepCheck_Analyzer(all).IsValid();
+        add_to(wires, it.Current());
+    return std::ranges::all_of(novelty.faces, is_valid_face) && BRepCheck_Analyzer(wires).IsValid();
 }
 
 bool crosses_itself(const TopoDS_Shape& result, const Novelty& novelty) {

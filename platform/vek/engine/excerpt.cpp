@@ -8,6 +8,9 @@
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/probe.h"
 #include "platform/vek/model/walk.h"
+#include <ShapeBuild_ReShape.hxx>
+#include <ShapeUpgrade_ShapeDivideClosed.hxx>
+#include "platform/vek/engine/assembly.h"
 
 namespace VEK::engine {
 
@@ -84,6 +87,29 @@ std::optional<TopoDS_Face> Excerpt::without_far_holes(FACE* face, const Bnd_Box&
     return reduced;
 }
 
+void Excerpt::halve_closed_faces() {
+    const Result copy = working_copy(compound_of(std::array{shape(), compound_of(m_lone_vertices)}), /*share_geometry=*/false);
+    ShapeUpgrade_ShapeDivideClosed divider(copy.shape);
+    divider.Perform();
+    const auto after = [&](const TopoDS_Shape& own) {
+        return divider.GetContext()->Apply(copy.provenance.images(own).front().Oriented(own.Orientation()));
+    };
+
+    Provenance halving = provenance_of(*divider.GetContext(), copy.shape);
+    for (const TopoDS_Shape& part : parts_in(divider.Result())) {
+        const bool is_new = copy.provenance.origins(part).empty() && halving.origins(part).empty();
+        if (is_new) halving.hide(part);
+    }
+    m_reduction = copy.provenance.then(halving);
+    for (const Face& whole : std::exchange(m_faces, {})) {
+        for (const TopoDS_Face& half : faces_in(after(whole.face))) m_faces.push_back({half, whole.sides, whole.is_open});
+    }
+    for (const TopoDS_Edge& edge : std::exchange(m_wire_edges, {})) {
+        std::ranges::copy(edges_in(after(edge)), std::back_inserter(m_wire_edges));
+    }
+    for (TopoDS_Vertex& vertex : m_lone_vertices) vertex = TopoDS::Vertex(after(vertex));
+}
+
 TopoDS_Shape Excerpt::shape() const {
     TopoDS_Shape all = compound_of(m_wire_edges);
     for (const Face& face : m_faces) add_to(all, face.face);
@@ -124,6 +150,16 @@ bool Excerpt::is_unbounded() {
 
 bool Excerpt::has_material_at(const gp_Pnt& point) {
     return m_bounds.IsOut(point) ? is_unbounded() : locator().is_inside(point);
+}
+
+bool Excerpt::is_behind_open_faces(const gp_Pnt& point) {
+    if (!m_open_locator) {
+        m_open_locator.emplace();
+        for (const Face& face : m_faces) {
+            if (face.is_open) m_open_locator->add(face.face, loose_bounds(face.face));
+        }
+    }
+    return m_open_locator->is_inside(point);
 }
 
 }  // namespace VEK::engine

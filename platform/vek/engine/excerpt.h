@@ -28,7 +28,10 @@ public:
     bool is_whole() const { return m_is_whole && m_replaced.spared.empty(); }
     /// A compound of the faces and wire edges.
     TopoDS_Shape shape() const;
-    /// From the body's engine faces to those with fewer holes.
+    /// Cuts each face that goes round its surface in two, which gives the engine other starting points and no seams to
+    /// cross. For a whole excerpt; call it inside a guard.
+    void halve_closed_faces();
+    /// From the body's engine shapes to the excerpt's.
     const Provenance& reduction() const { return m_reduction; }
     /// Adds the excerpt's entities to those that `patch` replaces.
     void replace_in(Patch& patch) const;
@@ -43,6 +46,8 @@ public:
     bool is_unbounded();
     /// For a point that is not on a face. Call it inside a guard.
     bool has_material_at(const gp_Pnt& point);
+    /// Whether a point lies behind the excerpt's open faces. Call it inside a guard.
+    bool is_behind_open_faces(const gp_Pnt& point);
 
 private:
     void add_face(FACE* face, bool is_open, const std::optional<Bnd_Box>& zone);
@@ -61,6 +66,7 @@ private:
     bool m_has_open_faces = false;
     std::vector<const SHELL*> m_closed_shells;
     std::optional<Locator> m_locator;
+    std::optional<Locator> m_open_locator;
     std::optional<bool> m_is_unbounded;
 };
 

@@ -15,6 +15,8 @@
 #include <TopoDS.hxx>
 
 #include "platform/vek/engine/guard.h"
+#include "platform/vek/engine/check.h"
+#include "platform/vek/engine/probe.h"
 
 namespace VEK::engine {
 
@@ -108,6 +110,21 @@ struct Fuse::Run {
         }
         return oriented;
     }
+
+    /// Where the engine loses its way it warns, or swallows the place in a huge vertex. The pieces of a face are then
+    /// often valid, but no longer make it up.
+    bool keeps_areas() const {
+        constexpr double kRelativeLoss = 1e-3;
+        const auto is_huge = [](const TopoDS_Vertex& vertex) { return BRep_Tool::Tolerance(vertex) > kToleranceLimit; };
+        for (const TopoDS_Face& face : faces_in(compound_of(operands))) {
+            const TopTools_ListOfShape* found = images(face);
+            if (!found || loose_bounds(face).IsOpen()) continue;
+            const TopoDS_Shape all = compound_of(*found);
+            if (!builder.HasWarnings() && std::ranges::none_of(vertices_in(all), is_huge)) continue;
+            if (const double area = area_of(face); std::abs(area_of(all) - area) > kRelativeLoss * area) return false;
+        }
+        return true;
+    }
 };
 
 Fuse::Fuse(std::span<const TopoDS_Shape> operands, double fuzz, Meeting meeting, Touching touching)
@@ -130,7 +147,7 @@ Fuse::Fuse(std::span<const TopoDS_Shape> operands, double fuzz, Meeting meeting,
     if (intersector.HasErrors()) throw Standard_Failure("the general fuse failed");
     builder.SetToFillHistory(false);
     builder.PerformWithFiller(intersector, progress());
-    if (builder.HasErrors()) throw Standard_Failure("the general fuse failed");
+    if (builder.HasErrors() || !m_run->keeps_areas()) throw Standard_Failure("the general fuse failed");
 }
 
 Fuse::~Fuse() = default;

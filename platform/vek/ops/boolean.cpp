@@ -64,7 +64,9 @@ public:
         : m_overlay(overlay), m_pieces(overlay.pieces()), m_recipe(recipe) {}
 
     Selection select(const Excerpt& blank, const Excerpt& tool) && {
-        m_result.provenance = blank.reduction().then(m_overlay.fuse().provenance());
+        Provenance reductions = blank.reduction();
+        reductions.add(tool.reduction());
+        m_result.provenance = reductions.then(m_overlay.fuse().provenance());
         blank.replace_in(m_result.patch);
         tool.replace_in(m_result.patch);
         select_faces();
@@ -254,7 +256,10 @@ public:
         for (const double fuzz : kFuzzes) {
             if (std::optional<Selection> selection = attempt_with(whole, fuzz)) return std::move(*selection);
         }
-        fail(kInconsistentPieces);
+        for (Excerpt* body : {&whole, &m_tool}) guarded([&] { body->halve_closed_faces(); }, kInconsistentPieces);
+        std::optional<Selection> selection = attempt_with(whole, 0);
+        require(selection.has_value(), kInconsistentPieces);
+        return std::move(*selection);
     }
 
 private:

@@ -12,6 +12,12 @@
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/bodyParts.h"
 #include "platform/vek/ops/detail/reshape.h"
+#include "platform/vek/geometry/surface.h"
+#include "platform/vek/model/apiCall.h"
+#include "platform/vek/ops/connectivity.h"
+#include "platform/vek/ops/local/bodyEdit.h"
+#include "platform/vek/ops/localEdits.h"
+#include "platform/vek/ops/orientation.h"
 
 namespace VEK::ops {
 namespace {
@@ -29,22 +35,48 @@ engine::Result healed(const TopoDS_Shape& solid, const std::vector<TopoDS_Face>&
     return {remover.Shape(), copy.provenance.then(engine::Provenance::of(*remover.History(), copy.shape))};
 }
 
-void heal_lump(LUMP* lump, const ENTITY_LIST& removed) {
-    engine::Patch patch{.old_faces = faces_of(lump)};
-    std::vector<TopoDS_Face> doomed;
-    for (const FACE* face : patch.old_faces) {
-        if (removed.contains(face)) std::ranges::copy(engine::pieces_of(face), std::back_inserter(doomed));
+/// For a feature that stands on whole loops of its neighbours: they cover it when those loops go.
+void cover_loops(BODY* body, const std::vector<FACE*>& faces) {
+    const ENTITY_LIST removed(faces);
+    const auto borders_gap = [&](const COEDGE* coedge) {
+        return std::ranges::any_of(faces_of(coedge->edge()), [&](const FACE* face) { return removed.contains(face); });
+    };
+    std::vector<LOOP*> rims = loops_of(body);
+    std::erase_if(rims, [&](const LOOP* loop) {
+        return removed.contains(loop->face()) || std::ranges::none_of(loop->coedges(), borders_gap);
+    });
+    bool is_flat = true;
+    for (const LOOP* rim : rims) {
+        require(std::ranges::all_of(rim->coedges(), borders_gap), kGapStaysOpen);
+        is_flat = is_flat && rim->face()->equation()->get_type() == surface_type::plane;
     }
-    if (doomed.empty()) return;
-    const TopoDS_Shape solid = engine::shape_of(lump);
-    require(solid.ShapeType() == TopAbs_SOLID && std::ranges::none_of(patch.old_faces, &FACE::double_sided),
-            error::kUnsupported);
+    const bool was_solid = encloses_material(body);
+    for (FACE* face : faces) kill_tree(face);
+    remove_loops(rims);
+    require(encloses_material(body) == was_solid, kGapStaysOpen);
+    if (!is_flat) engine::check(engine::shape_of(body), kGapStaysOpen, {.no_self_intersection = true});
+}
 
-    const engine::Result result = engine::guarded([&] { return healed(solid, doomed); }, kGapStaysOpen);
-    engine::check(result.shape, kGapStaysOpen, {.input = solid});
-    for (const TopoDS_Face& face : engine::faces_in(result.shape))
-        patch.faces.push_back({face, Sides::kSingle});
-    engine::commit(lump->body(), patch, result.provenance);
+/// Intersects the extended neighbours, in each solid lump that loses faces.
+void intersect_neighbours(BODY* body, const std::vector<FACE*>& faces) {
+    const auto is_sheet = [](const FACE* face) { return face->sides() == Sides::kDoubleOutside; };
+    const bool is_skin = std::ranges::all_of(faces_of(body), is_sheet);
+    if (is_skin) make_single_sided(body);
+    for (LUMP* lump : body->lumps()) {
+        std::vector<FACE*> own = faces;
+        std::erase_if(own, [&](const FACE* face) { return !face->alive() || face->shell()->lump() != lump; });
+        if (own.empty()) continue;
+        engine::Patch patch{.old_faces = faces_of(lump)};
+        const TopoDS_Shape solid = engine::shape_of(lump);
+        require(solid.ShapeType() == TopAbs_SOLID && std::ranges::none_of(patch.old_faces, &FACE::double_sided), kGapStaysOpen);
+
+        const std::vector<TopoDS_Face> doomed = local::pieces_of(own);
+        const engine::Result result = engine::guarded([&] { return healed(solid, doomed); }, kGapStaysOpen);
+        engine::check(result.shape, kGapStaysOpen, {.input = solid});
+        for (const TopoDS_Face& face : engine::faces_in(result.shape)) patch.faces.push_back({face, Sides::kSingle});
+        engine::commit(body, patch, result.provenance);
+    }
+    if (is_skin) make_double_sided(body);
 }
 
 }  // namespace
@@ -63,9 +95,16 @@ void remove_and_heal(std::span<FACE* const> faces) {
         if (shell->alive() && shell->wires().empty() && std::ranges::all_of(shell->faces(), is_removed))
             delete_entity(shell);
     }
-    for (LUMP* lump : body->lumps()) {
-        if (lump->alive()) heal_lump(lump, removed);
+
+    std::vector<FACE*> rest = faces_of(body);
+    std::erase_if(rest, std::not_fn(is_removed));
+    if (rest.empty()) return;
+    for (const auto heal : {cover_loops, intersect_neighbours}) {
+        const outcome result = api_call([&] { heal(body, rest); });
+        if (result.ok()) return;
+        require(result.error_number() != error::kInterrupted, error::kInterrupted);
     }
+    fail(kGapStaysOpen);
 }
 
 }  // namespace VEK::ops

@@ -56,7 +56,7 @@ struct Marking {
 };
 
 /// `old` in the pieces that `fuse` made of it. The faces that took no part only follow their edges.
-Marking marked(const Patch& old, const Fuse& fuse, const ShapeSet& met, double tolerance) {
+Marking marked(const Patch& old, const Fuse& fuse, const ShapeSet& met) {
     Marking marking{old, fuse.provenance()};
     marking.patch.faces.clear();
     marking.patch.wire_edges.clear();
@@ -70,9 +70,11 @@ Marking marked(const Patch& old, const Fuse& fuse, const ShapeSet& met, double t
     for (const TopoDS_Edge& edge : old.wire_edges) {
         for (const TopoDS_Edge& piece : fuse.pieces(edge)) marking.patch.wire_edges.push_back(piece);
     }
-    check(parts_of(marking.patch), kImprintFailed,
-          {.input = parts_of(old), .tolerance_limit = std::max(kToleranceLimit, 2 * tolerance)});
     return marking;
+}
+
+void check_marks(const TopoDS_Shape& result, const TopoDS_Shape& input, double tolerance) {
+    check(result, kImprintFailed, {.input = input, .tolerance_limit = std::max(kToleranceLimit, 2 * tolerance)});
 }
 
 ShapeSet edge_pieces(const TopoDS_Shape& shape, const Fuse& fuse) {
@@ -160,7 +162,8 @@ std::vector<EDGE*> imprint(BODY* body, const TopoDS_Shape& tool, const ImprintOp
             // Pieces of the tool become the body's.
             const Result own = working_copy(loose_parts(tool));
             const Fuse fuse(std::array{parts_of(met), own.shape}, options.tolerance);
-            Marking result = marked(old, fuse, all_faces(met), options.tolerance);
+            Marking result = marked(old, fuse, all_faces(met));
+            check_marks(parts_of(result.patch), parts_of(old), options.tolerance);
             show_marks(parts_of(met), own.shape, fuse, result);
             on_tool = edges_on(own.shape, fuse);
             result.provenance = own.provenance.as(Role::Copy).then(result.provenance);
@@ -195,9 +198,12 @@ Overlaps imprint_each_other(BODY* first, BODY* second, double tolerance) {
         [&] {
             const Fuse fuse(shapes, tolerance);
             for (const std::size_t body : {0, 1}) {
-                markings[body] = marked(old[body], fuse, all_faces(old[body]), tolerance);
+                markings[body] = marked(old[body], fuse, all_faces(old[body]));
                 show_marks(shapes[body], shapes[1 - body], fuse, markings[body]);
             }
+            // Together, since the check tightens the edges that the two still share.
+            check_marks(compound_of(std::array{parts_of(markings[0].patch), parts_of(markings[1].patch)}),
+                        compound_of(shapes), tolerance);
             twins = detach(markings[1]);
         },
         kImprintFailed);

@@ -183,17 +183,24 @@ std::vector<EDGE*> split_edge(EDGE* edge, const std::optional<position>& point, 
     return pieces;
 }
 
-void remove_loop(LOOP* loop) {
-    require_alive(loop);
-    FACE* face = loop->face();
-    require(face && body_of(face), error::kWrongEntityType);
-    const bool is_outer =
-        face->loops().front() == loop && face->equation()->get_type() == surface_type::plane;
-    require(!is_outer, error::kUnsupported);
-    kill_tree(loop);
-    forget_shapes(face);
-    complete_faces(body_of(face), {face});
-    require(!engine::bounds_of(face).IsOpen(), error::kUnsupported);
+void remove_loops(std::span<LOOP* const> loops) {
+    require(!loops.empty());
+    BODY* body = body_of(loops.front());
+    std::vector<FACE*> curved;
+    for (LOOP* loop : loops) {
+        require_alive(loop);
+        FACE* face = loop->face();
+        require(body && face && face->equation() && body_of(face) == body, error::kWrongEntityType);
+        const bool is_flat = face->equation()->get_type() == surface_type::plane;
+        require(!is_flat || face->loops().front() != loop, error::kUnsupported);
+        if (!is_flat && std::ranges::find(curved, face) == curved.end()) curved.push_back(face);
+        kill_tree(loop);
+        forget_shapes(face);
+    }
+    // A planar face needs no seam, and is whole as soon as it is assembled.
+    if (curved.empty()) return engine::regroup(body);
+    complete_faces(body, curved);
+    for (const FACE* face : curved) require(!engine::bounds_of(face).IsOpen(), error::kUnsupported);
 }
 
 BODY* face_with_loop_replaced(const LOOP* loop, const BODY* wire) {

@@ -5,6 +5,7 @@
 
 #include "platform/vek/math/vector.h"
 #include "platform/vek/model/fwd.h"
+#include <span>
 
 namespace VEK::ops {
 
@@ -13,8 +14,8 @@ namespace VEK::ops {
 /// is one; those of a free edge are free. Fails where that leaves one piece.
 std::vector<EDGE*> split_edge(EDGE* edge, const std::optional<position>& point, const EDGE* other);
 
-/// Takes a loop from its face, which then covers what the loop kept out. Fails where that has no end.
-void remove_loop(LOOP* loop);
+/// Takes loops from faces of one body, which then cover what the loops kept out. Fails where that has no end.
+void remove_loops(std::span<LOOP* const> loops);
 
 /// A new sheet of a copy of the loop's face, in which a copy of the closed wire body `wire` stands for the
 /// loop.

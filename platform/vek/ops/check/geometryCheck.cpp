@@ -15,6 +15,7 @@
 #include "platform/vek/ops/intersect/curveCurve.h"
 #include "platform/vek/ops/measure/massProperties.h"
 #include "platform/vek/ops/measure/spans.h"
+#include "platform/vek/engine/validity.h"
 
 namespace VEK::ops {
 namespace {
@@ -93,8 +94,8 @@ bool shape_agrees(const FACE* face) {
 std::optional<ProblemId> fault_of(const TopoDS_Face& piece) {
     if (!is_bounded(BRepAdaptor_Surface(piece))) return {};
     if (engine::area_of(piece) < 0) return ProblemId::kFaceInsideOut;
+    if (engine::is_valid_face(piece)) return {};
     const BRepCheck_Analyzer analyzer(piece);
-    if (analyzer.IsValid()) return {};
     for (const BRepCheck_Status status : analyzer.Result(piece)->Status()) {
         if (status == BRepCheck_IntersectingWires) return ProblemId::kLoopsCross;
         if (status == BRepCheck_BadOrientationOfSubshape) return ProblemId::kFaceInsideOut;

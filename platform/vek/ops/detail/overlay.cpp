@@ -76,7 +76,8 @@ std::vector<bool> Overlay::vertices_on(std::size_t body) const {
 }
 
 bool Overlay::is_in_material(const gp_Pnt& point, std::size_t body) const {
-    return m_bodies[body]->has_material_at(point);
+    return m_bodies[body]->has_material_at(point) ||
+           (m_reaches_everything[body] && m_bodies[body]->is_behind_open_faces(point));
 }
 
 void Overlay::set_open_material(std::size_t body, bool material) {
@@ -88,6 +89,11 @@ void Overlay::set_open_material(std::size_t body, bool material) {
     m_half_space[body] = material;
 }
 
+bool Overlay::cuts_only_wires(std::size_t body) const {
+    const auto is_pierced = [](const Incidence::Face& face) { return !face.inner_vertices.empty(); };
+    return m_bodies[1 - body]->faces().empty() && std::ranges::any_of(m_pieces.faces, is_pierced);
+}
+
 bool Overlay::make_half_space(std::size_t body) {
     // Sheets that overlap are regions of one surface, and combine as such.
     const auto overlaps_sheet = [&](const std::array<Presence, 2>& both) {
@@ -96,7 +102,8 @@ bool Overlay::make_half_space(std::size_t body) {
     if (!m_bodies[body]->has_open_faces() || std::ranges::any_of(m_presence, overlaps_sheet)) return true;
 
     set_open_material(body, true);
-    bool parts = false, straddled = false;
+    m_reaches_everything[body] = m_bodies[body]->bounds().IsOpen() || cuts_only_wires(body);
+    bool parts = m_reaches_everything[body], straddled = false;
     for (const Region& region : regions_against(body)) {
         parts |= region.votes.inside + region.votes.outside > 0;
         straddled |= region.votes.inside > 0 && region.votes.outside > 0;
@@ -179,14 +186,25 @@ std::optional<bool> Overlay::side_of_use(std::size_t use, std::size_t body) cons
 bool Overlay::lies_in(const Region& region, std::size_t body) const {
     const auto [inside, outside] = region.votes;
     if ((inside > 0) != (outside > 0)) return inside > 0;
+
+    // Edges that disagree may only be nearly tangent, but the engine may also have missed a part of the intersection.
+    const bool is_disputed = inside > 0;
+    std::optional<bool> verdict;
     for (const std::size_t face : region.faces) {
         const TopoDS_Face& shape = m_pieces.faces[face].shape;
-        if (const gp_Pnt rim = any_point(shape).point; m_bodies[body]->bounds().IsOut(rim))
-            return is_in_material(rim, body);
-        if (const std::optional<FacePoint> inner = inner_point(shape))
-            return is_in_material(inner->point, body);
+        gp_Pnt point = any_point(shape).point;
+        if (!m_bodies[body]->bounds().IsOut(point)) {
+            const std::optional<FacePoint> inner = inner_point(shape);
+            if (!inner) continue;
+            point = inner->point;
+        }
+        const bool here = is_in_material(point, body);
+        if (!is_disputed) return here;
+        if (verdict.value_or(here) != here) throw Standard_Failure("a region lies on both sides of a body");
+        verdict = here;
     }
-    throw Standard_Failure("a region has no inner point");
+    if (!verdict) throw Standard_Failure("a region has no inner point");
+    return *verdict;
 }
 
 }  // namespace VEK::ops

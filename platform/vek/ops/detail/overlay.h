@@ -53,7 +53,7 @@ public:
     const std::vector<engine::Incidence::WireEdge>& wire_pieces(std::size_t body) const {
         return m_wires[body];
     }
-    /// For a point that is not on `body`. Half-spaces do not count.
+    /// For a point that is not on `body`. A half-space counts only where it has no end, or against wires.
     bool is_in_material(const gp_Pnt& point, std::size_t body) const;
 
 private:
@@ -73,6 +73,7 @@ private:
     std::vector<Region> regions_against(std::size_t body) const;
     std::optional<bool> side_of_use(std::size_t use, std::size_t body) const;
     bool lies_in(const Region& region, std::size_t body) const;
+    bool cuts_only_wires(std::size_t body) const;
     void set_open_material(std::size_t body, bool material);
 
     std::array<engine::Excerpt*, 2> m_bodies;
@@ -83,6 +84,8 @@ private:
     std::array<std::vector<engine::Incidence::WireEdge>, 2> m_wires;
     std::array<std::vector<bool>, 2> m_is_wire;
     std::array<bool, 2> m_half_space{};
+    /// The half-space also decides about what it does not cut through.
+    std::array<bool, 2> m_reaches_everything{};
 };
 
 }  // namespace VEK::ops

@@ -52,6 +52,9 @@ TEST_F(FaceEdits, NeighboursGrowOverRemovedFaces) {
          {{4, 5, 9}, {5, 5, 8}, {6, 5, 9}},
          1000,
          6},
+        {"tip of a cone", Cone({}, {0, 0, 2}, 3, 2), {{0, 0, 2}}, 18 * kPi, 2},
+        {"gap in a ring", Subtracted(Torus({}, 5, 1), Block({3, -1, -3}, {9, 1, 3})), {{5, 1, 0}, {5, -1, 0}}, 10 * kPi * kPi, 1},
+        {"groove in a ball", Subtracted(Sphere({}, 5), Torus({}, 5, 1)), {{4, 0, 0}}, 500 * kPi / 3, 1},
         {"void", HollowCube(), {{8, 5, 5}}, 1000, 6},
         {"flat on a shaft",
          Subtracted(Cylinder({}, {0, 0, 5}, 3), Block({2, -5, -1}, {5, 5, 6})),
@@ -72,6 +75,18 @@ TEST_F(FaceEdits, NeighboursGrowOverRemovedFaces) {
         EXPECT_TRUE(is_solid_of(body, expected));
         EXPECT_EQ(counts(body).faces, faces);
     }
+}
+
+TEST_F(FaceEdits, SheetsAreHealedToo) {
+    const QRxBODY skin = Subtracted(Cube(), Sphere({}, 3));
+    ASSERT_OK(qrx::make_body_2d(skin));
+    ASSERT_OK(qrx::remove_and_repair_faces({FaceAt(skin, {1, 2, 2})}));
+    EXPECT_TRUE(HasArea(skin, 600));
+    EXPECT_TRUE(qrx::is_sheet_body(skin));
+
+    const QRxBODY collar = SheetOf(DrilledPlate(), {{1, 1, 0}, {25, 15, 5}});
+    ASSERT_OK(qrx::remove_and_repair_faces({FaceAt(collar, {25, 15, 5})}));
+    EXPECT_TRUE(HasArea(collar, 1200));
 }
 
 TEST_F(FaceEdits, DeletedFacesLeaveGapsOrWires) {

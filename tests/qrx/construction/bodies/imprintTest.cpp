@@ -45,6 +45,15 @@ TEST_F(Imprints, PlanesWiresAndBodiesLeaveMarksThatMergeAway) {
     EXPECT_EQ(counts(shaft), (Counts{3, 2, 2}));
 }
 
+TEST_F(Imprints, BodiesStaySoundWhereTheirCurvesAreApproximateOrPassAPole) {
+    const QRxBODY bored = Subtracted(Sphere({2, -1, 0}, 4), Cylinder({0, -3, -2}, {0, 0, -2}, 2));
+    const QRxBODY ball = Sphere({0, -2, -2}, 3);
+    const double before = volume(bored);
+    ASSERT_OK(qrx::imprint_body(ball, bored));
+    EXPECT_TRUE(is_solid_of(bored, before));
+    EXPECT_TRUE(is_solid_of(ball, 36 * kPi));
+}
+
 TEST_F(Imprints, SheetsAreJoinedAlongTheirImprints) {
     const QRxBODY floor = Rectangle(10, 10, Sided::kSingle);
     ASSERT_OK(qrx::imprint_stitch_bodies(floor, Tube({5, 5, 0}, {5, 5, 3}, 2, Sided::kSingle)));
