@@ -44,26 +44,26 @@ outcome copy_moved(const ENTITY* source, const VEK::transf& transform, ENTITY*& 
 }  // namespace
 
 HuxResult copy_entity(KAPI_COPY& copier, const QRxENTITY& source, QRxENTITY& copy,
-                      ObeRef<QRxPartition> target, bool allowPlainCopy, bool withAttributes) {
+                      ObeRef<QRxPartition> target, bool allowPlainCopy, bool) {
     const QRxSetActivePartition scope(target);
     ENTITY* made = nullptr;
     const outcome result = allowPlainCopy && PartitionOf(source) == target
-                               ? copier.make_copy(GetPointer(source), made, withAttributes)
-                               : copier.deep_copy(GetPointer(source), made, false, withAttributes);
+                               ? copier.make_copy(GetPointer(source), made, /*with_attributes=*/true)
+                               : copier.deep_copy(GetPointer(source), made, false, /*with_attributes=*/true);
     copy = MakeCurrency(made);
     return result_from_outcome(result);
 }
 
 HuxResult copy_entity(const QRxENTITY& source, QRxENTITY& copy, ObeRef<QRxPartition> target,
-                      bool allowPlainCopy, bool withAttributes) {
+                      bool allowPlainCopy, bool) {
     KAPI_COPY copier;
-    return copy_entity(copier, source, copy, target, allowPlainCopy, withAttributes);
+    return copy_entity(copier, source, copy, target, allowPlainCopy, true);
 }
 
 HuxResult copy_body(const QRxBODY& source, QRxBODY& copy, ObeRef<QRxPartition> target, bool allowPlainCopy,
-                    bool withAttributes) {
+                    bool) {
     QRxENTITY made;
-    const HuxResult result = copy_entity(source, made, target, allowPlainCopy, withAttributes);
+    const HuxResult result = copy_entity(source, made, target, allowPlainCopy, true);
     copy = made;
     return result;
 }

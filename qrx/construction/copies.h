@@ -13,11 +13,12 @@ class KAPI_COPY;
 }
 
 // Copies go into the target partition, and their handles are null after a failure. `allowPlainCopy` lets a
-// copy within one partition be a plain one; every other is deep.
+// copy within one partition be a plain one; every other is deep. Attributes are always copied, and the flag
+// that follows `allowPlainCopy` changes nothing.
 namespace qrx {
 
 HuxResult copy_body(const QRxBODY& source, QRxBODY& copy, ObeRef<QRxPartition> target,
-                    bool allowPlainCopy = true, bool withAttributes = true);
+                    bool allowPlainCopy = true, bool = true);
 /// Also lists the entities of the source and their copies. The lists pair up by index when `allCopied` is
 /// set.
 HuxResult copy_body_with_list(const QRxBODY& source, QRxBODY& copy, ObeRef<QRxPartition> target,
@@ -25,10 +26,10 @@ HuxResult copy_body_with_list(const QRxBODY& source, QRxBODY& copy, ObeRef<QRxPa
                               bool& allCopied, bool allowPlainCopy);
 
 HuxResult copy_entity(const QRxENTITY& source, QRxENTITY& copy, ObeRef<QRxPartition> target,
-                      bool allowPlainCopy = true, bool withAttributes = true);
+                      bool allowPlainCopy = true, bool = true);
 /// `copier` knows afterwards which entity became which.
 HuxResult copy_entity(VEK::KAPI_COPY& copier, const QRxENTITY& source, QRxENTITY& copy,
-                      ObeRef<QRxPartition> target, bool allowPlainCopy, bool withAttributes);
+                      ObeRef<QRxPartition> target, bool allowPlainCopy, bool);
 
 /// A moved copy of a body, face, edge, vertex, surface or curve. Only bodies, faces and vertices can be
 /// scaled. Where just the move fails, `copy` is the unmoved copy.

@@ -77,7 +77,7 @@ HuxResult remove_and_delete(ObeVector<QRxFACE>& faces) {
 HuxResult uncover_face(const QRxFACE& face) { return edit(face, KAPI_LEGACY::unlink_face); }
 
 HuxResult unhookFace(const QRxFACE& face, QRxBODY& body, ObeRef<QRxPartition> /*partition*/) {
-    BODY* target = GetPointer(body);
+    BODY* target = nullptr;
     HUX_RETURN_UNLESS_OK(unhook_kernel_face(GetPointer(face), target));
     body = MakeCurrency(target);
     return {};

@@ -25,7 +25,7 @@ HuxResult remove_and_delete(ObeVector<QRxFACE>& faces);
 /// Deletes a face, and keeps the edges that bounded nothing else as wires.
 HuxResult uncover_face(const QRxFACE& face);
 
-/// Moves a face into `body`, which is made where it is null. The new body lies in the face's own partition.
+/// Moves a face into a new body, which lies in the face's own partition whatever `partition` is.
 HuxResult unhookFace(const QRxFACE& face, QRxBODY& body, ObeRef<QRxPartition> partition);
 HuxResult unhook_kernel_face(VEK::FACE* face, VEK::BODY*& body);
 /// Deletes the faces, up to the first failure.

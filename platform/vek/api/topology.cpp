@@ -186,14 +186,7 @@ outcome make_shell_single_sided(SHELL* shell) {
 }
 
 outcome unhook_face(FACE* face, BODY*& body, bool split_attributes) {
-    return api_call([&] {
-        if (body) {
-            require_alive(body);
-            ops::move_faces_into(body, {&face, 1}, split_attributes);
-        } else {
-            body = ops::unhook_face(face, split_attributes);
-        }
-    });
+    return detail::making(body, [&] { return ops::unhook_face(face, split_attributes); });
 }
 
 outcome unlink_face(FACE* face) {

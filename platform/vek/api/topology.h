@@ -82,7 +82,7 @@ outcome trim_surface_ranges(BODY* body);
 outcome make_body_faces_single_sided(BODY* body);
 outcome make_shell_single_sided(SHELL* shell);
 
-/// Moves the face into `body`, which is made where it is null. The edges and vertices that the face shared
+/// Moves the face into a new body. The edges and vertices that the face shared
 /// are split, and pass their attributes on only with `split_attributes`.
 outcome unhook_face(FACE* face, BODY*& body, bool split_attributes);
 /// Deletes a face, and keeps the edges that bounded nothing else as wires.

@@ -20,9 +20,9 @@
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/engine/probe.h"
 #include "platform/vek/engine/provenance.h"
+#include "platform/vek/engine/validity.h"
 #include "platform/vek/math/constants.h"
 #include "platform/vek/math/outcome.h"
-#include "platform/vek/engine/validity.h"
 
 namespace VEK::engine {
 namespace {

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
+#include <ShapeBuild_ReShape.hxx>
+#include <ShapeUpgrade_ShapeDivideClosed.hxx>
 #include <TopoDS.hxx>
 
+#include "platform/vek/engine/assembly.h"
 #include "platform/vek/engine/detail/lineage.h"
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/probe.h"
 #include "platform/vek/model/walk.h"
-#include <ShapeBuild_ReShape.hxx>
-#include <ShapeUpgrade_ShapeDivideClosed.hxx>
-#include "platform/vek/engine/assembly.h"
 
 namespace VEK::engine {
 
@@ -88,7 +88,8 @@ std::optional<TopoDS_Face> Excerpt::without_far_holes(FACE* face, const Bnd_Box&
 }
 
 void Excerpt::halve_closed_faces() {
-    const Result copy = working_copy(compound_of(std::array{shape(), compound_of(m_lone_vertices)}), /*share_geometry=*/false);
+    const Result copy = working_copy(compound_of(std::array{shape(), compound_of(m_lone_vertices)}),
+                                     /*share_geometry=*/false);
     ShapeUpgrade_ShapeDivideClosed divider(copy.shape);
     divider.Perform();
     const auto after = [&](const TopoDS_Shape& own) {
@@ -102,7 +103,8 @@ void Excerpt::halve_closed_faces() {
     }
     m_reduction = copy.provenance.then(halving);
     for (const Face& whole : std::exchange(m_faces, {})) {
-        for (const TopoDS_Face& half : faces_in(after(whole.face))) m_faces.push_back({half, whole.sides, whole.is_open});
+        for (const TopoDS_Face& half : faces_in(after(whole.face)))
+            m_faces.push_back({half, whole.sides, whole.is_open});
     }
     for (const TopoDS_Edge& edge : std::exchange(m_wire_edges, {})) {
         std::ranges::copy(edges_in(after(edge)), std::back_inserter(m_wire_edges));

@@ -28,8 +28,8 @@ public:
     bool is_whole() const { return m_is_whole && m_replaced.spared.empty(); }
     /// A compound of the faces and wire edges.
     TopoDS_Shape shape() const;
-    /// Cuts each face that goes round its surface in two, which gives the engine other starting points and no seams to
-    /// cross. For a whole excerpt; call it inside a guard.
+    /// Cuts each face that goes round its surface in two, which gives the engine other starting points and no
+    /// seams to cross. For a whole excerpt; call it inside a guard.
     void halve_closed_faces();
     /// From the body's engine shapes to the excerpt's.
     const Provenance& reduction() const { return m_reduction; }

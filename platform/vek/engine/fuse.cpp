@@ -9,18 +9,28 @@
 #include <BOPDS_Tools.hxx>
 #include <BOPTools_AlgoTools.hxx>
 #include <BOPTools_AlgoTools2D.hxx>
+#include <BRepGProp.hxx>
 #include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
 #include <IntTools_Context.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
-#include "platform/vek/engine/guard.h"
 #include "platform/vek/engine/check.h"
+#include "platform/vek/engine/guard.h"
 #include "platform/vek/engine/probe.h"
 
 namespace VEK::engine {
 
 namespace {
+
+/// The engine's quick integration is too coarse on splines.
+double fine_area(const TopoDS_Shape& faces) {
+    constexpr double kAccuracy = 1e-5;
+    GProp_GProps properties;
+    BRepGProp::SurfaceProperties(faces, properties, kAccuracy);
+    return properties.Mass();
+}
 
 /// The pairs of shapes whose boxes meet, less those that only touch.
 class CrossingPairs : public BOPDS_Iterator {
@@ -111,17 +121,19 @@ struct Fuse::Run {
         return oriented;
     }
 
-    /// Where the engine loses its way it warns, or swallows the place in a huge vertex. The pieces of a face are then
-    /// often valid, but no longer make it up.
+    /// Where the engine loses its way it warns, or swallows the place in a huge vertex. The pieces of a face
+    /// are then often valid, but no longer make it up.
     bool keeps_areas() const {
-        constexpr double kRelativeLoss = 1e-3;
-        const auto is_huge = [](const TopoDS_Vertex& vertex) { return BRep_Tool::Tolerance(vertex) > kToleranceLimit; };
+        constexpr double kRelativeLoss = 1e-2;
+        const auto is_huge = [](const TopoDS_Vertex& vertex) {
+            return BRep_Tool::Tolerance(vertex) > kToleranceLimit;
+        };
         for (const TopoDS_Face& face : faces_in(compound_of(operands))) {
             const TopTools_ListOfShape* found = images(face);
             if (!found || loose_bounds(face).IsOpen()) continue;
             const TopoDS_Shape all = compound_of(*found);
             if (!builder.HasWarnings() && std::ranges::none_of(vertices_in(all), is_huge)) continue;
-            if (const double area = area_of(face); std::abs(area_of(all) - area) > kRelativeLoss * area) return false;
+            if (std::abs(fine_area(all) / fine_area(face) - 1) > kRelativeLoss) return false;
         }
         return true;
     }

@@ -227,7 +227,8 @@ bool is_closed(const SHELL* shell) {
     const bool only_walls = walls == faces.size();
     for (const FACE* face : faces) {
         if (face->double_sided()) continue;
-        if ((face->state().shape || face->loops().empty()) && face->geometry() && bounds_of(face).IsOpen()) return false;
+        if ((face->state().shape || face->loops().empty()) && face->geometry() && bounds_of(face).IsOpen())
+            return false;
         for (const LOOP* loop : face->state().loops) {
             for (const COEDGE* coedge : loop->state().coedges) {
                 const Children<COEDGE>& ring = coedge->edge()->state().coedges;

@@ -61,6 +61,8 @@ gp_Vec bend_along(const TopoDS_Face& face, const gp_Pnt2d& uv, const gp_Vec& dir
 Bnd_Box loose_bounds(const TopoDS_Shape& shape) {
     Bnd_Box bounds;
     BRepBndLib::Add(shape, bounds, /*useTriangulation=*/false);
+    // The engine bounds a plane by its edges, even where those are all holes.
+    if (!shape.IsNull() && shape.ShapeType() == TopAbs_FACE && shape.Infinite()) bounds.SetWhole();
     return bounds;
 }
 

@@ -73,7 +73,8 @@ Result transformed(const TopoDS_Shape& shape, const transf& map) {
     BRepBuilderAPI_GTransform transform(copy.shape, to_affinity(map), /*Copy=*/true);
     Result result = result_of(transform, copy.shape);
     restore_planes_and_lines(copy.shape, result.provenance);
-    if (!std::ranges::all_of(faces_in(result.shape), is_valid_face)) throw Standard_Failure("a face cannot be converted");
+    if (!std::ranges::all_of(faces_in(result.shape), is_valid_face))
+        throw Standard_Failure("a face cannot be converted");
     return {result.shape, copy.provenance.then(result.provenance)};
 }
 

@@ -36,7 +36,8 @@ bool only_fault_is_crossing_loops(const BRepCheck_Analyzer& analyzer, const Topo
 /// The places, in the face's parameters, at which two of its edges meet.
 std::vector<gp_Pnt2d> meetings(const TopoDS_Face& face, const TopoDS_Edge& a, const TopoDS_Edge& b) {
     constexpr double kTolerance = 1e-10;
-    const Geom2dInt_GInter found(BRepAdaptor_Curve2d(a, face), BRepAdaptor_Curve2d(b, face), kTolerance, kTolerance);
+    const Geom2dInt_GInter found(BRepAdaptor_Curve2d(a, face), BRepAdaptor_Curve2d(b, face), kTolerance,
+                                 kTolerance);
     std::vector<gp_Pnt2d> places;
     for (int i = 1; i <= found.NbPoints(); ++i) places.push_back(found.Point(i).Value());
     for (int i = 1; i <= found.NbSegments(); ++i) {
@@ -47,7 +48,8 @@ std::vector<gp_Pnt2d> meetings(const TopoDS_Face& face, const TopoDS_Edge& a, co
     return places;
 }
 
-bool meet_only_at_shared_vertices(const TopoDS_Face& face, const TopoDS_Shape& first, const TopoDS_Shape& second) {
+bool meet_only_at_shared_vertices(const TopoDS_Face& face, const TopoDS_Shape& first,
+                                  const TopoDS_Shape& second) {
     std::vector<TopoDS_Vertex> shared = vertices_in(first);
     const std::vector<TopoDS_Vertex> others = vertices_in(second);
     std::erase_if(shared, [&](const TopoDS_Vertex& vertex) {
@@ -61,7 +63,8 @@ bool meet_only_at_shared_vertices(const TopoDS_Face& face, const TopoDS_Shape& f
     };
     for (TopExp_Explorer a(first, TopAbs_EDGE); a.More(); a.Next()) {
         for (TopExp_Explorer b(second, TopAbs_EDGE); b.More(); b.Next()) {
-            const std::vector<gp_Pnt2d> places = meetings(face, TopoDS::Edge(a.Current()), TopoDS::Edge(b.Current()));
+            const std::vector<gp_Pnt2d> places =
+                meetings(face, TopoDS::Edge(a.Current()), TopoDS::Edge(b.Current()));
             if (!std::ranges::all_of(places, is_contact)) return false;
         }
     }

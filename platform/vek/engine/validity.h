@@ -4,8 +4,8 @@
 
 namespace VEK::engine {
 
-/// Whether the engine's checker accepts a face. Loops may touch at a vertex that they share, which it mistakes for a
-/// crossing where they are tangent. Call it inside a guard.
+/// Whether the engine's checker accepts a face. Loops may touch at a vertex that they share, which it
+/// mistakes for a crossing where they are tangent. Call it inside a guard.
 bool is_valid_face(const TopoDS_Face& face);
 
 }  // namespace VEK::engine

@@ -256,7 +256,8 @@ public:
         for (const double fuzz : kFuzzes) {
             if (std::optional<Selection> selection = attempt_with(whole, fuzz)) return std::move(*selection);
         }
-        for (Excerpt* body : {&whole, &m_tool}) guarded([&] { body->halve_closed_faces(); }, kInconsistentPieces);
+        for (Excerpt* body : {&whole, &m_tool})
+            guarded([&] { body->halve_closed_faces(); }, kInconsistentPieces);
         std::optional<Selection> selection = attempt_with(whole, 0);
         require(selection.has_value(), kInconsistentPieces);
         return std::move(*selection);

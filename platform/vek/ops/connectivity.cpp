@@ -57,10 +57,6 @@ face_fan fan_from(const COEDGE* leaving, std::unordered_set<const COEDGE*>& seen
 
 bool is_single_sided(const COEDGE* coedge) { return coedge->face() && !coedge->face()->double_sided(); }
 
-bool is_endless(const FACE* face) {
-    return face->loops().empty() && (!face->equation() || !face->equation()->param_range().bounded());
-}
-
 /// Takes a face across an edge of `face` out of `left`; null when there is none.
 FACE* take_neighbour(const FACE* face, std::unordered_set<const FACE*>& left) {
     for (const EDGE* edge : edges_of(face))
@@ -107,6 +103,10 @@ bool share_a_fan(const EDGE* a, const EDGE* b, const VERTEX* vertex) {
 }
 
 }  // namespace
+
+bool is_endless(const FACE* face) {
+    return face->loops().empty() && (!face->equation() || !face->equation()->param_range().bounded());
+}
 
 Makeup makeup_of(const ENTITY* entity) {
     Makeup makeup{.wires = !wires_of(entity).empty()};

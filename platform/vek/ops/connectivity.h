@@ -19,6 +19,9 @@ struct Makeup {
 
 Makeup makeup_of(const ENTITY* entity);
 
+/// Whether a face has no loops, on a surface that has no end.
+bool is_endless(const FACE* face);
+
 /// Whether the entity has single-sided faces, and they leave no gap.
 bool encloses_material(const ENTITY* entity);
 

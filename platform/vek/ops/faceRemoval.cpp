@@ -6,15 +6,15 @@
 #include "platform/vek/engine/commit.h"
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/guard.h"
+#include "platform/vek/geometry/surface.h"
 #include "platform/vek/math/outcome.h"
+#include "platform/vek/model/apiCall.h"
 #include "platform/vek/model/entityList.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/bodyParts.h"
-#include "platform/vek/ops/detail/reshape.h"
-#include "platform/vek/geometry/surface.h"
-#include "platform/vek/model/apiCall.h"
 #include "platform/vek/ops/connectivity.h"
+#include "platform/vek/ops/detail/reshape.h"
 #include "platform/vek/ops/local/bodyEdit.h"
 #include "platform/vek/ops/localEdits.h"
 #include "platform/vek/ops/orientation.h"
@@ -39,7 +39,8 @@ engine::Result healed(const TopoDS_Shape& solid, const std::vector<TopoDS_Face>&
 void cover_loops(BODY* body, const std::vector<FACE*>& faces) {
     const ENTITY_LIST removed(faces);
     const auto borders_gap = [&](const COEDGE* coedge) {
-        return std::ranges::any_of(faces_of(coedge->edge()), [&](const FACE* face) { return removed.contains(face); });
+        return std::ranges::any_of(faces_of(coedge->edge()),
+                                   [&](const FACE* face) { return removed.contains(face); });
     };
     std::vector<LOOP*> rims = loops_of(body);
     std::erase_if(rims, [&](const LOOP* loop) {
@@ -68,12 +69,15 @@ void intersect_neighbours(BODY* body, const std::vector<FACE*>& faces) {
         if (own.empty()) continue;
         engine::Patch patch{.old_faces = faces_of(lump)};
         const TopoDS_Shape solid = engine::shape_of(lump);
-        require(solid.ShapeType() == TopAbs_SOLID && std::ranges::none_of(patch.old_faces, &FACE::double_sided), kGapStaysOpen);
+        require(
+            solid.ShapeType() == TopAbs_SOLID && std::ranges::none_of(patch.old_faces, &FACE::double_sided),
+            kGapStaysOpen);
 
         const std::vector<TopoDS_Face> doomed = local::pieces_of(own);
         const engine::Result result = engine::guarded([&] { return healed(solid, doomed); }, kGapStaysOpen);
         engine::check(result.shape, kGapStaysOpen, {.input = solid});
-        for (const TopoDS_Face& face : engine::faces_in(result.shape)) patch.faces.push_back({face, Sides::kSingle});
+        for (const TopoDS_Face& face : engine::faces_in(result.shape))
+            patch.faces.push_back({face, Sides::kSingle});
         engine::commit(body, patch, result.provenance);
     }
     if (is_skin) make_double_sided(body);

@@ -13,6 +13,7 @@
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/model/entityList.h"
 #include "platform/vek/model/walk.h"
+#include "platform/vek/ops/detail/frames.h"
 #include "platform/vek/ops/transform.h"
 
 namespace VEK::ops {
@@ -74,7 +75,8 @@ Marking marked(const Patch& old, const Fuse& fuse, const ShapeSet& met) {
 }
 
 void check_marks(const TopoDS_Shape& result, const TopoDS_Shape& input, double tolerance) {
-    check(result, kImprintFailed, {.input = input, .tolerance_limit = std::max(kToleranceLimit, 2 * tolerance)});
+    check(result, kImprintFailed,
+          {.input = input, .tolerance_limit = std::max(kToleranceLimit, 2 * tolerance)});
 }
 
 ShapeSet edge_pieces(const TopoDS_Shape& shape, const Fuse& fuse) {
@@ -149,11 +151,13 @@ void add_pair(std::vector<std::pair<Entity*, Entity*>>& pairs, Entity* first, En
 std::vector<EDGE*> imprint(BODY* body, const TopoDS_Shape& tool, const ImprintOptions& options) {
     require_alive(body);
     bake_transform(body);
-    const Patch old = whole_patch(body);
+    Patch old = whole_patch(body);
+    const Frames frames = guarded([&] { return Frames(old, tool); }, kImprintFailed);
     Patch met = options.faces.empty() ? old : Patch{};
     for (const FACE* face : options.faces) {
         require(body_of(face) == body);
-        for (const TopoDS_Face& piece : pieces_of(face)) met.faces.push_back({piece, face->sides()});
+        for (const TopoDS_Face& piece : pieces_of(face))
+            met.faces.push_back({frames.framed(piece), face->sides()});
     }
 
     ShapeSet on_tool;
@@ -166,6 +170,7 @@ std::vector<EDGE*> imprint(BODY* body, const TopoDS_Shape& tool, const ImprintOp
             check_marks(parts_of(result.patch), parts_of(old), options.tolerance);
             show_marks(parts_of(met), own.shape, fuse, result);
             on_tool = edges_on(own.shape, fuse);
+            frames.remove(result.patch, result.provenance);
             result.provenance = own.provenance.as(Role::Copy).then(result.provenance);
             return result;
         },
@@ -189,13 +194,14 @@ Overlaps imprint_each_other(BODY* first, BODY* second, double tolerance) {
     require(first != second);
     bake_transform(first);
     bake_transform(second);
-    const Patch old[] = {whole_patch(first), whole_patch(second)};
-    const std::array shapes{parts_of(old[0]), parts_of(old[1])};
+    Patch old[] = {whole_patch(first), whole_patch(second)};
 
     Marking markings[2];
     Provenance twins;
     guarded(
         [&] {
+            const Frames frames[] = {Frames(old[0], parts_of(old[1])), Frames(old[1], parts_of(old[0]))};
+            const std::array shapes{parts_of(old[0]), parts_of(old[1])};
             const Fuse fuse(shapes, tolerance);
             for (const std::size_t body : {0, 1}) {
                 markings[body] = marked(old[body], fuse, all_faces(old[body]));
@@ -204,6 +210,8 @@ Overlaps imprint_each_other(BODY* first, BODY* second, double tolerance) {
             // Together, since the check tightens the edges that the two still share.
             check_marks(compound_of(std::array{parts_of(markings[0].patch), parts_of(markings[1].patch)}),
                         compound_of(shapes), tolerance);
+            for (const std::size_t body : {0, 1})
+                frames[body].remove(markings[body].patch, markings[body].provenance);
             twins = detach(markings[1]);
         },
         kImprintFailed);

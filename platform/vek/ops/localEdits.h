@@ -1,11 +1,11 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/vek/math/vector.h"
 #include "platform/vek/model/fwd.h"
-#include <span>
 
 namespace VEK::ops {
 

@@ -13,6 +13,7 @@
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/bodyParts.h"
+#include "platform/vek/ops/connectivity.h"
 #include "platform/vek/ops/wires.h"
 
 namespace VEK::ops {
@@ -148,8 +149,7 @@ double enclosed_volume(const std::vector<FACE*>& faces) {
     std::vector<TopoDS_Face> boundary;
     for (const FACE* face : faces) {
         if (!is_single(face)) continue;
-        if (face->loops().empty() && !(face->equation() && face->equation()->param_range().bounded()))
-            return 0;
+        if (is_endless(face)) return 0;
         std::ranges::copy(engine::pieces_of(face), std::back_inserter(boundary));
     }
     const TopoDS_Shape shape = engine::compound_of(boundary);

@@ -106,7 +106,7 @@ void close_boundaries(BODY* body, const ENTITY_LIST& edges, bool others) {
         const engine::Result result = patched(shape, rest, index, [](const FACE*) { return true; });
         engine::commit(body, result.shape, result.provenance);
     }
-    for (LOOP* hole : holes) remove_loop(hole);
+    if (!holes.empty()) remove_loops(holes);
 }
 
 /// The faces that are reached through a hole, up to where they come out in holes of other faces.

@@ -10,6 +10,7 @@
 #include "platform/vek/math/outcome.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
+#include "platform/vek/ops/connectivity.h"
 #include "platform/vek/ops/primitives.h"
 
 namespace VEK::ops {
@@ -40,10 +41,6 @@ struct Operand {
 
 box placed_box(const ENTITY* entity) {
     return (engine::from_engine(engine::bounds_of(entity)) * transform_of(entity)).widened(resfit);
-}
-
-bool is_endless(const FACE* face) {
-    return face->loops().empty() && face->equation() && !face->equation()->param_range().bounded();
 }
 
 /// As much of an endless surface as can meet `region`.

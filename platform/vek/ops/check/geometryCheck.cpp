@@ -7,6 +7,7 @@
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/engine/probe.h"
+#include "platform/vek/engine/validity.h"
 #include "platform/vek/geometry/surfaces.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
@@ -15,7 +16,6 @@
 #include "platform/vek/ops/intersect/curveCurve.h"
 #include "platform/vek/ops/measure/massProperties.h"
 #include "platform/vek/ops/measure/spans.h"
-#include "platform/vek/engine/validity.h"
 
 namespace VEK::ops {
 namespace {

@@ -187,7 +187,8 @@ bool Overlay::lies_in(const Region& region, std::size_t body) const {
     const auto [inside, outside] = region.votes;
     if ((inside > 0) != (outside > 0)) return inside > 0;
 
-    // Edges that disagree may only be nearly tangent, but the engine may also have missed a part of the intersection.
+    // Edges that disagree may only be nearly tangent, but the engine may also have missed a part of the
+    // intersection.
     const bool is_disputed = inside > 0;
     std::optional<bool> verdict;
     for (const std::size_t face : region.faces) {

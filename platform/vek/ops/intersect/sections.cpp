@@ -5,6 +5,7 @@
 #include "platform/vek/math/outcome.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
+#include "platform/vek/ops/connectivity.h"
 #include "platform/vek/ops/containment.h"
 #include "platform/vek/ops/copy.h"
 #include "platform/vek/ops/curves/derivedCurves.h"
@@ -30,10 +31,6 @@ std::unique_ptr<surface> placed_surface_of(const FACE* face) {
     require(placed != nullptr, error::kUnsupported);
     placed->unlimit();
     return placed;
-}
-
-bool is_endless(const FACE* face) {
-    return face->loops().empty() && !surface_of(face).param_range().bounded();
 }
 
 /// The longest parts of `range` over which `path`, which lies on the face's surface, is in the face.

@@ -66,7 +66,8 @@ TEST_F(Booleans, VolumesAddUpWhereverSeamsLieAndBodiesTouch) {
         {"torus in its bore", Torus({}, 6, 2), Cylinder({0, 0, -5}, {0, 0, 5}, 6)},
         {"torus grazing a rim", Torus({}, 2, 1), Block({-3, -3, 0}, {3, 1, 4})},
         {"cone with a rim at the axis", Cone({0, 0, 2}, {0, 0, -3}, 4, 0), Cylinder({3, 1, 1}, {0, 1, 1}, 2)},
-        {"cylinder lying on a disc's floor", Cylinder({0, 0, 0}, {0, 0, 1}, 3), Cylinder({2, 0, 2}, {0, 0, 2}, 2)},
+        {"cylinder lying on a disc's floor", Cylinder({0, 0, 0}, {0, 0, 1}, 3),
+         Cylinder({2, 0, 2}, {0, 0, 2}, 2)},
         {"elliptical cylinder", elliptical(4), Block({1, -9, -1}, {9, 9, 9})},
         {"elliptical cone", elliptical(1), Cylinder({-9, 0, -1}, {9, 0, -1}, 1)},
     };
@@ -97,7 +98,8 @@ TEST_F(Booleans, SheetsWiresAndHalfSpacesTakePart) {
                                                   halfSpace, partition));
         EXPECT_TRUE(qrx::is_body_intersecting_body(halfSpace, Cube()));
         EXPECT_EQ(counts(Subtracted(Sphere({}, 1), Copy(halfSpace))).faces, reversed ? 1 : 0);
-        EXPECT_TRUE(is_solid_of(Subtracted(DrilledPlate(), halfSpace), (1200 - 25 * kPi) * (reversed ? 3 : 7)));
+        EXPECT_TRUE(
+            is_solid_of(Subtracted(DrilledPlate(), halfSpace), (1200 - 25 * kPi) * (reversed ? 3 : 7)));
     }
     const QRxBODY pole = Polyline({{0, 0, 0}, {0, 0, 10}});
     EXPECT_TRUE(HasLength(Subtracted(pole, Disk({0, 0, 3}, {0, 0, 1}, 1, Sided::kSingle)), 7));

@@ -1,8 +1,11 @@
 #include "platform/gqge/plane.h"
 #include "platform/vek/model/namedAttrib.h"
 #include "qrx/Shape/trim.h"
+#include "qrx/construction/assembly.h"
+#include "qrx/construction/faceEdits.h"
 #include "qrx/construction/imprinting.h"
 #include "qrx/construction/markThrough.h"
+#include "qrx/queries/picking.h"
 #include "tests/qrx/construction/bodies/expectations.h"
 
 namespace test {
@@ -52,6 +55,21 @@ TEST_F(Imprints, BodiesStaySoundWhereTheirCurvesAreApproximateOrPassAPole) {
     ASSERT_OK(qrx::imprint_body(ball, bored));
     EXPECT_TRUE(is_solid_of(bored, before));
     EXPECT_TRUE(is_solid_of(ball, 36 * kPi));
+}
+
+TEST_F(Imprints, AnEndlessPlaneYieldsItsBoundedPieces) {
+    QRxFACE outside;
+    QRxBODY plane, section;
+    ASSERT_OK(qrx::make_unbounded_planar_face(GqGePlane({0, 0, 4}, GqGeVector3d::kZAxis), true, outside,
+                                              plane, partition));
+    const QRxBODY plate = DrilledPlate();
+    ASSERT_OK(qrx::imprint_body(plate, plane));
+    EXPECT_EQ(counts(plate).faces, 12);
+    ASSERT_OK(qrx::selectively_imprint_wirebody(Circle({-90, 0, 4}, {0, 0, 1}, 2), plane, false, false, 0));
+    EXPECT_EQ(counts(plane).faces, 4);
+    EXPECT_TRUE(HasArea(qrx::find_face_at_point(plane, {-90, 0, 4}, 1e-6), 4 * kPi));
+    ASSERT_OK(qrx::unhookFace(qrx::find_face_at_point(plane, {1, 1, 4}, 1e-6), section, {}));
+    EXPECT_TRUE(HasArea(section, 1200 - 25 * kPi));
 }
 
 TEST_F(Imprints, SheetsAreJoinedAlongTheirImprints) {
