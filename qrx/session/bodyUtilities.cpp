@@ -3,16 +3,23 @@
 #include "platform/vek/api/colour.h"
 #include "platform/vek/api/construct.h"
 #include "platform/vek/api/customEntity.h"
+#include "platform/vek/api/faceEdits.h"
+#include "platform/vek/api/healing.h"
 #include "platform/vek/api/history.h"
 #include "platform/vek/api/topology.h"
 #include "platform/vek/model/entityList.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
+#include "qrx/attributes/genericAttribs.h"
+#include "qrx/construction/bodyEdits.h"
 #include "qrx/construction/copies.h"
 #include "qrx/construction/deletion.h"
 #include "qrx/construction/geometryValues.h"
+#include "qrx/construction/healing.h"
+#include "qrx/queries/collection.h"
 #include "qrx/queries/conversions.h"
 #include "qrx/queries/kernelOperations.h"
+#include "qrx/queries/predicates.h"
 #include "qrx/queries/results.h"
 #include "qrx/session/activePartition.h"
 #include "qrx/session/handleLists.h"
@@ -25,6 +32,40 @@ namespace qrx {
 namespace {
 
 constexpr HuxError kEdgesMakeNoWire{"utility", 0xE0120177, 2030};
+constexpr HuxError kLumpsGiveNoBodies{"utility", 0xE0120147, 0};
+
+constexpr double kSurfaceStitchTolerance = 0.1;
+
+void delete_bodies(const ObeVector<QRxBODY>& bodies) {
+    for (const QRxBODY& body : bodies) delete_entity(body);
+}
+
+/// Appends a body for each lump that the sheets make; `joined` is the first.
+HuxResult stitch_and_separate(const ObeVector<QRxBODY>& sheets, QRxBODY& joined, ObeVector<QRxBODY>& parts) {
+    HUX_RETURN_UNLESS_OK(heal_make_single_body(sheets, joined));
+    HUX_RETURN_UNLESS_OK(core_stitch(joined, /*makeTolerantEdges=*/true, /*trackMerges=*/false,
+                                     kSurfaceStitchTolerance, /*checkLumps=*/false,
+                                     /*cleanAndMakeSingleSided=*/false, nullptr, nullptr));
+    ObeVector<QRxLUMP> lumps;
+    get_all_lumps(joined, lumps);
+    if (lumps.size() == 1) parts.push_back(joined);
+    if (lumps.size() <= 1) return {};
+    HUX_RETURN_UNLESS_OK(separate(joined, parts));
+    return parts.empty() ? HuxResult(kLumpsGiveNoBodies) : HuxResult();
+}
+
+HuxResult copy_by_kind(const ObeVector<QRxBODY>& parts, const ObeRef<QRxPartition>& partition,
+                       ObeVector<QRxBODY>& open, ObeVector<QRxBODY>& solid) {
+    for (const bool wantSolid : {false, true}) {
+        for (const QRxBODY& part : parts) {
+            if (is_solid_body_comprehensive_test(part) != wantSolid) continue;
+            QRxBODY copy;
+            HUX_RETURN_UNLESS_OK(copy_body(part, copy, partition));
+            (wantSolid ? solid : open).push_back(copy);
+        }
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -66,6 +107,41 @@ HuxResult remove_dangling_edges_from_face(const QRxFACE& face) {
         HUX_RETURN_UNLESS_OK(result_from_outcome(KAPI_CLEAN_TOPOLOGY::clean(edge)));
     }
     return {};
+}
+
+HuxResult simplify_single_entity(const QRxENTITY& entity, bool surfaces, bool curves, double tolerance) {
+    const QRxSetActivePartition scope(entity);
+    return result_from_outcome(KAPI_HEAL::simplify(GetPointer(entity), {surfaces, curves, tolerance}));
+}
+
+bool BodyAutoHeal(const QRxBODY& body) {
+    using namespace KAPI_LEGACY;
+    const QRxSetActivePartition scope(body);
+    const auto steps = {heal_body_initialize, heal_body_preprocess, heal_body_do_heal, heal_body_postprocess,
+                        heal_body_cleanup};
+    return std::ranges::all_of(steps, [&](auto step) { return result_from_outcome(step(GetPointer(body))).IsOk(); });
+}
+
+HuxResult StitchSurfaces(ObeVector<QRxBODY>& sheets, ObeVector<QRxBODY>& openBodies,
+                         ObeVector<QRxBODY>& solidBodies, const ObeRef<QRxPartition>& partition) {
+    QRxBODY joined;
+    ObeVector<QRxBODY> parts, open, solid;
+    const HuxResult stitched = stitch_and_separate(sheets, joined, parts);
+    if (!stitched.IsOk() || parts.empty()) {
+        if (!joined.IsNULL()) delete_entity(joined);
+        return stitched;
+    }
+    for (const QRxBODY& part : parts) stripGenericAttributesOnEntByName(part, "BodyId");
+    const HuxResult copied = copy_by_kind(parts, partition, open, solid);
+    delete_bodies(parts);
+    if (copied.IsOk()) {
+        openBodies.insert(openBodies.end(), open.begin(), open.end());
+        solidBodies.insert(solidBodies.end(), solid.begin(), solid.end());
+    } else {
+        delete_bodies(open);
+        delete_bodies(solid);
+    }
+    return copied;
 }
 
 bool assign_rgb_color_to_body(QRxBODY& body, double red, double green, double blue) {

@@ -80,8 +80,8 @@ outcome EXTEND_SHEET_ADVANCED::extend_edges(double distance, double& achieved) {
 
 }  // namespace KAPI_LEGACY
 
-outcome KAPI_HEAL::simplify(BODY* body) {
-    return api_call([&] { ops::simplify_geometry(body); });
+outcome KAPI_HEAL::simplify(ENTITY* entity, const simplify_options& options) {
+    return api_call([&] { ops::simplify_geometry(entity, options); });
 }
 
 }  // namespace VEK

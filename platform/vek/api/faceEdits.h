@@ -4,6 +4,7 @@
 #include <span>
 
 #include "platform/vek/api/annotations.h"
+#include "platform/vek/geometry/simplify.h"
 #include "platform/vek/math/vector.h"
 
 namespace VEK {
@@ -55,8 +56,10 @@ private:
 
 namespace KAPI_HEAL {
 
-/// Gives each face and edge whose spline is analytic, within a tenth of `resfit`, that equation instead.
-outcome simplify(BODY* body);
+using VEK::simplify_options;
+
+/// Gives each face and edge whose spline is analytic that equation instead.
+outcome simplify(ENTITY* entity, const simplify_options& options = {});
 
 }  // namespace KAPI_HEAL
 }  // namespace VEK

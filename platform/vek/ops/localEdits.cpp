@@ -7,7 +7,7 @@
 #include "platform/vek/engine/fuse.h"
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/guard.h"
-#include "platform/vek/geometry/simplify.h"
+
 #include "platform/vek/math/outcome.h"
 #include "platform/vek/model/attrib.h"
 #include "platform/vek/model/history.h"
@@ -128,32 +128,32 @@ double agreement(const std::vector<COEDGE*>& coedges, const LOOP* model) {
 }
 
 /// How far a spline may stray from the analytic shape that it is taken for.
-constexpr double kCloseFit = resfit / 10;
+
 
 /// The analytic equation for a spline, if any. Where it is only close, the entity's engine shape is dropped,
 /// and `inexact` is set.
 template <class Spline>
-auto analytic_for(const Spline* free, ENTITY* entity, bool& inexact) {
+auto analytic_for(const Spline* free, ENTITY* entity, double tolerance, bool& inexact) {
     auto analytic = free ? simplified(*free) : nullptr;
-    if (!free || analytic) return analytic;
-    analytic = simplified(*free, kCloseFit);
+    if (!free || analytic || !(tolerance > kExactFit) || !body_of(entity)) return analytic;
+    analytic = simplified(*free, tolerance);
     if (analytic) forget_shapes(entity);
     inexact = inexact || analytic;
     return analytic;
 }
 
-void simplify(EDGE* edge, bool& inexact) {
+void simplify(EDGE* edge, double tolerance, bool& inexact) {
     std::unique_ptr<curve> analytic =
-        analytic_for(edge->equation() ? edge->equation()->as<intcurve>() : nullptr, edge, inexact);
+        analytic_for(edge->equation() ? edge->equation()->as<intcurve>() : nullptr, edge, tolerance, inexact);
     if (!analytic) return;
     edge->set_geometry(create<CURVE>(std::move(analytic)));
     fit_range(edge, *edge->equation());
     fire_geometry_replaced(edge);
 }
 
-void simplify(FACE* face, bool& inexact) {
+void simplify(FACE* face, double tolerance, bool& inexact) {
     std::unique_ptr<surface> analytic =
-        analytic_for(face->equation() ? face->equation()->as<spline>() : nullptr, face, inexact);
+        analytic_for(face->equation() ? face->equation()->as<spline>() : nullptr, face, tolerance, inexact);
     if (!analytic) return;
     face->set_geometry(create<SURFACE>(std::move(analytic)));
     fire_geometry_replaced(face);
@@ -242,13 +242,17 @@ BODY* face_trimmed(FACE* face, const position& point, const BODY* cutter) {
     return sheet;
 }
 
-void simplify_geometry(BODY* body) {
-    require_alive(body);
-    const StreamScope scope(body);
+void simplify_geometry(ENTITY* entity, const simplify_options& options) {
+    require_alive(entity);
+    const StreamScope scope(entity);
     bool inexact = false;
-    for (FACE* face : faces_of(body)) simplify(face, inexact);
-    for (EDGE* edge : edges_of(body)) simplify(edge, inexact);
-    if (inexact) finish_body(body, /*fit_tolerances=*/true, /*orient=*/false);
+    if (options.surfaces) {
+        for (FACE* face : faces_of(entity)) simplify(face, options.tolerance, inexact);
+    }
+    if (options.curves) {
+        for (EDGE* edge : edges_of(entity)) simplify(edge, options.tolerance, inexact);
+    }
+    if (inexact) finish_body(body_of(entity), /*fit_tolerances=*/true, /*orient=*/false);
 }
 
 }  // namespace VEK::ops

@@ -5,6 +5,7 @@
 #include "qrx/construction/boundingVolumes.h"
 #include "qrx/queries/boxes.h"
 #include "qrx/queries/checkEntity.h"
+#include "qrx/queries/distance.h"
 #include "qrx/session/massProperties.h"
 #include "tests/support/model/measures.h"
 #include "tests/support/model/modelTest.h"
@@ -136,6 +137,33 @@ TEST_F(Measures, HealthOfBodies) {
     ObeVector<QRxENTITY> vertices;
     checker.get_error_entities(QRxCheckEntity::kVertexOffCurve, vertices);
     EXPECT_EQ(vertices.size(), 3u);
+}
+
+TEST_F(Measures, DistancesOfBodies) {
+    const QRxBODY cube = Cube();
+    QRxBODY dot;
+    ASSERT_OK(create_sphere({5, 5, 17}, dot));
+    const std::tuple<QRxBODY, double, GqGePoint3d> cases[] = {{Sphere({13, 14, 22}, 2), 11, {10, 10, 10}},
+                                                              {dot, 7, {5, 5, 10}},
+                                                              {Sphere({10, 5, 5}, 2), 0, {}},
+                                                              {Sphere({5, 5, 5}, 2), 0, {}},
+                                                              {Block({10, 0, 0}, {11, 1, 1}), 0, {}}};
+    double distance = -1;
+    bool colliding = false;
+    QRxENTITY mine, others;
+    for (const auto& [other, expected, nearest] : cases) {
+        GqGePoint3d onCube, onOther;
+        ASSERT_OK(compute_minimum_distance(cube, other, distance, onCube, onOther, colliding, true, mine, others));
+        EXPECT_NEAR(distance, expected, 1e-5);
+        EXPECT_EQ(colliding, expected == 0);
+        EXPECT_LT(onCube.distanceTo(nearest), 1e-6);
+        int first = 0, second = 0;
+        const HuxResult closest = get_closest_entities(cube, other, mine, others, first, second);
+        EXPECT_TRUE(colliding ? FailedWith(closest, 0xE0120193, 289) : closest.IsOk() && first == 1 && second == 2);
+        if (expected == 11) EXPECT_TRUE(VEK::entity_cast<VERTEX>(xqrx::GetPointer(mine)));
+    }
+    GqGePoint3d point;
+    EXPECT_TRUE(FailedWith(compute_minimum_distance(cube, {}, distance, point, point, colliding, false, mine, others), 0xE0120155, 121));
 }
 
 }  // namespace

@@ -166,5 +166,33 @@ TEST_F(Utilities, WiresSheetsAndSlits) {
     EXPECT_TRUE(plane_normal(faces_of(make_body_from_plane(partition, plane)).front()) == plane.normal());
 }
 
+TEST_F(Utilities, StitchingSortsSolidsFromSheets) {
+    const GqGeVector3d sides[] = {{2, 0, 0}, {0, 3, 0}, {0, 0, 4}};
+    for (const Sided sided : {Sided::kSingle, Sided::kDouble}) {
+        ObeVector<QRxBODY> sheets{Disk({50, 0, 0}, sides[2], 1, sided)}, open, solid;
+        for (int i = 0; i < 3; ++i) {
+            for (const GqGePoint3d& corner : {GqGePoint3d(), GqGePoint3d() + sides[i]})
+                sheets.push_back(Parallelogram(corner, sides[(i + 1) % 3], sides[(i + 2) % 3], sided));
+        }
+        ASSERT_OK(StitchSurfaces(sheets, open, solid, partition));
+        ASSERT_EQ(std::pair(open.size(), solid.size()), std::pair(1uz, 1uz));
+        EXPECT_TRUE(is_solid_of(solid.front(), 24));
+        EXPECT_EQ(counts(open.front()), (Counts{1, 1, 1}));
+        EXPECT_TRUE(BodyAutoHeal(solid.front()) && is_solid_of(solid.front(), 24));
+    }
+    EXPECT_FALSE(BodyAutoHeal({}));
+}
+
+TEST_F(Utilities, SimplifyingTouchesOnlyTheGivenEntity) {
+    const QRxBODY cube = Cube();
+    ASSERT_TRUE(KAPI_CONVERT(GetPointer(cube)).ok());
+    const auto planes = [&] { return std::ranges::count_if(faces_of(cube), IS_PLANE); };
+    ASSERT_OK(simplify_single_entity(cube, false, true, 1e-4));
+    EXPECT_EQ(planes(), 0);
+    ASSERT_OK(simplify_single_entity(faces_of(cube).front(), true, true, 1e-4));
+    EXPECT_EQ(planes(), 1);
+    EXPECT_TRUE(is_solid_of(cube, 1000));
+}
+
 }  // namespace
 }  // namespace test
