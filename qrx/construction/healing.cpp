@@ -293,7 +293,9 @@ HuxResult heal_body_comprehensive(const QRxBODY& body) {
     return detail::edit(body, [](BODY* faulty) { return KAPI_HEAL::heal(faulty, kKernelsTolerance); });
 }
 
-HuxResult simplify_body(QRxBODY body) { return detail::edit(body, [](BODY* whole) { return KAPI_HEAL::simplify(whole); }); }
+HuxResult simplify_body(QRxBODY body) {
+    return detail::edit(body, [](BODY* whole) { return KAPI_HEAL::simplify(whole); });
+}
 
 HuxResult fix_shell_orient(QRxBODY& body) {
     for (SHELL* shell : VEK::shells_of(xqrx::GetPointer(body))) {

@@ -41,8 +41,8 @@ HuxResult compute_minimum_distance(const QRxBODY& first, const QRxBODY& second, 
     colliding = approach->colliding;
     distance = 0;
     if (colliding) return {};
-    onFirst = from_kernel(approach->first.point);
-    onSecond = from_kernel(approach->second.point);
+    onFirst = to_gqge(approach->first.point);
+    onSecond = to_gqge(approach->second.point);
     distance = onFirst.distanceTo(onSecond);
     if (wantEntities) {
         ofFirst = xqrx::MakeCurrency(approach->first.entity);

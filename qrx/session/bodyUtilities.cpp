@@ -6,6 +6,7 @@
 #include "platform/vek/api/faceEdits.h"
 #include "platform/vek/api/healing.h"
 #include "platform/vek/api/history.h"
+#include "platform/vek/api/query.h"
 #include "platform/vek/api/topology.h"
 #include "platform/vek/model/entityList.h"
 #include "platform/vek/model/topology.h"
@@ -52,6 +53,13 @@ HuxResult stitch_and_separate(const ObeVector<QRxBODY>& sheets, QRxBODY& joined,
     if (lumps.size() <= 1) return {};
     HUX_RETURN_UNLESS_OK(separate(joined, parts));
     return parts.empty() ? HuxResult(kLumpsGiveNoBodies) : HuxResult();
+}
+
+/// The stitch leaves double-sided faces as they are, also where they close.
+bool is_closed_sheet(const QRxBODY& body) {
+    const auto is_open = [](const EDGE* edge) { return edge->equation() && edge->coedges().size() != 2; };
+    return KAPI_QUERY::is_sheet_body(GetPointer(body)) &&
+           std::ranges::none_of(VEK::edges_of(GetPointer(body)), is_open);
 }
 
 HuxResult copy_by_kind(const ObeVector<QRxBODY>& parts, const ObeRef<QRxPartition>& partition,
@@ -119,7 +127,8 @@ bool BodyAutoHeal(const QRxBODY& body) {
     const QRxSetActivePartition scope(body);
     const auto steps = {heal_body_initialize, heal_body_preprocess, heal_body_do_heal, heal_body_postprocess,
                         heal_body_cleanup};
-    return std::ranges::all_of(steps, [&](auto step) { return result_from_outcome(step(GetPointer(body))).IsOk(); });
+    return std::ranges::all_of(steps,
+                               [&](auto step) { return result_from_outcome(step(GetPointer(body))).IsOk(); });
 }
 
 HuxResult StitchSurfaces(ObeVector<QRxBODY>& sheets, ObeVector<QRxBODY>& openBodies,
@@ -131,7 +140,10 @@ HuxResult StitchSurfaces(ObeVector<QRxBODY>& sheets, ObeVector<QRxBODY>& openBod
         if (!joined.IsNULL()) delete_entity(joined);
         return stitched;
     }
-    for (const QRxBODY& part : parts) stripGenericAttributesOnEntByName(part, "BodyId");
+    for (const QRxBODY& part : parts) {
+        stripGenericAttributesOnEntByName(part, "BodyId");
+        if (is_closed_sheet(part)) make_body_1d(part);
+    }
     const HuxResult copied = copy_by_kind(parts, partition, open, solid);
     delete_bodies(parts);
     if (copied.IsOk()) {

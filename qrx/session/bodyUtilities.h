@@ -26,14 +26,15 @@ HuxResult create_wire_body_duplicating_original_edges(ObeVector<QRxEDGE>& edges,
 /// Removes the edges that have the face on both sides, unless they are marked to stay.
 HuxResult remove_dangling_edges_from_face(const QRxFACE& face);
 
-/// Replaces the splines of the entity's faces, edges or both by analytic equations that fit within `tolerance`.
+/// Replaces the splines of the entity's faces, edges or both by analytic equations that fit within
+/// `tolerance`.
 HuxResult simplify_single_entity(const QRxENTITY& entity, bool surfaces, bool curves, double tolerance);
 
 /// Runs the legacy healer. False at its first failure.
 bool BodyAutoHeal(const QRxBODY& body);
 
-/// Stitches the sheets, which it uses up, across gaps of up to 0.1, and appends a body in `partition` for each
-/// lump. A failure appends nothing.
+/// Stitches the sheets, which it uses up, across gaps of up to 0.1, and appends a body in `partition` for
+/// each lump. A failure appends nothing.
 HuxResult StitchSurfaces(ObeVector<QRxBODY>& sheets, ObeVector<QRxBODY>& openBodies,
                          ObeVector<QRxBODY>& solidBodies, const ObeRef<QRxPartition>& partition);
 

@@ -7,7 +7,6 @@
 #include "platform/vek/engine/fuse.h"
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/guard.h"
-
 #include "platform/vek/math/outcome.h"
 #include "platform/vek/model/attrib.h"
 #include "platform/vek/model/history.h"
@@ -128,7 +127,6 @@ double agreement(const std::vector<COEDGE*>& coedges, const LOOP* model) {
 }
 
 /// How far a spline may stray from the analytic shape that it is taken for.
-
 
 /// The analytic equation for a spline, if any. Where it is only close, the entity's engine shape is dropped,
 /// and `inexact` is set.

@@ -26,8 +26,8 @@ BODY* face_with_loop_replaced(const LOOP* loop, const BODY* wire);
 /// divide it.
 BODY* face_trimmed(FACE* face, const position& point, const BODY* cutter);
 
-/// Gives each face and edge of an entity whose spline is analytic that equation instead. Outside a body, where
-/// no tolerances can be fitted, only an exact one counts.
+/// Gives each face and edge of an entity whose spline is analytic that equation instead. Outside a body,
+/// where no tolerances can be fitted, only an exact one counts.
 void simplify_geometry(ENTITY* entity, const simplify_options& options = {});
 
 }  // namespace VEK::ops

@@ -1,7 +1,9 @@
 #include "platform/vek/model/history.h"
 #include "platform/vek/model/topology.h"
+#include "qrx/Shape/edgeFillet.h"
 #include "qrx/construction/bodyEdits.h"
 #include "qrx/construction/consistency.h"
+#include "qrx/construction/filletChains.h"
 #include "qrx/construction/intersections.h"
 #include "qrx/construction/matchFaces.h"
 #include "qrx/construction/neighbours.h"
@@ -9,6 +11,7 @@
 #include "qrx/construction/rayTests.h"
 #include "qrx/construction/sameSurface.h"
 #include "qrx/construction/valueIntersections.h"
+#include "qrx/queries/collection.h"
 #include "qrx/queries/definitions.h"
 #include "qrx/queries/predicates.h"
 #include "tests/qrx/construction/geometry/fixture.h"
@@ -285,6 +288,30 @@ TEST_F(Intersections, ConsistencyAndOrientation) {
     Point farthest;
     ASSERT_TRUE(GetFarmostPoint({cube, Sphere({1, 2, -5}, 2), Sphere({}, 3)}, &plane, farthest));
     EXPECT_EQ(farthest, Point(1, 2, -7));
+}
+
+TEST_F(GeometryTest, FilletsAreFoundFromTheirFaces) {
+    QRxBODY cube = Cube();
+    QRxEdgeFillet fillet(cube, partition, nullptr);
+    fillet.SetConstBlends({EdgeAt(cube, {5, 0, 10})}, 2, false, false);
+    ASSERT_OK(fillet.Compute());
+    std::vector<CFilletInformation> found;
+    get_filletface_from_faces({FaceAt(cube, {5, 5, 0})}, found);
+    EXPECT_TRUE(found.empty());
+    get_filletface_from_faces(faces_of(cube), found);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_NEAR(found[0].radius, 2, 1e-9);
+    ASSERT_EQ(found[0].faces.size(), 1u);
+    EXPECT_NEAR(area(found[0].faces[0]), 10 * pi, 1e-6);
+}
+
+TEST_F(GeometryTest, FacesOnSurfaceValues) {
+    QRxFACE face;
+    QRxBODY body;
+    ASSERT_TRUE(MakeFaceFromGqGeSurface(GqGeSphere(2, {1, 2, 3}), face, body));
+    EXPECT_NEAR(area(face), 16 * pi, 1e-6);
+    EXPECT_TRUE(MakeFaceFromGqGeSurface(Saddle(), face, body) && is_SplineFace(face) && body.IsNULL());
+    EXPECT_TRUE(MakeFaceFromGqGeSurface(GqGePlane({1, 2, 3}, kZ), face, body) && !body.IsNULL());
 }
 
 }  // namespace

@@ -153,17 +153,21 @@ TEST_F(Measures, DistancesOfBodies) {
     QRxENTITY mine, others;
     for (const auto& [other, expected, nearest] : cases) {
         GqGePoint3d onCube, onOther;
-        ASSERT_OK(compute_minimum_distance(cube, other, distance, onCube, onOther, colliding, true, mine, others));
+        ASSERT_OK(
+            compute_minimum_distance(cube, other, distance, onCube, onOther, colliding, true, mine, others));
         EXPECT_NEAR(distance, expected, 1e-5);
         EXPECT_EQ(colliding, expected == 0);
         EXPECT_LT(onCube.distanceTo(nearest), 1e-6);
         int first = 0, second = 0;
         const HuxResult closest = get_closest_entities(cube, other, mine, others, first, second);
-        EXPECT_TRUE(colliding ? FailedWith(closest, 0xE0120193, 289) : closest.IsOk() && first == 1 && second == 2);
-        if (expected == 11) EXPECT_TRUE(VEK::entity_cast<VERTEX>(xqrx::GetPointer(mine)));
+        EXPECT_TRUE(colliding ? FailedWith(closest, 0xE0120193, 289)
+                              : closest.IsOk() && first == 1 && second == 2);
+        EXPECT_EQ(VEK::entity_cast<VERTEX>(xqrx::GetPointer(mine)) != nullptr, expected == 11);
     }
     GqGePoint3d point;
-    EXPECT_TRUE(FailedWith(compute_minimum_distance(cube, {}, distance, point, point, colliding, false, mine, others), 0xE0120155, 121));
+    EXPECT_TRUE(
+        FailedWith(compute_minimum_distance(cube, {}, distance, point, point, colliding, false, mine, others),
+                   0xE0120155, 121));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/gqge/plane.h"
 #include "platform/os/paths.h"
 #include "platform/vek/api/exchangeId.h"
+#include "platform/vek/api/splineForms.h"
 #include "platform/vek/model/topology.h"
 #include "qrx/construction/bodyEdits.h"
 #include "qrx/construction/imprinting.h"
@@ -11,6 +12,7 @@
 #include "qrx/queries/boxes.h"
 #include "qrx/queries/collection.h"
 #include "qrx/queries/definitions.h"
+#include "qrx/queries/predicates.h"
 #include "qrx/session/bodyUtilities.h"
 #include "qrx/session/debugReports.h"
 #include "qrx/session/debugSwitches.h"
@@ -174,8 +176,10 @@ TEST_F(Utilities, StitchingSortsSolidsFromSheets) {
             for (const GqGePoint3d& corner : {GqGePoint3d(), GqGePoint3d() + sides[i]})
                 sheets.push_back(Parallelogram(corner, sides[(i + 1) % 3], sides[(i + 2) % 3], sided));
         }
+        SCOPED_TRACE(int(sided));
         ASSERT_OK(StitchSurfaces(sheets, open, solid, partition));
-        ASSERT_EQ(std::pair(open.size(), solid.size()), std::pair(1uz, 1uz));
+        ASSERT_EQ(open.size(), 1u);
+        ASSERT_EQ(solid.size(), 1u);
         EXPECT_TRUE(is_solid_of(solid.front(), 24));
         EXPECT_EQ(counts(open.front()), (Counts{1, 1, 1}));
         EXPECT_TRUE(BodyAutoHeal(solid.front()) && is_solid_of(solid.front(), 24));
@@ -185,8 +189,12 @@ TEST_F(Utilities, StitchingSortsSolidsFromSheets) {
 
 TEST_F(Utilities, SimplifyingTouchesOnlyTheGivenEntity) {
     const QRxBODY cube = Cube();
-    ASSERT_TRUE(KAPI_CONVERT(GetPointer(cube)).ok());
-    const auto planes = [&] { return std::ranges::count_if(faces_of(cube), IS_PLANE); };
+    KAPI_APPROX_BODY splines(GetPointer(cube));
+    splines.set_convert_analytics_to_splines(true);
+    ASSERT_TRUE(splines.approx().ok());
+    const auto planes = [&] {
+        return std::ranges::count_if(faces_of(cube), [](const QRxFACE& face) { return is_PlanarFace(face); });
+    };
     ASSERT_OK(simplify_single_entity(cube, false, true, 1e-4));
     EXPECT_EQ(planes(), 0);
     ASSERT_OK(simplify_single_entity(faces_of(cube).front(), true, true, 1e-4));
