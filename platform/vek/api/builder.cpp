@@ -2,6 +2,7 @@
 
 #include "platform/vek/api/detail/making.h"
 #include "platform/vek/geometry/surface.h"
+#include "platform/vek/model/cellEntities.h"
 #include "platform/vek/model/history.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/ops/builder.h"
@@ -45,7 +46,11 @@ outcome add_edge(EDGE*& edge) { return add(edge); }
 outcome add_vertex(VERTEX*& vertex) { return add(vertex); }
 
 outcome set_lump(BODY* body, LUMP* lump) {
-    return edit({body, lump}, [&] { body->add_lump(lump); });
+    return edit({body, lump}, [&] {
+        remove_cells(lump->body());
+        remove_cells(body);
+        body->add_lump(lump);
+    });
 }
 
 outcome set_shell(LUMP* lump, SHELL* shell) {

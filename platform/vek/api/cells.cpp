@@ -1,6 +1,8 @@
 #include "platform/vek/api/cells.h"
 
+#include "platform/vek/api/bounds.h"
 #include "platform/vek/model/apiCall.h"
+#include "platform/vek/model/entityList.h"
 #include "platform/vek/ops/cells.h"
 
 namespace VEK::KAPI_CTOP {
@@ -43,14 +45,23 @@ outcome get_cfaces(const ENTITY* owner, vek_array<CFACE*>& cfaces) {
         const auto* cell = entity_cast<CELL>(owner);
         const auto* cshell = entity_cast<CSHELL>(owner);
         require(cell || cshell, error::kWrongEntityType);
-        std::ranges::copy(cell ? cell->cfaces() : std::vector<CFACE*>(cshell->cfaces()),
-                          std::back_inserter(cfaces));
+        const std::vector<CFACE*> found = cell ? cell->cfaces() : std::vector<CFACE*>(cshell->cfaces());
+        for (const CFACE* cface : found) require_alive(cface->face());
+        cfaces.insert(cfaces.end(), found.begin(), found.end());
     });
 }
 
 outcome get_cface(const FACE* face, bool reversed, CFACE*& cface) {
     cface = nullptr;
     return on_live(face, [&] { cface = cface_of(face, reversed); });
+}
+
+outcome get_box(const CSHELL* cshell, box& bounds) {
+    return on_live(cshell, [&] {
+        ENTITY_LIST faces;
+        for (const CFACE* cface : cshell->cfaces()) faces.add(cface->face());
+        check_outcome(KAPI_BBOX::get_box(faces, bounds));
+    });
 }
 
 }  // namespace VEK::KAPI_CTOP

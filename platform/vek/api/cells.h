@@ -20,6 +20,7 @@ outcome get_cshells(const CELL* cell, vek_array<CSHELL*>& cshells);
 outcome get_cfaces(const ENTITY* owner, vek_array<CFACE*>& cfaces);
 /// The cell face on one side of a face; null where no cell lies there.
 outcome get_cface(const FACE* face, bool reversed, CFACE*& cface);
+outcome get_box(const CSHELL* cshell, box& bounds);
 
 }  // namespace VEK::KAPI_CTOP
 

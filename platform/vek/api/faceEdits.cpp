@@ -48,6 +48,10 @@ outcome delete_loops(BODY* body, std::span<const int> indices, vek_array<BODY*>&
     });
 }
 
+outcome unhook_and_delete_loop(LOOP* loop) {
+    return api_call([&] { ops::remove_loop(loop); });
+}
+
 outcome advanced_healer_replace_loop(const FACE* face, const LOOP* loop, const BODY* wire, BODY*& sheet) {
     return detail::making(sheet, [&] {
         require(loop && loop->face() == face);

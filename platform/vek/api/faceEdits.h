@@ -34,6 +34,8 @@ outcome split_edge(EDGE* edge, const std::optional<position>& point, const EDGE*
 /// Appends a wire body of a copy of each loop.
 outcome delete_loops(BODY* body, std::span<const int> indices, vek_array<BODY*>& wires);
 
+/// The same for one loop, of which nothing is kept.
+outcome unhook_and_delete_loop(LOOP* loop);
 /// A new sheet of a copy of `face`, in which a copy of the closed wire body stands for `loop`.
 outcome advanced_healer_replace_loop(const FACE* face, const LOOP* loop, const BODY* wire, BODY*& sheet);
 /// A new sheet of the piece of a copy of `face` that holds `point`, once `cutter` divides it.

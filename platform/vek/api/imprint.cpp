@@ -106,6 +106,15 @@ outcome imprint(BODY* first, BODY* second) {
     return api_call([&] { ops::imprint_each_other(first, second); });
 }
 
+outcome imprint_selected_faces(const BODY* tool, BODY* body, std::span<FACE* const> faces) {
+    return api_call([&] {
+        require_alive(tool);
+        require(tool != body);
+        ops::imprint(body, engine::placed_shape_of(tool),
+                     {.faces = {faces.begin(), faces.end()}, .references = {tool}});
+    });
+}
+
 outcome imprint_and_stitch_bodies(BODY* tool, BODY* blank) {
     return api_call([&] {
         require_alive(tool);

@@ -58,7 +58,9 @@ namespace KAPI_LEGACY {
 
 /// Imprints two bodies on each other.
 outcome imprint(BODY* first, BODY* second);
-/// Also joins them along the imprints, in `blank`; `tool` ends.
+/// Imprints `tool`, which stays as it is, on the given faces of `body`; on all of them for none.
+outcome imprint_selected_faces(const BODY* tool, BODY* body, std::span<FACE* const> faces);
+/// Joins two bodies along their imprints on each other, in `blank`; `tool` ends.
 outcome imprint_and_stitch_bodies(BODY* tool, BODY* blank);
 /// Imprints what of a wire body lies on the given faces of `body`, within `tolerance`; on all of them for
 /// none.

@@ -1,8 +1,14 @@
 #include "platform/vek/model/cellEntities.h"
 
+#include "platform/vek/model/attribRecord.h"
 #include "platform/vek/model/walk.h"
 
 namespace VEK {
+namespace {
+
+const bool kRegistered = register_attrib_kind("cells", [] { return std::make_shared<ATTRIB_CELLS>(); });
+
+}  // namespace
 
 CFACE::CFACE(FACE* face, bool reversed) {
     edit().face = face;
@@ -41,7 +47,14 @@ void ATTRIB_CELLS::append_below(std::vector<ENTITY*>& below) const {
 bool has_cells(const BODY* body) { return body && find_attrib<ATTRIB_CELLS>(body); }
 
 std::vector<CELL*> cells_of(const BODY* body) {
-    return has_cells(body) ? find_attrib<ATTRIB_CELLS>(body)->cells() : Children<CELL>();
+    if (!has_cells(body)) return {};
+    const Children<CELL> cells = find_attrib<ATTRIB_CELLS>(body)->cells();
+    for (const CELL* cell : cells) {
+        for (const CFACE* cface : cell->cfaces()) {
+            if (!cface->face() || !cface->face()->alive()) return {};
+        }
+    }
+    return cells;
 }
 
 CFACE* cface_of(const FACE* face, bool reversed) {

@@ -82,6 +82,7 @@ class ATTRIB_CELLS final : public Rolled<CellsState, ATTRIB> {
 public:
     const char* type_name() const override { return "cells"; }
     bool moveable() const override { return false; }
+    const char* save_name(const EntityState&) const override { return type_name(); }
     void append_below(std::vector<ENTITY*>& below) const override;
 
     Children<CELL> cells() const { return state().cells; }
@@ -89,7 +90,8 @@ public:
 };
 
 bool has_cells(const BODY* body);
-/// 3D cells first, then by the low corners of their boxes, then by size.
+/// 3D cells first, then by the low corners of their boxes, then by size. None where one of their faces has
+/// been deleted by hand.
 std::vector<CELL*> cells_of(const BODY* body);
 /// The cell face on one side of `face`, or null.
 CFACE* cface_of(const FACE* face, bool reversed);

@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "platform/vek/model/attrib.h"
+#include "platform/vek/model/cellEntities.h"
 #include "platform/vek/model/topology.h"
 
 namespace VEK::io {
@@ -18,6 +19,13 @@ typename Entity::State& state_of(EntityState& state) {
 template <class Entity>
 const typename Entity::State& state_of(const EntityState& state) {
     return static_cast<const typename Entity::State&>(state);
+}
+
+/// Null unless `state` is one of an `Entity`.
+template <class Entity, class State>
+auto* state_if(State& state) {
+    using Own = typename Entity::State;
+    return dynamic_cast<std::conditional_t<std::is_const_v<State>, const Own, Own>*>(&state);
 }
 
 /// The one list of what is stored of each kind of entity, beyond its owner, its attributes and an attribute's
@@ -75,6 +83,10 @@ void visit_fields(EntityKind kind, State& state, Visit&& visit) {
         }
         case EntityKind::kAttrib:
         case EntityKind::kOther:
+            if (auto* holder = state_if<ATTRIB_CELLS>(state)) all(holder->cells);
+            if (auto* cell = state_if<CELL>(state)) all(cell->cshells, cell->cfaces);
+            if (auto* cshell = state_if<CSHELL>(state)) all(cshell->cfaces);
+            if (auto* cface = state_if<CFACE>(state)) all(cface->face, cface->reversed);
             return;
     }
 }

@@ -29,6 +29,27 @@ constexpr std::array kMakers{make_bare<BODY>,   make_bare<LUMP>,    make_bare<SH
 static_assert(kMakers.size() == static_cast<std::size_t>(EntityKind::kAttrib));
 
 template <class T>
+bool is_a(const ENTITY& entity) {
+    return entity_cast<T>(&entity) != nullptr;
+}
+
+struct OtherClass {
+    bool (*matches)(const ENTITY&);
+    std::shared_ptr<ENTITY> (*make)();
+};
+
+/// The classes of `EntityKind::kOther` that files hold, each under its index here.
+constexpr OtherClass kOtherClasses[] = {{is_a<CELL3D>, make_bare<CELL3D>},
+                                        {is_a<CELL2D>, make_bare<CELL2D>},
+                                        {is_a<CSHELL>, make_bare<CSHELL>},
+                                        {is_a<CFACE>, make_bare<CFACE>}};
+
+std::size_t other_class_of(const ENTITY& entity) {
+    const auto matches = [&](const OtherClass& candidate) { return candidate.matches(entity); };
+    return std::ranges::find_if(kOtherClasses, matches) - kOtherClasses;
+}
+
+template <class T>
 constexpr bool kIsEquation =
     std::is_same_v<T, curve> || std::is_same_v<T, surface> || std::is_same_v<T, pcurve>;
 
@@ -40,14 +61,14 @@ bool can_own(EntityKind owner, EntityKind child) {
     using enum EntityKind;
     constexpr std::pair<EntityKind, EntityKind> kOwnership[] = {
         {kBody, kLump}, {kLump, kShell},  {kShell, kFace},  {kShell, kWire},
-        {kFace, kLoop}, {kLoop, kCoedge}, {kWire, kCoedge},
+        {kFace, kLoop}, {kLoop, kCoedge}, {kWire, kCoedge}, {kAttrib, kOther}, {kOther, kOther},
     };
     return child == kAttrib || std::ranges::count(kOwnership, std::pair{owner, child}) > 0;
 }
 
 bool is_savable(const ENTITY& entity, const EntityState& state) {
     if (entity.kind() == EntityKind::kAttrib) return as_attrib(entity).save_name(state) != nullptr;
-    return entity.kind() != EntityKind::kOther;
+    return entity.kind() != EntityKind::kOther || other_class_of(entity) < std::size(kOtherClasses);
 }
 
 /// Gathers the fields of one record, since their count goes first.
@@ -96,6 +117,7 @@ EntityWriter::EntityWriter(Encoder& out, FormatVersion version, const std::vecto
         out_.put(entity->kind());
         if (entity->kind() == EntityKind::kAttrib)
             out_.put(std::string_view(as_attrib(*entity).save_name(*state)));
+        if (entity->kind() == EntityKind::kOther) out_.put(other_class_of(*entity));
     }
     out_.end_record();
 }
@@ -149,9 +171,8 @@ void EntityWriter::put_state(const ENTITY& entity, const EntityState& state) {
         const AttribContext context(*this);
         expect(as_attrib(entity).save(state, context));
         context.put_record();
-    } else {
-        visit_fields(entity.kind(), state, [this](const auto& field) { put_field(field); });
     }
+    visit_fields(entity.kind(), state, [this](const auto& field) { put_field(field); });
     out_.end_record();
 }
 
@@ -211,9 +232,11 @@ private:
 
 EntityReader::EntityReader(Decoder& in, FormatVersion version) : in_(in), version_(version) {
     for (std::size_t left = in_.get_count(); left > 0; --left) {
-        const EntityKind kind = in_.get_up_to(EntityKind::kAttrib);
+        const EntityKind kind = in_.get_up_to(EntityKind::kOther);
         if (kind == EntityKind::kAttrib) {
             entities_.push_back(make_saved_attrib(in_.get<std::string>()));
+        } else if (kind == EntityKind::kOther) {
+            entities_.push_back(kOtherClasses[in_.get_between(0, std::ssize(kOtherClasses) - 1)].make());
         } else {
             entities_.push_back(kMakers[static_cast<std::size_t>(kind)]());
         }
@@ -274,9 +297,8 @@ void EntityReader::take_state(ENTITY* entity, EntityState* state) {
     if (kind == EntityKind::kAttrib) {
         const AttribContext context(*this, entity);
         expect(!entity || as_attrib(*entity).restore(*state, context));
-    } else {
-        visit_fields(kind, *state, [this](auto& field) { take_field(field); });
     }
+    visit_fields(kind, *state, [this](auto& field) { take_field(field); });
 }
 
 void EntityReader::take_own_state(std::size_t index) {

@@ -13,7 +13,7 @@
 /// numbers.
 namespace VEK::io {
 
-/// Whether files hold the entity, when it is in `state`: topology, geometry, and attributes that have a name
+/// Whether files hold the entity, when it is in `state`: topology, geometry, cells, and attributes that have a name
 /// to be saved under.
 bool is_savable(const ENTITY& entity, const EntityState& state);
 

@@ -9,7 +9,7 @@
 namespace VEK::io {
 namespace {
 
-/// Longer chains of attributes on attributes can only be cycles.
+/// Longer chains of attributes, and of what they own, can only be cycles.
 constexpr int kMaxAttribDepth = 16;
 
 bool is_topology(const ENTITY* entity) { return entity->kind() <= EntityKind::kVertex; }
@@ -60,8 +60,18 @@ std::uint64_t balance_of_attribs(const ENTITY* entity) {
     return balance;
 }
 
+/// Of a body's cells and their parts, which hang from an attribute.
+std::uint64_t balance_of_cells(const ENTITY* entity) {
+    std::uint64_t balance = 0;
+    visit_links(entity->kind(), entity->raw_state(), [&](const ENTITY* part) {
+        if (!is_topology(part)) balance += weight_of({entity, part});
+    });
+    if (entity->kind() == EntityKind::kOther && entity->owner()) balance -= weight_of({entity->owner(), entity});
+    return balance;
+}
+
 void check_chain(const ENTITY* attrib) {
-    for (int depth = 0; attrib && attrib->kind() == EntityKind::kAttrib; attrib = attrib->owner())
+    for (int depth = 0; attrib && attrib->kind() >= EntityKind::kAttrib; attrib = attrib->owner())
         expect(++depth <= kMaxAttribDepth);
 }
 
@@ -112,6 +122,7 @@ void check_links(const std::vector<ENTITY*>& live) {
     std::uint64_t balance = 0;
     for (const ENTITY* entity : live) {
         if (is_topology(entity)) balance += balance_of_topology(entity, entity->raw_state());
+        if (entity->kind() >= EntityKind::kAttrib) balance += balance_of_cells(entity);
         balance += balance_of_attribs(entity);
         check_chain(entity);
     }

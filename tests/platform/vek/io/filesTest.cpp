@@ -14,9 +14,11 @@
 #include "platform/vek/api/saveRestore.h"
 #include "platform/vek/io/detail/block.h"
 #include "platform/vek/model/attribRecord.h"
+#include "platform/vek/model/cellEntities.h"
 #include "platform/vek/model/entityList.h"
 #include "platform/vek/model/namedAttrib.h"
 #include "platform/vek/ops/boolean.h"
+#include "platform/vek/ops/cells.h"
 #include "tests/platform/vek/engine/bodies.h"
 #include "tests/support/kernel/checker.h"
 
@@ -175,6 +177,25 @@ TEST_F(KernelFiles, HistoryKeepsBranchesTagsAndTheOpenDelta) {
     }
     EXPECT_GT(copy->tag_of(*cube()), tag);
     EXPECT_GT(copy->set_mark()->id(), halved);
+    copy->clear();
+}
+
+TEST_F(KernelFiles, CellsAreKeptInEveryState) {
+    BODY* body = cube();
+    ops::selective_stage_one(std::array{body, square({5, 5, 4}, {0, 0, 1}, 20)});
+    const std::int32_t tag = stream->tag_of(*body), cellular = stream->set_mark()->id();
+    const auto keeps_upper_cell = [](ENTITY* loaded) {
+        const std::vector<CELL*> cells = cells_of(entity_cast<BODY>(loaded));
+        ASSERT_EQ(cells.size(), 3u);
+        ops::selective_stage_two(entity_cast<BODY>(loaded), {&cells[1], 1});
+        EXPECT_TRUE(::test::is_solid_of(loaded, 600));
+    };
+    keeps_upper_cell(restored(saved({body})).entities.front());
+    keeps_upper_cell(body);
+
+    HISTORY_STREAM* copy = restored(saved(*stream)).stream;
+    copy->roll_to(copy->find_state(cellular));
+    keeps_upper_cell(copy->find_tag(tag));
     copy->clear();
 }
 
