@@ -135,9 +135,9 @@ HuxResult selectively_slice(const QRxBODY& tool, const ObeVector<QRxFACE>* toolF
     if (toolFaces) of_tool = xqrx::GetPointers(*toolFaces);
     if (blankFaces) of_blank = xqrx::GetPointers(*blankFaces);
     BODY* wire = nullptr;
-    const outcome result = KAPI_LEGACY::slice_selected_faces(
-        GetPointer(tool), toolFaces ? &of_tool : nullptr, GetPointer(blank), blankFaces ? &of_blank : nullptr,
-        wire);
+    const outcome result =
+        KAPI_LEGACY::slice_selected_faces(GetPointer(tool), toolFaces ? &of_tool : nullptr, GetPointer(blank),
+                                          blankFaces ? &of_blank : nullptr, wire);
     if (wire) section = xqrx::MakeCurrency(wire);
     return result_from_outcome(result);
 }

@@ -31,7 +31,8 @@ Cells candidates_in(const QRxCellGraph& part, const VEK::position& point, const 
         cells, [&](CELL* cell) { return find_cell_face_on_plane(point, normal, cell, face); });
     if (seed != cells.end()) part.order_from(*seed);
 
-    std::erase_if(cells, [&](const CELL* cell) { return !part.get_vertex_kind(cell, QRxCellGraph::kInTool); });
+    std::erase_if(cells,
+                  [&](const CELL* cell) { return !part.get_vertex_kind(cell, QRxCellGraph::kInTool); });
     std::ranges::stable_sort(cells, {}, [&](const CELL* cell) { return part.order_of(cell); });
     return cells;
 }

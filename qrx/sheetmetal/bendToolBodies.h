@@ -11,9 +11,10 @@ class QRxPartition;
 // got, and the outputs alone.
 namespace qrx {
 
-/// The two wedges of `body` between `sheet` and the faces of `cutter`: one inside the cutter, and one outside.
-/// `direction` leads across the body's thickness, into the cutter. All three bodies are consumed, and a wedge
-/// that does not exist is null. Where the sheet lies on the cutter, the outside part is that face as a sheet.
+/// The two wedges of `body` between `sheet` and the faces of `cutter`: one inside the cutter, and one
+/// outside. `direction` leads across the body's thickness, into the cutter. All three bodies are consumed,
+/// and a wedge that does not exist is null. Where the sheet lies on the cutter, the outside part is that face
+/// as a sheet.
 HuxResult BuildBendToolbodies(QRxBODY& body, QRxBODY& cutter, QRxBODY& sheet, GqGeVector3d direction,
                               QRxBODY& insidePart, QRxBODY& outsidePart);
 

@@ -119,7 +119,8 @@ HuxResult construct_detail_face(const QRxCOEDGE& coedge, const QRxBODY& body, do
     const QRxSetActivePartition scope(coedge);
     if (faces_of(body).empty()) return kNoDetailFace;
     QRxBODY reversed;
-    if (!copy_body(body, reversed, PartitionOf(coedge), /*allowPlainCopy=*/false).IsOk()) return kNoDetailFace;
+    if (!copy_body(body, reversed, PartitionOf(coedge), /*allowPlainCopy=*/false).IsOk())
+        return kNoDetailFace;
     reverse_body(reversed);
     BODY* strip = nullptr;
     KAPI_LEGACY::make_ortho_face(xqrx::GetPointer(coedge), xqrx::GetPointer(faces_of(reversed).front()),

@@ -21,7 +21,8 @@ bool has_any_id(const QRxFACE& face, const QRxLoopIdSet& ids) {
 /// Finds the cells inside each loop, from the outside of the body inwards.
 class LoopRegions {
 public:
-    LoopRegions(const BODY* body, const QRxLoopContainmentData& loops, bool countSharedFaces) : loops_(loops) {
+    LoopRegions(const BODY* body, const QRxLoopContainmentData& loops, bool countSharedFaces)
+        : loops_(loops) {
         seed_from_outside(body, countSharedFaces);
         seed_buried_loops();
         for (std::size_t next = 0; next < queue_.size(); ++next) flood(queue_[next]);

@@ -18,7 +18,8 @@ void SelectToolBodyCells(const QRxBODY& body, const QRxLoopContainmentData& loop
 
 void GetLateralFacesOfCell(CELL* cell, QRxHandleSet<QRxFACE>& faces);
 /// An id that no face of the cell has gets no entry.
-void GroupLateralFacesByLoopId(CELL* cell, const QRxLoopIdSet& ids, QRxLoopIdMap<QRxHandleSet<QRxFACE>>& groups);
+void GroupLateralFacesByLoopId(CELL* cell, const QRxLoopIdSet& ids,
+                               QRxLoopIdMap<QRxHandleSet<QRxFACE>>& groups);
 /// Adds the cells that can be reached from `start` across lateral faces, other than those of the loop itself
 /// and of the excluded ones.
 void CollectCellsInLoop(CELL* start, unsigned short loopId, const QRxLoopIdSet& excluded, QRxCellSet& cells);

@@ -40,13 +40,13 @@ BODY* normal_strip(const COEDGE* coedge, const FACE* face, const interval& heigh
 
     const std::vector<position> points = sample(coedge);
     const unit_vector first = normal_near(points.front());
-    const bool is_prism =
-        std::ranges::all_of(points, [&](const position& point) { return parallel(normal_near(point), first); });
+    const bool is_prism = std::ranges::all_of(
+        points, [&](const position& point) { return parallel(normal_near(point), first); });
     const TopoDS_Shape strip = guarded([&] {
         const TopoDS_Edge base = rail(heights.low());
-        const TopoDS_Shape made = is_prism
-                                      ? BRepPrimAPI_MakePrism(base, to_engine(heights.length() * first)).Shape()
-                                      : BRepFill::Face(base, rail(heights.high()));
+        const TopoDS_Shape made =
+            is_prism ? BRepPrimAPI_MakePrism(base, to_engine(heights.length() * first)).Shape()
+                     : BRepFill::Face(base, rail(heights.high()));
         require(area_of(made) > resabs * heights.length());
         check(made, error::kInvalidResult);
         return made;

@@ -60,8 +60,8 @@ const ATTRIB& as_attrib(const ENTITY& entity) { return static_cast<const ATTRIB&
 bool can_own(EntityKind owner, EntityKind child) {
     using enum EntityKind;
     constexpr std::pair<EntityKind, EntityKind> kOwnership[] = {
-        {kBody, kLump}, {kLump, kShell},  {kShell, kFace},  {kShell, kWire},
-        {kFace, kLoop}, {kLoop, kCoedge}, {kWire, kCoedge}, {kAttrib, kOther}, {kOther, kOther},
+        {kBody, kLump},   {kLump, kShell},  {kShell, kFace},   {kShell, kWire},  {kFace, kLoop},
+        {kLoop, kCoedge}, {kWire, kCoedge}, {kAttrib, kOther}, {kOther, kOther},
     };
     return child == kAttrib || std::ranges::count(kOwnership, std::pair{owner, child}) > 0;
 }

@@ -13,8 +13,8 @@
 /// numbers.
 namespace VEK::io {
 
-/// Whether files hold the entity, when it is in `state`: topology, geometry, cells, and attributes that have a name
-/// to be saved under.
+/// Whether files hold the entity, when it is in `state`: topology, geometry, cells, and attributes that have
+/// a name to be saved under.
 bool is_savable(const ENTITY& entity, const EntityState& state);
 
 class EntityWriter {

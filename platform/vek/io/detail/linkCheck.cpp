@@ -66,7 +66,8 @@ std::uint64_t balance_of_cells(const ENTITY* entity) {
     visit_links(entity->kind(), entity->raw_state(), [&](const ENTITY* part) {
         if (!is_topology(part)) balance += weight_of({entity, part});
     });
-    if (entity->kind() == EntityKind::kOther && entity->owner()) balance -= weight_of({entity->owner(), entity});
+    if (entity->kind() == EntityKind::kOther && entity->owner())
+        balance -= weight_of({entity->owner(), entity});
     return balance;
 }
 
