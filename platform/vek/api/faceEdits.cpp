@@ -49,7 +49,7 @@ outcome delete_loops(BODY* body, std::span<const int> indices, vek_array<BODY*>&
 }
 
 outcome unhook_and_delete_loop(LOOP* loop) {
-    return api_call([&] { ops::remove_loop(loop); });
+    return api_call([&] { ops::remove_loops({&loop, 1}); });
 }
 
 outcome advanced_healer_replace_loop(const FACE* face, const LOOP* loop, const BODY* wire, BODY*& sheet) {
