@@ -36,7 +36,7 @@ public:
     explicit QRxSetActivePartition(const QRxEntityHandle& entity);
     template <std::derived_from<QRxEntityHandle> Handle>
     explicit QRxSetActivePartition(const ObeVector<Handle>& entities)
-        : QRxSetActivePartition(entities.empty() ? Handle() : entities.front()) {}
+        : QRxSetActivePartition(entities.empty() ? Handle{} : entities.front()) {}
 
     /// The partition of the segment that holds the geometry, or the vector's elements.
     template <QRxSegmentedGeometry Geometry>

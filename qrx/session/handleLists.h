@@ -13,7 +13,7 @@ auto GetPointers(const Handles& handles) {
     using Handle = std::conditional_t<std::is_void_v<As>, typename Handles::value_type, As>;
     std::vector<typename Handle::kernel_type*> entities;
     entities.reserve(handles.size());
-    for (const auto& handle : handles) entities.push_back(GetPointer(Handle(handle)));
+    for (const auto& handle : handles) entities.push_back(GetPointer(Handle{handle}));
     return entities;
 }
 
