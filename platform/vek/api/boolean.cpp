@@ -84,6 +84,14 @@ outcome KAPI_BOOLEAN::do_imprint(const BODY* tool, BODY* blank) {
     });
 }
 
+outcome KAPI_BOOLEAN::do_select_imprint(std::span<ENTITY* const> tools, std::span<FACE* const> faces,
+                                        vek_array<EDGE*>& new_edges) {
+    return recorded_call([&] {
+        const std::vector<EDGE*> made = ops::split_faces(faces, tools);
+        new_edges.insert(new_edges.end(), made.begin(), made.end());
+    });
+}
+
 outcome KAPI_BOOLEAN::do_nonconsuming_boolean(const BODY* tool, BODY* blank, BOOL_TYPE type) {
     blank_changed_ = false;
     return recorded_call([&] {

@@ -39,6 +39,10 @@ public:
     outcome do_nonconsuming_boolean(const BODY* tool, BODY* blank, BOOL_TYPE type);
     /// Splits the faces and edges of `blank` where `tool` meets them. The tool stays as it is.
     outcome do_imprint(const BODY* tool, BODY* blank);
+    /// Splits only `faces`, where the faces and edges in `tools` meet them, and adds the edges that this
+    /// makes across them to `new_edges`.
+    outcome do_select_imprint(std::span<ENTITY* const> tools, std::span<FACE* const> faces,
+                              vek_array<EDGE*>& new_edges);
     /// Whether the last boolean changed the blank's point set.
     bool get_blank_changed() const { return blank_changed_; }
 

@@ -188,6 +188,52 @@ std::vector<EDGE*> imprint(BODY* body, const TopoDS_Shape& tool, const ImprintOp
     return marks;
 }
 
+std::vector<EDGE*> split_faces(std::span<FACE* const> faces, std::span<ENTITY* const> tools) {
+    require(!faces.empty() && !tools.empty());
+    ENTITY_LIST tool_owners, bodies;
+    std::unordered_map<const ENTITY*, Provenance> placements;
+    TopoDS_Shape tool = empty_compound();
+    for (const ENTITY* entity : tools) {
+        require_alive(entity);
+        // Placed as a whole, so that neighbours still share their boundaries.
+        ENTITY* owner = top_owner(entity);
+        tool_owners.add(owner);
+        const auto [placement, is_new] = placements.try_emplace(owner);
+        if (is_new) placed_shape_of(owner, &placement->second);
+        const TopoDS_Shape own = shape_of(entity);
+        const auto add_placed = [&](const auto& parts) {
+            for (const TopoDS_Shape& part : parts) add_to(tool, placement->second.images(part).front());
+        };
+        entity_cast<FACE>(entity) ? add_placed(faces_in(own)) : add_placed(edges_in(own));
+    }
+    for (const FACE* face : faces) {
+        require_alive(face);
+        require(body_of(face) && !tool_owners.contains(body_of(face)));
+        bodies.add(body_of(face));
+    }
+
+    std::vector<EDGE*> made;
+    for (ENTITY* body : bodies) {
+        ImprintOptions options{.references = {tool_owners.begin(), tool_owners.end()}};
+        for (FACE* face : faces) {
+            if (body_of(face) == body && std::ranges::count(options.faces, face) == 0)
+                options.faces.push_back(face);
+        }
+        ENTITY_LIST old_edges;
+        old_edges.add_all(edges_of(body));
+        AnnotationRecord record;
+        record.start();
+        for (EDGE* edge : imprint(static_cast<BODY*>(body), tool, options)) {
+            const auto is_old = [&](const Progenitor& from) {
+                return from.role == Role::Modified && old_edges.contains(from.entity);
+            };
+            if (!old_edges.contains(edge) && std::ranges::none_of(record.progenitors(edge), is_old))
+                made.push_back(edge);
+        }
+    }
+    return made;
+}
+
 Overlaps imprint_each_other(BODY* first, BODY* second, double tolerance) {
     require_alive(first);
     require_alive(second);

@@ -28,6 +28,10 @@ struct ImprintOptions {
 /// ends inside a face becomes a slit. Returns the body's edges that lie on the tool afterwards, new and old.
 std::vector<EDGE*> imprint(BODY* body, const TopoDS_Shape& tool, const ImprintOptions& options = {});
 
+/// Imprints faces and edges of other bodies on `faces`, which may be of several bodies. Returns the edges
+/// that are new, and no pieces of old ones.
+std::vector<EDGE*> split_faces(std::span<FACE* const> faces, std::span<ENTITY* const> tools);
+
 /// What two bodies have in common after they were imprinted on each other; `first` is of the first body.
 struct Overlaps {
     std::vector<std::pair<FACE*, FACE*>> faces;

@@ -4,8 +4,13 @@
 #include <memory>
 
 #include "platform/vek/geometry/curve.h"
+#include "platform/vek/ops/functionFit.h"
 
 namespace VEK::ops {
+
+/// The limited curve through the points that `function` gives from 0 to 1. It is a line or an ellipse where
+/// it can be.
+std::unique_ptr<curve> curve_of(const std::function<position(double)>& function, const Breaks& breaks = {});
 
 /// The image of a finite part of a curve under a smooth map of points, limited to that part and running the
 /// same way. It is a line or an ellipse where it can be.

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "platform/vek/model/fwd.h"
+
+namespace VEK::ops {
+
+enum class LimitSide { kBehind = 0, kInFront = 1, kEither = 2 };
+
+/// A body whose faces bound the regions on one of their sides.
+struct SculptLimit {
+    BODY* body;
+    LimitSide side;
+    /// The sculpture fails unless the limit bounds a region that is chosen.
+    bool required;
+};
+
+/// The closed regions into which some limits and a solid blank divide space. The chosen ones are those that a
+/// limit bounds and that lie on the right side of all their limits: outside the blank for a fill, and inside
+/// it for a drain. The limits stay as they are.
+class Sculpture {
+public:
+    /// `blank` may be null. Things within `fuzz` of each other meet.
+    Sculpture(BODY* blank, std::vector<SculptLimit> limits, double fuzz);
+    ~Sculpture();
+
+    void set_side(const BODY* limit, LimitSide side);
+
+    bool changes_something(bool fill) const;
+    /// A new solid of the chosen regions.
+    BODY* volume(bool fill) const;
+    /// A new sheet of the parts of the limits that bound them, facing out of them.
+    BODY* skin(bool fill) const;
+    /// Adds the regions to the blank or takes them from it, and returns it; `volume` without a blank. Fails
+    /// where the blank has changed since the regions were found.
+    BODY* apply(bool fill) const;
+
+private:
+    struct Regions;
+
+    std::vector<bool> chosen(bool fill) const;
+    std::vector<const ENTITY*> limit_bodies() const;
+
+    BODY* blank_;
+    std::vector<SculptLimit> limits_;
+    std::unique_ptr<Regions> regions_;
+};
+
+}  // namespace VEK::ops
