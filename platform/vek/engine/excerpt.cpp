@@ -112,6 +112,10 @@ void Excerpt::halve_closed_faces() {
     for (TopoDS_Vertex& vertex : m_lone_vertices) vertex = TopoDS::Vertex(after(vertex));
 }
 
+void Excerpt::substitute(const std::function<TopoDS_Face(const TopoDS_Face&)>& stand_in) {
+    for (Face& own : m_faces) own.face = stand_in(own.face);
+}
+
 TopoDS_Shape Excerpt::shape() const {
     TopoDS_Shape all = compound_of(m_wire_edges);
     for (const Face& face : m_faces) add_to(all, face.face);

@@ -31,6 +31,8 @@ public:
     /// Cuts each face that goes round its surface in two, which gives the engine other starting points and no
     /// seams to cross. For a whole excerpt; call it inside a guard.
     void halve_closed_faces();
+    /// Replaces each face by what `stand_in` gives for it. `reduction` does not learn of that.
+    void substitute(const std::function<TopoDS_Face(const TopoDS_Face&)>& stand_in);
     /// From the body's engine shapes to the excerpt's.
     const Provenance& reduction() const { return m_reduction; }
     /// Adds the excerpt's entities to those that `patch` replaces.

@@ -8,6 +8,7 @@
 #include "platform/vek/engine/check.h"
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/guard.h"
+#include "platform/vek/ops/detail/frames.h"
 #include "platform/vek/ops/detail/overlay.h"
 #include "platform/vek/ops/transform.h"
 
@@ -251,11 +252,10 @@ public:
         : m_blank(blank), m_tool(tool), m_recipe(recipe) {}
 
     Selection run(bool locally) {
+        if (bounds_of(m_blank).IsOpen() || m_tool.bounds().IsOpen()) return run_framed();
         if (std::optional<Selection> local = locally ? run_locally() : std::nullopt) return std::move(*local);
         Excerpt whole(m_blank);
-        for (const double fuzz : kFuzzes) {
-            if (std::optional<Selection> selection = attempt_with(whole, fuzz)) return std::move(*selection);
-        }
+        if (std::optional<Selection> selection = attempt_with_fuzzes(whole)) return std::move(*selection);
         for (Excerpt* body : {&whole, &m_tool})
             guarded([&] { body->halve_closed_faces(); }, kInconsistentPieces);
         std::optional<Selection> selection = attempt_with(whole, 0);
@@ -264,6 +264,25 @@ public:
     }
 
 private:
+    /// For bodies with endless faces.
+    Selection run_framed() {
+        Excerpt whole(m_blank);
+        const std::array frames = guarded(
+            [&] { return std::array{Frames(whole, m_tool.shape()), Frames(m_tool, whole.shape())}; },
+            kInconsistentPieces);
+        std::optional<Selection> selection = attempt_with_fuzzes(whole);
+        require(selection.has_value(), kInconsistentPieces);
+        for (const Frames& own : frames) guarded([&] { own.remove(selection->patch, selection->provenance); });
+        return std::move(*selection);
+    }
+
+    std::optional<Selection> attempt_with_fuzzes(Excerpt& blank) {
+        for (const double fuzz : kFuzzes) {
+            if (std::optional<Selection> selection = attempt_with(blank, fuzz)) return selection;
+        }
+        return {};
+    }
+
     /// Leaves out of the work what the tool's box does not meet, where that is sure to stay as it is.
     std::optional<Selection> run_locally() {
         if (m_recipe.operation == SetOperation::Intersect || m_tool.has_open_faces()) return {};

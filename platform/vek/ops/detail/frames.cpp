@@ -16,7 +16,7 @@ namespace {
 
 /// Runs with the face on its left.
 TopoDS_Wire frame_of(const TopoDS_Face& face, const TopoDS_Shape& other) {
-    require(!loose_bounds(other).IsOpen(), error::kUnsupported);
+    for (const TopoDS_Face& part : faces_in(other)) require(!loose_bounds(part).IsOpen(), error::kUnsupported);
     const std::unique_ptr<surface> plane = to_equation(face);
     const box region =
         from_engine(loose_bounds(compound_of(edges_in(face)))) | from_engine(loose_bounds(other));
@@ -34,16 +34,22 @@ TopoDS_Wire frame_of(const TopoDS_Face& face, const TopoDS_Shape& other) {
 }  // namespace
 
 Frames::Frames(Patch& patch, const TopoDS_Shape& other) {
-    for (auto& [face, sides] : patch.faces) {
-        if (!is_plane(face) || !(face.Infinite() || face.NbChildren() == 0)) continue;
-        const TopoDS_Wire frame = frame_of(face, other);
-        for (const TopoDS_Edge& edge : edges_in(frame)) m_edges.insert(edge);
-        TopoDS_Face finite = TopoDS::Face(face.EmptyCopied());
-        add_to(finite, frame);
-        for (TopoDS_Iterator part(face); part.More(); part.Next()) add_to(finite, part.Value());
-        m_framing.add_modified(face, finite);
-        face = finite;
-    }
+    for (auto& [face, sides] : patch.faces) face = add_frame(face, other);
+}
+
+Frames::Frames(Excerpt& excerpt, const TopoDS_Shape& other) {
+    excerpt.substitute([&](const TopoDS_Face& face) { return add_frame(face, other); });
+}
+
+TopoDS_Face Frames::add_frame(const TopoDS_Face& face, const TopoDS_Shape& other) {
+    if (!is_plane(face) || !(face.Infinite() || face.NbChildren() == 0)) return face;
+    const TopoDS_Wire frame = frame_of(face, other);
+    for (const TopoDS_Edge& edge : edges_in(frame)) m_edges.insert(edge);
+    TopoDS_Face finite = TopoDS::Face(face.EmptyCopied());
+    add_to(finite, frame);
+    for (TopoDS_Iterator part(face); part.More(); part.Next()) add_to(finite, part.Value());
+    m_framing.add_modified(face, finite);
+    return finite;
 }
 
 TopoDS_Face Frames::framed(const TopoDS_Face& face) const { return image_of(face, m_framing); }

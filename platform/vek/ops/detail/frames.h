@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/vek/engine/commit.h"
+#include "platform/vek/engine/excerpt.h"
 
 namespace VEK::ops {
 
@@ -12,6 +13,8 @@ public:
     /// either.
     Frames(engine::Patch& patch, const TopoDS_Shape& other);
 
+    Frames(engine::Excerpt& excerpt, const TopoDS_Shape& other);
+
     /// `face` itself unless it is endless.
     TopoDS_Face framed(const TopoDS_Face& face) const;
 
@@ -20,6 +23,8 @@ public:
     void remove(engine::Patch& pieces, engine::Provenance& provenance) const;
 
 private:
+    TopoDS_Face add_frame(const TopoDS_Face& face, const TopoDS_Shape& other);
+
     engine::Provenance m_framing;
     engine::ShapeSet m_edges;
 };
