@@ -268,11 +268,14 @@ private:
     Selection run_framed() {
         Excerpt whole(m_blank);
         const std::array frames = guarded(
-            [&] { return std::array{Frames(whole, m_tool.shape()), Frames(m_tool, whole.shape())}; },
+            [&] {
+                return std::array{Frames(whole, m_tool.shape()), Frames(m_tool, whole.shape())};
+            },
             kInconsistentPieces);
         std::optional<Selection> selection = attempt_with_fuzzes(whole);
         require(selection.has_value(), kInconsistentPieces);
-        for (const Frames& own : frames) guarded([&] { own.remove(selection->patch, selection->provenance); });
+        for (const Frames& own : frames)
+            guarded([&] { own.remove(selection->patch, selection->provenance); });
         return std::move(*selection);
     }
 

@@ -16,7 +16,8 @@ namespace {
 
 /// Runs with the face on its left.
 TopoDS_Wire frame_of(const TopoDS_Face& face, const TopoDS_Shape& other) {
-    for (const TopoDS_Face& part : faces_in(other)) require(!loose_bounds(part).IsOpen(), error::kUnsupported);
+    for (const TopoDS_Face& part : faces_in(other))
+        require(!loose_bounds(part).IsOpen(), error::kUnsupported);
     const std::unique_ptr<surface> plane = to_equation(face);
     const box region =
         from_engine(loose_bounds(compound_of(edges_in(face)))) | from_engine(loose_bounds(other));
