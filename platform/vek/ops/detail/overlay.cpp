@@ -14,8 +14,6 @@ namespace {
 
 /// Wings closer than this angle are too close for their order to be trusted.
 constexpr double kDistinctWings = 1e-5;
-/// A region needs no more edges than this to settle where it lies.
-constexpr int kEnoughVotes = 8;
 
 }  // namespace
 
@@ -139,8 +137,6 @@ std::vector<Overlay::Region> Overlay::regions_against(std::size_t body) const {
                 const Incidence::Edge& edge = m_pieces.edges[m_pieces.uses[use].edge];
                 if (edge.is_pole) continue;
                 if (std::ranges::any_of(edge.uses, is_on_body)) {
-                    if (!m_half_space[body] && region.votes.inside + region.votes.outside >= kEnoughVotes)
-                        continue;
                     if (const auto inside = side_of_use(use, body))
                         ++(*inside ? region.votes.inside : region.votes.outside);
                     continue;

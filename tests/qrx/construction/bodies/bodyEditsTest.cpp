@@ -66,6 +66,11 @@ TEST_F(BodyEdits, TransformedBodiesCanBeCutAgain) {
     const QRxBODY ball = Sphere({}, 1);
     ASSERT_OK(qrx::transform_body_non_uniform_scale(Stretch(2, 1, 3), ball));
     EXPECT_TRUE(is_solid_of(Subtracted(ball, Cube()), 7 * kPi));
+
+    const QRxBODY bitten = Subtracted(Sphere({}, 4), Cylinder({0, 1, -2}, {0, 1, 4}, 2));
+    const double before = volume(bitten);
+    ASSERT_OK(qrx::transform_body_non_uniform_scale(Stretch(-2, 1, 3), bitten));
+    EXPECT_TRUE(is_solid_of(bitten, 6 * before));
 }
 
 TEST_F(BodyEdits, LumpsPartWithTheirVoids) {
