@@ -173,12 +173,29 @@ Handle(Geom_Curve) simple_curve_through(const std::vector<gp_Pnt>& points) {
     if (chord.Magnitude() > resabs) {
         const Handle(Geom_Curve) line = new Geom_Line(points.front(), chord);
         if (all_on(line, points))
-            return new Geom_TrimmedCurve(line, -chord.Magnitude() / 100, chord.Magnitude() * 1.01);
+            return new Geom_TrimmedCurve(line, -chord.Magnitude(), 2 * chord.Magnitude());
     }
     const gce_MakeCirc circle(points[0], points[points.size() / 3], points[2 * points.size() / 3]);
     if (!circle.IsDone()) return {};
     const Handle(Geom_Curve) curve = new Geom_Circle(circle.Value());
     return all_on(curve, points) ? curve : Handle(Geom_Curve)();
+}
+
+/// The runs of three or more points between those at which the polyline turns sharply.
+std::vector<std::vector<gp_Pnt>> cut_at_corners(const std::vector<gp_Pnt>& points) {
+    constexpr double kSharp = 0.35;
+    if (simple_curve_through(points)) return {points};
+    std::vector<std::vector<gp_Pnt>> arms(1);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const bool inner = i > 0 && i + 1 < points.size();
+        if (inner && gp_Vec(points[i - 1], points[i]).Angle(gp_Vec(points[i], points[i + 1])) > kSharp) {
+            arms.emplace_back();
+        } else {
+            arms.back().push_back(points[i]);
+        }
+    }
+    std::erase_if(arms, [](const std::vector<gp_Pnt>& arm) { return arm.size() < 3; });
+    return arms;
 }
 
 Handle(Geom_Curve) spline_through(const std::vector<gp_Pnt>& points) {
@@ -201,11 +218,18 @@ struct Cutters {
         for (const SurfacePoint& on : contour) {
             if (points.empty() || points.back().Distance(on.point) > kCurveSlack) points.push_back(on.point);
         }
-        const auto covers = [&](const Handle(Geom_Curve) & curve) { return all_on(curve, points); };
-        if (points.size() < 3 || std::any_of(curves.begin(), curves.end(), covers)) return;
-        const Handle(Geom_Curve) simple = simple_curve_through(points);
+        if (points.size() < 3) return;
+        // Where two grazing curves cross, a contour changes from one to the other.
+        const std::vector<std::vector<gp_Pnt>> arms = cut_at_corners(points);
+        const bool simple = !arms.empty() && std::ranges::all_of(arms, [](const auto& arm) {
+            return !simple_curve_through(arm).IsNull();
+        });
         exact = exact && simple;
-        curves.push_back(simple ? simple : spline_through(points));
+        if (!simple) return curves.push_back(spline_through(points));
+        for (const std::vector<gp_Pnt>& arm : arms) {
+            const auto covers = [&](const Handle(Geom_Curve) & curve) { return all_on(curve, arm); };
+            if (std::ranges::none_of(curves, covers)) curves.push_back(simple_curve_through(arm));
+        }
     }
 
     engine::Result cut(const TopoDS_Shape& tool) const {
@@ -287,11 +311,14 @@ bool Grazing::holds_along(const Leg& leg) const {
     constexpr double kSlack = 100 * kSliding;
     for (int i = 0; i <= kMoments; ++i) {
         const VelocityField field(leg, 1.0 * i / kMoments);
+        bool moves_on = front.empty();
         for (const Probe& probe : probes_) {
             const double advance = field.advance(probe.point, probe.normal);
             if (probe.facing != Facing::Front && advance > kSlack) return false;
             if (probe.facing != Facing::Rear && advance < -kSlack) return false;
+            moves_on = moves_on || advance > kSlack;
         }
+        if (!moves_on) return false;
     }
     return true;
 }

@@ -234,6 +234,11 @@ const Case kSolids[] = {
     {"PinAlongAnArc", [] { return carried(pin(), quarter_turn()); }, 5 * (4 * kPi + 20 * kPi), "CCCCPP"},
     {"PinAlongAnArcWithoutTurning", [] { return carried(pin(), quarter_turn(), Rigid{}); }, 5 * 24 * kPi,
      nullptr, 1e-4},
+    {"PinRoundACorner",
+     [] {
+         return carried(pin(), polyline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}));
+     },
+     5 * (5 * kPi + 76), "CCCPPPPPP"},
     {"TubeThroughItsOwnWake",
      [] {
          return carried(extrude(ring(), {0, 0, 5}, {}), polyline({{0, 0, 0}, {10, 0, 0}}));
