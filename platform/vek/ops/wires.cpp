@@ -3,9 +3,8 @@
 #include <deque>
 #include <numeric>
 
-#include <boost/pending/disjoint_sets.hpp>
-
 #include "platform/vek/engine/commit.h"
+#include "platform/vek/math/disjointSets.h"
 #include "platform/vek/math/outcome.h"
 #include "platform/vek/model/attrib.h"
 #include "platform/vek/model/history.h"
@@ -70,14 +69,14 @@ Network::Network(std::vector<EDGE*> edges, std::optional<double> tolerance)
         return dot(vertex(end)->coords().as_vector(), {0.6, 0.48, 0.64});
     };
     std::ranges::stable_sort(ends, {}, depth);
-    boost::disjoint_sets_with_storage<> places(ends.size());
+    DisjointSets places(ends.size());
     for (auto a = ends.begin(); a != ends.end(); ++a) {
         for (auto b = a + 1; b != ends.end() && depth(*b) - depth(*a) <= reach; ++b) {
-            if (meet(vertex(*a), vertex(*b))) places.union_set(*a, *b);
+            if (meet(vertex(*a), vertex(*b))) places.join(*a, *b);
         }
     }
     for (std::size_t end = 0; end < ends.size(); ++end) {
-        ends_at_[place_of_.emplace_back(places.find_set(end))].push_back(end);
+        ends_at_[place_of_.emplace_back(places.find(end))].push_back(end);
     }
 }
 
@@ -115,14 +114,13 @@ std::vector<Chain> Network::chains() const {
 }
 
 std::vector<Chain> Network::connected_sets() const {
-    boost::disjoint_sets_with_storage<> sets(place_of_.size());
-    for (std::size_t end = 0; end < place_of_.size(); end += 2)
-        sets.union_set(place_of_[end], place_of_[end + 1]);
+    DisjointSets sets(place_of_.size());
+    for (std::size_t end = 0; end < place_of_.size(); end += 2) sets.join(place_of_[end], place_of_[end + 1]);
     std::vector<Chain> result;
     std::map<std::size_t, std::size_t> index_of;
     for (const Chain& chain : chains()) {
         const auto [entry, isNew] =
-            index_of.emplace(sets.find_set(place_of_[head(chain.front())]), result.size());
+            index_of.emplace(sets.find(place_of_[head(chain.front())]), result.size());
         Chain& set = isNew ? result.emplace_back() : result[entry->second];
         set.insert(set.end(), chain.begin(), chain.end());
     }
