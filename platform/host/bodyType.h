@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
+
 namespace Wbx {
 
-enum BodyType { kSolidBody = 0, kSurfaceBody = 1, kWireBody = 2 };
+enum BodyType : std::uint8_t { eSolidBody = 0, eSurfaceBody = 1, eWireBody = 2 };
 
 }  // namespace Wbx

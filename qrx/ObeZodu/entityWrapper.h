@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/host/bodyType.h"
 #include "platform/obe/object.h"
 #include "qrx/session/entityTag.h"
 #include "qrx/session/handleSet.h"
@@ -12,7 +13,6 @@ class QRxDeltaEntityTag;
 
 namespace Wbx {
 enum BodyUse : std::uint8_t { eResultBody = 0, eWorkBody = 1 };
-enum BodyType : std::uint8_t { eSolidBody = 0, eSurfaceBody = 1, eWireBody = 2 };
 }  // namespace Wbx
 
 /// How a host object keeps a kernel body in its document: by its tag, which survives rolls, saves and loads.

@@ -253,8 +253,8 @@ bool check_history_stream_errors(ObeRef<QRxPartition> partition) {
 }
 
 Wbx::BodyType GetBodyType(const QRxBODY& body) {
-    if (is_solid_body_comprehensive_test(body)) return Wbx::kSolidBody;
-    return is_WireBody(body) ? Wbx::kWireBody : Wbx::kSurfaceBody;
+    if (is_solid_body_comprehensive_test(body)) return Wbx::eSolidBody;
+    return is_WireBody(body) ? Wbx::eWireBody : Wbx::eSurfaceBody;
 }
 
 HuxResult entity_checksum(const QRxBODY& body, std::string& text, bool debug) {
