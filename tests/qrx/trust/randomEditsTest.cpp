@@ -1,0 +1,258 @@
+// Random sequences of what a host does to a part. QRX_TRUST_SEEDS="first count" runs other seeds than the
+// usual few.
+
+#include <cstdio>
+#include <cstdlib>
+#include <numbers>
+#include <random>
+
+#include <gmock/gmock.h>
+
+#include "platform/hux/messages.h"
+#include "qrx/ObeZodu/entityWrapper.h"
+#include "qrx/Shape/edgeFillet.h"
+#include "qrx/Shape/extrude.h"
+#include "qrx/Shape/revolve.h"
+#include "qrx/Shape/shell.h"
+#include "qrx/attributes/genericAttribs.h"
+#include "qrx/construction/booleans.h"
+#include "qrx/construction/copies.h"
+#include "qrx/construction/deletion.h"
+#include "qrx/queries/collection.h"
+#include "qrx/session/activePartition.h"
+#include "qrx/session/transactablePartition.h"
+#include "tests/support/host/document.h"
+#include "tests/support/model/measures.h"
+#include "tests/support/model/modelTest.h"
+#include "tests/support/model/shapes.h"
+
+namespace test {
+namespace {
+
+constexpr int kStepsPerSeed = 25;
+/// Places and sizes are multiples of this, so that faces come flush, tangent and coaxial.
+constexpr double kGrid = 2.5;
+constexpr Soundness kSoundness{.tolerance = 1e-3};
+
+/// All that a host can tell one state of a body by.
+struct Snapshot {
+    std::vector<QRxENTITY> entities;
+    std::vector<std::int32_t> tags;
+    std::vector<std::int32_t> marks;
+    double volume = 0;
+
+    /// The volume may round differently.
+    bool operator==(const Snapshot& other) const {
+        return entities == other.entities && tags == other.tags && marks == other.marks &&
+               std::abs(volume - other.volume) <= 1e-9 * volume;
+    }
+    friend void PrintTo(const Snapshot& snapshot, std::ostream* out) {
+        *out << "volume " << snapshot.volume << ", tags " << testing::PrintToString(snapshot.tags)
+             << ", marks " << testing::PrintToString(snapshot.marks);
+    }
+};
+
+class RandomPart {
+public:
+    explicit RandomPart(unsigned seed) : random_(seed) {
+        document_->Transact([&] {
+            partition_ = document_->Make<QRxTransactablePartition>(
+                /*persistent=*/true, /*saveActiveEntsOnly=*/false, /*allowChildTxns=*/true,
+                /*allowPerSegmentRoll=*/false,
+                /*allowUndoDelete=*/true, nullptr, /*addToPartitionRegister=*/true, /*addToSegmentMap=*/true,
+                /*withHistoryStream=*/true);
+        });
+        document_->Transact([&] {
+            const QRxSetActivePartition active(partition_);
+            wrapper_ = document_->Make<ObeZoduEntityWrapper>(Cube(), 1, Wbx::eSolidBody, Wbx::eResultBody);
+        });
+        states_ = {Observe()};
+    }
+
+    void Step() {
+        const int choice = Pick(20);
+        if (choice < 2) return UndoSome();
+        if (choice < 4) return RedoSome();
+        if (choice < 5) return Reload();
+
+        const bool aborts = choice < 7;
+        states_.resize(now_ + 1);
+        ObeTxnScope transaction(document_.get());
+        const bool succeeded = Edit();
+        ++(succeeded ? edits : refusals);
+        ASSERT_TRUE(is_sound(Body(), kSoundness));
+        if (!succeeded) {
+            ASSERT_EQ(Observe(), states_[now_]) << "a failed edit changed the body";
+        }
+        if (aborts || !succeeded || counts(Body()).faces == 0) return;
+        ASSERT_TRUE(transaction.End().IsOk());
+        states_.push_back(Observe());
+        ++now_;
+    }
+
+    void Check() {
+        HuxMessages::Take();
+        ASSERT_EQ(Observe(), states_[now_]);
+    }
+
+    static inline int edits = 0;
+    static inline int refusals = 0;
+
+private:
+    int Pick(int count) { return static_cast<int>(random_() % count); }
+    double Size() { return kGrid * (1 + Pick(4)); }
+    QRxBODY Body() const { return wrapper_->GetEntity(); }
+
+    template <class Handle>
+    Handle PickOne(void (*collect)(const QRxENTITY&, ObeVector<Handle>&)) {
+        ObeVector<Handle> all;
+        collect(Body(), all);
+        return all.empty() ? Handle() : all[random_() % all.size()];
+    }
+
+    Snapshot Observe() const {
+        Snapshot snapshot;
+        ObeVector<QRxFACE> faces;
+        ObeVector<QRxEDGE> edges;
+        qrx::get_all_faces(Body(), faces);
+        qrx::get_all_edges(Body(), edges);
+        snapshot.entities.assign(faces.begin(), faces.end());
+        snapshot.entities.insert(snapshot.entities.end(), edges.begin(), edges.end());
+        for (const QRxENTITY& entity : snapshot.entities)
+            snapshot.tags.push_back(QRxEntityTag(partition_, entity).GetTagId());
+        for (const QRxFACE& face : faces)
+            qrx::GetGenericIntAttributeValue(face, "mark", snapshot.marks.emplace_back());
+        snapshot.volume = volume(Body());
+        return snapshot;
+    }
+
+    void UndoSome() {
+        for (int count = 1 + Pick(3); count > 0 && now_ > 0; --count, --now_) Undo();
+    }
+
+    void RedoSome() {
+        for (int count = 1 + Pick(3); count > 0 && now_ + 1 < states_.size(); --count, ++now_) Redo();
+    }
+
+    void Reload() {
+        const Bytes saved = document_->Save();
+        document_.reset();
+        document_ = std::make_unique<Document>(saved);
+        partition_ = document_->All<QRxTransactablePartition>().at(0);
+        wrapper_ = document_->All<ObeZoduEntityWrapper>().at(0);
+        ASSERT_TRUE(is_sound(Body(), kSoundness));
+
+        // All but the pointers comes back.
+        Snapshot expected = states_[now_];
+        expected.entities = Observe().entities;
+        states_ = {expected};
+        now_ = 0;
+    }
+
+    bool Edit() {
+        const QRxSetActivePartition active(partition_);
+        const int choice = Pick(10);
+        if (choice < 6) return Combine(Tool(), Pick(5) < 3 ? qrx::kSubtraction : qrx::kUnion);
+        if (choice < 7) {
+            return qrx::CreateGenericIntAttribute(PickOne(qrx::get_all_faces), "mark", 1 + Pick(100)).IsOk();
+        }
+        if (choice < 9) {
+            QRxBODY body = Body();
+            QRxEdgeFillet fillet(body, partition_, nullptr);
+            fillet.SetConstBlends({PickOne(qrx::get_all_edges)}, kGrid / (1 + Pick(4)), false, false);
+            return fillet.Compute().IsOk();
+        }
+        const double before = volume(Body());
+        QRxShell shell(kGrid / (2 + Pick(4)), 0, qrx::kOffsetInside, nullptr, 0, qrx::kApproxExact,
+                       qrx::kKernelTolerance, false, nullptr, 0);
+        if (!shell.compute({PickOne(qrx::get_all_faces)}, {}, Body()).IsOk()) return false;
+        EXPECT_LT(volume(Body()), before);
+        return true;
+    }
+
+    QRxBODY Tool() {
+        const GqGePoint3d at{kGrid * Pick(5), kGrid * Pick(5), kGrid * Pick(5)};
+        const GqGeVector3d axes[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        const int k = Pick(3);
+        const GqGeVector3d along = axes[k], across = axes[(k + 1) % 3];
+        const double length = Size(), radius = Size() / 2;
+        switch (Pick(9)) {
+            case 0:
+                return Sphere(at, radius);
+            case 1:
+                return Cone(at, at + along * length, radius, Pick(2) * kGrid / 2);
+            case 2: {
+                QRxBODY profile = Polyline({at, at + across * length, at + axes[(k + 2) % 3] * radius, at});
+                EXPECT_TRUE(Succeeded(
+                    QRxExtrude(partition_, profile, along * length, 0, nullptr, false, 3).compute()));
+                return profile;
+            }
+            case 3: {
+                QRxBODY profile = Disk(at + across * (2 * kGrid), axes[(k + 2) % 3], kGrid / 2);
+                const double angle = std::numbers::pi / 2 * (1 + Pick(4));
+                EXPECT_TRUE(
+                    Succeeded(QRxRevolve(profile, at, along, partition_, angle, 0, false, false, nullptr, 3)
+                                  .compute()));
+                return profile;
+            }
+            case 4:
+            case 5:
+                return Block(at, at + GqGeVector3d{length, 2 * radius, Size()});
+            default:
+                return Cylinder(at, at + along * length, radius);
+        }
+    }
+
+    QRxBODY CopyOf(const QRxBODY& body) const {
+        QRxBODY copy;
+        EXPECT_TRUE(Succeeded(qrx::copy_body(body, copy, partition_, true, true)));
+        return copy;
+    }
+
+    /// What a subtraction takes and what a union adds are both measured by the intersection.
+    bool Combine(const QRxBODY& tool, qrx::Bool_type kind) {
+        const double before = volume(Body()), own = volume(tool);
+        const QRxBODY common = CopyOf(Body());
+        const bool is_measured = qrx::boolean(CopyOf(tool), common, qrx::kIntersection).IsOk();
+        const double shared = volume(common);
+        qrx::delete_entity(common);
+        if (!qrx::boolean(tool, Body(), kind).IsOk()) return false;
+        if (is_measured) {
+            EXPECT_NEAR(volume(Body()) + shared, kind == qrx::kUnion ? before + own : before,
+                        1e-6 * (before + own));
+        }
+        return true;
+    }
+
+    std::mt19937 random_;
+    std::unique_ptr<Document> document_ = std::make_unique<Document>();
+    ObeRef<QRxTransactablePartition> partition_;
+    ObeRef<ObeZoduEntityWrapper> wrapper_;
+    /// Those that undo and redo can reach.
+    std::vector<Snapshot> states_;
+    std::size_t now_ = 0;
+};
+
+using RandomEdits = ModelTest;
+
+TEST_F(RandomEdits, KeepThePartSoundAndComeBackExactly) {
+    unsigned first = 0, count = 4;
+    if (const char* seeds = std::getenv("QRX_TRUST_SEEDS")) std::sscanf(seeds, "%u %u", &first, &count);
+
+    const testing::TestResult& result = *testing::UnitTest::GetInstance()->current_test_info()->result();
+    for (unsigned seed = first; seed < first + count; ++seed) {
+        const int failures = result.total_part_count();
+        RandomPart part(seed);
+        for (int step = 0; step < kStepsPerSeed && result.total_part_count() == failures; ++step) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << ", step " << step);
+            part.Step();
+            part.Check();
+        }
+    }
+    std::printf("%u steps: %d edits made, %d refused\n", count * kStepsPerSeed, RandomPart::edits,
+                RandomPart::refusals);
+    EXPECT_GT(RandomPart::edits, 2 * RandomPart::refusals);
+}
+
+}  // namespace
+}  // namespace test
