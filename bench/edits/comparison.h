@@ -1,0 +1,37 @@
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <limits>
+#include <string>
+
+namespace bench {
+
+/// One cost of ours beside the cost that it is measured against.
+struct Comparison {
+    double ours;
+    double reference;
+};
+
+/// Registers a row, which is met when ours is at most `limit` times the reference.
+struct Row {
+    Row(std::string name, std::string unit, double limit, std::function<Comparison()> measure);
+};
+
+template <class Work>
+double milliseconds(Work&& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+/// The least that `trial` returns: other load on the machine only ever adds time.
+template <class Trial>
+double best_of(int trials, Trial trial) {
+    double best = std::numeric_limits<double>::max();
+    for (int i = 0; i < trials; ++i) best = std::min(best, trial());
+    return best;
+}
+
+}  // namespace bench

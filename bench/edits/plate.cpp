@@ -1,0 +1,170 @@
+// A plate of 20 x 20 x 1 that gets 400 holes, one by one.
+
+#include <malloc.h>
+
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BinTools.hxx>
+#include <TopExp.hxx>
+
+#include "bench/edits/comparison.h"
+#include "bench/edits/part.h"
+#include "platform/obe/persistence.h"
+#include "platform/obe/stream.h"
+#include "platform/obe/transaction.h"
+#include "platform/os/taskAllocator.h"
+#include "qrx/analysis/faceting/facetUtility.h"
+#include "qrx/queries/collection.h"
+
+namespace bench {
+namespace {
+
+constexpr int kSide = 20;
+constexpr int kHoles = kSide * kSide;
+constexpr double kRadius = 0.3;
+
+double megabytes_in_use() {
+    const struct mallinfo2 heap = mallinfo2();
+    return static_cast<double>(heap.uordblks + heap.hblkhd + ObeTxnMgr::UndoMemory()) / (1 << 20);
+}
+
+gp_Pnt place_of(int hole) { return {hole % kSide + 0.5, hole / kSide + 0.5, -1}; }
+
+struct Run {
+    double time = 0;
+    double memory = -megabytes_in_use();
+};
+
+struct OurPlate : Run, Part {
+    explicit OurPlate(int holes) : Part(block(kSide, kSide, 1), /*saveActiveOnly=*/true) {
+        for (int hole = 0; hole < holes; ++hole) time += cut(hole);
+        memory += megabytes_in_use();
+    }
+
+    double cut(int hole) {
+        return milliseconds([&] { Drill(place_of(hole).X(), place_of(hole).Y(), kRadius, 1); });
+    }
+
+    /// The cost of the next hole, which is undone again.
+    double try_cut(int hole) {
+        return best_of(15, [&] {
+            const double cost = cut(hole);
+            ObeTxnMgr::Undo();
+            return cost;
+        });
+    }
+};
+
+struct EnginePlate : Run {
+    EnginePlate() {
+        for (int hole = 0; hole < kHoles; ++hole) {
+            time += milliseconds([&] {
+                BRepPrimAPI_MakeCylinder tool(gp_Ax2(place_of(hole), gp::DZ()), kRadius, 3);
+                states.push_back(BRepAlgoAPI_Cut(states.back(), tool.Shape()).Shape());
+            });
+        }
+        memory += megabytes_in_use();
+    }
+
+    std::vector<TopoDS_Shape> states{BRepPrimAPI_MakeBox(kSide, kSide, 1).Shape()};
+};
+
+const EnginePlate& engine_plate() {
+    static const EnginePlate plate;
+    return plate;
+}
+
+const Row kAllHoles("400 holes, one by one", "ms", 1.0 / 8, [] {
+    return Comparison{OurPlate(kHoles).time, engine_plate().time};
+});
+
+const Row kLastHole("the 400th hole against the 10th", "ms", 3, [] {
+    const double last = OurPlate(kHoles - 1).try_cut(kHoles - 1);
+    return Comparison{last, OurPlate(9).try_cut(9)};
+});
+
+const Row kMemory("memory with all 400 states kept", "MB", 1, [] {
+    return Comparison{OurPlate(kHoles).memory, engine_plate().memory};
+});
+
+const Row kUndo("undo and redo of the last hole against its cut", "ms", 0.05, [] {
+    OurPlate plate(kHoles - 1);
+    const double cut = plate.try_cut(kHoles - 1);
+    const auto redo_and_undo = [] {
+        ObeTxnMgr::Redo();
+        ObeTxnMgr::Undo();
+    };
+    return Comparison{best_of(15, [&] { return milliseconds(redo_and_undo); }), cut};
+});
+
+const Row kFiles("save and load of the plate", "ms", 3, [] {
+    const OurPlate plate(kHoles);
+    const double ours = best_of(5, [&] {
+        ObeDatabase loaded;
+        return milliseconds([&] {
+            ObeStream written;
+            Obe::SaveSegments(plate.Segments(), written);
+            ObeStream read(written.Bytes());
+            ObeTxnScope transaction(&loaded);
+            Obe::LoadSegments(loaded, read);
+            transaction.End();
+        });
+    });
+    const TopoDS_Shape& shape = engine_plate().states.back();
+    return Comparison{ours, best_of(5, [&] {
+                          std::stringstream file;
+                          TopoDS_Shape loaded;
+                          return milliseconds([&] {
+                              BinTools::Write(shape, file);
+                              BinTools::Read(loaded, file);
+                          });
+                      })};
+});
+
+const Row kFacets("faceting the plate to 0.001", "ms", 2, [] {
+    constexpr double kDeviation = 0.001;
+    constexpr double kAnyAngle = 1.5;
+    const OurPlate plate(kHoles);
+    const auto ours = [&] {
+        QRxFacetUtility::DeleteMeshBuilder();
+        return milliseconds([&] {
+            QRxFacetUtility::Count vertexCount = 0, triangleCount = 0, *indices = nullptr;
+            double *vertices = nullptr, *normals = nullptr;
+            if (!QRxFacetUtility::GetFacetUtility().FacetFacesOfBody(
+                    plate.body, kDeviation, &vertexCount, &triangleCount, &vertices, &normals, &indices))
+                std::abort();
+            for (void* array : std::initializer_list<void*>{vertices, normals, indices}) CoTaskMemFree(array);
+        });
+    };
+    const auto engines = [] {
+        const TopoDS_Shape unmeshed = BRepBuilderAPI_Copy(engine_plate().states.back()).Shape();
+        return milliseconds(
+            [&] { BRepMesh_IncrementalMesh(unmeshed, kDeviation, /*isRelative=*/false, kAnyAngle); });
+    };
+    return Comparison{best_of(3, ours), best_of(3, engines)};
+});
+
+const Row kFaces("all faces of the plate", "ms", 1, [] {
+    const OurPlate plate(kHoles);
+    const TopoDS_Shape& shape = engine_plate().states.back();
+    const auto ours = [&] {
+        ObeVector<QRxFACE> faces;
+        qrx::get_all_faces(plate.body, faces);
+    };
+    const auto engines = [&] {
+        TopTools_IndexedMapOfShape faces;
+        TopExp::MapShapes(shape, TopAbs_FACE, faces);
+    };
+    return Comparison{best_of(200, [&] { return milliseconds(ours); }),
+                      best_of(200, [&] { return milliseconds(engines); })};
+});
+
+}  // namespace
+}  // namespace bench
