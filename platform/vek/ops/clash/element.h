@@ -1,0 +1,55 @@
+#pragma once
+
+#include <vector>
+
+#include <TopoDS_Shape.hxx>
+
+#include "platform/vek/math/transf.h"
+#include "platform/vek/model/fwd.h"
+#include "platform/vek/ops/clash/triangle.h"
+
+// All of this belongs inside the guard.
+namespace VEK::ops::clash {
+
+/// A face, an edge without faces, a lone vertex or a triangle of a mesh, where an instance has it.
+class Element {
+public:
+    /// `placement` applies to the entity's own space.
+    Element(ENTITY* entity, const transf& placement);
+    Element(const Triangle& triangle, bool bounds_material);
+
+    /// Null for a triangle.
+    ENTITY* entity() const { return entity_; }
+    const transf& placement() const { return placement_; }
+    const Triangle& triangle() const { return triangle_; }
+    const box& bounds() const { return bounds_; }
+    /// Whether it has material on just one side, which is behind its normal.
+    bool bounds_material() const { return bounds_material_; }
+    /// Made when first asked for.
+    const TopoDS_Shape& shape() const;
+
+    /// After a rigid motion.
+    Element moved(const transf& motion) const;
+    /// For a point of the element: its vertex, edge or face of the lowest dimension. Null for a triangle.
+    ENTITY* entity_at(const position& point) const;
+
+private:
+    ENTITY* entity_ = nullptr;
+    transf placement_;
+    Triangle triangle_;
+    box bounds_;
+    bool bounds_material_;
+    mutable TopoDS_Shape shape_;
+};
+
+/// For elements that do not cross: the engine's search can miss a crossing.
+Gap gap_between_uncrossed(const Element& first, const Element& second);
+/// Closed where they cross.
+Gap gap_between(const TopoDS_Shape& first, const TopoDS_Shape& second);
+Gap gap_between(const Element& first, const Element& second);
+double distance_between(const Element& element, const position& point);
+
+/// Whether one passes through the other, away from their boundaries and not at a tangent.
+bool pass_through(const Element& first, const Element& second);
+
+}  // namespace VEK::ops::clash
