@@ -4,6 +4,8 @@
 #include "platform/hux/result.h"
 #include "qrx/session/handles.h"
 
+class QRxMeshData;
+
 // Bodies collide when they touch, cross, or one lies in the other's material. A closest entity is the vertex,
 // edge or face of lowest dimension that holds the closest point.
 namespace qrx {
@@ -12,6 +14,12 @@ namespace qrx {
 HuxResult compute_minimum_distance(const QRxBODY& first, const QRxBODY& second, double& distance,
                                    GqGePoint3d& onFirst, GqGePoint3d& onSecond, bool& colliding,
                                    bool wantEntities, QRxENTITY& ofFirst, QRxENTITY& ofSecond);
+
+/// Between two sides that each are a body, a mesh, or both; a closed mesh has material. Where a side has
+/// neither, this succeeds and writes nothing.
+HuxResult compute_minimum_distance(const QRxBODY& firstBody, const QRxMeshData& firstMesh,
+                                   const QRxBODY& secondBody, const QRxMeshData& secondMesh, double& distance,
+                                   GqGePoint3d& onFirst, GqGePoint3d& onSecond, bool& colliding);
 
 /// Fails for colliding bodies. An index tells which body the entity belongs to, from 1.
 HuxResult get_closest_entities(const QRxBODY& first, const QRxBODY& second, QRxENTITY& ofFirst,

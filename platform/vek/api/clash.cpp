@@ -54,7 +54,8 @@ public:
         if (!instance.source->is_loaded() && callbacks_.body_box) {
             double ends[6] = {};
             require(callbacks_.body_box(instance.source->ap, instance.ap, ends) == 0, error::kFailed);
-            return box(position(ends[0], ends[1], ends[2]), position(ends[3], ends[4], ends[5])) * instance.placement;
+            return box(position(ends[0], ends[1], ends[2]), position(ends[3], ends[4], ends[5])) *
+                   instance.placement;
         }
         const BODY* body = loaded(instance);
         return engine::from_engine(engine::bounds_of(body)) * (body->transform() * instance.placement);
@@ -64,7 +65,8 @@ public:
         if (!models_.contains(&instance)) {
             BODY* body = instance.source->mesh ? nullptr : loaded(instance);
             models_.try_emplace(&instance, engine::guarded([&] {
-                return body ? PlacedModel(body, instance.placement) : PlacedModel(*instance.source->mesh, instance.placement);
+                return body ? PlacedModel(body, instance.placement)
+                            : PlacedModel(*instance.source->mesh, instance.placement);
             }));
         }
         return models_.at(&instance);
@@ -93,8 +95,8 @@ struct Rules {
 };
 
 /// None where the two do not collide; else at most `most` of the meetings that are to be reported.
-std::optional<std::vector<ElementPair>> collision_of(const PlacedModel& first, const PlacedModel& second, const Rules& rules,
-                                                     std::size_t most) {
+std::optional<std::vector<ElementPair>> collision_of(const PlacedModel& first, const PlacedModel& second,
+                                                     const Rules& rules, std::size_t most) {
     std::vector<ElementPair> pairs = meetings(first, second, most);
     if (pairs.empty()) return has_part_inside(first, second) ? std::optional(pairs) : std::nullopt;
     if (!rules.excludes_contacts && !rules.excludes_faces_in_contact) return pairs;
@@ -178,9 +180,7 @@ public:
         std::optional<Bisection> bisection;
     };
 
-    AD3_NODE* add(BodyNode body) {
-        return enrol(content.bodies.emplace_back(std::move(body)));
-    }
+    AD3_NODE* add(BodyNode body) { return enrol(content.bodies.emplace_back(std::move(body))); }
 
     template <class Node>
     AD3_NODE* enrol(Node& node) {
@@ -212,7 +212,8 @@ public:
             if (count >= most) break;
             const PlacedModel &first = stage.model_of(*a), &second = stage.model_of(*b);
             const std::size_t wanted = by_faces && !first.is_mesh() && !second.is_mesh() ? most - count : 1;
-            if (const auto pairs = engine::guarded([&] { return collision_of(first, second, applied, wanted); }))
+            if (const auto pairs =
+                    engine::guarded([&] { return collision_of(first, second, applied, wanted); }))
                 found.add(*a, *b, *pairs);
         }
         for (Instance& instance : content.instances) instance.has_moved = false;
@@ -228,9 +229,13 @@ public:
         const box start = stage.bounds_of(mover);
         double amount = std::abs(most);
         for (const Instance& other : content.instances) {
-            if (&other == &mover || !are_paired(mover, other) || !travel.swept(start, amount).overlap(stage.bounds_of(other))) continue;
+            if (&other == &mover || !are_paired(mover, other) ||
+                !travel.swept(start, amount).overlap(stage.bounds_of(other)))
+                continue;
             const PlacedModel &moving = stage.model_of(mover), &fixed = stage.model_of(other);
-            amount = engine::guarded([&] { return collision_of(moving, fixed, {}, 1) ? 0 : free_travel(moving, fixed, travel, amount); });
+            amount = engine::guarded([&] {
+                return collision_of(moving, fixed, {}, 1) ? 0 : free_travel(moving, fixed, travel, amount);
+            });
         }
         mover.placement *= travel.after(amount);
         mover.has_moved = true;
@@ -244,14 +249,18 @@ public:
     bool wants_all = false;
 
 private:
-    bool is_active(const Instance& instance) const { return content.active.empty() || content.active.contains(&instance); }
+    bool is_active(const Instance& instance) const {
+        return content.active.empty() || content.active.contains(&instance);
+    }
 
     bool are_paired(const Instance& a, const Instance& b) const {
-        return is_active(a) && is_active(b) && (content.tools.empty() || content.tools.contains(&a) || content.tools.contains(&b));
+        return is_active(a) && is_active(b) &&
+               (content.tools.empty() || content.tools.contains(&a) || content.tools.contains(&b));
     }
 
     /// The pairs to be tested whose boxes meet, by ascending numbers.
-    std::vector<std::pair<const Instance*, const Instance*>> neighbours(const Stage& stage, bool moving_only) const {
+    std::vector<std::pair<const Instance*, const Instance*>> neighbours(const Stage& stage,
+                                                                        bool moving_only) const {
         std::vector<const Instance*> active;
         std::vector<box> boxes;
         for (const Instance& instance : content.instances) {
@@ -263,11 +272,13 @@ private:
         const BoxTree tree(boxes);
         std::vector<std::pair<const Instance*, const Instance*>> pairs;
         for (std::size_t i = 0; i < active.size(); ++i) {
-            std::vector<std::size_t> near = tree.select([&](const box& bounds) { return bounds.overlap(boxes[i]); });
+            std::vector<std::size_t> near =
+                tree.select([&](const box& bounds) { return bounds.overlap(boxes[i]); });
             std::ranges::sort(near);
             for (const std::size_t j : near) {
                 const Instance &a = *active[i], &b = *active[j];
-                if (j > i && are_paired(a, b) && (!moving_only || a.has_moved || b.has_moved)) pairs.emplace_back(&a, &b);
+                if (j > i && are_paired(a, b) && (!moving_only || a.has_moved || b.has_moved))
+                    pairs.emplace_back(&a, &b);
             }
         }
         return pairs;
@@ -296,7 +307,8 @@ outcome ACD::add_instance(AD3_NODE* body, const transf& placement, AD3_AP* ap, A
     return catch_failure([&] {
         require(placement.is_regular());
         std::deque<Instance>& instances = scene_->content.instances;
-        instances.push_back({{}, &scene_->own<BodyNode>(body), placement, ap, static_cast<int>(instances.size()) + 1});
+        instances.push_back(
+            {{}, &scene_->own<BodyNode>(body), placement, ap, static_cast<int>(instances.size()) + 1});
         put(node, scene_->enrol(instances.back()));
     });
 }
@@ -335,10 +347,13 @@ outcome ACD::set_tool_filter(int count, AD3_NODE* const* instances) {
 void ACD::set_moving_collisions(bool on) { scene_->rules.moving_only = on; }
 
 void ACD::set_exclude_types(ACD_EXCLUDE_TYPES types) {
-    scene_->rules.excludes_contacts = static_cast<int>(types) & static_cast<int>(ACD_EXCLUDE_TYPES::kContacts);
+    scene_->rules.excludes_contacts =
+        static_cast<int>(types) & static_cast<int>(ACD_EXCLUDE_TYPES::kContacts);
 }
 
-void ACD::set_exclude_faces_options(unsigned options) { scene_->rules.excludes_faces_in_contact = options & kExcludeFacesInContact; }
+void ACD::set_exclude_faces_options(unsigned options) {
+    scene_->rules.excludes_faces_in_contact = options & kExcludeFacesInContact;
+}
 void ACD::set_maximum_collisions_limit(int limit) { scene_->limit = limit; }
 void ACD::set_all_collisions(bool all) { scene_->wants_all = all; }
 
@@ -376,12 +391,16 @@ outcome ACD::compute_closest_approach(AD3_NODE* first, AD3_NODE* second, double 
         const Instance &a = scene_->own<Instance>(first), &b = scene_->own<Instance>(second);
         Stage stage(scene_->callbacks);
         const box first_bounds = stage.bounds_of(a), second_bounds = stage.bounds_of(b);
-        if (first_bounds.empty() || second_bounds.empty() || distance_between(first_bounds, second_bounds) > reach + resabs) return;
+        if (first_bounds.empty() || second_bounds.empty() ||
+            distance_between(first_bounds, second_bounds) > reach + resabs)
+            return;
         const PlacedModel &first_model = stage.model_of(a), &second_model = stage.model_of(b);
-        const auto approach = engine::guarded([&] { return closest_approach_of(first_model, second_model, reach); });
+        const auto approach =
+            engine::guarded([&] { return closest_approach_of(first_model, second_model, reach); });
         if (!approach) return;
         const auto& [elements, gap] = *approach;
-        ends = {{{gap.first, elements.first->entity_at(gap.first), a.number}, {gap.second, elements.second->entity_at(gap.second), b.number}}};
+        ends = {{{gap.first, elements.first->entity_at(gap.first), a.number},
+                 {gap.second, elements.second->entity_at(gap.second), b.number}}};
     });
     put(found, ends.has_value());
     return result;
@@ -394,22 +413,27 @@ outcome ACD::get_closest_approach_data(ACD_CLAP_DATA* first, ACD_CLAP_DATA* seco
     return {};
 }
 
-outcome ACD::translate_to_touch(AD3_NODE* instance, double most, const unit_vector& direction, double* travelled) {
+outcome ACD::translate_to_touch(AD3_NODE* instance, double most, const unit_vector& direction,
+                                double* travelled) {
     return api_call([&] { scene_->move_to_touch(instance, most, {direction}, travelled); });
 }
 
-outcome ACD::rotate_to_touch(AD3_NODE* instance, double most, const position& pivot, const unit_vector& axis, double* travelled) {
+outcome ACD::rotate_to_touch(AD3_NODE* instance, double most, const position& pivot, const unit_vector& axis,
+                             double* travelled) {
     return api_call([&] { scene_->move_to_touch(instance, most, {axis, pivot}, travelled); });
 }
 
-outcome ACD::step_to_touch_begin(double start, double end, double tolerance, bool exclude_contacts, bool moving_only) {
+outcome ACD::step_to_touch_begin(double start, double end, double tolerance, bool exclude_contacts,
+                                 bool moving_only) {
     if (!std::isfinite(end - start) || !(tolerance >= 0)) return outcome(error::kBadArgument);
-    const Rules rules{moving_only || scene_->rules.moving_only, exclude_contacts || scene_->rules.excludes_contacts};
+    const Rules rules{moving_only || scene_->rules.moving_only,
+                      exclude_contacts || scene_->rules.excludes_contacts};
     scene_->content.bisection = Bisection{end, tolerance, rules, start};
     return {};
 }
 
-outcome ACD::step_to_touch(double value, double* next, double* last_free, double* first_colliding, ACD_TOUCH_STATUS* status) {
+outcome ACD::step_to_touch(double value, double* next, double* last_free, double* first_colliding,
+                           ACD_TOUCH_STATUS* status) {
     return api_call([&] {
         require(scene_->content.bisection && std::isfinite(value));
         Bisection& bisection = *scene_->content.bisection;
@@ -439,7 +463,9 @@ outcome KAPI_ACD_ENTITY_ENTITY::compute_collisions(collision_kind& kind) const {
         require_alive(second_);
         require(first_placement_.is_regular() && second_placement_.is_regular());
         const Depth depth = engine::guarded([&] {
-            return interference_of(PlacedModel(first_, first_placement_), PlacedModel(second_, second_placement_)).depth;
+            return interference_of(PlacedModel(first_, first_placement_),
+                                   PlacedModel(second_, second_placement_))
+                .depth;
         });
         const std::array kinds = {kApart, contact_is_collision_ ? kOverlap : kContact, kOverlap, kEnclosed};
         kind = kinds[static_cast<std::size_t>(depth)];

@@ -35,8 +35,8 @@ struct ACD_CLAP_DATA {
 /// material. Bodies may be in any stream, are read afresh by each computation, and are never changed.
 class ACD {
 public:
-    /// Both are given the application pointers of a body that was added as null, and of its instance. The box is
-    /// in the body's own space: the least x, y and z, then the greatest.
+    /// Both are given the application pointers of a body that was added as null, and of its instance. The box
+    /// is in the body's own space: the least x, y and z, then the greatest.
     using body_box_callback = AD3F_OUTCOME (*)(AD3_AP* body, AD3_AP* instance, double* box);
     using load_body_callback = AD3F_OUTCOME (*)(AD3_AP* body, AD3_AP* instance, BODY** loaded);
 
@@ -78,23 +78,28 @@ public:
     outcome get_collisions(vek_array<FACE*>& faces, vek_array<AD3_AP*>& aps) const;
     outcome get_colliding_instance_pairs(vek_array<AD3_AP*>& first, vek_array<AD3_AP*>& second) const;
 
-    /// Between the faces and wires, whatever material those enclose. Nothing is found beyond a positive `reach`.
+    /// Between the faces and wires, whatever material those enclose. Nothing is found beyond a positive
+    /// `reach`.
     outcome compute_closest_approach(AD3_NODE* first, AD3_NODE* second, double reach, bool* found);
     /// Fails unless the last computation found one.
     outcome get_closest_approach_data(ACD_CLAP_DATA* first, ACD_CLAP_DATA* second) const;
 
-    /// Both move the instance by `most`, or until it touches one that the filters pair it with. `travelled` may
-    /// be null, and is 0 where it collides already. Angles are in radians.
-    outcome translate_to_touch(AD3_NODE* instance, double most, const unit_vector& direction, double* travelled);
+    /// Both move the instance by `most`, or until it touches one that the filters pair it with. `travelled`
+    /// may be null, and is 0 where it collides already. Angles are in radians.
+    outcome translate_to_touch(AD3_NODE* instance, double most, const unit_vector& direction,
+                               double* travelled);
     outcome rotate_to_touch(AD3_NODE* instance, double most, const position& pivot, const unit_vector& axis,
                             double* travelled);
 
-    /// Begins a bisection for the value, from a free `start` towards `end`, at which a motion that only the caller
-    /// knows makes the first contact. The flags can narrow what counts as one, as the settings of those names do.
-    outcome step_to_touch_begin(double start, double end, double tolerance, bool exclude_contacts, bool moving_only);
+    /// Begins a bisection for the value, from a free `start` towards `end`, at which a motion that only the
+    /// caller knows makes the first contact. The flags can narrow what counts as one, as the settings of
+    /// those names do.
+    outcome step_to_touch_begin(double start, double end, double tolerance, bool exclude_contacts,
+                                bool moving_only);
     /// Tests the instances, which the caller has placed for `value`, and gives the value to try next. Until
     /// something collides, `first_colliding` is the end.
-    outcome step_to_touch(double value, double* next, double* last_free, double* first_colliding, ACD_TOUCH_STATUS* status);
+    outcome step_to_touch(double value, double* next, double* last_free, double* first_colliding,
+                          ACD_TOUCH_STATUS* status);
     outcome step_to_touch_end();
 
 private:
@@ -109,8 +114,12 @@ public:
     /// Only material encloses. Without any, two overlap only where one passes through a face of the other.
     enum collision_kind { kApart = -1, kContact = 0, kOverlap = 1, kEnclosed = 2 };
 
-    KAPI_ACD_ENTITY_ENTITY(ENTITY* first, const transf& first_placement, ENTITY* second, const transf& second_placement)
-        : first_(first), second_(second), first_placement_(first_placement), second_placement_(second_placement) {}
+    KAPI_ACD_ENTITY_ENTITY(ENTITY* first, const transf& first_placement, ENTITY* second,
+                           const transf& second_placement)
+        : first_(first),
+          second_(second),
+          first_placement_(first_placement),
+          second_placement_(second_placement) {}
 
     /// Whether a contact is reported as an overlap, as it is at first.
     outcome set_contact_is_collision(bool on);

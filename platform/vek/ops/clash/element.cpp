@@ -43,7 +43,8 @@ TopoDS_Shape shape_of(const Triangle& triangle) {
     const position centre = interpolate(1.0 / 3, interpolate(0.5, triangle[0], triangle[1]), triangle[2]);
     if (distance_to_sides(triangle, centre) < resabs) return sides.Wire();
     sides.Close();
-    return BRepBuilderAPI_MakeFace(gp_Pln(to_engine(centre), engine::to_direction(normal_of(triangle))), sides.Wire());
+    return BRepBuilderAPI_MakeFace(gp_Pln(to_engine(centre), engine::to_direction(normal_of(triangle))),
+                                   sides.Wire());
 }
 
 /// A point on each curve that two elements have in common, and the ends of those and lone points.
@@ -55,27 +56,33 @@ std::vector<position> common_points(const TopoDS_Shape& first, const TopoDS_Shap
     std::vector<position> points;
     for (const TopoDS_Edge& edge : engine::edges_in(section.Shape()))
         points.push_back(from_engine(engine::point_along(edge, 0.5).point));
-    for (const TopoDS_Vertex& vertex : engine::vertices_in(section.Shape())) points.push_back(from_engine(BRep_Tool::Pnt(vertex)));
+    for (const TopoDS_Vertex& vertex : engine::vertices_in(section.Shape()))
+        points.push_back(from_engine(BRep_Tool::Pnt(vertex)));
     return points;
 }
 
 Gap engine_gap(const TopoDS_Shape& first, const TopoDS_Shape& second) {
-    const BRepExtrema_DistShapeShape search(first, second, Extrema_ExtFlag_MIN, Extrema_ExtAlgo_Grad, engine::progress());
+    const BRepExtrema_DistShapeShape search(first, second, Extrema_ExtFlag_MIN, Extrema_ExtAlgo_Grad,
+                                            engine::progress());
     require(search.IsDone() && search.NbSolution() > 0, error::kFailed);
     return {from_engine(search.PointOnShape1(1)), from_engine(search.PointOnShape2(1))};
 }
 
 /// The normal of a face or the tangent of an edge; zero on the element's boundary.
 unit_vector direction_inside(const Element& element, const position& point) {
-    if (!element.entity()) return distance_to_sides(element.triangle(), point) > resabs ? normal_of(element.triangle()) : null_unitvec;
+    if (!element.entity())
+        return distance_to_sides(element.triangle(), point) > resabs ? normal_of(element.triangle())
+                                                                     : null_unitvec;
     if (element.entity_at(point) != element.entity()) return null_unitvec;
     const position own = point * element.placement().inverse();
-    if (const auto* face = entity_cast<FACE>(element.entity())) return transform_normal(normal_at(face, own), element.placement());
+    if (const auto* face = entity_cast<FACE>(element.entity()))
+        return transform_normal(normal_at(face, own), element.placement());
     const auto* edge = entity_cast<EDGE>(element.entity());
     return edge ? tangent_at(edge, nearest_param(edge, own)) * element.placement() : null_unitvec;
 }
 
-/// What a nearest point of an element can slide on: the surface, curve or vertex that it lies in, or the triangle.
+/// What a nearest point of an element can slide on: the surface, curve or vertex that it lies in, or the
+/// triangle.
 class Carrier {
 public:
     Carrier(const Element& element, const position& point)
@@ -102,8 +109,8 @@ private:
     transf to_own_;
 };
 
-/// The engine leaves its points up to 1e-4 off, and more near a pole. Projecting each onto the other's carrier in
-/// turn only ever shortens the gap.
+/// The engine leaves its points up to 1e-4 off, and more near a pole. Projecting each onto the other's
+/// carrier in turn only ever shortens the gap.
 Gap polished(const Gap& rough, const Element& first, const Element& second) {
     constexpr int kMostProjections = 64;
     if (rough.is_closed()) return rough;
@@ -115,7 +122,9 @@ Gap polished(const Gap& rough, const Element& first, const Element& second) {
         gap = {on_first, on_second};
     }
     const bool has_moved = gap.first != rough.first || gap.second != rough.second;
-    return has_moved && gap.length() <= rough.length() + resmch && a.holds(gap.first) && b.holds(gap.second) ? gap : rough;
+    return has_moved && gap.length() <= rough.length() + resmch && a.holds(gap.first) && b.holds(gap.second)
+               ? gap
+               : rough;
 }
 
 }  // namespace
@@ -127,15 +136,19 @@ Element::Element(ENTITY* entity, const transf& placement)
 }
 
 Element::Element(const Triangle& triangle, bool bounds_material)
-    : triangle_(triangle), bounds_(box(triangle[0], triangle[1]) | box(triangle[2])), bounds_material_(bounds_material) {}
+    : triangle_(triangle),
+      bounds_(box(triangle[0], triangle[1]) | box(triangle[2])),
+      bounds_material_(bounds_material) {}
 
 const TopoDS_Shape& Element::shape() const {
-    if (shape_.IsNull()) shape_ = entity_ ? placed(engine::shape_of(entity_), placement_) : shape_of(triangle_);
+    if (shape_.IsNull())
+        shape_ = entity_ ? placed(engine::shape_of(entity_), placement_) : shape_of(triangle_);
     return shape_;
 }
 
 Element Element::moved(const transf& motion) const {
-    if (!entity_) return {{triangle_[0] * motion, triangle_[1] * motion, triangle_[2] * motion}, bounds_material_};
+    if (!entity_)
+        return {{triangle_[0] * motion, triangle_[1] * motion, triangle_[2] * motion}, bounds_material_};
     Element result(entity_, placement_ * motion);
     result.shape_ = placed(shape(), motion);
     return result;
@@ -144,7 +157,9 @@ Element Element::moved(const transf& motion) const {
 ENTITY* Element::entity_at(const position& point) const {
     if (!entity_ || entity_->kind() == EntityKind::kVertex) return entity_;
     const position own = point * placement_.inverse();
-    const auto holds = [&](const ENTITY* part) { return containment_of(own, part) != point_containment::kOutside; };
+    const auto holds = [&](const ENTITY* part) {
+        return containment_of(own, part) != point_containment::kOutside;
+    };
     const std::vector<VERTEX*> vertices = vertices_of(entity_);
     if (const auto vertex = std::ranges::find_if(vertices, holds); vertex != vertices.end()) return *vertex;
     const std::vector<EDGE*> edges = edges_of(entity_);
@@ -164,7 +179,8 @@ Gap gap_between(const TopoDS_Shape& first, const TopoDS_Shape& second) {
 
 Gap gap_between(const Element& first, const Element& second) {
     const bool needs_section = (first.entity() || second.entity()) && first.bounds().overlap(second.bounds());
-    return needs_section ? polished(gap_between(first.shape(), second.shape()), first, second) : gap_between_uncrossed(first, second);
+    return needs_section ? polished(gap_between(first.shape(), second.shape()), first, second)
+                         : gap_between_uncrossed(first, second);
 }
 
 double distance_between(const Element& element, const position& point) {
@@ -173,8 +189,10 @@ double distance_between(const Element& element, const position& point) {
 }
 
 bool pass_through(const Element& first, const Element& second) {
-    const int edges = (entity_cast<EDGE>(first.entity()) != nullptr) + (entity_cast<EDGE>(second.entity()) != nullptr);
-    return edges < 2 && std::ranges::any_of(common_points(first.shape(), second.shape()), [&](const position& point) {
+    const int edges =
+        (entity_cast<EDGE>(first.entity()) != nullptr) + (entity_cast<EDGE>(second.entity()) != nullptr);
+    return edges < 2 &&
+           std::ranges::any_of(common_points(first.shape(), second.shape()), [&](const position& point) {
                const unit_vector a = direction_inside(first, point), b = direction_inside(second, point);
                return (edges == 0 ? cross(a, b).len() : std::abs(dot(a, b))) > kGrazing;
            });

@@ -9,8 +9,8 @@ namespace {
 
 using Node = BoxTree::Node;
 
-/// The box of a curved face says little of where the face is, and a mesh can have thousands of triangles in it.
-/// One distance from the middle of many rules them all out.
+/// The box of a curved face says little of where the face is, and a mesh can have thousands of triangles in
+/// it. One distance from the middle of many rules them all out.
 double distance_bound(const PlacedModel& first, const Node& a, const PlacedModel& second, const Node& b) {
     if (first.is_mesh() && !second.is_mesh()) return distance_bound(second, b, first, a);
     const double between_boxes = distance_between(a.bounds, b.bounds);
@@ -32,7 +32,8 @@ void search_gaps(const PlacedModel& first, const PlacedModel& second, double rea
 }
 
 bool has_seed(const PlacedModel& model, point_containment where, const PlacedModel& other) {
-    return std::ranges::any_of(model.seeds(), [&](const position& seed) { return other.containment_of(seed) == where; });
+    return std::ranges::any_of(model.seeds(),
+                               [&](const position& seed) { return other.containment_of(seed) == where; });
 }
 
 /// Where the pieces of one model lie, once the elements that meet the other have split each other.
@@ -70,7 +71,8 @@ public:
             for (const TopoDS_Face& piece : pieces) classify_face(element, piece, other_walls);
             if (!pieces.empty()) continue;
             for (const TopoDS_Edge& edge : engine::edges_in(element->shape())) {
-                for (const TopoDS_Edge& piece : fuse.pieces(edge)) classify_point(element, engine::point_along(piece, 0.5).point);
+                for (const TopoDS_Edge& piece : fuse.pieces(edge))
+                    classify_point(element, engine::point_along(piece, 0.5).point);
             }
         }
     }
@@ -82,11 +84,13 @@ public:
 private:
     static std::vector<TopoDS_Face> face_pieces(const engine::Fuse& fuse, const Element& element) {
         std::vector<TopoDS_Face> pieces;
-        for (const TopoDS_Face& face : engine::faces_in(element.shape())) std::ranges::copy(fuse.pieces(face), std::back_inserter(pieces));
+        for (const TopoDS_Face& face : engine::faces_in(element.shape()))
+            std::ranges::copy(fuse.pieces(face), std::back_inserter(pieces));
         return pieces;
     }
 
-    void classify_face(const Element* element, const TopoDS_Face& piece, const engine::ShapeSet& other_walls) {
+    void classify_face(const Element* element, const TopoDS_Face& piece,
+                       const engine::ShapeSet& other_walls) {
         const auto shared = other_walls.find(piece);
         if (shared == other_walls.end()) {
             if (const auto inner = engine::inner_point(piece)) classify_point(element, inner->point);
@@ -129,10 +133,12 @@ std::vector<ElementPair> meetings(const PlacedModel& first, const PlacedModel& s
 }
 
 bool has_part_inside(const PlacedModel& first, const PlacedModel& second) {
-    return has_seed(first, point_containment::kInside, second) || has_seed(second, point_containment::kInside, first);
+    return has_seed(first, point_containment::kInside, second) ||
+           has_seed(second, point_containment::kInside, first);
 }
 
-std::optional<Approach> closest_approach_of(const PlacedModel& first, const PlacedModel& second, double reach) {
+std::optional<Approach> closest_approach_of(const PlacedModel& first, const PlacedModel& second,
+                                            double reach) {
     // Boxes are a little too large, so that without this every pair at the same distance would be measured.
     constexpr double kTie = resabs / 2;
     std::optional<Approach> best;
@@ -153,7 +159,8 @@ Interference interference_of(const PlacedModel& first, const PlacedModel& second
     }
     std::vector<ElementPair> deep;
     for (const ElementPair& pair : pairs) {
-        if ((a.is_deep(pair.first) && b.is_deep(pair.second)) || pass_through(*pair.first, *pair.second)) deep.push_back(pair);
+        if ((a.is_deep(pair.first) && b.is_deep(pair.second)) || pass_through(*pair.first, *pair.second))
+            deep.push_back(pair);
     }
     if (a.is_enclosed_by(b) || b.is_enclosed_by(a)) return {Depth::kEnclosed, deep};
     if (a.overlaps() || b.overlaps() || !deep.empty()) return {Depth::kOverlap, deep};

@@ -14,7 +14,8 @@ struct ElementPair {
 };
 
 /// At most `most` of the pairs of elements that come within `resabs` of each other.
-std::vector<ElementPair> meetings(const PlacedModel& first, const PlacedModel& second, std::size_t most = SIZE_MAX);
+std::vector<ElementPair> meetings(const PlacedModel& first, const PlacedModel& second,
+                                  std::size_t most = SIZE_MAX);
 
 /// Whether some connected part of one, unless it meets the other's elements, lies in the other's material.
 bool has_part_inside(const PlacedModel& first, const PlacedModel& second);
@@ -25,7 +26,8 @@ struct Approach {
 };
 
 /// The nearest points of the elements, whatever material those enclose; none beyond `reach`.
-std::optional<Approach> closest_approach_of(const PlacedModel& first, const PlacedModel& second, double reach);
+std::optional<Approach> closest_approach_of(const PlacedModel& first, const PlacedModel& second,
+                                            double reach);
 
 enum class Depth { kApart, kContact, kOverlap, kEnclosed };
 

@@ -18,17 +18,20 @@ using enum point_containment;
 constexpr int kMostRays = 32;
 
 bool is_region(const ENTITY* entity) {
-    return entity->kind() == EntityKind::kBody || entity->kind() == EntityKind::kLump || entity->kind() == EntityKind::kShell;
+    return entity->kind() == EntityKind::kBody || entity->kind() == EntityKind::kLump ||
+           entity->kind() == EntityKind::kShell;
 }
 
 std::vector<ENTITY*> members_of(ENTITY* entity) {
-    if (entity->kind() == EntityKind::kVertex || entity->kind() == EntityKind::kEdge || entity->kind() == EntityKind::kFace)
+    if (entity->kind() == EntityKind::kVertex || entity->kind() == EntityKind::kEdge ||
+        entity->kind() == EntityKind::kFace)
         return {entity};
     require(is_region(entity), error::kWrongEntityType);
     const std::vector<FACE*> faces = faces_of(entity);
     std::vector<ENTITY*> members(faces.begin(), faces.end());
     for (const WIRE* wire : wires_of(entity)) {
-        for (EDGE* edge : edges_of(wire)) members.push_back(edge->equation() ? edge : static_cast<ENTITY*>(edge->start()));
+        for (EDGE* edge : edges_of(wire))
+            members.push_back(edge->equation() ? edge : static_cast<ENTITY*>(edge->start()));
     }
     return members;
 }
@@ -52,14 +55,16 @@ MeshModel::MeshModel(const index_mesh_interface& source) {
             if (seen.insert(part).second) seeds.push_back(corner(0));
             facets.push_back({{corner(0), corner(k - 1), corner(k)}, !open.contains(part)});
             bounds |= box(corner(0)) | box(corner(k - 1), corner(k));
-            if (!open.contains(part)) volume += dot(corner(0) - seeds[0], cross(corner(k - 1) - corner(0), corner(k) - corner(0)));
+            if (!open.contains(part))
+                volume += dot(corner(0) - seeds[0], cross(corner(k - 1) - corner(0), corner(k) - corner(0)));
         }
     }
     if (volume >= 0) return;
     for (Facet& facet : facets) std::swap(facet.corners[1], facet.corners[2]);
 }
 
-PlacedModel::PlacedModel(ENTITY* entity, const transf& placement) : entity_(entity), placement_(transform_of(entity) * placement) {
+PlacedModel::PlacedModel(ENTITY* entity, const transf& placement)
+    : entity_(entity), placement_(transform_of(entity) * placement) {
     for (ENTITY* member : members_of(entity)) elements_.emplace_back(member, placement_);
     std::vector<ENTITY*> parts = {entity};
     if (is_region(entity)) {
@@ -69,7 +74,9 @@ PlacedModel::PlacedModel(ENTITY* entity, const transf& placement) : entity_(enti
     }
     for (const ENTITY* part : parts) {
         const TopExp_Explorer vertices(engine::shape_of(part), TopAbs_VERTEX);
-        if (vertices.More()) seeds_.push_back(engine::from_engine(BRep_Tool::Pnt(TopoDS::Vertex(vertices.Current()))) * placement_);
+        if (vertices.More())
+            seeds_.push_back(engine::from_engine(BRep_Tool::Pnt(TopoDS::Vertex(vertices.Current()))) *
+                             placement_);
     }
     plant_tree();
 }
@@ -77,9 +84,9 @@ PlacedModel::PlacedModel(ENTITY* entity, const transf& placement) : entity_(enti
 PlacedModel::PlacedModel(const MeshModel& mesh, const transf& placement) {
     const bool reflects = placement.reflects();
     for (const auto& [corners, is_of_closed_part] : mesh.facets) {
-        elements_.emplace_back(
-            Triangle{corners[0] * placement, corners[reflects ? 2 : 1] * placement, corners[reflects ? 1 : 2] * placement},
-            is_of_closed_part);
+        elements_.emplace_back(Triangle{corners[0] * placement, corners[reflects ? 2 : 1] * placement,
+                                        corners[reflects ? 1 : 2] * placement},
+                               is_of_closed_part);
         has_material_ = has_material_ || is_of_closed_part;
     }
     for (const position& seed : mesh.seeds) seeds_.push_back(seed * placement);
@@ -113,7 +120,8 @@ point_containment PlacedModel::containment_in_mesh(const position& point) const 
         bool is_inside = false, is_sure = true;
         for (const std::size_t near : tree_.select([&](const box& b) { return b.overlap(path); })) {
             const Triangle& triangle = elements_[near].triangle();
-            if (!elements_[near].bounds_material() || !gap_between(triangle, {point, end, end}).is_closed()) continue;
+            if (!elements_[near].bounds_material() || !gap_between(triangle, {point, end, end}).is_closed())
+                continue;
             const std::optional<position> hit = piercing(triangle, point, end);
             is_sure = is_sure && hit && distance_to_sides(triangle, *hit) > resabs;
             is_inside = !is_inside;

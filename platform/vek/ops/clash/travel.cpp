@@ -25,7 +25,9 @@ struct Ring {
     interval radius;
 
     Ring(const box& bounds, const Travel& turn) {
-        const auto radius_of = [&](const position& p) { return cross(p - *turn.pivot, turn.direction).len(); };
+        const auto radius_of = [&](const position& p) {
+            return cross(p - *turn.pivot, turn.direction).len();
+        };
         for (const position& corner : bounds.corners()) {
             height |= dot(corner - *turn.pivot, turn.direction);
             radius |= radius_of(corner);
@@ -35,7 +37,9 @@ struct Ring {
 };
 
 /// No point of the box moves faster.
-double speed_of(const box& bounds, const Travel& travel) { return travel.pivot ? Ring(bounds, travel).radius.high() : 1; }
+double speed_of(const box& bounds, const Travel& travel) {
+    return travel.pivot ? Ring(bounds, travel).radius.high() : 1;
+}
 
 /// The boxes are apart for at least so long.
 double free_travel(const box& mover, const box& obstacle, const Travel& travel) {
@@ -63,12 +67,14 @@ double free_travel(const box& mover, const box& obstacle, const Travel& travel) 
 class Support {
 public:
     explicit Support(const Element& element) : element_(element) {
-        if (const ENTITY* entity = element.entity()) extremes_.emplace(entity, transform_of(entity).inverse() * element.placement());
+        if (const ENTITY* entity = element.entity())
+            extremes_.emplace(entity, transform_of(entity).inverse() * element.placement());
     }
 
     position farthest(const vector& direction) const {
         if (extremes_) return extremes_->farthest(direction);
-        return std::ranges::max(element_.triangle(), {}, [&](const position& p) { return dot(p.as_vector(), direction); });
+        return std::ranges::max(element_.triangle(), {},
+                                [&](const position& p) { return dot(p.as_vector(), direction); });
     }
 
 private:
@@ -91,8 +97,8 @@ std::optional<gp_Ax1> axis_of(const BRepAdaptor_Surface& surface) {
     }
 }
 
-/// Where the travel moves the surface of a face within itself, as that of a shaft: a face that holds it at any
-/// travel up to `most`, either way.
+/// Where the travel moves the surface of a face within itself, as that of a shaft: a face that holds it at
+/// any travel up to `most`, either way.
 std::optional<TopoDS_Face> track_of(const TopoDS_Face& face, const Travel& travel, double most) {
     const BRepAdaptor_Surface surface(face);
     const std::optional<gp_Ax1> axis = axis_of(surface);
@@ -100,15 +106,19 @@ std::optional<TopoDS_Face> track_of(const TopoDS_Face& face, const Travel& trave
     const double low = surface.FirstVParameter(), high = surface.LastVParameter();
     const Handle(Geom_Surface) geometry = BRep_Tool::Surface(face);
     if (travel.pivot) {
-        if (!cross(engine::from_engine(axis->Location()) - *travel.pivot, travel.direction).is_zero(kArrival)) return {};
+        if (!cross(engine::from_engine(axis->Location()) - *travel.pivot, travel.direction).is_zero(kArrival))
+            return {};
         return BRepBuilderAPI_MakeFace(geometry, 0, kTurn, low, high, resabs).Face();
     }
     if (surface.GetType() != GeomAbs_Cylinder) return {};
-    return BRepBuilderAPI_MakeFace(surface.Cylinder(), surface.FirstUParameter(), surface.LastUParameter(), low - most, high + most).Face();
+    return BRepBuilderAPI_MakeFace(surface.Cylinder(), surface.FirstUParameter(), surface.LastUParameter(),
+                                   low - most, high + most)
+        .Face();
 }
 
 bool runs_clear_of(const Element& runner, const Element& other, const Travel& travel, double most) {
-    const std::vector<TopoDS_Face> faces = runner.entity() ? engine::faces_in(runner.shape()) : std::vector<TopoDS_Face>();
+    const std::vector<TopoDS_Face> faces =
+        runner.entity() ? engine::faces_in(runner.shape()) : std::vector<TopoDS_Face>();
     return !faces.empty() && std::ranges::all_of(faces, [&](const TopoDS_Face& face) {
         const std::optional<TopoDS_Face> track = track_of(face, travel, most);
         return track && !gap_between(*track, other.shape()).is_closed();
@@ -118,7 +128,8 @@ bool runs_clear_of(const Element& runner, const Element& other, const Travel& tr
 /// Advances by steps that cannot close the gap. Where a plane parts the two, only the speed across that plane
 /// counts, which makes the steps long at a shallow angle and the arrival quick.
 double free_travel(const Element& mover, const Element& obstacle, const Travel& travel, double most) {
-    if (runs_clear_of(mover, obstacle, travel, most) || runs_clear_of(obstacle, mover, travel, most)) return most;
+    if (runs_clear_of(mover, obstacle, travel, most) || runs_clear_of(obstacle, mover, travel, most))
+        return most;
     const Support moving(mover), fixed(obstacle);
     const double speed = speed_of(mover.bounds(), travel);
     double amount = 0;
@@ -128,8 +139,10 @@ double free_travel(const Element& mover, const Element& obstacle, const Travel& 
         const Gap gap = gap_between_uncrossed(mover.moved(motion), obstacle);
         if (gap.length() <= kArrival) return amount;
         const unit_vector across(gap.second - gap.first);
-        const double clearance = dot(fixed.farthest(-across) - moving.farthest(across * motion.inverse()) * motion, across);
-        const double closing = travel.pivot ? speed * cross(across, travel.direction).len() : dot(across, travel.direction);
+        const double clearance =
+            dot(fixed.farthest(-across) - moving.farthest(across * motion.inverse()) * motion, across);
+        const double closing =
+            travel.pivot ? speed * cross(across, travel.direction).len() : dot(across, travel.direction);
         if (clearance > kArrival && closing <= 0) break;
         amount += std::max(gap.length() / speed, closing > 0 ? clearance / closing : 0);
     }
@@ -145,7 +158,8 @@ transf Travel::after(double amount) const {
 box Travel::swept(const box& bounds, double amount) const {
     if (bounds.empty() || !pivot) return bounds | bounds * after(amount);
     const Ring ring(bounds, *this);
-    return box(*pivot + direction * ring.height.low(), *pivot + direction * ring.height.high()).widened(ring.radius.high());
+    return box(*pivot + direction * ring.height.low(), *pivot + direction * ring.height.high())
+        .widened(ring.radius.high());
 }
 
 double free_travel(const PlacedModel& mover, const PlacedModel& obstacle, const Travel& travel, double most) {
@@ -153,8 +167,12 @@ double free_travel(const PlacedModel& mover, const PlacedModel& obstacle, const 
     double best = searched;
     mover.tree().search(
         obstacle.tree(), best,
-        [&](const BoxTree::Node& a, const BoxTree::Node& b) { return free_travel(a.bounds, b.bounds, travel); },
-        [&](std::size_t a, std::size_t b) { return best = free_travel(mover.elements()[a], obstacle.elements()[b], travel, best); });
+        [&](const BoxTree::Node& a, const BoxTree::Node& b) {
+            return free_travel(a.bounds, b.bounds, travel);
+        },
+        [&](std::size_t a, std::size_t b) {
+            return best = free_travel(mover.elements()[a], obstacle.elements()[b], travel, best);
+        });
     return best < searched ? best : most;
 }
 

@@ -15,8 +15,8 @@ struct Travel {
     box swept(const box& bounds, double amount) const;
 };
 
-/// How far `mover` gets before it touches `obstacle`, and `most` if it does not. Their elements must be apart at
-/// the start. Use it inside the guard.
+/// How far `mover` gets before it touches `obstacle`, and `most` if it does not. Their elements must be apart
+/// at the start. Use it inside the guard.
 double free_travel(const PlacedModel& mover, const PlacedModel& obstacle, const Travel& travel, double most);
 
 }  // namespace VEK::ops::clash

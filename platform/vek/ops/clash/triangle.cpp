@@ -33,7 +33,9 @@ Gap gap_across(const position& a, const position& b, const position& c, const po
 
 }  // namespace
 
-unit_vector normal_of(const Triangle& t) { return normalise(cross(normalise(t[1] - t[0]), normalise(t[2] - t[0]))); }
+unit_vector normal_of(const Triangle& t) {
+    return normalise(cross(normalise(t[1] - t[0]), normalise(t[2] - t[0])));
+}
 
 position nearest_in(const Triangle& triangle, const position& point) {
     const unit_vector normal = normal_of(triangle);
@@ -64,7 +66,8 @@ Gap gap_between(const Triangle& first, const Triangle& second) {
         if (const auto point = piercing(first, second[i], second[next])) return {*point, *point};
         consider({first[i], nearest_in(second, first[i])});
         consider({nearest_in(first, second[i]), second[i]});
-        for (int j = 0; j < 3; ++j) consider(gap_across(first[i], first[next], second[j], second[(j + 1) % 3]));
+        for (int j = 0; j < 3; ++j)
+            consider(gap_across(first[i], first[next], second[j], second[(j + 1) % 3]));
     }
     return best;
 }
