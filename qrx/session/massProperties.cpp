@@ -89,13 +89,15 @@ HuxResult body_mass_pr(const QRxBODY& body, int level, double accuracy, double& 
     outcome result =
         KAPI_MASSPROP(GetPointer(body), accuracy)
             .compute_moments_inertia(solid.mass, solid.centre, solid.moments, solid.products, achieved);
-    if (result.ok() && level == kAllMassProperties) result = solid.find_principal();
+    if (result.ok() && level == kAllMassProperties) {
+        const bool isInsideOut = std::min({solid.moments.x(), solid.moments.y(), solid.moments.z()}) < 0;
+        result = isInsideOut ? outcome(VEK::error::kFailed) : solid.find_principal();
+    }
     volume = result.ok() ? solid.mass : 0;
     if (!result.ok()) return result_from_outcome(result);
 
     if (level != kVolumeOnly) cog = to_gqge(solid.centre);
-    if (level == kAllMassProperties &&
-        std::min({solid.moments.x(), solid.moments.y(), solid.moments.z()}) >= 0) {
+    if (level == kAllMassProperties) {
         for (std::size_t i = 0; i < 3; ++i) {
             moments[i] = solid.moments[i];
             products[i] = solid.products[2 - i];

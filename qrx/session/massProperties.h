@@ -13,7 +13,7 @@ enum MassPropertyLevel { kAllMassProperties = 0, kVolumeAndCentre = 1, kVolumeOn
 
 /// The arrays have three entries. `moments` are about the axes through the origin, `products` are the
 /// tensor's elements yz, xz and xy, and `principal` are the ascending moments about `axes` through the
-/// centre. They stay as they are for a body that is inside out. A failure makes `volume` 0.
+/// centre. Asking for them fails for a body that is inside out. A failure makes `volume` 0.
 HuxResult body_mass_pr(const QRxBODY& body, int level, double accuracy, double& volume, GqGePoint3d& cog,
                        double* const principal, double* const moments, double* const products,
                        GqGeVector3d* const axes, double& achieved);
