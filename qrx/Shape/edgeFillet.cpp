@@ -331,6 +331,6 @@ HuxResult QRxEdgeFillet::Preview(QRxBODY& body) {
     HUX_RETURN_UNLESS_OK(kapi_pre_compute());
     BODY* sheet = nullptr;
     status_ = kapi_process_errors(blend_->preview(sheet));
-    body = MakeCurrency(sheet);
+    if (sheet) body = MakeCurrency(sheet);
     return status_;
 }

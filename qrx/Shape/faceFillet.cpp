@@ -39,7 +39,7 @@ HuxResult compute(QRxShape& operation, KAPI_ENT_BLEND& blend, QRxTagManager* tag
 HuxResult preview(const KAPI_ENT_BLEND& blend, outcome (KAPI_ENT_BLEND::*make)(BODY*&) const, QRxBODY& body) {
     BODY* made = nullptr;
     const outcome result = (blend.*make)(made);
-    body = xqrx::MakeCurrency(made);
+    if (made) body = xqrx::MakeCurrency(made);
     return qrx::result_from_outcome(result);
 }
 

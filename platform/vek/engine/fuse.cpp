@@ -91,7 +91,7 @@ private:
     /// have none.
     void PerformFF(const Message_ProgressRange& range) override {
         for (int i = 0; touching && i < myDS->NbSourceShapes(); ++i) {
-            if (myDS->Rank(i) > 0 && myDS->ShapeInfo(i).ShapeType() == TopAbs_FACE) myDS->ChangeFaceInfo(i);
+            if (myDS->ShapeInfo(i).ShapeType() == TopAbs_FACE) myDS->ChangeFaceInfo(i);
         }
         BOPAlgo_PaveFiller::PerformFF(range);
     }

@@ -70,7 +70,7 @@ class TwoSteps {
 public:
     TwoSteps(const Terrain& terrain, std::span<const EdgeBlend> blends, const BlendOptions& options,
              Convexity first)
-        : m_blends(blends), m_options(options) {
+        : m_terrain(terrain), m_blends(blends), m_options(options) {
         std::vector<EdgeBlend> early;
         for (std::size_t i = 0; i < blends.size(); ++i) {
             const bool is_early = terrain.convexity(blends[i].chain[0]) == first;
@@ -133,6 +133,7 @@ private:
                                frame_on(edge, 1.0).Location().Distance(start);
             remains.push_back(along ? edge : reversed(edge));
         }
+        if (remains.empty()) remains = successors_of(between, blend);
         const auto chains = smooth_chains(remains);
         require(!chains.empty() && (chains.size() == 1 || blend.size.is_constant()),
                 error::kBlendCornerFailed);
@@ -140,6 +141,23 @@ private:
             blend.chain = chain;
             add_chain(blend, owner);
         }
+    }
+
+    /// For a chain that has gone with one of its faces: the edges in which the first step ends on the other.
+    std::vector<TopoDS_Edge> successors_of(const Terrain& between, const EdgeBlend& blend) const {
+        const Adjacency::Sides old = *m_terrain.sides(blend.chain[0]);
+        std::vector<TopoDS_Edge> edges;
+        for (const bool left : {true, false}) {
+            for (const TopoDS_Face& face : images_of({left ? old.left : old.right}, between, m_first.provenance)) {
+                for (const TopoDS_Edge& edge : engine::edge_uses_in(face)) {
+                    if (between.convexity(edge) == m_terrain.convexity(blend.chain[0]) && bounds_first_step(between, edge) &&
+                        distance_to(blend.chain[0], frame_on(edge, 0.5).Location()) < blend.size.at(0.5)) {
+                        edges.push_back(engine::reversed_if(!left, edge));
+                    }
+                }
+            }
+        }
+        return edges;
     }
 
     void add_bridge(const Terrain& between, std::size_t pending, bool backwards) {
@@ -165,6 +183,7 @@ private:
         });
     }
 
+    const Terrain& m_terrain;
     std::span<const EdgeBlend> m_blends;
     BlendOptions m_options;
     std::vector<std::size_t> m_early;
@@ -197,12 +216,12 @@ BlendResult blend_edges(const TopoDS_Shape& shape, std::span<const EdgeBlend> bl
     error_code error = 0;
     if (auto result = try_road([&] { return blend_by_wedges(terrain, blends, options); }, error))
         return *result;
-    if (error == error::kBlendTooLarge) fail(error);
+    const bool too_large = error == error::kBlendTooLarge;
     for (const Convexity first : first_steps(terrain, blends)) {
         if (auto result = try_road([&] { return TwoSteps(terrain, blends, options, first).finish(); }, error))
             return *result;
     }
-    if (suits_engine(terrain, blends)) {
+    if (!too_large && suits_engine(terrain, blends)) {
         if (auto result = try_road([&] { return blend_by_engine(terrain, blends); }, error)) return *result;
     }
     fail(error);

@@ -1,16 +1,16 @@
 #include "platform/vek/ops/blend/reblend.h"
 
 #include <algorithm>
+#include <numeric>
 
-#include <BRepAlgoAPI_Defeaturing.hxx>
 #include <BRep_Tool.hxx>
 #include <Precision.hxx>
 #include <TopoDS.hxx>
 
-#include "platform/vek/engine/check.h"
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/ops/blend/blendErrors.h"
 #include "platform/vek/ops/blend/detail/support.h"
+#include "platform/vek/ops/blend/detail/unblend.h"
 
 namespace VEK::ops {
 namespace {
@@ -24,64 +24,89 @@ double distance_to_chain(const std::vector<TopoDS_Edge>& chain, const gp_Pnt& po
     return nearest;
 }
 
-/// Puts the sequences of a network back, those that rest on others after these.
+using Layer = std::vector<std::size_t>;
+
+bool rests_on(const BlendSequence& upper, const BlendSequence& lower) {
+    ShapeSet supports(upper.left.begin(), upper.left.end());
+    supports.insert(upper.right.begin(), upper.right.end());
+    return std::ranges::any_of(BlendNetwork{{lower}}.faces(), [&](const TopoDS_Face& face) { return supports.contains(face); });
+}
+
+bool share_corner(const BlendSequence& a, const BlendSequence& b) {
+    if (a.convex == b.convex && std::ranges::find_first_of(a.mitred, b.faces) != a.mitred.end()) return !rests_on(b, a);
+    return std::ranges::any_of(std::array{a.start_corner, a.end_corner}, [&](const TopoDS_Face& corner) {
+        return !corner.IsNull() && (corner.IsSame(b.start_corner) || corner.IsSame(b.end_corner));
+    });
+}
+
+/// The sequences in the order in which they can be made: each after those that it rests on, and together with those
+/// that it shares a vertex blend or a mitre with.
+std::vector<Layer> layers_of(const BlendNetwork& network) {
+    const auto any_of = [&](const Layer& others, std::size_t i, auto related) {
+        return std::ranges::any_of(others, [&](std::size_t k) { return related(network.sequences[i], network.sequences[k]); });
+    };
+    std::vector<Layer> layers;
+    Layer waiting(network.sequences.size());
+    std::iota(waiting.begin(), waiting.end(), 0);
+    while (!waiting.empty()) {
+        Layer ready = waiting;
+        Layer later;
+        const auto must_wait = [&](std::size_t i) { return any_of(waiting, i, rests_on) || any_of(later, i, share_corner); };
+        for (auto next = ready.begin(); (next = std::ranges::find_if(ready, must_wait)) != ready.end();) {
+            later.push_back(*next);
+            ready.erase(next);
+        }
+        if (ready.empty()) std::swap(ready, later);
+        layers.push_back(ready);
+        waiting = later;
+    }
+    return layers;
+}
+
+/// The faces of a layer, after `change`.
+std::vector<OldBlendFace> faces_of(const BlendNetwork& network, const Layer& layer, const engine::Provenance& change) {
+    std::vector<OldBlendFace> faces;
+    ShapeSet seen;
+    for (const std::size_t i : layer) {
+        const BlendSequence& sequence = network.sequences[i];
+        for (const TopoDS_Face& face : BlendNetwork{{sequence}}.faces()) {
+            for (const TopoDS_Shape& image : change.images(face)) {
+                if (seen.insert(image).second) faces.push_back({TopoDS::Face(image), sequence.convex, sequence.extent});
+            }
+        }
+    }
+    return faces;
+}
+
+engine::Result remove_by_layers(const TopoDS_Shape& shape, const BlendNetwork& network, std::vector<Layer> layers) {
+    engine::Result result{shape};
+    for (; !layers.empty(); layers.pop_back()) {
+        const std::vector<OldBlendFace> faces = faces_of(network, layers.back(), result.provenance);
+        engine::Result step;
+        if (!engine::attempt([&] { step = unblend_by_wedges(result.shape, faces); })) step = unblend_by_engine(result.shape, faces);
+        result = {step.shape, result.provenance.then(step.provenance)};
+    }
+    return result;
+}
+
+/// Puts the sequences of a network back.
 class Restorer {
 public:
     Restorer(const engine::Result& bare, const BlendNetwork& network, std::vector<std::size_t>* lost)
-        : m_result(bare), m_network(network), m_lost(lost) {
-        for (std::size_t i = 0; i < network.sequences.size(); ++i) m_waiting.push_back(i);
-    }
+        : m_result(bare), m_network(network), m_lost(lost) {}
 
     engine::Result restore() {
-        while (!m_waiting.empty()) {
-            const std::vector<std::size_t> ready = take_ready();
+        for (const Layer& layer : layers_of(m_network)) {
             if (!m_lost) {
-                blend(ready);
-            } else if (!engine::attempt([&] { blend(ready); })) {
-                blend(those_that_fit(ready));
+                blend(layer);
+            } else if (!engine::attempt([&] { blend(layer); })) {
+                blend(those_that_fit(layer));
             }
         }
         return m_result;
     }
 
 private:
-    bool rests_on_waiting(const BlendSequence& sequence) const {
-        ShapeSet supports(sequence.left.begin(), sequence.left.end());
-        supports.insert(sequence.right.begin(), sequence.right.end());
-        return std::ranges::any_of(m_waiting, [&](std::size_t i) {
-            const std::vector<TopoDS_Face> faces = BlendNetwork{{m_network.sequences[i]}}.faces();
-            return std::ranges::any_of(faces,
-                                       [&](const TopoDS_Face& face) { return supports.contains(face); });
-        });
-    }
-
-    /// Sequences that share a vertex blend go back together.
-    bool waits_at_corner(const BlendSequence& sequence, const std::vector<std::size_t>& later) const {
-        return std::ranges::any_of(later, [&](std::size_t i) {
-            const BlendSequence& other = m_network.sequences[i];
-            return std::ranges::any_of(
-                std::array{sequence.start_corner, sequence.end_corner}, [&](const TopoDS_Face& corner) {
-                    return !corner.IsNull() &&
-                           (corner.IsSame(other.start_corner) || corner.IsSame(other.end_corner));
-                });
-        });
-    }
-
-    std::vector<std::size_t> take_ready() {
-        std::vector<std::size_t> ready = m_waiting;
-        std::vector<std::size_t> later;
-        const auto must_wait = [&](std::size_t i) {
-            return rests_on_waiting(m_network.sequences[i]) || waits_at_corner(m_network.sequences[i], later);
-        };
-        for (auto next = ready.begin(); (next = std::ranges::find_if(ready, must_wait)) != ready.end();) {
-            later.push_back(*next);
-            ready.erase(next);
-        }
-        if (ready.empty()) std::swap(ready, later);
-        m_waiting = later;
-        return ready;
-    }
-
     ShapeSet images_of(const std::vector<TopoDS_Face>& faces) const {
         ShapeSet images;
         for (const TopoDS_Face& face : faces) {
@@ -191,27 +216,12 @@ private:
     engine::Result m_result;
     const BlendNetwork& m_network;
     std::vector<std::size_t>* m_lost;
-    std::vector<std::size_t> m_waiting;
 };
 
 }  // namespace
 
 engine::Result remove_blends(const TopoDS_Shape& shape, const BlendNetwork& network) {
-    if (network.sequences.empty()) return {shape, {}};
-    const auto remove = [&] {
-        const engine::Result copy = engine::working_copy(shape);
-        BRepAlgoAPI_Defeaturing remover;
-        remover.SetShape(copy.shape);
-        for (const TopoDS_Face& face : network.faces())
-            remover.AddFaceToRemove(copy.provenance.images(face).front());
-        remover.SetToFillHistory(true);
-        remover.Build(engine::progress());
-        require(remover.IsDone() && !remover.HasWarnings(), error::kBlendNotRemovable);
-        engine::check(remover.Shape(), error::kBlendNotRemovable, {.input = copy.shape});
-        return engine::Result{remover.Shape(),
-                              copy.provenance.then(engine::Provenance::of(*remover.History(), copy.shape))};
-    };
-    return engine::guarded(remove, error::kBlendNotRemovable);
+    return engine::guarded([&] { return remove_by_layers(shape, network, layers_of(network)); }, error::kBlendNotRemovable);
 }
 
 engine::Result restore_blends(const engine::Result& bare, const BlendNetwork& network,

@@ -89,6 +89,16 @@ public:
         return type != GeomAbs_Plane && arms.size() >= fewest ? arms : std::vector<TopoDS_Face>();
     }
 
+    /// The blend faces that `face` is cut by. Without it they would run on, and it would end on them differently.
+    std::vector<TopoDS_Face> mitred_with(const TopoDS_Face& face) {
+        std::vector<TopoDS_Face> mitred;
+        for (const TopoDS_Edge& edge : engine::edges_in(face)) {
+            const TopoDS_Face other = m_adjacency.across(edge, face);
+            if (m_adjacency.is_sharp(edge) && read(other)) add_new(mitred, {other});
+        }
+        return mitred;
+    }
+
     /// The blend faces that have `face` for a support.
     std::vector<TopoDS_Face> resting_on(const TopoDS_Face& face) {
         std::vector<TopoDS_Face> resting;
@@ -125,6 +135,7 @@ public:
             for (const TopoDS_Face& face : BlendNetwork{{network.sequences[i]}}.faces()) {
                 take(resting_on(face), Reach::Dependent);
             }
+            take(std::vector(network.sequences[i].mitred), Reach::Dependent);
         }
         return network;
     }
@@ -179,6 +190,8 @@ private:
         sequence.middle = central.ribs[central.ribs.size() / 2].point;
         for (const BlendFace& face : faces) {
             sequence.faces.push_back(face.face);
+            for (const BlendFace::Rib& rib : face.ribs) sequence.extent = std::max({sequence.extent, rib.sizes[0], rib.sizes[1]});
+            add_new(sequence.mitred, mitred_with(face.face));
             add_new(sequence.left, face.supports[0]);
             add_new(sequence.right, face.supports[1]);
         }

@@ -20,13 +20,15 @@ struct BlendSequence {
     enum class Reach {
         Seed,       ///< It holds a seed face.
         Corner,     ///< It shares a vertex blend with such a sequence, or with another of this reach.
-        Dependent,  ///< It rests on another sequence, or is tied to one that does.
+        Dependent,  ///< It rests on or cuts another sequence, or is tied to one that does.
     };
 
     std::vector<TopoDS_Face> faces;  ///< From start to end.
     /// The faces that it rests on, as seen from outside when going from start to end.
     std::vector<TopoDS_Face> left;
     std::vector<TopoDS_Face> right;
+    /// The faces of other blends that it is cut by.
+    std::vector<TopoDS_Face> mitred;
     /// The vertex blends at its ends, or null.
     TopoDS_Face start_corner;
     TopoDS_Face end_corner;
@@ -36,6 +38,7 @@ struct BlendSequence {
     SizeLaw size;
     std::optional<SizeLaw> right_size;
     bool convex = true;
+    double extent = 0.0;  ///< The largest size that it was found with.
     gp_Pnt middle;  ///< A point of the blend half-way along.
     Reach reach = Reach::Seed;
 };

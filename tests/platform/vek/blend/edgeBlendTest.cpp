@@ -93,6 +93,12 @@ const Case kCases[] = {
     {"FootOfBoss", [] { return box() + rod({20, 15, 20}, 5, 8); }, {{25, 15, 20}}, {.size = 2}, 8 * kPi * k * (5 + 2 * c), 9},
     {"TangentChain", [] { return rounded(box(), {kFrontLeft}, 8); }, {kFrontTop}, {.size = 2},
      -4 * k * (54 + kPi / 2 * (8 - 2 * c)), 10},
+    {"TighterCorner", [] { return rounded(box(), {kFrontLeft}, 4); }, {kFrontTop}, {.size = 6}, -2520 * k + 216 * kMitre + 16, 9, 0.01},
+    {"TighterPocketCorner", [] { return rounded(ell() + block({0, 0, 0}, {40, 30, 10}), {{20, 10, 15}}, 4); }, {{30, 10, 10}}, {.size = 6},
+     1440 * k - 216 * kMitre - 16, 12, 0.02},
+    {"Capsule", [] { return block({0, 0, 0}, {40, 10, 10}); }, middles_of_edges(block({0, 0, 0}, {40, 10, 10})), {.size = 5},
+     750 * kPi + 500 * kPi / 3 - 4000, 12},
+    {"CurvatureContinuousMitre", box, {kFrontTop, kLeftTop}, {.profile = CurvatureContinuous, .size = 3}, -630 * k, 8, 0.5},
     {"OneOfTwoLumps", [] { return engine::compound_of(std::array{box(), rod({60, 0, 0}, 5, 5)}); }, {kFrontTop}, {.size = 5}, -1000 * k, 10},
     {"Splines", [] { return BRepBuilderAPI_NurbsConvert(box()).Shape(); }, {kFrontTop}, {.size = 5}, -1000 * k, 7},
     {"SplineBracket", [] { return BRepBuilderAPI_NurbsConvert(bracket()).Shape(); }, {{10, 15, 10}}, {.size = 4}, 480 * k, 11},
@@ -144,6 +150,13 @@ TEST(BlendEdges, RollsOverTheOddEdgeOfAMixedCorner) {
     EXPECT_NEAR(volume(result) - volume(shape), 9 * k * (20 - 34 - kPi / 2 * (3 + 3 * c)), 1e-5);
 }
 
+TEST(BlendEdges, RoundsBothEdgesOfAStepThatIsLowerThanTheRadius) {
+    const TopoDS_Shape step = box() - block({20, -1, 18}, {41, 31, 21});
+    const TopoDS_Shape result = rounded(step, {{20, 15, 18}, {20, 15, 20}}, 3);
+    EXPECT_EQ(engine::faces_in(result).size(), 9u);
+    EXPECT_EQ(blend::Adjacency(result).smooth_neighbours(face_at(result, {20.5, 15, 19})).size(), 2u);
+}
+
 TEST(BlendEdges, JoinsRoundsOfDifferentRadii) {
     const TopoDS_Shape shape = box();
     std::vector<EdgeBlend> blends = blends_at(shape, {kFrontTop, kLeftTop, kFrontLeft}, {.size = 2});
@@ -176,7 +189,9 @@ TEST(BlendEdges, RefusesWhatDoesNotFit) {
     EXPECT_EQ(error_of(box(), {kFrontTop}, {.size = 50}), error::kBlendTooLarge);
     EXPECT_EQ(error_of(box(), {kFrontTop}, {.profile = Chamfer, .size = 50}), error::kBlendTooLarge);
     EXPECT_EQ(error_of(box(), middles_of_edges(box()), {.size = 12}), error::kBlendTooLarge);
-    EXPECT_EQ(error_of(drum(), {{10, 0, 20}}, {.size = 12}), error::kNoRollingBall);
+    EXPECT_EQ(error_of(drum(), {{10, 0, 20}}, {.size = 12}), error::kBlendTooLarge);
+    const TopoDS_Shape cube = block({0, 0, 0}, {10, 10, 10});
+    EXPECT_NE(error_of(cube, middles_of_edges(cube), {.size = 5}), 0);
     EXPECT_EQ(error_of(box(), {kFrontTop}, {.size = 0}), error::kBadBlendSize);
     EXPECT_EQ(error_of(box(), {kFrontTop}, {.size = 1, .start = {.stop = 30}, .end = {.stop = 30}}),
               error::kBadBlendSize);

@@ -27,12 +27,6 @@ namespace {
 /// In reaches of the blend. Not a round number, so that a cap's rim does not fall on an edge of the body.
 constexpr double kGrowth = 1.93;
 
-/// A point of an edge that lies in a strip.
-struct Intrusion {
-    TopoDS_Face face;  ///< Across the edge from the support.
-    gp_Pnt2d uv;
-};
-
 struct Extension {
     TopoDS_Face face;
     Bnd_Box2d range;
@@ -56,14 +50,14 @@ public:
         : m_terrain(terrain), m_track(track), m_blended(blended), m_bounds(strip_bounds(track)) {}
 
     /// Adds the intrusions along one loop of a support, and answers whether all of the loop is in the strip.
-    bool along(const TopoDS_Shape& loop, const TopoDS_Face& support, std::vector<Intrusion>& found) const {
+    bool along(const TopoDS_Shape& loop, const TopoDS_Face& support, std::vector<CapAnchor>& found) const {
         bool enclosed = true;
         for (const TopoDS_Edge& edge : engine::edges_in(loop)) enclosed &= along(edge, support, found);
         return enclosed;
     }
 
 private:
-    bool along(const TopoDS_Edge& edge, const TopoDS_Face& support, std::vector<Intrusion>& found) const {
+    bool along(const TopoDS_Edge& edge, const TopoDS_Face& support, std::vector<CapAnchor>& found) const {
         const Convexity opposite = m_track.plan().convex ? Convexity::Concave : Convexity::Convex;
         if (m_blended.contains(edge) || m_terrain.convexity(edge) != opposite) return false;
         Bnd_Box bounds;
@@ -78,7 +72,7 @@ private:
             const double fraction = double(i) / steps;
             const gp_Pnt point = frame_on(edge, fraction).Location();
             const bool covered = !m_bounds.IsOut(point) && m_track.covers(point);
-            if (covered) found.push_back({other, parameters_on(other, edge, fraction)});
+            if (covered) found.push_back({other, parameters_on(other, edge, fraction), kGrowth * m_track.reach()});
             enclosed &= covered;
         }
         return enclosed;
@@ -90,18 +84,19 @@ private:
     Bnd_Box m_bounds;
 };
 
-void grow(std::vector<Extension>& extensions, const Intrusion& intrusion, double length) {
+void grow(std::vector<Extension>& extensions, const CapAnchor& anchor) {
+    const double length = anchor.length;
     auto extension = std::ranges::find_if(
-        extensions, [&](const Extension& e) { return share_surface(e.face, intrusion.face); });
-    if (extension == extensions.end()) extension = extensions.insert(extension, {intrusion.face});
+        extensions, [&](const Extension& e) { return share_surface(e.face, anchor.face); });
+    if (extension == extensions.end()) extension = extensions.insert(extension, {anchor.face});
     gp_Pnt point;
     gp_Vec du;
     gp_Vec dv;
-    BRepAdaptor_Surface(intrusion.face, false).D1(intrusion.uv.X(), intrusion.uv.Y(), point, du, dv);
+    BRepAdaptor_Surface(anchor.face, false).D1(anchor.uv.X(), anchor.uv.Y(), point, du, dv);
     const gp_Vec2d margin(length / std::max(du.Magnitude(), resfit),
                           length / std::max(dv.Magnitude(), resfit));
-    extension->range.Add(intrusion.uv.Translated(margin));
-    extension->range.Add(intrusion.uv.Translated(-margin));
+    extension->range.Add(anchor.uv.Translated(margin));
+    extension->range.Add(anchor.uv.Translated(-margin));
     extension->length = std::max(extension->length, length);
 }
 
@@ -111,10 +106,13 @@ struct Range {
 
     void keep_within(const Range& other) { *this = {std::max(low, other.low), std::min(high, other.high)}; }
     bool exceeds(double period) const { return high - low > period - resfit; }
-    /// A cap that goes all the way round, or lies on a face that does, has its seam where the face has.
-    void fit_period(double period, const Range& face) {
-        if (face.exceeds(period)) {
-            *this = low < face.low || high > face.high ? face : *this;
+    /// A cap has its seam where the faces on its surface have theirs.
+    void fit_period(const Range& turn, const Range& face, bool face_is_piece) {
+        const double period = turn.high - turn.low;
+        const bool has_seam = face.exceeds(period);
+        if (has_seam || face_is_piece) {
+            const Range& whole = has_seam ? face : turn;
+            if (low < whole.low || high > whole.high) *this = whole;
         } else if (exceeds(period)) {
             const double start = (face.low + face.high - period) / 2;
             *this = {start, start + period};
@@ -146,7 +144,7 @@ Handle(Geom_Surface) reaching(Handle(Geom_Surface) surface, const Range& u, cons
     return surface;
 }
 
-TopoDS_Face extended_face(const Extension& extension) {
+TopoDS_Face extended_face(const Extension& extension, bool face_is_piece) {
     Range u{};
     Range v{};
     extension.range.Get(u.low, v.low, u.high, v.high);
@@ -164,8 +162,8 @@ TopoDS_Face extended_face(const Extension& extension) {
         const double apex = -cone->RefRadius() / std::sin(cone->SemiAngle());
         (face_v.low + face_v.high > 2 * apex ? all_v.low : all_v.high) = apex;
     }
-    surface->IsUPeriodic() ? u.fit_period(surface->UPeriod(), face_u) : u.keep_within(all_u);
-    surface->IsVPeriodic() ? v.fit_period(surface->VPeriod(), face_v) : v.keep_within(all_v);
+    surface->IsUPeriodic() ? u.fit_period(all_u, face_u, face_is_piece) : u.keep_within(all_u);
+    surface->IsVPeriodic() ? v.fit_period(all_v, face_v, face_is_piece) : v.keep_within(all_v);
 
     const TopoDS_Face face =
         BRepBuilderAPI_MakeFace(surface, u.low, u.high, v.low, v.high, Precision::Confusion());
@@ -174,25 +172,34 @@ TopoDS_Face extended_face(const Extension& extension) {
 
 }  // namespace
 
+std::vector<Cap> caps_at(const Terrain& terrain, std::span<const CapAnchor> anchors) {
+    std::vector<Extension> extensions;
+    for (const CapAnchor& anchor : anchors) grow(extensions, anchor);
+    std::vector<Cap> caps;
+    for (const Extension& extension : extensions) {
+        const bool is_piece = std::ranges::any_of(terrain.smooth_neighbours(extension.face), [&](const TopoDS_Face& other) {
+            return share_surface(other, extension.face);
+        });
+        caps.push_back({extended_face(extension, is_piece), extension.face});
+    }
+    return caps;
+}
+
 std::vector<Cap> caps_for(const Terrain& terrain, std::span<const Track> tracks, bool enclosed_too) {
     engine::ShapeSet blended;
     for (const Track& track : tracks) blended.insert(track.plan().edges.begin(), track.plan().edges.end());
 
-    std::vector<Extension> extensions;
+    std::vector<CapAnchor> anchors;
     for (const Track& track : tracks) {
         const IntrusionSearch search(terrain, track, blended);
         for (const TopoDS_Face& support : track.faces()) {
             for (TopExp_Explorer loop(support, TopAbs_WIRE); loop.More(); loop.Next()) {
-                std::vector<Intrusion> intrusions;
-                if (search.along(loop.Current(), support, intrusions) && !enclosed_too) continue;
-                for (const Intrusion& intrusion : intrusions)
-                    grow(extensions, intrusion, kGrowth * track.reach());
+                const std::size_t before = anchors.size();
+                if (search.along(loop.Current(), support, anchors) && !enclosed_too) anchors.resize(before);
             }
         }
     }
-    std::vector<Cap> caps;
-    for (const Extension& extension : extensions) caps.push_back({extended_face(extension), extension.face});
-    return caps;
+    return caps_at(terrain, anchors);
 }
 
 }  // namespace VEK::ops::blend

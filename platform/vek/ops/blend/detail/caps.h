@@ -13,6 +13,16 @@ struct Cap {
     TopoDS_Face extends;
 };
 
+/// A place on a face of the body, and how far round it the face is to reach.
+struct CapAnchor {
+    TopoDS_Face face;
+    gp_Pnt2d uv;
+    double length;
+};
+
+/// One cap for each surface.
+std::vector<Cap> caps_at(const Terrain& terrain, std::span<const CapAnchor> anchors);
+
 /// The caps that the tracks need: for each face that leaves a replaced strip on the side away from the blend,
 /// as a wall does at a convex blend and a hole at a concave one. With `enclosed_too`, also for the features
 /// that lie wholly in a strip.

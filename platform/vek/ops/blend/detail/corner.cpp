@@ -254,6 +254,29 @@ TopoDS_Face make_corner(std::span<const TrackEnd> ends, const gp_Pnt& vertex) {
     return ball ? *ball : patch_corner(ring);
 }
 
+std::optional<TopoDS_Edge> make_mitre(const TrackEnd& first, const TrackEnd& second) {
+    const auto inwards = [](const TrackEnd& end) {
+        return gp_Vec(end.track->guide().at(end.inside(0.0)).Direction()) * (end.start ? 1.0 : -1.0);
+    };
+    const gp_Pnt vertex = first.track->guide().at(first.inside(0.0)).Location();
+    const gp_Vec normal = inwards(first) - inwards(second);
+    const auto on_mirror = [&](const TrackEnd& end, double depth) {
+        Profile profile = section_at(end, depth).profile();
+        for (gp_Pnt& pole : profile.poles) pole.Translate(inwards(end) * (gp_Vec(pole, vertex).Dot(normal) / inwards(end).Dot(normal)));
+        if (gp_Vec(profile.poles.back(), profile.poles.front()).Dot(inwards(first) ^ inwards(second)) < 0) {
+            std::ranges::reverse(profile.poles);
+        }
+        return profile;
+    };
+    const Profile mitre = on_mirror(first, 0.0);
+    const auto is_mitre = [&](const Profile& other) {
+        return std::ranges::equal(mitre.poles, other.poles, [](const gp_Pnt& a, const gp_Pnt& b) { return a.IsEqual(b, Precision::Confusion()); });
+    };
+    const double depth = first.track->reach();
+    if (!is_mitre(on_mirror(first, depth)) || !is_mitre(on_mirror(second, 0.0)) || !is_mitre(on_mirror(second, depth))) return {};
+    return BRepBuilderAPI_MakeEdge(mitre.bezier()).Edge();
+}
+
 TopoDS_Face make_stop(const Section& section) {
     const double half = 1.57 * section.reach();
     return BRepBuilderAPI_MakeFace(gp_Pln(section.crest(), section.plane_normal()), -half, half, -half, half);

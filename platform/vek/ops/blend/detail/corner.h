@@ -20,6 +20,9 @@ struct TrackEnd {
 /// that joins them, oriented outwards.
 TopoDS_Face make_corner(std::span<const TrackEnd> ends, const gp_Pnt& vertex);
 
+/// The edge in which two straight blends that mirror each other cross, if they do.
+std::optional<TopoDS_Edge> make_mitre(const TrackEnd& first, const TrackEnd& second);
+
 /// A plane face that reaches across the wedge at `section`.
 TopoDS_Face make_stop(const Section& section);
 

@@ -147,13 +147,13 @@ Profile curvature_continuous(const Section& section) {
     return profile;
 }
 
-Handle(Geom_Curve) bezier_of(const Profile& profile) {
-    const int count = int(profile.poles.size());
-    return new Geom_BezierCurve(TColgp_Array1OfPnt(profile.poles[0], 1, count),
-                                TColStd_Array1OfReal(profile.weights[0], 1, count));
-}
-
 }  // namespace
+
+Handle(Geom_Curve) Profile::bezier() const {
+    const int count = int(poles.size());
+    return new Geom_BezierCurve(TColgp_Array1OfPnt(poles[0], 1, count),
+                                TColStd_Array1OfReal(weights[0], 1, count));
+}
 
 Profile Section::profile() const {
     if (rule.profile == BlendProfile::Chamfer) return {{contacts[0].point, contacts[1].point}, {1.0, 1.0}, 1};
@@ -169,13 +169,13 @@ Handle(Geom_Curve) Section::curve() const {
     const gp_Pnt& right = contacts[1].point;
     if (rule.profile == BlendProfile::Chamfer) return GC_MakeSegment(left, right).Value().get();
     if (rule.profile == BlendProfile::CurvatureContinuous || rule.sizes[0] != rule.sizes[1]) {
-        return bezier_of(profile());
+        return profile().bezier();
     }
     return GC_MakeArcOfCircle(left, crest(), right).Value().get();
 }
 
 gp_Pnt Section::crest() const {
-    return contacts.size() > 2 ? contacts[2].point : bezier_of(profile())->Value(0.5);
+    return contacts.size() > 2 ? contacts[2].point : profile().bezier()->Value(0.5);
 }
 
 gp_Dir Section::outward() const {

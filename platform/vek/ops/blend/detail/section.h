@@ -28,6 +28,8 @@ struct Profile {
     std::vector<double> weights;
     int degree = 1;
 
+    /// For a profile of one span.
+    Handle(Geom_Curve) bezier() const;
     /// Its spans have length 1.
     int spans() const { return (int(poles.size()) - 1) / degree; }
 };

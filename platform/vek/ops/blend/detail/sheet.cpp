@@ -11,11 +11,15 @@
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRep_Builder.hxx>
 #include <BSplCLib.hxx>
+#include <ElCLib.hxx>
+#include <GeomAdaptor_Curve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Precision.hxx>
 #include <TopoDS.hxx>
 #include <gce_MakeCirc.hxx>
 #include <gp_Circ.hxx>
+#include <gp_Lin.hxx>
+#include <gp_Torus.hxx>
 
 #include "platform/vek/math/constants.h"
 #include "platform/vek/ops/blend/blendErrors.h"
@@ -69,6 +73,26 @@ std::optional<Sheet> extruded(const std::vector<Section>& sections) {
     return swept(first, [&](const TopoDS_Shape& shape) { return BRepPrimAPI_MakePrism(shape, way).Shape(); });
 }
 
+/// The engine's revolution only sees a torus in an arc that starts on its outer equator.
+std::optional<TopoDS_Face> torus_face(const Section& section, const gp_Ax1& axis, double angle) {
+    const GeomAdaptor_Curve arc(section.curve());
+    if (arc.GetType() != GeomAbs_Circle || !arc.Circle().Position().IsCoplanar(axis, kCongruent, kCongruent)) return {};
+    const gp_Pnt centre = ElCLib::Value(ElCLib::Parameter(gp_Lin(axis), section.hub), gp_Lin(axis));
+    const gp_Vec spoke(centre, section.hub);
+    if (spoke.Magnitude() < arc.Circle().Radius() + resfit) return {};
+
+    const auto latitude = [&](const gp_Pnt& point) {
+        const gp_Vec from_hub(section.hub, point);
+        return std::atan2(from_hub.Dot(axis.Direction()), from_hub.Dot(spoke.Normalized()));
+    };
+    const double middle = latitude(section.crest());
+    const auto [low, high] = std::minmax({middle + std::remainder(latitude(section.contacts[0].point) - middle, kFullTurn),
+                                          middle + std::remainder(latitude(section.contacts[1].point) - middle, kFullTurn)});
+    const double shift = low < -kCongruent ? kFullTurn : 0.0;
+    const gp_Torus torus(gp_Ax3(centre, axis.Direction(), spoke), spoke.Magnitude(), arc.Circle().Radius());
+    return BRepBuilderAPI_MakeFace(torus, 0.0, angle, low + shift, high + shift).Face();
+}
+
 std::optional<Sheet> revolved(const std::vector<Section>& sections) {
     const Section& first = sections.front();
     const std::size_t third = sections.size() / 3;
@@ -84,8 +108,10 @@ std::optional<Sheet> revolved(const std::vector<Section>& sections) {
         if (!maps_onto(turn, first, sections[i])) return {};
     }
     if (angle > kFullTurn - kCongruent) angle = kFullTurn;
-    return swept(
+    Sheet sheet = swept(
         first, [&](const TopoDS_Shape& shape) { return BRepPrimAPI_MakeRevol(shape, axis, angle).Shape(); });
+    sheet.face = torus_face(first, axis, angle).value_or(sheet.face);
+    return sheet;
 }
 
 /// The surface through the sections, with u across and section `i` at v = i.

@@ -197,11 +197,13 @@ void Track::join_ends() {
     }
 }
 
+bool Track::is_spent() const { return m_plan.to - m_plan.from < resabs; }
+
 void Track::trim(bool start, double distance) {
     (start ? m_plan.from : m_plan.to) = distance;
-    std::erase_if(m_stretches,
-                  [&](const Stretch& s) { return s.to < m_plan.from + kSnap || s.from > m_plan.to - kSnap; });
-    require(!m_stretches.empty() && m_plan.to - m_plan.from > kSnap, error::kBlendTooLarge);
+    require(m_plan.to - m_plan.from > -resabs, error::kBlendTooLarge);
+    while (m_stretches.size() > 1 && m_stretches.front().to < m_plan.from + kSnap) m_stretches.erase(m_stretches.begin());
+    while (m_stretches.size() > 1 && m_stretches.back().from > m_plan.to - kSnap) m_stretches.pop_back();
     (start ? m_stretches.front().from : m_stretches.back().to) = distance;
 }
 

@@ -56,7 +56,9 @@ public:
 
     /// Where the blend proper starts or ends, without its run-out.
     double limit(bool start) const { return start ? m_plan.from : m_plan.to; }
-    /// Ends the blend at `distance`. Fails if nothing is left of it.
+    /// Whether the corners at its ends have left nothing of it.
+    bool is_spent() const;
+    /// Ends the blend at `distance`. Fails if that lies beyond its other end.
     void trim(bool start, double distance);
     /// Lets the blend run on beyond its limit, far enough to be cut by whatever it ends on.
     void run_out(bool start);

@@ -23,10 +23,12 @@ struct Closure {
 struct Wedges {
     std::vector<Track> tracks;
     std::vector<Closure> closures;
-    /// The vertices at which run-outs cut each other, with one of the tracks there.
-    std::vector<std::pair<TopoDS_Vertex, std::size_t>> mitres;
-    /// Tracks that share an end section.
+    /// The vertices and edges at which blends meet, and which lie in a wedge without being abreast of a track:
+    /// whether each is convex.
+    engine::ShapeMap<bool> swallowed;
+    /// Tracks that meet only in an end section, or in one of the `mitres`.
     std::vector<std::pair<std::size_t, std::size_t>> flush;
+    std::vector<TopoDS_Edge> mitres;
 };
 
 /// Cuts the convex wedges from the solids of the terrain and adds the concave ones. The result is checked,

@@ -2,6 +2,7 @@
 
 #include <BRep_Tool.hxx>
 
+#include "platform/vek/engine/guard.h"
 #include "platform/vek/math/constants.h"
 #include "platform/vek/ops/blend/blendErrors.h"
 #include "platform/vek/ops/blend/detail/corner.h"
@@ -26,6 +27,49 @@ Track track_of(const Terrain& terrain, const EdgeBlend& blend) {
         plan.seats.push_back({guide.joints()[i], {sides.left, sides.right}});
     }
     return {terrain, std::move(guide), std::move(plan)};
+}
+
+/// Whether the edge bends too tightly there for the blend to follow: it has no section, or one side of it runs backwards.
+bool is_tight(const Terrain& terrain, const EdgeBlend& blend, const TopoDS_Edge& edge, double fraction) {
+    constexpr double kStep = 1e-3;
+    if (terrain.convexity(edge, fraction) == Convexity::Smooth) return false;
+    const Adjacency::Sides sides = *terrain.sides(edge);
+    const Supports supports{{&terrain.surface(sides.left)}, {&terrain.surface(sides.right)}};
+    const SectionRule rule{blend.profile, terrain.convexity(edge) == Convexity::Convex,
+                           {blend.size.at(0.0), blend.right_size.value_or(blend.size).at(0.0)}};
+    const gp_Ax1 frame = frame_on(edge, fraction);
+    const auto here = solve_section(supports, rule, frame);
+    const auto next = solve_section(supports, rule, frame_on(edge, fraction + kStep));
+    return !here || !next || std::ranges::any_of(std::array{0, 1}, [&](int side) {
+        return gp_Vec(here->contacts[side].point, next->contacts[side].point).Dot(frame.Direction()) < -resabs;
+    });
+}
+
+/// The runs of a chain that its blend can follow. Over the tight edges between them it runs on straight from either
+/// side, until it cuts itself; those go into `swallowed`.
+std::vector<EdgeBlend> runs_of(const Terrain& terrain, const EdgeBlend& blend, engine::ShapeMap<bool>& swallowed) {
+    constexpr std::array kPlaces{0.2, 0.5, 0.8};
+    if (!blend.size.is_constant() || blend.start.stop > resabs || blend.end.stop > resabs) return {blend};
+    std::vector<TopoDS_Edge> loose;
+    for (const TopoDS_Edge& edge : blend.chain) {
+        const std::size_t tight = std::ranges::count_if(kPlaces, [&](double at) { return is_tight(terrain, blend, edge, at); });
+        require(tight == 0 || tight == kPlaces.size(), error::kBlendTooLarge);
+        if (tight == 0) {
+            loose.push_back(edge);
+        } else {
+            swallowed[edge] = terrain.convexity(edge) == Convexity::Convex;
+        }
+    }
+    require(!loose.empty(), error::kBlendTooLarge);
+    if (loose.size() == blend.chain.size()) return {blend};
+    std::vector<EdgeBlend> runs;
+    for (const std::vector<TopoDS_Edge>& chain : smooth_chains(loose)) {
+        EdgeBlend& run = runs.emplace_back(blend);
+        run.chain = chain;
+        if (!chain.front().IsSame(blend.chain.front())) run.start = {};
+        if (!chain.back().IsSame(blend.chain.back())) run.end = {};
+    }
+    return runs;
 }
 
 /// The edge of the chain at this end, oriented towards the vertex.
@@ -85,19 +129,32 @@ private:
             (set_back || !mitred)) {
             Closure& corner = m_wedges.closures.emplace_back(make_corner(ends, BRep_Tool::Pnt(vertex)));
             corner.corner = vertex;
+            m_wedges.swallowed[vertex] = is_convex(ends[0]);
             for (const TrackEnd& end : ends) corner.tracks.push_back(index_of(end));
             return;
         }
         require(!set_back, error::kBlendCornerFailed);
-        std::size_t run_outs = 0;
+        std::vector<TrackEnd> run_outs;
         for (const TrackEnd& end : ends) {
             const TopoDS_Edge next = m_terrain.successor(arriving_edge(end));
-            if (!next.IsNull() && (m_terrain.convexity(next) == Convexity::Convex) == is_convex(end)) {
-                end_in_chain(end, ends);
-            } else {
+            if (next.IsNull() || m_wedges.swallowed.contains(next) ||
+                (m_terrain.convexity(next) == Convexity::Convex) != is_convex(end)) {
                 end.track->run_out(end.start);
-                if (++run_outs == 2) m_wedges.mitres.emplace_back(vertex, index_of(end));
+                run_outs.push_back(end);
+            } else {
+                end_in_chain(end, ends);
             }
+        }
+        if (run_outs.size() > 1) m_wedges.swallowed[vertex] = is_convex(ends[0]);
+        if (run_outs.size() == 2) help_mitre(run_outs[0], run_outs[1]);
+    }
+
+    /// Blends that osculate a common face touch each other there too closely for the engine to intersect them.
+    void help_mitre(const TrackEnd& first, const TrackEnd& second) {
+        if (first.track->plan().profile != BlendProfile::CurvatureContinuous) return;
+        if (const std::optional<TopoDS_Edge> mitre = make_mitre(first, second)) {
+            m_wedges.mitres.push_back(*mitre);
+            m_wedges.flush.insert(m_wedges.flush.end(), {{index_of(first), index_of(second)}, {index_of(second), index_of(first)}});
         }
     }
 
@@ -107,20 +164,37 @@ private:
     engine::ShapeMap<std::vector<TrackEnd>> m_ends;
 };
 
-}  // namespace
-
-BlendResult blend_by_wedges(const Terrain& terrain, std::span<const EdgeBlend> blends,
-                            const BlendOptions& options) {
-    Wedges wedges;
-    for (const EdgeBlend& blend : blends) wedges.tracks.push_back(track_of(terrain, blend));
+BlendResult blend_runs(const Terrain& terrain, std::span<const EdgeBlend> runs, Wedges& wedges, const BlendOptions& options) {
+    for (const EdgeBlend& run : runs) wedges.tracks.push_back(track_of(terrain, run));
     Joiner joiner(terrain, wedges);
-    for (std::size_t i = 0; i < blends.size(); ++i) {
+    for (std::size_t i = 0; i < runs.size(); ++i) {
         if (wedges.tracks[i].is_closed()) continue;
-        joiner.add({&wedges.tracks[i], true, blends[i].start});
-        joiner.add({&wedges.tracks[i], false, blends[i].end});
+        joiner.add({&wedges.tracks[i], true, runs[i].start});
+        joiner.add({&wedges.tracks[i], false, runs[i].end});
     }
     joiner.join();
     return apply_wedges(terrain, wedges, options);
+}
+
+}  // namespace
+
+BlendResult blend_by_wedges(const Terrain& terrain, std::span<const EdgeBlend> blends, const BlendOptions& options) {
+    Wedges wedges;
+    std::vector<EdgeBlend> runs;
+    std::vector<std::size_t> owners;
+    for (std::size_t i = 0; i < blends.size(); ++i) {
+        std::ranges::move(runs_of(terrain, blends[i], wedges.swallowed), std::back_inserter(runs));
+        owners.resize(runs.size(), i);
+    }
+    BlendResult result;
+    const auto blend = [&] { result = blend_runs(terrain, runs, wedges, options); };
+    // Round a tight edge the engine would only fold the blend over.
+    wedges.swallowed.empty() ? blend() : require(engine::attempt(blend), error::kBlendTooLarge);
+
+    std::vector<std::vector<TopoDS_Face>> faces(blends.size());
+    for (std::size_t i = 0; i < runs.size(); ++i) std::ranges::copy(result.faces[i], std::back_inserter(faces[owners[i]]));
+    result.faces = std::move(faces);
+    return result;
 }
 
 }  // namespace VEK::ops::blend
