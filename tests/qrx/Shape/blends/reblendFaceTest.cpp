@@ -1,5 +1,9 @@
 #include "qrx/Shape/reblendFace.h"
-#include "qrx/construction/copies.h"
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "qrx/session/kernelFiles.h"
 #include "qrx/queries/predicates.h"
 #include "tests/qrx/Shape/blends/blendFixture.h"
 #include "tests/support/model/recordingTagManager.h"
@@ -14,6 +18,15 @@ protected:
         return *std::ranges::find_if(faces, qrx::IsReblendFace);
     }
 
+    QRxBODY Restored(const QRxBODY& body) const {
+        const std::string path = testing::TempDir() + "reblend" + std::to_string(getpid());
+        QRxBODY restored;
+        EXPECT_OK(qrx::save(body, path.c_str(), false, 1.0));
+        EXPECT_OK(qrx::load(restored, partition, path.c_str(), false, false));
+        std::remove(path.c_str());
+        return restored;
+    }
+
     static HuxResult Resize(const QRxFACE& face, double radius) {
         QRxReblendFace reblend;
         reblend.set_faces({face});
@@ -24,10 +37,9 @@ protected:
     }
 };
 
-TEST_F(ReblendFace, RecognisesARoundInACopyAndWidensIt) {
+TEST_F(ReblendFace, RecognisesARoundFromAFileAndWidensIt) {
     ASSERT_OK(Round(box, {front}, 5));
-    QRxBODY body;
-    ASSERT_OK(qrx::copy_body(box, body, partition, false, false));
+    const QRxBODY body = Restored(box);
     const ObeVector<QRxFACE> before = qrx::faces_of(body);
     const GqGePoint3d crest(12, 5 - std::sqrt(12.5), 15 + std::sqrt(12.5));
     const QRxFACE round = FaceAt(body, crest);
@@ -77,6 +89,21 @@ TEST_F(ReblendFace, ResizesAWholeNetworkAndRings) {
     EXPECT_NEAR(first.distanceTo(second), 3 * std::sqrt(2), 1e-6);
     ASSERT_OK(Resize(FirstCurved(boss), 2));
     EXPECT_TRUE(is_solid_of(boss, 24000 + 200 * kPi + 8 * kPi * kSpandrel * (5 + 2 * kSpandrelCentre)));
+}
+
+TEST_F(ReblendFace, KeepsARoundThatRollsOverTheResizedOne) {
+    const auto make = [&](double radius) {
+        const QRxBODY body = Subtracted(Block(40, 30, 20), Cylinder({20, 1, -1}, {20, 1, 21}, 3));
+        EXPECT_OK(Round(body, {EdgeAt(body, {40, 30, 10})}, radius));
+        const double inset = radius * (1 - std::sqrt(0.5));
+        EXPECT_OK(Round(body, {EdgeAt(body, {20, 30, 20}), EdgeAt(body, {40 - inset, 30 - inset, 20}), EdgeAt(body, {40, 10, 20})}, 2));
+        return body;
+    };
+    const QRxBODY body = Restored(make(5));
+    ASSERT_OK(Resize(FaceAt(body, {35 + std::sqrt(12.5), 25 + std::sqrt(12.5), 10}), 8));
+    const QRxBODY expected = make(8);
+    EXPECT_TRUE(is_solid_of(body, volume(expected)));
+    EXPECT_EQ(counts(body), counts(expected));
 }
 
 TEST_F(ReblendFace, RefusesAVaryingRadiusAndOneThatDoesNotFit) {
