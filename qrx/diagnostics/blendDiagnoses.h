@@ -68,7 +68,10 @@ public:
     /// For the edges that `failure` names; for those among `entities` only if it is a success.
     QRxDiagChamferEdgesFailed(const ObeVector<QRxENTITY>& entities, const QRxoutcome& failure);
     QRxDiagChamferEdgesFailed(const QRxDiagChamferEdgesFailed&) = default;
-    QRxDiagChamferEdgesFailed(QRxDiagChamferEdgesFailed&&) = default;
+    /// Assigns, so that storage is only taken over within one segment.
+    QRxDiagChamferEdgesFailed(QRxDiagChamferEdgesFailed&& other) : QRxDiagChamferEdgesFailed() {
+        *this = std::move(other);
+    }
     QRxDiagChamferEdgesFailed& operator=(const QRxDiagChamferEdgesFailed&) = default;
     QRxDiagChamferEdgesFailed& operator=(QRxDiagChamferEdgesFailed&&) = default;
     ~QRxDiagChamferEdgesFailed() override;

@@ -12,7 +12,8 @@ public:
     /// For the edges and the position that `failure` names.
     explicit QRxDiagShellFailed(const QRxoutcome& failure);
     QRxDiagShellFailed(const QRxDiagShellFailed&) = default;
-    QRxDiagShellFailed(QRxDiagShellFailed&&) = default;
+    /// Assigns, so that storage is only taken over within one segment.
+    QRxDiagShellFailed(QRxDiagShellFailed&& other) : QRxDiagShellFailed() { *this = std::move(other); }
     QRxDiagShellFailed& operator=(const QRxDiagShellFailed&) = default;
     QRxDiagShellFailed& operator=(QRxDiagShellFailed&&) = default;
     ~QRxDiagShellFailed() override;

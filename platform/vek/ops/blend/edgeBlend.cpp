@@ -148,9 +148,11 @@ private:
         const Adjacency::Sides old = *m_terrain.sides(blend.chain[0]);
         std::vector<TopoDS_Edge> edges;
         for (const bool left : {true, false}) {
-            for (const TopoDS_Face& face : images_of({left ? old.left : old.right}, between, m_first.provenance)) {
+            for (const TopoDS_Face& face :
+                 images_of({left ? old.left : old.right}, between, m_first.provenance)) {
                 for (const TopoDS_Edge& edge : engine::edge_uses_in(face)) {
-                    if (between.convexity(edge) == m_terrain.convexity(blend.chain[0]) && bounds_first_step(between, edge) &&
+                    if (between.convexity(edge) == m_terrain.convexity(blend.chain[0]) &&
+                        bounds_first_step(between, edge) &&
                         distance_to(blend.chain[0], frame_on(edge, 0.5).Location()) < blend.size.at(0.5)) {
                         edges.push_back(engine::reversed_if(!left, edge));
                     }

@@ -29,21 +29,24 @@ using Layer = std::vector<std::size_t>;
 bool rests_on(const BlendSequence& upper, const BlendSequence& lower) {
     ShapeSet supports(upper.left.begin(), upper.left.end());
     supports.insert(upper.right.begin(), upper.right.end());
-    return std::ranges::any_of(BlendNetwork{{lower}}.faces(), [&](const TopoDS_Face& face) { return supports.contains(face); });
+    return std::ranges::any_of(BlendNetwork{{lower}}.faces(),
+                               [&](const TopoDS_Face& face) { return supports.contains(face); });
 }
 
 bool share_corner(const BlendSequence& a, const BlendSequence& b) {
-    if (a.convex == b.convex && std::ranges::find_first_of(a.mitred, b.faces) != a.mitred.end()) return !rests_on(b, a);
+    if (a.convex == b.convex && std::ranges::find_first_of(a.mitred, b.faces) != a.mitred.end())
+        return !rests_on(b, a);
     return std::ranges::any_of(std::array{a.start_corner, a.end_corner}, [&](const TopoDS_Face& corner) {
         return !corner.IsNull() && (corner.IsSame(b.start_corner) || corner.IsSame(b.end_corner));
     });
 }
 
-/// The sequences in the order in which they can be made: each after those that it rests on, and together with those
-/// that it shares a vertex blend or a mitre with.
+/// The sequences in the order in which they can be made: each after those that it rests on, and together with
+/// those that it shares a vertex blend or a mitre with.
 std::vector<Layer> layers_of(const BlendNetwork& network) {
     const auto any_of = [&](const Layer& others, std::size_t i, auto related) {
-        return std::ranges::any_of(others, [&](std::size_t k) { return related(network.sequences[i], network.sequences[k]); });
+        return std::ranges::any_of(
+            others, [&](std::size_t k) { return related(network.sequences[i], network.sequences[k]); });
     };
     std::vector<Layer> layers;
     Layer waiting(network.sequences.size());
@@ -51,7 +54,9 @@ std::vector<Layer> layers_of(const BlendNetwork& network) {
     while (!waiting.empty()) {
         Layer ready = waiting;
         Layer later;
-        const auto must_wait = [&](std::size_t i) { return any_of(waiting, i, rests_on) || any_of(later, i, share_corner); };
+        const auto must_wait = [&](std::size_t i) {
+            return any_of(waiting, i, rests_on) || any_of(later, i, share_corner);
+        };
         for (auto next = ready.begin(); (next = std::ranges::find_if(ready, must_wait)) != ready.end();) {
             later.push_back(*next);
             ready.erase(next);
@@ -64,26 +69,30 @@ std::vector<Layer> layers_of(const BlendNetwork& network) {
 }
 
 /// The faces of a layer, after `change`.
-std::vector<OldBlendFace> faces_of(const BlendNetwork& network, const Layer& layer, const engine::Provenance& change) {
+std::vector<OldBlendFace> faces_of(const BlendNetwork& network, const Layer& layer,
+                                   const engine::Provenance& change) {
     std::vector<OldBlendFace> faces;
     ShapeSet seen;
     for (const std::size_t i : layer) {
         const BlendSequence& sequence = network.sequences[i];
         for (const TopoDS_Face& face : BlendNetwork{{sequence}}.faces()) {
             for (const TopoDS_Shape& image : change.images(face)) {
-                if (seen.insert(image).second) faces.push_back({TopoDS::Face(image), sequence.convex, sequence.extent});
+                if (seen.insert(image).second)
+                    faces.push_back({TopoDS::Face(image), sequence.convex, sequence.extent});
             }
         }
     }
     return faces;
 }
 
-engine::Result remove_by_layers(const TopoDS_Shape& shape, const BlendNetwork& network, std::vector<Layer> layers) {
+engine::Result remove_by_layers(const TopoDS_Shape& shape, const BlendNetwork& network,
+                                std::vector<Layer> layers) {
     engine::Result result{shape};
     for (; !layers.empty(); layers.pop_back()) {
         const std::vector<OldBlendFace> faces = faces_of(network, layers.back(), result.provenance);
         engine::Result step;
-        if (!engine::attempt([&] { step = unblend_by_wedges(result.shape, faces); })) step = unblend_by_engine(result.shape, faces);
+        if (!engine::attempt([&] { step = unblend_by_wedges(result.shape, faces); }))
+            step = unblend_by_engine(result.shape, faces);
         result = {step.shape, result.provenance.then(step.provenance)};
     }
     return result;
@@ -221,7 +230,8 @@ private:
 }  // namespace
 
 engine::Result remove_blends(const TopoDS_Shape& shape, const BlendNetwork& network) {
-    return engine::guarded([&] { return remove_by_layers(shape, network, layers_of(network)); }, error::kBlendNotRemovable);
+    return engine::guarded([&] { return remove_by_layers(shape, network, layers_of(network)); },
+                           error::kBlendNotRemovable);
 }
 
 engine::Result restore_blends(const engine::Result& bare, const BlendNetwork& network,

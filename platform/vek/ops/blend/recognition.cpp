@@ -89,7 +89,8 @@ public:
         return type != GeomAbs_Plane && arms.size() >= fewest ? arms : std::vector<TopoDS_Face>();
     }
 
-    /// The blend faces that `face` is cut by. Without it they would run on, and it would end on them differently.
+    /// The blend faces that `face` is cut by. Without it they would run on, and it would end on them
+    /// differently.
     std::vector<TopoDS_Face> mitred_with(const TopoDS_Face& face) {
         std::vector<TopoDS_Face> mitred;
         for (const TopoDS_Edge& edge : engine::edges_in(face)) {
@@ -190,7 +191,8 @@ private:
         sequence.middle = central.ribs[central.ribs.size() / 2].point;
         for (const BlendFace& face : faces) {
             sequence.faces.push_back(face.face);
-            for (const BlendFace::Rib& rib : face.ribs) sequence.extent = std::max({sequence.extent, rib.sizes[0], rib.sizes[1]});
+            for (const BlendFace::Rib& rib : face.ribs)
+                sequence.extent = std::max({sequence.extent, rib.sizes[0], rib.sizes[1]});
             add_new(sequence.mitred, mitred_with(face.face));
             add_new(sequence.left, face.supports[0]);
             add_new(sequence.right, face.supports[1]);

@@ -39,7 +39,7 @@ struct BlendSequence {
     std::optional<SizeLaw> right_size;
     bool convex = true;
     double extent = 0.0;  ///< The largest size that it was found with.
-    gp_Pnt middle;  ///< A point of the blend half-way along.
+    gp_Pnt middle;        ///< A point of the blend half-way along.
     Reach reach = Reach::Seed;
 };
 

@@ -62,12 +62,33 @@ TEST(Reblend, GivesWhatBlendingWithTheNewRadiusGives) {
          {0, 0, 10},
          2,
          true},
-        {"mitred", [](double r) { const TopoDS_Shape box = block(); auto blends = blends_at(box, {{20, 0, 20}, {0, 15, 20}}, {.size = 2});
-             blends[0].size = r; return blend_edges(box, blends).shape; }, {20, 0, 20}, 2, true},
-        {"round a groove", [](double r) { const TopoDS_Shape grooved = block() - rod({20, -5, 18}, 6, 40, {0, 1, 0});
-             return rounded(grooved, {{5, 0, 20}, {14.3, 15, 20}, {20, 0, 12}, {25.7, 15, 20}, {35, 0, 20}}, r); }, {5, 0, 20}, 5, true},
-        {"beside a ball", [](double r) { return rounded(block() + BRepPrimAPI_MakeSphere(gp_Pnt(38, 15, 20), 8).Shape(), {{40, 15, 12.3}}, r); },
-         {40.6, 15, 11.9}, 1, false},
+        {"mitred",
+         [](double r) {
+             const TopoDS_Shape box = block();
+             auto blends = blends_at(box, {{20, 0, 20}, {0, 15, 20}}, {.size = 2});
+             blends[0].size = r;
+             return blend_edges(box, blends).shape;
+         },
+         {20, 0, 20},
+         2,
+         true},
+        {"round a groove",
+         [](double r) {
+             const TopoDS_Shape grooved = block() - rod({20, -5, 18}, 6, 40, {0, 1, 0});
+             return rounded(grooved, {{5, 0, 20}, {14.3, 15, 20}, {20, 0, 12}, {25.7, 15, 20}, {35, 0, 20}},
+                            r);
+         },
+         {5, 0, 20},
+         5,
+         true},
+        {"beside a ball",
+         [](double r) {
+             return rounded(block() + BRepPrimAPI_MakeSphere(gp_Pnt(38, 15, 20), 8).Shape(), {{40, 15, 12.3}},
+                            r);
+         },
+         {40.6, 15, 11.9},
+         1,
+         false},
         {"tee",
          [](double r) {
              return rounded(rod({-30, 0, 0}, 10, 60, {1, 0, 0}) + rod({0, 0, 0}, 5, 25), {{5, 0, 10}}, r);

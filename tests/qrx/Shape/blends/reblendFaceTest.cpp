@@ -1,10 +1,10 @@
-#include "qrx/Shape/reblendFace.h"
 #include <unistd.h>
 
 #include <cstdio>
 
-#include "qrx/session/kernelFiles.h"
+#include "qrx/Shape/reblendFace.h"
 #include "qrx/queries/predicates.h"
+#include "qrx/session/kernelFiles.h"
 #include "tests/qrx/Shape/blends/blendFixture.h"
 #include "tests/support/model/recordingTagManager.h"
 
@@ -96,7 +96,10 @@ TEST_F(ReblendFace, KeepsARoundThatRollsOverTheResizedOne) {
         const QRxBODY body = Subtracted(Block(40, 30, 20), Cylinder({20, 1, -1}, {20, 1, 21}, 3));
         EXPECT_OK(Round(body, {EdgeAt(body, {40, 30, 10})}, radius));
         const double inset = radius * (1 - std::sqrt(0.5));
-        EXPECT_OK(Round(body, {EdgeAt(body, {20, 30, 20}), EdgeAt(body, {40 - inset, 30 - inset, 20}), EdgeAt(body, {40, 10, 20})}, 2));
+        EXPECT_OK(Round(body,
+                        {EdgeAt(body, {20, 30, 20}), EdgeAt(body, {40 - inset, 30 - inset, 20}),
+                         EdgeAt(body, {40, 10, 20})},
+                        2));
         return body;
     };
     const QRxBODY body = Restored(make(5));

@@ -72,7 +72,8 @@ private:
             const double fraction = double(i) / steps;
             const gp_Pnt point = frame_on(edge, fraction).Location();
             const bool covered = !m_bounds.IsOut(point) && m_track.covers(point);
-            if (covered) found.push_back({other, parameters_on(other, edge, fraction), kGrowth * m_track.reach()});
+            if (covered)
+                found.push_back({other, parameters_on(other, edge, fraction), kGrowth * m_track.reach()});
             enclosed &= covered;
         }
         return enclosed;
@@ -177,9 +178,9 @@ std::vector<Cap> caps_at(const Terrain& terrain, std::span<const CapAnchor> anch
     for (const CapAnchor& anchor : anchors) grow(extensions, anchor);
     std::vector<Cap> caps;
     for (const Extension& extension : extensions) {
-        const bool is_piece = std::ranges::any_of(terrain.smooth_neighbours(extension.face), [&](const TopoDS_Face& other) {
-            return share_surface(other, extension.face);
-        });
+        const bool is_piece = std::ranges::any_of(
+            terrain.smooth_neighbours(extension.face),
+            [&](const TopoDS_Face& other) { return share_surface(other, extension.face); });
         caps.push_back({extended_face(extension, is_piece), extension.face});
     }
     return caps;

@@ -262,7 +262,8 @@ std::optional<TopoDS_Edge> make_mitre(const TrackEnd& first, const TrackEnd& sec
     const gp_Vec normal = inwards(first) - inwards(second);
     const auto on_mirror = [&](const TrackEnd& end, double depth) {
         Profile profile = section_at(end, depth).profile();
-        for (gp_Pnt& pole : profile.poles) pole.Translate(inwards(end) * (gp_Vec(pole, vertex).Dot(normal) / inwards(end).Dot(normal)));
+        for (gp_Pnt& pole : profile.poles)
+            pole.Translate(inwards(end) * (gp_Vec(pole, vertex).Dot(normal) / inwards(end).Dot(normal)));
         if (gp_Vec(profile.poles.back(), profile.poles.front()).Dot(inwards(first) ^ inwards(second)) < 0) {
             std::ranges::reverse(profile.poles);
         }
@@ -270,10 +271,14 @@ std::optional<TopoDS_Edge> make_mitre(const TrackEnd& first, const TrackEnd& sec
     };
     const Profile mitre = on_mirror(first, 0.0);
     const auto is_mitre = [&](const Profile& other) {
-        return std::ranges::equal(mitre.poles, other.poles, [](const gp_Pnt& a, const gp_Pnt& b) { return a.IsEqual(b, Precision::Confusion()); });
+        return std::ranges::equal(mitre.poles, other.poles, [](const gp_Pnt& a, const gp_Pnt& b) {
+            return a.IsEqual(b, Precision::Confusion());
+        });
     };
     const double depth = first.track->reach();
-    if (!is_mitre(on_mirror(first, depth)) || !is_mitre(on_mirror(second, 0.0)) || !is_mitre(on_mirror(second, depth))) return {};
+    if (!is_mitre(on_mirror(first, depth)) || !is_mitre(on_mirror(second, 0.0)) ||
+        !is_mitre(on_mirror(second, depth)))
+        return {};
     return BRepBuilderAPI_MakeEdge(mitre.bezier()).Edge();
 }
 

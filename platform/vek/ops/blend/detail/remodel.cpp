@@ -24,19 +24,22 @@ void sort_members(const TopoDS_Shape& shape, TopoDS_Shape& solids, TopoDS_Shape&
         engine::add_to(shape.ShapeType() == TopAbs_SOLID ? solids : others, shape);
         return;
     }
-    for (TopoDS_Iterator member(shape); member.More(); member.Next()) sort_members(member.Value(), solids, others);
+    for (TopoDS_Iterator member(shape); member.More(); member.Next())
+        sort_members(member.Value(), solids, others);
 }
 
 engine::ShapeMap<std::vector<TopoDS_Edge>> edges_by_vertex(const TopoDS_Shape& shape) {
     engine::ShapeMap<std::vector<TopoDS_Edge>> edges;
     for (const TopoDS_Edge& edge : engine::edges_in(shape)) {
-        for (TopoDS_Iterator vertex(edge); vertex.More(); vertex.Next()) edges[vertex.Value()].push_back(edge);
+        for (TopoDS_Iterator vertex(edge); vertex.More(); vertex.Next())
+            edges[vertex.Value()].push_back(edge);
     }
     return edges;
 }
 
 bool is_plain_joint(const TopoDS_Vertex& vertex, const std::vector<TopoDS_Edge>& edges) {
-    return edges.size() == 2 && !edges[0].IsSame(edges[1]) && std::ranges::none_of(edges, BRep_Tool::Degenerated) &&
+    return edges.size() == 2 && !edges[0].IsSame(edges[1]) &&
+           std::ranges::none_of(edges, BRep_Tool::Degenerated) &&
            leaving(edges[0], vertex).IsOpposite(leaving(edges[1], vertex), kSmoothAngle);
 }
 
@@ -86,7 +89,8 @@ bool Remodel::doubles_the_body(const TopoDS_Face& piece, const Source& cap) cons
 void Remodel::collect_pieces(const engine::Fuse& fuse) {
     for (const Source& source : m_sources) {
         for (const TopoDS_Face& face : fuse.pieces(source.face)) {
-            if (m_piece_of.contains(face) || (source.kind == Kind::Cap && doubles_the_body(face, source))) continue;
+            if (m_piece_of.contains(face) || (source.kind == Kind::Cap && doubles_the_body(face, source)))
+                continue;
             m_piece_of[face] = m_pieces.size();
             m_pieces.push_back({face, &source});
             if (source.kind == Kind::Body) m_boundary.insert(face);
@@ -96,7 +100,8 @@ void Remodel::collect_pieces(const engine::Fuse& fuse) {
 
 std::vector<Remodel::Cell> Remodel::cells() const {
     const auto layering = [&](const TopoDS_Face& blend, const TopoDS_Face& support) {
-        return source_of(support).body_face.IsNull() ? std::nullopt : m_resting(source_of(blend), source_of(support));
+        return source_of(support).body_face.IsNull() ? std::nullopt
+                                                     : m_resting(source_of(blend), source_of(support));
     };
     std::vector<TopoDS_Face> faces;
     for (const Piece& piece : m_pieces) faces.push_back(piece.face);
@@ -121,8 +126,8 @@ void Remodel::flip(const Cell& cell) {
     }
 }
 
-/// The pieces that bound the result, in the groups that become faces together: those of one source, and those of
-/// a cap with the faces on its surface that they adjoin. A group starts with its earliest source.
+/// The pieces that bound the result, in the groups that become faces together: those of one source, and those
+/// of a cap with the faces on its surface that they adjoin. A group starts with its earliest source.
 std::vector<std::vector<Remodel::Piece>> Remodel::boundary_groups() const {
     std::vector<Piece> bounds;
     for (const Piece& piece : m_pieces) {
@@ -164,7 +169,8 @@ void Remodel::record_edges(engine::Result& result) const {
         if (edges.size() == 2) old_joints.insert(pieces_of(vertex).front());
     }
     for (const auto& [vertex, edges] : edges_by_vertex(result.shape)) {
-        if (!old_joints.contains(vertex) && is_plain_joint(TopoDS::Vertex(vertex), edges)) result.provenance.hide(vertex);
+        if (!old_joints.contains(vertex) && is_plain_joint(TopoDS::Vertex(vertex), edges))
+            result.provenance.hide(vertex);
     }
 }
 
@@ -180,13 +186,15 @@ engine::Result Remodel::finish(const std::function<void(const Source&, const Top
             faces.push_back(face);
             if (first.body_face.IsNull()) made(first, face);
             for (const Piece& piece : group) {
-                if (!untouched && piece.source->kind == first.kind) result.provenance.add_modified(piece.source->body_face, face);
+                if (!untouched && piece.source->kind == first.kind)
+                    result.provenance.add_modified(piece.source->body_face, face);
             }
         }
     }
     result.shape = solids_of(faces);
     record_edges(result);
-    for (TopoDS_Iterator other(m_others); other.More(); other.Next()) engine::add_to(result.shape, other.Value());
+    for (TopoDS_Iterator other(m_others); other.More(); other.Next())
+        engine::add_to(result.shape, other.Value());
     engine::check(result.shape, error::kBlendNotAttached, {.input = m_terrain.shape()});
     return result;
 }

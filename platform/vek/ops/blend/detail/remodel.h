@@ -10,8 +10,8 @@
 
 namespace VEK::ops::blend {
 
-/// Changes solids by cutting space into cells with their faces and some more, and turning chosen cells from material
-/// into air or the other way round. Faces that then bound nothing leave no trace.
+/// Changes solids by cutting space into cells with their faces and some more, and turning chosen cells from
+/// material into air or the other way round. Faces that then bound nothing leave no trace.
 class Remodel {
 public:
     /// One of the faces that cut.
@@ -29,8 +29,8 @@ public:
         TopoDS_Face body_face;
     };
 
-    /// For a blend face that leaves `support`, or a cap of it, along its own edges and meets it nowhere else: whether it
-    /// is convex. None for any other pair.
+    /// For a blend face that leaves `support`, or a cap of it, along its own edges and meets it nowhere else:
+    /// whether it is convex. None for any other pair.
     using Resting = std::function<std::optional<bool>(const Source& blend, const Source& support)>;
 
     /// A shell that has both faces of the body and others.
@@ -40,10 +40,11 @@ public:
         bool is_material;
     };
 
-    /// `edges` lie in faces, and split them. Beside those that are `resting`, faces that are `adjoining` are not
-    /// intersected either.
+    /// `edges` lie in faces, and split them. Beside those that are `resting`, faces that are `adjoining` are
+    /// not intersected either.
     Remodel(const Terrain& terrain, std::span<const Cap> caps, std::vector<Source> new_faces,
-            std::span<const TopoDS_Edge> edges, Resting resting, const engine::Fuse::Touching& adjoining = {});
+            std::span<const TopoDS_Edge> edges, Resting resting,
+            const engine::Fuse::Touching& adjoining = {});
 
     std::vector<Cell> cells() const;
     const Source& source_of(const TopoDS_Face& wall) const { return *piece_of(wall).source; }
@@ -55,8 +56,8 @@ public:
     /// Does nothing for the shell of a void, or of the space round everything.
     void flip(const Cell& cell);
 
-    /// The checked result, with the provenance of the body's own faces. `made` hears of each face that comes from a
-    /// new one. Fails if the flipped cells do not fit the orientations of the faces.
+    /// The checked result, with the provenance of the body's own faces. `made` hears of each face that comes
+    /// from a new one. Fails if the flipped cells do not fit the orientations of the faces.
     engine::Result finish(const std::function<void(const Source&, const TopoDS_Face&)>& made = {}) const;
 
 private:

@@ -76,7 +76,8 @@ std::optional<Sheet> extruded(const std::vector<Section>& sections) {
 /// The engine's revolution only sees a torus in an arc that starts on its outer equator.
 std::optional<TopoDS_Face> torus_face(const Section& section, const gp_Ax1& axis, double angle) {
     const GeomAdaptor_Curve arc(section.curve());
-    if (arc.GetType() != GeomAbs_Circle || !arc.Circle().Position().IsCoplanar(axis, kCongruent, kCongruent)) return {};
+    if (arc.GetType() != GeomAbs_Circle || !arc.Circle().Position().IsCoplanar(axis, kCongruent, kCongruent))
+        return {};
     const gp_Pnt centre = ElCLib::Value(ElCLib::Parameter(gp_Lin(axis), section.hub), gp_Lin(axis));
     const gp_Vec spoke(centre, section.hub);
     if (spoke.Magnitude() < arc.Circle().Radius() + resfit) return {};
@@ -86,8 +87,9 @@ std::optional<TopoDS_Face> torus_face(const Section& section, const gp_Ax1& axis
         return std::atan2(from_hub.Dot(axis.Direction()), from_hub.Dot(spoke.Normalized()));
     };
     const double middle = latitude(section.crest());
-    const auto [low, high] = std::minmax({middle + std::remainder(latitude(section.contacts[0].point) - middle, kFullTurn),
-                                          middle + std::remainder(latitude(section.contacts[1].point) - middle, kFullTurn)});
+    const auto [low, high] =
+        std::minmax({middle + std::remainder(latitude(section.contacts[0].point) - middle, kFullTurn),
+                     middle + std::remainder(latitude(section.contacts[1].point) - middle, kFullTurn)});
     const double shift = low < -kCongruent ? kFullTurn : 0.0;
     const gp_Torus torus(gp_Ax3(centre, axis.Direction(), spoke), spoke.Magnitude(), arc.Circle().Radius());
     return BRepBuilderAPI_MakeFace(torus, 0.0, angle, low + shift, high + shift).Face();

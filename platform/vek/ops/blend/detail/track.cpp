@@ -202,7 +202,8 @@ bool Track::is_spent() const { return m_plan.to - m_plan.from < resabs; }
 void Track::trim(bool start, double distance) {
     (start ? m_plan.from : m_plan.to) = distance;
     require(m_plan.to - m_plan.from > -resabs, error::kBlendTooLarge);
-    while (m_stretches.size() > 1 && m_stretches.front().to < m_plan.from + kSnap) m_stretches.erase(m_stretches.begin());
+    while (m_stretches.size() > 1 && m_stretches.front().to < m_plan.from + kSnap)
+        m_stretches.erase(m_stretches.begin());
     while (m_stretches.size() > 1 && m_stretches.back().from > m_plan.to - kSnap) m_stretches.pop_back();
     (start ? m_stretches.front().from : m_stretches.back().to) = distance;
 }

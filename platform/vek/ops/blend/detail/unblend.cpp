@@ -20,15 +20,16 @@ using Blends = engine::ShapeMap<const OldBlendFace*>;
 /// In sizes of the blend: how far the faces are extended at first, and for a sharp wedge.
 constexpr double kExtensions[] = {1.63, 6.1};
 
-std::vector<Cap> caps_round(const Terrain& terrain, std::span<const OldBlendFace> blends, const Blends& removed,
-                            double extension) {
+std::vector<Cap> caps_round(const Terrain& terrain, std::span<const OldBlendFace> blends,
+                            const Blends& removed, double extension) {
     constexpr int kSteps = 8;
     std::vector<CapAnchor> anchors;
     for (const OldBlendFace& blend : blends) {
         for (const TopoDS_Edge& edge : engine::edges_in(blend.face)) {
             const TopoDS_Face other = terrain.across(edge, blend.face);
             for (int i = 0; i <= kSteps && !other.IsNull() && !removed.contains(other); ++i) {
-                anchors.push_back({other, parameters_on(other, edge, double(i) / kSteps), extension * blend.size});
+                anchors.push_back(
+                    {other, parameters_on(other, edge, double(i) / kSteps), extension * blend.size});
             }
         }
     }
@@ -36,20 +37,25 @@ std::vector<Cap> caps_round(const Terrain& terrain, std::span<const OldBlendFace
 }
 
 /// Every face but the blends lives on, and they do not.
-void require_only_blends_gone(const TopoDS_Shape& shape, const Blends& removed, const engine::Result& result) {
+void require_only_blends_gone(const TopoDS_Shape& shape, const Blends& removed,
+                              const engine::Result& result) {
     const std::vector<TopoDS_Face> faces = engine::faces_in(result.shape);
     const engine::ShapeSet present(faces.begin(), faces.end());
     for (const TopoDS_Face& face : engine::faces_in(shape)) {
-        const bool lives = std::ranges::any_of(result.provenance.images(face),
-                                               [&](const TopoDS_Shape& image) { return present.contains(image); });
+        const bool lives =
+            std::ranges::any_of(result.provenance.images(face),
+                                [&](const TopoDS_Shape& image) { return present.contains(image); });
         require(lives != removed.contains(face), error::kBlendNotRemovable);
     }
 }
 
 engine::Result fill_wedges(const Terrain& terrain, std::span<const Cap> caps, const Blends& removed) {
-    const auto resting = [&](const Remodel::Source& blend, const Remodel::Source& support) -> std::optional<bool> {
+    const auto resting = [&](const Remodel::Source& blend,
+                             const Remodel::Source& support) -> std::optional<bool> {
         if (!removed.contains(blend.face)) return {};
-        const auto is_support = [&](const TopoDS_Face& face) { return share_surface(face, support.body_face); };
+        const auto is_support = [&](const TopoDS_Face& face) {
+            return share_surface(face, support.body_face);
+        };
         if (std::ranges::none_of(terrain.smooth_neighbours(blend.face), is_support)) return {};
         return removed.at(blend.face)->convex;
     };
@@ -66,15 +72,17 @@ engine::Result fill_wedges(const Terrain& terrain, std::span<const Cap> caps, co
     return result;
 }
 
-/// Makes one edge of each that was extended, where the engine can, so that no vertex of the old blends is in the way
-/// of what is done next.
+/// Makes one edge of each that was extended, where the engine can, so that no vertex of the old blends is in
+/// the way of what is done next.
 engine::Result with_edges_joined(const engine::Result& result) {
     engine::Result joined = result;
     engine::attempt([&] {
         const engine::Result copy = engine::working_copy(result.shape, /*share_geometry=*/true);
-        ShapeUpgrade_UnifySameDomain joiner(copy.shape, /*UnifyEdges=*/true, /*UnifyFaces=*/false, /*ConcatBSplines=*/false);
+        ShapeUpgrade_UnifySameDomain joiner(copy.shape, /*UnifyEdges=*/true, /*UnifyFaces=*/false,
+                                            /*ConcatBSplines=*/false);
         for (const TopoDS_Vertex& vertex : engine::vertices_in(result.shape)) {
-            if (!result.provenance.is_hidden(vertex)) joiner.KeepShape(copy.provenance.images(vertex).front());
+            if (!result.provenance.is_hidden(vertex))
+                joiner.KeepShape(copy.provenance.images(vertex).front());
         }
         for (const TopoDS_Face& face : engine::faces_in(copy.shape)) {
             for (const TopoDS_Edge& edge : engine::edges_in(face)) {
@@ -84,7 +92,8 @@ engine::Result with_edges_joined(const engine::Result& result) {
         }
         joiner.Build();
         engine::check(joiner.Shape(), error::kBlendNotRemovable, {.input = copy.shape});
-        joined = {joiner.Shape(), result.provenance.then(copy.provenance).then(engine::Provenance::of(*joiner.History(), copy.shape))};
+        joined = {joiner.Shape(), result.provenance.then(copy.provenance)
+                                      .then(engine::Provenance::of(*joiner.History(), copy.shape))};
     });
     return joined;
 }
@@ -102,7 +111,9 @@ engine::Result unblend_by_wedges(const TopoDS_Shape& shape, std::span<const OldB
     const Blends removed = index_of(blends);
     for (const double extension : kExtensions) {
         engine::Result result;
-        if (engine::attempt([&] { result = fill_wedges(terrain, caps_round(terrain, blends, removed, extension), removed); })) {
+        if (engine::attempt([&] {
+                result = fill_wedges(terrain, caps_round(terrain, blends, removed, extension), removed);
+            })) {
             return with_edges_joined(result);
         }
     }
@@ -124,9 +135,11 @@ engine::Result unblend_by_engine(const TopoDS_Shape& shape, std::span<const OldB
     engine::check(remover.Shape(), error::kBlendNotRemovable, {.input = copy.shape});
 
     // The engine may also fill a groove, or drop a boss, next to the blends.
-    const engine::Result result{remover.Shape(), copy.provenance.then(engine::Provenance::of(*remover.History(), copy.shape))};
+    const engine::Result result{remover.Shape(),
+                                copy.provenance.then(engine::Provenance::of(*remover.History(), copy.shape))};
     require_only_blends_gone(shape, index_of(blends), result);
-    require(std::abs(engine::volume_of(result.shape) - engine::volume_of(shape)) < most_volume, error::kBlendNotRemovable);
+    require(std::abs(engine::volume_of(result.shape) - engine::volume_of(shape)) < most_volume,
+            error::kBlendNotRemovable);
     return result;
 }
 

@@ -32,7 +32,8 @@ std::vector<TopoDS_Shape> progenitors_of(const Track& track, const Track::Stretc
 
 class WedgeCutter {
 public:
-    WedgeCutter(const Terrain& terrain, const Wedges& wedges) : m_terrain(terrain), m_wedges(wedges), m_edges(wedges.mitres) {
+    WedgeCutter(const Terrain& terrain, const Wedges& wedges)
+        : m_terrain(terrain), m_wedges(wedges), m_edges(wedges.mitres) {
         for (std::size_t i = 0; i < wedges.tracks.size(); ++i) {
             const Track& track = wedges.tracks[i];
             for (const Track::Stretch& stretch : track.stretches()) {
@@ -44,7 +45,8 @@ public:
         }
         for (const Closure& closure : wedges.closures) {
             if (closure.corner.IsNull()) {
-                add(Source::Kind::Stop, closure.face, {closure.tracks, {wedges.tracks[closure.tracks[0]].plan().edges[0]}});
+                add(Source::Kind::Stop, closure.face,
+                    {closure.tracks, {wedges.tracks[closure.tracks[0]].plan().edges[0]}});
             } else {
                 add(Source::Kind::Blend, closure.face, {closure.tracks, {closure.corner}});
             }
@@ -60,12 +62,14 @@ public:
         }
         BlendResult result;
         result.faces.resize(m_wedges.tracks.size());
-        const engine::Result solids = remodel.finish([&](const Source& source, const TopoDS_Face& face) { record(source, face, result); });
+        const engine::Result solids = remodel.finish(
+            [&](const Source& source, const TopoDS_Face& face) { record(source, face, result); });
         for (std::size_t i = 0; i < result.faces.size(); ++i) {
             require(!result.faces[i].empty() || m_wedges.tracks[i].is_spent(), error::kBlendNotAttached);
         }
         const auto is_replaced = [&](const TopoDS_Edge& edge) { return replaced.contains(edge); };
-        require(std::ranges::none_of(engine::edges_in(solids.shape), is_replaced) && (!result.corners.empty() || !result.faces[0].empty()),
+        require(std::ranges::none_of(engine::edges_in(solids.shape), is_replaced) &&
+                    (!result.corners.empty() || !result.faces[0].empty()),
                 error::kBlendNotAttached);
         result.shape = solids.shape;
         result.provenance.add(solids.provenance);
@@ -93,7 +97,8 @@ private:
     }
 
     static bool rests_on(const Track& track, const TopoDS_Face& face) {
-        return std::ranges::any_of(track.faces(), [&](const TopoDS_Face& support) { return share_surface(support, face); });
+        return std::ranges::any_of(track.faces(),
+                                   [&](const TopoDS_Face& support) { return share_surface(support, face); });
     }
 
     std::optional<bool> resting(const Source& blend, const Source& support) const {
@@ -111,7 +116,8 @@ private:
         const std::vector<std::size_t>& own = m_purposes.at(first).tracks;
         const std::vector<std::size_t>& other = m_purposes.at(second).tracks;
         return std::ranges::find_first_of(own, other) != own.end() ||
-               (own.size() == 1 && other.size() == 1 && std::ranges::count(m_wedges.flush, std::pair(own[0], other[0])) > 0);
+               (own.size() == 1 && other.size() == 1 &&
+                std::ranges::count(m_wedges.flush, std::pair(own[0], other[0])) > 0);
     }
 
     /// The blended pieces of the edges, and what is swallowed: whether each is convex.
@@ -120,7 +126,8 @@ private:
         for (const Track& track : m_wedges.tracks) {
             for (const TopoDS_Edge& edge : track.plan().edges) {
                 for (const TopoDS_Shape& piece : remodel.pieces_of(edge)) {
-                    if (track.is_abreast(frame_on(TopoDS::Edge(piece), 0.5).Location())) replaced[piece] = track.plan().convex;
+                    if (track.is_abreast(frame_on(TopoDS::Edge(piece), 0.5).Location()))
+                        replaced[piece] = track.plan().convex;
                 }
             }
         }
@@ -131,18 +138,21 @@ private:
     }
 
     static bool holds_any(const Remodel::Cell& cell, const engine::ShapeMap<bool>& replaced) {
-        return std::ranges::any_of(engine::parts_in(engine::compound_of(cell.walls)), [&](const TopoDS_Shape& part) {
-            const auto found = replaced.find(part);
-            return found != replaced.end() && found->second == cell.is_material;
-        });
+        return std::ranges::any_of(engine::parts_in(engine::compound_of(cell.walls)),
+                                   [&](const TopoDS_Shape& part) {
+                                       const auto found = replaced.find(part);
+                                       return found != replaced.end() && found->second == cell.is_material;
+                                   });
     }
 
-    /// Whether the cell lies between a blend proper and one of its supports. What a run-out cuts off elsewhere does
-    /// not, nor what lies under a boss.
+    /// Whether the cell lies between a blend proper and one of its supports. What a run-out cuts off
+    /// elsewhere does not, nor what lies under a boss.
     bool lies_under_a_blend(const Remodel& remodel, const Remodel::Cell& cell) const {
         return std::ranges::any_of(cell.walls, [&](const TopoDS_Face& wall) {
             const Track* track = track_of(remodel.source_of(wall));
-            if (!track || track->plan().convex != cell.is_material || remodel.is_behind(wall) == cell.is_material) return false;
+            if (!track || track->plan().convex != cell.is_material ||
+                remodel.is_behind(wall) == cell.is_material)
+                return false;
             const auto is_support = [&](const TopoDS_Face& other) {
                 const Source& source = remodel.source_of(other);
                 return source.kind == Source::Kind::Body && rests_on(*track, source.face);
@@ -180,7 +190,8 @@ BlendResult apply_wedges(const Terrain& terrain, const Wedges& wedges, const Ble
         // A feature that cannot vanish, such as a through hole under a concave blend, is kept after all.
         const std::vector<Cap> crossing = caps_for(terrain, wedges.tracks, false);
         BlendResult result;
-        if (crossing.size() < all.size() && engine::attempt([&] { result = cutter.cut(crossing); })) return result;
+        if (crossing.size() < all.size() && engine::attempt([&] { result = cutter.cut(crossing); }))
+            return result;
     }
     return cutter.cut(all);
 }

@@ -23,8 +23,8 @@ struct Closure {
 struct Wedges {
     std::vector<Track> tracks;
     std::vector<Closure> closures;
-    /// The vertices and edges at which blends meet, and which lie in a wedge without being abreast of a track:
-    /// whether each is convex.
+    /// The vertices and edges at which blends meet, and which lie in a wedge without being abreast of a
+    /// track: whether each is convex.
     engine::ShapeMap<bool> swallowed;
     /// Tracks that meet only in an end section, or in one of the `mitres`.
     std::vector<std::pair<std::size_t, std::size_t>> flush;

@@ -29,30 +29,35 @@ Track track_of(const Terrain& terrain, const EdgeBlend& blend) {
     return {terrain, std::move(guide), std::move(plan)};
 }
 
-/// Whether the edge bends too tightly there for the blend to follow: it has no section, or one side of it runs backwards.
+/// Whether the edge bends too tightly there for the blend to follow: it has no section, or one side of it
+/// runs backwards.
 bool is_tight(const Terrain& terrain, const EdgeBlend& blend, const TopoDS_Edge& edge, double fraction) {
     constexpr double kStep = 1e-3;
     if (terrain.convexity(edge, fraction) == Convexity::Smooth) return false;
     const Adjacency::Sides sides = *terrain.sides(edge);
     const Supports supports{{&terrain.surface(sides.left)}, {&terrain.surface(sides.right)}};
-    const SectionRule rule{blend.profile, terrain.convexity(edge) == Convexity::Convex,
+    const SectionRule rule{blend.profile,
+                           terrain.convexity(edge) == Convexity::Convex,
                            {blend.size.at(0.0), blend.right_size.value_or(blend.size).at(0.0)}};
     const gp_Ax1 frame = frame_on(edge, fraction);
     const auto here = solve_section(supports, rule, frame);
     const auto next = solve_section(supports, rule, frame_on(edge, fraction + kStep));
     return !here || !next || std::ranges::any_of(std::array{0, 1}, [&](int side) {
-        return gp_Vec(here->contacts[side].point, next->contacts[side].point).Dot(frame.Direction()) < -resabs;
+        return gp_Vec(here->contacts[side].point, next->contacts[side].point).Dot(frame.Direction()) <
+               -resabs;
     });
 }
 
-/// The runs of a chain that its blend can follow. Over the tight edges between them it runs on straight from either
-/// side, until it cuts itself; those go into `swallowed`.
-std::vector<EdgeBlend> runs_of(const Terrain& terrain, const EdgeBlend& blend, engine::ShapeMap<bool>& swallowed) {
+/// The runs of a chain that its blend can follow. Over the tight edges between them it runs on straight from
+/// either side, until it cuts itself; those go into `swallowed`.
+std::vector<EdgeBlend> runs_of(const Terrain& terrain, const EdgeBlend& blend,
+                               engine::ShapeMap<bool>& swallowed) {
     constexpr std::array kPlaces{0.2, 0.5, 0.8};
     if (!blend.size.is_constant() || blend.start.stop > resabs || blend.end.stop > resabs) return {blend};
     std::vector<TopoDS_Edge> loose;
     for (const TopoDS_Edge& edge : blend.chain) {
-        const std::size_t tight = std::ranges::count_if(kPlaces, [&](double at) { return is_tight(terrain, blend, edge, at); });
+        const std::size_t tight =
+            std::ranges::count_if(kPlaces, [&](double at) { return is_tight(terrain, blend, edge, at); });
         require(tight == 0 || tight == kPlaces.size(), error::kBlendTooLarge);
         if (tight == 0) {
             loose.push_back(edge);
@@ -149,12 +154,14 @@ private:
         if (run_outs.size() == 2) help_mitre(run_outs[0], run_outs[1]);
     }
 
-    /// Blends that osculate a common face touch each other there too closely for the engine to intersect them.
+    /// Blends that osculate a common face touch each other there too closely for the engine to intersect
+    /// them.
     void help_mitre(const TrackEnd& first, const TrackEnd& second) {
         if (first.track->plan().profile != BlendProfile::CurvatureContinuous) return;
         if (const std::optional<TopoDS_Edge> mitre = make_mitre(first, second)) {
             m_wedges.mitres.push_back(*mitre);
-            m_wedges.flush.insert(m_wedges.flush.end(), {{index_of(first), index_of(second)}, {index_of(second), index_of(first)}});
+            m_wedges.flush.insert(m_wedges.flush.end(),
+                                  {{index_of(first), index_of(second)}, {index_of(second), index_of(first)}});
         }
     }
 
@@ -164,7 +171,8 @@ private:
     engine::ShapeMap<std::vector<TrackEnd>> m_ends;
 };
 
-BlendResult blend_runs(const Terrain& terrain, std::span<const EdgeBlend> runs, Wedges& wedges, const BlendOptions& options) {
+BlendResult blend_runs(const Terrain& terrain, std::span<const EdgeBlend> runs, Wedges& wedges,
+                       const BlendOptions& options) {
     for (const EdgeBlend& run : runs) wedges.tracks.push_back(track_of(terrain, run));
     Joiner joiner(terrain, wedges);
     for (std::size_t i = 0; i < runs.size(); ++i) {
@@ -178,7 +186,8 @@ BlendResult blend_runs(const Terrain& terrain, std::span<const EdgeBlend> runs, 
 
 }  // namespace
 
-BlendResult blend_by_wedges(const Terrain& terrain, std::span<const EdgeBlend> blends, const BlendOptions& options) {
+BlendResult blend_by_wedges(const Terrain& terrain, std::span<const EdgeBlend> blends,
+                            const BlendOptions& options) {
     Wedges wedges;
     std::vector<EdgeBlend> runs;
     std::vector<std::size_t> owners;
@@ -192,7 +201,8 @@ BlendResult blend_by_wedges(const Terrain& terrain, std::span<const EdgeBlend> b
     wedges.swallowed.empty() ? blend() : require(engine::attempt(blend), error::kBlendTooLarge);
 
     std::vector<std::vector<TopoDS_Face>> faces(blends.size());
-    for (std::size_t i = 0; i < runs.size(); ++i) std::ranges::copy(result.faces[i], std::back_inserter(faces[owners[i]]));
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        std::ranges::copy(result.faces[i], std::back_inserter(faces[owners[i]]));
     result.faces = std::move(faces);
     return result;
 }
