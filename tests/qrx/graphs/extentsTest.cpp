@@ -158,6 +158,32 @@ TEST_F(Extents, SolidExtrusions) {
                  .blank = plate(-5, 0), .tool = pin(), .alternate = plate(20, 25), .type = kToNext};
          },
          8000 + 180 * pi, 8},
+        {"from a solid limit",
+         [] {
+             return Feature{.tool = pin(1),
+                            .from = from_face(Sphere({}, 5), {0, 5, 0}),
+                            .to = to_level(20)};
+         },
+         20 * pi - 2 * pi * (125 - std::pow(24, 1.5)) / 3, 3},
+        {"to a face that ends under the profile",
+         [] {
+             const QRxBODY step = United(plate(20, 25), Block({0, -20, 15}, {20, 20, 20}));
+             return ending_on(step, {-9, 0, 20}, {.tool = pin()});
+         },
+         12000 + 157.5 * pi, 11},
+        {"from the cap's own face",
+         [] {
+             const QRxBODY blank = two_plates();
+             return Feature{.blank = blank,
+                            .tool = pin(3, 15),
+                            .from = from_face(blank, {0, 0, 15}),
+                            .to = to_face(blank, {0, 0, 25})};
+         },
+         16000 + 90 * pi, 13},
+        {"to the cap's own level", [] { return Feature{.tool = pin(), .to = to_level(50)}; }, 450 * pi, 3},
+        {"a pocket from its own face",
+         [] { return Feature{.blank = two_plates(), .tool = pin(3, 10), .type = kToNext, .op = kSubtract}; },
+         16000 - 45 * pi, 13, 2},
         {"through all",
          [] { return Feature{.blank = two_plates(), .tool = pin(), .type = kThroughAll, .op = kSubtract}; },
          16000 - 90 * pi, 14, 2},
