@@ -34,14 +34,10 @@ constexpr QRxModelerVersion kFirstTrustingUnion(12);
 constexpr QRxModelerVersion kLastTrustingLabels(227, 2);
 
 bool version_is_before(const QRxModelerVersion& version) {
-    return QRxSetModelerVersionBase::IsModelerVersionSet() &&
-           QRxSetModelerVersionBase::ModelerVersion() < version;
+    return QRxSetModelerVersionBase::ModelerVersion() < version;
 }
 
-bool checks_tool_labels() {
-    return !QRxSetModelerVersionBase::IsModelerVersionSet() ||
-           QRxSetModelerVersionBase::ModelerVersion() > kLastTrustingLabels;
-}
+bool checks_tool_labels() { return QRxSetModelerVersionBase::ModelerVersion() > kLastTrustingLabels; }
 
 std::size_t lump_count(const QRxBODY& body) { return VEK::lumps_of(GetPointer(body)).size(); }
 

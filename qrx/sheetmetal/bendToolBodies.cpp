@@ -54,8 +54,7 @@ enum SheetMark : std::int32_t {
 };
 
 bool behaves_as_before_release_9() {
-    return QRxSetModelerVersionBase::IsModelerVersionSet() &&
-           QRxSetModelerVersionBase::ModelerVersion() < QRxModelerVersion(9);
+    return QRxSetModelerVersionBase::ModelerVersion() < QRxModelerVersion(9);
 }
 
 void mark(const QRxENTITY& entity, SheetMark value) {

@@ -5,6 +5,7 @@
 #include "qrx/attributes/toolkitMarks.h"
 #include "qrx/attributes/trackingIds.h"
 #include "qrx/construction/primitives.h"
+#include "qrx/profiles/selectiveBoolean.h"
 #include "qrx/session/transactablePartition.h"
 #include "tests/qrx/attributes/markedCube.h"
 #include "tests/support/host/document.h"
@@ -43,6 +44,21 @@ TEST_F(Documents, UndoBringsAStrippedIdBack) {
     test::Undo();
     EXPECT_TRUE(qrx::GetFaceTrackingAttribData(face, id));
     EXPECT_EQ(id, 7);
+}
+
+TEST_F(Documents, CellsAreLoadedUnlessTheirMigratorRuns) {
+    document.Transact([&] {
+        EXPECT_TRUE(qrx::selective_boolean_stage1_nonreg_union({body}, false).IsOk());
+        auto* container = document.Make<ObeZoduEntityContainer>();
+        container->AddWrapper(wrapper);
+        document.Segment()->SetRoot(Obe::eEntityContainerRoot, container);
+    });
+    const auto cell_count = [&](const std::vector<std::wstring>& migrators) {
+        const test::Document opened(document.Save(), migrators);
+        return qrx::labelled_cell_graph(xqrx::GetPointer(BodyOf(opened))).vertex_count();
+    };
+    EXPECT_EQ(cell_count({}), 1u);
+    EXPECT_EQ(cell_count({L"QRxCTLeakMigrator"}), 0u);
 }
 
 TEST_F(Documents, TheMigratorTurnsLegacyMarksOfTheContainersBodies) {

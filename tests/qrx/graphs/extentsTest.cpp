@@ -4,6 +4,7 @@
 #include "qrx/construction/bodyEdits.h"
 #include "qrx/graphs/extent.h"
 #include "qrx/graphs/extentBoolean.h"
+#include "qrx/graphs/overlayBuild.h"
 #include "qrx/profiles/extentSelection.h"
 #include "qrx/queries/collection.h"
 #include "qrx/queries/navigation.h"
@@ -160,9 +161,7 @@ TEST_F(Extents, SolidExtrusions) {
          8000 + 180 * pi, 8},
         {"from a solid limit",
          [] {
-             return Feature{.tool = pin(1),
-                            .from = from_face(Sphere({}, 5), {0, 5, 0}),
-                            .to = to_level(20)};
+             return Feature{.tool = pin(1), .from = from_face(Sphere({}, 5), {0, 5, 0}), .to = to_level(20)};
          },
          20 * pi - 2 * pi * (125 - std::pow(24, 1.5)) / 3, 3},
         {"to a face that ends under the profile",
@@ -283,13 +282,15 @@ TEST_F(Extents, Revolutions) {
     constexpr double kNone = -1;
     const struct {
         double from, to, towards, degrees;
-    } cases[] = {
-        {kNone, 90, 1, 90}, {kNone, 90, -1, 270}, {kNone, 0, 1, 360}, {30, 120, 1, 90}, {0, 200, 1, 200}};
+        bool startsAtLimit = false;
+    } cases[] = {{kNone, 90, 1, 90}, {kNone, 90, -1, 270}, {kNone, 0, 1, 360},       {30, 120, 1, 90},
+                 {0, 200, 1, 200},   {300, 45, 1, 105},    {kNone, 90, 1, 270, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.degrees);
         const Feature feature{.tool = ring(),
                               .from = c.from == kNone ? QRxFACE() : limit_at(c.from, qrx::FromExtentFace),
-                              .to = limit_at(c.to, qrx::ToExtentFace)};
+                              .to = limit_at(c.to, qrx::ToExtentFace),
+                              .option = c.startsAtLimit};
         QRxBODY body;
         EXPECT_OK(feature.revolve(half_plane(0), {0, c.towards, 0}, body));
         EXPECT_TRUE(is_solid_of(body, 288 * pi * c.degrees / 360));
@@ -302,6 +303,25 @@ TEST_F(Extents, Revolutions) {
 
     const Feature unseparated{.tool = ring(), .to = limit_at(90, qrx::ToExtentFace)};
     EXPECT_TRUE(FailedWith(unseparated.revolve({}, {0, 1, 0}, body), 0xE01200FA, 608));
+}
+
+TEST_F(Extents, ARevolutionThatStartsPartlyInThePart) {
+    // The separator falls into a piece inside the block and one above it.
+    QRxBODY body = United(Block({5, -2, -1}, {20, 2, 1}), Block({-20, -20, -1}, {0, 20, 4}));
+    const Feature feature = ending_on(body, {0, 12, 2}, {.tool = ring(), .toolOnly = true});
+    EXPECT_OK(feature.revolve(half_plane(0), {0, 1, 0}, body));
+    EXPECT_TRUE(is_solid_of(body, 72 * pi));
+}
+
+TEST(OverlayGraph, OfSeveralCapEdgesTheOneWithTheShortestDetourStays) {
+    QRxOverlayGraph overlay;
+    std::vector<QRxOverlayVertex*> chain;
+    for (int i = 0; i < 5; ++i) chain.push_back(overlay.create_vertex(QRxOverlayGraph::kCell, ""));
+    for (int i = 1; i < 5; ++i) overlay.create_edge(chain[i - 1], chain[i]);
+    for (const int far : {4, 2, 3})
+        overlay.create_edge(chain[0], chain[far])->set_kind(QRxOverlayGraph::kCap, 1);
+    QRxExtentEx::ReduceCapEdges(overlay);
+    EXPECT_EQ(overlay.neighbours(chain[0]), (std::vector{chain[1], chain[2]}));
 }
 
 TEST_F(Extents, SheetRevolutions) {

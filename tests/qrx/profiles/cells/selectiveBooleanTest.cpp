@@ -6,6 +6,7 @@
 #include "platform/vek/model/entityList.h"
 #include "qrx/attributes/attribTools.h"
 #include "qrx/attributes/faceMarkKinds.h"
+#include "qrx/attributes/operationMarks.h"
 #include "qrx/attributes/trackingIds.h"
 #include "qrx/construction/assembly.h"
 #include "qrx/construction/bodyEdits.h"
@@ -154,6 +155,31 @@ TEST_F(Cells, SplitBody) {
                            0xE0120155));
 }
 
+TEST_F(Cells, ACopiedCellKeepsAttributesAndLeavesDanglingFacesOut) {
+    ObeVector<QRxBODY> tools{wall_at(12), Parallelogram({5, -1, 2}, {0, 9, 0}, {0, 0, 9})};
+    ObeVector<QRxCELL> cells;
+    const QRxBODY body = bar();
+    qrx::CreateExtentAttrib(FaceAt(body, {0, 2, 2}), qrx::FrontExtentEntity);
+    ASSERT_OK(qrx::split_body_stage1(body, tools, cells, partition));
+    ASSERT_EQ(cells.size(), 2u);
+    QRxBODY piece;
+    ASSERT_OK(qrx::make_body_from_cell(cells.front(), piece, partition));
+    EXPECT_OK(qrx::split_body_stage2(body, partition));
+    EXPECT_TRUE(is_solid_of(piece, 192));
+    EXPECT_NEAR(area(piece), 224, 1e-9);
+    EXPECT_TRUE(qrx::HasExtentAttrib(FaceAt(piece, {0, 2, 2})));
+}
+
+TEST_F(Cells, ChosenFacesAreSliced) {
+    const QRxBODY cube = Cube();
+    const ObeVector<QRxFACE> opposite{FaceAt(cube, {5, 5, 0}), FaceAt(cube, {5, 5, 10})};
+    QRxBODY section;
+    ASSERT_OK(qrx::selectively_slice(wall_at(4), nullptr, cube, &opposite, section));
+    EXPECT_NEAR(length(section), 20, 1e-9);
+    EXPECT_FALSE(qrx::are_faces_continuous(opposite));
+    EXPECT_TRUE(qrx::are_faces_continuous(qrx::faces_of(cube)));
+}
+
 TEST_F(Cells, AWholePlaneIsAnOperand) {
     bool changed = false;
     const QRxBODY below = DrilledPlate(), above = DrilledPlate(), section = whole_plane({0, 0, 4}, {0, 0, 1});
@@ -207,6 +233,12 @@ TEST_F(Cells, SheetsAreBrokenAndTrimmed) {
         ASSERT_OK(qrx::trim_bodies(first = Rectangle(10, 10), {x, 5, 0}, second = upright(-3), {4, 5, z}));
         EXPECT_TRUE(HaveSizes({first, second}, areas, area));
     }
+
+    // What overhangs by less than the fit tolerance is no piece.
+    ASSERT_OK(
+        qrx::break_bodies(first = Rectangle(10, 10), second = upright(-1e-4), of_first = {}, of_second = {}));
+    EXPECT_TRUE(of_second.empty());
+    EXPECT_TRUE(HaveSizes({second}, {79.999}, area));
 
     // The narrow sheet only slits the square.
     ASSERT_OK(qrx::break_bodies(first = Rectangle(10, 10), second = upright(-3, 2, 5), of_first = {},

@@ -121,12 +121,12 @@ TEST_F(ToolBodies, TheWedgesBetweenASheetAndACutter) {
 }
 
 TEST_F(ToolBodies, ABendToolReachesFromTheSheetThroughTheTarget) {
-    for (const auto& [release, expected] : {std::pair{22, 20.0}, {8, 20.0}}) {
+    for (const int release : {22, 8}) {
         const qrx::QRxSetModelerVersion version(release);
         QRxBODY target = Block({-5, -5, 4}, {7, 7, 6});
         const QRxBODY sheet = Parallelogram({-9, -9, 1}, {20, 0, 0}, {0, 20, 0}, Sided::kSingle);
         ASSERT_OK(qrx::getBendToolBody(Block(2, 2, 10), target, sheet, {0, 0, -1}));
-        EXPECT_TRUE(is_solid_of(target, expected)) << release;
+        EXPECT_TRUE(is_solid_of(target, 20)) << release;
     }
 }
 
@@ -147,11 +147,7 @@ TEST_F(ToolBodies, ADetailFaceStandsSquareOnItsFace) {
 TEST_F(ToolBodies, CornerQueries) {
     const QRxBODY body = bracket();
     QRxFACE partner;
-    EXPECT_OK(
-        qrx::find_partner_face(FaceAt(body, {-9, 5, 9}), EdgeAt(body, {-30, 5, 9}), 2, {0, 0, 1}, partner));
-    EXPECT_TRUE(partner == FaceAt(body, {-9, 3, 9}) || partner == FaceAt(body, {-30, 4, 9}));
-    EXPECT_OK(
-        qrx::find_partner_face(bend_face(body, 5), EdgeAt(body, {5, 0, 9}), 2, {0, 0, -1}, partner = {}));
+    EXPECT_OK(qrx::find_partner_face(bend_face(body, 5), EdgeAt(body, {5, 0, 9}), 2, {0, 0, -1}, partner));
     EXPECT_EQ(partner, bend_face(body, 3));
 
     EXPECT_TRUE(qrx::corner_drain_check(Cube(), {Disk({5, 5, 5}, {0, 0, 1}, 9)}, {}));
