@@ -234,6 +234,12 @@ TEST_F(Cells, SheetsAreBrokenAndTrimmed) {
         EXPECT_TRUE(HaveSizes({first, second}, areas, area));
     }
 
+    // A lump that is not cut is a piece of its own, once.
+    first = United(Disk({-20, 0, 0}, {0, 0, 1}, 1), Rectangle(10, 10));
+    ASSERT_OK(qrx::break_bodies(first, second = upright(-3), of_first = {}, of_second = {}));
+    of_first.push_back(first);
+    EXPECT_TRUE(HaveSizes(of_first, {pi, 40, 60}, area));
+
     // What overhangs by less than the fit tolerance is no piece.
     ASSERT_OK(
         qrx::break_bodies(first = Rectangle(10, 10), second = upright(-1e-4), of_first = {}, of_second = {}));
