@@ -21,16 +21,11 @@ using qrx::detail::diagnosed_blend_result;
 using qrx::detail::kBlendInputMissing;
 using xqrx::GetPointer;
 
-template <class Handle>
-ENTITY_LIST list_of(const ObeVector<Handle>& handles) {
-    return ENTITY_LIST(xqrx::GetPointers(handles));
-}
-
 template <class Mark>
 HuxResult mark_edges(const ObeVector<QRxEDGE>& edges, bool isFillet, Mark mark) {
     if (edges.empty()) return {};
     const QRxSetActivePartition scope(edges);
-    return qrx::result_from_blend_outcome(mark(list_of(edges)), isFillet);
+    return qrx::result_from_blend_outcome(mark(ENTITY_LIST(xqrx::GetPointers(edges))), isFillet);
 }
 
 }  // namespace
@@ -51,7 +46,8 @@ HuxResult QRxBlend::compute(ObeVector<QRxENTITY> entities, QRxBODY& body, QRxBOD
     if (oldAnnotations) GetTagManager()->AnnotationsOn(0);
     const QRxAnnoScopeCtrl annotation(this, GetTagManager());
 
-    const outcome result = KAPI_LEGACY::make_blend(list_of(entities), preserveFeatures, GetPointer(blended));
+    const outcome result = KAPI_LEGACY::make_blend(ENTITY_LIST(xqrx::GetPointers(entities)), preserveFeatures,
+                                                   GetPointer(blended));
     if (oldAnnotations && result.ok()) {
         ObeVector<QRxENTITY> annotations;
         GetTagManager()->GetAnnotations(annotations);
@@ -67,7 +63,8 @@ HuxResult QRxBlend::compute(ObeVector<QRxENTITY> entities, bool preserveFeatures
     const QRxSetActivePartition scope(entities);
     const QRxAnnoScopeCtrl annotation(this, GetTagManager());
     bool consumedFaces = false;
-    const outcome result = KAPI_LEGACY::fix_blends(list_of(entities), preserveFeatures, consumedFaces);
+    const outcome result =
+        KAPI_LEGACY::fix_blends(ENTITY_LIST(xqrx::GetPointers(entities)), preserveFeatures, consumedFaces);
     if (result.ok()) {
         warning_ = consumedFaces ? kFacesConsumed : kNoWarning;
         HandOverAnnotatedEntities();
@@ -130,7 +127,7 @@ void qrx::blend_quick_preview(ObeVector<QRxEDGE> edges, bool /*flag*/, QRxBODY& 
     const QRxSetActivePartition scope(edges);
     BODY* preview = nullptr;
     ENTITY_LIST failed;
-    KAPI_LEGACY::preview_blends(list_of(edges), preview, failed).ignore();
+    KAPI_LEGACY::preview_blends(ENTITY_LIST(xqrx::GetPointers(edges)), preview, failed).ignore();
     if (preview) previewBody = xqrx::MakeCurrency(preview);
 }
 

@@ -18,8 +18,6 @@ namespace {
 
 using xqrx::GetPointer;
 
-ENTITY_LIST list_of(const ObeVector<QRxEDGE>& edges) { return ENTITY_LIST(xqrx::GetPointers(edges)); }
-
 bool ends_at(const QRxEDGE& edge, const QRxVERTEX& vertex) {
     return qrx::get_start_vertex(edge) == vertex || qrx::get_end_vertex(edge) == vertex;
 }
@@ -67,7 +65,7 @@ QRxEDGE first_of_chain(const ObeVector<QRxEDGE>& singleStartSet, const ObeVector
 
 void QRxBlend::find_common_vertices(const ObeVector<QRxEDGE>& edges, ObeVector<QRxVERTEX>& vertices) {
     const QRxSetActivePartition scope(edges);
-    const ENTITY_LIST given = list_of(edges);
+    const ENTITY_LIST given(xqrx::GetPointers(edges));
     ENTITY_LIST common;
     for_each_end(edges, [&](EDGE* edge, VERTEX* vertex) {
         const auto isGiven = [&](const EDGE* other) { return given.contains(other); };
@@ -134,7 +132,7 @@ bool QRxBlend::sort_blend_seq(const ObeVector<QRxEDGE>& edges, ObeVector<QRxEDGE
     if (edges.size() < 2) return !(sorted = edges).empty();
     const QRxSetActivePartition scope(edges);
     VEK::vek_array<ENTITY_LIST> sequences;
-    const outcome extracted = KAPI_edge_blend::extract_seqs(list_of(edges), sequences);
+    const outcome extracted = KAPI_edge_blend::extract_seqs(ENTITY_LIST(xqrx::GetPointers(edges)), sequences);
     sorted.clear();
     ENTITY_LIST joined;
     for (const ENTITY_LIST& sequence : sequences) joined.add_all(sequence);

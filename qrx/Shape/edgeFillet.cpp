@@ -31,8 +31,6 @@ constexpr qrx::QRxModelerVersion kFirstWithRichErrors(15);
 /// From this birthday on, two edges are only a closed sequence when they join at both ends.
 constexpr std::int32_t kTwoEdgeClosureBirthday = 2803;
 
-ENTITY_LIST list_of(const ObeVector<QRxEDGE>& edges) { return ENTITY_LIST(xqrx::GetPointers(edges)); }
-
 VEK::corner_type kernel_corner(QRxEdgeFillet::ECornerType type) {
     switch (type) {
         case QRxEdgeFillet::kRollingBallCorner:
@@ -187,9 +185,10 @@ outcome QRxEdgeFillet::LoadDefinitions() {
     outcome result;
     const auto loaded = [&](const outcome& step) { return (result = step).ok(); };
     const auto constant = [&](const ConstBlend& blend) {
-        return loaded(blend.inverted ? blend_->set_inverted_blends(list_of(blend.edges), blend.radius)
-                                     : blend_->set_const_blends(list_of(blend.edges), blend.radius,
-                                                                blend.curvatureContinuous));
+        return loaded(blend.inverted ? blend_->set_inverted_blends(
+                                           ENTITY_LIST(xqrx::GetPointers(blend.edges)), blend.radius)
+                                     : blend_->set_const_blends(ENTITY_LIST(xqrx::GetPointers(blend.edges)),
+                                                                blend.radius, blend.curvatureContinuous));
     };
     const auto other = [&](const auto& definition) { return loaded(Load(definition)); };
     const auto setback = [&](const Setback& corner) {
@@ -212,13 +211,13 @@ outcome QRxEdgeFillet::Load(const VarBlend& blend) {
         radii.push_back(point.radius);
         edges.push_back(GetPointer(point.edge));
     }
-    return blend_->set_vr_blends(list_of(blend.edges), fractions, edges, radii, blend.smooth,
-                                 blend.curvatureContinuous);
+    return blend_->set_vr_blends(ENTITY_LIST(xqrx::GetPointers(blend.edges)), fractions, edges, radii,
+                                 blend.smooth, blend.curvatureContinuous);
 }
 
 outcome QRxEdgeFillet::Load(const Chamfer& chamfer) {
     const auto [d1, d2, d3, d4] = chamfer.distances;
-    const ENTITY_LIST edges = list_of(chamfer.edges);
+    const ENTITY_LIST edges(xqrx::GetPointers(chamfer.edges));
     if (!isPostFerruleChamfer_) return blend_->set_chamfer_v215(edges, d1, d2, d3, d4);
     switch (chamferType_) {
         case PLxChamferTypeEnum::kDistance:

@@ -5,12 +5,14 @@
 
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <GeomAPI_Interpolate.hxx>
 
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/math/constants.h"
 #include "platform/vek/ops/blend/blendErrors.h"
+#include "platform/vek/ops/blend/detail/remodel.h"
 #include "platform/vek/ops/blend/detail/wedge.h"
 
 namespace VEK::ops {
@@ -216,6 +218,36 @@ void put_middle_last(const Terrain& terrain, std::vector<BallSupport>& supports)
     std::swap(supports[std::ranges::min({2, 1, 0}, {}, agreement)], supports.back());
 }
 
+/// A support whose faces meet at corners takes a ball of its own beyond each: adds the tracks on the faces
+/// that none of those so far has touched.
+void add_further_tracks(const Terrain& terrain, const std::vector<BallSupport>& supports,
+                        const SectionRule& rule, bool roll_on, std::vector<Track>& tracks) {
+    for (const BallSupport& support : supports) {
+        for (const TopoDS_Face& face : support.faces) {
+            const auto touches = [&](const Track& track) {
+                return std::ranges::count(track.faces(), terrain.oriented(face)) > 0;
+            };
+            if (std::ranges::any_of(tracks, touches)) continue;
+            std::vector<BallSupport> from_face = supports;
+            for (BallSupport& moved : from_face) moved.hint = point_in(face);
+            std::optional<Track> track = Roller(terrain, from_face, rule, roll_on).track();
+            if (track && touches(*track)) tracks.push_back(std::move(*track));
+        }
+    }
+}
+
+Wedges mitred(std::vector<Track> tracks) {
+    Wedges wedges{std::move(tracks)};
+    for (const Track& track : wedges.tracks) {
+        for (const TopoDS_Vertex& vertex : engine::vertices_in(engine::compound_of(track.faces()))) {
+            const auto covers = [&](const Track& other) { return other.covers(BRep_Tool::Pnt(vertex)); };
+            if (std::ranges::count_if(wedges.tracks, covers) > 1)
+                wedges.swallowed[vertex] = track.plan().convex;
+        }
+    }
+    return wedges;
+}
+
 BlendResult roll_between(const TopoDS_Shape& shape, std::vector<BallSupport> supports, double radius,
                          const FaceBlendOptions& options) {
     const Terrain terrain(shape);
@@ -228,7 +260,9 @@ BlendResult roll_between(const TopoDS_Shape& shape, std::vector<BallSupport> sup
         for (const bool outside : {options.prefer_outside, !options.prefer_outside}) {
             const SectionRule rule{BlendProfile::Round, !outside, {radius, radius}};
             if (auto track = Roller(terrain, supports, rule, options.roll_on_tangent_faces).track()) {
-                return apply_wedges(terrain, {{std::move(*track)}}, options);
+                std::vector<Track> tracks{std::move(*track)};
+                add_further_tracks(terrain, supports, rule, options.roll_on_tangent_faces, tracks);
+                return apply_wedges(terrain, mitred(std::move(tracks)), options);
             }
         }
         fail(error::kNoRollingBall);

@@ -8,7 +8,7 @@
 
 namespace VEK::ops {
 
-/// The faces that a ball touches with one of its sides.
+/// The faces that a ball touches with one of its sides. Where they meet at corners, the blend is mitred.
 struct BallSupport {
     std::vector<TopoDS_Face> faces;
     /// A point of the faces. Where the ball can roll in several places, it rolls in the one near these.

@@ -39,6 +39,25 @@ TEST(BlendFaces, RollsOnToTangentFaces) {
                 4 * kSpandrel * (54 + kPi / 2 * (8 - 2 * kSpandrelCentre)), 1e-5);
 }
 
+TEST(BlendFaces, MitresRoundTheCornersOfASupport) {
+    const TopoDS_Shape pad = block() + block({10, 10, 20}, {30, 20, 30});
+    BallSupport walls = at(pad, {20, 10, 25});
+    for (const gp_Pnt& point : {gp_Pnt(20, 20, 25), gp_Pnt(10, 15, 25), gp_Pnt(30, 15, 25)})
+        walls.faces.push_back(face_at(pad, point));
+    const double corners = 32 * (5.0 / 3 - kPi / 2);
+    EXPECT_NEAR(volume(blend_faces(pad, at(pad, {2, 2, 20}), walls, 2).shape) - volume(pad),
+                240 * kSpandrel + corners, 1e-4);
+    EXPECT_NEAR(volume(pad) - volume(blend_faces(pad, walls, at(pad, {20, 15, 30}), 2).shape),
+                240 * kSpandrel - corners, 1e-4);
+}
+
+TEST(BlendFaces, StaysOnTheGivenFacesWhenAsked) {
+    const TopoDS_Shape shape = rounded(block(), {{0, 0, 10}}, 8);
+    const BlendResult result = blend_faces(shape, at(shape, {20, 15, 20}), at(shape, {30, 0, 10}), 2,
+                                           {.roll_on_tangent_faces = false});
+    EXPECT_NEAR(volume(shape) - volume(result.shape), 4 * kSpandrel * 33, 1.5);
+}
+
 TEST(BlendFaces, RefusesABallThatTouchesNothing) {
     const TopoDS_Shape box = block();
     EXPECT_THROW(blend_faces(box, at(box, {20, 15, 20}), at(box, {20, 0, 10}), 50), VEK::Failure);

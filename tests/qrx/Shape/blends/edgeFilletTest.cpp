@@ -132,6 +132,16 @@ TEST_F(EdgeFillet, MakesOneFaceRoundAFittedRing) {
     EXPECT_EQ(counts(tee), (Counts{6, 5, 5}));
 }
 
+TEST_F(EdgeFillet, FadesOutWhereTheFacesBecomeTangent) {
+    QRxBODY tee = United(Cylinder({-20, 0, 0}, {20, 0, 0}, 8), Cylinder({0, 0, 0}, {0, 0, 20}, 8));
+    const ObeVector<QRxFACE> before = qrx::faces_of(tee);
+    const double sharp = volume(tee);
+    ASSERT_OK(Round(tee, {EdgeAt(tee, {8, 0, 8})}, 1.5));
+    EXPECT_TRUE(is_sound(tee, {.tolerance = 1e-3}));
+    EXPECT_NEAR(volume(tee) - sharp, 4.8, 0.1);
+    EXPECT_THAT(qrx::faces_of(tee), testing::IsSupersetOf(before));
+}
+
 TEST_F(EdgeFillet, HonoursAPendingTransformAndLeavesOtherLumps) {
     ASSERT_OK(qrx::combine_bodies(Sphere({70, 0, 0}, 3), box));
     xqrx::GetPointer(box)->set_transform(VEK::scale_transf(2));

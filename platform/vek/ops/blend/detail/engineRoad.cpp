@@ -62,8 +62,9 @@ private:
 
         BlendResult result;
         result.shape = maker.Shape();
+        // Against the original: the engine has loosened the tolerances of the copy too.
         engine::check(result.shape, error::kBlendNotAttached,
-                      {.input = m_copy.shape, .no_self_intersection = true});
+                      {.input = m_terrain.shape(), .no_self_intersection = true});
         trace(maker, result);
         return result;
     }

@@ -132,7 +132,7 @@ engine::Result unblend_by_engine(const TopoDS_Shape& shape, std::span<const OldB
     remover.SetToFillHistory(true);
     remover.Build(engine::progress());
     require(remover.IsDone() && !remover.HasWarnings(), error::kBlendNotRemovable);
-    engine::check(remover.Shape(), error::kBlendNotRemovable, {.input = copy.shape});
+    engine::check(remover.Shape(), error::kBlendNotRemovable, {.input = shape});
 
     // The engine may also fill a groove, or drop a boss, next to the blends.
     const engine::Result result{remover.Shape(),
