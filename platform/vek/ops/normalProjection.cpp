@@ -32,7 +32,7 @@ struct Foot {
 /// The feet of normals on some faces of one body, in its own space.
 class Target {
 public:
-    explicit Target(const std::vector<FACE*>& faces) {
+    explicit Target(const std::vector<FACE*>& faces) : faces_(faces) {
         for (FACE* face : faces) {
             for (const TopoDS_Face& piece : engine::pieces_of(face)) patches_.emplace_back(face, piece);
         }
@@ -58,10 +58,21 @@ public:
     /// Its face is null where there is none. Of feet that are equally near, the first face's.
     Foot foot_of(const position& point) {
         Foot best;
-        for (const Foot& foot : feet_of(point)) {
-            if (best.face && distance(foot.point, point) > distance(best.point, point) - resabs) continue;
-            if (shell_ && foot.face->shell() != shell_) continue;
-            if ((side_ == 0 || side_ * height(point, foot) > -resabs) && is_on_face(foot)) best = foot;
+        const auto is_nearer = [&](const Foot& foot) {
+            return !best.face || distance(foot.point, point) < distance(best.point, point) - resabs;
+        };
+        const auto take = [&](const Foot& foot) {
+            const bool fits = (side_ == 0 || side_ * height(point, foot) > -resabs) && is_on_face(foot);
+            if (fits) best = foot;
+            return fits;
+        };
+        for (FACE* face : faces_) {
+            if (shell_ && face->shell() != shell_) continue;
+            const Foot nearest = nearest_foot(point, face);
+            if (!is_nearer(nearest) || (is_square(point, nearest) && take(nearest))) continue;
+            for (const Foot& foot : feet_of(point, face)) {
+                if (is_nearer(foot)) take(foot);
+            }
         }
         return best;
     }
@@ -69,9 +80,14 @@ public:
     /// The foot on the surface of a face that lies nearest to a guess.
     position foot_near(const position& point, const Foot& guess) {
         std::vector<Foot> feet = feet_of(point, guess.face);
-        feet.push_back({guess.face, guess.face->equation()->point_perp(point).point});
+        feet.push_back(nearest_foot(point, guess.face));
         return std::ranges::min(feet, {}, [&](const Foot& foot) { return distance(foot.point, guess.point); })
             .point;
+    }
+
+    /// On the face's whole surface. Quicker and more exact than the search for all feet.
+    static Foot nearest_foot(const position& point, FACE* face) {
+        return {face, face->equation()->point_perp(point).point};
     }
 
 private:
@@ -107,6 +123,11 @@ private:
         return foot.face->reversed() ? -above : above;
     }
 
+    static bool is_square(const position& point, const Foot& foot) {
+        return cross(point - foot.point, foot.face->equation()->point_normal(foot.point)).len() < resfit / 10;
+    }
+
+    std::vector<FACE*> faces_;
     std::deque<Patch> patches_;
     const SHELL* shell_ = nullptr;
     int side_ = 0;
@@ -135,8 +156,13 @@ public:
     const std::vector<Track>& tracks() const { return tracks_; }
 
     std::unique_ptr<curve> curve_along(const Track& track) const {
+        const bool nearest = std::ranges::all_of(track, [&](const Sample& sample) {
+            return is_equal(Target::nearest_foot(point_(sample.at), sample.foot.face).point,
+                            sample.foot.point);
+        });
         return curve_of([&](double fraction) {
             const double at = std::lerp(track.front().at, track.back().at, fraction);
+            if (nearest) return Target::nearest_foot(point_(at), track.front().foot.face).point;
             const auto near = std::ranges::lower_bound(track.begin(), track.end() - 1, at, {}, &Sample::at);
             return target_.foot_near(point_(at), near->foot);
         });
