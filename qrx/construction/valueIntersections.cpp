@@ -5,11 +5,15 @@
 #include "platform/obe/segment.h"
 #include "platform/vek/api/check.h"
 #include "platform/vek/api/intersectors.h"
+#include "platform/vek/model/entityList.h"
+#include "platform/vek/model/topology.h"
 #include "qrx/construction/assembly.h"
 #include "qrx/construction/geometryValues.h"
 #include "qrx/construction/kernelGeometry.h"
 #include "qrx/construction/primitives.h"
+#include "qrx/profiles/commonCells.h"
 #include "qrx/queries/conversions.h"
+#include "qrx/session/activePartition.h"
 #include "qrx/session/scratchPartitions.h"
 
 namespace qrx {
@@ -139,6 +143,22 @@ bool intersection_GqGeSurface_GqGeSurface(const GqGeSurface& first, const GqGeSu
     }
     for (const VEK::position& point : intersector.points()) points.push_back(to_gqge(point));
     return true;
+}
+
+HuxResult compute_union_and_intersection_curves(const QRxBODY& first, const QRxBODY& second, bool& overlap,
+                                                ObeVector<GqGeCurve3d*>& curves) {
+    const QRxSetActivePartition scope(first);
+    QRxCellGraph toolPart, blankPart;
+    ENTITY_LIST edges;
+    HUX_RETURN_UNLESS_OK(selective_boolean_union_and_intersection_cells(
+        xqrx::GetPointer(second), xqrx::GetPointer(first), toolPart, blankPart, overlap, edges));
+    for (ENTITY* edge : edges) {
+        curves.push_back(make_curve3d(xqrx::MakeCurrency(VEK::entity_cast<EDGE>(edge)),
+                                      Obe::TransientSegment(Obe::eUntransacted), /*native=*/true,
+                                      /*unbounded=*/false)
+                             .release());
+    }
+    return selective_boolean_stage2_from_graphs(xqrx::GetPointer(second), toolPart, blankPart);
 }
 
 bool MakeFaceFromGqGeSurface(const GqGeSurface& surface, QRxFACE& face, QRxBODY& body) {

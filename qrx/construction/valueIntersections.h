@@ -41,6 +41,11 @@ bool intersection_GqGeSurface_GqGeSurface(const GqGeSurface& first, const GqGeSu
                                           ObeVector<GqGeCurve3d*>& curves, ObeVector<GqGePoint3d>& points,
                                           double* tolerance);
 
+/// Unites `first`, which is used up, into `second` without merging, and appends the curves of the edges of
+/// the material that they share. The caller owns the curves.
+HuxResult compute_union_and_intersection_curves(const QRxBODY& first, const QRxBODY& second, bool& overlap,
+                                                ObeVector<GqGeCurve3d*>& curves);
+
 /// A face in the scratch partition on a plane, sphere, torus, elliptical cone, spline or external surface.
 /// Only a plane's has a body.
 bool MakeFaceFromGqGeSurface(const GqGeSurface& surface, QRxFACE& face, QRxBODY& body);

@@ -314,5 +314,20 @@ TEST_F(GeometryTest, FacesOnSurfaceValues) {
     EXPECT_TRUE(MakeFaceFromGqGeSurface(GqGePlane({1, 2, 3}, kZ), face, body) && !body.IsNULL());
 }
 
+TEST_F(GeometryTest, UnionGivesTheEdgesOfTheCommonMaterial) {
+    const std::tuple<Point, double, double> cases[] = {{{5, 6, 7}, 4 * (5 + 4 + 3), 1940},
+                                                       {{20, 0, 0}, 0, 2000}};
+    for (const auto& [corner, commonLength, united] : cases) {
+        const QRxBODY blank = Cube();
+        OwnedCurves curves;
+        bool overlap = commonLength == 0;
+        ASSERT_OK(compute_union_and_intersection_curves(Block(corner, corner + Vector(10, 10, 10)), blank,
+                                                        overlap, curves));
+        EXPECT_EQ(overlap, commonLength > 0);
+        EXPECT_NEAR(curves.length(), commonLength, 1e-9);
+        EXPECT_TRUE(is_solid_of(blank, united));
+    }
+}
+
 }  // namespace
 }  // namespace test
