@@ -1,5 +1,7 @@
 #include "qrx/session/scratchPartitions.h"
 
+#include <mutex>
+
 #include "platform/obe/segment.h"
 #include "platform/obe/stream.h"
 #include "platform/obe/transaction.h"
@@ -50,19 +52,21 @@ private:
 
 namespace {
 
-/// The process's one partition of a class, made on first use.
+/// The process's one partition of a class, made on first use and kept in `only`.
 template <class Partition>
-Partition* only_partition() {
-    static Partition* const partition = [] {
-        auto* made =
-            new (ObeMeta<Partition>::Get(), Obe::TransientSegment(Obe::eUntransacted)) Partition(true);
-        qrx::detail::at_unload([made] { delete made; });
-        return made;
-    }();
-    return partition;
+Partition* only_partition(Partition*& only) {
+    static std::once_flag made;
+    std::call_once(made, [&only] {
+        only = new (ObeMeta<Partition>::Get(), Obe::TransientSegment(Obe::eUntransacted)) Partition(true);
+        qrx::detail::at_unload([partition = only] { delete partition; });
+    });
+    return only;
 }
 
 }  // namespace
+
+QRxScratchPartition* QRxScratchPartition::m_pOnlyScratchPartition = nullptr;
+QRxScratchPartitionManualClear* QRxScratchPartitionManualClear::m_pOnlyScratchPartitionManualClear = nullptr;
 
 QRxScratchPartitionBase::QRxScratchPartitionBase(bool)
     : QRxPartition(/*transactable=*/false, /*persistent=*/false, /*saveActiveEntsOnly=*/false,
@@ -129,15 +133,16 @@ void QRxScratchPartition::MakeTxnObserver() {
 }
 
 ObeRef<QRxScratchPartition> QRxScratchPartition::GetScratchPartition() {
-    return only_partition<QRxScratchPartition>();
+    return only_partition(m_pOnlyScratchPartition);
 }
 
 ObeRef<QRxScratchPartitionManualClear> QRxScratchPartitionManualClear::GetScratchPartitionManualClear() {
-    return only_partition<QRxScratchPartitionManualClear>();
+    return only_partition(m_pOnlyScratchPartitionManualClear);
 }
 
 ObeRef<QRxScratchPartitionNoClear> QRxScratchPartitionNoClear::GetScratchPartitionNoClear() {
-    return only_partition<QRxScratchPartitionNoClear>();
+    static QRxScratchPartitionNoClear* only = nullptr;
+    return only_partition(only);
 }
 
 namespace qrx {

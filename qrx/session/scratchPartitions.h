@@ -46,6 +46,8 @@ public:
 private:
     void MakeTxnObserver();
 
+    static QRxScratchPartition* m_pOnlyScratchPartition;
+
     QRxScratchTxnObserverTerminator* observer_terminator_ = nullptr;
     QRxScratchTxnObserver* observer_ = nullptr;
 };
@@ -57,6 +59,9 @@ public:
     OBE_DECLARE_META(QRxScratchPartitionManualClear);
 
     static ObeRef<QRxScratchPartitionManualClear> GetScratchPartitionManualClear();
+
+private:
+    static QRxScratchPartitionManualClear* m_pOnlyScratchPartitionManualClear;
 };
 
 /// The scratch partition that is never emptied.
