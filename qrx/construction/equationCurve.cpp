@@ -33,6 +33,10 @@ constexpr HuxErrorN kIrregularAtPoint{kSource, 0xE0120239, 356};
 constexpr HuxErrorN kTouchesItselfAtPoint{kSource, 0xE0120236, 375};
 constexpr HuxErrorN kCrossesItself{kSource, 0xE0120237, 391};
 constexpr HuxErrorN kOverlapsItself{kSource, 0xE0120238, 410};
+constexpr HuxError kOtherCheckFault{kSource, 0xE0120235, 431};
+constexpr HuxError kUnknownCheckFault{kSource, 0xE0120235, 434};
+/// The highest code that is set aside for the checker's faults.
+constexpr int kLastCheckCode = 16;
 
 /// For explicit, other planar, and spatial curves.
 constexpr HuxError kNoSuchSystem[] = {
@@ -114,6 +118,8 @@ HuxResult ResultOf(const KAPI_CHECK_CURVE_RICH_ERROR& error) {
         return first.length() > VEK::resabs ? with(kIrregularOverRange, first.low(), first.high())
                                             : with(kIrregularAtPoint, first.low());
     }
+    if (code != KAPI_CHECK_CURVE_RICH_ERROR::kSelfIntersects)
+        return static_cast<int>(code) <= kLastCheckCode ? kOtherCheckFault : kUnknownCheckFault;
     if (std::max(first.length(), second.length()) >= VEK::resabs)
         return with(kOverlapsItself, first.low(), first.high(), second.low(), second.high());
     return first == second ? with(kTouchesItselfAtPoint, first.low())
