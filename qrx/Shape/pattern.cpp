@@ -48,9 +48,16 @@ QRxPattern::~QRxPattern() = default;
 
 template <class Kind, class... Arguments>
 bool QRxPattern::replace_pattern(Arguments&&... arguments) {
+    clear_pattern();
     pattern_ = std::make_unique<Kind>(std::forward<Arguments>(arguments)...);
     set_pattern();
     return true;
+}
+
+void QRxPattern::clear_pattern() {
+    // The kernel operation only borrows it.
+    operation_->set_pattern(nullptr).ignore();
+    pattern_.reset();
 }
 
 bool QRxPattern::set_linear_pattern(int count1, const GqGeVector3d& step1, int count2,

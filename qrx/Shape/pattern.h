@@ -82,6 +82,7 @@ protected:
 private:
     template <class Kind, class... Arguments>
     bool replace_pattern(Arguments&&... arguments);
+    void clear_pattern();
 
     void* naming_ = nullptr;
     std::vector<std::uint32_t> failed_;

@@ -32,7 +32,7 @@ HuxResult imprint_stitch_bodies(const QRxBODY& first, const QRxBODY& second) {
 }
 
 HuxResult imprint_bodies(ObeRef<QRxPartition> partition, const QRxBODY& first, const QRxBODY& second, bool,
-                         QRxBODY& firstCopy, QRxBODY& secondCopy, ObeVector<QRxFACE>& firstFaces,
+                         QRxBODY& firstOut, QRxBODY& secondOut, ObeVector<QRxFACE>& firstFaces,
                          ObeVector<QRxFACE>& secondFaces, ObeVector<QRxEDGE>& firstEdges,
                          ObeVector<QRxEDGE>& secondEdges, double* tolerance) {
     const QRxSetActivePartition scope(partition);
@@ -52,8 +52,8 @@ HuxResult imprint_bodies(ObeRef<QRxPartition> partition, const QRxBODY& first, c
         return result;
     }
 
-    firstCopy = copies[0];
-    secondCopy = copies[1];
+    firstOut = copies[0];
+    secondOut = copies[1];
     VEK::vek_array<FACE*> faces[2];
     VEK::vek_array<EDGE*> edges[2];
     kernel.get_facepairs(faces[0], faces[1]);

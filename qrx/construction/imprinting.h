@@ -26,7 +26,7 @@ HuxResult imprint_stitch_bodies(const QRxBODY& first, const QRxBODY& second);
 /// index coincide, and so do edges. A `tolerance` that is null or zero stands for the geometry library's. The
 /// flag changes nothing.
 HuxResult imprint_bodies(ObeRef<QRxPartition> partition, const QRxBODY& first, const QRxBODY& second, bool,
-                         QRxBODY& firstCopy, QRxBODY& secondCopy, ObeVector<QRxFACE>& firstFaces,
+                         QRxBODY& firstOut, QRxBODY& secondOut, ObeVector<QRxFACE>& firstFaces,
                          ObeVector<QRxFACE>& secondFaces, ObeVector<QRxEDGE>& firstEdges,
                          ObeVector<QRxEDGE>& secondEdges, double* tolerance);
 

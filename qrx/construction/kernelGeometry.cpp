@@ -32,8 +32,8 @@ HuxResult make_curve_entity(std::unique_ptr<VEK::curve> equation, Handle& handle
     return entity ? HuxResult() : kNoCurveEntity;
 }
 
-QRxFACE face_on(const GqGeSurface* surface, ObeRef<QRxPartition> partition) {
-    return surface ? make_face(MakeCurrency(GqGe::kernelSurface(*surface).get()), partition) : QRxFACE();
+std::unique_ptr<VEK::surface> make_spline_surface(const GqGeNurbSurface& surface) {
+    return GqGe::kernelSurface(surface);
 }
 
 /// Takes (u, v, 0) to the plane's point.
@@ -65,11 +65,11 @@ QRxFACE make_face(const QRxsurface& surface, ObeRef<QRxPartition> partition) {
 }
 
 QRxFACE make_face(const GqGeExternalSurface* surface, ObeRef<QRxPartition> partition) {
-    return face_on(surface, partition);
+    return surface ? make_face(MakeCurrency(GqGe::kernelSurface(*surface).get()), partition) : QRxFACE();
 }
 
 QRxFACE make_face(const GqGeNurbSurface* surface, ObeRef<QRxPartition> partition) {
-    return face_on(surface, partition);
+    return surface ? make_face(MakeCurrency(make_spline_surface(*surface).get()), partition) : QRxFACE();
 }
 
 HuxResult make_line(const GqGePoint3d& point, const GqGeVector3d& direction, QRxSTRAIGHT& line,

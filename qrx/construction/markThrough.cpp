@@ -8,6 +8,7 @@
 #include "qrx/construction/booleans.h"
 #include "qrx/construction/copies.h"
 #include "qrx/construction/deletion.h"
+#include "qrx/queries/navigation.h"
 #include "qrx/session/activePartition.h"
 #include "qrx/session/partitionLookup.h"
 
@@ -46,13 +47,19 @@ Verdict judge_cuts(QRxTrim& trim, const QRxBODY& body, const QRxBODY& tool) {
     return verdict;
 }
 
+void collect_marked_lumps(const QRxBODY& body, std::set<const LUMP*>& lumps) {
+    std::ranges::copy_if(VEK::lumps_of(GetPointer(body)), std::inserter(lumps, lumps.end()), has_marked_edge);
+}
+
 HuxResult keep_marked_parts(const QRxBODY& body, QRxBODY& marked) {
+    std::set<const LUMP*> markedLumps;
+    collect_marked_lumps(body, markedLumps);
     ObeVector<QRxBODY> parts;
     HUX_RETURN_UNLESS_OK(separate(body, parts));
     marked = {};
     for (const QRxBODY& part : parts) {
         bool changed = false;
-        if (!has_marked_edge(GetPointer(part))) {
+        if (!markedLumps.contains(GetPointer(get_lump(part)))) {
             delete_entity(part);
         } else if (marked.IsNULL()) {
             marked = part;
