@@ -149,6 +149,7 @@
 #include "qrx/profiles/breakBodies.h"
 #include "qrx/profiles/cellPicking.h"
 #include "qrx/profiles/commonCells.h"
+#include "qrx/profiles/cutView.h"
 #include "qrx/profiles/danglingEdges.h"
 #include "qrx/profiles/extentSelection.h"
 #include "qrx/profiles/selectiveBoolean.h"

@@ -13,6 +13,7 @@
 #include "qrx/construction/copies.h"
 #include "qrx/construction/deletion.h"
 #include "qrx/construction/geometryValues.h"
+#include "qrx/profiles/cutView.h"
 #include "qrx/queries/conversions.h"
 #include "qrx/queries/results.h"
 #include "qrx/session/activePartition.h"
@@ -114,7 +115,9 @@ void QRxInstanceBoolean::StartGroup(const qrx::InstanceBoolean_BodyPkt& first) {
     copies_.emplace_back(group.body);
     if (group.sheet) qrx::make_body_2d(group.body);
     if (qrx::find_attrib_def<QRxCutBodyIDAttribDef>(group.body)) {
-        qrx::strip_attribs_recurse<QRxCutBodyIDAttribDef>(xqrx::GetPointer(group.body));
+        std::vector<ENTITY*> entities;
+        collect_entities_recurse(xqrx::GetPointer(group.body), entities);
+        std::ranges::for_each(entities, QRxCutViewUtil::StripCutBodyIDAttributes);
     }
 }
 

@@ -4,6 +4,8 @@
 #include "platform/vek/api/patterns.h"
 #include "qrx/Shape/instanceBoolean.h"
 #include "qrx/Shape/pattern.h"
+#include "qrx/attributes/attribTools.h"
+#include "qrx/attributes/displayKinds.h"
 #include "qrx/queries/collection.h"
 #include "tests/support/model/measures.h"
 #include "tests/support/model/modelTest.h"
@@ -196,6 +198,23 @@ TEST_F(InstanceBooleans, RunsEachGroupOnceAndOwnsTheTagManagers) {
     EXPECT_EQ(application.groups[1][0].facesLeft, 1);
     EXPECT_THAT(
         ends, ElementsAre(ElementsAre("Reset", "Entities"), ElementsAre("Reset", "Entities"), ElementsAre()));
+}
+
+TEST_F(InstanceBooleans, OnlyTheCopyOfAToolLosesItsCutId) {
+    struct : Application {
+        void BeforeGroupBoolean(void*, QRxBODY& copy) override {
+            marked.push_back(qrx::find_attrib_def<QRxCutBodyIDAttribDef>(copy) != nullptr);
+        }
+        std::vector<bool> marked;
+    } application;
+    QRxBODY plate = Plate(), pin = Pin();
+    qrx::add_attrib<QRxCutBodyIDAttribDef>(qrx::entity_of(pin), 1);
+    QRxInstanceBoolean boolean(&application);
+    GqGeMatrix3d place;
+    boolean.AddInstance(1, pin, false, place, {}, nullptr, nullptr);
+    ASSERT_TRUE(boolean.ComputeBoolean(partition, plate, qrx::kSubtraction, false, false, true));
+    EXPECT_THAT(application.marked, ElementsAre(false));
+    EXPECT_TRUE(qrx::find_attrib_def<QRxCutBodyIDAttribDef>(pin));
 }
 
 TEST_F(InstanceBooleans, AKernelFailureIsFalseAndGivesNoResults) {
