@@ -6,6 +6,7 @@
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/geometry/surface.h"
 #include "platform/vek/model/apiCall.h"
+#include "platform/vek/model/evaluate.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/copy.h"
@@ -75,10 +76,7 @@ outcome KAPI_NORMAL_PROJECTION::set_wire_helppoint(const EDGE* edge, const posit
                                                    std::optional<double> param) {
     return brief_call([&] {
         require_alive(edge);
-        request_.wire_help =
-            param && edge->equation()
-                ? edge->equation()->evaluate(edge->reversed() ? -*param : *param) * transform_of(edge)
-                : point;
+        request_.wire_help = param && edge->equation() ? point_at(edge, *param) * transform_of(edge) : point;
     });
 }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/vek/math/bisection.h"
+
 namespace VEK {
 
 /// A function of one argument `x`, perhaps with a fixed parameter `p`.
@@ -88,11 +90,7 @@ double least_between(double low, double high, F f) {
 /// The failing parameter that lies nearest to `good`, on the way from `bad`.
 template <class Fails>
 double last_failing(double bad, double good, Fails fails) {
-    for (int step = 0; step < kRefinements; ++step) {
-        const double middle = (bad + good) / 2;
-        (fails(middle) ? bad : good) = middle;
-    }
-    return bad;
+    return bisect({bad, good}, kRefinements, fails).holding;
 }
 
 std::optional<equation::check_info> find_missing_values(const equation& formula, const interval& range) {

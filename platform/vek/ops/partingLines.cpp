@@ -4,7 +4,9 @@
 
 #include "platform/vek/engine/conversion.h"
 #include "platform/vek/engine/gather.h"
+#include "platform/vek/math/bisection.h"
 #include "platform/vek/math/outcome.h"
+#include "platform/vek/model/evaluate.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/containment.h"
@@ -60,7 +62,7 @@ public:
         if (std::abs(rise) < kEdgeOn) {
             const unit_vector tangent = edge.equation()->evaluate_tangent(t);
             const vector inwards =
-                cross(normal(face, point), coedge->reversed() == edge.reversed() ? tangent : -tangent);
+                cross(normal_at(face, point), coedge->reversed() == edge.reversed() ? tangent : -tangent);
             const double step = 1e-3 * engine::from_engine(engine::bounds_of(face)).diagonal().len();
             rise = cosine(face, point + inwards * step);
         }
@@ -68,23 +70,15 @@ public:
     }
 
 private:
-    static unit_vector normal(const FACE* face, const position& point) {
-        const unit_vector own = face->equation()->point_normal(point);
-        return face->reversed() ? -own : own;
-    }
-
     double cosine(const FACE* face, const position& point) const {
-        return dot(normal(face, point), direction_);
+        return dot(normal_at(face, point), direction_);
     }
 
     template <class Function>
     static double root(const Function& function, double low, double high) {
         const bool low_is_negative = function(low) < 0;
-        for (int step = 0; step < 48; ++step) {
-            const double middle = (low + high) / 2;
-            ((function(middle) < 0) == low_is_negative ? low : high) = middle;
-        }
-        return (low + high) / 2;
+        const auto has_sign_of_low = [&](double t) { return (function(t) < 0) == low_is_negative; };
+        return bisect({low, high}, /*halvings=*/48, has_sign_of_low).middle();
     }
 
     unit_vector direction_;

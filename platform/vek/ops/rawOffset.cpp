@@ -8,6 +8,7 @@
 #include <BRep_Tool.hxx>
 
 #include "platform/vek/engine/shapeMaps.h"
+#include "platform/vek/math/bisection.h"
 #include "platform/vek/ops/sweep/draft.h"
 
 namespace VEK::ops {
@@ -66,8 +67,7 @@ struct Side {
     /// Where the offset dies or comes to life between two places.
     double edge_of_life(double a, double b) const {
         const bool lives_at_a = lives_at(a);
-        while (b - a > resnor) (lives_at((a + b) / 2) == lives_at_a ? a : b) = (a + b) / 2;
-        return a;
+        return bisect_to_width({a, b}, resnor, [&](double t) { return lives_at(t) == lives_at_a; }).holding;
     }
 
     std::vector<Run> live_runs() const {

@@ -5,6 +5,7 @@
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/geometry/surfaces.h"
 #include "platform/vek/model/entityList.h"
+#include "platform/vek/model/evaluate.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/bodyParts.h"
@@ -17,9 +18,7 @@ namespace {
 
 unit_vector placed_normal(const FACE* face, const position& point) {
     const transf placement = transform_of(face);
-    const unit_vector normal =
-        transform_normal(face->equation()->point_normal(point * placement.inverse()), placement);
-    return face->reversed() ? -normal : normal;
+    return transform_normal(normal_at(face, point * placement.inverse()), placement);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/vek/engine/probe.h"
 #include "platform/vek/engine/validity.h"
 #include "platform/vek/geometry/surfaces.h"
+#include "platform/vek/model/evaluate.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/check/checks.h"
@@ -28,7 +29,7 @@ constexpr double kSampleShares[] = {0.13, 0.5, 0.81};
 double allowed_gap(double tolerance) { return std::max(tolerance, resabs) + 2 * resabs; }
 
 bool ends_at(const EDGE* edge, const VERTEX* vertex, double param) {
-    return is_equal(edge->equation()->evaluate(edge->reversed() ? -param : param), vertex->coords(),
+    return is_equal(point_at(edge, param), vertex->coords(),
                     allowed_gap(std::max(edge->tolerance(), vertex->tolerance())));
 }
 

@@ -8,6 +8,7 @@
 #include <ElSLib.hxx>
 #include <TopoDS.hxx>
 
+#include "platform/vek/math/bisection.h"
 #include "platform/vek/math/constants.h"
 #include "platform/vek/ops/patchFace.h"
 #include "platform/vek/ops/planarCover.h"
@@ -156,12 +157,10 @@ private:
         constexpr int kScans = 8;
         constexpr int kHalvings = 48;
         for (int scan = 1; scan <= kScans; ++scan) {
-            double high = std::lerp(from, 1.0, 1.0 * scan / kScans);
+            const double high = std::lerp(from, 1.0, 1.0 * scan / kScans);
             if (stands(wall, high)) continue;
-            double low = std::lerp(from, 1.0, (scan - 1.0) / kScans);
-            for (int i = 0; i < kHalvings; ++i)
-                (stands(wall, (low + high) / 2) ? low : high) = (low + high) / 2;
-            return low;
+            const double low = std::lerp(from, 1.0, (scan - 1.0) / kScans);
+            return bisect({low, high}, kHalvings, [&](double level) { return stands(wall, level); }).holding;
         }
         return kNever;
     }

@@ -5,6 +5,7 @@
 
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/guard.h"
+#include "platform/vek/math/bisection.h"
 #include "platform/vek/math/constants.h"
 #include "platform/vek/model/entity.h"
 #include "platform/vek/ops/sweep/errors.h"
@@ -106,9 +107,8 @@ std::vector<double> zeros_along(const ChainLink& link, const std::function<doubl
         const double value = value_at(step);
         double high = 1.0 * step / steps;
         if (before * value < 0) {
-            double low = (step - 1.0) / steps;
-            for (int i = 0; i < kHalvings; ++i)
-                (function((low + high) / 2) * before > 0 ? low : high) = (low + high) / 2;
+            const auto keeps_sign = [&](double t) { return function(t) * before > 0; };
+            high = bisect({(step - 1.0) / steps, high}, kHalvings, keeps_sign).failing;
         }
         if (value == 0 || before * value < 0) zeros.push_back(high);
         before = value;

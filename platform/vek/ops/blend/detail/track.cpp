@@ -6,6 +6,7 @@
 #include <Precision.hxx>
 #include <TopExp.hxx>
 
+#include "platform/vek/math/bisection.h"
 #include "platform/vek/math/constants.h"
 #include "platform/vek/ops/blend/blendErrors.h"
 
@@ -127,11 +128,10 @@ Section Track::probe(double distance) {
 
 /// The first distance in the interval at which the blend has left `supports`.
 double Track::change_between(double before, double after, const Supports& supports) {
-    while (after - before > Precision::Confusion() / 10) {
-        const double middle = (before + after) / 2;
-        (are_alike(probe(middle).supports, supports) ? before : after) = middle;
-    }
-    return after;
+    const auto is_on_supports = [&](double distance) {
+        return are_alike(probe(distance).supports, supports);
+    };
+    return bisect_to_width({before, after}, Precision::Confusion() / 10, is_on_supports).failing;
 }
 
 void Track::survey() {
