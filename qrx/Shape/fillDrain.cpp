@@ -13,6 +13,7 @@
 #include "qrx/queries/boxes.h"
 #include "qrx/queries/predicates.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/handleLists.h"
 
 using xqrx::GetPointer;
 
@@ -43,11 +44,6 @@ VEK::sws_operation operation_of(bool fill) {
 }
 
 HuxResult result_of(const outcome& done) { return done.ok() ? HuxResult() : HuxResult(kFailed); }
-
-template <class Entity, class Handles>
-void append(Handles& handles, const ENTITY_LIST& entities) {
-    for (ENTITY* entity : entities) handles.push_back(xqrx::MakeCurrency(static_cast<Entity*>(entity)));
-}
 
 }  // namespace
 
@@ -164,7 +160,7 @@ HuxResult QRxFillDrain::get_faces_for_pattern(ObeVector<QRxFACE>& faces) {
     const QRxSetActivePartition scope(partition_);
     ENTITY_LIST found;
     HUX_RETURN_UNLESS_OK(result_of(kernel_->get_faces_for_pattern(found)));
-    append<FACE>(faces, found);
+    xqrx::AppendCurrencies(faces, found);
     return {};
 }
 
@@ -172,7 +168,7 @@ HuxResult QRxFillDrain::get_faces_for_preview(ObeVector<QRxFACE>& faces) {
     const QRxSetActivePartition scope(partition_);
     ENTITY_LIST found;
     HUX_RETURN_UNLESS_OK(result_of(kernel_->get_faces_for_preview(found)));
-    append<FACE>(faces, found);
+    xqrx::AppendCurrencies(faces, found);
     return {};
 }
 
@@ -180,7 +176,7 @@ HuxResult QRxFillDrain::get_pattern_bodies(ObeVector<QRxBODY>& bodies) const {
     const QRxSetActivePartition scope(partition_);
     ENTITY_LIST found;
     kernel_->get_pattern_body(found);
-    append<BODY>(bodies, found);
+    xqrx::AppendCurrencies(bodies, found);
     return {};
 }
 
@@ -189,8 +185,8 @@ HuxResult QRxFillDrain::get_all_pattern_bodies(ObeVector<QRxBODY>& volumes,
     const QRxSetActivePartition scope(partition_);
     ENTITY_LIST first, second;
     kernel_->get_pattern_body(first, second);
-    append<BODY>(volumes, first);
-    append<BODY>(sheets, second);
+    xqrx::AppendCurrencies(volumes, first);
+    xqrx::AppendCurrencies(sheets, second);
     return {};
 }
 

@@ -1,11 +1,11 @@
 #include "qrx/Shape/splitFace.h"
 
 #include "platform/vek/api/boolean.h"
-#include "platform/vek/api/topology.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 #include "qrx/Shape/annoScope.h"
 #include "qrx/construction/errorMaps.h"
+#include "qrx/profiles/split.h"
 #include "qrx/session/activePartition.h"
 #include "qrx/session/handleLists.h"
 
@@ -47,7 +47,7 @@ HuxResult QRxSplitFace::compute() {
     const HuxResult imprinted = qrx::result_from_boolean_outcome(kernel_->do_select_imprint(
         edgesCut_ ? parts_of<EDGE>(tool_) : parts_of<FACE>(tool_), xqrx::GetPointers(faces_), edges));
     xqrx::AppendCurrencies(intersectionEdges_, edges);
-    for (EDGE* edge : edges) KAPI_CLEAN_TOPOLOGY::set_non_mergeable(edge).ignore();
+    for (EDGE* edge : edges) qrx::add_no_merge_attribute(xqrx::MakeCurrency(edge));
 
     if (oldAnnotations) {
         FinishOldAnnotationsOfBody(imprinted, blank_);
