@@ -1,6 +1,7 @@
 #include "qrx/Shape/taperReblend.h"
 
 #include "platform/host/chamferDetector.h"
+#include "platform/vek/math/shortLists.h"
 #include "platform/vek/model/options.h"
 #include "qrx/Shape/annoScope.h"
 #include "qrx/Shape/detail/stagedTweak.h"
@@ -19,11 +20,6 @@ namespace {
 
 constexpr HuxError kNoTweakGraph{qrx::detail::kTaperSource, 0xE0120147, 700};
 constexpr HuxWarning kBlendsLost{qrx::detail::kTaperSource, 0xA0120220, 800};
-
-template <class List, class Item>
-bool contains(const List& list, const Item& item) {
-    return std::ranges::find(list, item) != list.end();
-}
 
 /// The kernel's numbers for the host's kinds of chamfer.
 constexpr int kByHostKind[] = {1, 3, 2};
@@ -150,8 +146,9 @@ void QRxTaperReblend::setTapers(kapi_tweak_graph& graph, bool mustNotBeZero) con
 }
 
 void QRxTaperReblend::setTaper(VEK::kapi_tweak_face_set& set, bool mustNotBeZero) const {
-    const double angle =
-        isSplit() && contains(sideTwoFaces_, xqrx::MakeCurrency(set.faces.front())) ? -angle2_ : angle1_;
+    const double angle = isSplit() && VEK::is_listed(sideTwoFaces_, xqrx::MakeCurrency(set.faces.front()))
+                             ? -angle2_
+                             : angle1_;
     if (!IsValidAngle(angle, mustNotBeZero)) return;
     if (!holdsEdges())
         return set.function.set_plane_taper(angle, to_kernel(planePoint_), to_kernel_unit(planeNormal_),
@@ -160,7 +157,7 @@ void QRxTaperReblend::setTaper(VEK::kapi_tweak_face_set& set, bool mustNotBeZero
     std::vector<EDGE*> edges;
     for (std::size_t i = 0; i < faces_.size(); ++i)
         if (EDGE* edge = xqrx::GetPointer(edges_[i]);
-            contains(set.faces, xqrx::GetPointer(faces_[i])) && !contains(edges, edge))
+            VEK::is_listed(set.faces, xqrx::GetPointer(faces_[i])) && !VEK::is_listed(edges, edge))
             edges.push_back(edge);
     set.function.set_edge_taper(angle, static_cast<int>(edges.size()), edges.data(),
                                 to_kernel_unit(direction_), nullptr, mustNotBeZero);
@@ -190,7 +187,8 @@ void QRxTaperReblend::CollectFenceEdgesForFaceDraft(const ObeVector<QRxFACE>& fa
             ObeVector<QRxEDGE> shared;
             qrx::find_common_edges(face, other, shared);
             for (const QRxEDGE& edge : shared)
-                if ((!contains(faces, other) || contains(edges, edge)) && !contains(fenceEdges_, edge))
+                if ((!VEK::is_listed(faces, other) || VEK::is_listed(edges, edge)) &&
+                    !VEK::is_listed(fenceEdges_, edge))
                     fenceEdges_.push_back(edge);
         }
     }

@@ -1,6 +1,7 @@
 #include "platform/vek/api/offsets.h"
 
 #include "platform/vek/api/detail/offsetRichError.h"
+#include "platform/vek/math/shortLists.h"
 #include "platform/vek/model/apiCall.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
@@ -33,7 +34,7 @@ local::FaceDistances walls_of(const BODY* body, const std::vector<FACE*>& open, 
     }
     local::FaceDistances walls;
     for (FACE* face : faces_of(body))
-        if (!local::has(open, face)) walls.emplace_back(face, own.contains(face) ? own[face] : distance);
+        if (!is_listed(open, face)) walls.emplace_back(face, own.contains(face) ? own[face] : distance);
     return walls;
 }
 

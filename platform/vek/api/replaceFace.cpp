@@ -2,6 +2,7 @@
 
 #include "platform/vek/api/detail/localInputs.h"
 #include "platform/vek/engine/gather.h"
+#include "platform/vek/math/shortLists.h"
 #include "platform/vek/model/apiCall.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
@@ -22,8 +23,7 @@ constexpr error_code kUnconsumedFace = 97090;
 
 template <class Entity>
 void add_new(std::vector<Entity*>& list, const std::vector<Entity*>& more) {
-    for (Entity* entity : more)
-        if (!local::has(list, entity)) list.push_back(entity);
+    for (Entity* entity : more) append_once(list, entity);
 }
 
 template <class Entity>
@@ -31,7 +31,7 @@ bool add_listed(std::vector<Entity*>& list, const ENTITY_LIST& entities) {
     std::vector<Entity*> typed;
     for (ENTITY* entity : entities)
         typed.push_back(entity->alive() ? dynamic_cast<Entity*>(entity) : nullptr);
-    if (local::has(typed, nullptr)) return false;
+    if (is_listed(typed, nullptr)) return false;
     add_new(list, typed);
     return true;
 }
@@ -81,7 +81,7 @@ std::vector<FACE*> replace(BODY* blank, const Replacement& what) {
     std::vector<FACE*> made = faces_of(blank);
     std::erase_if(made, [&](const FACE* face) {
         return std::ranges::none_of(record.progenitors(face), [&](const Progenitor& from) {
-            return local::has(what.outgoing, from.entity) || local::has(options.references, from.entity);
+            return is_listed(what.outgoing, from.entity) || is_listed(options.references, from.entity);
         });
     });
     return made;

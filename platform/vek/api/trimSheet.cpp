@@ -1,6 +1,7 @@
 #include "platform/vek/api/trimSheet.h"
 
 #include "platform/vek/engine/gather.h"
+#include "platform/vek/math/shortLists.h"
 #include "platform/vek/model/apiCall.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
@@ -14,7 +15,7 @@ namespace {
 outcome add_once(vek_array<BODY*>& bodies, BODY* body) {
     return brief_call([&] {
         require_alive(body);
-        if (std::ranges::find(bodies, body) == bodies.end()) bodies.push_back(body);
+        append_once(bodies, body);
     });
 }
 

@@ -3,6 +3,7 @@
 #include "platform/vek/api/detail/localInputs.h"
 #include "platform/vek/api/detail/offsetRichError.h"
 #include "platform/vek/engine/gather.h"
+#include "platform/vek/math/shortLists.h"
 #include "platform/vek/model/apiCall.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/ops/local/faceSets.h"
@@ -27,7 +28,7 @@ void kapi_tweak_function::set_edge_taper(double angle, int count, EDGE* const* e
 
 kapi_tweak_face_set* kapi_tweak_graph::get_tweak_face_set(const FACE* face) {
     const auto set = std::ranges::find_if(
-        sets_, [&](const kapi_tweak_face_set& each) { return local::has(each.faces, face); });
+        sets_, [&](const kapi_tweak_face_set& each) { return is_listed(each.faces, face); });
     return set == sets_.end() ? nullptr : &*set;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/vek/engine/fuse.h"
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/guard.h"
+#include "platform/vek/math/shortLists.h"
 #include "platform/vek/model/entityList.h"
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/detail/frames.h"
@@ -142,8 +143,7 @@ Provenance detach(Marking& marking) {
 
 template <class Entity>
 void add_pair(std::vector<std::pair<Entity*, Entity*>>& pairs, Entity* first, Entity* second) {
-    const std::pair pair(first, second);
-    if (first && second && std::ranges::find(pairs, pair) == pairs.end()) pairs.push_back(pair);
+    if (first && second) append_once(pairs, {first, second});
 }
 
 }  // namespace

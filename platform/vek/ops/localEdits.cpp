@@ -8,6 +8,7 @@
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/math/outcome.h"
+#include "platform/vek/math/shortLists.h"
 #include "platform/vek/model/attrib.h"
 #include "platform/vek/model/history.h"
 #include "platform/vek/model/topology.h"
@@ -191,7 +192,7 @@ void remove_loops(std::span<LOOP* const> loops) {
         require(body && face && face->equation() && body_of(face) == body, error::kWrongEntityType);
         const bool is_flat = face->equation()->get_type() == surface_type::plane;
         require(!is_flat || face->loops().front() != loop, error::kUnsupported);
-        if (!is_flat && std::ranges::find(curved, face) == curved.end()) curved.push_back(face);
+        if (!is_flat) append_once(curved, face);
         kill_tree(loop);
         forget_shapes(face);
     }

@@ -11,6 +11,7 @@
 #include "platform/vek/engine/locator.h"
 #include "platform/vek/engine/probe.h"
 #include "platform/vek/math/disjointSets.h"
+#include "platform/vek/math/shortLists.h"
 
 namespace VEK::engine {
 namespace {
@@ -122,7 +123,7 @@ std::vector<std::vector<std::size_t>> nest(const std::vector<SHELL*>& shells) {
 }
 
 void add_ancestor(std::vector<ENTITY*>& ancestors, ENTITY* ancestor) {
-    if (ancestor && std::ranges::find(ancestors, ancestor) == ancestors.end()) ancestors.push_back(ancestor);
+    if (ancestor) append_once(ancestors, ancestor);
 }
 
 /// Puts connected coedges into the order of a walk. The first keeps its direction; where the wire branches,

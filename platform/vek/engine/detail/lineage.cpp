@@ -6,15 +6,11 @@
 #include <BRep_Tool.hxx>
 
 #include "platform/vek/engine/conversion.h"
+#include "platform/vek/math/shortLists.h"
 #include "platform/vek/model/walk.h"
 
 namespace VEK::engine {
 namespace {
-
-template <class T>
-void add_once(std::vector<T>& list, const T& item) {
-    if (std::ranges::find(list, item) == list.end()) list.push_back(item);
-}
 
 EntityKind kind_for(const TopoDS_Shape& shape) {
     if (shape.ShapeType() == TopAbs_FACE) return EntityKind::kFace;
@@ -47,18 +43,18 @@ public:
 private:
     void inherit(Heritage& heritage, const TopoDS_Shape& from, Role role) {
         if (ENTITY* owner = m_scope.index().owner(from)) {
-            if (role != Role::Modified) return add_once(heritage.progenitors, {role, owner});
+            if (role != Role::Modified) return append_once(heritage.progenitors, {role, owner});
             if (owner->kind() != kind_for(from)) {
                 heritage.was_hidden = true;
                 return;
             }
-            add_once(heritage.ancestors, owner);
+            append_once(heritage.ancestors, owner);
             m_claimed.insert(owner);
         } else if (ENTITY* reference = m_references.owner(from)) {
             if (role == Role::Modified && reference->kind() != kind_for(from)) {
                 heritage.was_hidden = true;
             } else {
-                add_once(heritage.progenitors, {role == Role::Modified ? Role::Copy : role, reference});
+                append_once(heritage.progenitors, {role == Role::Modified ? Role::Copy : role, reference});
             }
         }
     }
@@ -77,7 +73,7 @@ private:
 
     void add_old_faces_at(std::size_t edge, std::vector<ENTITY*>& faces) const {
         for (const std::size_t use : m_result.edges[edge].uses) {
-            for (ENTITY* face : m_lineage.faces[m_result.uses[use].face].ancestors) add_once(faces, face);
+            for (ENTITY* face : m_lineage.faces[m_result.uses[use].face].ancestors) append_once(faces, face);
         }
     }
 
@@ -144,7 +140,7 @@ private:
             std::vector<ENTITY*> edges;
             for (const std::size_t edge : vertex.edges) {
                 add_old_faces_at(edge, faces);
-                for (ENTITY* old : m_lineage.edges[edge].ancestors) add_once(edges, old);
+                for (ENTITY* old : m_lineage.edges[edge].ancestors) append_once(edges, old);
             }
             const position at = from_engine(BRep_Tool::Pnt(vertex.shape));
             const auto gap = [&](const VERTEX* candidate) { return distance(candidate->coords(), at); };
@@ -176,8 +172,8 @@ private:
 }  // namespace
 
 void Heritage::add(const Heritage& other) {
-    for (ENTITY* ancestor : other.ancestors) add_once(ancestors, ancestor);
-    for (const Descent& progenitor : other.progenitors) add_once(progenitors, progenitor);
+    for (ENTITY* ancestor : other.ancestors) append_once(ancestors, ancestor);
+    for (const Descent& progenitor : other.progenitors) append_once(progenitors, progenitor);
     was_hidden |= other.was_hidden;
 }
 

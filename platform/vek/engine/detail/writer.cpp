@@ -10,6 +10,7 @@
 
 #include "platform/vek/engine/conversion.h"
 #include "platform/vek/engine/guard.h"
+#include "platform/vek/math/shortLists.h"
 #include "platform/vek/model/attrib.h"
 #include "platform/vek/model/walk.h"
 
@@ -26,11 +27,6 @@ std::vector<std::vector<ENTITY*>> ancestors_of(const Items& items) {
     std::vector<std::vector<ENTITY*>> ancestors;
     for (const auto& item : items) ancestors.push_back(item.heritage.ancestors);
     return ancestors;
-}
-
-template <class List, class Item>
-bool holds(const List& list, const Item& item) {
-    return std::ranges::find(list, item) != list.end();
 }
 
 bool covers(const TopoDS_Face& piece, const gp_Pnt& point) {
@@ -71,7 +67,7 @@ std::vector<LOOP*> ordered_loops(const FACE* face, const std::vector<LOOP*>& wri
     std::ranges::copy_if(written, std::back_inserter(loops),
                          [&](const LOOP* loop) { return unplaced.contains(loop); });
     for (; next_spared < spared.size(); ++next_spared) {
-        if (!holds(loops, spared[next_spared])) loops.push_back(spared[next_spared]);
+        append_once(loops, spared[next_spared]);
     }
     if (loops.size() < 2 || written.empty()) return loops;
 
@@ -121,7 +117,7 @@ void Writer::put_back(const SparedHoles& holes) {
     };
     std::vector<Place> places;
     for (std::size_t face = 0; face < m_outline.faces.size(); ++face) {
-        if (!holds(m_outline.faces[face].heritage.ancestors, holes.face)) continue;
+        if (!is_listed(m_outline.faces[face].heritage.ancestors, holes.face)) continue;
         for (std::size_t piece = 0; piece < m_outline.faces[face].pieces.size(); ++piece)
             places.push_back({face, piece, {}});
     }
@@ -237,7 +233,7 @@ std::vector<ENTITY*> Writer::coedge_ancestors(const Outline::Coedge& coedge, con
         std::vector<COEDGE*> found;
         for (COEDGE* old : static_cast<const EDGE*>(edge)->state().coedges) {
             if (m_scope.contains(old) &&
-                (face ? holds(face->ancestors, old->face()) : old->wire() != nullptr))
+                (face ? is_listed(face->ancestors, old->face()) : old->wire() != nullptr))
                 found.push_back(old);
         }
         if (found.size() > 1)
@@ -255,7 +251,7 @@ std::vector<Member> Writer::write_boundaries() {
         outlines.push_back(coedge);
         ancestors.push_back(coedge_ancestors(coedge, face));
         for (const ENTITY* old : ancestors.back()) {
-            if (!holds(former_owners, old->owner())) former_owners.push_back(old->owner());
+            append_once(former_owners, old->owner());
         }
     };
     for (const Outline::Face& face : m_outline.faces) {
@@ -290,10 +286,10 @@ void Writer::write_coedges(const std::vector<Outline::Coedge>& outlines,
     }
     for (std::size_t edge = 0; edge < m_edges.size(); ++edge) {
         std::vector<COEDGE*> ring = m_edges[edge]->coedges();
-        std::erase_if(ring,
-                      [&](const COEDGE* old) { return m_scope.contains(old) && !holds(users[edge], old); });
+        std::erase_if(
+            ring, [&](const COEDGE* old) { return m_scope.contains(old) && !is_listed(users[edge], old); });
         for (COEDGE* user : users[edge]) {
-            if (!holds(ring, user)) ring.push_back(user);
+            append_once(ring, user);
         }
         m_edges[edge]->set_coedges(ring);
     }
@@ -345,7 +341,7 @@ std::vector<Member> Writer::members(const std::vector<LUMP*>& lumps, const std::
             }
             for (FACE* piece : pieces[shell]) members.push_back({piece, shell});
             for (WIRE* wire : shell->wires()) {
-                if (!holds(m_old_wires, wire)) members.push_back({wire, shell});
+                if (!is_listed(m_old_wires, wire)) members.push_back({wire, shell});
             }
         }
     }
@@ -372,7 +368,7 @@ void Writer::conclude() {
 
 void Writer::write_into(BODY* body, const std::vector<BODY*>& consumed) {
     for (const EDGE* edge : m_patch.old_wire_edges) {
-        if (WIRE* wire = edge->coedge()->wire(); !holds(m_old_wires, wire)) m_old_wires.push_back(wire);
+        append_once(m_old_wires, edge->coedge()->wire());
     }
     std::vector<LUMP*> lumps = body->lumps();
     for (const BODY* other : consumed)

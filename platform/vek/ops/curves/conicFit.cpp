@@ -6,15 +6,13 @@
 #include <Eigen/Dense>
 
 #include "platform/vek/geometry/curves.h"
+#include "platform/vek/ops/detail/eigenVectors.h"
 
 namespace VEK::ops {
 namespace {
 
 /// Conditions enter a fit as equations of this weight.
 constexpr double kBinding = 1e6;
-
-Eigen::Vector3d to_eigen(const vector& v) { return {v.x(), v.y(), v.z()}; }
-vector from_eigen(const Eigen::Vector3d& v) { return {v.x(), v.y(), v.z()}; }
 
 double weight_of(const ConicFit& fit, std::size_t index) {
     return (index == 0 && fit.start.pinned) || (index + 1 == fit.points.size() && fit.end.pinned) ? kBinding

@@ -9,6 +9,7 @@
 #include <Eigen/Eigenvalues>
 
 #include "platform/vek/geometry/surfaces.h"
+#include "platform/vek/ops/detail/eigenVectors.h"
 
 namespace VEK::ops {
 namespace {
@@ -22,9 +23,6 @@ constexpr std::size_t kMostPoints = 500;
 constexpr int kMostSteps = 100;
 /// In units of the samples' own size. A surface that is flatter than this cannot be told from a plane.
 constexpr double kLargestRadius = 1e5;
-
-Vector3d to_eigen(const vector& v) { return {v.x(), v.y(), v.z()}; }
-vector from_eigen(const Vector3d& v) { return {v.x(), v.y(), v.z()}; }
 
 /// The principal directions of some vectors about the origin, as columns, the least first.
 Matrix3d principal_axes(const std::vector<Vector3d>& vectors, const Vector3d& origin = Vector3d::Zero()) {

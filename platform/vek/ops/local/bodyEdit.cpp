@@ -3,6 +3,7 @@
 #include "platform/vek/engine/conversion.h"
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/guard.h"
+#include "platform/vek/math/shortLists.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/local/localErrors.h"
@@ -108,7 +109,7 @@ SurfaceChanges moved(const FACE* face, const transf& motion) {
 
 SurfaceChange taper_holding(FACE* face, std::span<EDGE* const> fixed, const Taper& taper) {
     std::vector<EDGE*> own = edges_of(face);
-    std::erase_if(own, [&](EDGE* edge) { return !has(fixed, edge); });
+    std::erase_if(own, [&](EDGE* edge) { return !is_listed(fixed, edge); });
     const std::vector<TopoDS_Face>& pieces = engine::pieces_of(face);
     if (!own.empty()) return taper_about_edges(pieces, pieces_of(own), taper);
     const std::optional<gp_Pnt> level = common_level(pieces_of(fixed), taper.pull);

@@ -21,11 +21,6 @@ struct Blame : error_info {
     double distance = 0;
 };
 
-template <class Entities>
-bool has(const Entities& list, const ENTITY* entity) {
-    return std::ranges::find(list, entity) != std::ranges::end(list);
-}
-
 /// A body as a subject, in its own space.
 Subject subject_of(const BODY* body);
 

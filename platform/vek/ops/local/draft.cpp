@@ -7,6 +7,7 @@
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/engine/probe.h"
+#include "platform/vek/math/shortLists.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/imprint.h"
@@ -45,8 +46,8 @@ std::vector<FACE*> seeds_of(const Draft& draft) {
     std::vector<FACE*> seeds;
     for (const EDGE* edge : draft.fixed_edges)
         for (FACE* face : faces_of(edge))
-            if (!has(seeds, face) && !engine::any_point(engine::pieces_of(face).front())
-                                          .normal.IsParallel(own_pull(draft), kSmoothAngle))
+            if (!is_listed(seeds, face) && !engine::any_point(engine::pieces_of(face).front())
+                                                .normal.IsParallel(own_pull(draft), kSmoothAngle))
                 seeds.push_back(face);
     return seeds;
 }
@@ -62,7 +63,7 @@ gp_Vec leaving(const EDGE* edge, const VERTEX* vertex) {
 void continue_chain(const Draft& draft, std::vector<EDGE*>& chain, const VERTEX* vertex) {
     for (bool grown = true; std::exchange(grown, false);) {
         for (EDGE* next : edges_of(vertex)) {
-            if (has(chain, next) || !is_fixable(draft, next) ||
+            if (is_listed(chain, next) || !is_fixable(draft, next) ||
                 !leaving(next, vertex).IsOpposite(leaving(chain.back(), vertex), kSmoothAngle))
                 continue;
             chain.push_back(next);
@@ -100,7 +101,7 @@ public:
 
         if (m_draft.exact_side == (upper ? PartingSide::Lower : PartingSide::Upper) && !parting.empty())
             for (FACE* beyond : faces_of(parting.front()))
-                if (has(m_faces, beyond) && is_upper(beyond) != upper)
+                if (is_listed(m_faces, beyond) && is_upper(beyond) != upper)
                     return taper_to_meet(engine::pieces_of(face), pieces_of(fixed), pieces_of(parting),
                                          change_of(beyond), taper.pull);
         return taper_holding(face, fixed, taper);
@@ -110,17 +111,18 @@ private:
     template <class Entity>
     static void add_pieces(const AnnotationRecord& record, std::vector<Entity*>& wholes) {
         const auto is_whole = [&](const Progenitor& from) {
-            return from.role == Role::Modified && has(wholes, from.entity);
+            return from.role == Role::Modified && is_listed(wholes, from.entity);
         };
         for (ENTITY* entity : record.entities())
             if (auto* piece = dynamic_cast<Entity*>(entity);
-                piece && !has(wholes, piece) && std::ranges::any_of(record.progenitors(piece), is_whole))
+                piece && !is_listed(wholes, piece) &&
+                std::ranges::any_of(record.progenitors(piece), is_whole))
                 wholes.push_back(piece);
     }
 
     static std::vector<EDGE*> own(const FACE* face, const std::vector<EDGE*>& edges) {
         std::vector<EDGE*> found = edges_of(face);
-        std::erase_if(found, [&](const EDGE* edge) { return !has(edges, edge); });
+        std::erase_if(found, [&](const EDGE* edge) { return !is_listed(edges, edge); });
         return found;
     }
 
@@ -152,7 +154,7 @@ std::vector<EDGE*> fixable_edges(const Draft& draft) {
     const std::vector<FACE*> faces = draft.faces.empty() ? faces_of(draft.body) : drafted_faces(draft).all();
     std::erase_if(edges, [&](const EDGE* edge) {
         return !is_fixable(draft, edge) ||
-               std::ranges::none_of(faces_of(edge), [&](const FACE* face) { return has(faces, face); });
+               std::ranges::none_of(faces_of(edge), [&](const FACE* face) { return is_listed(faces, face); });
     });
     return edges;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/guard.h"
+#include "platform/vek/math/shortLists.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/blend/reblend.h"
@@ -20,7 +21,7 @@ std::vector<std::vector<FACE*>> grow_sets(std::span<FACE* const> seeds, const st
         std::vector<FACE*>& set = sets.emplace_back(1, seed);
         for (std::size_t i = 0; i < set.size(); ++i)
             for (EDGE* edge : edges_of(set[i]))
-                if (!has(fences, edge) && convexity_of(edge) == edge_convexity::kTangent)
+                if (!is_listed(fences, edge) && convexity_of(edge) == edge_convexity::kTangent)
                     for (FACE* next : faces_of(edge))
                         if (may_join(next) && taken.insert(next).second) set.push_back(next);
     }
@@ -51,8 +52,7 @@ public:
 
     std::vector<FACE*> faces_of(const BlendNetwork& network) const {
         std::vector<FACE*> faces;
-        for (const TopoDS_Face& piece : network.faces())
-            if (FACE* face = m_index.face(piece); !has(faces, face)) faces.push_back(face);
+        for (const TopoDS_Face& piece : network.faces()) append_once(faces, m_index.face(piece));
         return faces;
     }
 
@@ -84,8 +84,9 @@ FaceSets find_face_sets(std::span<FACE* const> seeds, const FaceSetRules& rules)
     return engine::guarded([&]() -> FaceSets {
         if (rules.reblend) {
             const Blends blends(body, rules);
-            auto sets = grow_sets(seeds, rules.fences,
-                                  [&](FACE* face) { return has(seeds, face) || !blends.contains(face); });
+            auto sets = grow_sets(seeds, rules.fences, [&](FACE* face) {
+                return is_listed(seeds, face) || !blends.contains(face);
+            });
             if (const BlendNetwork network = blends.resting_on(sets); blends.can_remove(network))
                 return {std::move(sets), blends.faces_of(network)};
         }

@@ -1,12 +1,11 @@
 #include "platform/vek/ops/local/midSurface.h"
 
-#include <BRepAdaptor_Curve.hxx>
-#include <GCPnts_AbscissaPoint.hxx>
 #include <IntCurvesFace_ShapeIntersector.hxx>
 #include <Precision.hxx>
 #include <TopoDS.hxx>
 
 #include "platform/vek/engine/check.h"
+#include "platform/vek/engine/edgeLength.h"
 #include "platform/vek/engine/fuse.h"
 #include "platform/vek/ops/local/detail/assembly.h"
 #include "platform/vek/ops/local/localErrors.h"
@@ -79,7 +78,7 @@ private:
                  {std::pair(edge.left, edge.right), std::pair(edge.right, edge.left)}) {
                 m_sides[face].neighbours.insert(other);
                 for (const auto& piece : edge.pieces)
-                    m_sides[face].perimeter += GCPnts_AbscissaPoint::Length(BRepAdaptor_Curve(piece.edge));
+                    m_sides[face].perimeter += engine::length_of(piece.edge);
             }
         }
     }

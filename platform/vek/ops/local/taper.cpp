@@ -1,6 +1,5 @@
 #include "platform/vek/ops/local/taper.h"
 
-#include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Section.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
@@ -8,7 +7,6 @@
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRep_Tool.hxx>
-#include <GCPnts_AbscissaPoint.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
@@ -17,6 +15,7 @@
 #include <Precision.hxx>
 #include <TopoDS.hxx>
 
+#include "platform/vek/engine/edgeLength.h"
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/engine/probe.h"
 #include "platform/vek/ops/edgeChain.h"
@@ -47,8 +46,7 @@ class ChainWalk {
 public:
     explicit ChainWalk(EdgeChain chain) : m_chain(std::move(chain)) {
         for (const ChainLink& link : m_chain.links)
-            m_lengths.push_back(m_lengths.back() +
-                                GCPnts_AbscissaPoint::Length(BRepAdaptor_Curve(link.edge())));
+            m_lengths.push_back(m_lengths.back() + engine::length_of(link.edge()));
     }
 
     engine::EdgePoint at(double share) const {

@@ -7,12 +7,13 @@
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
-#include <GCPnts_AbscissaPoint.hxx>
 #include <TopExp.hxx>
 #include <gce_MakeCirc.hxx>
 #include <gp_Circ.hxx>
 
+#include "platform/vek/engine/edgeLength.h"
 #include "platform/vek/math/constants.h"
+#include "platform/vek/math/shortLists.h"
 #include "platform/vek/ops/blend/detail/support.h"
 
 namespace VEK::ops::blend {
@@ -93,10 +94,6 @@ std::optional<gp_Circ> ball_at(const Chart& chart, double along) {
     return circle;
 }
 
-void add_once(std::vector<TopoDS_Face>& faces, const TopoDS_Face& face) {
-    if (std::ranges::find(faces, face) == faces.end()) faces.push_back(face);
-}
-
 void sort_neighbours(const Adjacency& adjacency, const Chart& chart, BlendFace& blend) {
     for (const TopoDS_Edge& edge : engine::edges_in(blend.face)) {
         const TopoDS_Face other = adjacency.across(edge, blend.face);
@@ -107,9 +104,9 @@ void sort_neighbours(const Adjacency& adjacency, const Chart& chart, BlendFace& 
             return std::abs(chart.place(edge, fraction).X() - border) < kAtBorder;
         });
         if (!along_border) {
-            add_once(blend.beyond[middle.Y() > 0.5], other);
+            append_once(blend.beyond[middle.Y() > 0.5], other);
         } else if (!share_surface(other, blend.face)) {
-            add_once(blend.supports[border], other);
+            append_once(blend.supports[border], other);
         }
     }
 }
@@ -134,8 +131,6 @@ std::optional<BlendFace> read_round(const Adjacency& adjacency, const TopoDS_Fac
     return blend;
 }
 
-double length_of(const TopoDS_Edge& edge) { return GCPnts_AbscissaPoint::Length(BRepAdaptor_Curve(edge)); }
-
 }  // namespace
 
 void BlendFace::reverse() {
@@ -156,7 +151,7 @@ std::optional<BlendFace> read_chamfer(const Adjacency& adjacency, const TopoDS_F
     std::vector<TopoDS_Edge> edges = engine::edges_in(face);
     std::erase_if(edges, [&](const TopoDS_Edge& edge) { return !adjacency.is_sharp(edge); });
     if (edges.size() < 2) return {};
-    std::ranges::stable_sort(edges, std::greater(), length_of);
+    std::ranges::stable_sort(edges, std::greater(), engine::length_of);
     // The face lies to the left of its own edges, so the longest, which gives the direction, is its right
     // side.
     const TopoDS_Edge right = edges[0];
@@ -186,7 +181,7 @@ std::optional<BlendFace> read_chamfer(const Adjacency& adjacency, const TopoDS_F
         const TopoDS_Face other = adjacency.across(edge, face);
         if (other.IsNull() || adjacency.is_sharp(edge)) continue;
         const gp_Pnt middle = frame_on(edge, 0.5).Location();
-        add_once(
+        append_once(
             blend
                 .beyond[middle.Distance(blend.ribs.back().point) < middle.Distance(blend.ribs.front().point)],
             other);

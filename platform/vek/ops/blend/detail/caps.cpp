@@ -4,13 +4,11 @@
 #include <cmath>
 #include <numbers>
 
-#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <Bnd_Box2d.hxx>
-#include <GCPnts_AbscissaPoint.hxx>
 #include <GeomLib.hxx>
 #include <Geom_BoundedSurface.hxx>
 #include <Geom_ConicalSurface.hxx>
@@ -19,6 +17,8 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
+#include "platform/vek/engine/edgeLength.h"
+#include "platform/vek/engine/probe.h"
 #include "platform/vek/math/constants.h"
 
 namespace VEK::ops::blend {
@@ -60,12 +60,10 @@ private:
     bool along(const TopoDS_Edge& edge, const TopoDS_Face& support, std::vector<CapAnchor>& found) const {
         const Convexity opposite = m_track.plan().convex ? Convexity::Concave : Convexity::Convex;
         if (m_blended.contains(edge) || m_terrain.convexity(edge) != opposite) return false;
-        Bnd_Box bounds;
-        BRepBndLib::Add(edge, bounds, false);
-        if (bounds.IsOut(m_bounds)) return false;
+        if (engine::loose_bounds(edge).IsOut(m_bounds)) return false;
 
         const TopoDS_Face other = m_terrain.across(edge, support);
-        const double length = GCPnts_AbscissaPoint::Length(BRepAdaptor_Curve(edge));
+        const double length = engine::length_of(edge);
         const int steps = int(std::clamp(8 * length / m_track.reach(), 8.0, 256.0));
         bool enclosed = true;
         for (int i = 0; i <= steps; ++i) {

@@ -1,13 +1,12 @@
 #include "platform/vek/ops/local/detail/networkSolver.h"
 
-#include <BRepAdaptor_Curve.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
-#include <GCPnts_AbscissaPoint.hxx>
 #include <Geom_Line.hxx>
 #include <Geom_Plane.hxx>
 #include <Precision.hxx>
 
+#include "platform/vek/engine/edgeLength.h"
 #include "platform/vek/engine/probe.h"
 #include "platform/vek/ops/local/detail/tracedCurve.h"
 #include "platform/vek/ops/local/detail/vertexSplit.h"
@@ -45,8 +44,7 @@ public:
 
     explicit Course(std::vector<Edge::Piece> pieces) : m_pieces(std::move(pieces)) {
         for (const Edge::Piece& piece : m_pieces)
-            m_lengths.push_back(m_lengths.back() +
-                                GCPnts_AbscissaPoint::Length(BRepAdaptor_Curve(piece.edge)));
+            m_lengths.push_back(m_lengths.back() + engine::length_of(piece.edge));
     }
 
     double length() const { return m_lengths.back(); }
