@@ -1,5 +1,6 @@
 #include <deque>
 
+#include "platform/host/modellingUtil.h"
 #include "qrx/ObeZodu/entityWrapper.h"
 #include "qrx/attributes/bendKinds.h"
 #include "qrx/attributes/displayKinds.h"
@@ -109,9 +110,11 @@ TEST(Records, TheVersionComesFromTheFileTheRecordOrTheRelease) {
     const struct {
         int file, format, controller, version;
     } cases[] = {{36, 216, 0, 36}, {37, 216, 0, 40}, {44, 215, 2, 44}, {44, 215, 3, 40}};
+    auto* library = EKxFind<EKxQRUtil>();
+    ASSERT_TRUE(library);
     for (const auto& [file, format, controller, version] : cases) {
         const ObeZoduEntityWrapper::FileVersionScope loading(file);
-        QRxOxbowNMAttributeVersionController::SetVersion(controller);
+        library->SetAttributeVersion(controller);
         HostKind def;
         def.restore(Tape({40}, format));
         EXPECT_EQ(def.restoredVersion, version);
