@@ -1,10 +1,10 @@
 #pragma once
 
-// Where a condition on a parameter stops holding. It is asked only between the ends of the bracket.
+// Where a condition on a parameter stops holding. It is asked only between the ends of a `Crossover`.
 namespace VEK {
 
 /// A parameter at which a condition holds and one at which it does not, in either order.
-struct Bracket {
+struct Crossover {
     double holding;
     double failing;
 
@@ -17,18 +17,18 @@ struct Bracket {
     }
 };
 
-/// `bracket`, halved `halvings` times.
+/// `crossover`, halved `halvings` times.
 template <class Condition>
-Bracket bisect(Bracket bracket, int halvings, const Condition& condition) {
-    for (int i = 0; i < halvings; ++i) bracket.halve(condition);
-    return bracket;
+Crossover bisect(Crossover crossover, int halvings, const Condition& condition) {
+    for (int i = 0; i < halvings; ++i) crossover.halve(condition);
+    return crossover;
 }
 
-/// An ascending `bracket`, halved until it is no wider than `width`.
+/// An ascending `crossover`, halved until it is no wider than `width`.
 template <class Condition>
-Bracket bisect_to_width(Bracket bracket, double width, const Condition& condition) {
-    while (bracket.failing - bracket.holding > width) bracket.halve(condition);
-    return bracket;
+Crossover bisect_to_width(Crossover crossover, double width, const Condition& condition) {
+    while (crossover.failing - crossover.holding > width) crossover.halve(condition);
+    return crossover;
 }
 
 }  // namespace VEK
