@@ -9,6 +9,7 @@
 #include "platform/vek/engine/check.h"
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/engine/probe.h"
+#include "platform/vek/math/constants.h"
 #include "platform/vek/ops/local/detail/assembly.h"
 #include "platform/vek/ops/local/localErrors.h"
 
@@ -115,6 +116,8 @@ engine::Result hollow(const Subject& solids, const FaceOffsets& inner, const Fac
     const bool lined = !moves_something(inner);
     const engine::Result cavity =
         lined ? engine::Result{solids.shape, {}} : offset_copy(solids, inner, errors);
+    const double cavity_volume = engine::volume_of(cavity.shape);
+    require(std::abs(cavity_volume) > resabs, error::kOffsetCollapses);
     const engine::Result skin =
         lined ? offset_copy(solids, outer, errors) : tweak(solids, offset_surfaces(outer, errors));
 
@@ -131,8 +134,9 @@ engine::Result hollow(const Subject& solids, const FaceOffsets& inner, const Fac
 
     // The cavity lies within the skin, so that a cut that has gone astray shows in the volume.
     constexpr double kVolumeTolerance = 1e-3;
-    const double whole = engine::volume_of(skin.shape), expected = whole - engine::volume_of(cavity.shape);
-    require(std::abs(engine::volume_of(cut.Shape()) - expected) < kVolumeTolerance * whole,
+    const double whole = engine::volume_of(skin.shape), expected = whole - cavity_volume;
+    require(std::abs(engine::volume_of(cut.Shape()) - expected) <
+                std::min(kVolumeTolerance * whole, std::abs(cavity_volume) / 2),
             error::kFacesCross);
 
     engine::Provenance offsets = skin.provenance;
