@@ -127,6 +127,14 @@ Gap polished(const Gap& rough, const Element& first, const Element& second) {
                : rough;
 }
 
+/// A section costs far more than a distance, and two triangles need none.
+bool needs_section(const Element& first, const Element& second) {
+    if (!first.entity()) return second.entity() && needs_section(second, first);
+    const box& bounds = second.bounds();
+    return first.bounds().overlap(bounds) &&
+           (second.entity() || distance_between(first, bounds.mid()) <= bounds.diagonal().len() / 2);
+}
+
 }  // namespace
 
 Element::Element(ENTITY* entity, const transf& placement)
@@ -178,9 +186,8 @@ Gap gap_between(const TopoDS_Shape& first, const TopoDS_Shape& second) {
 }
 
 Gap gap_between(const Element& first, const Element& second) {
-    const bool needs_section = (first.entity() || second.entity()) && first.bounds().overlap(second.bounds());
-    return needs_section ? polished(gap_between(first.shape(), second.shape()), first, second)
-                         : gap_between_uncrossed(first, second);
+    if (!needs_section(first, second)) return gap_between_uncrossed(first, second);
+    return polished(gap_between(first.shape(), second.shape()), first, second);
 }
 
 double distance_between(const Element& element, const position& point) {

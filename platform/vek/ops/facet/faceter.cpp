@@ -21,6 +21,7 @@ using facet::Patch;
 
 constexpr double kDefaultToleranceShare = 1e-3;
 constexpr int kMostUntanglings = 24;
+constexpr int kMostUnfoldings = 6;
 /// A side can be the cause of a tangle within so many of its own lengths.
 constexpr double kTangleReach = 1.5;
 /// Ends of edges at one vertex are one corner when they lie within this share of the parameter range.
@@ -319,7 +320,7 @@ public:
             is_unsettled_ = false;
             for (Job& job : jobs) {
                 for (Piece* piece : job.pieces) {
-                    if (!piece->is_meshed) work_on(job, [&] { mesh(*piece, round < kMostUntanglings); });
+                    if (!piece->is_meshed) work_on(job, [&] { mesh(*piece, round); });
                 }
             }
         }
@@ -407,26 +408,26 @@ private:
         border.stations = std::move(stations);
     }
 
-    void mesh(Piece& piece, bool may_untangle) {
+    void mesh(Piece& piece, int round) {
         for (const Use& use : piece.uses) {
             if (use.border->stations.empty()) divide(*use.border);
         }
         piece.mesh = piece.patch.mesh(Outliner(piece).run());
         if (!piece.mesh.tangled.empty()) {
-            require(may_untangle, error::kFailed);
-            return untangle(piece);
+            return require(round < kMostUntanglings && halve_near(piece, piece.mesh.tangled), error::kFailed);
         }
+        if (!piece.mesh.folded.empty() && round < kMostUnfoldings && halve_near(piece, piece.mesh.folded)) return;
         for (std::size_t i = piece.stations.size(); i < piece.mesh.nodes.size(); ++i)
             piece.stations.push_back({0, piece.mesh.nodes[i].point, next_weld_++});
         piece.is_meshed = true;
     }
 
-    /// Near each tangle, halves the side that strays farthest from its edge. Halving all would never part two
+    /// Near each corner, halves the side that strays farthest from its edge. Halving all would never part two
     /// edges that touch.
-    void untangle(const Piece& piece) {
+    bool halve_near(const Piece& piece, const std::vector<int>& corners) {
         const std::vector<Shortcut> shortcuts = shortcuts_of(piece);
         std::set<std::size_t> chosen;
-        for (const int corner : std::set(piece.mesh.tangled.begin(), piece.mesh.tangled.end())) {
+        for (const int corner : std::set(corners.begin(), corners.end())) {
             std::optional<std::size_t> worst;
             for (std::size_t i = 0; i < shortcuts.size(); ++i) {
                 const Shortcut& cut = shortcuts[i];
@@ -436,8 +437,8 @@ private:
             }
             if (worst) chosen.insert(*worst);
         }
-        require(!chosen.empty(), error::kFailed);
         for (const std::size_t i : chosen) add_station(*shortcuts[i].border, shortcuts[i].middle);
+        return !chosen.empty();
     }
 
     void add_station(Border& border, Station station) {

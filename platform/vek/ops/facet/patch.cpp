@@ -32,6 +32,8 @@ constexpr double kClearance = 0.4;
 constexpr double kCreaseWidth = 1e-3;
 /// A triangle whose normal makes a cosine below this with the surface's stands on edge.
 constexpr double kLeastFacing = 0.5;
+/// Below this it is worth dividing an edge again.
+constexpr double kFolded = 0.1;
 constexpr int kMostPasses = 64;
 constexpr int kMostFlipPasses = 8;
 constexpr int kProjectionSteps = 3;
@@ -271,7 +273,9 @@ private:
         for (int triangle = 0; triangle < triangles_.triangle_count(); ++triangle) {
             std::array<int, 3> corners = triangles_.corners(triangle);
             if (!triangles_.is_inside(triangle) || is_collapsed(corners)) continue;
+            const bool is_folded = !patch_.is_plane() && facing(corners) < kFolded;
             for (int& corner : corners) {
+                if (is_folded && corner_of_[corner] != kInner) mesh.folded.push_back(corner_of_[corner]);
                 if (node_of[corner] == kInner) {
                     node_of[corner] = static_cast<int>(mesh.nodes.size());
                     mesh.nodes.push_back(samples_[corner]);

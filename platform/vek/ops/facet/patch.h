@@ -40,6 +40,8 @@ struct PatchMesh {
     std::vector<std::array<int, 3>> triangles;
     /// In place of a mesh: the corners near which the outline is so coarse that it crosses itself.
     std::vector<int> tangled;
+    /// The corners at which triangles stand on edge or lie upside down, which a finer outline may cure.
+    std::vector<int> folded;
 };
 
 /// One engine face that is to be faceted. Use it inside the guard.
