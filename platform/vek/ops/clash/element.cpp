@@ -85,8 +85,8 @@ unit_vector direction_inside(const Element& element, const position& point) {
 /// triangle.
 class Carrier {
 public:
-    Carrier(const Element& element, const position& point)
-        : element_(element), entity_(element.entity_at(point)), to_own_(element.placement().inverse()) {}
+    Carrier(const Element& element, const ENTITY* entity)
+        : element_(element), entity_(entity), to_own_(element.placement().inverse()) {}
 
     position nearest(const position& point) const {
         if (!entity_) return nearest_in(element_.triangle(), point);
@@ -114,7 +114,7 @@ private:
 Gap polished(const Gap& rough, const Element& first, const Element& second) {
     constexpr int kMostProjections = 64;
     if (rough.is_closed()) return rough;
-    const Carrier a(first, rough.first), b(second, rough.second);
+    const Carrier a(first, first.entity_at(rough.first)), b(second, second.entity_at(rough.second));
     Gap gap = rough;
     for (int round = 0; round < kMostProjections; ++round) {
         const position on_first = a.nearest(gap.second), on_second = b.nearest(on_first);
@@ -132,7 +132,8 @@ bool needs_section(const Element& first, const Element& second) {
     if (!first.entity()) return second.entity() && needs_section(second, first);
     const box& bounds = second.bounds();
     return first.bounds().overlap(bounds) &&
-           (second.entity() || distance_between(first, bounds.mid()) <= bounds.diagonal().len() / 2);
+           (second.entity() ||
+            distance(first.foot(bounds.mid()), bounds.mid()) <= bounds.diagonal().len() / 2);
 }
 
 }  // namespace
@@ -152,6 +153,19 @@ const TopoDS_Shape& Element::shape() const {
     if (shape_.IsNull())
         shape_ = entity_ ? placed(engine::shape_of(entity_), placement_) : shape_of(triangle_);
     return shape_;
+}
+
+position Element::farthest(const vector& direction) const {
+    if (!entity_)
+        return std::ranges::max(triangle_, {},
+                                [&](const position& p) { return dot(p.as_vector(), direction); });
+    if (!extremes_)
+        extremes_ = std::make_shared<const Extremes>(entity_, transform_of(entity_).inverse() * placement_);
+    return extremes_->farthest(direction);
+}
+
+position Element::foot(const position& point) const {
+    return placement_.is_similarity() ? Carrier(*this, entity_).nearest(point) : point;
 }
 
 Element Element::moved(const transf& motion) const {
@@ -188,11 +202,6 @@ Gap gap_between(const TopoDS_Shape& first, const TopoDS_Shape& second) {
 Gap gap_between(const Element& first, const Element& second) {
     if (!needs_section(first, second)) return gap_between_uncrossed(first, second);
     return polished(gap_between(first.shape(), second.shape()), first, second);
-}
-
-double distance_between(const Element& element, const position& point) {
-    if (!element.entity()) return distance(point, nearest_in(element.triangle(), point));
-    return engine_gap(element.shape(), BRepBuilderAPI_MakeVertex(to_engine(point))).length();
 }
 
 bool pass_through(const Element& first, const Element& second) {

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <vector>
+#include <memory>
 
 #include <TopoDS_Shape.hxx>
 
 #include "platform/vek/math/transf.h"
 #include "platform/vek/model/fwd.h"
 #include "platform/vek/ops/clash/triangle.h"
+#include "platform/vek/ops/measure/extremes.h"
 
 // All of this belongs inside the guard.
 namespace VEK::ops::clash {
@@ -28,6 +29,10 @@ public:
     /// Made when first asked for.
     const TopoDS_Shape& shape() const;
 
+    position farthest(const vector& direction) const;
+    /// No point of the element is nearer to `point` than this one. For a face it is on the whole surface.
+    position foot(const position& point) const;
+
     /// After a rigid motion.
     Element moved(const transf& motion) const;
     /// For a point of the element: its vertex, edge or face of the lowest dimension. Null for a triangle.
@@ -40,6 +45,7 @@ private:
     box bounds_;
     bool bounds_material_;
     mutable TopoDS_Shape shape_;
+    mutable std::shared_ptr<const Extremes> extremes_;
 };
 
 /// For elements that do not cross: the engine's search can miss a crossing.
@@ -47,7 +53,6 @@ Gap gap_between_uncrossed(const Element& first, const Element& second);
 /// Closed where they cross.
 Gap gap_between(const TopoDS_Shape& first, const TopoDS_Shape& second);
 Gap gap_between(const Element& first, const Element& second);
-double distance_between(const Element& element, const position& point);
 
 /// Whether one passes through the other, away from their boundaries and not at a tangent.
 bool pass_through(const Element& first, const Element& second);

@@ -15,8 +15,14 @@ double distance_bound(const PlacedModel& first, const Node& a, const PlacedModel
     if (first.is_mesh() && !second.is_mesh()) return distance_bound(second, b, first, a);
     const double between_boxes = distance_between(a.bounds, b.bounds);
     if (first.is_mesh() || !second.is_mesh() || !a.is_leaf) return between_boxes;
-    const double radius = b.bounds.diagonal().len() / 2;
-    return std::max(between_boxes, distance_between(first.elements()[a.index], b.bounds.mid()) - radius);
+    const Element& exact = first.elements()[a.index];
+    const vector away = b.bounds.mid() - exact.foot(b.bounds.mid());
+    const double round_middle = std::max(between_boxes, away.len() - b.bounds.diagonal().len() / 2);
+    if (!b.is_leaf || away.is_zero()) return round_middle;
+    // Beside a convex face, the gap between two planes is all but the distance itself.
+    const unit_vector across(away);
+    return std::max(round_middle,
+                    dot(second.elements()[b.index].farthest(-across) - exact.farthest(across), across));
 }
 
 /// `visit` returns the gap that is still of interest.

@@ -111,7 +111,7 @@ point_containment PlacedModel::containment_of(const position& point) const {
 point_containment PlacedModel::containment_in_mesh(const position& point) const {
     if (!bounds_.contains(point, resabs)) return kOutside;
     for (const std::size_t near : tree_.select([&](const box& b) { return b.contains(point, resabs); })) {
-        if (distance_between(elements_[near], point) <= resabs) return kOnBoundary;
+        if (is_equal(elements_[near].foot(point), point)) return kOnBoundary;
     }
     for (int ray = 1; ray <= kMostRays; ++ray) {
         const unit_vector aim(1, 0.01 * std::sin(ray), 0.01 * std::cos(ray));

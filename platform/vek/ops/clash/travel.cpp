@@ -7,8 +7,6 @@
 #include "platform/vek/engine/conversion.h"
 #include "platform/vek/engine/shapeMaps.h"
 #include "platform/vek/math/outcome.h"
-#include "platform/vek/model/walk.h"
-#include "platform/vek/ops/measure/extremes.h"
 
 namespace VEK::ops::clash {
 namespace {
@@ -63,25 +61,6 @@ double free_travel(const box& mover, const box& obstacle, const Travel& travel) 
     return enters <= leaves ? enters : kNever;
 }
 
-/// The farthest points of an element.
-class Support {
-public:
-    explicit Support(const Element& element) : element_(element) {
-        if (const ENTITY* entity = element.entity())
-            extremes_.emplace(entity, transform_of(entity).inverse() * element.placement());
-    }
-
-    position farthest(const vector& direction) const {
-        if (extremes_) return extremes_->farthest(direction);
-        return std::ranges::max(element_.triangle(), {},
-                                [&](const position& p) { return dot(p.as_vector(), direction); });
-    }
-
-private:
-    const Element& element_;
-    std::optional<Extremes> extremes_;
-};
-
 std::optional<gp_Ax1> axis_of(const BRepAdaptor_Surface& surface) {
     switch (surface.GetType()) {
         case GeomAbs_Cylinder:
@@ -130,7 +109,6 @@ bool runs_clear_of(const Element& runner, const Element& other, const Travel& tr
 double free_travel(const Element& mover, const Element& obstacle, const Travel& travel, double most) {
     if (runs_clear_of(mover, obstacle, travel, most) || runs_clear_of(obstacle, mover, travel, most))
         return most;
-    const Support moving(mover), fixed(obstacle);
     const double speed = speed_of(mover.bounds(), travel);
     double amount = 0;
     for (int step = 0; amount < most; ++step) {
@@ -140,7 +118,7 @@ double free_travel(const Element& mover, const Element& obstacle, const Travel& 
         if (gap.length() <= kArrival) return amount;
         const unit_vector across(gap.second - gap.first);
         const double clearance =
-            dot(fixed.farthest(-across) - moving.farthest(across * motion.inverse()) * motion, across);
+            dot(obstacle.farthest(-across) - mover.farthest(across * motion.inverse()) * motion, across);
         const double closing =
             travel.pivot ? speed * cross(across, travel.direction).len() : dot(across, travel.direction);
         if (clearance > kArrival && closing <= 0) break;

@@ -416,7 +416,8 @@ private:
         if (!piece.mesh.tangled.empty()) {
             return require(round < kMostUntanglings && halve_near(piece, piece.mesh.tangled), error::kFailed);
         }
-        if (!piece.mesh.folded.empty() && round < kMostUnfoldings && halve_near(piece, piece.mesh.folded)) return;
+        if (!piece.mesh.folded.empty() && round < kMostUnfoldings && halve_near(piece, piece.mesh.folded))
+            return;
         for (std::size_t i = piece.stations.size(); i < piece.mesh.nodes.size(); ++i)
             piece.stations.push_back({0, piece.mesh.nodes[i].point, next_weld_++});
         piece.is_meshed = true;
