@@ -103,10 +103,15 @@ public:
     /// a group that fails is told by its empty results.
     bool ComputeBoolean(ObeRef<QRxPartition> partition, QRxBODY& target, qrx::Bool_type type, bool sections,
                         bool unused, bool combineFaces);
-    /// Appends nothing: the results reach the host through `GroupResults`.
-    void GetResults(std::vector<qrx::InstanceBoolean_OutputPkt>& /*results*/) const {}
+    /// Appends the stored results. A compute stores none: its results reach the host through `GroupResults`.
+    void GetResults(std::vector<qrx::InstanceBoolean_OutputPkt>& results) const {
+        results.insert(results.end(), results_.begin(), results_.end());
+    }
 
 private:
+    void OutputResults(std::vector<qrx::InstanceBoolean_OutputPkt>& results) {
+        results_.insert(results_.end(), results.begin(), results.end());
+    }
     void StartGroup(const qrx::InstanceBoolean_BodyPkt& first);
     void Gather(qrx::InstanceBoolean_BodyPkt& instance);
     void DropGroups();
@@ -121,4 +126,5 @@ private:
     std::vector<qrx::InstanceBoolean_InputPkt> groups_;
     /// The groups' bodies, whose partition may have been cleared by the time that they are dropped.
     std::vector<QRxSafeENTITY> copies_;
+    std::vector<qrx::InstanceBoolean_OutputPkt> results_;
 };
