@@ -1,0 +1,178 @@
+#include "platform/vek/geometry/surface.h"
+#include "qrx/Shape/boundaryPatch.h"
+#include "qrx/Shape/ruledSurface.h"
+#include "qrx/Shape/runOff.h"
+#include "tests/qrx/Shape/lofts/outlines.h"
+#include "tests/support/model/recordingTagManager.h"
+
+namespace test {
+namespace {
+
+class Sheets : public ModelTest {
+protected:
+    QRxBODY sheet;
+};
+
+TEST_F(Sheets, RuledSurfaceLeavesItsCoedgesAsItsTypeSays) {
+    using enum QRxRuledSurface::ERuledSurfaceType;
+    const auto rim = CoedgesAt(Tube({}, {0, 0, 20}, 10), {10, 0, 20});
+    const auto outline = All<QRxCOEDGE>(Rectangle(20, 30));
+    const struct {
+        QRxRuledSurface::ERuledSurfaceType type;
+        ObeVector<QRxCOEDGE> coedges;
+        double angle;
+        bool reverse;
+        double area;
+        double top;
+    } cases[] = {
+        {kTangent, rim, 0, false, 100 * kPi, 25},
+        {kNormal, rim, 0, false, 125 * kPi, 20},
+        {kNormal, rim, 0, true, 75 * kPi, 20},
+        {kAlongVector, rim, std::asin(0.6), false, 115 * kPi, 24},
+        {kAcrossVector, rim, 0, false, 125 * kPi, 20},
+        {kTangent, outline, 0, false, 600, 0},
+        {kTangent, outline, std::asin(0.6), false, 580, 3},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(&each - cases);
+        RecordingTagManager tags(QRxTagManager::kSDKTracking);
+        QRxRuledSurface ruled(each.type, partition, &tags);
+        ruled.SetCoedges(each.coedges);
+        ruled.SetDistance(5);
+        ruled.SetAngle(each.angle);
+        ruled.SetVector(kUp);
+        ruled.SetIsReverse(each.reverse);
+        ASSERT_OK(ruled.Compute(sheet));
+        EXPECT_TRUE(IsSheetOf(sheet, each.area));
+        EXPECT_NEAR(bounds(sheet).high().z(), each.top, 1e-6);
+        EXPECT_EQ(tags.faces.size(), each.coedges.size());
+    }
+    QRxRuledSurface unknown(static_cast<QRxRuledSurface::ERuledSurfaceType>(4), partition, nullptr);
+    unknown.SetCoedges(rim);
+    EXPECT_TRUE(FailedWith(unknown.Compute(sheet), 0xE0120155));
+}
+
+TEST_F(Sheets, RunOffPiecesReachTheWallsAndJoin) {
+    const QRxBODY part = Rectangle(10, 20);
+    const QRxCOEDGE east = CoedgesAt(part, {10, 5, 0}).at(0), north = CoedgesAt(part, {5, 20, 0}).at(0);
+    qrx::QRxRUNOFF runoff({{-50, -50, -50}, {50, 50, 50}}, partition);
+    int piece = -1;
+    ASSERT_OK(runoff.add_extrusion({{}, east}, {1, 0, 0}, piece));
+    ASSERT_OK(runoff.build_sheet(piece, sheet));
+    EXPECT_TRUE(IsSheetOf(sheet, 800));
+
+    ASSERT_OK(runoff.add_surface_extension({north}, piece));
+    ASSERT_OK(runoff.add_corner(xqrx::MakeCurrency(xqrx::GetPointer(east)->end()), {1, 0, 0}, {0, 1, 0}, piece));
+    ASSERT_OK(runoff.build_sheet(sheet));
+    EXPECT_TRUE(IsSheetOf(sheet, 50 * 50 - 200));
+    EXPECT_EQ(counts(sheet).lumps, 1);
+    std::vector<QRxCOEDGE> outer;
+    ASSERT_OK(runoff.get_outer_coedges(piece, outer));
+    EXPECT_EQ(outer.size(), 2u);
+    qrx::QRxRULING ruling({}, {});
+    ASSERT_OK(runoff.get_ruling(0, 0.25, ruling));
+    EXPECT_EQ(ruling.Point(), GqGePoint3d(10, 5, 0));
+
+    ASSERT_OK(runoff.add_radiate({east}, {{{10, 0, 0}, {1, 0, 0}}, {{10, 20, 0}, {2, 1, 0}}}, piece));
+    ASSERT_OK(runoff.build_sheet(piece, sheet));
+    EXPECT_TRUE(IsSheetOf(sheet, 1200));
+    ASSERT_OK(runoff.add_tangent_extension({All<QRxCOEDGE>(Disk({}, kUp, 10)).at(0)}, piece));
+    ASSERT_OK(runoff.build_sheet(piece, sheet));
+    EXPECT_TRUE(IsSheetOf(sheet, 10000 - 100 * kPi));
+
+    EXPECT_FALSE(runoff.add_extrusion({east}, {}, piece).IsOk());
+    EXPECT_FALSE(runoff.build_sheet(5, sheet).IsOk());
+    EXPECT_EQ(runoff.number_of_pieces(), 5);
+}
+
+TEST_F(Sheets, PatchIsFlatWhereItCanBeAndMeetsItsConstraints) {
+    QRxBoundaryPatch flat;
+    ASSERT_OK(flat.set_point_constraint({1, 1, 0}));
+    EXPECT_TRUE(FailedWith(flat.compute(), 0xE01201B3));
+    ASSERT_OK(flat.set_wire_segment(Circle({}, kUp, 10), 1));
+    ASSERT_OK(flat.compute());
+    EXPECT_TRUE(IsSheetOf(flat.get_patch_body(), 100 * kPi));
+    const QRxBODY hole = Frame(2, 2, 0);
+    ASSERT_OK(flat.remove_point_constraint({1, 1, 0}));
+    for (const QRxEDGE& edge : All<QRxEDGE>(hole)) ASSERT_OK(flat.set_edge_segment(edge, 1));
+    ASSERT_OK(flat.compute());
+    EXPECT_TRUE(IsSheetOf(flat.get_patch_body(), 100 * kPi - 4));
+    ASSERT_OK(flat.remove_edge_segment(All<QRxEDGE>(hole).at(0)));
+    EXPECT_TRUE(FailedWith(flat.compute(), 0xE01201B4));
+
+    QRxBoundaryPatch skew(partition, nullptr, 2600);
+    ASSERT_OK(skew.set_wire_segment(Polyline({{0, 0, 0}, {10, 0, 2}, {10, 10, 0}, {0, 10, 2}, {0, 0, 0}}), 1));
+    ASSERT_OK(skew.set_point_constraint({5, 5, 3}));
+    ASSERT_OK(skew.compute());
+    EXPECT_TRUE(is_sound(skew.get_patch_body(), {.tolerance = 1e-3}));
+    EXPECT_TRUE(xqrx::GetPointer(All<QRxFACE>(skew.get_patch_body()).at(0))->equation()->test_point_tol({5, 5, 3}, 1e-3));
+}
+
+TEST_F(Sheets, PatchContinuesTheFacesRoundIt) {
+    const QRxBODY tube = Tube({0, 0, -5}, {}, 5);
+    const QRxBODY ball = Subtracted(Sphere({0, 0, -12}, 13), Block({-20, -20, 0}, {20, 20, 20}));
+    const QRxCOEDGE steep = CoedgesAt(tube, {5, 0, 0}).at(0);
+    const QRxCOEDGE shallow = All<QRxCOEDGE>(FaceAt(ball, {13, 0, -12})).at(0);
+    const struct {
+        QRxCOEDGE rim;
+        QRxBoundaryPatch::ECondition condition;
+        double weight, normalZ, height;
+    } cases[] = {
+        {steep, QRxBoundaryPatch::kTangent, 1, 0, 5},
+        {steep, QRxBoundaryPatch::kSmooth, 0.5, 0, 2.5},
+        {shallow, QRxBoundaryPatch::kTangent, 1, 12.0 / 13, 1},
+        {shallow, QRxBoundaryPatch::kSmooth, 1, 12.0 / 13, 1},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(&each - cases);
+        QRxBoundaryPatch patch(partition, nullptr, 70);
+        ASSERT_OK(patch.set_coedge_segment(each.rim, each.condition, each.weight));
+        ASSERT_OK(patch.compute());
+        sheet = patch.get_patch_body();
+        EXPECT_TRUE(is_sound(sheet, {.tolerance = 1e-3}));
+        EXPECT_NEAR(std::abs(NormalAt(All<QRxFACE>(sheet).at(0), {3, 4, 0}).z()), each.normalZ, 2e-3);
+        EXPECT_NEAR(bounds(sheet).high().z(), each.height, 0.1);
+    }
+}
+
+TEST_F(Sheets, PatchWithCurvatureRestoresAWall) {
+    const QRxBODY rod = Subtracted(Cylinder({0, -20, 0}, {0, 20, 0}, 10), Block({-3, -4, 5}, {3, 4, 15}));
+    QRxBoundaryPatch patch(partition, nullptr, 70);
+    for (const QRxCOEDGE& coedge : All<QRxCOEDGE>(FaceAt(rod, {0, 0, -10}))) {
+        if (bounds(coedge).low().z() < 5) continue;
+        ASSERT_OK(patch.set_coedge_segment(coedge, QRxBoundaryPatch::kSmooth, 1));
+    }
+    ASSERT_OK(patch.compute());
+    EXPECT_TRUE(is_sound(patch.get_patch_body(), {.tolerance = 1e-3}));
+    EXPECT_NEAR(area(patch.get_patch_body()), 160 * std::asin(0.3), 0.05);
+    EXPECT_NEAR(bounds(patch.get_patch_body()).high().z(), 10, 0.01);
+}
+
+TEST_F(Sheets, PatchIsSmoothOnlyWhereAsked) {
+    // A roof between two slopes of a half, with open gables.
+    const QRxBODY left = Parallelogram({}, {0, 10, 0}, {-4, 0, -2}), right = Parallelogram({10, 0, 0}, {0, 10, 0}, {4, 0, -2});
+    for (const auto condition : {QRxBoundaryPatch::kTangent, QRxBoundaryPatch::kSmooth}) {
+        QRxBoundaryPatch patch(partition, nullptr, 2600);
+        ASSERT_OK(patch.set_coedge_segment(CoedgesAt(left, {0, 5, 0}).at(0), condition, 1));
+        ASSERT_OK(patch.set_coedge_segment(CoedgesAt(right, {10, 5, 0}).at(0), QRxBoundaryPatch::kFree, 1));
+        for (const double y : {0, 10})
+            ASSERT_OK(patch.set_wire_segment(Arc({5, y, -10}, VEK::y_axis, {-5, 0, 10}, 2 * std::atan(0.5)), 1));
+        ASSERT_OK(patch.compute());
+        sheet = patch.get_patch_body();
+        EXPECT_TRUE(is_sound(sheet, {.tolerance = 1e-3}));
+        EXPECT_NEAR(std::abs(NormalAt(All<QRxFACE>(sheet).at(0), {0, 5, 0}).x()), 1 / std::sqrt(5), 1e-2);
+    }
+}
+
+TEST_F(Sheets, OpenEdgesAreCollectedIntoBoundaries) {
+    const QRxBODY left = Rectangle(4, 3), right = Parallelogram({4, 0, 0}, {2, 0, 0}, {0, 3, 0});
+    const QRxEDGE edge = EdgeAt(left, {2, 0, 0});
+    ObeVector<QRxEDGE> whole, smooth, outer;
+    EXPECT_EQ(qrx::find_boundary_edge_seq(EdgeAt(Cube(), {5, 0, 0}), whole), -1);
+    EXPECT_EQ(qrx::find_boundary_edge_seq(edge, whole), 4);
+    EXPECT_EQ(qrx::find_smooth_boundary_edge_seq(edge, smooth), 1);
+    EXPECT_EQ(qrx::find_boundary_edge_ce({left, right}, edge, outer), 6);
+}
+
+}  // namespace
+}  // namespace test
