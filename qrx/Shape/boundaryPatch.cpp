@@ -43,9 +43,12 @@ HuxResult remove_entry(Entries& entries, const Handle& entity) {
 
 }  // namespace
 
-QRxBoundaryPatch::QRxBoundaryPatch(QRxTagManager* tagManager) : QRxBoundaryPatch({}, tagManager, -1) { degree_ = -1; }
+QRxBoundaryPatch::QRxBoundaryPatch(QRxTagManager* tagManager) : QRxBoundaryPatch({}, tagManager, -1) {
+    degree_ = -1;
+}
 
-QRxBoundaryPatch::QRxBoundaryPatch(ObeRef<QRxPartition> partition, QRxTagManager* tagManager, std::int32_t version)
+QRxBoundaryPatch::QRxBoundaryPatch(ObeRef<QRxPartition> partition, QRxTagManager* tagManager,
+                                   std::int32_t version)
     : QRxShape(tagManager), partition_(partition), version_(version) {
     renewKernelObject();
 }
@@ -60,7 +63,8 @@ void QRxBoundaryPatch::renewKernelObject() {
 }
 
 template <class Handle>
-HuxResult QRxBoundaryPatch::add(Entries<Handle>& entries, const Handle& entity, double weight, ECondition condition) {
+HuxResult QRxBoundaryPatch::add(Entries<Handle>& entries, const Handle& entity, double weight,
+                                ECondition condition) {
     if (entity.IsNULL()) return kBadInput;
     if (partition_.IsNull()) partition_ = qrx::PartitionOf(entity);
     if (partition_ != qrx::PartitionOf(entity)) return kBadInput;
@@ -71,10 +75,18 @@ HuxResult QRxBoundaryPatch::add(Entries<Handle>& entries, const Handle& entity, 
 HuxResult QRxBoundaryPatch::set_coedge_segment(QRxCOEDGE coedge, ECondition condition, double weight) {
     return add(coedgeSegments_, coedge, weight, condition);
 }
-HuxResult QRxBoundaryPatch::set_edge_segment(QRxEDGE edge, double weight) { return add(edgeSegments_, edge, weight); }
-HuxResult QRxBoundaryPatch::set_wire_segment(QRxBODY wire, double weight) { return add(wireSegments_, wire, weight); }
-HuxResult QRxBoundaryPatch::set_edge_constraint(QRxEDGE edge, double weight) { return add(edgeConstraints_, edge, weight); }
-HuxResult QRxBoundaryPatch::set_wire_constraint(QRxBODY wire, double weight) { return add(wireConstraints_, wire, weight); }
+HuxResult QRxBoundaryPatch::set_edge_segment(QRxEDGE edge, double weight) {
+    return add(edgeSegments_, edge, weight);
+}
+HuxResult QRxBoundaryPatch::set_wire_segment(QRxBODY wire, double weight) {
+    return add(wireSegments_, wire, weight);
+}
+HuxResult QRxBoundaryPatch::set_edge_constraint(QRxEDGE edge, double weight) {
+    return add(edgeConstraints_, edge, weight);
+}
+HuxResult QRxBoundaryPatch::set_wire_constraint(QRxBODY wire, double weight) {
+    return add(wireConstraints_, wire, weight);
+}
 HuxResult QRxBoundaryPatch::set_vertex_constraint(QRxVERTEX vertex, double weight) {
     return add(vertexConstraints_, vertex, weight);
 }
@@ -83,17 +95,28 @@ HuxResult QRxBoundaryPatch::set_point_constraint(GqGePoint3d point) {
     return {};
 }
 
-HuxResult QRxBoundaryPatch::remove_coedge_segment(const QRxCOEDGE& coedge) { return remove_entry(coedgeSegments_, coedge); }
-HuxResult QRxBoundaryPatch::remove_edge_segment(const QRxEDGE& edge) { return remove_entry(edgeSegments_, edge); }
-HuxResult QRxBoundaryPatch::remove_wire_segment(const QRxBODY& wire) { return remove_entry(wireSegments_, wire); }
-HuxResult QRxBoundaryPatch::remove_edge_constraint(const QRxEDGE& edge) { return remove_entry(edgeConstraints_, edge); }
-HuxResult QRxBoundaryPatch::remove_wire_constraint(const QRxBODY& wire) { return remove_entry(wireConstraints_, wire); }
+HuxResult QRxBoundaryPatch::remove_coedge_segment(const QRxCOEDGE& coedge) {
+    return remove_entry(coedgeSegments_, coedge);
+}
+HuxResult QRxBoundaryPatch::remove_edge_segment(const QRxEDGE& edge) {
+    return remove_entry(edgeSegments_, edge);
+}
+HuxResult QRxBoundaryPatch::remove_wire_segment(const QRxBODY& wire) {
+    return remove_entry(wireSegments_, wire);
+}
+HuxResult QRxBoundaryPatch::remove_edge_constraint(const QRxEDGE& edge) {
+    return remove_entry(edgeConstraints_, edge);
+}
+HuxResult QRxBoundaryPatch::remove_wire_constraint(const QRxBODY& wire) {
+    return remove_entry(wireConstraints_, wire);
+}
 HuxResult QRxBoundaryPatch::remove_vertex_constraint(const QRxVERTEX& vertex) {
     return remove_entry(vertexConstraints_, vertex);
 }
 HuxResult QRxBoundaryPatch::remove_point_constraint(const GqGePoint3d& point) {
-    const auto entry = std::ranges::find_if(
-        pointConstraints_, [&](const GqGePoint3d& each) { return each.distanceTo(point) <= VEK::get_resabs(); });
+    const auto entry = std::ranges::find_if(pointConstraints_, [&](const GqGePoint3d& each) {
+        return each.distanceTo(point) <= VEK::get_resabs();
+    });
     if (entry != pointConstraints_.end()) pointConstraints_.erase(entry);
     return {};
 }
@@ -113,14 +136,19 @@ HuxResult QRxBoundaryPatch::compute() {
 void QRxBoundaryPatch::passInputs() {
     for (const auto& [coedge, weight, condition] : coedgeSegments_) {
         const bool smooth = condition == kTangent || condition == kSmooth;
-        patch_->add_boundary(xqrx::GetPointer(coedge), static_cast<VEK::Continuity>(smooth ? condition : kFree)).ignore();
+        patch_
+            ->add_boundary(xqrx::GetPointer(coedge), static_cast<VEK::Continuity>(smooth ? condition : kFree))
+            .ignore();
         if (smooth && version_ >= kWeightVersion) patch_->set_scale_factor(weight).ignore();
     }
     for (const auto& entry : edgeSegments_) patch_->add_boundary(xqrx::GetPointer(entry.entity)).ignore();
     for (const auto& entry : wireSegments_) patch_->add_boundary(xqrx::GetPointer(entry.entity)).ignore();
-    for (const auto& entry : edgeConstraints_) patch_->add_constraint(xqrx::GetPointer(entry.entity)).ignore();
-    for (const auto& entry : wireConstraints_) patch_->add_constraint(xqrx::GetPointer(entry.entity)).ignore();
-    for (const auto& entry : vertexConstraints_) patch_->add_constraint(xqrx::GetPointer(entry.entity)).ignore();
+    for (const auto& entry : edgeConstraints_)
+        patch_->add_constraint(xqrx::GetPointer(entry.entity)).ignore();
+    for (const auto& entry : wireConstraints_)
+        patch_->add_constraint(xqrx::GetPointer(entry.entity)).ignore();
+    for (const auto& entry : vertexConstraints_)
+        patch_->add_constraint(xqrx::GetPointer(entry.entity)).ignore();
     for (const GqGePoint3d& point : pointConstraints_) patch_->add_constraint(qrx::to_kernel(point));
     patch_->set_degree(degree_);
     patch_->set_coincidence_tol(coincidenceTolerance_);
@@ -143,7 +171,8 @@ HuxResult QRxBoundaryPatch::computePatch() {
 
     patchBody_ = xqrx::MakeCurrency(made);
     if (!previewOnly_) HandOverAnnotatedEntities();
-    if (patch_->get_g2_not_consistent() && patch_->get_normal_deviation() > kMostNormalDeviation) return kNotSmooth;
+    if (patch_->get_g2_not_consistent() && patch_->get_normal_deviation() > kMostNormalDeviation)
+        return kNotSmooth;
     return {};
 }
 
@@ -217,13 +246,16 @@ void collect_outer_edges(const ObeVector<QRxBODY>& bodies, const QRxEDGE& edge, 
 
 bool areEdgesCoincident(QRxEDGE first, QRxEDGE second) {
     if (first.IsNULL() || second.IsNULL()) return false;
-    const auto near = [](const GqGePoint3d& a, const GqGePoint3d& b) { return a.distanceTo(b) <= get_resnor(); };
+    const auto near = [](const GqGePoint3d& a, const GqGePoint3d& b) {
+        return a.distanceTo(b) <= get_resnor();
+    };
     const auto runs = [&](const QRxVERTEX& from, const QRxVERTEX& to) {
         return near(get_position(get_start_vertex(first)), get_position(from)) &&
                near(get_position(get_end_vertex(first)), get_position(to));
     };
     const QRxVERTEX start = get_start_vertex(second), end = get_end_vertex(second);
-    return (runs(start, end) || runs(end, start)) && near(edge_mid_position(first), edge_mid_position(second));
+    return (runs(start, end) || runs(end, start)) &&
+           near(edge_mid_position(first), edge_mid_position(second));
 }
 
 int find_boundary_edge_seq(const QRxEDGE& edge, ObeVector<QRxEDGE>& chain) {

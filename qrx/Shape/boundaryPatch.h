@@ -60,7 +60,8 @@ private:
     using Entries = std::vector<Entry<Handle>>;
 
     template <class Handle>
-    HuxResult add(Entries<Handle>& entries, const Handle& entity, double weight, ECondition condition = kFree);
+    HuxResult add(Entries<Handle>& entries, const Handle& entity, double weight,
+                  ECondition condition = kFree);
     void renewKernelObject();
     void passInputs();
     HuxResult computePatch();

@@ -15,13 +15,14 @@ using VEK::ruled_extension_type;
 constexpr HuxError kUnknownType{"Shape/ruledsurface", 0xE0120155, 0};
 
 /// By `ERuledSurfaceType`.
-constexpr ruled_extension_type kKernelTypes[] = {ruled_extension_type::kNormal, ruled_extension_type::kTangent,
-                                                 ruled_extension_type::kAlongVector,
-                                                 ruled_extension_type::kAcrossVector};
+constexpr ruled_extension_type kKernelTypes[] = {
+    ruled_extension_type::kNormal, ruled_extension_type::kTangent, ruled_extension_type::kAlongVector,
+    ruled_extension_type::kAcrossVector};
 
 }  // namespace
 
-QRxRuledSurface::QRxRuledSurface(ERuledSurfaceType type, ObeRef<QRxPartition> partition, QRxTagManager* tagManager)
+QRxRuledSurface::QRxRuledSurface(ERuledSurfaceType type, ObeRef<QRxPartition> partition,
+                                 QRxTagManager* tagManager)
     : QRxShape(tagManager), partition_(partition) {
     if (type < 0 || type >= std::ssize(kKernelTypes)) return;
     extension_ = std::make_unique<KAPI_EXTEND_SHEET_RULED>(kKernelTypes[type]);
@@ -42,7 +43,8 @@ HuxResult QRxRuledSurface::Compute(QRxBODY& sheet) {
     extension_->set_vector(qrx::to_kernel_unit(vector_)).ignore();
     extension_->set_angle(angle_).ignore();
     BODY* made = nullptr;
-    const outcome result = extension_->get_extension_sheet(reverse_ ? Extent{distance_, 0} : Extent{0, distance_}, made);
+    const outcome result =
+        extension_->get_extension_sheet(reverse_ ? Extent{distance_, 0} : Extent{0, distance_}, made);
     sheet = xqrx::MakeCurrency(made);
     if (result.ok()) HandOverAnnotatedEntities();
     return qrx::result_from_outcome(result);

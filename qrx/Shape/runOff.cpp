@@ -17,13 +17,15 @@ std::vector<COEDGE*> chain_of(const std::vector<QRxCOEDGE>& coedges) {
 }
 
 VEK::box kernel_box(const BBox& box) {
-    return box.isEmpty() ? VEK::box(VEK::position()) : VEK::box(to_kernel(box.minimum), to_kernel(box.maximum));
+    return box.isEmpty() ? VEK::box(VEK::position())
+                         : VEK::box(to_kernel(box.minimum), to_kernel(box.maximum));
 }
 
 }  // namespace
 
 QRxRUNOFF::QRxRUNOFF(const BBox& mouldBox, ObeRef<QRxPartition> partition)
-    : partition_(partition), runoff_(std::make_unique<KAPI_RUNOFF>(kernel_box(mouldBox), /*join_pieces=*/true)) {}
+    : partition_(partition),
+      runoff_(std::make_unique<KAPI_RUNOFF>(kernel_box(mouldBox), /*join_pieces=*/true)) {}
 
 QRxRUNOFF::~QRxRUNOFF() = default;
 
@@ -31,11 +33,13 @@ HuxResult QRxRUNOFF::add_radiate(const std::vector<QRxCOEDGE>& coedges, const st
                                  int& piece) {
     const QRxSetActivePartition scope(partition_);
     std::vector<KAPI_RUNOFF::Ruling> lines;
-    for (const QRxRULING& ruling : rulings) lines.push_back({to_kernel(ruling.Point()), to_kernel(ruling.Vector())});
+    for (const QRxRULING& ruling : rulings)
+        lines.push_back({to_kernel(ruling.Point()), to_kernel(ruling.Vector())});
     return result_from_outcome(runoff_->add_radiate(chain_of(coedges), lines, piece));
 }
 
-HuxResult QRxRUNOFF::add_extrusion(const std::vector<QRxCOEDGE>& coedges, const GqGeVector3d& direction, int& piece) {
+HuxResult QRxRUNOFF::add_extrusion(const std::vector<QRxCOEDGE>& coedges, const GqGeVector3d& direction,
+                                   int& piece) {
     const QRxSetActivePartition scope(partition_);
     return result_from_outcome(runoff_->add_extrusion(chain_of(coedges), to_kernel(direction), piece));
 }
@@ -50,10 +54,11 @@ HuxResult QRxRUNOFF::add_surface_extension(const std::vector<QRxCOEDGE>& coedges
     return result_from_outcome(runoff_->add_surface_extension(chain_of(coedges), piece));
 }
 
-HuxResult QRxRUNOFF::add_corner(const QRxVERTEX& vertex, const GqGeVector3d& first, const GqGeVector3d& second,
-                                int& piece) {
+HuxResult QRxRUNOFF::add_corner(const QRxVERTEX& vertex, const GqGeVector3d& first,
+                                const GqGeVector3d& second, int& piece) {
     const QRxSetActivePartition scope(partition_);
-    return result_from_outcome(runoff_->add_corner(xqrx::GetPointer(vertex), to_kernel(first), to_kernel(second), piece));
+    return result_from_outcome(
+        runoff_->add_corner(xqrx::GetPointer(vertex), to_kernel(first), to_kernel(second), piece));
 }
 
 HuxResult QRxRUNOFF::build_sheet(QRxBODY& sheet) {

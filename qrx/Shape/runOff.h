@@ -20,7 +20,8 @@ namespace qrx {
 /// One straight line of a run-off.
 class QRxRULING {
 public:
-    QRxRULING(const GqGePoint3d& point, const GqGeVector3d& direction) : direction_(direction), point_(point) {}
+    QRxRULING(const GqGePoint3d& point, const GqGeVector3d& direction)
+        : direction_(direction), point_(point) {}
 
     GqGePoint3d Point() const { return point_; }
     GqGeVector3d Vector() const { return direction_; }
@@ -38,13 +39,15 @@ public:
     ~QRxRUNOFF();
 
     /// Each adds a piece along one chain of coedges, of which null ones are passed over, and gives its index.
-    HuxResult add_radiate(const std::vector<QRxCOEDGE>& coedges, const std::vector<QRxRULING>& rulings, int& piece);
+    HuxResult add_radiate(const std::vector<QRxCOEDGE>& coedges, const std::vector<QRxRULING>& rulings,
+                          int& piece);
     HuxResult add_extrusion(const std::vector<QRxCOEDGE>& coedges, const GqGeVector3d& direction, int& piece);
     HuxResult add_tangent_extension(const std::vector<QRxCOEDGE>& coedges, int& piece);
     /// Fails for faces that curve away from their tangents.
     HuxResult add_surface_extension(const std::vector<QRxCOEDGE>& coedges, int& piece);
     /// The fan between two directions.
-    HuxResult add_corner(const QRxVERTEX& vertex, const GqGeVector3d& first, const GqGeVector3d& second, int& piece);
+    HuxResult add_corner(const QRxVERTEX& vertex, const GqGeVector3d& first, const GqGeVector3d& second,
+                         int& piece);
 
     /// A new body in the partition, of all pieces or of one.
     HuxResult build_sheet(QRxBODY& sheet);

@@ -34,8 +34,8 @@ HuxResult result_of(const outcome& result) {
     return qrx::result_from_error_map(result, kUnwrapErrors, kFailed);
 }
 
-bool read_mesh(const PSC::INDEX_MESH_INTERFACE* mesh, ObeVector<GqGePoint3d>& points, ObeVector<std::uint32_t>& indices,
-               ObeVector<JVxColor>& colors) {
+bool read_mesh(const PSC::INDEX_MESH_INTERFACE* mesh, ObeVector<GqGePoint3d>& points,
+               ObeVector<std::uint32_t>& indices, ObeVector<JVxColor>& colors) {
     if (!mesh) return false;
     points.clear();
     colors.clear();
@@ -44,7 +44,8 @@ bool read_mesh(const PSC::INDEX_MESH_INTERFACE* mesh, ObeVector<GqGePoint3d>& po
         points.emplace_back(position.x, position.y, position.z);
         colors.push_back({colour.x, colour.y, colour.z});
     }
-    for (std::size_t i = 0; i < mesh->triangle_count(); ++i) std::ranges::copy(mesh->triangle(i), std::back_inserter(indices));
+    for (std::size_t i = 0; i < mesh->triangle_count(); ++i)
+        std::ranges::copy(mesh->triangle(i), std::back_inserter(indices));
     return true;
 }
 
@@ -88,7 +89,8 @@ std::vector<EDGE*> QRxUnwrap::edgesOfOwnFaces(const ObeVector<QRxEDGE>& edges) c
 HuxResult QRxUnwrap::passInputs() {
     for (const QRxFACE& face : faces_) flattener_->add_face(xqrx::GetPointer(face)).ignore();
     const std::vector<EDGE*> linear = edgesOfOwnFaces(linearEdges_);
-    if (!linear.empty() && !flattener_->add_linear_constraint(linear, linearTolerance_).ok()) return kBadConstraint;
+    if (!linear.empty() && !flattener_->add_linear_constraint(linear, linearTolerance_).ok())
+        return kBadConstraint;
     if (!flattener_->add_rigid_constraint(edgesOfOwnFaces(rigidEdges_)).ok()) return kBadConstraint;
     for (const QRxEDGE& edge : seamEdges_) flattener_->add_unstitch_edge(xqrx::GetPointer(edge)).ignore();
     flattener_->allow_illegal_result(forPreview_).ignore();
@@ -102,7 +104,8 @@ HuxResult QRxUnwrap::flatten(QRxBODY& flatSheet) {
     const outcome computed = flattener_->compute();
     badEntities_.clear();
     for (int i = 0; i < flattener_->num_rich_errors(); ++i) {
-        const auto* error = dynamic_cast<const KAPI_FLATTEN_FACES_RICH_ERROR*>(flattener_->get_nth_rich_error(i));
+        const auto* error =
+            dynamic_cast<const KAPI_FLATTEN_FACES_RICH_ERROR*>(flattener_->get_nth_rich_error(i));
         if (error && error->problem_entity().get_entity())
             badEntities_.push_back(xqrx::MakeCurrency(error->problem_entity().get_entity()));
     }
@@ -141,5 +144,6 @@ QRxVERTEX QRxUnwrap::get_result_vertex(QRxVERTEX originalVertex) const {
 
 void QRxUnwrap::get_result_vertices(QRxVERTEX originalVertex, ObeVector<QRxVERTEX>& flatVertices) const {
     VEK::vek_array<VERTEX*> flat;
-    if (flattener_->flat_vertices(xqrx::GetPointer(originalVertex), flat).ok()) xqrx::AppendCurrencies(flatVertices, flat);
+    if (flattener_->flat_vertices(xqrx::GetPointer(originalVertex), flat).ok())
+        xqrx::AppendCurrencies(flatVertices, flat);
 }

@@ -12,16 +12,16 @@ namespace VEK {
 class KAPI_FLATTEN_FACES;
 }
 
-/// Flattens connected faces, which stay as they are, into a sheet in the xy plane. The meshes, the vertex maps
-/// and the bad entities describe the last computation.
+/// Flattens connected faces, which stay as they are, into a sheet in the xy plane. The meshes, the vertex
+/// maps and the bad entities describe the last computation.
 class QRxUnwrap : public QRxShape {
 public:
     explicit QRxUnwrap(QRxTagManager* tagManager = nullptr);
     QRxUnwrap(ObeVector<QRxFACE> faces, QRxTagManager* tagManager);
     ~QRxUnwrap() override;
 
-    /// Edges whose images are to be straight, and edges that keep their shape. Those of other faces are passed
-    /// over.
+    /// Edges whose images are to be straight, and edges that keep their shape. Those of other faces are
+    /// passed over.
     void set_linear_result_edges(const ObeVector<QRxEDGE>& edges, double tolerance);
     void set_rigid_edges(const ObeVector<QRxEDGE>& edges) { rigidEdges_ = edges; }
     /// Where the faces may part.
@@ -39,8 +39,10 @@ public:
     ObeVector<QRxENTITY> get_bad_entities() const { return badEntities_; }
 
     /// Both replace the points and colours and append the triangles' indices. False without a mesh.
-    bool get_flat_mesh(ObeVector<GqGePoint3d>& points, ObeVector<std::uint32_t>& indices, ObeVector<JVxColor>& colors) const;
-    bool get_folded_mesh(ObeVector<GqGePoint3d>& points, ObeVector<std::uint32_t>& indices, ObeVector<JVxColor>& colors) const;
+    bool get_flat_mesh(ObeVector<GqGePoint3d>& points, ObeVector<std::uint32_t>& indices,
+                       ObeVector<JVxColor>& colors) const;
+    bool get_folded_mesh(ObeVector<GqGePoint3d>& points, ObeVector<std::uint32_t>& indices,
+                         ObeVector<JVxColor>& colors) const;
 
     /// Null where there is none. A vertex on a cut has several images, which the last appends.
     QRxVERTEX get_original_vertex(QRxVERTEX flatVertex) const;

@@ -44,7 +44,8 @@ outcome KAPI_NPATCH::add_constraint(EDGE* edge) {
 
 outcome KAPI_NPATCH::add_constraint(const BODY* wire) {
     return take(wire, [&] {
-        for (EDGE* edge : edges_of(wire)) edge->equation() ? add_constraint(edge) : add_constraint(edge->start());
+        for (EDGE* edge : edges_of(wire))
+            edge->equation() ? add_constraint(edge) : add_constraint(edge->start());
     });
 }
 

@@ -28,7 +28,8 @@ std::vector<vec3> stretch_colours(const Pattern& pattern) {
     }
     std::vector<vec3> colours;
     for (std::size_t i = 0; i < flat.size(); ++i) {
-        const auto stretch = static_cast<float>(std::clamp((flat[i] / folded[i] - 1) / kFullStretch, -1.0, 1.0));
+        const auto stretch =
+            static_cast<float>(std::clamp((flat[i] / folded[i] - 1) / kFullStretch, -1.0, 1.0));
         colours.push_back({std::max(stretch, 0.0F), 1 - std::abs(stretch), std::max(-stretch, 0.0F)});
     }
     return colours;
@@ -36,13 +37,15 @@ std::vector<vec3> stretch_colours(const Pattern& pattern) {
 
 class PatternMesh final : public PSC::INDEX_MESH_INTERFACE {
 public:
-    PatternMesh(const Pattern& pattern, bool flat) : pattern_(pattern), flat_(flat), colours_(stretch_colours(pattern)) {}
+    PatternMesh(const Pattern& pattern, bool flat)
+        : pattern_(pattern), flat_(flat), colours_(stretch_colours(pattern)) {}
 
     std::size_t vertex_count() const override { return pattern_.vertices.size(); }
     PSC::INDEX_MESH_VERTEX vertex(std::size_t index) const override {
         const Pattern::Vertex& vertex = pattern_.vertices[index];
         const position at = flat_ ? position(vertex.flat.real(), vertex.flat.imag(), 0) : vertex.folded;
-        return {{static_cast<float>(at.x()), static_cast<float>(at.y()), static_cast<float>(at.z())}, colours_[index]};
+        return {{static_cast<float>(at.x()), static_cast<float>(at.y()), static_cast<float>(at.z())},
+                colours_[index]};
     }
     std::size_t triangle_count() const override { return pattern_.triangles.size(); }
     std::array<std::uint32_t, 3> triangle(std::size_t index) const override {
@@ -102,9 +105,13 @@ outcome KAPI_FLATTEN_FACES::add_linear_constraint(std::span<EDGE* const> edges, 
     return add_live(state_->request.straight, edges);
 }
 
-outcome KAPI_FLATTEN_FACES::add_rigid_constraint(std::span<EDGE* const> edges) { return add_live(state_->request.rigid, edges); }
+outcome KAPI_FLATTEN_FACES::add_rigid_constraint(std::span<EDGE* const> edges) {
+    return add_live(state_->request.rigid, edges);
+}
 
-outcome KAPI_FLATTEN_FACES::add_unstitch_edge(EDGE* edge) { return add_live(state_->request.seams, {&edge, 1}); }
+outcome KAPI_FLATTEN_FACES::add_unstitch_edge(EDGE* edge) {
+    return add_live(state_->request.seams, {&edge, 1});
+}
 
 outcome KAPI_FLATTEN_FACES::allow_illegal_result(bool allow) {
     state_->allow_illegal = allow;

@@ -25,9 +25,9 @@ private:
     KAPI_RICH_ERROR_ENTITY problem_;
 };
 
-/// Lays connected faces, which stay as they are, out in the xy plane: exactly where they are planes, cylinders
-/// and cones, and otherwise with as little stretch as can be. It cuts what is closed. Its rich errors are
-/// always enabled.
+/// Lays connected faces, which stay as they are, out in the xy plane: exactly where they are planes,
+/// cylinders and cones, and otherwise with as little stretch as can be. It cuts what is closed. Its rich
+/// errors are always enabled.
 class KAPI_FLATTEN_FACES : public KAPI, public KAPI_RICH_ERROR_INTERFACE {
 public:
     KAPI_FLATTEN_FACES();

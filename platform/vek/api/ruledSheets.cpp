@@ -29,8 +29,8 @@ outcome KAPI_EXTEND_SHEET_RULED::get_extension_sheet(const extent& range, BODY*&
     return recorded_call([&] { sheet = ops::loft::ruled_extension(definition_, range.to - range.from); });
 }
 
-outcome KAPI_RUNOFF::add(RunoffPiece::Kind kind, std::span<COEDGE* const> coedges, std::span<const Ruling> rulings,
-                         int& piece) {
+outcome KAPI_RUNOFF::add(RunoffPiece::Kind kind, std::span<COEDGE* const> coedges,
+                         std::span<const Ruling> rulings, int& piece) {
     return api_call([&] {
         const RunoffPiece added{kind, {coedges.begin(), coedges.end()}, {rulings.begin(), rulings.end()}};
         ops::loft::check_runoff(added, mould_);
@@ -40,7 +40,8 @@ outcome KAPI_RUNOFF::add(RunoffPiece::Kind kind, std::span<COEDGE* const> coedge
     });
 }
 
-outcome KAPI_RUNOFF::add_radiate(std::span<COEDGE* const> coedges, std::span<const Ruling> rulings, int& piece) {
+outcome KAPI_RUNOFF::add_radiate(std::span<COEDGE* const> coedges, std::span<const Ruling> rulings,
+                                 int& piece) {
     return add(RunoffPiece::Kind::kRadiate, coedges, rulings, piece);
 }
 
@@ -60,7 +61,8 @@ outcome KAPI_RUNOFF::add_corner(const VERTEX* vertex, const vector& first, const
     return catch_failure([&] {
         require_alive(vertex);
         const position point = vertex->coords() * transform_of(vertex);
-        check_outcome(add(RunoffPiece::Kind::kCorner, {}, std::array{Ruling{point, first}, Ruling{point, second}}, piece));
+        check_outcome(add(RunoffPiece::Kind::kCorner, {},
+                          std::array{Ruling{point, first}, Ruling{point, second}}, piece));
     });
 }
 

@@ -57,7 +57,8 @@ public:
     int n_pieces() const { return static_cast<int>(pieces_.size()); }
 
 private:
-    outcome add(RunoffPiece::Kind kind, std::span<COEDGE* const> coedges, std::span<const Ruling> rulings, int& piece);
+    outcome add(RunoffPiece::Kind kind, std::span<COEDGE* const> coedges, std::span<const Ruling> rulings,
+                int& piece);
     const RunoffPiece& piece_at(int index) const;
 
     box mould_;

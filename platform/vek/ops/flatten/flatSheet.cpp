@@ -31,17 +31,20 @@ gp_Pnt point_of(Flat flat) { return {flat.real(), flat.imag(), 0}; }
 
 FittedCurve curve_through(const std::vector<gp_Pnt>& points) {
     const auto holds = [&](const auto& shape) {
-        return std::ranges::all_of(points, [&](const gp_Pnt& point) { return shape.Distance(point) < kShapeTolerance; });
+        return std::ranges::all_of(
+            points, [&](const gp_Pnt& point) { return shape.Distance(point) < kShapeTolerance; });
     };
     const gp_Vec chord(points.front(), points.back());
     const bool closed = chord.Magnitude() < resabs;
-    if (!closed && holds(gp_Lin(points.front(), chord))) return {new Geom_Line(points.front(), chord), 0, chord.Magnitude()};
+    if (!closed && holds(gp_Lin(points.front(), chord)))
+        return {new Geom_Line(points.front(), chord), 0, chord.Magnitude()};
 
     const GC_MakeArcOfCircle arc(points.front(), points[points.size() / (closed ? 3 : 2)],
                                  closed ? points[2 * points.size() / 3] : points.back());
     if (arc.IsDone() && holds(Handle(Geom_Circle)::DownCast(arc.Value()->BasisCurve())->Circ())) {
         const double first = arc.Value()->FirstParameter();
-        return {arc.Value()->BasisCurve(), first, closed ? first + 2 * std::numbers::pi : arc.Value()->LastParameter()};
+        return {arc.Value()->BasisCurve(), first,
+                closed ? first + 2 * std::numbers::pi : arc.Value()->LastParameter()};
     }
     const Handle(TColgp_HArray1OfPnt) through = new TColgp_HArray1OfPnt(1, static_cast<int>(points.size()));
     std::ranges::copy(points, &through->ChangeFirst());
@@ -56,7 +59,8 @@ class Tracer {
 public:
     Tracer(const Pattern& pattern, bool single_face) : pattern_(pattern), single_face_(single_face) {
         for (int side = 0; side < std::ssize(pattern.sides); ++side) {
-            if (is_border(side) && has_corner_after(side)) vertices_[pattern.end(side)] = vertex_at(point(pattern.end(side)));
+            if (is_border(side) && has_corner_after(side))
+                vertices_[pattern.end(side)] = vertex_at(point(pattern.end(side)));
         }
     }
 
@@ -96,10 +100,14 @@ private:
     bool has_corner_after(int side) const {
         const int next = next_border(side);
         const Pattern::Side &before = pattern_.sides[side], &after = pattern_.sides[next];
-        const Pattern::Vertex &from = pattern_.vertices[pattern_.start(side)], &at = pattern_.vertices[pattern_.end(side)],
+        const Pattern::Vertex &from = pattern_.vertices[pattern_.start(side)],
+                              &at = pattern_.vertices[pattern_.end(side)],
                               &to = pattern_.vertices[pattern_.end(next)];
-        if (at.original || before.edge != after.edge || (before.twin == Pattern::kNone) != (after.twin == Pattern::kNone)) return true;
-        return !before.edge && (from.folded == to.folded || std::abs(std::arg((to.flat - at.flat) / (at.flat - from.flat))) > kCorner);
+        if (at.original || before.edge != after.edge ||
+            (before.twin == Pattern::kNone) != (after.twin == Pattern::kNone))
+            return true;
+        return !before.edge && (from.folded == to.folded ||
+                                std::abs(std::arg((to.flat - at.flat) / (at.flat - from.flat))) > kCorner);
     }
 
     TopoDS_Wire loop_from(int side, std::vector<bool>& traced) {
@@ -143,11 +151,14 @@ bool overlaps(const Pattern& pattern) {
     std::vector<std::pair<Flat, Flat>> outline;
     for (int side = 0; side < std::ssize(pattern.sides); ++side) {
         if (pattern.sides[side].twin == Pattern::kNone)
-            outline.emplace_back(pattern.vertices[pattern.start(side)].flat, pattern.vertices[pattern.end(side)].flat);
+            outline.emplace_back(pattern.vertices[pattern.start(side)].flat,
+                                 pattern.vertices[pattern.end(side)].flat);
     }
     const auto straddles = [](const auto& side, const auto& line) {
         const Flat along = line.second - line.first;
-        const auto height = [&](Flat point) { return ((point - line.first) / along).imag() * std::abs(along); };
+        const auto height = [&](Flat point) {
+            return ((point - line.first) / along).imag() * std::abs(along);
+        };
         const auto [low, high] = std::minmax({height(side.first), height(side.second)});
         return low < -resabs && high > resabs;
     };
@@ -166,16 +177,18 @@ FlatSheet flat_sheet(const Pattern& pattern, bool single_face, bool unchecked) {
     const engine::Result result = engine::guarded([&] { return tracer.faces(originals); });
     if (!unchecked) engine::check(result.shape, error::kFlatSheetOverlaps);
 
-    FlatSheet sheet{engine::make_body(result.shape, result.provenance,
-                                      {.references = {originals.begin(), originals.end()}, .sheet_sides = Sides::kDoubleOutside})};
+    FlatSheet sheet{engine::make_body(
+        result.shape, result.provenance,
+        {.references = {originals.begin(), originals.end()}, .sheet_sides = Sides::kDoubleOutside})};
     const std::vector<VERTEX*> made = vertices_of(sheet.body);
     for (const auto& [index, shape] : tracer.vertices()) {
         const Pattern::Vertex& vertex = pattern.vertices[index];
         if (!vertex.original) continue;
         const position point(vertex.flat.real(), vertex.flat.imag(), 0);
-        sheet.vertices.emplace_back(vertex.original, *std::ranges::min_element(made, {}, [&](const VERTEX* each) {
-            return distance(each->coords(), point);
-        }));
+        sheet.vertices.emplace_back(vertex.original,
+                                    *std::ranges::min_element(made, {}, [&](const VERTEX* each) {
+                                        return distance(each->coords(), point);
+                                    }));
     }
     return sheet;
 }

@@ -26,7 +26,8 @@ public:
         require(solver_.info() == Eigen::Success, error::kFailed);
     }
     std::vector<Flat> solve(const std::vector<Flat>& load) const {
-        const Eigen::VectorXcd solution = solver_.solve(Eigen::Map<const Eigen::VectorXcd>(load.data(), size_));
+        const Eigen::VectorXcd solution =
+            solver_.solve(Eigen::Map<const Eigen::VectorXcd>(load.data(), size_));
         require(solution.allFinite(), error::kFailed);
         return {solution.data(), solution.data() + size_};
     }
@@ -43,10 +44,13 @@ std::vector<Flat> conformal_map(std::span<const RestTriangle> triangles, int cou
     System system(count);
     for (const RestTriangle& triangle : triangles) {
         if (is_sliver(triangle)) continue;
-        const auto opposite = [&](int k) { return triangle.shape[(k + 2) % 3] - triangle.shape[(k + 1) % 3]; };
+        const auto opposite = [&](int k) {
+            return triangle.shape[(k + 2) % 3] - triangle.shape[(k + 1) % 3];
+        };
         for (int j = 0; j < 3; ++j) {
             for (int k = 0; k < 3; ++k)
-                system.add(triangle.vertices[j], triangle.vertices[k], std::conj(opposite(j)) * opposite(k) / triangle.area());
+                system.add(triangle.vertices[j], triangle.vertices[k],
+                           std::conj(opposite(j)) * opposite(k) / triangle.area());
         }
     }
     for (const int pin : pins) system.add(pin, pin, kRigidStiffness);
@@ -63,8 +67,8 @@ Frame frame_of(const RestTriangle& triangle) {
         const int next = (k + 1) % 3;
         const Flat apex = triangle.shape[(k + 2) % 3];
         const Flat angle = std::conj(triangle.shape[k] - apex) * (triangle.shape[next] - apex);
-        frame.push_back({triangle.vertices[k], triangle.vertices[next], triangle.shape[next] - triangle.shape[k],
-                         angle.real() / angle.imag()});
+        frame.push_back({triangle.vertices[k], triangle.vertices[next],
+                         triangle.shape[next] - triangle.shape[k], angle.real() / angle.imag()});
     }
     return frame;
 }

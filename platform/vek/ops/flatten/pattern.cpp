@@ -20,7 +20,9 @@ constexpr double kZipShare = 0.2;
 constexpr double kMostAreaChange = 0.25;
 constexpr int kNone = Pattern::kNone;
 
-[[noreturn]] void blame(error_code number, ENTITY* entity) { fail(number, std::make_shared<Culprit>(entity)); }
+[[noreturn]] void blame(error_code number, ENTITY* entity) {
+    fail(number, std::make_shared<Culprit>(entity));
+}
 
 /// The distance between two neighbouring nodes along their surface; exact on a circular cylinder or cone.
 double surface_distance(const FACE* face, const FacetNode& a, const FacetNode& b) {
@@ -40,7 +42,8 @@ double surface_distance(const FACE* face, const FacetNode& a, const FacetNode& b
     if (first.is_zero() || second.is_zero()) return chord.len();
     const double half = angle_between(first, second) / 2, sine = round->sine_angle();
     const double unrolled = sine > 0 ? std::sin(half * sine) / sine : half;
-    return std::sqrt(chord.len_sq() + 4 * first.len() * second.len() * (unrolled * unrolled - std::pow(std::sin(half), 2)));
+    return std::sqrt(chord.len_sq() +
+                     4 * first.len() * second.len() * (unrolled * unrolled - std::pow(std::sin(half), 2)));
 }
 
 class Flattener {
@@ -61,7 +64,8 @@ public:
         join_into_tree(cuts);
         number_vertices();
         lay_flat({});
-        std::erase_if(cuts, [&](const Cut& cut) { return cut.is_seam || unrolls_cone(cut) || !is_narrow(cut); });
+        std::erase_if(cuts,
+                      [&](const Cut& cut) { return cut.is_seam || unrolls_cone(cut) || !is_narrow(cut); });
         for (const Cut& cut : cuts) close(cut);
         number_vertices();
         std::vector<Frame> frames;
@@ -94,18 +98,22 @@ private:
         std::vector<bool> placed(facets_.size());
         std::size_t index = 0;
         const auto shared = [&](const FaceFacets& each) {
-            return std::ranges::find_if(each.coedges, [&](const CoedgeNodes& use) { return senses.contains(use.coedge->edge()); });
+            return std::ranges::find_if(
+                each.coedges, [&](const CoedgeNodes& use) { return senses.contains(use.coedge->edge()); });
         };
         for (std::size_t count = 0; count < facets_.size(); ++count) {
             while (count > 0 && (placed[index] || shared(facets_[index]) == facets_[index].coedges.end())) {
                 if (++index == facets_.size())
-                    blame(error::kFacesNotConnected, facets_[std::ranges::find(placed, false) - placed.begin()].face);
+                    blame(error::kFacesNotConnected,
+                          facets_[std::ranges::find(placed, false) - placed.begin()].face);
             }
             FaceFacets& each = facets_[std::exchange(index, 0)];
             placed[&each - facets_.data()] = true;
             const auto use = shared(each);
-            const bool turned = use != each.coedges.end() && senses[use->coedge->edge()] == use->coedge->reversed();
-            for (const CoedgeNodes& own : each.coedges) senses.emplace(own.coedge->edge(), own.coedge->reversed() != turned);
+            const bool turned =
+                use != each.coedges.end() && senses[use->coedge->edge()] == use->coedge->reversed();
+            for (const CoedgeNodes& own : each.coedges)
+                senses.emplace(own.coedge->edge(), own.coedge->reversed() != turned);
             if (!turned) continue;
             for (auto& triangle : each.triangles) std::swap(triangle[1], triangle[2]);
         }
@@ -116,19 +124,23 @@ private:
         for (const FaceFacets& each : facets_) {
             for (const auto& [coedge, nodes] : each.coedges) {
                 for (std::size_t i = 1; i < nodes.size(); ++i)
-                    edges[std::minmax(each.nodes[nodes[i - 1]].weld, each.nodes[nodes[i]].weld)] = coedge->edge();
+                    edges[std::minmax(each.nodes[nodes[i - 1]].weld, each.nodes[nodes[i]].weld)] =
+                        coedge->edge();
             }
             for (VERTEX* vertex : vertices_of(each.face)) {
                 const position point = vertex->coords() * transform_of(vertex);
-                const auto node = std::ranges::min_element(each.nodes, {}, [&](const FacetNode& n) { return distance(n.point, point); });
+                const auto node = std::ranges::min_element(
+                    each.nodes, {}, [&](const FacetNode& n) { return distance(n.point, point); });
                 originals_[node->weld] = vertex;
             }
-            for (const auto& [a, b, c] : each.triangles) add_triangle(each.face, {&each.nodes[a], &each.nodes[b], &each.nodes[c]});
+            for (const auto& [a, b, c] : each.triangles)
+                add_triangle(each.face, {&each.nodes[a], &each.nodes[b], &each.nodes[c]});
         }
         pattern_.sides.resize(corners_.size());
         for (int side = 0; side < std::ssize(corners_); ++side) {
             const auto [from, to] = welds(side);
-            if (const auto edge = edges.find(std::minmax(from, to)); edge != edges.end()) pattern_.sides[side].edge = edge->second;
+            if (const auto edge = edges.find(std::minmax(from, to)); edge != edges.end())
+                pattern_.sides[side].edge = edge->second;
         }
     }
 
@@ -137,7 +149,8 @@ private:
         const auto length = [&](int a, int b) { return surface_distance(face, *nodes[a], *nodes[b]); };
         const double base = length(0, 1), left = length(0, 2), right = length(1, 2);
         const double foot = (base * base + left * left - right * right) / (2 * base);
-        pattern_.triangles.push_back({{}, {Flat(), Flat(base), Flat(foot, std::sqrt(std::max(0.0, left * left - foot * foot)))}});
+        pattern_.triangles.push_back(
+            {{}, {Flat(), Flat(base), Flat(foot, std::sqrt(std::max(0.0, left * left - foot * foot)))}});
         pattern_.faces.push_back(face);
         corners_.insert(corners_.end(), nodes.begin(), nodes.end());
     }
@@ -148,7 +161,8 @@ private:
         const auto agrees = [&](int a, int b) { return corners_[a] == corners_[b]; };
         const auto is_pole = [&](int corner) {
             return std::ranges::count_if(nodes.at(corners_[corner]->weld), [&](const FacetNode* node) {
-                       const auto& own = std::ranges::find(facets_, pattern_.faces[side / 3], &FaceFacets::face)->nodes;
+                       const auto& own =
+                           std::ranges::find(facets_, pattern_.faces[side / 3], &FaceFacets::face)->nodes;
                        return node >= own.data() && node < own.data() + own.size();
                    }) > 2;
         };
@@ -162,7 +176,8 @@ private:
         std::map<Welds, int> sides;
         std::map<int, std::set<const FacetNode*>> nodes;
         for (int side = 0; side < std::ssize(corners_); ++side) {
-            if (!sides.emplace(welds(side), side).second) blame(error::kNotFlattened, pattern_.faces[side / 3]);
+            if (!sides.emplace(welds(side), side).second)
+                blame(error::kNotFlattened, pattern_.faces[side / 3]);
             nodes[corners_[side]->weld].insert(corners_[side]);
         }
         DisjointSets patches(pattern_.triangles.size());
@@ -185,7 +200,8 @@ private:
             auto cut = std::ranges::find_if(cuts, [&](const Cut& known) {
                 return known.patches == joined && pattern_.sides[known.pairs[0].first].edge == edge;
             });
-            if (cut == cuts.end()) cut = cuts.insert(cut, {{}, joined, edge && std::ranges::count(request_.seams, edge) > 0});
+            if (cut == cuts.end())
+                cut = cuts.insert(cut, {{}, joined, edge && std::ranges::count(request_.seams, edge) > 0});
             cut->pairs.push_back(pair);
             cut->length += step(pair.first).len();
         }
@@ -201,7 +217,8 @@ private:
 
     /// Closes just enough of the cuts to hold the patches together, the longest first, and leaves the others.
     void join_into_tree(std::vector<Cut>& cuts) {
-        std::ranges::stable_sort(cuts, {}, [](const Cut& cut) { return std::pair(cut.is_seam, -cut.length); });
+        std::ranges::stable_sort(cuts, {},
+                                 [](const Cut& cut) { return std::pair(cut.is_seam, -cut.length); });
         DisjointSets joined(pattern_.triangles.size());
         std::vector<Cut> left;
         for (const Cut& cut : cuts) {
@@ -217,7 +234,8 @@ private:
 
     /// However flat a cone is, it is exact only while it stays cut.
     bool unrolls_cone(const Cut& cut) const {
-        return cut.patches[0] == cut.patches[1] && dynamic_cast<const cone*>(pattern_.faces[cut.patches[0]]->equation());
+        return cut.patches[0] == cut.patches[1] &&
+               dynamic_cast<const cone*>(pattern_.faces[cut.patches[0]]->equation());
     }
 
     double true_area() const {
@@ -246,12 +264,14 @@ private:
     void number_vertices() {
         DisjointSets same(corners_.size());
         for (int side = 0; side < std::ssize(corners_); ++side)
-            if (const int twin = pattern_.sides[side].twin; twin != kNone) same.join(side, Pattern::next(twin));
+            if (const int twin = pattern_.sides[side].twin; twin != kNone)
+                same.join(side, Pattern::next(twin));
         std::vector<Pattern::Vertex> vertices;
         for (const std::vector<std::size_t>& group : same.groups()) {
             const FacetNode& node = *corners_[group[0]];
             const Flat flat = pattern_.vertices.empty() ? Flat() : flat_start(static_cast<int>(group[0]));
-            for (const std::size_t corner : group) pattern_.triangles[corner / 3].vertices[corner % 3] = static_cast<int>(vertices.size());
+            for (const std::size_t corner : group)
+                pattern_.triangles[corner / 3].vertices[corner % 3] = static_cast<int>(vertices.size());
             vertices.push_back({node.point, flat, originals_[node.weld]});
         }
         pattern_.vertices = std::move(vertices);
@@ -259,8 +279,9 @@ private:
 
     void lay_flat(const std::vector<Frame>& frames) {
         auto& vertices = pattern_.vertices;
-        const auto farthest = std::ranges::max_element(
-            vertices, {}, [&](const Pattern::Vertex& each) { return distance(each.folded, vertices[0].folded); });
+        const auto farthest = std::ranges::max_element(vertices, {}, [&](const Pattern::Vertex& each) {
+            return distance(each.folded, vertices[0].folded);
+        });
         const std::vector<Flat> points = lay_out(pattern_.triangles, static_cast<int>(vertices.size()),
                                                  {0, static_cast<int>(farthest - vertices.begin())}, frames);
         // The longest open side lies along x.
@@ -270,7 +291,8 @@ private:
             if (pattern_.sides[side].twin == kNone && std::abs(flat) > std::abs(along)) along = flat;
         }
         require(std::abs(along) > resabs, error::kNotFlattened);
-        for (std::size_t i = 0; i < points.size(); ++i) vertices[i].flat = points[i] * std::abs(along) / along;
+        for (std::size_t i = 0; i < points.size(); ++i)
+            vertices[i].flat = points[i] * std::abs(along) / along;
     }
 
     /// The sides along the edges, one of each joined pair, in connected runs.
@@ -309,7 +331,8 @@ private:
     void check_straight(const std::vector<int>& run) const {
         const Flat origin = flat_start(run[0]), along = flat_start(Pattern::next(run[0])) - origin;
         for (const int side : run) {
-            const double offset = ((flat_start(Pattern::next(side)) - origin) / along).imag() * std::abs(along);
+            const double offset =
+                ((flat_start(Pattern::next(side)) - origin) / along).imag() * std::abs(along);
             if (std::abs(offset) > std::max(request_.straightness, resfit))
                 blame(error::kFlatConstraintFailed, pattern_.sides[side].edge);
         }
@@ -320,16 +343,22 @@ private:
         const unit_vector x_direction = normalise(step(run[0]));
         vector normal, upwards;
         for (const int side : run) {
-            const vector across = cross(x_direction, corners_[Pattern::next(side)]->point - corners_[run[0]]->point);
+            const vector across =
+                cross(x_direction, corners_[Pattern::next(side)]->point - corners_[run[0]]->point);
             if (across.len() > normal.len()) normal = across;
             upwards += cross(step(side), step(Pattern::next(side)));
         }
-        const unit_vector z_direction = normal.is_zero() ? any_perpendicular(x_direction) : normalise(dot(normal, upwards) < 0 ? -normal : normal);
+        const unit_vector z_direction = normal.is_zero()
+                                            ? any_perpendicular(x_direction)
+                                            : normalise(dot(normal, upwards) < 0 ? -normal : normal);
         Frame frame;
         for (const int side : run) {
-            if (std::abs(dot(step(side), z_direction)) > resfit) blame(error::kFlatConstraintFailed, pattern_.sides[side].edge);
-            frame.push_back({pattern_.start(side), pattern_.end(side),
-                             {dot(step(side), x_direction), dot(step(side), cross(z_direction, x_direction))}});
+            if (std::abs(dot(step(side), z_direction)) > resfit)
+                blame(error::kFlatConstraintFailed, pattern_.sides[side].edge);
+            frame.push_back(
+                {pattern_.start(side),
+                 pattern_.end(side),
+                 {dot(step(side), x_direction), dot(step(side), cross(z_direction, x_direction))}});
         }
         return frame;
     }

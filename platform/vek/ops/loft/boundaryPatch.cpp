@@ -38,7 +38,8 @@ public:
     explicit Patcher(const PatchDefinition& definition)
         : definition_(definition), reach_(std::max(resfit, definition.coincidence_tolerance)) {
         for (const Border& border : definition.borders) {
-            for (const StrandPiece& piece : border.coedge ? pieces_along(border.coedge) : pieces_of(border.edge)) {
+            for (const StrandPiece& piece :
+                 border.coedge ? pieces_along(border.coedge) : pieces_of(border.edge)) {
                 require(border.continuity == Continuity::kPosition || !piece.face.IsNull());
                 sides_.push_back({piece, border.continuity});
             }
@@ -73,22 +74,27 @@ public:
         constexpr int kMostPatches = 64;
         // The engine reads the enumerator as the order of the derivatives.
         constexpr std::array kOrders{GeomAbs_C0, GeomAbs_G1, GeomAbs_C1};
-        BRepOffsetAPI_MakeFilling filling(kEnergyOrder, /*NbPtsOnCur=*/definition_.dense ? 40 : 20, /*NbIter=*/2,
-                                          /*Anisotropie=*/false, 10 * resabs, 10 * resabs, /*TolAng=*/0.01,
-                                          /*TolCurv=*/0.1, std::clamp(definition_.degree, kUsualDegree, kMostDegree),
-                                          kMostPatches);
+        BRepOffsetAPI_MakeFilling filling(
+            kEnergyOrder, /*NbPtsOnCur=*/definition_.dense ? 40 : 20, /*NbIter=*/2,
+            /*Anisotropie=*/false, 10 * resabs, 10 * resabs, /*TolAng=*/0.01,
+            /*TolCurv=*/0.1, std::clamp(definition_.degree, kUsualDegree, kMostDegree), kMostPatches);
         for (std::size_t loop = 0; loop < loops_.size(); ++loop) {
             for (const ChainLink& link : loops_[loop].links) {
                 const Side& side = sides_[side_of_.at(link.edge())];
                 const bool smooth = side.continuity != Continuity::kPosition;
-                const engine::Result own = engine::working_copy(smooth ? TopoDS_Shape(side.piece.face) : side.piece.use());
+                const engine::Result own =
+                    engine::working_copy(smooth ? TopoDS_Shape(side.piece.face) : side.piece.use());
                 const TopoDS_Edge edge = TopoDS::Edge(own.provenance.images(side.piece.use()).front());
-                if (smooth) filling.Add(edge, TopoDS::Face(own.shape), kOrders[static_cast<int>(side.continuity)], loop == 0);
-                else filling.Add(edge, GeomAbs_C0, loop == 0);
+                if (smooth)
+                    filling.Add(edge, TopoDS::Face(own.shape), kOrders[static_cast<int>(side.continuity)],
+                                loop == 0);
+                else
+                    filling.Add(edge, GeomAbs_C0, loop == 0);
             }
         }
         for (const ChainLink& curve : curves_)
-            filling.Add(TopoDS::Edge(engine::working_copy(curve.edge()).shape), GeomAbs_C0, /*IsBound=*/false);
+            filling.Add(TopoDS::Edge(engine::working_copy(curve.edge()).shape), GeomAbs_C0,
+                        /*IsBound=*/false);
         for (const gp_Pnt& point : points_) filling.Add(point);
         filling.Build();
         require(filling.IsDone(), error::kFailed);
@@ -121,11 +127,14 @@ public:
             if (continuity != Continuity::kCurvature) continue;
             to_curvature = true;
             const gp_Vec step = place.outward() * (kStep * size);
-            const double bend = sense * (normal - normal_near(place.point().Translated(step))).Dot(step) / step.SquareMagnitude();
+            const double bend = sense * (normal - normal_near(place.point().Translated(step))).Dot(step) /
+                                step.SquareMagnitude();
             const double wanted = place.bend(place.outward());
-            patch.curvature_missed |= std::abs(bend - wanted) > kCurvatureShare * (std::abs(wanted) + 1 / size);
+            patch.curvature_missed |=
+                std::abs(bend - wanted) > kCurvatureShare * (std::abs(wanted) + 1 / size);
         }
-        const double allowed = definition_.normal_tolerance > 0 ? definition_.normal_tolerance : kDefaultNormalTolerance;
+        const double allowed =
+            definition_.normal_tolerance > 0 ? definition_.normal_tolerance : kDefaultNormalTolerance;
         if (patch.normal_deviation <= allowed) return;
         require(to_curvature, error::kFailed);
         patch.curvature_missed = true;
@@ -158,14 +167,16 @@ private:
             const ChainLink& link = side.piece.link;
             const bool backwards = link.span().first > link.span().last;
             const ChainLink ascending = backwards ? link.reversed() : link;
-            const TopoDS_Edge edge = edge_along(ascending.span(), vertex(ascending.point(0)), vertex(ascending.point(1)));
+            const TopoDS_Edge edge =
+                edge_along(ascending.span(), vertex(ascending.point(0)), vertex(ascending.point(1)));
             side_of_[edge] = edges.size();
             edges.push_back(engine::reversed_if(!backwards, edge));
             copies_.add_generated(side.piece.source, edge);
         }
         loops_ = chains_of(edges, EdgeSense::Free);
         require(!loops_.empty() && std::ranges::all_of(loops_, &EdgeChain::closed));
-        std::ranges::stable_sort(loops_, std::greater(), [](const EdgeChain& loop) { return loop.area_vector().Magnitude(); });
+        std::ranges::stable_sort(loops_, std::greater(),
+                                 [](const EdgeChain& loop) { return loop.area_vector().Magnitude(); });
     }
 
     std::vector<gp_Pnt> constraint_points() const {
@@ -219,12 +230,17 @@ public:
         }
         // As high as the cap of a sphere that leaves the rim at the same slope.
         slope_ = std::atan2(rise, run);
-        apex_ = engine::from_engine(centre.Translated(normal * (radius * std::tan(slope_ / 2) * rim_end.weight)));
-        loft_.ends[1] = {.kind = LoftEnd::Kind::kPointTangent, .weight = 0.6, .direction = normalise(engine::from_engine(normal))};
+        apex_ =
+            engine::from_engine(centre.Translated(normal * (radius * std::tan(slope_ / 2) * rim_end.weight)));
+        loft_.ends[1] = {.kind = LoftEnd::Kind::kPointTangent,
+                         .weight = 0.6,
+                         .direction = normalise(engine::from_engine(normal))};
     }
 
     /// Whether a plate cannot do what is asked.
-    bool is_needed() const { return std::abs(slope_) > kSteepestPlate || std::abs(loft_.ends[0].weight - 1) > resabs; }
+    bool is_needed() const {
+        return std::abs(slope_) > kSteepestPlate || std::abs(loft_.ends[0].weight - 1) > resabs;
+    }
 
     BODY* build() {
         BODY* point = polyline_body({&apex_, 1});
@@ -247,7 +263,8 @@ BoundaryPatch boundary_patch(const PatchDefinition& definition) {
     const Patcher patcher = engine::guarded([&] { return Patcher(definition); });
     const bool flat = engine::guarded([&] { return patcher.is_flat(); });
     std::optional<Dome> dome;
-    if (!flat && patcher.has_one_free_loop() && std::ranges::count(definition.borders, Continuity::kPosition, &Border::continuity) == 0) {
+    if (!flat && patcher.has_one_free_loop() &&
+        std::ranges::count(definition.borders, Continuity::kPosition, &Border::continuity) == 0) {
         engine::guarded([&] { dome.emplace(definition); });
         if (dome->is_needed()) return {dome->build()};
     }
@@ -259,7 +276,8 @@ BoundaryPatch boundary_patch(const PatchDefinition& definition) {
         if (plate) patcher.measure(*plate, patch);
         result = patcher.faces(plate.get());
     });
-    if (!made || (dome && patch.curvature_missed) || !engine::is_sound(result.shape, {.tolerance_limit = patcher.reach()})) {
+    if (!made || (dome && patch.curvature_missed) ||
+        !engine::is_sound(result.shape, {.tolerance_limit = patcher.reach()})) {
         require(dome.has_value(), error::kFailed);
         return {dome->build()};
     }

@@ -43,7 +43,9 @@ double outer_side(const std::vector<Stretch>& stretches, const gp_Vec& axis) {
 
 Rulings::Wanted direction_of(const RuledDefinition& definition, const std::vector<Stretch>& stretches) {
     const double cosine = std::cos(definition.angle), sine = std::sin(definition.angle);
-    const auto turned = [=](const gp_Vec& from, const gp_Vec& towards) { return from * cosine + towards * sine; };
+    const auto turned = [=](const gp_Vec& from, const gp_Vec& towards) {
+        return from * cosine + towards * sine;
+    };
     if (definition.type == ruled_extension_type::kTangent)
         return [=](const Place& place) { return turned(place.outward(), place.normal()); };
     if (definition.type == ruled_extension_type::kNormal)
@@ -68,7 +70,8 @@ public:
         if (piece.kind == RunoffPiece::Kind::kCorner) {
             require(!biparallel(piece.rulings[0].direction, piece.rulings[1].direction, resabs));
             stretches_.push_back({nullptr, 0, 1});
-            for (const int end : {0, 1}) directions_[end] = engine::to_direction(piece.rulings[end].direction);
+            for (const int end : {0, 1})
+                directions_[end] = engine::to_direction(piece.rulings[end].direction);
             return;
         }
         stretches_ = stretches_of(strand_.emplace(piece.coedges));
@@ -94,7 +97,8 @@ public:
         Quilt quilt{.closed_in_u = strand_ && strand_->closed()};
         for (std::size_t index = 0; index < stretches_.size(); ++index) {
             const std::vector<double> cuts = wall_changes(index, mould);
-            for (std::size_t i = 1; i < cuts.size(); ++i) quilt.panels.push_back(panel(index, cuts[i - 1], cuts[i], mould));
+            for (std::size_t i = 1; i < cuts.size(); ++i)
+                quilt.panels.push_back(panel(index, cuts[i - 1], cuts[i], mould));
         }
         return quilt;
     }
@@ -111,7 +115,8 @@ private:
         for (int axis = 0; axis < 3; ++axis) {
             const double speed = line.direction[axis];
             if (std::abs(speed) < resnor) continue;
-            const double distance = ((speed > 0 ? mould[axis].high() : mould[axis].low()) - line.point[axis]) / speed;
+            const double distance =
+                ((speed > 0 ? mould[axis].high() : mould[axis].low()) - line.point[axis]) / speed;
             if (distance < nearest.distance - resnor) nearest = {2 * axis + (speed > 0), distance};
         }
         require(std::isfinite(nearest.distance));
@@ -148,7 +153,8 @@ private:
 
     Ruling line(std::size_t index, double at) const {
         const Stretch& stretch = stretches_[index];
-        const gp_Vec direction = tangents_ ? (*tangents_)(index, at) : radiating(std::lerp(stretch.from, stretch.to, at));
+        const gp_Vec direction =
+            tangents_ ? (*tangents_)(index, at) : radiating(std::lerp(stretch.from, stretch.to, at));
         return {strand_ ? engine::from_engine(stretch.point(at)) : piece_.rulings[0].point,
                 normalise(engine::from_engine(direction))};
     }
@@ -162,7 +168,8 @@ private:
             for (double low = 1.0 * step / kSteps; wall(low) != wall(end);) {
                 const int before = wall(low);
                 double high = end;
-                while (high - low > resmch / 100) (wall((low + high) / 2) == before ? low : high) = (low + high) / 2;
+                while (high - low > resmch / 100)
+                    (wall((low + high) / 2) == before ? low : high) = (low + high) / 2;
                 if (high > cuts.back() + kSamePlace && high < 1 - kSamePlace) cuts.push_back(high);
                 low = high;
             }
@@ -178,10 +185,12 @@ private:
         }};
         if (!strand_) return result;
         const Stretch& whole = stretches_[index];
-        const Stretch part{whole.strand, std::lerp(whole.from, whole.to, from), std::lerp(whole.from, whole.to, to)};
+        const Stretch part{whole.strand, std::lerp(whole.from, whole.to, from),
+                           std::lerp(whole.from, whole.to, to)};
         result.breaks = tangents_ ? differentiated(part.breaks()) : part.breaks();
         result.sources = part.sources();
-        if (piece_.kind == RunoffPiece::Kind::kSurface) require_on_surface(result, part.place(0.5).piece->face);
+        if (piece_.kind == RunoffPiece::Kind::kSurface)
+            require_on_surface(result, part.place(0.5).piece->face);
         return result;
     }
 
@@ -189,7 +198,8 @@ private:
         const std::unique_ptr<surface> support = engine::to_equation(face);
         for (const double u : {0.1, 0.5, 0.9}) {
             for (const double v : {0.4, 1.0})
-                require(support->test_point_tol(engine::from_engine(panel.point(u, v)), resfit), error::kUnsupported);
+                require(support->test_point_tol(engine::from_engine(panel.point(u, v)), resfit),
+                        error::kUnsupported);
         }
     }
 
@@ -211,7 +221,8 @@ BODY* ruled_extension(const RuledDefinition& definition, double distance) {
     Quilt quilt{.closed_in_u = strand.closed()};
     engine::guarded([&] {
         const std::vector<Stretch> stretches = stretches_of(strand);
-        rulings.emplace(stretches, strand.closed(), direction_of(definition, stretches), error::kInvalidResult);
+        rulings.emplace(stretches, strand.closed(), direction_of(definition, stretches),
+                        error::kInvalidResult);
         for (std::size_t i = 0; i < stretches.size(); ++i) {
             const auto point = [&rulings, distance, i, stretch = stretches[i]](double u, double v) {
                 return stretch.point(u).Translated((*rulings)(i, u) * (v * distance));
@@ -227,7 +238,8 @@ BODY* runoff_sheet(std::span<const RunoffPiece> pieces, const box& mould) {
     std::vector<BODY*> sheets;
     for (const RunoffPiece& piece : pieces) {
         std::optional<Runoff> runoff;
-        sheets.push_back(sheet_of(engine::guarded([&] { return runoff.emplace(piece).quilt(mould); }), piece.coedges));
+        sheets.push_back(
+            sheet_of(engine::guarded([&] { return runoff.emplace(piece).quilt(mould); }), piece.coedges));
     }
     if (sheets.size() > 1) stitch(sheets.front(), std::span(sheets).subspan(1));
     return sheets.front();
@@ -242,13 +254,15 @@ std::vector<COEDGE*> outer_coedges(const BODY* sheet, const RunoffPiece& piece, 
     std::vector<position> middles;
     engine::guarded([&] {
         const Runoff runoff(piece);
-        for (const Panel& panel : runoff.quilt(mould).panels) middles.push_back(engine::from_engine(panel.point(0.5, 1)));
+        for (const Panel& panel : runoff.quilt(mould).panels)
+            middles.push_back(engine::from_engine(panel.point(0.5, 1)));
     });
     std::vector<COEDGE*> found;
     for (const position& middle : middles) {
         for (COEDGE* coedge : coedges_of(sheet)) {
             const EDGE* edge = coedge->edge();
-            if (is_equal(point_at(edge, nearest_param(edge, middle)), middle, resfit)) found.push_back(coedge);
+            if (is_equal(point_at(edge, nearest_param(edge, middle)), middle, resfit))
+                found.push_back(coedge);
         }
     }
     return found;

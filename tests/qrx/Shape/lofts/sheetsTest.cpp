@@ -62,7 +62,8 @@ TEST_F(Sheets, RunOffPiecesReachTheWallsAndJoin) {
     EXPECT_TRUE(IsSheetOf(sheet, 800));
 
     ASSERT_OK(runoff.add_surface_extension({north}, piece));
-    ASSERT_OK(runoff.add_corner(xqrx::MakeCurrency(xqrx::GetPointer(east)->end()), {1, 0, 0}, {0, 1, 0}, piece));
+    ASSERT_OK(
+        runoff.add_corner(xqrx::MakeCurrency(xqrx::GetPointer(east)->end()), {1, 0, 0}, {0, 1, 0}, piece));
     ASSERT_OK(runoff.build_sheet(sheet));
     EXPECT_TRUE(IsSheetOf(sheet, 50 * 50 - 200));
     EXPECT_EQ(counts(sheet).lumps, 1);
@@ -101,11 +102,14 @@ TEST_F(Sheets, PatchIsFlatWhereItCanBeAndMeetsItsConstraints) {
     EXPECT_TRUE(FailedWith(flat.compute(), 0xE01201B4));
 
     QRxBoundaryPatch skew(partition, nullptr, 2600);
-    ASSERT_OK(skew.set_wire_segment(Polyline({{0, 0, 0}, {10, 0, 2}, {10, 10, 0}, {0, 10, 2}, {0, 0, 0}}), 1));
+    ASSERT_OK(
+        skew.set_wire_segment(Polyline({{0, 0, 0}, {10, 0, 2}, {10, 10, 0}, {0, 10, 2}, {0, 0, 0}}), 1));
     ASSERT_OK(skew.set_point_constraint({5, 5, 3}));
     ASSERT_OK(skew.compute());
     EXPECT_TRUE(is_sound(skew.get_patch_body(), {.tolerance = 1e-3}));
-    EXPECT_TRUE(xqrx::GetPointer(All<QRxFACE>(skew.get_patch_body()).at(0))->equation()->test_point_tol({5, 5, 3}, 1e-3));
+    EXPECT_TRUE(xqrx::GetPointer(All<QRxFACE>(skew.get_patch_body()).at(0))
+                    ->equation()
+                    ->test_point_tol({5, 5, 3}, 1e-3));
 }
 
 TEST_F(Sheets, PatchContinuesTheFacesRoundIt) {
@@ -150,13 +154,15 @@ TEST_F(Sheets, PatchWithCurvatureRestoresAWall) {
 
 TEST_F(Sheets, PatchIsSmoothOnlyWhereAsked) {
     // A roof between two slopes of a half, with open gables.
-    const QRxBODY left = Parallelogram({}, {0, 10, 0}, {-4, 0, -2}), right = Parallelogram({10, 0, 0}, {0, 10, 0}, {4, 0, -2});
+    const QRxBODY left = Parallelogram({}, {0, 10, 0}, {-4, 0, -2}),
+                  right = Parallelogram({10, 0, 0}, {0, 10, 0}, {4, 0, -2});
     for (const auto condition : {QRxBoundaryPatch::kTangent, QRxBoundaryPatch::kSmooth}) {
         QRxBoundaryPatch patch(partition, nullptr, 2600);
         ASSERT_OK(patch.set_coedge_segment(CoedgesAt(left, {0, 5, 0}).at(0), condition, 1));
         ASSERT_OK(patch.set_coedge_segment(CoedgesAt(right, {10, 5, 0}).at(0), QRxBoundaryPatch::kFree, 1));
         for (const double y : {0, 10})
-            ASSERT_OK(patch.set_wire_segment(Arc({5, y, -10}, VEK::y_axis, {-5, 0, 10}, 2 * std::atan(0.5)), 1));
+            ASSERT_OK(
+                patch.set_wire_segment(Arc({5, y, -10}, VEK::y_axis, {-5, 0, 10}, 2 * std::atan(0.5)), 1));
         ASSERT_OK(patch.compute());
         sheet = patch.get_patch_body();
         EXPECT_TRUE(is_sound(sheet, {.tolerance = 1e-3}));

@@ -8,9 +8,12 @@ namespace {
 class Unwrap : public ModelTest {
 protected:
     static QRxFACE HalfCylinder() {
-        return FaceAt(Intersected(Cylinder({}, {0, 0, 20}, 10), Block({-20, 0, -5}, {20, 20, 25})), {0, 10, 10});
+        return FaceAt(Intersected(Cylinder({}, {0, 0, 20}, 10), Block({-20, 0, -5}, {20, 20, 25})),
+                      {0, 10, 10});
     }
-    static QRxFACE Cap() { return FaceAt(Intersected(Sphere({}, 13), Block({-20, -20, 12}, {20, 20, 20})), {0, 0, 13}); }
+    static QRxFACE Cap() {
+        return FaceAt(Intersected(Sphere({}, 13), Block({-20, -20, 12}, {20, 20, 20})), {0, 0, 13});
+    }
 
     QRxBODY sheet;
 };
@@ -27,7 +30,9 @@ TEST_F(Unwrap, KeepsTheAreaOfDevelopableFacesAndNearlyThatOfOthers) {
         {{FaceAt(Cone({}, {0, 0, 4}, 5, 2), {3.5, 0, 2})}, 35 * kPi},
         {{FaceAt(Cone({}, {0, 0, 4}, 3, 0), {1.5, 0, 2})}, 15 * kPi},
         {{FaceAt(plate, {1, 1, 10}), FaceAt(plate, {0, 5, 5})}, 1500 - 25 * kPi},
-        {{FaceAt(plate, {5, 0, 5}), FaceAt(plate, {0, 5, 5}), FaceAt(plate, {5, 30, 5}), FaceAt(plate, {40, 5, 5})}, 1400},
+        {{FaceAt(plate, {5, 0, 5}), FaceAt(plate, {0, 5, 5}), FaceAt(plate, {5, 30, 5}),
+          FaceAt(plate, {40, 5, 5})},
+         1400},
         {{Cap()}, 26 * kPi, 1e-2},
     };
     for (const auto& each : cases) {
@@ -53,7 +58,8 @@ TEST_F(Unwrap, GivesMeshesAndVertexMaps) {
     ASSERT_OK(unwrap.compute(sheet));
     EXPECT_TRUE(VEK::is_equal(bounds(sheet).diagonal(), {20, 10 * kPi, 0}) ||
                 VEK::is_equal(bounds(sheet).diagonal(), {10 * kPi, 20, 0}));
-    ASSERT_TRUE(unwrap.get_folded_mesh(folded, indices, colors) && unwrap.get_flat_mesh(flat, indices, colors));
+    ASSERT_TRUE(unwrap.get_folded_mesh(folded, indices, colors) &&
+                unwrap.get_flat_mesh(flat, indices, colors));
     EXPECT_EQ(flat.size(), folded.size());
     EXPECT_NEAR(colors.at(0).green, 1, 1e-5);
     for (const QRxVERTEX& vertex : All<QRxVERTEX>(face))
@@ -88,7 +94,8 @@ TEST_F(Unwrap, HonoursSeamsAndConstraints) {
 
 TEST_F(Unwrap, FailsWhereFacesCannotLieFlatAndEndsItsAnnotations) {
     EXPECT_TRUE(FailedWith(QRxUnwrap().compute(sheet), 0xE0120155));
-    EXPECT_TRUE(FailedWith(QRxUnwrap(All<QRxFACE>(Cylinder({}, {0, 0, 10}, 3)), nullptr).compute(sheet), 0xE0120155));
+    EXPECT_TRUE(
+        FailedWith(QRxUnwrap(All<QRxFACE>(Cylinder({}, {0, 0, 10}, 3)), nullptr).compute(sheet), 0xE0120155));
     const QRxBODY cube = Cube();
     const QRxFACE top = FaceAt(cube, {5, 5, 10});
     RecordingTagManager tags(QRxTagManager::kOldAnnotations);
