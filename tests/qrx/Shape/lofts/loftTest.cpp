@@ -245,6 +245,28 @@ TEST_F(Loft, AreaLoftMeetsItsAreas) {
     qrx::delete_curve(whole);
 }
 
+TEST_F(Loft, WireLoftsTakePointsAndCentreLines) {
+    ObeVector<QRxBODY> wires{Frame(20, 20, 0), Polyline({{0, 0, 15}})};
+    Through(wires);
+    QRxLoft pyramid(2, sections.get(), wires, true, true, true, false, true, true, false, true, 30);
+    ASSERT_OK(pyramid.compute(QRxWireBreakUpData(false, true, 2, 0, {}, false, false, nullptr), body));
+    EXPECT_TRUE(is_solid_of(body, 2000));
+
+    wires = {Circle({20, 0, 0}, {0, 1, 0}, 2), Circle({-20, 0, 0}, {0, 1, 0}, 2)};
+    Through(wires);
+    const Chains path = ChainsOf({Arc({}, VEK::z_axis, {20, 0, 0}, kPi)});
+    QRxAreaLoft bend(2, sections.get(), wires, true, true, true, false, true, true, false, true, 30);
+    bend.create_kapi_object();
+    ASSERT_OK(bend.add_cl_curve_sli(path.get()));
+    QRxLoftPathParameter middle;
+    ASSERT_OK(bend.assign_path_parameter(GqGePoint3d(0, 20, 0), &middle));
+    ASSERT_OK(bend.set_area(&middle, 9 * kPi));
+    // With neither end to be met, the whole bend takes on the one area.
+    for (const int section : {0, 1}) ASSERT_OK(bend.body_meets_section(section, false));
+    ASSERT_OK(bend.build_body(nullptr, body));
+    EXPECT_TRUE(is_solid_of(body, 180 * kPi * kPi, 1e-5));
+}
+
 TEST_F(Loft, FindsTheFaceThatEdgesBorder) {
     const QRxBODY cube = Cube();
     const QRxFACE top = FaceAt(cube, {5, 5, 10});
