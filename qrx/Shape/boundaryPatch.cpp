@@ -139,7 +139,10 @@ void QRxBoundaryPatch::passInputs() {
         patch_
             ->add_boundary(xqrx::GetPointer(coedge), static_cast<VEK::Continuity>(smooth ? condition : kFree))
             .ignore();
-        if (smooth && version_ >= kWeightVersion) patch_->set_scale_factor(weight).ignore();
+        if (smooth && version_ >= kWeightVersion) {
+            patch_->set_scale_factor(weight).ignore();
+            patch_->set_scale_point(qrx::to_kernel(qrx::coedge_mid_position(coedge))).ignore();
+        }
     }
     for (const auto& entry : edgeSegments_) patch_->add_boundary(xqrx::GetPointer(entry.entity)).ignore();
     for (const auto& entry : wireSegments_) patch_->add_boundary(xqrx::GetPointer(entry.entity)).ignore();

@@ -38,6 +38,12 @@ outcome KAPI_NPATCH::set_scale_factor(double scale) {
     return {};
 }
 
+outcome KAPI_NPATCH::set_scale_point(const position& point) {
+    if (definition_.borders.empty() || !point.is_finite()) return outcome(error::kBadArgument);
+    definition_.borders.back().scale_point = point;
+    return {};
+}
+
 outcome KAPI_NPATCH::add_constraint(EDGE* edge) {
     return take(edge, [&] { definition_.curves.push_back(edge); });
 }

@@ -43,6 +43,12 @@ struct LoftEnd {
         kPointTangent,
     };
 
+    /// A weight that holds where the section comes nearest to `point`.
+    struct LocalWeight {
+        position point;
+        double weight;
+    };
+
     Kind kind = Kind::kFree;
     Continuity continuity = Continuity::kTangent;
     /// How far the condition reaches into the loft. 1 is natural, and stands in for what is not positive.
@@ -53,6 +59,10 @@ struct LoftEnd {
     unit_vector direction;
     /// A sheet whose copy closes a solid at this end, in place of a cover.
     const BODY* cap = nullptr;
+    /// Where there are any, they take the place of `weight` along a section that is no point: the weight
+    /// changes smoothly between them, and beyond the outermost of an open section it stays as there. Each
+    /// must be positive.
+    std::vector<LocalWeight> local_weights;
 };
 
 /// Chains of coedges may run either way. A section whose one edge has no curve is a point.

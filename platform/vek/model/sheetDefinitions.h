@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "platform/vek/model/loftDefinition.h"
@@ -54,8 +55,11 @@ struct PatchDefinition {
         /// Only with a coedge can there be more than continuity of position.
         COEDGE* coedge = nullptr;
         Continuity continuity = Continuity::kPosition;
-        /// How far the face's direction reaches into a patch that is smooth all round.
+        /// How far the face's direction reaches into a patch that is smooth all round. It holds at the point
+        /// of the rim nearest to `scale_point`, or else at the middle of the coedge, and changes smoothly
+        /// between the borders.
         double scale = 1;
+        std::optional<position> scale_point;
     };
 
     /// They form closed loops.

@@ -215,6 +215,11 @@ public:
             loft_.sections[0].push_back(border.coedge);
             rim_end.continuity = std::max(rim_end.continuity, border.continuity);
             rim_end.weight += border.scale / definition.borders.size();
+            const position middle = border.scale_point
+                                        ? *border.scale_point
+                                        : engine::from_engine(Strand({&border.coedge, 1}).point(0.5));
+            rim_end.local_weights.push_back({middle, border.scale});
+            scaled_ |= std::abs(border.scale - 1) > resabs;
         }
 
         constexpr int kSamples = 24;
@@ -228,7 +233,7 @@ public:
             run += place.outward().Dot(normal.Crossed(place.tangent()));
             radius += place.point().Distance(centre) / kSamples;
         }
-        // As high as the cap of a sphere that leaves the rim at the same slope.
+        // As high as the cap of a sphere that leaves the rim at the same slope, scaled by the mean factor.
         slope_ = std::atan2(rise, run);
         apex_ =
             engine::from_engine(centre.Translated(normal * (radius * std::tan(slope_ / 2) * rim_end.weight)));
@@ -238,9 +243,7 @@ public:
     }
 
     /// Whether a plate cannot do what is asked.
-    bool is_needed() const {
-        return std::abs(slope_) > kSteepestPlate || std::abs(loft_.ends[0].weight - 1) > resabs;
-    }
+    bool is_needed() const { return std::abs(slope_) > kSteepestPlate || scaled_; }
 
     BODY* build() {
         BODY* point = polyline_body({&apex_, 1});
@@ -255,6 +258,7 @@ private:
     LoftDefinition loft_;
     position apex_;
     double slope_ = 0;
+    bool scaled_ = false;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <numeric>
 
 #include <gp_Quaternion.hxx>
 
@@ -258,12 +259,64 @@ double Skin::reach(int end) const {
     return length_ * (weight > 0 ? weight : 1);
 }
 
+double Skin::reach(int end, std::size_t column, double u) const {
+    const Departure& departure = departures_[end];
+    if (departure.log_weights.empty()) return reach(end);
+    if (!departure.weight_along) return length_ * std::exp(departure.log_weights.front());
+    const std::vector<double>& knots = departure.weight_along->knots();
+    const Stretch& stretch = matching_[section_at(end)][column];
+    double at = std::lerp(stretch.from, stretch.to, u);
+    at = closed_sections_ ? at - std::floor(at - knots.front()) : std::clamp(at, knots.front(), knots.back());
+    return length_ * std::exp(departure.weight_along->value(departure.log_weights, at));
+}
+
+/// The logarithms of the weights run along the section as a cubic spline, so that the weight changes smoothly
+/// and stays positive. Weights that hold at almost the same place are one, their geometric mean.
+void Skin::prepare_weights(int end) {
+    const std::vector<LoftEnd::LocalWeight>& asked = definition_.ends[end].local_weights;
+    if (asked.empty()) return;
+    const Strand& section = sections_[section_at(end)];
+    std::map<double, std::vector<double>> by_place;
+    for (const auto& [point, weight] : asked) {
+        require(point.is_finite() && std::isfinite(weight) && weight > 0);
+        by_place[section.nearest(engine::to_engine(point))].push_back(std::log(weight));
+    }
+
+    const double apart = resfit / section.length();
+    std::vector<double> knots;
+    std::vector<std::vector<double>> logs;
+    for (const auto& [place, each] : by_place) {
+        if (knots.empty() || place - knots.back() > apart) {
+            knots.push_back(place);
+            logs.emplace_back();
+        }
+        logs.back().insert(logs.back().end(), each.begin(), each.end());
+    }
+    if (closed_sections_ && knots.size() > 1 && knots.front() + 1 - knots.back() <= apart) {
+        logs.front().insert(logs.front().end(), logs.back().begin(), logs.back().end());
+        knots.pop_back();
+        logs.pop_back();
+    }
+
+    Departure& departure = departures_[end];
+    for (const std::vector<double>& each : logs)
+        departure.log_weights.push_back(std::accumulate(each.begin(), each.end(), 0.0) / each.size());
+    const auto [least, most] = std::ranges::minmax(departure.log_weights);
+    if (most - least < resmch) {
+        departure.log_weights.resize(1);
+        return;
+    }
+    if (closed_sections_) knots.push_back(knots.front() + 1);
+    departure.weight_along.emplace(knots, closed_sections_, std::array{true, true});
+}
+
 void Skin::prepare_end(int end) {
     const LoftEnd& asked = definition_.ends[end];
     if (asked.kind == Kind::kFree) return;
     const std::size_t section = section_at(end);
     require(sections_[section].is_point() == (asked.kind == Kind::kPointTangent), error::kBadLoftBoundary);
     Departure& departure = departures_[end];
+    if (asked.kind != Kind::kPointTangent) prepare_weights(end);
 
     if (asked.kind == Kind::kPointTangent) {
         departure.normal = tilt_axis(end);
@@ -289,8 +342,10 @@ void Skin::prepare_end(int end) {
         const gp_Vec velocity = jet_of([&](double distance) {
                                     return guide.course.strand.point(station(guide, from_end(end, distance)));
                                 }).velocity;
+        const bool at_chain_end = guide.joint == columns();
         if (departure.rulings)
-            departure.rulings->pin(guide.joint, velocity / reach(end));
+            departure.rulings->pin(guide.joint,
+                                   velocity / reach(end, guide.joint - at_chain_end, at_chain_end ? 1 : 0));
         else
             require(std::abs(cosine(velocity, *departure.normal)) < resfit, error::kBadLoftBoundary);
     }
@@ -299,7 +354,7 @@ void Skin::prepare_end(int end) {
 /// The velocity with which the loft leaves an end section.
 gp_Vec Skin::take_off(int end, std::size_t column, double u) const {
     const Departure& departure = departures_[end];
-    if (departure.rulings) return (*departure.rulings)(column, u) * reach(end);
+    if (departure.rulings) return (*departure.rulings)(column, u) * reach(end, column, u);
 
     // Twice the spoke is the slope of a parabola that arrives parallel to the normal.
     const std::size_t section = section_at(end), neighbour = end == 0 ? 1 : section - 1;

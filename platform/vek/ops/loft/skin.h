@@ -51,6 +51,9 @@ private:
         std::optional<gp_Dir> normal;
         /// At the start of each column and the end of the last: what `bend` is there.
         std::vector<gp_Vec> corner_bends;
+        /// How the weight changes along the section, as logarithms at the knots. None where it does not.
+        std::optional<Cardinal> weight_along;
+        std::vector<double> log_weights;
     };
 
     void read_sections();
@@ -67,7 +70,9 @@ private:
     std::size_t joint_at(std::span<const gp_Pnt> points) const;
     gp_Pnt joint_point(std::size_t section, std::size_t joint) const;
     gp_Vec tilt_axis(int end) const;
+    void prepare_weights(int end);
     double reach(int end) const;
+    double reach(int end, std::size_t column, double u) const;
 
     gp_Vec take_off(int end, std::size_t column, double u) const;
     gp_XYZ slope(int end, std::size_t column, double u) const;

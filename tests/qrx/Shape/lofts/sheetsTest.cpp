@@ -1,7 +1,9 @@
+#include "platform/vek/api/boundaryPatch.h"
 #include "platform/vek/geometry/surface.h"
 #include "qrx/Shape/boundaryPatch.h"
 #include "qrx/Shape/ruledSurface.h"
 #include "qrx/Shape/runOff.h"
+#include "qrx/construction/rayTests.h"
 #include "tests/qrx/Shape/lofts/outlines.h"
 #include "tests/support/model/recordingTagManager.h"
 
@@ -137,6 +139,54 @@ TEST_F(Sheets, PatchContinuesTheFacesRoundIt) {
         EXPECT_NEAR(std::abs(NormalAt(All<QRxFACE>(sheet).at(0), {3, 4, 0}).z()), each.normalZ, 2e-3);
         EXPECT_NEAR(bounds(sheet).high().z(), each.height, 0.1);
     }
+}
+
+TEST_F(Sheets, PatchBulgesMoreWhereItsScaleFactorIsLarger) {
+    // A dome on the walls of a square tube. The east wall has factor 2, which counts from version 70 on.
+    const GqGePoint3d corners[] = {{5, -5, -5}, {5, 5, -5}, {-5, 5, -5}, {-5, -5, -5}};
+    std::vector<QRxCOEDGE> rims;
+    for (int i = 0; i < 4; ++i) {
+        const GqGeVector3d side = corners[(i + 1) % 4] - corners[i];
+        const QRxBODY wall = Parallelogram(corners[i], side, {0, 0, 5});
+        rims.push_back(CoedgesAt(wall, corners[i] + side / 2 + GqGeVector3d(0, 0, 5)).at(0));
+    }
+    // How high the patch is 1 inside the middle of a wall: of the east one for (1, 0), and (0, 0) its top.
+    const auto height_inside = [](const QRxBODY& patch, int x, int y) {
+        QRxENTITY hit;
+        return 20 - qrx::ray_test_entity(GqGePoint3d(4.0 * x, 4.0 * y, 20), GqGeVector3d(0, 0, -1), 1e-6,
+                                         patch, hit);
+    };
+
+    const auto patch_of = [&](std::int32_t version) {
+        QRxBoundaryPatch patch(partition, nullptr, version);
+        for (const QRxCOEDGE& rim : rims)
+            EXPECT_OK(patch.set_coedge_segment(rim, QRxBoundaryPatch::kTangent, rim == rims[0] ? 2 : 1));
+        EXPECT_OK(patch.compute());
+        return patch.get_patch_body();
+    };
+    const QRxBODY plain = patch_of(69), scaled = patch_of(70);
+    // Where the factor holds at the middle of the north wall instead.
+    KAPI_NPATCH kernel;
+    for (const QRxCOEDGE& rim : rims) {
+        ASSERT_TRUE(kernel.add_boundary(xqrx::GetPointer(rim), VEK::Continuity::kTangent).ok());
+        if (rim != rims[0]) continue;
+        ASSERT_TRUE(kernel.set_scale_factor(2).ok());
+        ASSERT_TRUE(kernel.set_scale_point({0, 5, 0}).ok());
+    }
+    BODY* made = nullptr;
+    ASSERT_TRUE(kernel.compute(made).ok());
+    const QRxBODY moved = xqrx::MakeCurrency(made);
+    EXPECT_FALSE(kernel.set_scale_point({0, 0, 0}).ok());
+
+    for (const QRxBODY& patch : {plain, scaled, moved}) EXPECT_TRUE(is_sound(patch, {.tolerance = 1e-3}));
+    EXPECT_NEAR(height_inside(plain, 1, 0), height_inside(plain, -1, 0), 1e-6);
+    EXPECT_GT(height_inside(scaled, 1, 0), height_inside(scaled, -1, 0) + 1);
+    EXPECT_NEAR(height_inside(scaled, 0, 1), height_inside(scaled, 0, -1), 1e-6);
+    EXPECT_GT(height_inside(moved, 0, 1), height_inside(moved, 0, -1) + 0.3);
+    EXPECT_NEAR(height_inside(moved, -1, 0), height_inside(moved, 0, -1), 1e-4);
+    // The mean factor raises the top, and the patch covers more.
+    EXPECT_NEAR(height_inside(scaled, 0, 0), 1.25 * height_inside(plain, 0, 0), 1e-3);
+    EXPECT_GT(area(scaled), area(plain) * 1.1);
 }
 
 TEST_F(Sheets, PatchWithCurvatureRestoresAWall) {
