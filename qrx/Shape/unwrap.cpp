@@ -51,10 +51,24 @@ bool read_mesh(const PSC::INDEX_MESH_INTERFACE* mesh, ObeVector<GqGePoint3d>& po
 
 }  // namespace
 
-QRxUnwrap::QRxUnwrap(QRxTagManager* tagManager) : QRxUnwrap({}, tagManager) {}
+/// Owns the kernel's flattening, and with it the meshes of its last computation.
+class QRxUnwrapImpl {
+public:
+    QRxUnwrapImpl() = default;
+    QRxUnwrapImpl(const QRxUnwrapImpl&) = delete;
+    QRxUnwrapImpl& operator=(const QRxUnwrapImpl&) = delete;
+    virtual ~QRxUnwrapImpl() = default;
+
+    KAPI_FLATTEN_FACES& flattener() const { return *flattener_; }
+
+private:
+    std::unique_ptr<KAPI_FLATTEN_FACES> flattener_ = std::make_unique<KAPI_FLATTEN_FACES>();
+};
+
+QRxUnwrap::QRxUnwrap(QRxTagManager* tagManager) : QRxShape(tagManager) {}
 
 QRxUnwrap::QRxUnwrap(ObeVector<QRxFACE> faces, QRxTagManager* tagManager)
-    : QRxShape(tagManager), faces_(std::move(faces)), flattener_(std::make_unique<KAPI_FLATTEN_FACES>()) {}
+    : QRxShape(tagManager), faces_(std::move(faces)), impl_(std::make_unique<QRxUnwrapImpl>()) {}
 
 QRxUnwrap::~QRxUnwrap() = default;
 
@@ -86,35 +100,38 @@ std::vector<EDGE*> QRxUnwrap::edgesOfOwnFaces(const ObeVector<QRxEDGE>& edges) c
     return kept;
 }
 
-HuxResult QRxUnwrap::passInputs() {
-    for (const QRxFACE& face : faces_) flattener_->add_face(xqrx::GetPointer(face)).ignore();
+HuxResult QRxUnwrap::passInputs(KAPI_FLATTEN_FACES& flattener) {
+    for (const QRxFACE& face : faces_) flattener.add_face(xqrx::GetPointer(face)).ignore();
     const std::vector<EDGE*> linear = edgesOfOwnFaces(linearEdges_);
-    if (!linear.empty() && !flattener_->add_linear_constraint(linear, linearTolerance_).ok())
+    if (!linear.empty() && !flattener.add_linear_constraint(linear, linearTolerance_).ok())
         return kBadConstraint;
-    if (!flattener_->add_rigid_constraint(edgesOfOwnFaces(rigidEdges_)).ok()) return kBadConstraint;
-    for (const QRxEDGE& edge : seamEdges_) flattener_->add_unstitch_edge(xqrx::GetPointer(edge)).ignore();
-    flattener_->allow_illegal_result(forPreview_).ignore();
+    if (!flattener.add_rigid_constraint(edgesOfOwnFaces(rigidEdges_)).ok()) return kBadConstraint;
+    for (const QRxEDGE& edge : seamEdges_) flattener.add_unstitch_edge(xqrx::GetPointer(edge)).ignore();
+    flattener.set_hole_fill_mode(hole_fill_option::kFill).ignore();
+    flattener.allow_illegal_result(forPreview_).ignore();
     return {};
 }
 
 HuxResult QRxUnwrap::flatten(QRxBODY& flatSheet) {
     foldedMesh_ = flatMesh_ = nullptr;
-    flattener_ = std::make_unique<KAPI_FLATTEN_FACES>();
-    HUX_RETURN_UNLESS_OK(passInputs());
-    const outcome computed = flattener_->compute();
+    impl_ = std::make_unique<QRxUnwrapImpl>();
+    KAPI_FLATTEN_FACES& flattener = impl_->flattener();
+    HUX_RETURN_UNLESS_OK(passInputs(flattener));
+    const outcome computed = flattener.compute();
     badEntities_.clear();
-    for (int i = 0; i < flattener_->num_rich_errors(); ++i) {
+    for (int i = 0; i < flattener.num_rich_errors(); ++i) {
         const auto* error =
-            dynamic_cast<const KAPI_FLATTEN_FACES_RICH_ERROR*>(flattener_->get_nth_rich_error(i));
+            dynamic_cast<const KAPI_FLATTEN_FACES_RICH_ERROR*>(flattener.get_nth_rich_error(i));
         if (error && error->problem_entity().get_entity())
             badEntities_.push_back(xqrx::MakeCurrency(error->problem_entity().get_entity()));
     }
     HUX_RETURN_UNLESS_OK(result_of(computed));
 
     BODY* sheet = nullptr;
-    if (!flattener_->get_flatten_sheet(sheet, singleFace_).ok()) return kFailed;
+    if (!flattener.get_flatten_sheet(sheet, singleFace_).ok()) return kFailed;
     flatSheet = xqrx::MakeCurrency(sheet);
-    if (!flattener_->get_mesh(foldedMesh_).ok() || !flattener_->get_flat_mesh(flatMesh_).ok()) return kFailed;
+    const bool folded = flattener.get_mesh(foldedMesh_).ok();
+    if (!flattener.get_flat_mesh(flatMesh_).ok() || !folded) return kFailed;
     return {};
 }
 
@@ -132,18 +149,18 @@ bool QRxUnwrap::get_folded_mesh(ObeVector<GqGePoint3d>& points, ObeVector<std::u
 
 QRxVERTEX QRxUnwrap::get_original_vertex(QRxVERTEX flatVertex) const {
     VERTEX* original = nullptr;
-    flattener_->original_vertex(xqrx::GetPointer(flatVertex), original).ignore();
+    if (impl_) impl_->flattener().original_vertex(xqrx::GetPointer(flatVertex), original).ignore();
     return xqrx::MakeCurrency(original);
 }
 
 QRxVERTEX QRxUnwrap::get_result_vertex(QRxVERTEX originalVertex) const {
     VERTEX* flat = nullptr;
-    flattener_->flat_vertex(xqrx::GetPointer(originalVertex), flat).ignore();
+    if (impl_) impl_->flattener().flat_vertex(xqrx::GetPointer(originalVertex), flat).ignore();
     return xqrx::MakeCurrency(flat);
 }
 
 void QRxUnwrap::get_result_vertices(QRxVERTEX originalVertex, ObeVector<QRxVERTEX>& flatVertices) const {
     VEK::vek_array<VERTEX*> flat;
-    if (flattener_->flat_vertices(xqrx::GetPointer(originalVertex), flat).ok())
+    if (impl_ && impl_->flattener().flat_vertices(xqrx::GetPointer(originalVertex), flat).ok())
         xqrx::AppendCurrencies(flatVertices, flat);
 }

@@ -11,6 +11,7 @@ class INDEX_MESH_INTERFACE;
 namespace VEK {
 class KAPI_FLATTEN_FACES;
 }
+class QRxUnwrapImpl;
 
 /// Flattens connected faces, which stay as they are, into a sheet in the xy plane. The meshes, the vertex
 /// maps and the bad entities describe the last computation.
@@ -51,7 +52,7 @@ public:
 
 private:
     std::vector<VEK::EDGE*> edgesOfOwnFaces(const ObeVector<QRxEDGE>& edges) const;
-    HuxResult passInputs();
+    HuxResult passInputs(VEK::KAPI_FLATTEN_FACES& flattener);
     HuxResult flatten(QRxBODY& flatSheet);
 
     ObeVector<QRxFACE> faces_;
@@ -60,7 +61,8 @@ private:
     ObeVector<QRxEDGE> rigidEdges_;
     ObeVector<QRxEDGE> seamEdges_;
     ObeVector<QRxVERTEX> vertices_;
-    std::unique_ptr<VEK::KAPI_FLATTEN_FACES> flattener_;
+    /// None before the first computation, unless the faces were given at construction.
+    std::unique_ptr<QRxUnwrapImpl> impl_;
     bool singleFace_ = true;
     /// They belong to the kernel object.
     PSC::INDEX_MESH_INTERFACE* foldedMesh_ = nullptr;

@@ -113,6 +113,13 @@ outcome KAPI_FLATTEN_FACES::add_unstitch_edge(EDGE* edge) {
     return add_live(state_->request.seams, {&edge, 1});
 }
 
+outcome KAPI_FLATTEN_FACES::set_hole_fill_mode(hole_fill_option mode) {
+    if (mode != hole_fill_option::kLeaveOpen && mode != hole_fill_option::kFill)
+        return outcome(error::kBadArgument);
+    state_->request.fill_holes = mode == hole_fill_option::kFill;
+    return {};
+}
+
 outcome KAPI_FLATTEN_FACES::allow_illegal_result(bool allow) {
     state_->allow_illegal = allow;
     return {};

@@ -25,6 +25,17 @@ private:
     KAPI_RICH_ERROR_ENTITY problem_;
 };
 
+/// What becomes of the holes of the faces while they are laid out. The sheet and the meshes have them open
+/// either way. A hole is an inner boundary of the faces; one that touches another, or that crosses itself
+/// when seen across it, is always left open.
+enum class hole_fill_option {
+    /// The material round a hole may spread into it, or draw back from it.
+    kLeaveOpen = 0,
+    /// Triangles close each hole for the layout, so that it keeps its shape about as well as the material
+    /// round it does. Where the faces are planes, cylinders and cones it is exact either way.
+    kFill = 2,
+};
+
 /// Lays connected faces, which stay as they are, out in the xy plane: exactly where they are planes,
 /// cylinders and cones, and otherwise with as little stretch as can be. It cuts what is closed. Its rich
 /// errors are always enabled.
@@ -40,6 +51,8 @@ public:
     outcome add_rigid_constraint(std::span<EDGE* const> edges);
     /// The faces part there, unless they would fall apart.
     outcome add_unstitch_edge(EDGE* edge);
+    /// Holes are left open unless asked otherwise. Fails for a mode that is not listed.
+    outcome set_hole_fill_mode(hole_fill_option mode);
     /// Otherwise a result that overlaps itself is a failure.
     outcome allow_illegal_result(bool allow);
 
@@ -64,5 +77,6 @@ private:
 
 }  // namespace VEK
 
+using VEK::hole_fill_option;
 using VEK::KAPI_FLATTEN_FACES;
 using VEK::KAPI_FLATTEN_FACES_RICH_ERROR;

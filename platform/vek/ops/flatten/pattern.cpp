@@ -9,6 +9,7 @@
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/facet/faceter.h"
+#include "platform/vek/ops/flatten/holes.h"
 
 namespace VEK::ops::flatten {
 namespace {
@@ -24,14 +25,19 @@ constexpr int kNone = Pattern::kNone;
     fail(number, std::make_shared<Culprit>(entity));
 }
 
-/// The distance between two neighbouring nodes along their surface; exact on a circular cylinder or cone.
-double surface_distance(const FACE* face, const FacetNode& a, const FacetNode& b) {
+/// The length of an arc between two near nodes, from how their normals turn.
+double bent_chord(const FacetNode& a, const FacetNode& b) {
     const vector chord = b.point - a.point;
+    const double turn = dot(b.normal - a.normal, normalise(chord));
+    return chord.len() * (1 + turn * turn / 24);
+}
+
+/// The distance between two neighbouring nodes along their surface; exact on a circular cylinder or cone,
+/// and there also between nodes that are far apart.
+double surface_distance(const FACE* face, const FacetNode& a, const FacetNode& b) {
     const auto* round = dynamic_cast<const cone*>(face->equation());
-    if (!round || !round->circular()) {
-        const double turn = dot(b.normal - a.normal, normalise(chord));
-        return chord.len() * (1 + turn * turn / 24);
-    }
+    if (!round || !round->circular()) return bent_chord(a, b);
+    const vector chord = b.point - a.point;
     const transf placement = transform_of(face);
     const unit_vector axis = round->axis() * placement;
     const auto spoke = [&](const position& point) {
@@ -44,6 +50,12 @@ double surface_distance(const FACE* face, const FacetNode& a, const FacetNode& b
     const double unrolled = sine > 0 ? std::sin(half * sine) / sine : half;
     return std::sqrt(chord.len_sq() +
                      4 * first.len() * second.len() * (unrolled * unrolled - std::pow(std::sin(half), 2)));
+}
+
+/// A triangle with sides of these lengths.
+RestTriangle triangle_of(const std::array<int, 3>& vertices, double base, double left, double right) {
+    const double foot = (base * base + left * left - right * right) / (2 * base);
+    return {vertices, {Flat(), Flat(base), Flat(foot, std::sqrt(std::max(0.0, left * left - foot * foot)))}};
 }
 
 class Flattener {
@@ -71,7 +83,9 @@ public:
         std::vector<Frame> frames;
         for (const auto& run : runs_of(request_.straight)) frames.push_back(straight_frame(run));
         for (const auto& run : runs_of(request_.rigid)) frames.push_back(rigid_frame(run));
-        if (!cuts.empty() || !frames.empty()) lay_flat(frames);
+        const std::vector<RestTriangle> fillings =
+            request_.fill_holes ? hole_fillings() : std::vector<RestTriangle>();
+        if (!cuts.empty() || !frames.empty() || !fillings.empty()) lay_flat(frames, fillings);
         for (const auto& run : runs_of(request_.straight)) check_straight(run);
         require(std::abs(flat_area() / true_area() - 1) < kMostAreaChange, error::kNotFlattened);
         return std::move(pattern_);
@@ -147,10 +161,7 @@ private:
     void add_triangle(FACE* face, const std::array<const FacetNode*, 3>& nodes) {
         if (std::set{nodes[0]->weld, nodes[1]->weld, nodes[2]->weld}.size() < 3) return;
         const auto length = [&](int a, int b) { return surface_distance(face, *nodes[a], *nodes[b]); };
-        const double base = length(0, 1), left = length(0, 2), right = length(1, 2);
-        const double foot = (base * base + left * left - right * right) / (2 * base);
-        pattern_.triangles.push_back(
-            {{}, {Flat(), Flat(base), Flat(foot, std::sqrt(std::max(0.0, left * left - foot * foot)))}});
+        pattern_.triangles.push_back(triangle_of({}, length(0, 1), length(0, 2), length(1, 2)));
         pattern_.faces.push_back(face);
         corners_.insert(corners_.end(), nodes.begin(), nodes.end());
     }
@@ -277,12 +288,42 @@ private:
         pattern_.vertices = std::move(vertices);
     }
 
-    void lay_flat(const std::vector<Frame>& frames) {
+    /// Triangles across the holes, with the lengths that the surface has between their corners: the true ones
+    /// where a hole lies in one plane, cylinder or cone.
+    std::vector<RestTriangle> hole_fillings() const {
+        std::vector<RestTriangle> fillings;
+        for (const std::vector<int>& hole : holes_among(pattern_, boundaries_of(pattern_))) {
+            // The corners at the ends of the hole's sides, the other way round, as the filling runs.
+            std::vector<int> corners;
+            std::vector<position> polygon;
+            for (auto side = hole.rbegin(); side != hole.rend(); ++side) {
+                corners.push_back(Pattern::next(*side));
+                polygon.push_back(corners_[corners.back()]->point);
+            }
+            const FACE* face = pattern_.faces[hole[0] / 3];
+            const bool one_face =
+                std::ranges::all_of(hole, [&](int side) { return pattern_.faces[side / 3] == face; });
+            const auto length = [&](int a, int b) {
+                const FacetNode &from = *corners_[corners[a]], &to = *corners_[corners[b]];
+                return one_face ? surface_distance(face, from, to) : bent_chord(from, to);
+            };
+            for (const auto& [a, b, c] : triangles_across(polygon)) {
+                fillings.push_back(triangle_of(
+                    {pattern_.start(corners[a]), pattern_.start(corners[b]), pattern_.start(corners[c])},
+                    length(a, b), length(a, c), length(b, c)));
+            }
+        }
+        return fillings;
+    }
+
+    void lay_flat(const std::vector<Frame>& frames, const std::vector<RestTriangle>& fillings = {}) {
         auto& vertices = pattern_.vertices;
         const auto farthest = std::ranges::max_element(vertices, {}, [&](const Pattern::Vertex& each) {
             return distance(each.folded, vertices[0].folded);
         });
-        const std::vector<Flat> points = lay_out(pattern_.triangles, static_cast<int>(vertices.size()),
+        std::vector<RestTriangle> triangles = pattern_.triangles;
+        triangles.insert(triangles.end(), fillings.begin(), fillings.end());
+        const std::vector<Flat> points = lay_out(triangles, static_cast<int>(vertices.size()),
                                                  {0, static_cast<int>(farthest - vertices.begin())}, frames);
         // The longest open side lies along x.
         Flat along;

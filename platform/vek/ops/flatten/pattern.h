@@ -36,6 +36,9 @@ struct Request {
     std::vector<EDGE*> rigid;
     /// The faces part at these, unless they would fall apart.
     std::vector<EDGE*> seams;
+    /// While the faces are laid out, each hole is closed by triangles across it, so that it keeps its shape
+    /// as well as the material round it does. The pattern never has them.
+    bool fill_holes = false;
 };
 
 /// Faces as triangles in space and in the plane. Side `3 t + k` runs from corner `k` of triangle `t`.
@@ -66,8 +69,10 @@ struct Pattern {
     std::vector<Side> sides;
 };
 
-/// Lays connected faces out in the plane. Planes, cylinders and cones keep their lengths exactly. Faces that
-/// close up are cut, along their own edges where they have any.
+/// Lays connected faces out in the plane. Planes, cylinders and cones keep their lengths exactly, with their
+/// holes filled or not. Faces that close up are cut, along their own edges where they have any. A hole is
+/// an open boundary of the pattern other than its outline; one that touches another boundary, or whose
+/// outline crosses itself when seen across it, stays open.
 Pattern pattern_of(const Request& request);
 
 }  // namespace ops::flatten

@@ -1,3 +1,7 @@
+#include <map>
+
+#include "platform/vek/api/flattenFaces.h"
+#include "platform/vek/model/evaluate.h"
 #include "qrx/Shape/unwrap.h"
 #include "tests/qrx/Shape/lofts/outlines.h"
 #include "tests/support/model/recordingTagManager.h"
@@ -13,6 +17,38 @@ protected:
     }
     static QRxFACE Cap() {
         return FaceAt(Intersected(Sphere({}, 13), Block({-20, -20, 12}, {20, 20, 20})), {0, 0, 13});
+    }
+
+    /// The kernel's sheet of one face.
+    static QRxBODY Flattened(const QRxFACE& face, hole_fill_option mode) {
+        KAPI_FLATTEN_FACES flattener;
+        EXPECT_TRUE(flattener.add_face(xqrx::GetPointer(face)).ok());
+        EXPECT_TRUE(flattener.set_hole_fill_mode(mode).ok());
+        EXPECT_TRUE(flattener.compute().ok());
+        BODY* flat = nullptr;
+        EXPECT_TRUE(flattener.get_flatten_sheet(flat, true).ok());
+        return xqrx::MakeCurrency(flat);
+    }
+    /// The length and the area of a face's shortest loop, which is a hole in the shape of a star.
+    static std::pair<double, double> Hole(const QRxFACE& face) {
+        std::vector<std::pair<double, double>> holes;
+        for (const QRxLOOP& loop : All<QRxLOOP>(face)) {
+            auto& [perimeter, area] = holes.emplace_back();
+            std::vector<VEK::position> points;
+            for (const QRxEDGE& edge : All<QRxEDGE>(loop)) {
+                perimeter += length(edge);
+                const VEK::interval range = xqrx::GetPointer(edge)->param_range();
+                for (int i = 0; i <= 64; ++i)
+                    points.push_back(VEK::point_at(xqrx::GetPointer(edge), range.interpolate(i / 64.0)));
+            }
+            VEK::vector sum;
+            for (const VEK::position& point : points) sum += point - VEK::position();
+            const VEK::position centre = VEK::position() + sum / points.size();
+            for (std::size_t i = 0; i + 1 < points.size(); ++i)
+                if (i % 65 != 64) area += VEK::cross(points[i] - centre, points[i + 1] - centre).len() / 2;
+        }
+        EXPECT_EQ(holes.size(), 2u);
+        return std::ranges::min(holes);
     }
 
     QRxBODY sheet;
@@ -46,6 +82,49 @@ TEST_F(Unwrap, KeepsTheAreaOfDevelopableFacesAndNearlyThatOfOthers) {
             EXPECT_EQ(All<QRxFACE>(sheet).size(), single ? 1 : each.faces.size());
         }
     }
+}
+
+TEST_F(Unwrap, FilledHolesKeepTheirShapeAndStayOpen) {
+    const QRxBODY wall =
+        Subtracted(Intersected(Cylinder({}, {0, 0, 20}, 10), Block({-20, 0, -5}, {20, 20, 25})),
+                   Cylinder({0, 5, 10}, {0, 15, 10}, 3));
+    const QRxBODY dome = Subtracted(Intersected(Sphere({}, 13), Block({-20, -20, 5}, {20, 20, 20})),
+                                    Cylinder({0, 6, 0}, {0, 6, 20}, 2));
+    const QRxFACE drilled = FaceAt(wall, {10 * std::sqrt(0.75), 5, 5}), domed = FaceAt(dome, {0, 12, 5});
+    // How much the length of the hole, and its roundness, change.
+    std::map<hole_fill_option, std::pair<double, double>> misses;
+    const auto roundness = [](const std::pair<double, double>& hole) {
+        return 4 * kPi * hole.second / (hole.first * hole.first);
+    };
+    for (const auto mode : {hole_fill_option::kLeaveOpen, hole_fill_option::kFill}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        sheet = Flattened(drilled, mode);
+        EXPECT_TRUE(IsSheetOf(sheet, area(drilled)));
+        EXPECT_NEAR(Hole(All<QRxFACE>(sheet).at(0)).first, Hole(drilled).first, 1e-5);
+        sheet = Flattened(domed, mode);
+        EXPECT_TRUE(IsSheetOf(sheet, area(domed), 0.1));
+        const auto flat = Hole(All<QRxFACE>(sheet).at(0)), folded = Hole(domed);
+        misses[mode] = {std::abs(flat.first / folded.first - 1),
+                        std::abs(roundness(flat) / roundness(folded) - 1)};
+    }
+    EXPECT_LT(misses[hole_fill_option::kFill].first, misses[hole_fill_option::kLeaveOpen].first);
+    EXPECT_LT(misses[hole_fill_option::kFill].second, misses[hole_fill_option::kLeaveOpen].second / 3);
+
+    // The library fills holes, and the flat mesh has no triangles across them.
+    QRxUnwrap unwrap({drilled}, nullptr);
+    ASSERT_OK(unwrap.compute(sheet));
+    ObeVector<GqGePoint3d> points;
+    ObeVector<std::uint32_t> indices;
+    ObeVector<JVxColor> colors;
+    ASSERT_TRUE(unwrap.get_flat_mesh(points, indices, colors));
+    double meshed = 0;
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const GqGeVector3d a = points[indices[i + 1]] - points[indices[i]],
+                           b = points[indices[i + 2]] - points[indices[i]];
+        meshed += a.crossProduct(b).length() / 2;
+    }
+    EXPECT_NEAR(meshed / area(drilled), 1, 1e-3);
+    EXPECT_FALSE(KAPI_FLATTEN_FACES().set_hole_fill_mode(static_cast<hole_fill_option>(1)).ok());
 }
 
 TEST_F(Unwrap, GivesMeshesAndVertexMaps) {
