@@ -31,6 +31,10 @@ const KAPI_loft_parameter* kernel_parameter(const QRxLoftPathParameter* paramete
 
 }  // namespace
 
+void QRxLoftPathParameter::ReleaseParameter::operator()(KAPI_loft_parameter* parameter) const {
+    KAPI_scaled_loft_xs::destroy_parameter(parameter);
+}
+
 QRxLoftPathParameter::QRxLoftPathParameter() = default;
 
 QRxLoftPathParameter::~QRxLoftPathParameter() = default;
@@ -66,7 +70,8 @@ HuxResult QRxAreaLoft::run(const std::function<outcome(KAPI_scaled_loft_xs&)>& c
 HuxResult QRxAreaLoft::assign_path_parameter(int section, QRxLoftPathParameter* parameter) {
     return run([&](KAPI_scaled_loft_xs& loft) {
         if (!parameter) return outcome(VEK::error::kFailed);
-        auto made = std::make_unique<KAPI_loft_parameter>();
+        std::unique_ptr<KAPI_loft_parameter, QRxLoftPathParameter::ReleaseParameter> made(
+            KAPI_scaled_loft_xs::make_parameter());
         const outcome assigned = loft.assign_path_parameter(section, *made);
         const GqGePoint3d point = qrx::to_gqge(made->get_parameter_position());
         parameter->SetData(made.release(), point, section);
@@ -77,7 +82,8 @@ HuxResult QRxAreaLoft::assign_path_parameter(int section, QRxLoftPathParameter* 
 HuxResult QRxAreaLoft::assign_path_parameter(GqGePoint3d point, QRxLoftPathParameter* parameter) {
     return run([&](KAPI_scaled_loft_xs& loft) {
         if (!parameter) return outcome(VEK::error::kFailed);
-        auto made = std::make_unique<KAPI_loft_parameter>();
+        std::unique_ptr<KAPI_loft_parameter, QRxLoftPathParameter::ReleaseParameter> made(
+            KAPI_scaled_loft_xs::make_parameter());
         const outcome assigned = loft.assign_path_parameter(qrx::to_kernel(point), *made);
         parameter->SetData(made.release(), point, QRxLoftPathParameter::kNoSection);
         return assigned;

@@ -31,7 +31,11 @@ private:
 
     GqGePoint3d point_;
     int sectionIndex_ = kNoSection;
-    std::unique_ptr<VEK::KAPI_loft_parameter> parameter_;
+    /// The kernel makes and releases it.
+    struct ReleaseParameter {
+        void operator()(VEK::KAPI_loft_parameter* parameter) const;
+    };
+    std::unique_ptr<VEK::KAPI_loft_parameter, ReleaseParameter> parameter_;
 };
 
 /// A wire loft of closed sections whose cross-section areas are prescribed at places along its path.

@@ -178,6 +178,10 @@ KAPI_scaled_loft_xs::KAPI_scaled_loft_xs(const KAPI_LEGACY::lofting_interface& l
 
 KAPI_scaled_loft_xs::~KAPI_scaled_loft_xs() = default;
 
+KAPI_loft_parameter* KAPI_scaled_loft_xs::make_parameter() { return new KAPI_loft_parameter; }
+
+void KAPI_scaled_loft_xs::destroy_parameter(KAPI_loft_parameter* parameter) { delete parameter; }
+
 std::unique_ptr<ops::loft::Skin> KAPI_scaled_loft_xs::skin() const {
     require(loft_.def() != nullptr, error::kFailed);
     return ops::loft::skin_of(*loft_.def());

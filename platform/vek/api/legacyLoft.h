@@ -126,6 +126,11 @@ public:
     explicit KAPI_scaled_loft_xs(const KAPI_LEGACY::lofting_interface& loft);
     ~KAPI_scaled_loft_xs() override;
 
+    /// A parameter that is not yet assigned. Only `destroy_parameter` releases it.
+    static KAPI_loft_parameter* make_parameter();
+    /// Takes null.
+    static void destroy_parameter(KAPI_loft_parameter* parameter);
+
     outcome assign_path_parameter(int section, KAPI_loft_parameter& parameter) const;
     /// Where the path comes nearest to `point`.
     outcome assign_path_parameter(const position& point, KAPI_loft_parameter& parameter) const;
