@@ -7,6 +7,7 @@
 #include "platform/vek/api/boundaryPatch.h"
 #include "platform/vek/api/query.h"
 #include "platform/vek/model/topology.h"
+#include "platform/vek/model/walk.h"
 #include "qrx/Shape/annoScope.h"
 #include "qrx/construction/deletion.h"
 #include "qrx/construction/evaluators.h"
@@ -141,7 +142,9 @@ void QRxBoundaryPatch::passInputs() {
             .ignore();
         if (smooth && version_ >= kWeightVersion) {
             patch_->set_scale_factor(weight).ignore();
-            patch_->set_scale_point(qrx::to_kernel(qrx::coedge_mid_position(coedge))).ignore();
+            // The kernel takes positions in space, and the coedge's body may have a pending transform.
+            const VEK::transf placement = VEK::transform_of(xqrx::GetPointer(coedge));
+            patch_->set_scale_point(qrx::to_kernel(qrx::coedge_mid_position(coedge)) * placement).ignore();
         }
     }
     for (const auto& entry : edgeSegments_) patch_->add_boundary(xqrx::GetPointer(entry.entity)).ignore();

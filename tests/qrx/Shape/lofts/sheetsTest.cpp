@@ -1,4 +1,5 @@
 #include "platform/vek/api/boundaryPatch.h"
+#include "platform/vek/api/transform.h"
 #include "platform/vek/geometry/surface.h"
 #include "qrx/Shape/boundaryPatch.h"
 #include "qrx/Shape/ruledSurface.h"
@@ -142,18 +143,22 @@ TEST_F(Sheets, PatchContinuesTheFacesRoundIt) {
 }
 
 TEST_F(Sheets, PatchBulgesMoreWhereItsScaleFactorIsLarger) {
-    // A dome on the walls of a square tube. The east wall has factor 2, which counts from version 70 on.
+    // A dome on the walls of a square tube, which are to be moved 20 along x. The east wall has factor 2,
+    // which counts from version 70 on.
     const GqGePoint3d corners[] = {{5, -5, -5}, {5, 5, -5}, {-5, 5, -5}, {-5, -5, -5}};
     std::vector<QRxCOEDGE> rims;
     for (int i = 0; i < 4; ++i) {
         const GqGeVector3d side = corners[(i + 1) % 4] - corners[i];
         const QRxBODY wall = Parallelogram(corners[i], side, {0, 0, 5});
         rims.push_back(CoedgesAt(wall, corners[i] + side / 2 + GqGeVector3d(0, 0, 5)).at(0));
+        ASSERT_TRUE(
+            KAPI_EUCLIDEAN_TRANSFORM::set_transform(xqrx::GetPointer(wall), VEK::translate_transf({20, 0, 0}))
+                .ok());
     }
     // How high the patch is 1 inside the middle of a wall: of the east one for (1, 0), and (0, 0) its top.
     const auto height_inside = [](const QRxBODY& patch, int x, int y) {
         QRxENTITY hit;
-        return 20 - qrx::ray_test_entity(GqGePoint3d(4.0 * x, 4.0 * y, 20), GqGeVector3d(0, 0, -1), 1e-6,
+        return 20 - qrx::ray_test_entity(GqGePoint3d(20 + 4.0 * x, 4.0 * y, 20), GqGeVector3d(0, 0, -1), 1e-6,
                                          patch, hit);
     };
 
@@ -171,7 +176,7 @@ TEST_F(Sheets, PatchBulgesMoreWhereItsScaleFactorIsLarger) {
         ASSERT_TRUE(kernel.add_boundary(xqrx::GetPointer(rim), VEK::Continuity::kTangent).ok());
         if (rim != rims[0]) continue;
         ASSERT_TRUE(kernel.set_scale_factor(2).ok());
-        ASSERT_TRUE(kernel.set_scale_point({0, 5, 0}).ok());
+        ASSERT_TRUE(kernel.set_scale_point({20, 5, 0}).ok());
     }
     BODY* made = nullptr;
     ASSERT_TRUE(kernel.compute(made).ok());
