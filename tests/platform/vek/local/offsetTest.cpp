@@ -69,6 +69,11 @@ TEST(Hollow, LeavesWalls) {
          },
          24000 - 38 * 26 * 18},
         {"holed", [] { return shell(holed_block(), {kTop}, 2); }, 7152 - 500 * kPi + 18 * 49 * kPi},
+        {"groove ends over a wall",
+         [] {
+             return shell(grooved_block(), {{20, 30, 10}}, 2);
+         },
+         24000 - 72 * kPi - 36 * 28 * 16 + 36 * (16 * kPi / 3 - 4 * std::sqrt(3.0)), 15},
         {"hole meets the walls", [] { return shell(holed_block(), {kTop}, 6); },
          24000 - 500 * kPi - 14 * (28 * 18 - 2 * (9 * std::sqrt(40.0) + 121 * std::asin(9 / 11.0)))},
         {"rounds shrink", [] { return shell(rounded(block(), 3, is_upright), {kTop}, 2); },

@@ -70,6 +70,7 @@ TopoDS_Shape fuse(const TopoDS_Shape& blank, const TopoDS_Shape& tool) {
     return BRepAlgoAPI_Fuse(blank, tool);
 }
 TopoDS_Shape holed_block() { return cut(block(), rod({20, 15, -1}, gp::DZ(), 5, 22)); }
+TopoDS_Shape grooved_block() { return cut(block(), rod({4, 15, 20}, gp::DX(), 2, 40)); }
 
 TopoDS_Shape rounded(const TopoDS_Shape& shape, double radius,
                      const std::function<bool(const gp_Pnt&)>& chosen) {

@@ -29,6 +29,8 @@ TopoDS_Shape cut(const TopoDS_Shape& blank, const TopoDS_Shape& tool);
 TopoDS_Shape fuse(const TopoDS_Shape& blank, const TopoDS_Shape& tool);
 /// The block with an upright hole of radius 5 through its middle.
 TopoDS_Shape holed_block();
+/// The block with a groove of radius 2 along the middle of its top, from x = 4 to its end.
+TopoDS_Shape grooved_block();
 /// Rounds the edges whose middle `chosen` accepts.
 TopoDS_Shape rounded(const TopoDS_Shape& shape, double radius,
                      const std::function<bool(const gp_Pnt&)>& chosen);

@@ -192,6 +192,17 @@ TEST(Tweak, ChangesTopology) {
          },
          36 * kPi * 32 - 28 * (12 * kPi - 9 * std::sqrt(3.0)), 6},
         {"off a round", [] { return offset(top_round(), {kTop}, 1); }, 24000 - 270 * kCorner + 37 * 30, 8},
+        // The end of the groove comes to lie on the end wall, facing it: both go where they meet.
+        {"groove end meets a wall",
+         [] {
+             const TopoDS_Shape grooved = grooved_block();
+             std::vector<TopoDS_Face> walls = engine::faces_in(grooved);
+             std::erase(walls, faces_at(grooved, {{20, 30, 10}}).front());
+             FitErrors errors;
+             return tweak({grooved},
+                          offset_surfaces(uniform_offsets(engine::compound_of(walls), -2), errors));
+         },
+         36 * 28 * 16 - 36 * (16 * kPi / 3 - 4 * std::sqrt(3.0)), 8},
     });
 }
 
