@@ -13,10 +13,11 @@ public:
     outcome add_boundary(COEDGE* coedge, Continuity continuity);
     outcome add_boundary(EDGE* edge);
     outcome add_boundary(const BODY* wire);
-    /// Of the boundary that was added last, and positive. Scale factors count only where the patch is smooth
-    /// all round and has no constraints: there they stretch how far the faces' directions reach into it, and
-    /// the larger they are the more it bulges. Each holds at its scale point, and the reach changes smoothly
-    /// along the rim between them.
+    /// Of the boundary that was added last. Scale factors count only where the patch is smooth all round and
+    /// has no constraints: there they stretch how far the faces' directions reach into it, and the larger
+    /// they are the more it bulges. Each holds at its scale point, and the reach changes smoothly along the
+    /// rim between them; the mean factor sets the height. Fails without a boundary, or for a scale that is
+    /// not positive.
     outcome set_scale_factor(double scale);
     /// Where the scale factor of the boundary that was added last holds: at the point of the rim nearest to
     /// `point`. By default it holds at the middle of the boundary. Fails without a boundary, or for a point
