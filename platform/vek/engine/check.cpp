@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <BOPAlgo_CheckerSI.hxx>
 #include <BOPDS_DS.hxx>
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Curve2d.hxx>
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <BRep_TEdge.hxx>
@@ -31,6 +34,7 @@ namespace {
 constexpr int kGapSteps = 66;
 /// Covers the gap between two samples.
 constexpr double kGapMargin = 1.25;
+constexpr double kEndless = std::numeric_limits<double>::infinity();
 
 /// The faces, edges and vertices of a result that its input did not have.
 struct Novelty {
@@ -54,7 +58,35 @@ struct Novelty {
     double old_tolerance = 0;
 };
 
-/// How far each loose edge and vertex lies from the curves and faces that meet in it.
+/// How far `use` runs, in space, beyond the bounds of its face's surface. The engine evaluates a spline past
+/// them, so that its own checker takes such an edge for one that lies on the face; but the face ends there.
+double overhang(const TopoDS_Face& face, const TopoDS_Edge& use) {
+    if (BRep_Tool::Degenerated(use) || !BRep_Tool::SameParameter(use)) return 0;
+    const BRepAdaptor_Surface surface(face, /*R=*/false);
+    const auto bounds = [](bool periodic, double low, double high) {
+        if (periodic || Precision::IsInfinite(low) || Precision::IsInfinite(high))
+            return std::pair(-kEndless, kEndless);
+        return std::pair(low, high);
+    };
+    const auto [u0, u1] = bounds(surface.IsUPeriodic(), surface.FirstUParameter(), surface.LastUParameter());
+    const auto [v0, v1] = bounds(surface.IsVPeriodic(), surface.FirstVParameter(), surface.LastVParameter());
+    if (u1 == kEndless && v1 == kEndless) return 0;
+
+    const BRepAdaptor_Curve curve(use);
+    const BRepAdaptor_Curve2d trace(use, face);
+    double farthest = 0;
+    for (int step = 0; step <= kGapSteps; ++step) {
+        const double t = std::lerp(curve.FirstParameter(), curve.LastParameter(), 1.0 * step / kGapSteps);
+        const gp_Pnt2d uv = trace.Value(t);
+        const double u = std::clamp(uv.X(), u0, u1), v = std::clamp(uv.Y(), v0, v1);
+        if (u != uv.X() || v != uv.Y())
+            farthest = std::max(farthest, curve.Value(t).Distance(surface.Value(u, v)));
+    }
+    return farthest;
+}
+
+/// How far each loose edge and vertex lies from the curves and faces that meet in it, and how far each new
+/// edge overhangs its faces.
 class Gaps {
 public:
     explicit Gaps(const Novelty& novelty) {
@@ -64,6 +96,7 @@ public:
         for (const TopoDS_Vertex& vertex : novelty.vertices) {
             if (BRep_Tool::Tolerance(vertex) > resabs) m_gaps[vertex] = 0;
         }
+        find_overhangs(novelty);
     }
 
     void tighten(const TopoDS_Shape& result) {
@@ -72,13 +105,47 @@ public:
             for (const TopoDS_Edge& use : edge_uses_in(face)) measure(face, use);
         }
         for (const TopoDS_Edge& edge : edges_in(result)) {
-            lower<BRep_TEdge>(edge);
+            settle<BRep_TEdge>(edge);
             for (TopoDS_Iterator it(edge); it.More(); it.Next()) measure(edge, TopoDS::Vertex(it.Value()));
         }
-        for (const TopoDS_Vertex& vertex : vertices_in(result)) lower<BRep_TVertex>(vertex);
+        for (const TopoDS_Vertex& vertex : vertices_in(result)) settle<BRep_TVertex>(vertex);
+    }
+
+    /// Whether the tolerances that had to grow stay within `limit`.
+    bool raised_within(double limit) const {
+        return std::ranges::none_of(m_raised, [&](const TopoDS_Shape& shape) {
+            return shape.ShapeType() == TopAbs_EDGE ? BRep_Tool::Tolerance(TopoDS::Edge(shape)) > limit
+                                                    : BRep_Tool::Tolerance(TopoDS::Vertex(shape)) > limit;
+        });
     }
 
 private:
+    /// Such an edge keeps a tolerance that covers the gap, or gets one, as do its new vertices. The vertices
+    /// that it shares with the input stay as they are.
+    void find_overhangs(const Novelty& novelty) {
+        const ShapeSet new_edges(novelty.edges.begin(), novelty.edges.end());
+        const ShapeSet new_vertices(novelty.vertices.begin(), novelty.vertices.end());
+        for (const TopoDS_Face& face : novelty.faces) {
+            for (const TopoDS_Edge& use : edge_uses_in(face)) {
+                if (!new_edges.contains(use)) continue;
+                const double gap = kGapMargin * overhang(face, use);
+                if (gap > BRep_Tool::Tolerance(use)) raise(use, new_vertices);
+                widen(use, gap);
+            }
+        }
+    }
+
+    void raise(const TopoDS_Edge& edge, const ShapeSet& new_vertices) {
+        const auto mark = [&](const TopoDS_Shape& shape) {
+            m_raised.insert(shape);
+            m_gaps.try_emplace(shape, 0);
+        };
+        mark(edge);
+        for (TopoDS_Iterator it(edge); it.More(); it.Next()) {
+            if (new_vertices.contains(it.Value())) mark(it.Value());
+        }
+    }
+
     void widen(const TopoDS_Shape& shape, double gap) {
         if (const auto entry = m_gaps.find(shape); entry != m_gaps.end())
             entry->second = std::max(entry->second, gap);
@@ -111,16 +178,20 @@ private:
         widen(vertex, kGapMargin * BRep_Tool::Pnt(vertex).Distance(end));
     }
 
-    /// The engine's builder can only raise a tolerance.
+    /// The engine's builder can only raise a tolerance. The engine's own are lowered to what is measured,
+    /// and only those of overhangs are raised.
     template <class Data>
-    void lower(const TopoDS_Shape& shape) const {
+    void settle(const TopoDS_Shape& shape) const {
         const auto entry = m_gaps.find(shape);
         if (entry == m_gaps.end()) return;
         Data& data = static_cast<Data&>(*shape.TShape());
-        data.Tolerance(std::min(data.Tolerance(), std::max(entry->second, Precision::Confusion())));
+        const double needed = std::max(entry->second, Precision::Confusion());
+        data.Tolerance(m_raised.contains(shape) ? std::max(data.Tolerance(), needed)
+                                                : std::min(data.Tolerance(), needed));
     }
 
     ShapeMap<double> m_gaps;
+    ShapeSet m_raised;
 };
 
 bool are_valid(const Novelty& novelty, const TopoDS_Shape& result) {
@@ -174,12 +245,14 @@ bool is_sound(const TopoDS_Shape& result, const Expectation& expectation) {
             if (expectation.outward && !(volume_of(solid.Current()) > 0)) return;
         }
         const Novelty novelty(result, expectation.input);
-        Gaps(novelty).tighten(result);
+        Gaps gaps(novelty);
+        gaps.tighten(result);
         const double limit = std::max(expectation.tolerance_limit, 2 * novelty.old_tolerance);
         const auto too_loose = [&](const TopoDS_Vertex& vertex) {
             return BRep_Tool::Tolerance(vertex) > limit;
         };
-        sound = std::ranges::none_of(novelty.vertices, too_loose) && are_valid(novelty, result) &&
+        sound = std::ranges::none_of(novelty.vertices, too_loose) && gaps.raised_within(limit) &&
+                are_valid(novelty, result) &&
                 !(expectation.no_self_intersection && crosses_itself(result, novelty));
     });
     return sound;
