@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include <BRep_Tool.hxx>
 #include <ShapeBuild_ReShape.hxx>
+#include <ShapeFix_Edge.hxx>
 #include <ShapeUpgrade_ShapeDivideClosed.hxx>
 #include <TopoDS.hxx>
 
@@ -92,9 +94,16 @@ void Excerpt::halve_closed_faces() {
                                      /*share_geometry=*/false);
     ShapeUpgrade_ShapeDivideClosed divider(copy.shape);
     divider.Perform();
-    const auto after = [&](const TopoDS_Shape& own) {
-        return divider.GetContext()->Apply(copy.provenance.images(own).front().Oriented(own.Orientation()));
+    // The divider leaves the edges that it cuts along without their same-parameter flags, which makes the
+    // halves invalid faces.
+    ShapeFix_Edge fixer;
+    for (const TopoDS_Edge& edge : edges_in(divider.Result())) {
+        if (!BRep_Tool::SameParameter(edge) || !BRep_Tool::SameRange(edge)) fixer.FixSameParameter(edge);
+    }
+    const auto copied = [&](const TopoDS_Shape& own) {
+        return copy.provenance.images(own).front().Oriented(own.Orientation());
     };
+    const auto after = [&](const TopoDS_Shape& own) { return divider.GetContext()->Apply(copied(own)); };
 
     Provenance halving = provenance_of(*divider.GetContext(), copy.shape);
     for (const TopoDS_Shape& part : parts_in(divider.Result())) {
@@ -102,12 +111,19 @@ void Excerpt::halve_closed_faces() {
         if (is_new) halving.hide(part);
     }
     m_reduction = copy.provenance.then(halving);
+    m_known = empty_compound();
+    const auto keep = [&](const TopoDS_Shape& own, const TopoDS_Shape& now) {
+        if (now.IsSame(copied(own))) add_to(m_known, now);
+    };
     for (const Face& whole : std::exchange(m_faces, {})) {
-        for (const TopoDS_Face& half : faces_in(after(whole.face)))
-            m_faces.push_back({half, whole.sides, whole.is_open});
+        const TopoDS_Shape now = after(whole.face);
+        keep(whole.face, now);
+        for (const TopoDS_Face& half : faces_in(now)) m_faces.push_back({half, whole.sides, whole.is_open});
     }
     for (const TopoDS_Edge& edge : std::exchange(m_wire_edges, {})) {
-        std::ranges::copy(edges_in(after(edge)), std::back_inserter(m_wire_edges));
+        const TopoDS_Shape now = after(edge);
+        keep(edge, now);
+        std::ranges::copy(edges_in(now), std::back_inserter(m_wire_edges));
     }
     for (TopoDS_Vertex& vertex : m_lone_vertices) vertex = TopoDS::Vertex(after(vertex));
 }
@@ -115,6 +131,8 @@ void Excerpt::halve_closed_faces() {
 void Excerpt::substitute(const std::function<TopoDS_Face(const TopoDS_Face&)>& stand_in) {
     for (Face& own : m_faces) own.face = stand_in(own.face);
 }
+
+TopoDS_Shape Excerpt::known() const { return m_known.IsNull() ? shape() : m_known; }
 
 TopoDS_Shape Excerpt::shape() const {
     TopoDS_Shape all = compound_of(m_wire_edges);

@@ -28,6 +28,9 @@ public:
     bool is_whole() const { return m_is_whole && m_replaced.spared.empty(); }
     /// A compound of the faces and wire edges.
     TopoDS_Shape shape() const;
+    /// The part of `shape` that the body had, if only as a copy: what a check of a result need not look at
+    /// again. Faces that `halve_closed_faces` made are not in it.
+    TopoDS_Shape known() const;
     /// Cuts each face that goes round its surface in two, which gives the engine other starting points and no
     /// seams to cross. For a whole excerpt; call it inside a guard.
     void halve_closed_faces();
@@ -62,6 +65,8 @@ private:
     std::vector<TopoDS_Edge> m_wire_edges;
     std::vector<TopoDS_Vertex> m_lone_vertices;
     Provenance m_reduction;
+    /// Set once faces are halved.
+    TopoDS_Shape m_known;
 
     bool m_is_whole = true;
     Bnd_Box m_bounds;

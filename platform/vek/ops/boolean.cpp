@@ -329,7 +329,7 @@ private:
 
         TopoDS_Shape faces = empty_compound();
         for (const SidedFace& face : selection.patch.faces) add_to(faces, face.face);
-        if (!is_sound(faces, {.input = compound_of(std::array{blank.shape(), m_tool.shape()})})) return {};
+        if (!is_sound(faces, {.input = compound_of(std::array{blank.known(), m_tool.known()})})) return {};
         return selection;
     }
 

@@ -11,7 +11,10 @@
 #include <Geom_RectangularTrimmedSurface.hxx>
 
 #include "platform/vek/engine/check.h"
+#include "platform/vek/engine/excerpt.h"
+#include "platform/vek/engine/guard.h"
 #include "platform/vek/engine/shapeMaps.h"
+#include "platform/vek/ops/boolean.h"
 #include "tests/platform/vek/engine/bodies.h"
 
 namespace VEK::test {
@@ -58,6 +61,34 @@ TEST_F(Check, GivesAnEdgeThatOverhangsItsSurfaceTheToleranceOfTheGap) {
         EXPECT_GE(largest_edge_tolerance(face), c.overhang);
         EXPECT_LE(largest_edge_tolerance(face), std::max(2 * c.overhang, 1e-7));
         EXPECT_TRUE(is_sound(engine::make_body(face)));
+    }
+}
+
+// A boolean that the engine cannot do on faces that go round their surfaces halves them and tries again.
+TEST_F(Check, HalvedFacesAreValidAndCheckedAsNew) {
+    struct Case {
+        const char* name;
+        BODY* body;
+        std::size_t kept;  ///< The faces that halving leaves as they were.
+    };
+    const auto cut = [](BODY* blank, BODY* tool) {
+        ops::boolean(blank, tool, ops::BooleanKind::Subtract);
+        return blank;
+    };
+    const Case cases[] = {
+        {"sphere", sphere({1, 2, 3}, 2.5), 0},
+        {"torus", torus(10, 2), 0},
+        {"drilled", cut(cube(), cylinder({5, 5, -1}, 2, 12)), 4},
+        {"spherical pocket", cut(cube(), sphere({5, 3, 0}, 2.5)), 5},
+        {"spherical pocket touching a side", cut(cube(), sphere({5, 2.5, 0}, 2.5)), 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Excerpt whole(c.body);
+        ASSERT_TRUE(engine::attempt([&] { whole.halve_closed_faces(); }));
+        EXPECT_EQ(engine::faces_in(whole.known()).size(), c.kept);
+        EXPECT_GT(whole.faces().size(), c.kept);
+        EXPECT_TRUE(engine::is_sound(whole.shape(), {.input = whole.known(), .outward = false}));
     }
 }
 
