@@ -63,6 +63,16 @@ struct Novelty {
 double overhang(const TopoDS_Face& face, const TopoDS_Edge& use) {
     if (BRep_Tool::Degenerated(use) || !BRep_Tool::SameParameter(use)) return 0;
     const BRepAdaptor_Surface surface(face, /*R=*/false);
+    switch (surface.GetType()) {
+        case GeomAbs_Plane:
+        case GeomAbs_Cylinder:
+        case GeomAbs_Cone:
+        case GeomAbs_Sphere:
+        case GeomAbs_Torus:
+            return 0;  // Their equations have no bounds but those of the parameters.
+        default:
+            break;
+    }
     const auto bounds = [](bool periodic, double low, double high) {
         if (periodic || Precision::IsInfinite(low) || Precision::IsInfinite(high))
             return std::pair(-kEndless, kEndless);
@@ -70,7 +80,6 @@ double overhang(const TopoDS_Face& face, const TopoDS_Edge& use) {
     };
     const auto [u0, u1] = bounds(surface.IsUPeriodic(), surface.FirstUParameter(), surface.LastUParameter());
     const auto [v0, v1] = bounds(surface.IsVPeriodic(), surface.FirstVParameter(), surface.LastVParameter());
-    if (u1 == kEndless && v1 == kEndless) return 0;
 
     const BRepAdaptor_Curve curve(use);
     const BRepAdaptor_Curve2d trace(use, face);

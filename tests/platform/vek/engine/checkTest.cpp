@@ -3,12 +3,13 @@
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepLib.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <GCE2d_MakeSegment.hxx>
-#include <GeomConvert.hxx>
 #include <Geom_BSplineSurface.hxx>
-#include <Geom_Plane.hxx>
-#include <Geom_RectangularTrimmedSurface.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array2OfPnt.hxx>
 
 #include "platform/vek/engine/check.h"
 #include "platform/vek/engine/excerpt.h"
@@ -22,22 +23,32 @@ namespace {
 
 using Check = KernelTest;
 
-/// The square [0, 10] x [0, 10] of the plane z = 0 as a spline, and a face on it whose left side lies
-/// `overhang` beyond the spline's bounds, where the engine extends the surface.
-TopoDS_Face overhanging_square(double overhang) {
-    const Handle(Geom_Surface) square = GeomConvert::SurfaceToBSplineSurface(
-        new Geom_RectangularTrimmedSurface(new Geom_Plane(gp::XOY()), 0.0, 10.0, 0.0, 10.0));
-    double u0, u1, v0, v1;
-    square->Bounds(u0, u1, v0, v1);
-    const double left = u0 - overhang * (u1 - u0) / 10;
-    const gp_Pnt2d corners[] = {{left, v0}, {u1, v0}, {u1, v1}, {left, v1}};
+/// A bicubic patch over [0, 9] x [0, 9] with a bump in the middle, and a face on it whose left side lies
+/// `overhang` beyond the patch's bounds, where the engine extends the surface.
+TopoDS_Face overhanging_patch(double overhang) {
+    TColgp_Array2OfPnt poles(1, 4, 1, 4);
+    for (int i = 1; i <= 4; ++i) {
+        for (int j = 1; j <= 4; ++j) {
+            const bool inner = (i == 2 || i == 3) && (j == 2 || j == 3);
+            poles(i, j) = gp_Pnt(3 * (i - 1), 3 * (j - 1), inner ? 2 : 0);
+        }
+    }
+    TColStd_Array1OfReal knots(1, 2);
+    knots(1) = 0;
+    knots(2) = 1;
+    TColStd_Array1OfInteger multiplicities(1, 2);
+    multiplicities.Init(4);
+    const Handle(Geom_Surface) patch =
+        new Geom_BSplineSurface(poles, knots, knots, multiplicities, multiplicities, 3, 3);
+    const double left = -overhang / 9;
+    const gp_Pnt2d corners[] = {{left, 0}, {1, 0}, {1, 1}, {left, 1}};
     BRepBuilderAPI_MakeWire wire;
     for (int i = 0; i < 4; ++i) {
         const Handle(Geom2d_TrimmedCurve) side = GCE2d_MakeSegment(corners[i], corners[(i + 1) % 4]).Value();
-        wire.Add(BRepBuilderAPI_MakeEdge(side, square).Edge());
+        wire.Add(BRepBuilderAPI_MakeEdge(side, patch).Edge());
     }
     BRepLib::BuildCurves3d(wire.Wire());
-    return BRepBuilderAPI_MakeFace(square, wire.Wire()).Face();
+    return BRepBuilderAPI_MakeFace(patch, wire.Wire()).Face();
 }
 
 double largest_edge_tolerance(const TopoDS_Shape& shape) {
@@ -50,11 +61,18 @@ double largest_edge_tolerance(const TopoDS_Shape& shape) {
 TEST_F(Check, GivesAnEdgeThatOverhangsItsSurfaceTheToleranceOfTheGap) {
     struct Case {
         double overhang;
+        double given;  ///< The tolerance that the engine gave the edges.
         bool sound;
     };
-    for (const Case& c : {Case{0, true}, Case{2e-5, true}, Case{6e-5, true}, Case{1e-2, false}}) {
-        SCOPED_TRACE(c.overhang);
-        const TopoDS_Face face = overhanging_square(c.overhang);
+    const Case cases[] = {
+        {0, 0, true},     {2e-5, 0, true},
+        {6e-5, 0, true},  {6e-5, 1e-4, true},  // Lowered to the gap, and no further.
+        {1e-2, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.overhang << " given " << c.given);
+        const TopoDS_Face face = overhanging_patch(c.overhang);
+        for (const TopoDS_Edge& edge : engine::edges_in(face)) BRep_Builder().UpdateEdge(edge, c.given);
         ASSERT_TRUE(BRepCheck_Analyzer(face).IsValid());  // The engine's own checker sees no fault.
         ASSERT_EQ(engine::is_sound(face), c.sound);
         if (!c.sound) continue;
