@@ -87,8 +87,24 @@ coincidence compare_surfaces(const surface& a, const surface& b, double toleranc
 }
 
 bool lies_on(const curve& path, const interval& range, const curve& support, double tolerance) {
-    return std::ranges::all_of(path.sample(range),
-                               [&](const position& p) { return support.test_point_tol(p, tolerance); });
+    // A search of the whole support for the foot of each sample costs as many evaluations as a spline has
+    // spans, for each of as many samples. Consecutive samples have their feet close together, so each is
+    // first sought from the last one; only a sample that is not found on the support that way is sought on
+    // all of it.
+    const interval whole = support.param_range();
+    std::optional<double> last;
+    return std::ranges::all_of(path.sample(range), [&](const position& p) {
+        if (last && whole.bounded()) {
+            const double t = detail::foot_from(support, p, *last, whole);
+            if (is_equal(support.evaluate(t), p, tolerance)) {
+                last = t;
+                return true;
+            }
+        }
+        const curve_foot foot = support.point_perp(p);
+        last = foot.param;
+        return is_equal(foot.point, p, tolerance);
+    });
 }
 
 bool lies_on(const curve& path, const interval& range, const surface& support, double tolerance) {

@@ -122,6 +122,20 @@ double search_nearest(const curve& path, const position& point, const interval& 
     return best;
 }
 
+double foot_from(const curve& path, const position& point, double start, const interval& range) {
+    constexpr int kMaxSteps = 16;
+    double t = range.clamp(start);
+    for (int step = 0; step < kMaxSteps; ++step) {
+        const auto [slope, bend] = approach(path, point, t);
+        if (slope == 0 || !(bend > 0)) break;
+        const double next = range.clamp(t - slope / bend);
+        const bool settled = std::abs(next - t) <= 1e-15 * std::max(1.0, std::abs(t));
+        t = next;
+        if (settled) break;
+    }
+    return t;
+}
+
 par_pos regular_param(const surface& support, const par_pos& uv) {
     const par_box range = support.param_range();
     const par_pos inside{finite_part(range.u_range()).mid(), finite_part(range.v_range()).mid()};

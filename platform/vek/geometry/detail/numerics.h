@@ -34,6 +34,9 @@ std::vector<double> subdivided(const std::vector<double>& breaks, int pieces, in
 
 /// The parameter of the nearest point of a finite part of any curve.
 double search_nearest(const curve& path, const position& point, const interval& range);
+/// Where Newton's method goes from `start` towards a foot of `point` within `range`: a foot near `start`
+/// where it converges, and no more than a nearby parameter otherwise. Callers check what it found.
+double foot_from(const curve& path, const position& point, double start, const interval& range);
 
 /// `uv`, or where the surface has no tangent plane there, a point just inside that has one.
 par_pos regular_param(const surface& support, const par_pos& uv);
