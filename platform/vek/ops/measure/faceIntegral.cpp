@@ -1,16 +1,23 @@
 #include "platform/vek/ops/measure/faceIntegral.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <deque>
 #include <queue>
 #include <vector>
 
 #include <BRepAdaptor_Curve2d.hxx>
 #include <BRepAdaptor_Surface.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom2dAdaptor_Curve.hxx>
+#include <Geom2d_Line.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <boost/math/quadrature/gauss_kronrod.hpp>
 
+#include "platform/vek/engine/shapeMaps.h"
 #include "platform/vek/math/outcome.h"
 #include "platform/vek/ops/measure/spans.h"
 
@@ -23,6 +30,9 @@ using EmbeddedGauss = boost::math::quadrature::gauss<double, 7>;
 constexpr int kMaxRefinements = 300;
 /// A surface of more spans than this is so flat over each that the short rule serves.
 constexpr std::size_t kFewSpans = 12;
+
+/// A gap between curve ends that is shorter costs less than rounding.
+constexpr double kNegligibleGap = 1e-10;
 
 enum class Density { kArea, kCone };
 
@@ -50,10 +60,15 @@ public:
         breaks_ = u_spans(surface_);
         for (TopExp_Explorer edges(face_, TopAbs_EDGE); edges.More(); edges.Next()) {
             if (edges.Current().Orientation() <= TopAbs_REVERSED) {
-                boundary_.emplace_back(TopoDS::Edge(edges.Current()), face_);
+                const BRepAdaptor_Curve2d& curve =
+                    edge_curves_.emplace_back(TopoDS::Edge(edges.Current()), face_);
+                boundary_.push_back({&curve, engine::is_reversed(curve.Edge()) ? -1.0 : 1.0});
             }
         }
+        close_gaps();
     }
+    FaceIntegral(const FaceIntegral&) = delete;
+    FaceIntegral& operator=(const FaceIntegral&) = delete;
 
     Moments compute(double accuracy) const {
         std::priority_queue<Arc> arcs;
@@ -64,26 +79,30 @@ public:
             arcs.push(arc);
             return arc.magnitude;
         };
-        for (const BRepAdaptor_Curve2d& curve : boundary_) {
-            const std::vector<double> breaks = spans(curve);
+        for (const Piece& piece : boundary_) {
+            const std::vector<double> breaks = spans(*piece.curve);
             for (std::size_t i = 1; i < breaks.size(); ++i)
-                magnitude += push(along(curve, breaks[i - 1], breaks[i]));
+                magnitude += push(along(piece, breaks[i - 1], breaks[i]));
         }
         for (int step = 0; step < kMaxRefinements && error > accuracy * magnitude; ++step) {
             const Arc worst = arcs.top();
             arcs.pop();
             error -= worst.error;
-            push(along(*worst.curve, worst.from, (worst.from + worst.to) / 2));
-            push(along(*worst.curve, (worst.from + worst.to) / 2, worst.to));
+            push(along(*worst.piece, worst.from, (worst.from + worst.to) / 2));
+            push(along(*worst.piece, (worst.from + worst.to) / 2, worst.to));
         }
         Moments total;
-        for (; !arcs.empty(); arcs.pop()) {
-            total.add(arcs.top().moments, arcs.top().curve->Edge().Orientation() == TopAbs_REVERSED ? -1 : 1);
-        }
+        for (; !arcs.empty(); arcs.pop()) total.add(arcs.top().moments, arcs.top().piece->sign);
         return total;
     }
 
 private:
+    /// A stretch of the boundary in the parameter plane, and the way that it runs along its curve.
+    struct Piece {
+        const Adaptor2d_Curve2d* curve;
+        double sign;
+    };
+
     /// `polar`, the integral of the squared distance by area, is positive and as hard to integrate as any
     /// moment, so it steers the refinement.
     struct Strip {
@@ -92,7 +111,7 @@ private:
     };
 
     struct Arc {
-        const BRepAdaptor_Curve2d* curve;
+        const Piece* piece;
         double from;
         double to;
         Moments moments;
@@ -124,8 +143,9 @@ private:
         return strip;
     }
 
-    Arc along(const BRepAdaptor_Curve2d& curve, double from, double to) const {
-        Arc arc{&curve, from, to};
+    Arc along(const Piece& piece, double from, double to) const {
+        const Adaptor2d_Curve2d& curve = *piece.curve;
+        Arc arc{&piece, from, to};
         double size_gap = 0;
         double polar_gap = 0;
         for_each_node<Kronrod>(from, to, [&](double t, double weight, std::size_t node) {
@@ -145,12 +165,64 @@ private:
         return arc;
     }
 
+    /// Green's theorem holds for loops that close in the parameter plane, but an edge's curves may end away
+    /// from its vertex, within the vertex's tolerance: the engine's intersection curves miss by 1e-4. The gap
+    /// is short, yet what it lacks along v is a whole strip of the face, so the face would gain or lose a
+    /// sliver as long as itself, and the pieces of a split face would no longer add up. A straight step
+    /// closes each gap, and the face then differs from its true self by a speck at the vertex.
+    void close_gaps() {
+        struct End {
+            gp_Pnt2d point;
+            const TopoDS_Vertex vertex;
+        };
+        engine::ShapeMap<std::vector<gp_Pnt2d>> starts_at;
+        std::vector<End> ends;
+        for (const Piece& piece : boundary_) {
+            const auto& curve = static_cast<const BRepAdaptor_Curve2d&>(*piece.curve);
+            const bool reversed = piece.sign < 0;
+            const gp_Pnt2d first = curve.Value(curve.FirstParameter()),
+                           last = curve.Value(curve.LastParameter());
+            const TopoDS_Vertex start = TopExp::FirstVertex(curve.Edge(), /*CumOri=*/true),
+                                end = TopExp::LastVertex(curve.Edge(), /*CumOri=*/true);
+            if (start.IsNull() || end.IsNull()) return;
+            starts_at[start].push_back(reversed ? last : first);
+            ends.push_back({reversed ? first : last, end});
+        }
+        for (const End& end : ends) {
+            const std::vector<gp_Pnt2d>& starts = starts_at[end.vertex];
+            const auto nearest = std::ranges::min_element(
+                starts, {}, [&](const gp_Pnt2d& start) { return start.SquareDistance(end.point); });
+            if (nearest != starts.end() && is_short_on_surface(end.point, *nearest, end.vertex)) {
+                const gp_Vec2d step(end.point, *nearest);
+                const Handle(Geom2d_Line) line = new Geom2d_Line(end.point, gp_Dir2d(step));
+                gap_curves_.emplace_back(line, 0, step.Magnitude());
+            }
+        }
+        for (const Geom2dAdaptor_Curve& gap : gap_curves_) boundary_.push_back({&gap, 1});
+    }
+
+    /// Whether the step from `from` to `to` is worth taking, and stays near the vertex, unlike one across a
+    /// period.
+    bool is_short_on_surface(const gp_Pnt2d& from, const gp_Pnt2d& to, const TopoDS_Vertex& vertex) const {
+        const gp_Pnt at = BRep_Tool::Pnt(vertex);
+        if (surface_.Value(from.X(), from.Y()).Distance(surface_.Value(to.X(), to.Y())) <= kNegligibleGap)
+            return false;
+        const double reach = 2 * BRep_Tool::Tolerance(vertex) + resabs;
+        return std::ranges::all_of(std::array{0.0, 0.5, 1.0}, [&](double share) {
+            const gp_XY uv = from.XY() + (to.XY() - from.XY()) * share;
+            return surface_.Value(uv.X(), uv.Y()).Distance(at) <= reach;
+        });
+    }
+
     TopoDS_Face face_;
     BRepAdaptor_Surface surface_;
     position origin_;
     Density density_;
     std::vector<double> breaks_;
-    std::vector<BRepAdaptor_Curve2d> boundary_;
+    /// Deques, so that the pieces' pointers into them stay valid.
+    std::deque<BRepAdaptor_Curve2d> edge_curves_;
+    std::deque<Geom2dAdaptor_Curve> gap_curves_;
+    std::vector<Piece> boundary_;
 };
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <gtest/gtest.h>
 
 #include "platform/vek/api/bounds.h"
@@ -13,6 +15,7 @@
 #include "platform/vek/api/massProperties.h"
 #include "platform/vek/engine/commit.h"
 #include "platform/vek/engine/conversion.h"
+#include "platform/vek/engine/shapeMaps.h"
 #include "platform/vek/geometry/surfaces.h"
 #include "platform/vek/model/history.h"
 #include "platform/vek/model/topology.h"
@@ -98,6 +101,38 @@ TEST_F(Measures, VolumeAreaAndBox) {
         EXPECT_LT(distance(test::bounds(row.solid).high(), row.high), 1e-8);
     }
     EXPECT_EQ(test::volume(body(engine::faces_in(block(1, 1, 1))[1])), 0);
+}
+
+// The engine's intersection curves may end off their vertex, within its tolerance, and every face that the
+// edge bounds then has a gap there.
+TEST_F(Measures, EdgesThatEndShortOfTheirVertices) {
+    constexpr double kShortfall = 1e-4;
+    const auto shortened = [](TopoDS_Shape shape) {
+        BRep_Builder builder;
+        for (const TopoDS_Edge& edge : engine::edges_in(shape)) {
+            double first = 0, last = 0;
+            BRep_Tool::Range(edge, first, last);
+            builder.Range(edge, first + kShortfall, last - kShortfall);
+        }
+        for (const TopoDS_Vertex& vertex : engine::vertices_in(shape))
+            builder.UpdateVertex(vertex, 4 * kShortfall);
+        return body(shape);
+    };
+    const struct {
+        const char* name;
+        BODY* solid;
+        double volume;
+        double area;
+    } cases[] = {
+        {"block", shortened(block(10, 10, 10)), 1000, 600},
+        {"cylinder", shortened(BRepPrimAPI_MakeCylinder(3, 10)), 90 * pi, 78 * pi},
+        {"ball", shortened(BRepPrimAPI_MakeSphere(2.0)), 32 * pi / 3, 16 * pi},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_NEAR(test::volume(row.solid) / row.volume, 1, 1e-9);
+        EXPECT_NEAR(test::area(row.solid) / row.area, 1, 1e-9);
+    }
 }
 
 TEST_F(Measures, SmallestBoxAndCylinder) {
