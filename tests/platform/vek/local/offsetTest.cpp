@@ -1,4 +1,5 @@
 #include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
 #include <gtest/gtest.h>
 
 #include "platform/vek/engine/check.h"
@@ -127,6 +128,15 @@ TEST(Hollow, LeavesWalls) {
     EXPECT_EQ(error_of([] { shell(block(), {kTop}, 16); }), error::kOffsetCollapses);
     EXPECT_EQ(error_of([] { shell(block(), {}, 25); }), error::kOffsetCollapses);
     EXPECT_EQ(error_of([] { shell(oval(), {}, 8); }), error::kOffsetCollapses);
+
+    // A quarter ring stands on an edge of a cube, its circle of centres tangent to the side there. Offset,
+    // the side and the ring no longer meet at that vertex, and trimming them leaves two slivers inside out.
+    const auto ring_on_edge = [] {
+        const TopoDS_Shape ring =
+            BRepPrimAPI_MakeTorus(gp_Ax2({5, 10, 2.5}, gp::DZ(), gp::DX()), 5, 1.25, kPi / 2).Shape();
+        return cut(fuse(box({0, 0, 0}, {10, 10, 10}), ring), box({5, 10, 2.5}, {7.5, 15, 10}));
+    };
+    EXPECT_EQ(error_of([&] { shell(ring_on_edge(), {{8, 0, 5}}, 0.625); }), error::kVertexUnsolvable);
 }
 
 TEST(Thicken, FollowsTheNormals) {
