@@ -261,7 +261,21 @@ RoughFace Assembly::loose_face(int index) const {
     return rough;
 }
 
-std::optional<engine::Result> Assembly::enclosed(Repair repair, const engine::ShapeSet& sheet_faces) const {
+bool Assembly::Widening::changes(Repair repair) const {
+    if (!surveyed) return true;
+    switch (repair) {
+        case Repair::Plain:
+            return true;
+        case Repair::ExtendNeighbours:
+            return extends;
+        case Repair::KeepOverhangs:
+            return extends || has_overhangs;
+    }
+    return true;
+}
+
+std::optional<engine::Result> Assembly::enclosed(Repair repair, const engine::ShapeSet& sheet_faces,
+                                                 Widening& widening) const {
     engine::Provenance provenance = m_solution.provenance;
     std::vector<RoughFace> rough;
     std::vector<TopoDS_Face> settled;
@@ -273,8 +287,10 @@ std::optional<engine::Result> Assembly::enclosed(Repair repair, const engine::Sh
                                      face.pieces.front().Orientation() == TopAbs_INTERNAL)) {
             if (!built.kept || !sheet_faces.contains(face.pieces.front())) return {};
         } else if (built.kept || (!built.pieces && !face.change && repair == Repair::Plain)) {
+            widening.extends = widening.extends || !built.kept;
             settled.insert(settled.end(), face.pieces.begin(), face.pieces.end());
         } else if (built.pieces) {
+            widening.has_overhangs = widening.has_overhangs || !built.overhangs.empty();
             // Among faces that were extended blindly, the areas alone no longer tell the material.
             for (const TopoDS_Face& piece : *built.pieces)
                 rough.push_back({.face = piece,
@@ -290,6 +306,7 @@ std::optional<engine::Result> Assembly::enclosed(Repair repair, const engine::Sh
             if (face.change) needed.insert(rough.back().face);
         }
     }
+    widening.surveyed = true;
     engine::Result result = enclose(rough, settled);
     if (!needed.empty() && !has_descendant(result, needed)) return {};
     result.provenance = provenance.then(m_trimming).then(result.provenance);
@@ -324,13 +341,16 @@ bool Assembly::has_leaked(const engine::Result& result) const {
 engine::Result Assembly::repaired(const engine::ShapeSet& sheet_faces) const {
     const TopoDS_Shape& unsolved = m_solution.unsolved;
     error_code failure = error::kFacesCross;
+    // The plain repair tells whether the other one would take other faces; if not, it would only fail again.
+    Widening widening;
     for (Repair repair :
          {Repair::Plain, unsolved.IsNull() ? Repair::KeepOverhangs : Repair::ExtendNeighbours}) {
         if (repair == Repair::KeepOverhangs &&
             std::ranges::all_of(m_built, [](const BuiltFace& built) { return built.overhangs.empty(); }))
             break;
+        if (!widening.changes(repair)) break;
         std::optional<engine::Result> result;
-        if (!engine::attempt([&] { result = enclosed(repair, sheet_faces); }) || !result) continue;
+        if (!engine::attempt([&] { result = enclosed(repair, sheet_faces, widening); }) || !result) continue;
 
         const auto survives = [&](const TopoDS_Shape& solid) {
             const std::vector<TopoDS_Face> faces = engine::faces_in(solid);

@@ -39,7 +39,18 @@ private:
     TopoDS_Shape with_new_faces(const TopoDS_Shape& container,
                                 const engine::ShapeMap<std::vector<TopoDS_Face>>& replacements) const;
     RoughFace loose_face(int face) const;
-    std::optional<engine::Result> enclosed(Repair repair, const engine::ShapeSet& sheet_faces) const;
+    /// What the other repairs would take differently from the plain one.
+    struct Widening {
+        /// Every face was looked at.
+        bool surveyed = false;
+        /// Unchanged faces that could not be built, which they extend instead of keeping.
+        bool extends = false;
+        bool has_overhangs = false;
+        bool changes(Repair repair) const;
+    };
+
+    std::optional<engine::Result> enclosed(Repair repair, const engine::ShapeSet& sheet_faces,
+                                           Widening& widening) const;
     bool has_leaked(const engine::Result& result) const;
     engine::Result repaired(const engine::ShapeSet& sheet_faces) const;
 
