@@ -203,20 +203,12 @@ private:
     ShapeSet m_raised;
 };
 
-/// The engine's checker takes a sliver whose boundary runs the wrong way round, as where an offset turns a
-/// small face inside out; the area that such a boundary encloses is negative. A face without a boundary has
-/// no area, and one inside material or outside it no sense.
-bool runs_the_right_way(const TopoDS_Face& face) {
-    const bool has_sense = face.Orientation() == TopAbs_FORWARD || face.Orientation() == TopAbs_REVERSED;
-    return !has_sense || !TopoDS_Iterator(face).More() || area_of(face) >= 0;
-}
-
 bool are_valid(const Novelty& novelty, const TopoDS_Shape& result) {
     TopoDS_Shape wires = empty_compound();
     for (TopExp_Explorer it(result, TopAbs_EDGE, TopAbs_FACE); it.More(); it.Next())
         add_to(wires, it.Current());
     const auto is_sound_face = [](const TopoDS_Face& face) {
-        return is_valid_face(face) && runs_the_right_way(face);
+        return is_valid_face(face) && !is_inside_out(face);
     };
     return std::ranges::all_of(novelty.faces, is_sound_face) && BRepCheck_Analyzer(wires).IsValid();
 }

@@ -7,6 +7,7 @@
 #include <Geom2dInt_GInter.hxx>
 #include <IntRes2d_IntersectionSegment.hxx>
 
+#include "platform/vek/engine/check.h"
 #include "platform/vek/engine/shapeMaps.h"
 
 namespace VEK::engine {
@@ -88,5 +89,7 @@ bool is_valid_face(const TopoDS_Face& face) {
     }
     return true;
 }
+
+bool is_inside_out(const TopoDS_Face& face) { return TopoDS_Iterator(face).More() && area_of(face) < 0; }
 
 }  // namespace VEK::engine

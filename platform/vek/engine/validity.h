@@ -8,4 +8,9 @@ namespace VEK::engine {
 /// mistakes for a crossing where they are tangent. Call it inside a guard.
 bool is_valid_face(const TopoDS_Face& face);
 
+/// Whether the boundary of a face runs the wrong way round, so that it encloses a negative area: a sliver
+/// that an offset turned inside out, which the engine's checker takes. A face without a boundary has no way
+/// round. Call it inside a guard.
+bool is_inside_out(const TopoDS_Face& face);
+
 }  // namespace VEK::engine

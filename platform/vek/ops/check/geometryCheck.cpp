@@ -94,7 +94,7 @@ bool shape_agrees(const FACE* face) {
 
 std::optional<ProblemId> fault_of(const TopoDS_Face& piece) {
     if (!is_bounded(BRepAdaptor_Surface(piece))) return {};
-    if (engine::area_of(piece) < 0) return ProblemId::kFaceInsideOut;
+    if (engine::is_inside_out(piece)) return ProblemId::kFaceInsideOut;
     if (engine::is_valid_face(piece)) return {};
     const BRepCheck_Analyzer analyzer(piece);
     for (const BRepCheck_Status status : analyzer.Result(piece)->Status()) {
