@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <BOPAlgo_Alerts.hxx>
 #include <BOPAlgo_Builder.hxx>
 #include <BOPAlgo_PaveFiller.hxx>
 #include <BOPDS_DS.hxx>
@@ -198,6 +199,10 @@ TopoDS_Face Fuse::with_split_edges(const TopoDS_Face& face) const {
 bool Fuse::changed(const TopoDS_Shape& shape) const {
     const TopTools_ListOfShape* images = m_run->images(shape);
     return images && !(images->Extent() == 1 && images->First().IsSame(shape));
+}
+
+bool Fuse::lost_crossings() const {
+    return m_run->intersector.HasWarning(STANDARD_TYPE(BOPAlgo_AlertBadPositioning));
 }
 
 Provenance Fuse::provenance() const {

@@ -34,6 +34,10 @@ public:
     TopoDS_Face with_split_edges(const TopoDS_Face& face) const;
     /// Whether a face, edge or vertex of an operand was split or replaced.
     bool changed(const TopoDS_Shape& shape) const;
+    /// Whether the engine could not split an edge where the positions asked. It then drops the curves that
+    /// end there, and faces that cross each other can stay whole. Where operands only touch, that is
+    /// harmless.
+    bool lost_crossings() const;
 
     /// Each piece is modified from its originals. New edges and vertices are the intersections of the faces
     /// and edges that they split.

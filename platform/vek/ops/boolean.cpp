@@ -309,6 +309,8 @@ private:
 
     std::optional<Selection> select_with(Excerpt& blank, double fuzz) {
         Overlay overlay(blank, m_tool, fuzz);
+        // Faces that cross may have stayed whole. Another fuzz, or halved faces, put the engine elsewhere.
+        if (overlay.fuse().lost_crossings()) return {};
         if (!blank.is_whole()) {
             const auto is_changed = [&](const TopoDS_Shape& shared) {
                 return overlay.fuse().changed(shared);

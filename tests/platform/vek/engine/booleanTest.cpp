@@ -340,5 +340,27 @@ TEST_F(Boolean, TheLocalRoadAgreesWithTheWholeOne) {
     }
 }
 
+/// Half a torus that runs down through a blind hole, which touches a side of the block along its seam.
+TEST_F(Boolean, ToolThatRunsThroughAHoleTakesNoMaterialFromIt) {
+    const auto drilled = [] { return combined(cube(), Subtract, cylinder({7.5, 5, 5}, 2.5, 5)); };
+    const auto arch = [] {
+        const gp_Ax2 frame({2.5, 7.5, 2.5}, {0, 1, 0}, {0, 0, 1});
+        return engine::make_body(BRepPrimAPI_MakeTorus(frame, 5, 1.25, kPi).Shape());
+    };
+    // What the arch has in the hole, found where nothing touches: the hole as a solid of its own.
+    const double in_block = volume(combined(cube(), Intersect, arch()));
+    const double in_hole = volume(combined(cylinder({7.5, 5, 5}, 2.5, 5), Intersect, arch()));
+    ASSERT_GT(in_hole, 3);
+
+    const double shared = volume(combined(drilled(), Intersect, arch()));
+    EXPECT_NEAR(shared, in_block - in_hole, 1e-6 * in_block);
+    for (const bool locally : {true, false}) {
+        SCOPED_TRACE(locally ? "near the tool" : "whole");
+        BODY* rest = combined(drilled(), Subtract, arch(), {.locally = locally});
+        EXPECT_TRUE(is_sound(rest));
+        EXPECT_NEAR(volume(rest), 1000 - 31.25 * kPi - (in_block - in_hole), 1e-6 * 1000);
+    }
+}
+
 }  // namespace
 }  // namespace VEK::test
