@@ -59,6 +59,26 @@ TEST(Hollow, LeavesWalls) {
     const auto tee = [](double shrink) {
         return fuse(rod({0, 0, 0}, gp::DZ(), 10 - shrink, 40), rod({0, 0, 20}, gp::DY(), 6 - shrink, 25));
     };
+    // A quarter ring stands on an edge of a cube, its circle of centres tangent to the side x = 10 there.
+    // Offset, the side and the ring no longer meet at that vertex.
+    const auto ring = [](double minor, double from, double sweep) {
+        const gp_Ax2 axes({5, 10, 2.5}, gp::DZ(), gp_Dir(std::cos(from), std::sin(from), 0));
+        return BRepPrimAPI_MakeTorus(axes, 5, minor, sweep).Shape();
+    };
+    const TopoDS_Shape ring_on_edge =
+        cut(fuse(box({0, 0, 0}, {10, 10, 10}), ring(1.25, 0, kPi / 2)), box({5, 10, 2.5}, {7.5, 15, 10}));
+    // Its cavity, from the solids whose walls the faces are: the cube and the ring shrink, and the notch
+    // grows. The thinner ring, carried on past its end, crosses the cube's inner wall on either side of the
+    // point where it touches it; what lies behind that wall and between the moved ends is cavity too.
+    const auto ring_cavity = [&](double wall) {
+        const TopoDS_Shape ends = cut(cut(ring(1.25 - wall, 0, kPi / 2), box({0, 9, 0}, {11, 10 + wall, 5})),
+                                      box({4, 13, 0}, {5 + wall, 17, 5}));
+        const TopoDS_Shape corner = box({0, 10 - wall, 0}, {10 - wall, 10 + wall, 5});
+        const TopoDS_Shape crossing = cut(corner, cut(corner, ring(1.25 - wall, -0.5, 1)));
+        const TopoDS_Shape inner = box({wall, -1, wall}, {10 - wall, 10 - wall, 10 - wall});
+        return cut(fuse(fuse(inner, ends), crossing),
+                   box({5 - wall, 10 - wall, 2.5 - wall}, {7.5 + wall, 15 + wall, 10 + wall}));
+    };
     expect_results({
         {"open box", [] { return shell(block(), {kTop}, 2); }, 7152, 11},
         {"outward", [] { return shell(block(), {kTop}, 0, 2); }, 8912, 11},
@@ -124,19 +144,15 @@ TEST(Hollow, LeavesWalls) {
              return shell(oval(), {{0, 0, 20}}, 2);
          },
          4800 * kPi - 18 * (244 * kPi - 2 * 102.10799090), 5, 1e-5},
+        {"ring on an edge",
+         [&] {
+             return shell(ring_on_edge, {{8, 0, 5}}, 0.625);
+         },
+         engine::volume_of(cut(ring_on_edge, ring_cavity(0.625))), 0, 1e-6},
     });
     EXPECT_EQ(error_of([] { shell(block(), {kTop}, 16); }), error::kOffsetCollapses);
     EXPECT_EQ(error_of([] { shell(block(), {}, 25); }), error::kOffsetCollapses);
     EXPECT_EQ(error_of([] { shell(oval(), {}, 8); }), error::kOffsetCollapses);
-
-    // A quarter ring stands on an edge of a cube, its circle of centres tangent to the side there. Offset,
-    // the side and the ring no longer meet at that vertex, and trimming them leaves two slivers inside out.
-    const auto ring_on_edge = [] {
-        const TopoDS_Shape ring =
-            BRepPrimAPI_MakeTorus(gp_Ax2({5, 10, 2.5}, gp::DZ(), gp::DX()), 5, 1.25, kPi / 2).Shape();
-        return cut(fuse(box({0, 0, 0}, {10, 10, 10}), ring), box({5, 10, 2.5}, {7.5, 15, 10}));
-    };
-    EXPECT_EQ(error_of([&] { shell(ring_on_edge(), {{8, 0, 5}}, 0.625); }), error::kVertexUnsolvable);
 }
 
 TEST(Thicken, FollowsTheNormals) {

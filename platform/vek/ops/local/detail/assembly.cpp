@@ -4,8 +4,10 @@
 #include <BOPTools_AlgoTools.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepTopAdaptor_FClass2d.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Precision.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Shell.hxx>
@@ -72,6 +74,27 @@ Coverage coverage_of(const Face& face) {
     if (!coverage.poles.empty() && face.field->type() == GeomAbs_Cone)
         coverage.poles = {GeomAdaptor_Surface(face.field->surface().geometry).Cone().Apex()};
     return coverage;
+}
+
+/// Whether a point of the changed surface of `face` stands for a point of the face: the change taken back, it
+/// lies over one of the face's pieces.
+std::function<bool(const gp_Pnt&)> meant_part(const Face& face) {
+    struct Original {
+        SurfaceField surface;
+        BRepTopAdaptor_FClass2d classifier;
+    };
+    auto originals = std::make_shared<std::vector<std::unique_ptr<Original>>>();
+    for (const TopoDS_Face& piece : face.pieces)
+        // Made in place: a copy of a classifier shares what the original releases.
+        originals->push_back(std::unique_ptr<Original>(
+            new Original{SurfaceField(surface_of(piece)), {piece, Precision::Confusion()}}));
+    const gp_Trsf back = face.change ? face.change->motion.Inverted() : gp_Trsf();
+    return [originals, back](const gp_Pnt& point) {
+        const gp_Pnt before = point.Transformed(back);
+        return std::ranges::any_of(*originals, [&](const std::unique_ptr<Original>& original) {
+            return original->classifier.Perform(original->surface.foot(before).uv) == TopAbs_IN;
+        });
+    };
 }
 
 /// Where two faces of a solid have come to coincide facing each other, as the end of a groove that an offset
@@ -254,6 +277,7 @@ RoughFace Assembly::loose_face(int index) const {
         rough.witness_area += engine::area_of(piece);
     }
     rough.witness_area /= double(std::max<std::size_t>(1, rough.witnesses->size()));
+    rough.is_meant = meant_part(face);
     rough.recedes = recedes(face);
     Coverage coverage = coverage_of(face);
     coverage.inside = *rough.witnesses;
@@ -270,6 +294,8 @@ bool Assembly::Widening::changes(Repair repair) const {
             return extends;
         case Repair::KeepOverhangs:
             return extends || has_overhangs;
+        case Repair::ExtendAll:
+            return true;
     }
     return true;
 }
@@ -289,7 +315,7 @@ std::optional<engine::Result> Assembly::enclosed(Repair repair, const engine::Sh
         } else if (built.kept || (!built.pieces && !face.change && repair == Repair::Plain)) {
             widening.extends = widening.extends || !built.kept;
             settled.insert(settled.end(), face.pieces.begin(), face.pieces.end());
-        } else if (built.pieces) {
+        } else if (built.pieces && repair != Repair::ExtendAll) {
             widening.has_overhangs = widening.has_overhangs || !built.overhangs.empty();
             // Among faces that were extended blindly, the areas alone no longer tell the material.
             for (const TopoDS_Face& piece : *built.pieces)
@@ -343,12 +369,18 @@ engine::Result Assembly::repaired(const engine::ShapeSet& sheet_faces) const {
     error_code failure = error::kFacesCross;
     // The plain repair tells whether the other one would take other faces; if not, it would only fail again.
     Widening widening;
-    for (Repair repair :
-         {Repair::Plain, unsolved.IsNull() ? Repair::KeepOverhangs : Repair::ExtendNeighbours}) {
+    // Where the network could not be solved, the faces trimmed around the gap may hold copies of one curve
+    // that the engine cannot tell apart, and only faces that cut each other afresh meet cleanly.
+    std::vector<Repair> repairs{Repair::Plain};
+    if (unsolved.IsNull())
+        repairs.push_back(Repair::KeepOverhangs);
+    else
+        repairs.insert(repairs.end(), {Repair::ExtendNeighbours, Repair::ExtendAll});
+    for (Repair repair : repairs) {
         if (repair == Repair::KeepOverhangs &&
             std::ranges::all_of(m_built, [](const BuiltFace& built) { return built.overhangs.empty(); }))
             break;
-        if (!widening.changes(repair)) break;
+        if (!widening.changes(repair)) continue;
         std::optional<engine::Result> result;
         if (!engine::attempt([&] { result = enclosed(repair, sheet_faces, widening); }) || !result) continue;
 

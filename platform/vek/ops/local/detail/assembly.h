@@ -31,6 +31,9 @@ private:
         /// Where the loop of a face crosses itself, the part that is inside out is a face that looks the
         /// other way.
         KeepOverhangs,
+        /// Every face that is not kept is extended blindly, so that the faces meet only where they cut each
+        /// other.
+        ExtendAll,
     };
 
     void build(int face, const std::vector<int>& its_edges);

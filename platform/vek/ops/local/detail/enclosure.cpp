@@ -45,6 +45,12 @@ std::set<int> closure(std::set<int> cells, const std::vector<std::vector<int>>& 
 }
 
 double meant_area(const TopoDS_Face& piece, const RoughFace& rough) {
+    if (rough.is_meant) {
+        const std::vector<gp_Pnt> samples = points_inside(piece);
+        if (samples.empty()) return 0;
+        return engine::area_of(piece) * double(std::ranges::count_if(samples, rough.is_meant)) /
+               double(samples.size());
+    }
     if (!rough.witnesses) return engine::area_of(piece);
     const SurfaceField surface(surface_of(piece));
     const BRepTopAdaptor_FClass2d classifier(piece, Precision::Confusion());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -17,6 +18,9 @@ struct RoughFace {
     /// For a face that is far too large: points in the part that is meant, each standing for `witness_area`.
     std::optional<std::vector<gp_Pnt>> witnesses;
     double witness_area = 0;
+    /// Whether a point of the face lies in the part that is meant. Where it is given it weighs the pieces
+    /// instead of the witnesses, which miss a piece that is small beside the spaces between them.
+    std::function<bool(const gp_Pnt&)> is_meant;
     /// The face has moved into the material, so that there is none in front of the part that is meant.
     bool recedes = false;
 };
