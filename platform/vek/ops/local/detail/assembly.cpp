@@ -315,7 +315,8 @@ std::optional<engine::Result> Assembly::enclosed(Repair repair, const engine::Sh
         } else if (built.kept || (!built.pieces && !face.change && repair == Repair::Plain)) {
             widening.extends = widening.extends || !built.kept;
             settled.insert(settled.end(), face.pieces.begin(), face.pieces.end());
-        } else if (built.pieces && repair != Repair::ExtendAll) {
+        } else if (built.pieces && !(repair == Repair::ExtendAll && face.kind == Face::Kind::Own &&
+                                     face.field && !built.pieces->empty())) {
             widening.has_overhangs = widening.has_overhangs || !built.overhangs.empty();
             // Among faces that were extended blindly, the areas alone no longer tell the material.
             for (const TopoDS_Face& piece : *built.pieces)
