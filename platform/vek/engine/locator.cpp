@@ -8,8 +8,10 @@
 #include <IntCurvesFace_Intersector.hxx>
 #include <Precision.hxx>
 
+#include "platform/vek/engine/check.h"
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/probe.h"
+#include "platform/vek/engine/shapeMaps.h"
 #include "platform/vek/math/outcome.h"
 #include "platform/vek/model/topology.h"
 
@@ -20,6 +22,8 @@ constexpr std::size_t kAimedRays = 8;
 constexpr int kScatteredRays = 64;
 /// A ray that meets a face at a smaller cosine than this may as well have missed it.
 constexpr double kGrazing = 1e-3;
+/// A volume enclosed by walls, as a share of the cube on their box's diagonal, whose sign is beyond doubt.
+constexpr double kClearVolume = 1e-4;
 
 /// The k-th of `kScatteredRays` directions that are spread evenly and follow no axis.
 gp_Dir scattered_direction(int k) {
@@ -73,7 +77,14 @@ bool Locator::is_inside(const gp_Pnt& point) {
 bool Locator::is_unbounded() {
     if (m_walls.empty()) return false;
     if (m_bounds.IsOpen()) return true;
+    // Each wall has material behind it and none in front, so the walls enclose the volume of the material
+    // where it is bounded, and minus the volume of what it leaves out where it reaches everywhere. That needs
+    // no ray, and the engine's intersector can miss a face from afar.
+    TopoDS_Shape walls = empty_compound();
+    for (const Wall& wall : m_walls) add_to(walls, wall.face);
+    const double enclosed = volume_of(walls);
     const double size = std::sqrt(m_bounds.SquareExtent());
+    if (std::abs(enclosed) > kClearVolume * size * size * size) return enclosed < 0;
     return is_inside(m_bounds.CornerMax().Translated(gp_Vec(0.37, 0.53, 0.71) * size));
 }
 

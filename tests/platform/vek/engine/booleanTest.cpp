@@ -1,12 +1,16 @@
 #include <random>
 
+#include <BRepBuilderAPI_MakeWire.hxx>
 #include <gmock/gmock.h>
+#include <gp_Circ.hxx>
 
+#include "platform/vek/engine/guard.h"
 #include "platform/vek/model/namedAttrib.h"
 #include "platform/vek/model/nonMergeable.h"
 #include "platform/vek/ops/boolean.h"
 #include "platform/vek/ops/copy.h"
 #include "platform/vek/ops/regularise.h"
+#include "platform/vek/ops/sweep.h"
 #include "tests/platform/vek/engine/bodies.h"
 
 namespace VEK::test {
@@ -359,6 +363,32 @@ TEST_F(Boolean, ToolThatRunsThroughAHoleTakesNoMaterialFromIt) {
         BODY* rest = combined(drilled(), Subtract, arch(), {.locally = locally});
         EXPECT_TRUE(is_sound(rest));
         EXPECT_NEAR(volume(rest), 1000 - 31.25 * kPi - (in_block - in_hole), 1e-6 * 1000);
+    }
+}
+
+/// A torus swept from a disk has its seam round the tube where the disk's circle starts, and may go round
+/// from below zero.
+TEST_F(Boolean, TorusComesOffWhereverItsSweepStarted) {
+    const auto swept = [](double x, const gp_Dir& start) {
+        const gp_Circ rim(gp_Ax2({x, 7.5, 5}, {0, 0, 1}, start), 1.25);
+        BODY* disk = engine::make_body(
+            BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(rim).Edge()).Wire())
+                .Face());
+        return ops::revolve(disk, {x, 5, 5}, {1, 0, 0}, 2 * kPi, 0, {});
+    };
+    const double whole = 2 * kPi * kPi * 2.5 * 1.25 * 1.25;
+    struct Case {
+        double x;  ///< Of the torus's centre.
+        double removed;
+    };
+    for (const Case& c : {Case{5, whole}, Case{0, whole / 2}}) {
+        for (const gp_Dir& start : {gp_Dir(1, 0, 0), gp_Dir(-1, 0, 0), gp_Dir(0, 1, 0), gp_Dir(0, -1, 0)}) {
+            SCOPED_TRACE(testing::Message() << "at " << c.x << " from " << start.X() << ", " << start.Y());
+            BODY* rest = cube();
+            EXPECT_TRUE(engine::attempt([&] { ops::boolean(rest, swept(c.x, start), Subtract); }));
+            EXPECT_TRUE(is_sound(rest));
+            EXPECT_NEAR(volume(rest), 1000 - c.removed, 1e-6 * 1000);
+        }
     }
 }
 
