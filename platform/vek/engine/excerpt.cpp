@@ -1,8 +1,12 @@
 #include "platform/vek/engine/excerpt.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
+#include <Precision.hxx>
 #include <ShapeBuild_ReShape.hxx>
 #include <ShapeFix_Edge.hxx>
 #include <ShapeUpgrade_ShapeDivideClosed.hxx>
@@ -126,6 +130,49 @@ void Excerpt::halve_closed_faces() {
         std::ranges::copy(edges_in(now), std::back_inserter(m_wire_edges));
     }
     for (TopoDS_Vertex& vertex : m_lone_vertices) vertex = TopoDS::Vertex(after(vertex));
+}
+
+namespace {
+
+/// Whether the face goes all round its surface in both directions, with no edges but seams and poles.
+bool is_whole_closed_face(const TopoDS_Face& face) {
+    const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+    if (!surface->IsUPeriodic()) return false;
+    return std::ranges::all_of(edges_in(face), [&](const TopoDS_Edge& edge) {
+        return BRep_Tool::Degenerated(edge) || BRep_Tool::IsClosed(edge, face);
+    });
+}
+
+/// The face on the whole of its surface, which starts where the surface's parameters do.
+std::optional<TopoDS_Face> with_seams_at_start(const TopoDS_Face& face) {
+    if (!is_whole_closed_face(face)) return {};
+    const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    surface->Bounds(u0, u1, v0, v1);
+    double low_u = 0, high_u = 0, low_v = 0, high_v = 0;
+    BRepTools::UVBounds(face, low_u, high_u, low_v, high_v);
+    const double same = Precision::PConfusion();
+    if (std::abs(low_u - u0) < same && std::abs(low_v - v0) < same) return {};
+    BRepBuilderAPI_MakeFace maker(surface, u0, u1, v0, v1, Precision::Confusion());
+    if (!maker.IsDone()) return {};
+    return TopoDS::Face(maker.Face().Oriented(face.Orientation()));
+}
+
+}  // namespace
+
+bool Excerpt::restart_seams() {
+    bool moved = false;
+    m_known = compound_of(m_wire_edges);
+    for (Face& own : m_faces) {
+        if (const std::optional<TopoDS_Face> restarted = with_seams_at_start(own.face)) {
+            m_reduction.add_modified(own.face, *restarted);
+            own.face = *restarted;
+            moved = true;
+        } else {
+            add_to(m_known, own.face);
+        }
+    }
+    return moved;
 }
 
 void Excerpt::substitute(const std::function<TopoDS_Face(const TopoDS_Face&)>& stand_in) {

@@ -29,11 +29,15 @@ public:
     /// A compound of the faces and wire edges.
     TopoDS_Shape shape() const;
     /// The part of `shape` that the body had, if only as a copy: what a check of a result need not look at
-    /// again. Faces that `halve_closed_faces` made are not in it.
+    /// again. Faces that `halve_closed_faces` or `restart_seams` made are not in it.
     TopoDS_Shape known() const;
     /// Cuts each face that goes round its surface in two, which gives the engine other starting points and no
     /// seams to cross. For a whole excerpt; call it inside a guard.
     void halve_closed_faces();
+    /// Gives each face that has no edges but its seams the bounds of its surface, so that its seams lie where
+    /// the surface's parameters start. The engine finds some contacts only there. False where no face had its
+    /// seams elsewhere. For a whole excerpt; call it inside a guard.
+    bool restart_seams();
     /// Replaces each face by what `stand_in` gives for it. `reduction` does not learn of that.
     void substitute(const std::function<TopoDS_Face(const TopoDS_Face&)>& stand_in);
     /// From the body's engine shapes to the excerpt's.
@@ -65,7 +69,7 @@ private:
     std::vector<TopoDS_Edge> m_wire_edges;
     std::vector<TopoDS_Vertex> m_lone_vertices;
     Provenance m_reduction;
-    /// Set once faces are halved.
+    /// Set once faces are halved or their seams moved.
     TopoDS_Shape m_known;
 
     bool m_is_whole = true;

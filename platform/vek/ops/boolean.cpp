@@ -249,21 +249,31 @@ bool closes_up(const Patch& patch, const Excerpt& blank) {
 class Combination {
 public:
     Combination(const BODY* blank, const BODY* tool, const Recipe& recipe)
-        : m_blank(blank), m_tool(tool), m_recipe(recipe) {}
+        : m_blank(blank), m_tool_body(tool), m_tool(tool), m_recipe(recipe) {}
 
     Selection run(bool locally) {
         if (bounds_of(m_blank).IsOpen() || m_tool.bounds().IsOpen()) return run_framed();
         if (std::optional<Selection> local = locally ? run_locally() : std::nullopt) return std::move(*local);
         Excerpt whole(m_blank);
         if (std::optional<Selection> selection = attempt_with_fuzzes(whole)) return std::move(*selection);
+        if (std::optional<Selection> selection = attempt_with_seams_at_start()) return std::move(*selection);
         for (Excerpt* body : {&whole, &m_tool})
             guarded([&] { body->halve_closed_faces(); }, kInconsistentPieces);
-        std::optional<Selection> selection = attempt_with(whole, 0);
+        std::optional<Selection> selection = attempt_with(whole, m_tool, 0);
         require(selection.has_value(), kInconsistentPieces);
         return std::move(*selection);
     }
 
 private:
+    /// Faces that go all round their surfaces start where their surfaces do. Where they start elsewhere, the
+    /// engine can lose a piece of a curve along which they meet the other body.
+    std::optional<Selection> attempt_with_seams_at_start() {
+        Excerpt blank(m_blank), tool(m_tool_body);
+        const bool moved =
+            guarded([&] { return blank.restart_seams() | tool.restart_seams(); }, kInconsistentPieces);
+        return moved ? attempt_with(blank, tool, 0) : std::nullopt;
+    }
+
     /// For bodies with endless faces.
     Selection run_framed() {
         Excerpt whole(m_blank);
@@ -281,7 +291,7 @@ private:
 
     std::optional<Selection> attempt_with_fuzzes(Excerpt& blank) {
         for (const double fuzz : kFuzzes) {
-            if (std::optional<Selection> selection = attempt_with(blank, fuzz)) return selection;
+            if (std::optional<Selection> selection = attempt_with(blank, m_tool, fuzz)) return selection;
         }
         return {};
     }
@@ -294,22 +304,23 @@ private:
         Excerpt near(m_blank, zone);
         if (near.is_whole() || near.has_open_faces() || guarded([&] { return m_tool.is_unbounded(); }))
             return {};
-        return attempt_with(near, 0);
+        return attempt_with(near, m_tool, 0);
     }
 
-    std::optional<Selection> attempt_with(Excerpt& blank, double fuzz) {
+    std::optional<Selection> attempt_with(Excerpt& blank, Excerpt& tool, double fuzz) {
         std::optional<Selection> selection;
         try {
-            selection = guarded([&] { return select_with(blank, fuzz); }, kInconsistentPieces);
+            selection = guarded([&] { return select_with(blank, tool, fuzz); }, kInconsistentPieces);
         } catch (const Failure& failure) {
             if (failure.error_number() != kInconsistentPieces) throw;
         }
         return selection;
     }
 
-    std::optional<Selection> select_with(Excerpt& blank, double fuzz) {
-        Overlay overlay(blank, m_tool, fuzz);
-        // Faces that cross may have stayed whole. Another fuzz, or halved faces, put the engine elsewhere.
+    std::optional<Selection> select_with(Excerpt& blank, Excerpt& tool, double fuzz) {
+        Overlay overlay(blank, tool, fuzz);
+        // Faces that cross may have stayed whole. Another fuzz, other seams or halved faces put the engine
+        // elsewhere.
         if (overlay.fuse().lost_crossings()) return {};
         if (!blank.is_whole()) {
             const auto is_changed = [&](const TopoDS_Shape& shared) {
@@ -324,18 +335,19 @@ private:
         }
         overlay.classify();
 
-        Selection selection = Selector(overlay, m_recipe).select(blank, m_tool);
+        Selection selection = Selector(overlay, m_recipe).select(blank, tool);
         const bool may_be_open = overlay.is_half_space(kBlank) ||
                                  (overlay.is_half_space(kTool) && !must_enclose) || selection.is_open_sheet;
         if (!may_be_open && !closes_up(selection.patch, blank)) return {};
 
         TopoDS_Shape faces = empty_compound();
         for (const SidedFace& face : selection.patch.faces) add_to(faces, face.face);
-        if (!is_sound(faces, {.input = compound_of(std::array{blank.known(), m_tool.known()})})) return {};
+        if (!is_sound(faces, {.input = compound_of(std::array{blank.known(), tool.known()})})) return {};
         return selection;
     }
 
     const BODY* m_blank;
+    const BODY* m_tool_body;
     Excerpt m_tool;
     const Recipe& m_recipe;
 };

@@ -3,6 +3,7 @@
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepLib.hxx>
+#include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <GCE2d_MakeSegment.hxx>
@@ -10,12 +11,14 @@
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array2OfPnt.hxx>
+#include <gp_Circ.hxx>
 
 #include "platform/vek/engine/check.h"
 #include "platform/vek/engine/excerpt.h"
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/engine/shapeMaps.h"
 #include "platform/vek/ops/boolean.h"
+#include "platform/vek/ops/sweep.h"
 #include "tests/platform/vek/engine/bodies.h"
 
 namespace VEK::test {
@@ -82,6 +85,12 @@ TEST_F(Check, GivesAnEdgeThatOverhangsItsSurfaceTheToleranceOfTheGap) {
     }
 }
 
+BODY* combined_drilled() {
+    BODY* blank = cube();
+    ops::boolean(blank, cylinder({5, 5, -1}, 2, 12), ops::BooleanKind::Subtract);
+    return blank;
+}
+
 // A boolean that the engine cannot do on faces that go round their surfaces halves them and tries again.
 TEST_F(Check, HalvedFacesAreValidAndCheckedAsNew) {
     struct Case {
@@ -107,6 +116,50 @@ TEST_F(Check, HalvedFacesAreValidAndCheckedAsNew) {
         EXPECT_EQ(engine::faces_in(whole.known()).size(), c.kept);
         EXPECT_GT(whole.faces().size(), c.kept);
         EXPECT_TRUE(engine::is_sound(whole.shape(), {.input = whole.known(), .outward = false}));
+    }
+}
+
+/// A ring swept from a disk has its seam round the tube where the disk's circle starts.
+BODY* swept_ring(const gp_Dir& start) {
+    const gp_Circ rim(gp_Ax2({0, 10, 7.5}, {0, 0, 1}, start), 1.25);
+    BODY* disk = engine::make_body(
+        BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(rim).Edge()).Wire()).Face());
+    return ops::revolve(disk, {0, 5, 7.5}, {1, 0, 0}, 2 * kPi, 0, {});
+}
+
+// A boolean that the engine cannot do tries again with the seams of whole tori and spheres where their
+// surfaces start.
+TEST_F(Check, FacesWithSeamsMovedAreWholeValidAndCheckedAsNew) {
+    struct Case {
+        const char* name;
+        BODY* body;
+        bool moved;
+    };
+    const Case cases[] = {
+        {"ring swept from its axis", swept_ring({1, 0, 0}), true},
+        {"ring swept from below", swept_ring({-1, 1, 0}), true},
+        {"ring swept from outside", swept_ring({0, 1, 0}), false},
+        {"sphere", sphere({1, 2, 3}, 2.5, 0.7), false},
+        {"drilled", combined_drilled(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Excerpt whole(c.body);
+        const double area = engine::area_of(whole.shape());
+        bool moved = false;
+        ASSERT_TRUE(engine::attempt([&] { moved = whole.restart_seams(); }));
+        EXPECT_EQ(moved, c.moved);
+        EXPECT_EQ(engine::faces_in(whole.known()).size(), whole.faces().size() - (c.moved ? 1 : 0));
+        EXPECT_NEAR(engine::area_of(whole.shape()), area, 1e-9 * area);
+        EXPECT_TRUE(engine::is_sound(whole.shape(), {.input = whole.known()}));
+        for (const engine::Excerpt::Face& face : whole.faces()) {
+            if (!c.moved || !BRep_Tool::Surface(face.face)->IsUPeriodic()) continue;
+            double u0 = 0, u1 = 0, v0 = 0, v1 = 0, low_u = 0, high_u = 0, low_v = 0, high_v = 0;
+            BRep_Tool::Surface(face.face)->Bounds(u0, u1, v0, v1);
+            BRepTools::UVBounds(face.face, low_u, high_u, low_v, high_v);
+            EXPECT_NEAR(low_u, u0, 1e-12);
+            EXPECT_NEAR(low_v, v0, 1e-12);
+        }
     }
 }
 
