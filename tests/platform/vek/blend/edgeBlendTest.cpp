@@ -1,9 +1,11 @@
 #include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRep_Builder.hxx>
 #include <gtest/gtest.h>
 
+#include "platform/vek/model/interrupt.h"
 #include "platform/vek/ops/blend/blendErrors.h"
 #include "platform/vek/ops/blend/detail/edgeRoads.h"
 #include "tests/platform/vek/blend/blendShapes.h"
@@ -174,6 +176,26 @@ TEST(BlendEdges, FallsBackOnTheEngineForASheet) {
     for (const gp_Pnt& point : {gp_Pnt(20, 15, 20), gp_Pnt(20, 0, 10)})
         engine::add_to(sheet, face_at(solid, point));
     EXPECT_EQ(engine::faces_in(rounded(sheet, {kFrontTop}, 5)).size(), 3u);
+}
+
+TEST(BlendEdges, KeepsTheEngineFromABallThatTouchesAFaceAtAVertex) {
+    // A quarter ring on the top, with its seam inside it. Its flat end stands on the line in which a round of
+    // radius 2.5 on the front edge meets the top: there the engine's fillet faults, and wedges take neither
+    // radius.
+    const TopoDS_Shape torus = BRepPrimAPI_MakeTorus(gp_Ax2({0, 2.5, 10}, {0, 0, 1}, {1, 1, 0}), 5, 1.25);
+    const TopoDS_Shape ring = torus - (block({-10, -10, 5}, {20, 20, 15}) - block({0, 2.5, 5}, {10, 10, 15}));
+    const TopoDS_Shape shape = block({0, 0, 0}, {10, 10, 10}) + ring;
+    static int faults = 0;
+    install_signal_callback([](int) { ++faults; });
+
+    EXPECT_NEAR(volume(rounded(shape, {{5, 0, 10}}, 2.4)), volume(shape) - 10 * 2.4 * 2.4 * k, 1e-6);
+    try {
+        EXPECT_NEAR(volume(rounded(shape, {{5, 0, 10}}, 2.5)), volume(shape) - 10 * 2.5 * 2.5 * k, 1e-6);
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.error_number(), error::kBlendNotAttached);
+    }
+    install_signal_callback(nullptr);
+    EXPECT_EQ(faults, 0);
 }
 
 TEST(BlendEdges, RefusesWhatDoesNotFit) {

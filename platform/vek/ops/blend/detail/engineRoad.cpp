@@ -2,6 +2,7 @@
 
 #include <BRepFilletAPI_MakeChamfer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRep_Tool.hxx>
 #include <TopoDS.hxx>
 
 #include "platform/vek/engine/check.h"
@@ -12,6 +13,37 @@
 
 namespace VEK::ops::blend {
 namespace {
+
+/// How near a ball must come to touching a face at one of its vertices for the engine's fillet to fault
+/// there, with room for rounding. A ball that misses by 1e-10 lets it through.
+constexpr double kAtVertex = 1e-9;
+
+/// Whether a ball that rolls along `blend` touches one of the two faces exactly at a vertex of that face:
+/// where another face starts flush with the line along which the blend meets a face, or ends in the plane of
+/// its cross-section. The engine's fillet then cannot tell which face it runs onto next, and faults; the
+/// fault skips what the engine would release on its way out, so that its memory is lost.
+bool touches_at_vertex(const Terrain& terrain, const EdgeBlend& blend) {
+    const double radius = blend.size.at(0.0);
+    // The ball in a convex edge lies inside the material, that in a concave one outside.
+    const double side = terrain.convexity(blend.chain[0]) == Convexity::Convex ? -1.0 : 1.0;
+    const auto touches = [&](const TopoDS_Face& face, const TopoDS_Face& other) {
+        const Surface& against = terrain.surface(other);
+        return std::ranges::any_of(engine::vertices_in(face), [&](const TopoDS_Vertex& vertex) {
+            const gp_Pnt point = BRep_Tool::Pnt(vertex);
+            const gp_Vec normal(normal_of(face, BRep_Tool::Parameters(vertex, face)));
+            const gp_Pnt centre = point.Translated(normal * (side * radius));
+            const Foot foot = against.foot(centre);
+            // Where the faces become tangent the ball touches both at the vertex, and the blend fades out.
+            return !foot.folded && std::abs(foot.point.Distance(centre) - radius) <= kAtVertex &&
+                   gp_Vec(foot.point, centre).Dot(foot.normal) * side > 0 &&
+                   foot.point.Distance(point) > resabs && against.holds(foot);
+        });
+    };
+    return std::ranges::any_of(blend.chain, [&](const TopoDS_Edge& edge) {
+        const Adjacency::Sides sides = *terrain.sides(edge);
+        return touches(sides.left, sides.right) || touches(sides.right, sides.left);
+    });
+}
 
 bool is_plain(const EdgeBlend::End& end) {
     return end.stop <= resabs && end.setback <= resabs && end.corner == BlendCorner::RollingBall;
@@ -24,6 +56,9 @@ public:
         : m_terrain(terrain), m_blends(blends), m_copy(engine::working_copy(terrain.shape())) {}
 
     BlendResult fillet() const {
+        require(std::ranges::none_of(
+                    m_blends, [&](const EdgeBlend& blend) { return touches_at_vertex(m_terrain, blend); }),
+                error::kBlendNotAttached);
         BRepFilletAPI_MakeFillet maker(m_copy.shape);
         for (const EdgeBlend& blend : m_blends) maker.Add(copy_of(blend.chain[0]));
         for (const EdgeBlend& blend : m_blends) {
