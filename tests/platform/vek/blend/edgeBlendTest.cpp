@@ -1,8 +1,14 @@
+#include <BRepAlgoAPI_Common.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRep_Builder.hxx>
+#include <gp_Circ.hxx>
 #include <gtest/gtest.h>
 
 #include "platform/vek/model/interrupt.h"
@@ -128,6 +134,70 @@ TEST_P(BlendByWedges, GivesTheTrueSolid) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, BlendByWedges, testing::ValuesIn(kCases),
+                         [](const auto& info) { return info.param.name; });
+
+/// A round on the arc where a cylinder of axis x meets the face x = 10 of a cube, from the cube's top down to
+/// where the arc runs into a third body. The cylinder and that body stand out of the cube, or are cut into
+/// it.
+struct Approach {
+    const char* name;
+    std::function<TopoDS_Shape()> third;
+    double radius;
+    /// How far round the cylinder's axis from the top the blend reaches: to the vertex where the third body
+    /// covers only a part of its end, as it then ends flat; else to where it lies inside that body.
+    double angle;
+    std::size_t faces;
+    bool cut = false;
+};
+
+void PrintTo(const Approach& given, std::ostream* out) { *out << given.name; }
+
+TopoDS_Shape ball(double height, double across = 7.5) {
+    return BRepPrimAPI_MakeSphere(gp_Pnt(across, 5, height), 3.75).Shape();
+}
+
+/// What a round of `radius` on the arc of `shape` adds, or takes away, as far as `angle` round the axis from
+/// the top: a model of the blend built from solids of revolution.
+double change_of(const TopoDS_Shape& shape, const Approach& given) {
+    const double radius = given.radius;
+    const double side = given.cut ? -1 : 1;
+    const gp_Ax1 axis({0, 0, 10}, {-1, 0, 0});
+    const auto swept = [&](const TopoDS_Face& section) {
+        return BRepPrimAPI_MakeRevol(section, axis, given.angle).Shape();
+    };
+    const gp_Ax3 section({std::min(10.0, 10 + side * radius), 5, 10}, {0, 0, 1}, {1, 0, 0});
+    const TopoDS_Shape square = swept(BRepBuilderAPI_MakeFace(gp_Pln(section), 0, radius, 0, radius));
+    const gp_Circ rim(gp_Ax2({10 + side * radius, 5 + radius, 10}, {0, 0, 1}), radius);
+    const TopoDS_Shape wedge =
+        square - swept(BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(rim))));
+    return given.cut ? -volume(BRepAlgoAPI_Common(wedge, shape)) : volume(wedge - shape);
+}
+
+// clang-format off
+const Approach kApproaches[] = {
+    {"BesideABall", [] { return ball(5); }, 0.8333, 0.46839781829939, 12},
+    {"BesideALowerBall", [] { return ball(4.5); }, 0.8333, 0.60682154493669, 12},
+    {"BesideABlock", [] { return block({7, 2, 2}, {10.5, 7, 7.5}); }, 0.8333, kPi / 6, 16},
+    {"LargerBesideABall", [] { return ball(5); }, 1.5, 0.46839781829939, 12},
+    {"IntoABall", [] { return ball(5, 8.5); }, 0.8333, 0.8, 11},
+    {"BesideADent", [] { return ball(5, 12.5); }, 0.8333, 0.46839781829939, 11, true},
+};
+// clang-format on
+
+class BlendIntoAThirdBody : public testing::TestWithParam<Approach> {};
+
+TEST_P(BlendIntoAThirdBody, EndsWhereTheBodyCoversIt) {
+    const Approach& given = GetParam();
+    const TopoDS_Shape cube = block({0, 0, 0}, {10, 10, 10});
+    const TopoDS_Shape boss = rod({5, 0, 10}, 5, 7.5, {1, 0, 0});
+    const TopoDS_Shape shape = given.cut ? cube - boss - given.third() : cube + boss + given.third();
+    const BlendResult result = blend_edges(shape, blends_at(shape, {{10, 4.8, 8.6}}, {.size = given.radius}));
+    EXPECT_TRUE(BRepCheck_Analyzer(result.shape).IsValid());
+    EXPECT_NEAR(volume(result.shape) - volume(shape), change_of(shape, given), 1e-6);
+    EXPECT_EQ(engine::faces_in(result.shape).size(), given.faces);
+}
+
+INSTANTIATE_TEST_SUITE_P(, BlendIntoAThirdBody, testing::ValuesIn(kApproaches),
                          [](const auto& info) { return info.param.name; });
 
 TEST(BlendEdges, KeepsAnEnclosedBossWhenAsked) {

@@ -1,8 +1,14 @@
 #include <algorithm>
+#include <cmath>
 
 #include <BRep_Tool.hxx>
+#include <GeomAdaptor_Curve.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 
 #include "platform/vek/engine/guard.h"
+#include "platform/vek/engine/locator.h"
+#include "platform/vek/engine/probe.h"
 #include "platform/vek/math/constants.h"
 #include "platform/vek/ops/blend/blendErrors.h"
 #include "platform/vek/ops/blend/detail/corner.h"
@@ -85,6 +91,28 @@ TopoDS_Edge arriving_edge(const TrackEnd& end) {
 
 Section last_section(const TrackEnd& end) { return end.track->section(end.track->limit(end.start)); }
 
+/// Tells whether points lie in the material of the solids of the terrain.
+engine::Locator material_of(const Terrain& terrain) {
+    engine::Locator material;
+    for (TopExp_Explorer solid(terrain.shape(), TopAbs_SOLID); solid.More(); solid.Next()) {
+        for (TopExp_Explorer face(solid.Current(), TopAbs_FACE); face.More(); face.Next())
+            material.add(TopoDS::Face(face.Current()), engine::loose_bounds(face.Current()));
+    }
+    return material;
+}
+
+/// Whether a blend that has run out beyond its vertex is still, at the far end, in the space that it fills:
+/// the faces that it ran into have not closed its wedge there.
+bool is_left_open(const Track& track, bool start, engine::Locator& material) {
+    constexpr std::array kFractions{0.15, 0.35, 0.5, 0.65, 0.85};
+    const Track::Stretch& stretch = start ? track.stretches().front() : track.stretches().back();
+    const GeomAdaptor_Curve profile(track.section(stretch, start ? stretch.from : stretch.to).curve());
+    return std::ranges::any_of(kFractions, [&](double fraction) {
+        const double at = std::lerp(profile.FirstParameter(), profile.LastParameter(), fraction);
+        return material.is_inside(profile.Value(at)) == track.plan().convex;
+    });
+}
+
 /// Decides how each blend ends.
 class Joiner {
 public:
@@ -99,6 +127,17 @@ public:
 
     void join() {
         for (const TopoDS_Vertex& vertex : m_vertices) join(vertex, m_ends.at(vertex));
+    }
+
+    /// The ends of blends that run out alone from their vertex, and are still in the space that they fill
+    /// where they have run out.
+    std::vector<TrackEnd> open_ends() const {
+        engine::Locator material = material_of(m_terrain);
+        std::vector<TrackEnd> open;
+        for (const TrackEnd& end : m_lone_run_outs) {
+            if (is_left_open(*end.track, end.start, material)) open.push_back(end);
+        }
+        return open;
     }
 
 private:
@@ -150,6 +189,7 @@ private:
                 end_in_chain(end, ends);
             }
         }
+        if (run_outs.size() == 1 && ends.size() == 1) m_lone_run_outs.push_back(run_outs[0]);
         if (run_outs.size() > 1) m_wedges.swallowed[vertex] = is_convex(ends[0]);
         if (run_outs.size() == 2) help_mitre(run_outs[0], run_outs[1]);
     }
@@ -169,7 +209,21 @@ private:
     Wedges& m_wedges;
     std::vector<TopoDS_Vertex> m_vertices;
     engine::ShapeMap<std::vector<TrackEnd>> m_ends;
+    /// Those that run out from a vertex where no other blend ends.
+    std::vector<TrackEnd> m_lone_run_outs;
 };
+
+/// The wedges with these ends trimmed back to their vertices, and closed there by flat stops.
+Wedges stopped_at(const Wedges& wedges, std::span<const TrackEnd> ends) {
+    Wedges stopped = wedges;
+    for (const TrackEnd& given : ends) {
+        const std::size_t track = given.track - wedges.tracks.data();
+        const TrackEnd end{&stopped.tracks[track], given.start, given.wish};
+        end.track->trim(end.start, end.track->limit(end.start));
+        stopped.closures.push_back({make_stop(last_section(end)), {track}});
+    }
+    return stopped;
+}
 
 BlendResult blend_runs(const Terrain& terrain, std::span<const EdgeBlend> runs, Wedges& wedges,
                        const BlendOptions& options) {
@@ -181,7 +235,26 @@ BlendResult blend_runs(const Terrain& terrain, std::span<const EdgeBlend> runs, 
         joiner.add({&wedges.tracks[i], false, runs[i].end});
     }
     joiner.join();
-    return apply_wedges(terrain, wedges, options);
+    const auto cut = [&](const Wedges& trial) {
+        return engine::guarded([&] { return apply_wedges(terrain, trial, options); },
+                               error::kBlendNotAttached);
+    };
+    try {
+        return cut(wedges);
+    } catch (const Failure& failure) {
+        // A face that a blend runs into may reach across only a part of its end, as a ball does that stands
+        // beside the boss of a concave blend. The blend then ends flat at its vertex, and the face caps it as
+        // far as it reaches. Where several blends are left open, each is tried on its own first.
+        std::vector<TrackEnd> open;
+        if (failure.error_number() != error::kBlendNotAttached ||
+            !engine::attempt([&] { open = joiner.open_ends(); }) || open.empty())
+            throw;
+        for (std::size_t i = 0; open.size() > 1 && i < open.size(); ++i) {
+            BlendResult result;
+            if (engine::attempt([&] { result = cut(stopped_at(wedges, {&open[i], 1})); })) return result;
+        }
+        return cut(stopped_at(wedges, open));
+    }
 }
 
 }  // namespace
