@@ -248,9 +248,9 @@ TEST(BlendEdges, FallsBackOnTheEngineForASheet) {
     EXPECT_EQ(engine::faces_in(rounded(sheet, {kFrontTop}, 5)).size(), 3u);
 }
 
-TEST(BlendEdges, KeepsTheEngineFromABallThatTouchesAFaceAtAVertex) {
-    // A quarter ring on the top, with its seam inside it. Its flat end stands on the line in which a round of
-    // radius 2.5 on the front edge meets the top: there the engine's fillet faults, and wedges take neither
+TEST(BlendEdges, KeepsTheEngineFromABallThatRunsAlongAnEdge) {
+    // A quarter ring on the top, with its seam inside it. Its flat end meets the top in the line in which a
+    // round of radius 2.5 on the front edge does: there the engine's fillet faults, and wedges take neither
     // radius.
     const TopoDS_Shape torus = BRepPrimAPI_MakeTorus(gp_Ax2({0, 2.5, 10}, {0, 0, 1}, {1, 1, 0}), 5, 1.25);
     const TopoDS_Shape ring = torus - (block({-10, -10, 5}, {20, 20, 15}) - block({0, 2.5, 5}, {10, 10, 15}));

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 
 #include <BRepFilletAPI_MakeChamfer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
@@ -14,29 +15,36 @@
 namespace VEK::ops::blend {
 namespace {
 
-/// How near a ball must come to touching a face at one of its vertices for the engine's fillet to fault
-/// there, with room for rounding. A ball that misses by 1e-10 lets it through.
-constexpr double kAtVertex = 1e-9;
+/// How near to the line in which a ball touches a face an edge of that face must run for the engine's fillet
+/// to fault, with room for rounding: it faults 1e-11 from it, and not 1e-10.
+constexpr double kAlongContact = 3e-11;
 
-/// Whether a ball that rolls along `blend` touches one of the two faces exactly at a vertex of that face:
-/// where another face starts flush with the line along which the blend meets a face, or ends in the plane of
-/// its cross-section. The engine's fillet then cannot tell which face it runs onto next, and faults; the
-/// fault skips what the engine would release on its way out, so that its memory is lost.
-bool touches_at_vertex(const Terrain& terrain, const EdgeBlend& blend) {
+/// Whether an edge of one of the two faces of `blend` runs along the line in which a rolling ball touches
+/// that face, as where a boss ends flush with that line. The engine's fillet cannot tell there which face it
+/// runs onto next, and faults; the fault skips what the engine would release on its way out, so that its
+/// memory is lost. A ball that only passes through a vertex is no trouble to it.
+bool runs_along_an_edge(const Terrain& terrain, const EdgeBlend& blend) {
     const double radius = blend.size.at(0.0);
     // The ball in a convex edge lies inside the material, that in a concave one outside.
     const double side = terrain.convexity(blend.chain[0]) == Convexity::Convex ? -1.0 : 1.0;
+    const engine::ShapeSet chain(blend.chain.begin(), blend.chain.end());
+    const auto on_contact = [&](const TopoDS_Face& face, const TopoDS_Edge& edge, const Surface& against,
+                                double fraction) {
+        const engine::FacePoint at = engine::point_along(face, edge, fraction);
+        const gp_Pnt centre = at.point.Translated(gp_Vec(normal_of(face, at.uv)) * (side * radius));
+        const Foot foot = against.foot(centre);
+        // Where the faces become tangent, the ball touches both at one point and the blend fades out.
+        const bool apart = foot.point.Distance(at.point) > resabs;
+        return !foot.folded && apart && std::abs(foot.point.Distance(centre) - radius) <= kAlongContact &&
+               gp_Vec(foot.point, centre).Dot(foot.normal) * side > 0 && against.holds(foot);
+    };
     const auto touches = [&](const TopoDS_Face& face, const TopoDS_Face& other) {
         const Surface& against = terrain.surface(other);
-        return std::ranges::any_of(engine::vertices_in(face), [&](const TopoDS_Vertex& vertex) {
-            const gp_Pnt point = BRep_Tool::Pnt(vertex);
-            const gp_Vec normal(normal_of(face, BRep_Tool::Parameters(vertex, face)));
-            const gp_Pnt centre = point.Translated(normal * (side * radius));
-            const Foot foot = against.foot(centre);
-            // Where the faces become tangent the ball touches both at the vertex, and the blend fades out.
-            return !foot.folded && std::abs(foot.point.Distance(centre) - radius) <= kAtVertex &&
-                   gp_Vec(foot.point, centre).Dot(foot.normal) * side > 0 &&
-                   foot.point.Distance(point) > resabs && against.holds(foot);
+        return std::ranges::any_of(engine::edge_uses_in(face), [&](const TopoDS_Edge& edge) {
+            return !chain.contains(edge) && !BRep_Tool::Degenerated(edge) &&
+                   std::ranges::all_of(std::array{0.0, 0.5, 1.0}, [&](double fraction) {
+                       return on_contact(face, edge, against, fraction);
+                   });
         });
     };
     return std::ranges::any_of(blend.chain, [&](const TopoDS_Edge& edge) {
@@ -57,7 +65,7 @@ public:
 
     BlendResult fillet() const {
         require(std::ranges::none_of(
-                    m_blends, [&](const EdgeBlend& blend) { return touches_at_vertex(m_terrain, blend); }),
+                    m_blends, [&](const EdgeBlend& blend) { return runs_along_an_edge(m_terrain, blend); }),
                 error::kBlendNotAttached);
         BRepFilletAPI_MakeFillet maker(m_copy.shape);
         for (const EdgeBlend& blend : m_blends) maker.Add(copy_of(blend.chain[0]));
