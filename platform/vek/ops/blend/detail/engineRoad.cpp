@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include <BRepFilletAPI_MakeChamfer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
@@ -20,31 +21,44 @@ namespace {
 constexpr double kAlongContact = 3e-11;
 
 /// Whether an edge of one of the two faces of `blend` runs along the line in which a rolling ball touches
-/// that face, as where a boss ends flush with that line. The engine's fillet cannot tell there which face it
-/// runs onto next, and faults; the fault skips what the engine would release on its way out, so that its
-/// memory is lost. A ball that only passes through a vertex is no trouble to it.
+/// that face, as where a boss ends flush with that line, and does so between the ends of the blend. The
+/// engine's fillet stops at such an edge as at an obstacle, cannot tell which face to start again on, and
+/// faults; the fault skips what the engine would release on its way out, so that its memory is lost. An edge
+/// that the blend sets out along from one of its ends is no trouble to it, nor is a ball that only passes
+/// through a vertex.
 bool runs_along_an_edge(const Terrain& terrain, const EdgeBlend& blend) {
     const double radius = blend.size.at(0.0);
     // The ball in a convex edge lies inside the material, that in a concave one outside.
     const double side = terrain.convexity(blend.chain[0]) == Convexity::Convex ? -1.0 : 1.0;
     const engine::ShapeSet chain(blend.chain.begin(), blend.chain.end());
-    const auto on_contact = [&](const TopoDS_Face& face, const TopoDS_Edge& edge, const Surface& against,
-                                double fraction) {
+    const std::array ends{frame_on(blend.chain.front(), 0.0), frame_on(blend.chain.back(), 1.0)};
+    const auto at_an_end = [&](const gp_Pnt& centre) {
+        return std::ranges::any_of(ends, [&](const gp_Ax1& end) {
+            return std::abs(gp_Vec(end.Location(), centre).Dot(end.Direction())) <= resabs;
+        });
+    };
+    // The centre of a ball that touches `face` at a point of `edge`, and touches `against` too.
+    const auto centre_on_contact = [&](const TopoDS_Face& face, const TopoDS_Edge& edge,
+                                       const Surface& against, double fraction) -> std::optional<gp_Pnt> {
         const engine::FacePoint at = engine::point_along(face, edge, fraction);
         const gp_Pnt centre = at.point.Translated(gp_Vec(normal_of(face, at.uv)) * (side * radius));
         const Foot foot = against.foot(centre);
         // Where the faces become tangent, the ball touches both at one point and the blend fades out.
         const bool apart = foot.point.Distance(at.point) > resabs;
-        return !foot.folded && apart && std::abs(foot.point.Distance(centre) - radius) <= kAlongContact &&
-               gp_Vec(foot.point, centre).Dot(foot.normal) * side > 0 && against.holds(foot);
+        if (foot.folded || !apart || std::abs(foot.point.Distance(centre) - radius) > kAlongContact ||
+            gp_Vec(foot.point, centre).Dot(foot.normal) * side <= 0 || !against.holds(foot)) {
+            return {};
+        }
+        return centre;
     };
     const auto touches = [&](const TopoDS_Face& face, const TopoDS_Face& other) {
         const Surface& against = terrain.surface(other);
         return std::ranges::any_of(engine::edge_uses_in(face), [&](const TopoDS_Edge& edge) {
-            return !chain.contains(edge) && !BRep_Tool::Degenerated(edge) &&
-                   std::ranges::all_of(std::array{0.0, 0.5, 1.0}, [&](double fraction) {
-                       return on_contact(face, edge, against, fraction);
-                   });
+            if (chain.contains(edge) || BRep_Tool::Degenerated(edge)) return false;
+            const auto first = centre_on_contact(face, edge, against, 0.0);
+            const auto last = centre_on_contact(face, edge, against, 1.0);
+            return first && last && centre_on_contact(face, edge, against, 0.5) && !at_an_end(*first) &&
+                   !at_an_end(*last);
         });
     };
     return std::ranges::any_of(blend.chain, [&](const TopoDS_Edge& edge) {
