@@ -1,8 +1,15 @@
 #include "platform/vek/ops/local/offset.h"
 
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepLProp_SLProps.hxx>
 #include <BRepTools.hxx>
+#include <BRepTopAdaptor_FClass2d.hxx>
 #include <BRep_Tool.hxx>
+#include <Precision.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
@@ -63,6 +70,63 @@ engine::Result offset_copy(const Subject& solids, const FaceOffsets& offsets, Fi
     return {copy.shape, offset.provenance.then(copy.provenance).as(Role::Offset)};
 }
 
+/// A point of a wall taken into the material by its thickness lies on the side of the cavity unless the
+/// offset of another face overtakes it. Where no other face comes near, none can, and a cavity that has lost
+/// a part that it should hold lies far from such points.
+void require_whole_cavity(const TopoDS_Shape& solids, const FaceOffsets& inner, const TopoDS_Shape& cavity) {
+    constexpr int kPerSide = 3;
+    /// A witness nearer to another face than this many times the thickness may be overtaken: offsets that
+    /// are extended to meet across a concave edge reach beyond the faces.
+    constexpr double kClearance = 1.5;
+    /// How far from the cavity a witness may lie, as a share of the thickness. A part that is lost takes the
+    /// cavity much further away.
+    constexpr double kStray = 0.5;
+
+    struct Wall {
+        TopoDS_Face face;
+        double thickness = 0;
+        Bnd_Box box;
+    };
+    std::vector<Wall> walls;
+    engine::ShapeMap<double> thickness_of;
+    for (const auto& [face, offset] : inner) thickness_of[face] = -offset;
+    for (const TopoDS_Face& face : engine::faces_in(solids)) {
+        Wall& wall = walls.emplace_back(Wall{face, thickness_of.contains(face) ? thickness_of[face] : 0});
+        BRepBndLib::Add(face, wall.box);
+    }
+    for (const Wall& wall : walls) {
+        if (wall.thickness <= resabs) continue;
+        UvBox uv;
+        BRepTools::UVBounds(wall.face, uv[0].low, uv[0].high, uv[1].low, uv[1].high);
+        const BRepAdaptor_Surface surface(wall.face);
+        const BRepTopAdaptor_FClass2d classifier(wall.face, Precision::Confusion());
+        for (int i = 0; i < kPerSide * kPerSide; ++i) {
+            const gp_Pnt2d at(uv[0].at((i / kPerSide + 0.5) / kPerSide),
+                              uv[1].at((i % kPerSide + 0.5) / kPerSide));
+            const gp_Vec normal = engine::normal_at(wall.face, at);
+            if (classifier.Perform(at) != TopAbs_IN || normal.SquareMagnitude() == 0) continue;
+            // Where the wall bends as sharply as its thickness, its offset shrinks to nothing.
+            BRepLProp_SLProps bending(surface, at.X(), at.Y(), 2, Precision::Confusion());
+            if (!bending.IsCurvatureDefined() ||
+                kClearance * wall.thickness *
+                        std::max(std::abs(bending.MaxCurvature()), std::abs(bending.MinCurvature())) >=
+                    1)
+                continue;
+            const gp_Pnt witness = surface.Value(at.X(), at.Y()).Translated(-wall.thickness * normal);
+            const TopoDS_Vertex point = BRepBuilderAPI_MakeVertex(witness);
+            const auto is_clear = [&](const Wall& other) {
+                const double needed = kClearance * std::max(wall.thickness, other.thickness);
+                if (&other == &wall || other.box.Distance(engine::loose_bounds(point)) >= needed) return true;
+                const BRepExtrema_DistShapeShape distance(point, other.face);
+                return distance.IsDone() && distance.Value() >= needed;
+            };
+            if (!std::ranges::all_of(walls, is_clear)) continue;
+            const BRepExtrema_DistShapeShape distance(point, cavity);
+            require(distance.IsDone() && distance.Value() <= kStray * wall.thickness, error::kFacesCross);
+        }
+    }
+}
+
 }  // namespace
 
 FaceOffsets uniform_offsets(const TopoDS_Shape& shape, double distance) {
@@ -118,6 +182,7 @@ engine::Result hollow(const Subject& solids, const FaceOffsets& inner, const Fac
         lined ? engine::Result{solids.shape, {}} : offset_copy(solids, inner, errors);
     const double cavity_volume = engine::volume_of(cavity.shape);
     require(std::abs(cavity_volume) > resabs, error::kOffsetCollapses);
+    if (!lined) require_whole_cavity(solids.shape, inner, cavity.shape);
     const engine::Result skin =
         lined ? offset_copy(solids, outer, errors) : tweak(solids, offset_surfaces(outer, errors));
 

@@ -79,7 +79,23 @@ TEST(Hollow, LeavesWalls) {
         return cut(fuse(fuse(inner, ends), crossing),
                    box({5 - wall, 10 - wall, 2.5 - wall}, {7.5 + wall, 15 + wall, 10 + wall}));
     };
+    // Material that touches itself along a line comes apart there: a hole tangent to a wall, two blocks
+    // that share an edge.
+    const auto cube = [] { return box({0, 0, 0}, {10, 10, 10}); };
+    const auto tangent_hole = [&] { return cut(cube(), rod({7.5, 5, -1}, gp::DZ(), 2.5, 12)); };
+    const auto on_edge = [&] { return fuse(cube(), box({10, 10, 0}, {20, 20, 10})); };
     expect_results({
+        {"hole tangent to a wall",
+         [&] {
+             return shell(tangent_hole(), {{2, 2, 10}}, 0.5);
+         },
+         engine::volume_of(tangent_hole()) - engine::volume_of(cut(box({0.5, 0.5, 0.5}, {9.5, 9.5, 10}),
+                                                                   rod({7.5, 5, -1}, gp::DZ(), 3, 12)))},
+        {"blocks on an edge",
+         [&] {
+             return shell(on_edge(), {{2, 2, 10}, {12, 12, 10}}, 1);
+         },
+         2 * (1000 - 8 * 8 * 9)},
         {"open box", [] { return shell(block(), {kTop}, 2); }, 7152, 11},
         {"outward", [] { return shell(block(), {kTop}, 0, 2); }, 8912, 11},
         {"both ways", [] { return shell(block(), {kTop}, 2, 2); }, 7152 + 8912, 11},

@@ -1,10 +1,15 @@
 #include "platform/vek/ops/local/detail/faceNetwork.h"
 
+#include <numbers>
+#include <numeric>
+#include <optional>
+
 #include <BRep_Tool.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
+#include "platform/vek/engine/probe.h"
 #include "platform/vek/ops/local/localErrors.h"
 
 namespace VEK::ops::local {
@@ -13,6 +18,11 @@ namespace {
 using Face = FaceNetwork::Face;
 using Edge = FaceNetwork::Edge;
 constexpr int kNone = FaceNetwork::kNone;
+/// Wings of an edge closer than this cannot be told apart.
+constexpr double kDistinctAngle = 1e-9;
+/// Where along an edge, as a share of it, the way that it leaves a vertex is measured: far enough for an edge
+/// that leaves tangent to another to have turned away from it.
+constexpr double kNearVertex = 1e-3;
 
 struct EdgeUse {
     TopoDS_Face face;
@@ -47,23 +57,33 @@ class Reader {
 public:
     Reader(FaceNetwork& network, const Subject& subject) : m_network(network), m_hidden(subject.hidden) {
         const std::vector<TopoDS_Face> pieces = engine::faces_in(subject.shape);
+        for (TopExp_Explorer solid(subject.shape, TopAbs_SOLID); solid.More(); solid.Next())
+            for (const TopoDS_Face& piece : engine::faces_in(solid.Current()))
+                if (piece.Orientation() <= TopAbs_REVERSED) m_bounding.insert(piece);
         for (const TopoDS_Face& piece : pieces) note_uses(piece);
         for (const TopoDS_Face& piece : pieces)
             if (!m_face_of.contains(piece)) add_face(piece);
 
         std::vector<Edge> stretches;
         for (const TopoDS_Edge& edge : m_edges) {
-            if (is_inner(edge))
+            if (is_inner(edge)) {
                 note_inner(m_uses[edge].front());
-            else
+            } else if (std::vector<Edge> wedges = wedges_of(edge); !wedges.empty()) {
+                stretches.insert(stretches.end(), wedges.begin(), wedges.end());
+            } else {
                 stretches.push_back(stretch_of(edge));
+            }
         }
         join(stretches);
+        split_touching_vertices();
     }
 
 private:
     void note_uses(TopoDS_Face piece) {
-        if (piece.Orientation() == TopAbs_INTERNAL) piece.Orientation(TopAbs_FORWARD);
+        if (piece.Orientation() == TopAbs_INTERNAL) {
+            m_bounding.erase(piece);
+            piece.Orientation(TopAbs_FORWARD);
+        }
         for (TopExp_Explorer it(piece, TopAbs_EDGE); it.More(); it.Next()) {
             const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
             std::vector<EdgeUse>& uses = m_uses[edge];
@@ -121,6 +141,116 @@ private:
         return stretch;
     }
 
+    /// Where material touches itself along an edge, as where a round hole is tangent to a wall or two blocks
+    /// share only an edge, the faces round it bound several wedges of material. Each wedge is an edge of its
+    /// own, as an offset takes them apart. None unless the faces round the edge bound material and alternate
+    /// clearly with air.
+    std::vector<Edge> wedges_of(const TopoDS_Edge& edge) {
+        const std::vector<EdgeUse>& uses = m_uses[edge];
+        if (uses.size() < 4 || uses.size() % 2 != 0 ||
+            !std::ranges::all_of(uses, [&](const EdgeUse& use) { return m_bounding.contains(use.face); }))
+            return {};
+        std::vector<engine::Wing> wings;
+        for (const EdgeUse& use : uses) wings.push_back({use.face, use.edge});
+        const std::vector<double> angles = engine::wing_angles(wings);
+        std::vector<std::size_t> order(uses.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::ranges::sort(order, {}, [&](std::size_t i) { return angles[i]; });
+        const std::size_t count = order.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            const double gap =
+                std::remainder(angles[order[(i + 1) % count]] - angles[order[i]], 2 * std::numbers::pi);
+            if (std::abs(gap) < kDistinctAngle) return {};
+        }
+
+        // A wing whose use is reversed has material towards greater angles, up to the next wing.
+        const std::size_t first = engine::is_reversed(uses[order[0]].edge) ? 0 : 1;
+        std::vector<Edge> wedges;
+        for (std::size_t i = first; i < first + count; i += 2) {
+            const EdgeUse &below = uses[order[i % count]], &above = uses[order[(i + 1) % count]];
+            if (!engine::is_reversed(below.edge) || engine::is_reversed(above.edge)) return {};
+            wedges.push_back({.pieces = {{above.edge, above.face, below.face}},
+                              .left = m_face_of[above.face],
+                              .right = m_face_of[below.face]});
+        }
+        return wedges;
+    }
+
+    /// Where material touches itself at a vertex, the faces round it close up in several rings, and each ring
+    /// is a vertex of its own. A face can come more than once, as a top does on either side of a hole that
+    /// touches its edge: then the next edge is the one that turns least from the last across the face.
+    void split_touching_vertices() {
+        std::vector<std::vector<Spoke>> spokes(m_network.vertices.size());
+        for (int index = 0; index < std::ssize(m_network.edges); ++index) {
+            const Edge& edge = m_network.edges[index];
+            const bool plain = edge.others.empty() && edge.right != kNone && !edge.pieces.empty();
+            spokes[edge.start].push_back({plain ? index : kNone, true, edge.left, edge.right});
+            spokes[edge.end].push_back({plain ? index : kNone, false, edge.right, edge.left});
+        }
+        for (int vertex = 0; vertex < std::ssize(spokes); ++vertex) {
+            const std::vector<Spoke>& ring = spokes[vertex];
+            if (ring.size() < 4 ||
+                std::ranges::any_of(ring, [](const Spoke& spoke) { return spoke.edge == kNone; }))
+                continue;
+            const std::vector<std::vector<std::size_t>> cycles = cycles_round(vertex, ring);
+            for (std::size_t i = 1; i < cycles.size(); ++i) {
+                const int copy = static_cast<int>(m_network.vertices.size());
+                m_network.vertices.push_back(m_network.vertices[vertex]);
+                for (std::size_t spoke : cycles[i]) {
+                    Edge& edge = m_network.edges[ring[spoke].edge];
+                    (ring[spoke].at_start ? edge.start : edge.end) = copy;
+                }
+            }
+        }
+    }
+
+    struct Spoke {
+        int edge;
+        bool at_start;
+        int left, right;
+    };
+
+    /// The rings of faces round a vertex, by spoke; none where they do not close.
+    std::vector<std::vector<std::size_t>> cycles_round(int vertex, const std::vector<Spoke>& ring) const {
+        const gp_Pnt centre = BRep_Tool::Pnt(m_network.vertices[vertex].old);
+        // Leaving the vertex along the spoke, and the normal of the face to its left.
+        const auto heading = [&](const Spoke& spoke) {
+            const Edge& edge = m_network.edges[spoke.edge];
+            const Edge::Piece& piece = spoke.at_start ? edge.pieces.front() : edge.pieces.back();
+            const double fraction = spoke.at_start ? kNearVertex : 1 - kNearVertex;
+            const gp_Vec normal =
+                engine::point_along(spoke.at_start ? piece.left : piece.right, piece.edge, fraction).normal;
+            return std::pair(gp_Vec(centre, engine::point_along(piece.edge, fraction).point), normal);
+        };
+        const auto turn = [&](const Spoke& from, const Spoke& to) {
+            const auto [along, normal] = heading(from);
+            const gp_Vec next = heading(to).first;
+            const double angle = std::atan2(along.Crossed(next).Dot(normal), along.Dot(next));
+            return angle <= 0 ? angle + 2 * std::numbers::pi : angle;
+        };
+
+        std::vector<bool> taken(ring.size());
+        std::vector<std::vector<std::size_t>> cycles;
+        for (std::size_t first = 0; first < ring.size(); ++first) {
+            if (taken[first]) continue;
+            std::vector<std::size_t>& cycle = cycles.emplace_back(std::vector{first});
+            taken[first] = true;
+            while (true) {
+                const Spoke& last = ring[cycle.back()];
+                std::optional<std::size_t> next;
+                for (std::size_t i = 0; i < ring.size(); ++i) {
+                    if ((taken[i] && i != first) || ring[i].right != last.left) continue;
+                    if (!next || turn(last, ring[i]) < turn(last, ring[*next])) next = i;
+                }
+                if (!next) return {};
+                if (*next == first) break;
+                taken[*next] = true;
+                cycle.push_back(*next);
+            }
+        }
+        return cycles;
+    }
+
     /// Joins the stretches at hidden vertices. A ring without a visible vertex keeps its first.
     void join(const std::vector<Edge>& stretches) {
         engine::ShapeMap<std::vector<std::size_t>> at_vertex;
@@ -167,6 +297,8 @@ private:
     std::vector<TopoDS_Edge> m_edges;
     engine::ShapeMap<std::vector<EdgeUse>> m_uses;
     engine::ShapeMap<int> m_face_of, m_vertex_of, m_seam_of;
+    /// Faces that bound the material of a solid on one side.
+    engine::ShapeSet m_bounding;
 };
 
 }  // namespace
