@@ -16,6 +16,7 @@
 #include "platform/vek/engine/check.h"
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/engine/probe.h"
+#include "platform/vek/engine/volumes.h"
 #include "platform/vek/ops/local/localErrors.h"
 
 namespace VEK::ops::local {
@@ -97,30 +98,6 @@ std::function<bool(const gp_Pnt&)> meant_part(const Face& face) {
     };
 }
 
-/// Where two faces of a solid have come to coincide facing each other, as the end of a groove that an offset
-/// takes onto the wall beyond it, the gluing makes them one face that the shell holds both ways. Such a face
-/// bounds no material, and the engine's solid classifiers lose memory over it: each such pair goes.
-TopoDS_Shape without_fins(const TopoDS_Shape& shell) {
-    if (shell.ShapeType() != TopAbs_SHELL) return shell;
-    const auto has_sense = [](const TopoDS_Shape& use) { return use.Orientation() <= TopAbs_REVERSED; };
-    engine::ShapeMap<std::array<int, 2>> uses;
-    for (TopoDS_Iterator it(shell, /*cumOri=*/false); it.More(); it.Next())
-        if (has_sense(it.Value())) ++uses[it.Value()][it.Value().Orientation()];
-    engine::ShapeMap<std::array<int, 2>> fins;
-    for (const auto& [face, senses] : uses)
-        if (const int pairs = std::min(senses[0], senses[1]); pairs > 0) fins[face] = {pairs, pairs};
-    if (fins.empty()) return shell;
-
-    TopoDS_Shape kept = shell.EmptyCopied();
-    for (TopoDS_Iterator it(shell, /*cumOri=*/false); it.More(); it.Next()) {
-        const auto fin = fins.find(it.Value());
-        if (fin != fins.end() && has_sense(it.Value()) && fin->second[it.Value().Orientation()]-- > 0)
-            continue;
-        engine::add_to(kept, it.Value());
-    }
-    return kept;
-}
-
 }  // namespace
 
 Assembly::Assembly(FaceNetwork network, TopoDS_Shape input)
@@ -197,8 +174,10 @@ TopoDS_Shape Assembly::with_new_faces(const TopoDS_Shape& container,
             for (const TopoDS_Face& face : replacement->second)
                 parts.push_back(face.Composed(it.Value().Orientation()));
     }
+    // Where two faces of a solid have come to coincide facing each other, as the end of a groove that an
+    // offset takes onto the wall beyond it, the gluing makes them one face that the shell holds both ways.
     if (container.ShapeType() == TopAbs_SOLID)
-        for (TopoDS_Shape& shell : parts) shell = without_fins(shell);
+        for (TopoDS_Shape& shell : parts) shell = engine::without_fins(shell);
     TopoDS_Shape rebuilt = container.EmptyCopied().Oriented(TopAbs_FORWARD).Located({});
     for (const TopoDS_Shape& part : parts) engine::add_to(rebuilt, part);
     if (rebuilt.ShapeType() == TopAbs_SHELL) rebuilt.Closed(BRep_Tool::IsClosed(rebuilt));

@@ -1,7 +1,6 @@
 #include "platform/vek/ops/local/detail/enclosure.h"
 
 #include <BOPAlgo_BuilderSolid.hxx>
-#include <BOPAlgo_MakerVolume.hxx>
 #include <BOPTools_AlgoTools.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepTools.hxx>
@@ -16,6 +15,7 @@
 #include "platform/vek/engine/check.h"
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/engine/probe.h"
+#include "platform/vek/engine/volumes.h"
 #include "platform/vek/ops/local/detail/surfaceField.h"
 
 namespace VEK::ops::local {
@@ -94,13 +94,14 @@ void hide_cuts(const std::vector<Piece>& boundary, const engine::ShapeSet& given
 
 struct Cells::Division {
     void read_cells() {
-        for (TopExp_Explorer cell(maker.Shape(), TopAbs_SOLID); cell.More(); cell.Next(), ++count) {
-            for (TopExp_Explorer face(cell.Current(), TopAbs_FACE); face.More(); face.Next()) {
+        for (const TopoDS_Shape& cell : maker.regions()) {
+            for (TopExp_Explorer face(cell, TopAbs_FACE); face.More(); face.Next()) {
                 const auto [entry, is_new] = index.emplace(face.Current(), pieces.size());
                 if (is_new) pieces.push_back({TopoDS::Face(face.Current().Oriented(TopAbs_FORWARD))});
                 Piece& piece = pieces[entry->second];
                 (face.Current().Orientation() == TopAbs_FORWARD ? piece.behind : piece.in_front) = count;
             }
+            ++count;
         }
     }
 
@@ -133,7 +134,7 @@ struct Cells::Division {
     }
 
     TopoDS_Shape given;
-    BOPAlgo_MakerVolume maker;
+    engine::Volumes maker;
     int count = kOutside + 1;
     std::vector<Piece> pieces;
     /// The cells that a face has receded from.
@@ -143,13 +144,11 @@ struct Cells::Division {
 
 Cells::Cells(const std::vector<RoughFace>& faces, const std::vector<TopoDS_Face>& settled)
     : m_division(std::make_unique<Division>()) {
-    BOPAlgo_MakerVolume& maker = m_division->maker;
+    engine::Volumes& maker = m_division->maker;
     for (const RoughFace& rough : faces) maker.AddArgument(rough.face);
     if (!settled.empty()) maker.AddArgument(engine::compound_of(settled));
     m_division->given = engine::compound_of(maker.Arguments());
     maker.SetNonDestructive(true);
-    maker.SetAvoidInternalShapes(true);
-    maker.SetToFillHistory(false);
     maker.Perform(engine::progress());
     if (maker.HasErrors()) return;
 

@@ -1,0 +1,251 @@
+#include "platform/vek/engine/volumes.h"
+
+#include <array>
+#include <cmath>
+#include <optional>
+
+#include <BOPAlgo_Alerts.hxx>
+#include <BOPAlgo_BuilderSolid.hxx>
+#include <BOPDS_DS.hxx>
+#include <BOPTools_AlgoTools.hxx>
+#include <BOPTools_BoxTree.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepClass3d_SolidClassifier.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRep_Builder.hxx>
+#include <Bnd_Tools.hxx>
+#include <IntTools_Context.hxx>
+#include <Precision.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
+
+#include "platform/vek/engine/shapeMaps.h"
+#include "platform/vek/math/disjointSets.h"
+
+namespace VEK::engine {
+namespace {
+
+/// The engine's solid builder, except that it classifies against each shell and solid without the faces that
+/// it holds both ways: the engine's solid classifier loses memory over a solid that holds a face twice, as a
+/// region does that lies on both sides of a face, in one shell or in two. It tells holes from growths and
+/// puts them together as the engine does.
+class RegionBuilder final : public BOPAlgo_BuilderSolid {
+private:
+    struct Growth {
+        TopoDS_Solid solid;
+        /// Its shell without fins, and never its holes: what points are classified against.
+        TopoDS_Solid probe;
+    };
+
+    static TopoDS_Solid solid_of(const TopoDS_Shape& shell) {
+        TopoDS_Solid solid;
+        BRep_Builder().MakeSolid(solid);
+        if (shell.NbChildren() > 0) BRep_Builder().Add(solid, shell);
+        return solid;
+    }
+
+    /// Whether a shell has the outside within it.
+    static bool is_hole(const TopoDS_Shape& shell) {
+        BRepClass3d_SolidClassifier classifier(without_fins(shell));
+        classifier.PerformInfinitePoint(RealSmall());
+        return classifier.State() == TopAbs_IN;
+    }
+
+    /// Whether `shape` lies inside `growth`, by its first face.
+    bool is_inside(const TopoDS_Shape& shape, const Growth& growth) {
+        const TopExp_Explorer face(shape, TopAbs_FACE);
+        if (!face.More()) {
+            BRepClass3d_SolidClassifier& classifier = myContext->SolidClassifier(growth.probe);
+            classifier.PerformInfinitePoint(RealSmall());
+            return classifier.State() == TopAbs_IN;
+        }
+        TopTools_IndexedMapOfShape bounds;
+        TopExp::MapShapes(growth.probe, TopAbs_EDGE, bounds);
+        return BOPTools_AlgoTools::ComputeState(TopoDS::Face(face.Current()), growth.probe,
+                                                Precision::Confusion(), bounds, myContext) == TopAbs_IN;
+    }
+
+    void PerformAreas(const Message_ProgressRange& range) override {
+        myAreas.Clear();
+        Message_ProgressScope scope(range, nullptr, 2);
+        // A shell that shares a face with a hole is a growth, as each side of a face is in its own shell.
+        std::vector<Growth> growths;
+        TopTools_IndexedMapOfShape holes;
+        ShapeSet hole_faces;
+        Message_ProgressScope sorting(scope.Next(), nullptr, myLoops.Size());
+        for (const TopoDS_Shape& loop : myLoops) {
+            if (UserBreak(sorting)) return;
+            sorting.Next();
+            bool touches_hole = false;
+            for (TopoDS_Iterator face(loop); face.More() && !touches_hole; face.Next())
+                touches_hole = hole_faces.contains(face.Value());
+            if (touches_hole || !is_hole(loop)) {
+                growths.push_back({solid_of(loop), solid_of(without_fins(loop))});
+            } else {
+                holes.Add(loop);
+                for (TopoDS_Iterator face(loop); face.More(); face.Next()) hole_faces.insert(face.Value());
+            }
+        }
+
+        // Each hole goes into the innermost growth that holds it; the holes of a growth keep the order in
+        // which the growths found them.
+        BOPTools_BoxTree tree;
+        tree.SetSize(holes.Extent());
+        for (int i = 1; i <= holes.Extent(); ++i) {
+            Bnd_Box box;
+            BRepBndLib::Add(holes(i), box);
+            tree.Add(i, Bnd_Tools::Bnd2BVH(box));
+        }
+        tree.Build();
+        NCollection_IndexedDataMap<TopoDS_Shape, std::size_t, TopTools_ShapeMapHasher> homes;
+        Message_ProgressScope placing(scope.Next(), nullptr, std::max<std::size_t>(1, growths.size()));
+        for (std::size_t k = 0; !holes.IsEmpty() && k < growths.size(); ++k) {
+            if (UserBreak(placing)) return;
+            placing.Next();
+            Bnd_Box box;
+            BRepBndLib::Add(growths[k].solid, box);
+            BOPTools_BoxTreeSelector selector;
+            selector.SetBox(Bnd_Tools::Bnd2BVH(box));
+            selector.SetBVHSet(&tree);
+            selector.Select();
+            for (const int i : selector.Indices()) {
+                const TopoDS_Shape& hole = holes(i);
+                if (!is_inside(hole, growths[k])) continue;
+                if (std::size_t* home = homes.ChangeSeek(hole)) {
+                    if (is_inside(growths[k].solid, growths[*home])) *home = k;
+                } else {
+                    homes.Add(hole, k);
+                }
+            }
+        }
+        for (int i = 1; i <= homes.Extent(); ++i)
+            BRep_Builder().Add(growths[homes(i)].solid, homes.FindKey(i));
+        for (const Growth& growth : growths) myAreas.Append(growth.solid);
+        for (int i = 1; i <= holes.Extent(); ++i)
+            if (!homes.Contains(holes(i))) myAreas.Append(solid_of(holes(i)));
+    }
+};
+
+/// `region` without the faces that it lies on both sides of. Shells that share such a face become one.
+TopoDS_Shape without_fins_of(const TopoDS_Shape& region) {
+    std::vector<TopoDS_Shape> shells;
+    for (TopoDS_Iterator shell(region, /*cumOri=*/false, /*cumLoc=*/false); shell.More(); shell.Next())
+        shells.push_back(shell.Value());
+    DisjointSets joined(shells.size());
+    ShapeMap<std::size_t> holders;
+    for (std::size_t i = 0; i < shells.size(); ++i)
+        for (TopoDS_Iterator face(shells[i], /*cumOri=*/false, /*cumLoc=*/false); face.More(); face.Next())
+            joined.join(i, holders.try_emplace(face.Value(), i).first->second);
+
+    TopoDS_Shape solid = region.EmptyCopied();
+    bool changed = false;
+    for (const std::vector<std::size_t>& group : joined.groups()) {
+        TopoDS_Shape shell = shells[group.front()];
+        if (group.size() > 1) {
+            shell = shell.EmptyCopied();
+            for (const std::size_t i : group)
+                for (TopoDS_Iterator face(shells[i], false, false); face.More(); face.Next())
+                    add_to(shell, face.Value());
+        }
+        TopoDS_Shape kept = without_fins(shell);
+        changed = changed || !kept.IsSame(shells[group.front()]);
+        kept.Closed(true);
+        if (kept.NbChildren() > 0) add_to(solid, kept);
+    }
+    return changed ? solid : region;
+}
+
+}  // namespace
+
+Volumes::Volumes() { SetToFillHistory(false); }
+
+void Volumes::CheckData() {
+    if (myArguments.IsEmpty()) return void(AddError(new BOPAlgo_AlertTooFewArguments));
+    CheckFiller();
+}
+
+void Volumes::PostTreat(const Message_ProgressRange& range) {
+    m_regions.clear();
+    // Both sides of each piece, in the order of their originals, and a box round them all, whose inside is
+    // the outside.
+    TopTools_ListOfShape faces;
+    ShapeSet taken;
+    Bnd_Box bounds;
+    TopTools_IndexedMapOfShape originals;
+    for (int i = 0; i < myDS->NbSourceShapes(); ++i) {
+        const BOPDS_ShapeInfo& info = myDS->ShapeInfo(i);
+        const TopAbs_ShapeEnum type = info.ShapeType();
+        if (myNonDestructive && (type == TopAbs_FACE || type == TopAbs_EDGE || type == TopAbs_VERTEX))
+            originals.Add(info.Shape());
+        if (type != TopAbs_FACE) continue;
+        bounds.Add(info.Box());
+        const auto add_sides = [&](const TopoDS_Shape& piece) {
+            faces.Append(piece);
+            faces.Append(piece.Reversed());
+        };
+        const TopTools_ListOfShape* images = myImages.Seek(info.Shape());
+        if (!images)
+            add_sides(info.Shape());
+        else
+            for (const TopoDS_Shape& piece : *images)
+                if (taken.insert(piece).second) add_sides(piece);
+    }
+    myShape = empty_compound();
+    if (bounds.IsVoid()) return;
+    bounds.Enlarge(std::sqrt(bounds.SquareExtent()) / 2);
+    std::array<double, 6> corners{};
+    bounds.Get(corners[0], corners[1], corners[2], corners[3], corners[4], corners[5]);
+    const TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(corners[0], corners[1], corners[2]),
+                                                 gp_Pnt(corners[3], corners[4], corners[5]))
+                                 .Shape();
+    const std::vector<TopoDS_Face> box_faces = faces_in(box);
+    for (const TopoDS_Face& face : box_faces) faces.Append(face);
+
+    RegionBuilder regions;
+    regions.SetShapes(faces);
+    regions.SetContext(myContext);
+    regions.SetRunParallel(myRunParallel);
+    regions.SetAvoidInternalShapes(true);
+    regions.Perform(range);
+    if (regions.HasErrors()) return void(AddError(new BOPAlgo_AlertSolidBuilderFailed));
+    GetReport()->Merge(regions.GetReport());
+
+    for (const TopoDS_Shape& solid : regions.Areas()) {
+        const bool is_outside = std::ranges::any_of(faces_in(solid), [&](const TopoDS_Face& face) {
+            return std::ranges::any_of(box_faces, [&](const TopoDS_Face& side) { return side.IsSame(face); });
+        });
+        if (!is_outside) m_regions.push_back(solid);
+    }
+    // As the engine settles the tolerances of its results, which were the regions.
+    myShape = compound_of(m_regions);
+    constexpr double kMaxDeviation = 0.05;
+    BOPTools_AlgoTools::CorrectTolerances(myShape, originals, kMaxDeviation, myRunParallel);
+    BOPTools_AlgoTools::CorrectShapeTolerances(myShape, originals, myRunParallel);
+    myShape = empty_compound();
+    for (const TopoDS_Shape& region : m_regions) add_to(myShape, without_fins_of(region));
+}
+
+TopoDS_Shape without_fins(const TopoDS_Shape& shell) {
+    if (shell.ShapeType() != TopAbs_SHELL) return shell;
+    const auto has_sense = [](const TopoDS_Shape& use) { return use.Orientation() <= TopAbs_REVERSED; };
+    ShapeMap<std::array<int, 2>> uses;
+    for (TopoDS_Iterator it(shell, /*cumOri=*/false); it.More(); it.Next())
+        if (has_sense(it.Value())) ++uses[it.Value()][it.Value().Orientation()];
+    ShapeMap<std::array<int, 2>> fins;
+    for (const auto& [face, senses] : uses)
+        if (const int pairs = std::min(senses[0], senses[1]); pairs > 0) fins[face] = {pairs, pairs};
+    if (fins.empty()) return shell;
+
+    TopoDS_Shape kept = shell.EmptyCopied();
+    for (TopoDS_Iterator it(shell, /*cumOri=*/false); it.More(); it.Next()) {
+        const auto fin = fins.find(it.Value());
+        if (fin != fins.end() && has_sense(it.Value()) && fin->second[it.Value().Orientation()]-- > 0)
+            continue;
+        add_to(kept, it.Value());
+    }
+    return kept;
+}
+
+}  // namespace VEK::engine

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <vector>
+
+#include <BOPAlgo_Builder.hxx>
+#include <TopoDS_Shape.hxx>
+
+namespace VEK::engine {
+
+/// The regions of space that faces divide it into, as the engine's volume maker finds them: its general fuse
+/// splits the arguments where they meet, and each region but the outside becomes a solid of the pieces round
+/// it. Faces of one argument are not split by each other, and inner faces are left out. Unlike the engine's
+/// own, it never has the engine classify a solid that holds a face twice, which its classifier loses memory
+/// over: a region that lies on both sides of a piece, in one shell or in two, holds it both ways. It keeps no
+/// history. Use it inside a guard.
+class Volumes : public BOPAlgo_Builder {
+public:
+    Volumes();
+
+    /// Each region as the engine's solid builder makes it, with every piece round it once for each side that
+    /// faces it. `Shape()` has the same solids without the pieces that they lie on both sides of.
+    const std::vector<TopoDS_Shape>& regions() const { return m_regions; }
+
+protected:
+    void CheckData() override;
+    /// Once the pieces are made, makes the regions, and then settles the tolerances of their edges and
+    /// vertices as the engine settles those of its results.
+    void PostTreat(const Message_ProgressRange& range) override;
+
+private:
+    std::vector<TopoDS_Shape> m_regions;
+};
+
+/// `shell` without the faces that it holds both ways, one pair at a time. Such a face bounds no material, and
+/// the engine's solid classifiers lose memory over it.
+TopoDS_Shape without_fins(const TopoDS_Shape& shell);
+
+}  // namespace VEK::engine
