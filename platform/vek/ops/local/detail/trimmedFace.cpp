@@ -2,13 +2,21 @@
 
 #include <BOPAlgo_Splitter.hxx>
 #include <BOPTools_AlgoTools.hxx>
+#include <BOPTools_AlgoTools2D.hxx>
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <ElCLib.hxx>
+#include <GeomAdaptor_Curve.hxx>
+#include <GeomLib.hxx>
 #include <IntTools_Context.hxx>
+#include <IntTools_Tools.hxx>
 #include <Precision.hxx>
+#include <ProjLib.hxx>
+#include <ProjLib_ProjectedCurve.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
@@ -150,6 +158,49 @@ private:
     std::vector<std::optional<int>> m_windings;
 };
 
+/// Whether the engine's splitter would project edges onto `surface` through a new copy of all of it, and a
+/// new evaluation cache, at every point that it looks at: it does so on splines. Seams are left to the
+/// engine.
+bool projects_by_copies(const Handle(Geom_Surface) & surface) {
+    return GeomAdaptor_Surface(surface).GetType() == GeomAbs_BSplineSurface && !surface->IsUClosed() &&
+           !surface->IsVClosed();
+}
+
+/// A copy of `edge` with its curve on `patch`, projected as the engine's splitter projects it but on the
+/// surface itself. None where the engine would not project the edge or the projection fails; the engine then
+/// makes the curve in its own ways.
+std::optional<TopoDS_Edge> with_curve_on(const TopoDS_Edge& edge, const TopoDS_Face& patch) {
+    if (BRep_Tool::Degenerated(edge) || !edge.Location().IsIdentity() || !patch.Location().IsIdentity() ||
+        BOPTools_AlgoTools2D::HasCurveOnSurface(edge, patch))
+        return {};
+    double first = 0, last = 0;
+    const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, first, last);
+    if (curve.IsNull()) return {};
+    const Handle(Geom_Surface) surface = BRep_Tool::Surface(patch);
+    UvBox box;
+    BRepTools::UVBounds(patch, box[0].low, box[0].high, box[1].low, box[1].high);
+    ProjLib_ProjectedCurve projection(
+        new GeomAdaptor_Surface(surface, box[0].low, box[0].high, box[1].low, box[1].high),
+        new GeomAdaptor_Curve(curve, first, last), Precision::Confusion());
+    Handle(Geom2d_Curve) on_patch;
+    ProjLib::MakePCurveOfType(projection, on_patch);
+    if (on_patch.IsNull()) return {};
+    if (on_patch->FirstParameter() - first > Precision::PConfusion() ||
+        last - on_patch->LastParameter() > Precision::PConfusion())
+        GeomLib::SameRange(Precision::PConfusion(), on_patch, std::max(first, on_patch->FirstParameter()),
+                           std::min(last, on_patch->LastParameter()), first, last, on_patch);
+    double tolerance = projection.GetTolerance(), farthest = 0, where = 0;
+    if (IntTools_Tools::ComputeTolerance(curve, on_patch, surface, first, last, farthest, where))
+        tolerance = std::max(tolerance, farthest);
+
+    TopoDS_Shape copy = edge.EmptyCopied().Oriented(TopAbs_FORWARD);
+    for (TopoDS_Iterator end(edge.Oriented(TopAbs_FORWARD)); end.More(); end.Next())
+        BRep_Builder().Add(copy, end.Value());
+    BRep_Builder().UpdateEdge(TopoDS::Edge(copy), on_patch, patch,
+                              std::max(BRep_Tool::Tolerance(edge), tolerance));
+    return TopoDS::Edge(copy.Oriented(edge.Orientation()));
+}
+
 std::vector<TopoDS_Shape> splits_of(BOPAlgo_Splitter& splitter, const TopoDS_Shape& shape) {
     const TopTools_ListOfShape* images = splitter.Images().Seek(shape);
     return images ? std::vector<TopoDS_Shape>(images->begin(), images->end()) : std::vector{shape};
@@ -221,15 +272,22 @@ TrimmedFace trim(const SurfaceField& surface, const std::vector<TopoDS_Edge>& bo
     BOPAlgo_Splitter splitter;
     splitter.SetNonDestructive(true);
     splitter.SetToFillHistory(false);
-    splitter.AddArgument(patch.Oriented(TopAbs_FORWARD));
-    for (const TopoDS_Edge& edge : engine::edges_in(engine::compound_of(boundary))) splitter.AddTool(edge);
+    const TopoDS_Face forward = TopoDS::Face(patch.Oriented(TopAbs_FORWARD));
+    splitter.AddArgument(forward);
+    // The splitter cuts copies of the edges anyway: on a spline these come with their curves on the patch.
+    const bool projects = projects_by_copies(surface.surface().geometry);
+    engine::ShapeMap<TopoDS_Edge> tools;
+    for (const TopoDS_Edge& edge : engine::edges_in(engine::compound_of(boundary))) {
+        const std::optional<TopoDS_Edge> copy = projects ? with_curve_on(edge, forward) : std::nullopt;
+        splitter.AddTool(tools.emplace(edge, copy.value_or(edge)).first->second);
+    }
     splitter.Perform(engine::progress());
     if (splitter.HasErrors()) throw Standard_ConstructionError("trim");
 
     TrimmedFace result;
     engine::ShapeMap<int> forward_count;
     for (const TopoDS_Edge& edge : boundary) {
-        for (const TopoDS_Shape& split : splits_of(splitter, edge)) {
+        for (const TopoDS_Shape& split : splits_of(splitter, tools.at(edge))) {
             const TopoDS_Edge forward = TopoDS::Edge(split.Oriented(TopAbs_FORWARD));
             forward_count[split] +=
                 BOPTools_AlgoTools::IsSplitToReverse(forward, edge, splitter.Context()) ? -1 : 1;
