@@ -6,6 +6,8 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom_SphericalSurface.hxx>
+#include <Geom_ToroidalSurface.hxx>
 #include <Precision.hxx>
 #include <ShapeBuild_ReShape.hxx>
 #include <ShapeFix_Edge.hxx>
@@ -143,16 +145,41 @@ bool is_whole_closed_face(const TopoDS_Face& face) {
     });
 }
 
-/// The face on the whole of its surface, which starts where the surface's parameters do.
-std::optional<TopoDS_Face> with_seams_at_start(const TopoDS_Face& face) {
+/// A sphere tilted, or a torus turned about its axis; null for other surfaces.
+Handle(Geom_Surface) turned(const Handle(Geom_Surface) & surface) {
+    constexpr double kTurn = 0.3;
+    if (const Handle(Geom_SphericalSurface) sphere = Handle(Geom_SphericalSurface)::DownCast(surface)) {
+        gp_Ax3 frame = sphere->Position();
+        frame.Rotate(gp_Ax1(frame.Location(), frame.XDirection()), kTurn);
+        return new Geom_SphericalSurface(frame, sphere->Radius());
+    }
+    if (const Handle(Geom_ToroidalSurface) torus = Handle(Geom_ToroidalSurface)::DownCast(surface)) {
+        gp_Ax3 frame = torus->Position();
+        frame.Rotate(frame.Axis(), kTurn);
+        return new Geom_ToroidalSurface(frame, torus->MajorRadius(), torus->MinorRadius());
+    }
+    return {};
+}
+
+bool starts_where_its_surface_does(const TopoDS_Face& face, const Geom_Surface& surface) {
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0, low_u = 0, high_u = 0, low_v = 0, high_v = 0;
+    surface.Bounds(u0, u1, v0, v1);
+    BRepTools::UVBounds(face, low_u, high_u, low_v, high_v);
+    return std::abs(low_u - u0) < Precision::PConfusion() && std::abs(low_v - v0) < Precision::PConfusion();
+}
+
+/// The face on the whole of its surface, placed as `seams` says; none where that changes nothing.
+std::optional<TopoDS_Face> with_seams_moved(const TopoDS_Face& face, Excerpt::Seams seams) {
     if (!is_whole_closed_face(face)) return {};
-    const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+    Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+    if (seams == Excerpt::Seams::kTurned) {
+        surface = turned(surface);
+        if (surface.IsNull()) return {};
+    } else if (starts_where_its_surface_does(face, *surface)) {
+        return {};
+    }
     double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
     surface->Bounds(u0, u1, v0, v1);
-    double low_u = 0, high_u = 0, low_v = 0, high_v = 0;
-    BRepTools::UVBounds(face, low_u, high_u, low_v, high_v);
-    const double same = Precision::PConfusion();
-    if (std::abs(low_u - u0) < same && std::abs(low_v - v0) < same) return {};
     BRepBuilderAPI_MakeFace maker(surface, u0, u1, v0, v1, Precision::Confusion());
     if (!maker.IsDone()) return {};
     return TopoDS::Face(maker.Face().Oriented(face.Orientation()));
@@ -160,13 +187,15 @@ std::optional<TopoDS_Face> with_seams_at_start(const TopoDS_Face& face) {
 
 }  // namespace
 
-bool Excerpt::restart_seams() {
+bool Excerpt::move_seams(Seams seams, const Bnd_Box& zone) {
     bool moved = false;
     m_known = compound_of(m_wire_edges);
     for (Face& own : m_faces) {
-        if (const std::optional<TopoDS_Face> restarted = with_seams_at_start(own.face)) {
-            m_reduction.add_modified(own.face, *restarted);
-            own.face = *restarted;
+        const bool is_near = !zone.IsOut(loose_bounds(own.face));
+        if (const std::optional<TopoDS_Face> changed =
+                is_near ? with_seams_moved(own.face, seams) : std::nullopt) {
+            m_reduction.add_modified(own.face, *changed);
+            own.face = *changed;
             moved = true;
         } else {
             add_to(m_known, own.face);

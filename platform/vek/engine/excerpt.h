@@ -29,15 +29,21 @@ public:
     /// A compound of the faces and wire edges.
     TopoDS_Shape shape() const;
     /// The part of `shape` that the body had, if only as a copy: what a check of a result need not look at
-    /// again. Faces that `halve_closed_faces` or `restart_seams` made are not in it.
+    /// again. Faces that `halve_closed_faces` or `move_seams` made are not in it.
     TopoDS_Shape known() const;
     /// Cuts each face that goes round its surface in two, which gives the engine other starting points and no
     /// seams to cross. For a whole excerpt; call it inside a guard.
     void halve_closed_faces();
-    /// Gives each face that has no edges but its seams the bounds of its surface, so that its seams lie where
-    /// the surface's parameters start. The engine finds some contacts only there. False where no face had its
-    /// seams elsewhere. For a whole excerpt; call it inside a guard.
-    bool restart_seams();
+    /// Where the faces that go all round their surfaces are to have their seams.
+    enum class Seams {
+        kAtStart,  ///< Where the surface's parameters start, on the same surface.
+        kTurned,   ///< On spheres and tori turned by an angle that no placement on a grid of right angles
+                   ///< shares.
+    };
+    /// Gives each face that has no edges but its seams and poles, and comes near `zone`, the whole of its
+    /// surface, placed as `seams` says. The engine finds some contacts only with seams and poles elsewhere.
+    /// False where no face changed. For a whole excerpt; call it inside a guard.
+    bool move_seams(Seams seams, const Bnd_Box& zone);
     /// Replaces each face by what `stand_in` gives for it. `reduction` does not learn of that.
     void substitute(const std::function<TopoDS_Face(const TopoDS_Face&)>& stand_in);
     /// From the body's engine shapes to the excerpt's.

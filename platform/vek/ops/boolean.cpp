@@ -256,7 +256,9 @@ public:
         if (std::optional<Selection> local = locally ? run_locally() : std::nullopt) return std::move(*local);
         Excerpt whole(m_blank);
         if (std::optional<Selection> selection = attempt_with_fuzzes(whole)) return std::move(*selection);
-        if (std::optional<Selection> selection = attempt_with_seams_at_start()) return std::move(*selection);
+        for (const Excerpt::Seams seams : {Excerpt::Seams::kAtStart, Excerpt::Seams::kTurned}) {
+            if (std::optional<Selection> selection = attempt_with_seams(seams)) return std::move(*selection);
+        }
         for (Excerpt* body : {&whole, &m_tool})
             guarded([&] { body->halve_closed_faces(); }, kInconsistentPieces);
         std::optional<Selection> selection = attempt_with(whole, m_tool, 0);
@@ -265,12 +267,13 @@ public:
     }
 
 private:
-    /// Faces that go all round their surfaces start where their surfaces do. Where they start elsewhere, the
-    /// engine can lose a piece of a curve along which they meet the other body.
-    std::optional<Selection> attempt_with_seams_at_start() {
+    /// Faces that go all round their surfaces get their seams and poles elsewhere: the engine can lose a
+    /// piece of a curve through them, or a contact at them.
+    std::optional<Selection> attempt_with_seams(Excerpt::Seams seams) {
         Excerpt blank(m_blank), tool(m_tool_body);
-        const bool moved =
-            guarded([&] { return blank.restart_seams() | tool.restart_seams(); }, kInconsistentPieces);
+        const bool moved = guarded(
+            [&] { return blank.move_seams(seams, tool.bounds()) | tool.move_seams(seams, blank.bounds()); },
+            kInconsistentPieces);
         return moved ? attempt_with(blank, tool, 0) : std::nullopt;
     }
 

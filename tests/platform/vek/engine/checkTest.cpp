@@ -91,6 +91,12 @@ BODY* combined_drilled() {
     return blank;
 }
 
+BODY* combined_pocket() {
+    BODY* blank = cube();
+    ops::boolean(blank, sphere({5, 3, 0}, 2.5), ops::BooleanKind::Subtract);
+    return blank;
+}
+
 // A boolean that the engine cannot do on faces that go round their surfaces halves them and tries again.
 TEST_F(Check, HalvedFacesAreValidAndCheckedAsNew) {
     struct Case {
@@ -127,38 +133,51 @@ BODY* swept_ring(const gp_Dir& start) {
     return ops::revolve(disk, {0, 5, 7.5}, {1, 0, 0}, 2 * kPi, 0, {});
 }
 
-// A boolean that the engine cannot do tries again with the seams of whole tori and spheres where their
-// surfaces start.
+// A boolean that the engine cannot do tries again with the seams and poles of whole tori and spheres
+// elsewhere.
 TEST_F(Check, FacesWithSeamsMovedAreWholeValidAndCheckedAsNew) {
+    using Seams = engine::Excerpt::Seams;
     struct Case {
         const char* name;
         BODY* body;
-        bool moved;
+        bool moved_to_start;
+        bool turned;
     };
     const Case cases[] = {
-        {"ring swept from its axis", swept_ring({1, 0, 0}), true},
-        {"ring swept from below", swept_ring({-1, 1, 0}), true},
-        {"ring swept from outside", swept_ring({0, 1, 0}), false},
-        {"sphere", sphere({1, 2, 3}, 2.5, 0.7), false},
-        {"drilled", combined_drilled(), false},
+        {"ring swept from its axis", swept_ring({1, 0, 0}), true, true},
+        {"ring swept from below", swept_ring({-1, 1, 0}), true, true},
+        {"ring swept from outside", swept_ring({0, 1, 0}), false, true},
+        {"sphere", sphere({1, 2, 3}, 2.5, 0.7), false, true},
+        {"drilled", combined_drilled(), false, false},
+        {"spherical pocket", combined_pocket(), false, false},
     };
+    Bnd_Box far;
+    far.Update(50, 50, 50, 60, 60, 60);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        engine::Excerpt whole(c.body);
-        const double area = engine::area_of(whole.shape());
-        bool moved = false;
-        ASSERT_TRUE(engine::attempt([&] { moved = whole.restart_seams(); }));
-        EXPECT_EQ(moved, c.moved);
-        EXPECT_EQ(engine::faces_in(whole.known()).size(), whole.faces().size() - (c.moved ? 1 : 0));
-        EXPECT_NEAR(engine::area_of(whole.shape()), area, 1e-9 * area);
-        EXPECT_TRUE(engine::is_sound(whole.shape(), {.input = whole.known()}));
-        for (const engine::Excerpt::Face& face : whole.faces()) {
-            if (!c.moved || !BRep_Tool::Surface(face.face)->IsUPeriodic()) continue;
-            double u0 = 0, u1 = 0, v0 = 0, v1 = 0, low_u = 0, high_u = 0, low_v = 0, high_v = 0;
-            BRep_Tool::Surface(face.face)->Bounds(u0, u1, v0, v1);
-            BRepTools::UVBounds(face.face, low_u, high_u, low_v, high_v);
-            EXPECT_NEAR(low_u, u0, 1e-12);
-            EXPECT_NEAR(low_v, v0, 1e-12);
+        engine::Excerpt alone(c.body);
+        EXPECT_FALSE(engine::guarded([&] { return alone.move_seams(Seams::kTurned, far); }));
+        for (const Seams seams : {Seams::kAtStart, Seams::kTurned}) {
+            SCOPED_TRACE(testing::Message() << c.name << (seams == Seams::kTurned ? ", turned" : ""));
+            const bool expected = seams == Seams::kTurned ? c.turned : c.moved_to_start;
+            engine::Excerpt whole(c.body);
+            const std::vector<engine::Excerpt::Face> before = whole.faces();
+            bool moved = false;
+            ASSERT_TRUE(engine::attempt([&] { moved = whole.move_seams(seams, whole.bounds()); }));
+            EXPECT_EQ(moved, expected);
+            EXPECT_EQ(engine::faces_in(whole.known()).size(), whole.faces().size() - (expected ? 1 : 0));
+            EXPECT_TRUE(engine::is_sound(whole.shape(), {.input = whole.known()}));
+            for (std::size_t i = 0; i < before.size(); ++i) {
+                const TopoDS_Face& face = whole.faces()[i].face;
+                const double area = engine::area_of(before[i].face);
+                EXPECT_NEAR(engine::area_of(face), area, 1e-9 * area);
+                EXPECT_EQ(face.Orientation(), before[i].face.Orientation());
+                if (!expected || !BRep_Tool::Surface(face)->IsUPeriodic()) continue;
+                double u0 = 0, u1 = 0, v0 = 0, v1 = 0, low_u = 0, high_u = 0, low_v = 0, high_v = 0;
+                BRep_Tool::Surface(face)->Bounds(u0, u1, v0, v1);
+                BRepTools::UVBounds(face, low_u, high_u, low_v, high_v);
+                EXPECT_NEAR(low_u, u0, 1e-12);
+                EXPECT_NEAR(low_v, v0, 1e-12);
+            }
         }
     }
 }
