@@ -70,18 +70,17 @@ engine::Result offset_copy(const Subject& solids, const FaceOffsets& offsets, Fi
     return {copy.shape, offset.provenance.then(copy.provenance).as(Role::Offset)};
 }
 
-/// A point of a wall taken into the material by its thickness lies on the side of the cavity unless the
-/// offset of another face overtakes it. Where no other face comes near, none can, and a cavity that has lost
-/// a part that it should hold lies far from such points.
-void require_whole_cavity(const TopoDS_Shape& solids, const FaceOffsets& inner, const TopoDS_Shape& cavity) {
-    constexpr int kPerSide = 3;
-    /// A witness nearer to another face than this many times the thickness may be overtaken: offsets that
-    /// are extended to meet across a concave edge reach beyond the faces.
-    constexpr double kClearance = 1.5;
-    /// How far from the cavity a witness may lie, as a share of the thickness. A part that is lost takes the
-    /// cavity much further away.
-    constexpr double kStray = 0.5;
+/// A point of a wall taken into the material by its thickness, with that thickness.
+struct Witness {
+    gp_Pnt point;
+    double thickness = 0;
+};
 
+/// The points of the walls taken into the material by their thickness that lie at least `clearance` times
+/// the thickness from every other face, theirs or another's. Where the wall bends as sharply as that, its
+/// offset shrinks to nothing, and it has none.
+std::vector<Witness> clear_witnesses(const TopoDS_Shape& solids, const FaceOffsets& inner, double clearance) {
+    constexpr int kPerSide = 3;
     struct Wall {
         TopoDS_Face face;
         double thickness = 0;
@@ -94,6 +93,7 @@ void require_whole_cavity(const TopoDS_Shape& solids, const FaceOffsets& inner, 
         Wall& wall = walls.emplace_back(Wall{face, thickness_of.contains(face) ? thickness_of[face] : 0});
         BRepBndLib::Add(face, wall.box);
     }
+    std::vector<Witness> witnesses;
     for (const Wall& wall : walls) {
         if (wall.thickness <= resabs) continue;
         UvBox uv;
@@ -105,25 +105,52 @@ void require_whole_cavity(const TopoDS_Shape& solids, const FaceOffsets& inner, 
                               uv[1].at((i % kPerSide + 0.5) / kPerSide));
             const gp_Vec normal = engine::normal_at(wall.face, at);
             if (classifier.Perform(at) != TopAbs_IN || normal.SquareMagnitude() == 0) continue;
-            // Where the wall bends as sharply as its thickness, its offset shrinks to nothing.
             BRepLProp_SLProps bending(surface, at.X(), at.Y(), 2, Precision::Confusion());
             if (!bending.IsCurvatureDefined() ||
-                kClearance * wall.thickness *
+                clearance * wall.thickness *
                         std::max(std::abs(bending.MaxCurvature()), std::abs(bending.MinCurvature())) >=
                     1)
                 continue;
             const gp_Pnt witness = surface.Value(at.X(), at.Y()).Translated(-wall.thickness * normal);
             const TopoDS_Vertex point = BRepBuilderAPI_MakeVertex(witness);
             const auto is_clear = [&](const Wall& other) {
-                const double needed = kClearance * std::max(wall.thickness, other.thickness);
+                const double needed = clearance * std::max(wall.thickness, other.thickness);
                 if (&other == &wall || other.box.Distance(engine::loose_bounds(point)) >= needed) return true;
                 const BRepExtrema_DistShapeShape distance(point, other.face);
                 return distance.IsDone() && distance.Value() >= needed;
             };
-            if (!std::ranges::all_of(walls, is_clear)) continue;
-            const BRepExtrema_DistShapeShape distance(point, cavity);
-            require(distance.IsDone() && distance.Value() <= kStray * wall.thickness, error::kFacesCross);
+            if (std::ranges::all_of(walls, is_clear)) witnesses.push_back({witness, wall.thickness});
         }
+    }
+    return witnesses;
+}
+
+/// A witness lies on the side of the cavity unless the offset of another face overtakes it. Where no other
+/// face comes near, none can, and a cavity that has lost a part that it should hold lies far from it.
+void require_whole_cavity(const TopoDS_Shape& solids, const FaceOffsets& inner, const TopoDS_Shape& cavity) {
+    /// Offsets that are extended to meet across a concave edge reach beyond their faces.
+    constexpr double kClearance = 1.5;
+    /// How far from the cavity a witness may lie, as a share of the thickness. A part that is lost takes the
+    /// cavity much further away.
+    constexpr double kStray = 0.5;
+    for (const Witness& witness : clear_witnesses(solids, inner, kClearance)) {
+        const BRepExtrema_DistShapeShape distance(BRepBuilderAPI_MakeVertex(witness.point), cavity);
+        require(distance.IsDone() && distance.Value() <= kStray * witness.thickness, error::kFacesCross);
+    }
+}
+
+/// An offset of the solids into themselves, to be taken out of them; empty where no material is left.
+engine::Result cavity_of(const Subject& solids, const FaceOffsets& inner, FitErrors& errors) {
+    try {
+        return offset_copy(solids, inner, errors);
+    } catch (const Failure&) {
+        // Where every wall comes nearer to another than twice its thickness, their offsets leave nothing
+        // between them, however they fail to meet. A witness that only just clears the others may have
+        // crossed a wall where it has no thickness.
+        constexpr double kClearance = 1.01;
+        if (clear_witnesses(solids.shape, inner, kClearance).empty())
+            fail_at(error::kOffsetCollapses, TopoDS_Shape());
+        throw;
     }
 }
 
@@ -178,8 +205,7 @@ engine::Result hollow(const Subject& solids, const FaceOffsets& inner, const Fac
                       FitErrors& errors) {
     require(moves_something(inner) || moves_something(outer));
     const bool lined = !moves_something(inner);
-    const engine::Result cavity =
-        lined ? engine::Result{solids.shape, {}} : offset_copy(solids, inner, errors);
+    const engine::Result cavity = lined ? engine::Result{solids.shape, {}} : cavity_of(solids, inner, errors);
     const double cavity_volume = engine::volume_of(cavity.shape);
     require(std::abs(cavity_volume) > resabs, error::kOffsetCollapses);
     if (!lined) require_whole_cavity(solids.shape, inner, cavity.shape);

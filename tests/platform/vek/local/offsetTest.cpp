@@ -1,3 +1,4 @@
+#include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <gtest/gtest.h>
@@ -169,6 +170,14 @@ TEST(Hollow, LeavesWalls) {
     EXPECT_EQ(error_of([] { shell(block(), {kTop}, 16); }), error::kOffsetCollapses);
     EXPECT_EQ(error_of([] { shell(block(), {}, 25); }), error::kOffsetCollapses);
     EXPECT_EQ(error_of([] { shell(oval(), {}, 8); }), error::kOffsetCollapses);
+    // Shelled again, walls of 0.5 leave nothing between offsets of 0.5 from both sides, even where the
+    // offsets fail to meet.
+    const auto cut_cup = [] {
+        const TopoDS_Shape cup = shell(box({0, 0, 0}, {10, 10, 10}), {{10, 5, 5}}, 0.5).shape;
+        return cut(cut(cup, rod({7.5, -1, 12}, gp::DY(), 2.5, 12)),
+                   BRepPrimAPI_MakeCone(gp_Ax2({2.5, 5, 2.5}, gp::DY()), 5, 0, 5).Shape());
+    };
+    EXPECT_EQ(error_of([&] { shell(cut_cup(), {{0, 5, 5}}, 0.5); }), error::kOffsetCollapses);
 }
 
 TEST(Thicken, FollowsTheNormals) {
