@@ -85,6 +85,9 @@ TEST(Hollow, LeavesWalls) {
     const auto cube = [] { return box({0, 0, 0}, {10, 10, 10}); };
     const auto tangent_hole = [&] { return cut(cube(), rod({7.5, 5, -1}, gp::DZ(), 2.5, 12)); };
     const auto on_edge = [&] { return fuse(cube(), box({10, 10, 0}, {20, 20, 10})); };
+    const auto corner_round = [] {
+        return rounded(block(), 3, [](const gp_Pnt& middle) { return middle.IsEqual({0, 30, 10}, 1e-6); });
+    };
     expect_results({
         {"hole tangent to a wall",
          [&] {
@@ -97,6 +100,16 @@ TEST(Hollow, LeavesWalls) {
              return shell(on_edge(), {{2, 2, 10}, {12, 12, 10}}, 1);
          },
          2 * (1000 - 8 * 8 * 9)},
+        {"round beside the opening just vanishes",
+         [&] {
+             return shell(corner_round(), {{20, 30, 10}}, 3);
+         },
+         24000 - 9 * 20 * kCorner - 34 * 27 * 14},
+        {"round beside the opening vanishes",
+         [&] {
+             return shell(corner_round(), {{20, 30, 10}}, 4);
+         },
+         24000 - 9 * 20 * kCorner - 32 * 26 * 12},
         {"open box", [] { return shell(block(), {kTop}, 2); }, 7152, 11},
         {"outward", [] { return shell(block(), {kTop}, 0, 2); }, 8912, 11},
         {"both ways", [] { return shell(block(), {kTop}, 2, 2); }, 7152 + 8912, 11},

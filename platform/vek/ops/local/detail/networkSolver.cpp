@@ -398,6 +398,14 @@ private:
                                     const std::vector<int>& sectors) {
         std::vector<int> faces;
         for (int sector : sectors) faces.push_back(ring[sector].left);
+        // Within a solid, a face that vanishes leaves those that it was tangent to to meet in its place.
+        const bool within = std::ranges::all_of(ring, [&](const Spoke& spoke) {
+            return spoke.edge != kNone && m_faces[spoke.left].kind == Face::Kind::Own;
+        });
+        for (std::size_t i = 0, count = faces.size(); within && i < count; ++i)
+            if (m_faces[faces[i]].vanishes())
+                for (int other : tangent_neighbours(faces[i]))
+                    if (std::ranges::count(faces, other) == 0) faces.push_back(other);
         Fields fields = fields_of(faces);
         const gp_Pnt old = BRep_Tool::Pnt(m_vertices[vertex].old);
         gp_Pnt start = guess(faces, old);
@@ -423,6 +431,25 @@ private:
             if (const SurfaceField* field = field_of(spoke.left))
                 corner.cost += kWrongSideWeight * std::max(0.0, convexity * field->foot(corner.point).height);
         return corner;
+    }
+
+    /// The faces that meet `face` tangentially along an edge, and do not vanish.
+    const std::vector<int>& tangent_neighbours(int face) {
+        const auto [known, is_new] = m_tangent_neighbours.try_emplace(face);
+        if (!is_new) return known->second;
+        for (int index = 0; index < std::ssize(m_edges); ++index) {
+            const Edge& edge = m_edges[index];
+            if ((edge.left != face && edge.right != face) || edge.right == kNone ||
+                !m_edge_work[index].course)
+                continue;
+            const int other = edge.left == face ? edge.right : edge.left;
+            if (m_faces[other].kind != Face::Kind::Own || m_faces[other].vanishes()) continue;
+            const Course::Point middle = m_edge_work[index].course->at(0.5);
+            if (middle.left_normal.Angle(middle.right_normal) < kTangentAngle &&
+                std::ranges::count(known->second, other) == 0)
+                known->second.push_back(other);
+        }
+        return known->second;
     }
 
     std::vector<Spoke> ring_with_gaps(int vertex) const {
@@ -594,6 +621,7 @@ private:
     std::vector<EdgeWork> m_edge_work;
     std::vector<VertexWork> m_vertex_work;
     std::map<int, std::optional<SurfaceField>> m_unextended;
+    std::map<int, std::vector<int>> m_tangent_neighbours;
     Solution m_solution;
 };
 
