@@ -1,8 +1,10 @@
 #include <BRepAlgoAPI_Common.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_NurbsConvert.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
@@ -214,6 +216,41 @@ TEST(BlendEdges, EndsFlatInsideATangentChain) {
     std::erase_if(blends[0].chain,
                   [](const TopoDS_Edge& edge) { return blend::distance_to(edge, kFrontTop) > 1; });
     EXPECT_NEAR(volume(shape) - volume(blend_edges(shape, blends).shape), 128 * k, 1e-6);
+}
+
+// On the rim of a drum cut at a slant, the contacts lie off the normal plane of the rim, and so does the end
+// of a blend that covers only a part of it. The parts of the rim, blended one at a time, take what the whole
+// does.
+TEST(BlendEdges, EndsFlatInsideATangentChainOnASlantedRim) {
+    const auto turned = [](const TopoDS_Shape& shape, const gp_Ax1& axis, double degrees) {
+        gp_Trsf turn;
+        turn.SetRotation(axis, degrees * kPi / 180);
+        return BRepBuilderAPI_Transform(shape, turn).Shape();
+    };
+    const TopoDS_Shape drum =
+        rod({0, 0, -20}, 10, 60) - turned(block({-50, -50, 20}, {50, 50, 80}), {{0, 0, 20}, {0, 1, 0}}, 20);
+    const auto half = [&](double low) {
+        return BRepAlgoAPI_Common(
+                   drum, turned(block({-20, low, -30}, {20, low + 20, 60}), {{0, 0, 0}, {0, 0, 1}}, 45))
+            .Shape();
+    };
+    const TopoDS_Shape shape = BRepAlgoAPI_Fuse(half(0), half(-20)).Shape();
+    const EdgeBlend whole =
+        blends_at(shape, {{-7.0710678, 7.0710678, 20 + 7.0710678 * std::tan(kPi / 9)}}, {.size = 3})[0];
+    const auto loss = [&](bool left) {
+        EdgeBlend part = whole;
+        std::erase_if(part.chain, [&](const TopoDS_Edge& edge) {
+            const gp_Pnt middle = blend::frame_on(edge, 0.5).Location();
+            return left != (middle.Y() > middle.X());
+        });
+        const TopoDS_Shape result = blend_edges(shape, {&part, 1}).shape;
+        EXPECT_TRUE(BRepCheck_Analyzer(result).IsValid());
+        return volume(shape) - volume(result);
+    };
+    const double all = volume(shape) - volume(blend_edges(shape, {&whole, 1}).shape);
+    // By the rolling ball's sweep, integrated on a grid.
+    EXPECT_NEAR(all, 134.0, 0.1);
+    EXPECT_NEAR(loss(true) + loss(false), all, 1e-6);
 }
 
 TEST(BlendEdges, RollsOverTheOddEdgeOfAMixedCorner) {

@@ -1,10 +1,12 @@
 #include "platform/vek/ops/blend/detail/wedge.h"
 
 #include <algorithm>
+#include <array>
 
 #include <TopoDS.hxx>
 
 #include "platform/vek/engine/guard.h"
+#include "platform/vek/math/constants.h"
 #include "platform/vek/ops/blend/blendErrors.h"
 #include "platform/vek/ops/blend/detail/remodel.h"
 #include "platform/vek/ops/blend/detail/sheet.h"
@@ -28,6 +30,22 @@ std::vector<TopoDS_Shape> progenitors_of(const Track& track, const Track::Stretc
         if (edges.empty()) progenitors.push_back(support.surface->face());
     }
     return progenitors;
+}
+
+/// Whether a point lies beyond the section at either end of the blend proper. On curved faces the contacts
+/// lie off the normal plane of the guide, and so does the plane of the section, which then misses the end of
+/// the guide.
+bool is_beyond_an_end(const Track& track, const gp_Pnt& point) {
+    constexpr std::array kEnds{true, false};
+    if (track.is_closed() || track.is_spent()) return false;
+    return std::ranges::any_of(kEnds, [&](bool start) {
+        const double limit = track.limit(start);
+        const Section end = track.section(limit);
+        const gp_Dir onward = track.guide().at(limit).Direction();
+        const gp_Dir normal = end.plane_normal();
+        const gp_Dir outward = (normal.Dot(onward) > 0) == start ? normal.Reversed() : normal;
+        return gp_Vec(end.crest(), point).Dot(outward) > resabs;
+    });
 }
 
 class WedgeCutter {
@@ -126,7 +144,8 @@ private:
         for (const Track& track : m_wedges.tracks) {
             for (const TopoDS_Edge& edge : track.plan().edges) {
                 for (const TopoDS_Shape& piece : remodel.pieces_of(edge)) {
-                    if (track.is_abreast(frame_on(TopoDS::Edge(piece), 0.5).Location()))
+                    const gp_Pnt middle = frame_on(TopoDS::Edge(piece), 0.5).Location();
+                    if (track.is_abreast(middle) && !is_beyond_an_end(track, middle))
                         replaced[piece] = track.plan().convex;
                 }
             }
