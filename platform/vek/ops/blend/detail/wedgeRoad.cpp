@@ -244,16 +244,20 @@ BlendResult blend_runs(const Terrain& terrain, std::span<const EdgeBlend> runs, 
     } catch (const Failure& failure) {
         // A face that a blend runs into may reach across only a part of its end, as a ball does that stands
         // beside the boss of a concave blend. The blend then ends flat at its vertex, and the face caps it as
-        // far as it reaches. Where several blends are left open, each is tried on its own first.
+        // far as it reaches. Where several blends are left open, each is tried on its own first. If none of
+        // that fits, the first failure tells more.
         std::vector<TrackEnd> open;
         if (failure.error_number() != error::kBlendNotAttached ||
-            !engine::attempt([&] { open = joiner.open_ends(); }) || open.empty())
+            !engine::attempt([&] { open = joiner.open_ends(); }))
             throw;
-        for (std::size_t i = 0; open.size() > 1 && i < open.size(); ++i) {
+        std::vector<std::span<const TrackEnd>> trials;
+        for (std::size_t i = 0; open.size() > 1 && i < open.size(); ++i) trials.push_back({&open[i], 1});
+        if (!open.empty()) trials.push_back(open);
+        for (const std::span<const TrackEnd> ends : trials) {
             BlendResult result;
-            if (engine::attempt([&] { result = cut(stopped_at(wedges, {&open[i], 1})); })) return result;
+            if (engine::attempt([&] { result = cut(stopped_at(wedges, ends)); })) return result;
         }
-        return cut(stopped_at(wedges, open));
+        throw;
     }
 }
 
