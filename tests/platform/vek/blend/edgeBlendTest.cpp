@@ -13,6 +13,7 @@
 #include <gp_Circ.hxx>
 #include <gtest/gtest.h>
 
+#include "platform/vek/engine/check.h"
 #include "platform/vek/model/interrupt.h"
 #include "platform/vek/ops/blend/blendErrors.h"
 #include "platform/vek/ops/blend/detail/edgeRoads.h"
@@ -303,6 +304,19 @@ TEST(BlendEdges, KeepsTheEngineFromABallThatRunsAlongAnEdge) {
     }
     install_signal_callback(nullptr);
     EXPECT_EQ(faults, 0);
+}
+
+TEST(BlendEdges, KeepsTheEdgesAlongWhichOtherFacesTouchAFace) {
+    // A pocket open at x = 10, with a half drum in it that touches its walls in that face. The round on the
+    // top edge cuts that face again, and it still holds the lines of contact.
+    const TopoDS_Shape pocket = block({1.25, 1.25, 1.25}, {11, 8.75, 8.75}) - rod({10, 5, 1.25}, 3.75, 2.5);
+    const TopoDS_Shape shape = block({0, 0, 0}, {10, 10, 10}) - pocket;
+    const double radius = 2.5 / 3;
+    const BlendResult result =
+        blend::blend_by_wedges(blend::Terrain(shape), blends_at(shape, {{5, 10, 10}}, {.size = radius}), {});
+    EXPECT_TRUE(engine::is_sound(result.shape, {.input = shape, .no_self_intersection = true}));
+    EXPECT_NEAR(volume(result.shape), volume(shape) - 10 * radius * radius * k, 1e-6);
+    EXPECT_EQ(engine::faces_in(result.shape).size(), engine::faces_in(shape).size() + 1);
 }
 
 TEST(BlendEdges, RefusesWhatDoesNotFit) {

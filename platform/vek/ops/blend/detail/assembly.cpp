@@ -2,9 +2,13 @@
 
 #include <BOPAlgo_BuilderFace.hxx>
 #include <BOPAlgo_BuilderSolid.hxx>
+#include <BRepClass_FaceClassifier.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom2d_Curve.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Wire.hxx>
 
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/engine/shapeMaps.h"
@@ -25,14 +29,27 @@ TopoDS_Shape solids_of(std::span<const TopoDS_Face> faces) {
     return solids;
 }
 
-std::vector<TopoDS_Face> joined(std::span<const TopoDS_Face> pieces) {
+namespace {
+
+gp_Pnt2d middle_on(const TopoDS_Edge& edge, const TopoDS_Face& face) {
+    double first = 0, last = 0;
+    const Handle(Geom2d_Curve) pcurve = BRep_Tool::CurveOnSurface(edge, face, first, last);
+    require(!pcurve.IsNull(), error::kBlendNotAttached);
+    return pcurve->Value((first + last) / 2);
+}
+
+}  // namespace
+
+std::vector<TopoDS_Face> joined(std::span<const TopoDS_Face> pieces, const engine::ShapeSet& bounding) {
     std::vector<TopoDS_Edge> edges;
     engine::ShapeMap<int> uses;
+    engine::ShapeSet kept_inside;
     bool has_loose_edge = false;
     for (const TopoDS_Face& piece : pieces) {
         for (TopExp_Explorer edge(piece.Oriented(TopAbs_FORWARD), TopAbs_EDGE); edge.More(); edge.Next()) {
             if (edge.Current().Orientation() == TopAbs_INTERNAL) {
                 has_loose_edge = true;
+                if (bounding.contains(edge.Current())) kept_inside.insert(edge.Current());
             } else {
                 edges.push_back(TopoDS::Edge(edge.Current()));
                 ++uses[edge.Current()];
@@ -56,6 +73,21 @@ std::vector<TopoDS_Face> joined(std::span<const TopoDS_Face> pieces) {
     std::vector<TopoDS_Face> faces;
     for (const TopoDS_Shape& area : builder.Areas()) {
         faces.push_back(TopoDS::Face(area.Oriented(pieces.front().Orientation())));
+    }
+    // Each in a wire of its own, as the engine keeps an edge inside a face.
+    for (const TopoDS_Shape& edge : kept_inside) {
+        const gp_Pnt2d middle = middle_on(TopoDS::Edge(edge), model);
+        for (TopoDS_Face& face : faces) {
+            if (BRepClass_FaceClassifier(face, middle, BRep_Tool::Tolerance(face)).State() != TopAbs_IN)
+                continue;
+            TopoDS_Wire wire;
+            BRep_Builder adder;
+            adder.MakeWire(wire);
+            adder.Add(wire, edge.Oriented(TopAbs_INTERNAL));
+            face.Free(true);
+            adder.Add(face, wire);
+            break;
+        }
     }
     return faces;
 }

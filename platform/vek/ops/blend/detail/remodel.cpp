@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <BRep_Tool.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
 
@@ -177,12 +178,22 @@ void Remodel::record_edges(engine::Result& result) const {
 engine::Result Remodel::finish(const std::function<void(const Source&, const TopoDS_Face&)>& made) const {
     engine::Result result;
     std::vector<TopoDS_Face> faces;
-    for (const std::vector<Piece>& group : boundary_groups()) {
+    const std::vector<std::vector<Piece>> groups = boundary_groups();
+    // Edges that faces bound, where a face that meets them on both sides keeps them inside.
+    engine::ShapeSet bounding;
+    for (const std::vector<Piece>& group : groups) {
+        for (const Piece& piece : group) {
+            for (TopExp_Explorer edge(piece.face, TopAbs_EDGE); edge.More(); edge.Next()) {
+                if (edge.Current().Orientation() != TopAbs_INTERNAL) bounding.insert(edge.Current());
+            }
+        }
+    }
+    for (const std::vector<Piece>& group : groups) {
         const Source& first = *group.front().source;
         std::vector<TopoDS_Face> pieces;
         for (const Piece& piece : group) pieces.push_back(piece.face);
         const bool untouched = pieces.size() == 1 && pieces[0].IsSame(first.body_face);
-        for (const TopoDS_Face& face : untouched ? pieces : joined(pieces)) {
+        for (const TopoDS_Face& face : untouched ? pieces : joined(pieces, bounding)) {
             faces.push_back(face);
             if (first.body_face.IsNull()) made(first, face);
             for (const Piece& piece : group) {
