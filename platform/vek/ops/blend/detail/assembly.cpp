@@ -40,7 +40,8 @@ gp_Pnt2d middle_on(const TopoDS_Edge& edge, const TopoDS_Face& face) {
 
 }  // namespace
 
-std::vector<TopoDS_Face> joined(std::span<const TopoDS_Face> pieces, const engine::ShapeSet& bounding) {
+std::vector<TopoDS_Face> joined(std::span<const TopoDS_Face> pieces,
+                                const std::function<bool(const TopoDS_Edge&)>& bounds_elsewhere) {
     std::vector<TopoDS_Edge> edges;
     engine::ShapeMap<int> uses;
     engine::ShapeSet kept_inside;
@@ -49,7 +50,8 @@ std::vector<TopoDS_Face> joined(std::span<const TopoDS_Face> pieces, const engin
         for (TopExp_Explorer edge(piece.Oriented(TopAbs_FORWARD), TopAbs_EDGE); edge.More(); edge.Next()) {
             if (edge.Current().Orientation() == TopAbs_INTERNAL) {
                 has_loose_edge = true;
-                if (bounding.contains(edge.Current())) kept_inside.insert(edge.Current());
+                if (bounds_elsewhere && bounds_elsewhere(TopoDS::Edge(edge.Current())))
+                    kept_inside.insert(edge.Current());
             } else {
                 edges.push_back(TopoDS::Edge(edge.Current()));
                 ++uses[edge.Current()];
@@ -59,7 +61,10 @@ std::vector<TopoDS_Face> joined(std::span<const TopoDS_Face> pieces, const engin
     const TopoDS_Face model = TopoDS::Face(pieces.front().Oriented(TopAbs_FORWARD));
     TopTools_ListOfShape boundary;
     for (const TopoDS_Edge& edge : edges) {
-        if (uses[edge] == 1 || BRep_Tool::IsClosed(edge, model)) boundary.Append(edge);
+        if (uses[edge] == 1 || BRep_Tool::IsClosed(edge, model))
+            boundary.Append(edge);
+        else if (bounds_elsewhere && bounds_elsewhere(edge))
+            kept_inside.insert(edge);
     }
     if (!has_loose_edge && std::cmp_equal(boundary.Size(), edges.size()))
         return {pieces.begin(), pieces.end()};

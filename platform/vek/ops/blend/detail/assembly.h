@@ -1,11 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <span>
 #include <vector>
 
+#include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
-
-#include "platform/vek/engine/shapeMaps.h"
 
 namespace VEK::ops::blend {
 
@@ -13,8 +13,9 @@ namespace VEK::ops::blend {
 /// one.
 TopoDS_Shape solids_of(std::span<const TopoDS_Face> faces);
 
-/// Pieces on one engine surface, all oriented alike, without the edges between and inside them. An edge
-/// inside them that is in `bounding` stays in the face: other faces meet it there.
-std::vector<TopoDS_Face> joined(std::span<const TopoDS_Face> pieces, const engine::ShapeSet& bounding = {});
+/// Pieces on one engine surface, all oriented alike, without the edges between and inside them, but for those
+/// that `bounds_elsewhere`: other faces meet the face there, and it keeps them inside.
+std::vector<TopoDS_Face> joined(std::span<const TopoDS_Face> pieces,
+                                const std::function<bool(const TopoDS_Edge&)>& bounds_elsewhere = {});
 
 }  // namespace VEK::ops::blend

@@ -179,21 +179,28 @@ engine::Result Remodel::finish(const std::function<void(const Source&, const Top
     engine::Result result;
     std::vector<TopoDS_Face> faces;
     const std::vector<std::vector<Piece>> groups = boundary_groups();
-    // Edges that faces bound, where a face that meets them on both sides keeps them inside.
-    engine::ShapeSet bounding;
-    for (const std::vector<Piece>& group : groups) {
-        for (const Piece& piece : group) {
+    // The groups that bound each edge. A face that other faces meet inside keeps the edge there.
+    engine::ShapeMap<std::vector<std::size_t>> bounded_by;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        for (const Piece& piece : groups[i]) {
             for (TopExp_Explorer edge(piece.face, TopAbs_EDGE); edge.More(); edge.Next()) {
-                if (edge.Current().Orientation() != TopAbs_INTERNAL) bounding.insert(edge.Current());
+                std::vector<std::size_t>& users = bounded_by[edge.Current()];
+                if (edge.Current().Orientation() != TopAbs_INTERNAL && (users.empty() || users.back() != i))
+                    users.push_back(i);
             }
         }
     }
-    for (const std::vector<Piece>& group : groups) {
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const std::vector<Piece>& group = groups[i];
+        const auto bounds_elsewhere = [&](const TopoDS_Edge& edge) {
+            const std::vector<std::size_t>& users = bounded_by.at(edge);
+            return std::ranges::any_of(users, [&](std::size_t user) { return user != i; });
+        };
         const Source& first = *group.front().source;
         std::vector<TopoDS_Face> pieces;
         for (const Piece& piece : group) pieces.push_back(piece.face);
         const bool untouched = pieces.size() == 1 && pieces[0].IsSame(first.body_face);
-        for (const TopoDS_Face& face : untouched ? pieces : joined(pieces, bounding)) {
+        for (const TopoDS_Face& face : untouched ? pieces : joined(pieces, bounds_elsewhere)) {
             faces.push_back(face);
             if (first.body_face.IsNull()) made(first, face);
             for (const Piece& piece : group) {
