@@ -152,14 +152,20 @@ private:
     bool Edit() {
         const QRxSetActivePartition active(partition_);
         const int choice = Pick(10);
-        if (choice < 6) return Combine(Tool(), Pick(5) < 3 ? qrx::kSubtraction : qrx::kUnion);
+        // Each draw is a statement of its own, as the order in which arguments are worked out is open.
+        if (choice < 6) {
+            const qrx::Bool_type kind = Pick(5) < 3 ? qrx::kSubtraction : qrx::kUnion;
+            return Combine(Tool(), kind);
+        }
         if (choice < 7) {
-            return qrx::CreateGenericIntAttribute(PickOne(qrx::get_all_faces), "mark", 1 + Pick(100)).IsOk();
+            const int value = 1 + Pick(100);
+            return qrx::CreateGenericIntAttribute(PickOne(qrx::get_all_faces), "mark", value).IsOk();
         }
         if (choice < 9) {
             QRxBODY body = Body();
             QRxEdgeFillet fillet(body, partition_, nullptr);
-            fillet.SetConstBlends({PickOne(qrx::get_all_edges)}, kGrid / (1 + Pick(4)), false, false);
+            const double radius = kGrid / (1 + Pick(4));
+            fillet.SetConstBlends({PickOne(qrx::get_all_edges)}, radius, false, false);
             return fillet.Compute().IsOk();
         }
         const double before = volume(Body());
