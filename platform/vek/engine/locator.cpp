@@ -5,6 +5,7 @@
 #include <numbers>
 #include <numeric>
 
+#include <BRep_Tool.hxx>
 #include <IntCurvesFace_Intersector.hxx>
 #include <Precision.hxx>
 
@@ -74,6 +75,23 @@ bool Locator::is_inside(const gp_Pnt& point) {
     fail(error::kFailed);
 }
 
+bool Locator::is_on(const gp_Pnt& point, double tolerance) {
+    // Two rays through the point, of which one at least crosses the surface that it lies on.
+    for (int k = 0; k < 2; ++k) {
+        const gp_Lin ray(point, scattered_direction(k));
+        for (Wall& wall : m_walls) {
+            const double reach = std::max(tolerance, BRep_Tool::Tolerance(wall.face));
+            Bnd_Box near = wall.bounds;
+            near.Enlarge(reach);
+            if (near.IsOut(point)) continue;
+            IntCurvesFace_Intersector& hits = intersector(wall);
+            hits.Perform(ray, -reach, reach);
+            if (hits.IsDone() && hits.NbPnt() > 0) return true;
+        }
+    }
+    return false;
+}
+
 bool Locator::is_unbounded() {
     if (m_walls.empty()) return false;
     if (m_bounds.IsOpen()) return true;
@@ -97,10 +115,7 @@ std::optional<bool> Locator::meets_from_behind(const gp_Lin& ray, double reach) 
     std::optional<bool> behind;
     for (Wall& wall : m_walls) {
         if (wall.bounds.IsOut(path) || wall.bounds.IsOut(ray)) continue;
-        if (!wall.intersector) {
-            wall.intersector = std::make_unique<IntCurvesFace_Intersector>(wall.face, Precision::Confusion());
-        }
-        IntCurvesFace_Intersector& hits = *wall.intersector;
+        IntCurvesFace_Intersector& hits = intersector(wall);
         hits.Perform(ray, 0, reach);
         for (int i = 1; hits.IsDone() && i <= hits.NbPnt(); ++i) {
             const double distance = hits.WParameter(i);
@@ -114,6 +129,12 @@ std::optional<bool> Locator::meets_from_behind(const gp_Lin& ray, double reach) 
         }
     }
     return behind;
+}
+
+IntCurvesFace_Intersector& Locator::intersector(Wall& wall) {
+    if (!wall.intersector)
+        wall.intersector = std::make_unique<IntCurvesFace_Intersector>(wall.face, Precision::Confusion());
+    return *wall.intersector;
 }
 
 }  // namespace VEK::engine

@@ -30,6 +30,8 @@ public:
 
     /// For a point that is not on a face. False without faces.
     bool is_inside(const gp_Pnt& point);
+    /// Whether `point` lies on one of the faces, within `tolerance` or the tolerance of the face.
+    bool is_on(const gp_Pnt& point, double tolerance);
     /// Whether the material reaches to infinity, as that of a reversed solid does.
     bool is_unbounded();
 
@@ -42,6 +44,7 @@ private:
 
     /// None when the ray meets nothing, grazes the first face, or meets it at an edge.
     std::optional<bool> meets_from_behind(const gp_Lin& ray, double reach);
+    IntCurvesFace_Intersector& intersector(Wall& wall);
 
     std::vector<Wall> m_walls;
     Bnd_Box m_bounds;

@@ -21,9 +21,6 @@
 namespace VEK::engine {
 namespace {
 
-/// Off the middle, where symmetric parts have their tangencies and crossings.
-constexpr double kUnremarkableFraction = 0.4321;
-
 /// How far the most curved of some tangent wings is turned towards its bend. It exceeds the noise in the
 /// angles of tangent faces, and is less than any dihedral angle that a designer means.
 constexpr double kBendAngle = 1e-4;

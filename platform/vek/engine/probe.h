@@ -21,6 +21,10 @@ Bnd_Box loose_bounds(const TopoDS_Shape& shape);
 bool is_plane(const TopoDS_Face& face);
 bool share_surface(const TopoDS_Face& a, const TopoDS_Face& b);
 
+/// A fraction of the way along an edge off the middle, where symmetric parts have their tangencies and
+/// crossings.
+constexpr double kUnremarkableFraction = 0.4321;
+
 struct EdgePoint {
     gp_Pnt point;
     gp_Vec tangent;  ///< Of length one, or zero on a pole edge.

@@ -1,7 +1,9 @@
 #include "platform/vek/engine/volumes.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 #include <BOPAlgo_Alerts.hxx>
@@ -13,6 +15,7 @@
 #include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <Bnd_Tools.hxx>
 #include <IntTools_Context.hxx>
 #include <Precision.hxx>
@@ -21,22 +24,28 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
 
+#include "platform/vek/engine/locator.h"
+#include "platform/vek/engine/probe.h"
 #include "platform/vek/engine/shapeMaps.h"
 #include "platform/vek/math/disjointSets.h"
+#include "platform/vek/math/outcome.h"
 
 namespace VEK::engine {
 namespace {
 
 /// The engine's solid builder, except that it classifies against each shell and solid without the faces that
-/// it holds both ways: the engine's solid classifier loses memory over a solid that holds a face twice, as a
-/// region does that lies on both sides of a face, in one shell or in two. It tells holes from growths and
-/// puts them together as the engine does.
+/// it holds both ways, and places holes by our own locator: the engine's solid classifiers lose memory over a
+/// solid that holds a face twice, as a region does that lies on both sides of a face, in one shell or in two,
+/// and also over some of the growths that the shell repair's cells make. It tells holes from growths and puts
+/// them together as the engine does.
 class RegionBuilder final : public BOPAlgo_BuilderSolid {
 private:
     struct Growth {
         TopoDS_Solid solid;
         /// Its shell without fins, and never its holes: what points are classified against.
         TopoDS_Solid probe;
+        /// Over the faces of `probe`, once a point is first classified against it.
+        std::unique_ptr<Locator> material;
     };
 
     static TopoDS_Solid solid_of(const TopoDS_Shape& shell) {
@@ -53,21 +62,50 @@ private:
         return classifier.State() == TopAbs_IN;
     }
 
-    /// Whether `shape` lies inside `growth`, by its first face.
-    bool is_inside(const TopoDS_Shape& shape, const Growth& growth) {
-        const TopExp_Explorer face(shape, TopAbs_FACE);
-        if (!face.More()) {
-            BRepClass3d_SolidClassifier& classifier = myContext->SolidClassifier(growth.probe);
-            classifier.PerformInfinitePoint(RealSmall());
-            return classifier.State() == TopAbs_IN;
+    /// Inside the material and not on its faces, for a point of a shape of that tolerance.
+    static bool is_within(Locator& material, const gp_Pnt& point, double tolerance) {
+        return !material.is_on(point, std::max(tolerance, Precision::Confusion())) &&
+               material.is_inside(point);
+    }
+
+    /// Whether `shape` lies inside `growth`, by its first face: by the first of its edges that the growth
+    /// does not hold, or else by a point inside it, as the engine decides it. A face of the growth itself
+    /// lies on it. Classified by our own locator, as the engine's classifiers that its context keeps lose
+    /// intersectors over these shells.
+    static bool is_inside(const TopoDS_Shape& shape, Growth& growth) {
+        if (!growth.material) {
+            growth.material = std::make_unique<Locator>();
+            for (const TopoDS_Face& face : faces_in(growth.probe))
+                growth.material->add(face, loose_bounds(face));
         }
+        const TopExp_Explorer first(shape, TopAbs_FACE);
+        if (!first.More()) return growth.material->is_unbounded();
+        const TopoDS_Face& face = TopoDS::Face(first.Current());
         TopTools_IndexedMapOfShape bounds;
         TopExp::MapShapes(growth.probe, TopAbs_EDGE, bounds);
-        return BOPTools_AlgoTools::ComputeState(TopoDS::Face(face.Current()), growth.probe,
-                                                Precision::Confusion(), bounds, myContext) == TopAbs_IN;
+        for (TopExp_Explorer edge(face, TopAbs_EDGE); edge.More(); edge.Next()) {
+            const TopoDS_Edge& use = TopoDS::Edge(edge.Current());
+            if (BRep_Tool::Degenerated(use) || bounds.Contains(use)) continue;
+            return is_within(*growth.material, point_along(use, kUnremarkableFraction).point,
+                             BRep_Tool::Tolerance(use));
+        }
+        for (TopExp_Explorer side(growth.probe, TopAbs_FACE); side.More(); side.Next())
+            if (side.Current().IsSame(face)) return false;
+        const std::optional<FacePoint> inner = inner_point(face);
+        require(inner.has_value(), error::kFailed);
+        return is_within(*growth.material, inner->point, BRep_Tool::Tolerance(face));
     }
 
     void PerformAreas(const Message_ProgressRange& range) override {
+        try {
+            make_areas(range);
+        } catch (const Failure&) {
+            myAreas.Clear();
+            AddError(new BOPAlgo_AlertSolidBuilderFailed);
+        }
+    }
+
+    void make_areas(const Message_ProgressRange& range) {
         myAreas.Clear();
         Message_ProgressScope scope(range, nullptr, 2);
         // A shell that shares a face with a hole is a growth, as each side of a face is in its own shell.

@@ -57,8 +57,11 @@ TEST(Volumes, MakeASolidOfEachRegionButTheOutside) {
     // Across the ring between the box and the bore, which it does not divide.
     const TopoDS_Face wall = rectangle({7, 5, 0}, {10, 5, 0}, {10, 5, 10}, {7, 5, 10});
     const TopoDS_Shape ball = BRepPrimAPI_MakeSphere(gp_Pnt(5, 5, 5), 1).Shape();
+    // Within the bore's box, and beside the bore.
+    const TopoDS_Shape beside = BRepPrimAPI_MakeSphere(gp_Pnt(7.8, 7.8, 5), 1).Shape();
+    const TopoDS_Shape around = BRepPrimAPI_MakeSphere(gp_Pnt(5, 5, 5), 3).Shape();
     const double column = kPi * 4 * 10;
-    const double pellet = 4 * kPi / 3;
+    const double pellet = 4 * kPi / 3, globe = 36 * kPi;
 
     const struct {
         const char* name;
@@ -69,6 +72,8 @@ TEST(Volumes, MakeASolidOfEachRegionButTheOutside) {
         {"a bored box", {box, bore}, {column, 1000 - column}},
         {"a wall across the ring", {box, bore, wall}, {column, 1000 - column}},
         {"a ball in the bore", {box, bore, ball}, {pellet, column - pellet, 1000 - column}},
+        {"a ball beside the bore", {box, bore, beside}, {pellet, column, 1000 - column - pellet}},
+        {"a ball in a ball", {box, around, ball}, {pellet, globe - pellet, 1000 - globe}},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
