@@ -88,7 +88,25 @@ TEST(Hollow, LeavesWalls) {
     const auto corner_round = [] {
         return rounded(block(), 3, [](const gp_Pnt& middle) { return middle.IsEqual({0, 30, 10}, 1e-6); });
     };
+    // A rod lies on a floor, touching it along a line, and runs into a wall: the wall comes round the vertex
+    // where that line meets it twice, on either side of the rod.
+    const auto rod_on_floor = [] {
+        return fuse(fuse(box({0, 0, 0}, {10, 10, 5}), box({0, 0, 0}, {10, 2.5, 10})),
+                    rod({5, 2.5, 6.25}, gp::DY(), 1.25, 5));
+    };
+    const auto rod_on_floor_cavity = [](double wall) {
+        return fuse(fuse(box({wall, wall, wall}, {10 - wall, 10 - wall, 5 - wall}),
+                         box({wall, wall, wall}, {10 - wall, 2.5 - wall, 10 - wall})),
+                    rod({5, 1, 6.25}, gp::DY(), 1.25 - wall, 6.5 - wall));
+    };
     expect_results({
+        {"rod on a floor runs into a wall", [&] { return shell(rod_on_floor(), {}, 0.5); },
+         engine::volume_of(cut(rod_on_floor(), rod_on_floor_cavity(0.5))), 0, 1e-6},
+        {"rod on a floor vanishes",
+         [&] {
+             return shell(rod_on_floor(), {{5, 10, 2}}, 1.5);
+         },
+         engine::volume_of(rod_on_floor()) - 7 * 8.5 * 2, 0, 1e-6},
         {"hole tangent to a wall",
          [&] {
              return shell(tangent_hole(), {{2, 2, 10}}, 0.5);

@@ -1,5 +1,8 @@
 #include "platform/vek/ops/local/detail/networkSolver.h"
 
+#include <functional>
+#include <numbers>
+
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom_Line.hxx>
@@ -30,6 +33,11 @@ constexpr double kProbeShares[] = {0.1, 0.5, 0.9};
 constexpr double kReachFactor = 4;
 /// In the cost of a corner, lying on the wrong side of a face outweighs any distance.
 constexpr double kWrongSideWeight = 1e3;
+/// Where along an edge, as a share of it, the way that it leaves a vertex is measured: far enough for an edge
+/// that leaves tangent to another to have turned away from it.
+constexpr double kNearVertex = 1e-3;
+/// How many spokes the ordering of a ring may try, where faces come round it more than once.
+constexpr int kMostRingSteps = 10000;
 
 /// An old edge as one curve from 0 to 1, with the normals of its faces.
 class Course {
@@ -149,13 +157,54 @@ private:
             if (m_vertex_work[vertex].affected) order_ring(vertex);
     }
 
+    /// Each spoke's left face is the next one's right face. A face can come more than once, as a wall does on
+    /// either side of a rod that lies on a floor and runs into it: then the next spoke is the one that turns
+    /// least from the last across that face, unless the others cannot follow it.
     void order_ring(int vertex) {
         std::vector<Spoke>& ring = m_vertex_work[vertex].ring;
-        for (auto spoke = ring.begin() + 1; spoke < ring.end(); ++spoke) {
-            const auto next = std::ranges::find(spoke, ring.end(), spoke[-1].left, &Spoke::right);
-            if (next == ring.end()) fail_at(error::kNonManifoldVertex, m_vertices[vertex].old);
-            std::iter_swap(spoke, next);
-        }
+        const gp_Pnt centre = BRep_Tool::Pnt(m_vertices[vertex].old);
+        // Leaving the vertex along the spoke, and the normal of the face to its left.
+        const auto heading = [&](const Spoke& spoke) {
+            const Course::Point near =
+                m_edge_work[spoke.edge].course->at(spoke.at_start ? kNearVertex : 1 - kNearVertex);
+            return std::pair(gp_Vec(centre, near.point),
+                             spoke.at_start ? near.left_normal : near.right_normal);
+        };
+        const auto turn = [&](const Spoke& from, const Spoke& to) {
+            const auto [along, normal] = heading(from);
+            const gp_Vec next = heading(to).first;
+            const double angle = std::atan2(along.Crossed(next).Dot(normal), along.Dot(next));
+            return angle <= 0 ? angle + 2 * std::numbers::pi : angle;
+        };
+
+        std::vector<std::size_t> order{0};
+        std::vector<bool> taken(ring.size());
+        taken[0] = true;
+        int budget = kMostRingSteps;
+        // Whether the spokes not yet taken can follow the last, closing the ring where `closed`.
+        const std::function<bool(bool)> follow = [&](bool closed) {
+            if (order.size() == ring.size()) return !closed || ring[order.back()].left == ring[0].right;
+            if (--budget < 0) return false;
+            const Spoke& last = ring[order.back()];
+            std::vector<std::size_t> next;
+            for (std::size_t i = 0; i < ring.size(); ++i)
+                if (!taken[i] && ring[i].right == last.left) next.push_back(i);
+            if (next.size() > 1)
+                std::ranges::sort(next, {}, [&](std::size_t i) { return turn(last, ring[i]); });
+            for (std::size_t i : next) {
+                taken[i] = true;
+                order.push_back(i);
+                if (follow(closed)) return true;
+                order.pop_back();
+                taken[i] = false;
+            }
+            return false;
+        };
+        if (!follow(/*closed=*/true) && (budget = kMostRingSteps, !follow(/*closed=*/false)))
+            fail_at(error::kNonManifoldVertex, m_vertices[vertex].old);
+        std::vector<Spoke> ordered;
+        for (std::size_t i : order) ordered.push_back(ring[i]);
+        ring = std::move(ordered);
     }
 
     /// How far the change takes `point` of `face`.
