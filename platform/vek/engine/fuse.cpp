@@ -1,6 +1,7 @@
 #include "platform/vek/engine/fuse.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <BOPAlgo_Alerts.hxx>
 #include <BOPAlgo_Builder.hxx>
@@ -14,6 +15,7 @@
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
 #include <IntTools_Context.hxx>
+#include <Precision.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
@@ -78,6 +80,22 @@ private:
 class Intersector : public BOPAlgo_PaveFiller {
 public:
     Fuse::Touching touching;
+
+    /// Whether the fuse has split an edge at one point twice, which leaves a piece of no length.
+    bool splits_to_nothing() const {
+        for (const BOPDS_ListOfPaveBlock& blocks : myDS->PaveBlocksPool()) {
+            for (const Handle(BOPDS_PaveBlock) & block : blocks) {
+                int index = 0;
+                if (!block->HasEdge(index)) continue;
+                const TopoDS_Edge& edge = TopoDS::Edge(myDS->Shape(index));
+                if (BRep_Tool::Degenerated(edge)) continue;
+                double first = 0, last = 0;
+                block->Range(first, last);
+                if (std::abs(last - first) <= Precision::PConfusion()) return true;
+            }
+        }
+        return false;
+    }
 
 private:
     void Init(const Message_ProgressRange& range) override {
@@ -158,6 +176,9 @@ Fuse::Fuse(std::span<const TopoDS_Shape> operands, double fuzz, Meeting meeting,
     if (meeting == Meeting::kEdgesOnly) intersector.SetGlue(BOPAlgo_GlueFull);
     intersector.Perform(progress());
     if (intersector.HasErrors()) throw Standard_Failure("the general fuse failed");
+    // A piece of no length makes no valid edge, and a face that the builder bounds by it throws in the
+    // making of its classifier, whose memory the engine then loses.
+    if (intersector.splits_to_nothing()) throw Standard_Failure("the general fuse split an edge to nothing");
     builder.SetToFillHistory(false);
     builder.PerformWithFiller(intersector, progress());
     if (builder.HasErrors() || !m_run->keeps_areas()) throw Standard_Failure("the general fuse failed");
