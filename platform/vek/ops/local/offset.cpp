@@ -221,7 +221,8 @@ engine::Result hollow(const Subject& solids, const FaceOffsets& inner, const Fac
     cut.SetNonDestructive(true);
     cut.Build(engine::progress());
     require(!cut.HasErrors() && !engine::faces_in(cut.Shape()).empty(), error::kFacesCross);
-    engine::check(cut.Shape(), error::kFacesCross, {.input = solids.shape});
+    // Offsets that come to touch, as where a wall is twice as thick as the shell, meet without an edge.
+    engine::check(cut.Shape(), error::kFacesCross, {.input = solids.shape, .no_self_intersection = true});
 
     // The cavity lies within the skin, so that a cut that has gone astray shows in the volume.
     constexpr double kVolumeTolerance = 1e-3;

@@ -198,6 +198,18 @@ TEST(Hollow, LeavesWalls) {
          },
          engine::volume_of(cut(ring_on_edge, ring_cavity(0.625))), 0, 1e-6},
     });
+    // The wall above a hole is twice as thick as the shell: the offsets of the hole and the top touch along a
+    // line, where the faces of the cavity would meet without an edge.
+    const auto hole_under_top = [&] { return cut(cube(), rod({5, -1, 7.5}, gp::DY(), 1.25, 6)); };
+    EXPECT_EQ(error_of([&] { shell(hole_under_top(), {{5, 5, 0}}, 0.625); }), error::kFacesCross);
+    expect_results({{"hole under a top",
+                     [&] {
+                         return shell(hole_under_top(), {{5, 5, 0}}, 0.5);
+                     },
+                     engine::volume_of(hole_under_top()) -
+                         engine::volume_of(cut(box({0.5, 0.5, 0}, {9.5, 9.5, 9.5}),
+                                               rod({5, -1, 7.5}, gp::DY(), 1.75, 6.5))),
+                     0, 1e-6}});
     EXPECT_EQ(error_of([] { shell(block(), {kTop}, 16); }), error::kOffsetCollapses);
     EXPECT_EQ(error_of([] { shell(block(), {}, 25); }), error::kOffsetCollapses);
     EXPECT_EQ(error_of([] { shell(oval(), {}, 8); }), error::kOffsetCollapses);
