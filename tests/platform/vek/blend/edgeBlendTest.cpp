@@ -288,19 +288,27 @@ TEST(BlendEdges, FallsBackOnTheEngineForASheet) {
 
 TEST(BlendEdges, KeepsTheEngineFromABallThatRunsAlongAnEdge) {
     // A quarter ring on the top, with its seam inside it. Its flat end meets the top in the line in which a
-    // round of radius 2.5 on the front edge does: there the engine's fillet faults, and wedges take neither
-    // radius.
+    // round of radius 2.5 on the front edge does, and a chamfer of that size: there the engine's fillet and
+    // chamfer fault, and wedges take neither size.
     const TopoDS_Shape torus = BRepPrimAPI_MakeTorus(gp_Ax2({0, 2.5, 10}, {0, 0, 1}, {1, 1, 0}), 5, 1.25);
     const TopoDS_Shape ring = torus - (block({-10, -10, 5}, {20, 20, 15}) - block({0, 2.5, 5}, {10, 10, 15}));
     const TopoDS_Shape shape = block({0, 0, 0}, {10, 10, 10}) + ring;
     static int faults = 0;
     install_signal_callback([](int) { ++faults; });
 
-    EXPECT_NEAR(volume(rounded(shape, {{5, 0, 10}}, 2.4)), volume(shape) - 10 * 2.4 * 2.4 * k, 1e-6);
-    try {
-        EXPECT_NEAR(volume(rounded(shape, {{5, 0, 10}}, 2.5)), volume(shape) - 10 * 2.5 * 2.5 * k, 1e-6);
-    } catch (const Failure& failure) {
-        EXPECT_EQ(failure.error_number(), error::kBlendNotAttached);
+    // The share of the square on the size that the blend takes from the right angle.
+    for (const auto& [profile, share] : {std::pair(Round, k), std::pair(Chamfer, 0.5)}) {
+        for (const double size : {2.4, 2.5}) {
+            SCOPED_TRACE(testing::Message() << (profile == Round ? "round " : "chamfer ") << size);
+            try {
+                const BlendResult result =
+                    blend_edges(shape, blends_at(shape, {{5, 0, 10}}, {.profile = profile, .size = size}));
+                EXPECT_NEAR(volume(result.shape), volume(shape) - 10 * size * size * share, 1e-6);
+            } catch (const Failure& failure) {
+                EXPECT_EQ(size, 2.5);
+                EXPECT_EQ(failure.error_number(), error::kBlendNotAttached);
+            }
+        }
     }
     install_signal_callback(nullptr);
     EXPECT_EQ(faults, 0);

@@ -12,6 +12,7 @@
 #include "platform/vek/math/constants.h"
 #include "platform/vek/ops/blend/blendErrors.h"
 #include "platform/vek/ops/blend/detail/edgeRoads.h"
+#include "platform/vek/ops/blend/detail/support.h"
 
 namespace VEK::ops::blend {
 namespace {
@@ -19,6 +20,14 @@ namespace {
 /// How near to the line in which a ball touches a face an edge of that face must run for the engine's fillet
 /// to fault, with room for rounding: it faults 1e-11 from it, and not 1e-10.
 constexpr double kAlongContact = 3e-11;
+
+/// Whether `point` lies in the plane square to `blend` at one of its ends.
+bool lies_at_an_end(const EdgeBlend& blend, const gp_Pnt& point) {
+    const std::array ends{frame_on(blend.chain.front(), 0.0), frame_on(blend.chain.back(), 1.0)};
+    return std::ranges::any_of(ends, [&](const gp_Ax1& end) {
+        return std::abs(gp_Vec(end.Location(), point).Dot(end.Direction())) <= resabs;
+    });
+}
 
 /// Whether an edge of one of the two faces of `blend` runs along the line in which a rolling ball touches
 /// that face, as where a boss ends flush with that line, and does so between the ends of the blend. The
@@ -31,12 +40,7 @@ bool runs_along_an_edge(const Terrain& terrain, const EdgeBlend& blend) {
     // The ball in a convex edge lies inside the material, that in a concave one outside.
     const double side = terrain.convexity(blend.chain[0]) == Convexity::Convex ? -1.0 : 1.0;
     const engine::ShapeSet chain(blend.chain.begin(), blend.chain.end());
-    const std::array ends{frame_on(blend.chain.front(), 0.0), frame_on(blend.chain.back(), 1.0)};
-    const auto at_an_end = [&](const gp_Pnt& centre) {
-        return std::ranges::any_of(ends, [&](const gp_Ax1& end) {
-            return std::abs(gp_Vec(end.Location(), centre).Dot(end.Direction())) <= resabs;
-        });
-    };
+    const auto at_an_end = [&](const gp_Pnt& centre) { return lies_at_an_end(blend, centre); };
     // The centre of a ball that touches `face` at a point of `edge`, and touches `against` too.
     const auto centre_on_contact = [&](const TopoDS_Face& face, const TopoDS_Edge& edge,
                                        const Surface& against, double fraction) -> std::optional<gp_Pnt> {
@@ -67,6 +71,33 @@ bool runs_along_an_edge(const Terrain& terrain, const EdgeBlend& blend) {
     });
 }
 
+/// The same for a chamfer, whose flat meets each face where it lies the chamfer's distance on that face from
+/// the chain: the engine stops at such an edge as its fillet does, and faults alike.
+bool flank_runs_along_an_edge(const Terrain& terrain, const EdgeBlend& blend) {
+    const engine::ShapeSet chain(blend.chain.begin(), blend.chain.end());
+    const auto lies_off_chain = [&](const gp_Pnt& point, double distance) {
+        return std::ranges::any_of(blend.chain, [&](const TopoDS_Edge& edge) {
+            return std::abs(foot_on_curve(edge, point).Distance(point) - distance) <= kAlongContact;
+        });
+    };
+    const auto touches = [&](const TopoDS_Face& face, double distance) {
+        return std::ranges::any_of(engine::edge_uses_in(face), [&](const TopoDS_Edge& edge) {
+            if (chain.contains(edge) || BRep_Tool::Degenerated(edge)) return false;
+            const std::array points{engine::point_along(face, edge, 0.0).point,
+                                    engine::point_along(face, edge, 0.5).point,
+                                    engine::point_along(face, edge, 1.0).point};
+            return std::ranges::all_of(
+                       points, [&](const gp_Pnt& point) { return lies_off_chain(point, distance); }) &&
+                   !lies_at_an_end(blend, points[0]) && !lies_at_an_end(blend, points[2]);
+        });
+    };
+    const double left = blend.size.at(0.0), right = blend.right_size.value_or(blend.size).at(0.0);
+    return std::ranges::any_of(blend.chain, [&](const TopoDS_Edge& edge) {
+        const Adjacency::Sides sides = *terrain.sides(edge);
+        return touches(sides.left, left) || touches(sides.right, right);
+    });
+}
+
 bool is_plain(const EdgeBlend::End& end) {
     return end.stop <= resabs && end.setback <= resabs && end.corner == BlendCorner::RollingBall;
 }
@@ -94,6 +125,10 @@ public:
     }
 
     BlendResult chamfer() const {
+        require(
+            std::ranges::none_of(
+                m_blends, [&](const EdgeBlend& blend) { return flank_runs_along_an_edge(m_terrain, blend); }),
+            error::kBlendNotAttached);
         BRepFilletAPI_MakeChamfer maker(m_copy.shape);
         for (const EdgeBlend& blend : m_blends) {
             const TopoDS_Shape left = m_copy.provenance.images(m_terrain.sides(blend.chain[0])->left).front();
