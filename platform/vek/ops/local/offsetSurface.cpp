@@ -26,6 +26,10 @@ constexpr double kLeastStretch = 1e-3;
 constexpr int kErrorSpans = 17;
 /// The offset of a free-form face is fitted this share beyond it, where its surface goes on.
 constexpr double kFitMargin = 0.05;
+/// A knot where the offset keeps this many derivatives is left to the fit's refinement, which puts a simple
+/// knot where the fit needs one. Taken as a break, each would come in several times over (four at degree 7),
+/// and the engine's fillets have hundreds of knots.
+constexpr int kSmoothBreak = 3;
 
 /// `growth` is away from the axis or the centre.
 Handle(Geom_Surface) offset_cone(const gp_Cone& cone, const TopoDS_Face& face, double growth) {
@@ -115,7 +119,9 @@ FitRange fit_range(const Handle(Geom_Surface) & surface, const UvBox& box, int a
     Breaks breaks = breaks_of(along == 0 ? surface->VIso(box[1].middle()) : surface->UIso(box[0].middle()),
                               range.low, range.high);
     for (Break& each : breaks) each.at = range.at(each.at);
-    return {range.low, range.high, differentiated(std::move(breaks))};
+    breaks = differentiated(std::move(breaks));
+    std::erase_if(breaks, [](const Break& each) { return each.continuity >= kSmoothBreak; });
+    return {range.low, range.high, std::move(breaks)};
 }
 
 SurfaceChange offset_free_form(const SurfaceField& field, const UvBox& box, double distance) {

@@ -1,11 +1,17 @@
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
+#include <GeomConvert.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
+#include <Geom_ToroidalSurface.hxx>
 #include <gtest/gtest.h>
 
 #include "platform/vek/engine/check.h"
 #include "platform/vek/ops/local/localErrors.h"
 #include "platform/vek/ops/local/midSurface.h"
+#include "platform/vek/ops/local/orientedSurface.h"
 #include "tests/platform/vek/local/shapes.h"
 
 namespace local_test {
@@ -261,6 +267,45 @@ TEST(OffsetSheet, TrimsWhatCrosses) {
         {"bend", [&] { return offset(bent_sheet(), 1); }, 20 * (58 + 2 * kPi), 3},
         {"bend vanishes", [&] { return offset(bent_sheet(), -4); }, 20 * (33 + 23), 2},
     });
+}
+
+/// A quarter of a ring as the engine's fillets come: of degree 5 along it, with many simple knots.
+TopoDS_Face ring_as_a_fillet() {
+    const Handle(Geom_BSplineSurface) ring =
+        GeomConvert::SurfaceToBSplineSurface(new Geom_RectangularTrimmedSurface(
+            new Geom_ToroidalSurface(gp::XOY(), 20, 5), 0, kPi / 2, 0, kPi / 2));
+    ring->IncreaseDegree(5, ring->VDegree());
+    constexpr int kKnots = 40;
+    for (int i = 1; i < kKnots; ++i) ring->InsertUKnot(kPi / 2 * i / kKnots, 1, 0);
+    return BRepBuilderAPI_MakeFace(ring, 1e-7).Face();
+}
+
+TEST(OffsetSurfaces, FitsAFilletWithoutTakingItsKnotsOver) {
+    const TopoDS_Face round = ring_as_a_fillet();
+    const auto source = Handle(Geom_BSplineSurface)::DownCast(surface_of(round).geometry);
+    for (const double distance : {1.5, -2.0}) {
+        SCOPED_TRACE(distance);
+        FitErrors errors;
+        const SurfaceChange change = offset_surfaces(uniform_offsets(round, distance), errors).at(round);
+        const auto fit = Handle(Geom_BSplineSurface)::DownCast(change.surface.geometry);
+        ASSERT_FALSE(fit.IsNull());
+        // Taking each knot four times over gave 164 poles along the ring.
+        EXPECT_LT(fit->NbUPoles(), source->NbUPoles());
+        EXPECT_LT(fit->NbUKnots(), source->NbUKnots() / 2);
+
+        // The offset of the ring is the ring with a thicker or thinner tube.
+        double worst = 0;
+        constexpr int kSteps = 50;
+        for (int i = 0; i <= kSteps; ++i) {
+            for (int j = 0; j <= kSteps; ++j) {
+                const gp_Pnt point = fit->Value(kPi / 2 * i / kSteps, kPi / 2 * j / kSteps);
+                const double from_axis = std::hypot(point.X(), point.Y());
+                worst = std::max(worst, std::abs(std::hypot(from_axis - 20, point.Z()) - 5 - distance));
+            }
+        }
+        EXPECT_LT(worst, 1e-7);
+        EXPECT_LT(change.fit_error, 1e-7);
+    }
 }
 
 TEST(MidSurface, JoinsWalls) {
