@@ -213,29 +213,48 @@ bool are_valid(const Novelty& novelty, const TopoDS_Shape& result) {
     return std::ranges::all_of(novelty.faces, is_sound_face) && BRepCheck_Analyzer(wires).IsValid();
 }
 
-bool crosses_itself(const TopoDS_Shape& result, const Novelty& novelty) {
+/// Whether new faces cross others; nothing where that cannot be worked out.
+std::optional<bool> crosses_itself(const TopoDS_Shape& result, const Novelty& novelty) {
     Bnd_Box zone;
     for (const TopoDS_Face& face : novelty.faces) zone.Add(loose_bounds(face));
     std::vector<TopoDS_Face> near = faces_in(result);
     std::erase_if(near, [&](const TopoDS_Face& face) { return zone.IsOut(loose_bounds(face)); });
     if (near.empty()) return false;
-
-    TopTools_ListOfShape arguments;
-    arguments.Append(working_copy(compound_of(near)).shape);
-    BOPAlgo_CheckerSI checker;
-    checker.SetArguments(arguments);
-    checker.Perform(progress());
-    if (checker.HasErrors()) return true;
-    const BOPDS_DS& found = *checker.PDS();
-    for (BOPDS_MapIteratorOfMapOfPair it(found.Interferences()); it.More(); it.Next()) {
-        int first = 0, second = 0;
-        it.Value().Indices(first, second);
-        if (!found.IsNewShape(first) && !found.IsNewShape(second)) return true;
-    }
-    return false;
+    const std::optional<std::vector<ShapePair>> found = crossings(compound_of(near));
+    if (!found) return std::nullopt;
+    return !found->empty();
 }
 
 }  // namespace
+
+std::optional<std::vector<ShapePair>> crossings(const TopoDS_Shape& shape) {
+    std::optional<std::vector<ShapePair>> pairs;
+    attempt([&] {
+        const Result copy = working_copy(shape);
+        TopTools_ListOfShape arguments;
+        arguments.Append(copy.shape);
+        BOPAlgo_CheckerSI checker;
+        checker.SetArguments(arguments);
+        checker.Perform(progress());
+        if (checker.HasErrors()) return;
+
+        const BOPDS_DS& found = *checker.PDS();
+        std::vector<std::pair<int, int>> indices;
+        for (BOPDS_MapIteratorOfMapOfPair it(found.Interferences()); it.More(); it.Next()) {
+            auto& [first, second] = indices.emplace_back();
+            it.Value().Indices(first, second);
+        }
+        std::ranges::sort(indices);
+        std::vector<ShapePair> own;
+        for (const auto& [first, second] : indices) {
+            const auto a = copy.provenance.origins(found.Shape(first));
+            const auto b = copy.provenance.origins(found.Shape(second));
+            if (!a.empty() && !b.empty()) own.emplace_back(a.front().shape, b.front().shape);
+        }
+        pairs = std::move(own);
+    });
+    return pairs;
+}
 
 bool is_closed(const TopoDS_Shape& faces) {
     ShapeMap<int> balance;
@@ -264,8 +283,10 @@ bool is_sound(const TopoDS_Shape& result, const Expectation& expectation) {
             return BRep_Tool::Tolerance(vertex) > limit;
         };
         sound = std::ranges::none_of(novelty.vertices, too_loose) && gaps.raised_within(limit) &&
-                are_valid(novelty, result) &&
-                !(expectation.no_self_intersection && crosses_itself(result, novelty));
+                are_valid(novelty, result);
+        if (!sound || !expectation.no_self_intersection) return;
+        const std::optional<bool> crosses = crosses_itself(result, novelty);
+        sound = crosses ? !*crosses : expectation.crossings_may_be_unknown;
     });
     return sound;
 }

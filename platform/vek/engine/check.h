@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include <TopoDS_Shape.hxx>
 
 // The engine's "done" proves nothing: every operation checks its result before it commits.
@@ -17,7 +21,17 @@ struct Expectation {
     bool outward = true;
     /// New faces do not cross other faces. Costly: for offsets, sweeps and blends that can fold over.
     bool no_self_intersection = false;
+    /// Where the engine cannot work out whether they cross, the result stands rather than counting as one
+    /// that crosses. For operations whose other checks already vouch for their faces, on surfaces that the
+    /// engine's intersection check cannot always take.
+    bool crossings_may_be_unknown = false;
 };
+
+using ShapePair = std::pair<TopoDS_Shape, TopoDS_Shape>;
+
+/// The pairs of parts of `shape` that meet where they share no vertex or edge, in the order of the engine's
+/// indices; nothing where the engine could not work them out.
+std::optional<std::vector<ShapePair>> crossings(const TopoDS_Shape& shape);
 
 /// Whether `result` is sound: its new faces and edges are valid, its solids closed and consistently oriented,
 /// and its tolerances within the limit. Brings the tolerances of its new edges and vertices down to what they

@@ -345,7 +345,11 @@ private:
 
         TopoDS_Shape faces = empty_compound();
         for (const SidedFace& face : selection.patch.faces) add_to(faces, face.face);
-        if (!is_sound(faces, {.input = compound_of(std::array{blank.known(), tool.known()})})) return {};
+        // Faces that the engine did not split along a contact cross or touch the others there.
+        const Expectation kept{.input = compound_of(std::array{blank.known(), tool.known()}),
+                               .no_self_intersection = true,
+                               .crossings_may_be_unknown = true};
+        if (!is_sound(faces, kept)) return {};
         return selection;
     }
 

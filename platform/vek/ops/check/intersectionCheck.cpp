@@ -1,6 +1,4 @@
-#include <BOPAlgo_CheckerSI.hxx>
-#include <BOPDS_DS.hxx>
-
+#include "platform/vek/engine/check.h"
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/math/outcome.h"
@@ -12,34 +10,6 @@
 
 namespace VEK::ops {
 namespace {
-
-using ShapePair = std::pair<TopoDS_Shape, TopoDS_Shape>;
-
-/// The parts of `shape` that meet although they have no vertex or edge in common there.
-std::vector<ShapePair> interferences(const TopoDS_Shape& shape) {
-    const engine::Result copy = engine::working_copy(shape);
-    TopTools_ListOfShape arguments;
-    arguments.Append(copy.shape);
-    BOPAlgo_CheckerSI checker;
-    checker.SetArguments(arguments);
-    checker.Perform(engine::progress());
-    require(!checker.HasErrors(), engine::kEngineFailed);
-
-    const BOPDS_DS& found = *checker.PDS();
-    std::vector<std::pair<int, int>> indices;
-    for (BOPDS_MapIteratorOfMapOfPair it(found.Interferences()); it.More(); it.Next()) {
-        auto& [first, second] = indices.emplace_back();
-        it.Value().Indices(first, second);
-    }
-    std::ranges::sort(indices);
-    std::vector<ShapePair> pairs;
-    for (const auto& [first, second] : indices) {
-        const auto a = copy.provenance.origins(found.Shape(first));
-        const auto b = copy.provenance.origins(found.Shape(second));
-        if (!a.empty() && !b.empty()) pairs.emplace_back(a.front().shape, b.front().shape);
-    }
-    return pairs;
-}
 
 bool at_common_vertex(const EDGE* a, const EDGE* b, const position& point) {
     return std::ranges::any_of(std::array{a->start(), a->end()}, [&](const VERTEX* vertex) {
@@ -66,7 +36,9 @@ void check_face_intersections(ENTITY* entity, Problems& problems) {
     const TopoDS_Shape faces = engine::compound_of(engine::faces_in(engine::shape_of(entity)));
     const engine::EntityIndex index(entity);
     Problems found;
-    for (const auto& [first, second] : engine::guarded([&] { return interferences(faces); })) {
+    const auto pairs = engine::crossings(faces);
+    require(pairs.has_value(), engine::kEngineFailed);
+    for (const auto& [first, second] : *pairs) {
         const ENTITY_LIST named{faces_of(index.owner(first)).front(), faces_of(index.owner(second)).back()};
         const auto is_same = [&](const CKEN& known) {
             return std::ranges::is_permutation(known.entities, named.entities());

@@ -97,6 +97,33 @@ BODY* combined_pocket() {
     return blank;
 }
 
+// Faces that only share edges do not cross, a ball sunk into a block does, and a check that takes "could not
+// tell" for an answer still refuses what it can tell crosses.
+TEST_F(Check, TellsFacesThatCrossFromFacesThatShareEdges) {
+    const TopoDS_Shape drilled = engine::shape_of(combined_pocket());
+    const std::optional<std::vector<engine::ShapePair>> apart = engine::crossings(drilled);
+    ASSERT_TRUE(apart.has_value());
+    EXPECT_TRUE(apart->empty());
+
+    const TopoDS_Shape box = engine::shape_of(cube()), ball = engine::shape_of(sphere({5, 5, 10}, 2));
+    const TopoDS_Shape both = engine::compound_of(std::array{box, ball});
+    const std::optional<std::vector<engine::ShapePair>> crossing = engine::crossings(both);
+    ASSERT_TRUE(crossing.has_value());
+    ASSERT_FALSE(crossing->empty());
+    const engine::ShapeSet parts = [&] {
+        const std::vector<TopoDS_Shape> all = engine::parts_in(both);
+        return engine::ShapeSet(all.begin(), all.end());
+    }();
+    for (const auto& [first, second] : *crossing) {
+        EXPECT_TRUE(parts.contains(first) && parts.contains(second));
+    }
+
+    EXPECT_TRUE(engine::is_sound(both));
+    EXPECT_FALSE(engine::is_sound(both, {.no_self_intersection = true}));
+    EXPECT_FALSE(engine::is_sound(both, {.no_self_intersection = true, .crossings_may_be_unknown = true}));
+    EXPECT_TRUE(engine::is_sound(drilled, {.no_self_intersection = true}));
+}
+
 // A boolean that the engine cannot do on faces that go round their surfaces halves them and tries again.
 TEST_F(Check, HalvedFacesAreValidAndCheckedAsNew) {
     struct Case {

@@ -213,7 +213,10 @@ engine::Result Remodel::finish(const std::function<void(const Source&, const Top
     record_edges(result);
     for (TopoDS_Iterator other(m_others); other.More(); other.Next())
         engine::add_to(result.shape, other.Value());
-    engine::check(result.shape, error::kBlendNotAttached, {.input = m_terrain.shape()});
+    // New faces must not cross others, but where the engine cannot intersect a smooth blend the rest decides.
+    engine::check(
+        result.shape, error::kBlendNotAttached,
+        {.input = m_terrain.shape(), .no_self_intersection = true, .crossings_may_be_unknown = true});
     return result;
 }
 
