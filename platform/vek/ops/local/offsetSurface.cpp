@@ -1,3 +1,5 @@
+#include <array>
+
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
@@ -114,14 +116,34 @@ UvBox range_to_fit(const SurfaceField& field, const TopoDS_Face& face, const Fac
     return box;
 }
 
-FitRange fit_range(const Handle(Geom_Surface) & surface, const UvBox& box, int along) {
+/// The knots of `surface` along one parameter as breaks of its offset: all of them, or only those at which
+/// the offset keeps fewer than `kSmoothBreak` derivatives.
+FitRange fit_range(const Handle(Geom_Surface) & surface, const UvBox& box, int along, bool all_knots) {
     const UvRange range = box[along];
     Breaks breaks = breaks_of(along == 0 ? surface->VIso(box[1].middle()) : surface->UIso(box[0].middle()),
                               range.low, range.high);
     for (Break& each : breaks) each.at = range.at(each.at);
     breaks = differentiated(std::move(breaks));
-    std::erase_if(breaks, [](const Break& each) { return each.continuity >= kSmoothBreak; });
+    if (!all_knots) std::erase_if(breaks, [](const Break& each) { return each.continuity >= kSmoothBreak; });
     return {range.low, range.high, std::move(breaks)};
+}
+
+/// The offset fitted with as few knots as it takes: where the refinement needs more knots along a parameter
+/// than the source has, the jumps at the source's knots matter, and its knots as breaks serve better.
+Handle(Geom_BSplineSurface)
+    fit_offset(const SurfaceFunction& exact, const Handle(Geom_Surface) & surface, const UvBox& box) {
+    std::array<FitRange, 2> ranges{fit_range(surface, box, 0, false), fit_range(surface, box, 1, false)};
+    Handle(Geom_BSplineSurface) fit = fit_surface(exact, ranges[0], ranges[1]);
+    bool refit = false;
+    for (int along : {0, 1}) {
+        FitRange all = fit_range(surface, box, along, true);
+        const int knots = along == 0 ? fit->NbUKnots() : fit->NbVKnots();
+        if (all.breaks.size() > ranges[along].breaks.size() && knots > std::ssize(all.breaks) + 2) {
+            ranges[along] = std::move(all);
+            refit = true;
+        }
+    }
+    return refit ? fit_surface(exact, ranges[0], ranges[1]) : fit;
 }
 
 SurfaceChange offset_free_form(const SurfaceField& field, const UvBox& box, double distance) {
@@ -138,9 +160,7 @@ SurfaceChange offset_free_form(const SurfaceField& field, const UvBox& box, doub
                       std::lerp(v, box[1].middle(), Precision::PConfusion()), beside, du, dv);
         return point.Translated(along_surface * du.Crossed(dv).Normalized());
     };
-    SurfaceChange change{{fit_surface(exact, fit_range(surface, box, 0), fit_range(surface, box, 1)),
-                          field.surface().reversed},
-                         distance};
+    SurfaceChange change{{fit_offset(exact, surface, box), field.surface().reversed}, distance};
     for (int i = 0; i < kErrorSpans * kErrorSpans; ++i) {
         const double u = box[0].at((i / kErrorSpans + 0.5) / kErrorSpans),
                      v = box[1].at((i % kErrorSpans + 0.5) / kErrorSpans);

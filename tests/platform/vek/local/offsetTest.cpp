@@ -308,6 +308,24 @@ TEST(OffsetSurfaces, FitsAFilletWithoutTakingItsKnotsOver) {
     }
 }
 
+TEST(OffsetSurfaces, KeepsTheKnotsOfASplineThatJumpsAtThem) {
+    // Every third pole of the ring raised a little leaves its offset a jump in the fourth derivative at every
+    // knot, which the refinement alone chases with more knots than the ring has.
+    const TopoDS_Face ring = ring_as_a_fillet();
+    const auto source = Handle(Geom_BSplineSurface)::DownCast(surface_of(ring).geometry);
+    for (int i = 3; i < source->NbUPoles(); i += 3) {
+        for (int j = 1; j <= source->NbVPoles(); ++j)
+            source->SetPole(i, j, source->Pole(i, j).Translated({0, 0, 0.002}), source->Weight(i, j));
+    }
+    const TopoDS_Face bumpy = BRepBuilderAPI_MakeFace(source, 1e-7).Face();
+    FitErrors errors;
+    const SurfaceChange change = offset_surfaces(uniform_offsets(bumpy, 1), errors).at(bumpy);
+    const auto fit = Handle(Geom_BSplineSurface)::DownCast(change.surface.geometry);
+    ASSERT_FALSE(fit.IsNull());
+    EXPECT_LE(fit->NbUKnots(), source->NbUKnots());
+    EXPECT_LT(change.fit_error, 1e-7);
+}
+
 TEST(MidSurface, JoinsWalls) {
     const auto mid = [](const TopoDS_Shape& solid) { return mid_surface({solid}, 3, 0).sheet; };
     const auto tee = [] {
