@@ -1,11 +1,14 @@
 #include "platform/vek/engine/check.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
 #include <BOPAlgo_CheckerSI.hxx>
 #include <BOPDS_DS.hxx>
+#include <BOPDS_Iterator.hxx>
+#include <BOPDS_Tools.hxx>
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Curve2d.hxx>
 #include <BRepAdaptor_Surface.hxx>
@@ -23,6 +26,7 @@
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/engine/probe.h"
 #include "platform/vek/engine/provenance.h"
+#include "platform/vek/engine/shapeMaps.h"
 #include "platform/vek/engine/validity.h"
 #include "platform/vek/math/constants.h"
 #include "platform/vek/math/outcome.h"
@@ -225,6 +229,60 @@ std::optional<bool> crosses_itself(const TopoDS_Shape& result, const Novelty& no
     return !found->empty();
 }
 
+/// Within this, the normals of faces that meet along an edge are taken as one: fitted geometry meets its
+/// neighbours only about as well.
+constexpr double kTangentAngle = 2e-3;
+constexpr std::array kTangencySamples{0.1, kUnremarkableFraction, 0.9};
+
+/// Whether `a` and `b` have an edge along which they meet tangentially throughout.
+bool meet_smoothly(const TopoDS_Face& a, const TopoDS_Face& b) {
+    const std::vector<TopoDS_Edge> own = edges_in(a);
+    const ShapeSet edges(own.begin(), own.end());
+    for (TopExp_Explorer it(b, TopAbs_EDGE); it.More(); it.Next()) {
+        const TopoDS_Edge edge = TopoDS::Edge(it.Current().Oriented(TopAbs_FORWARD));
+        if (BRep_Tool::Degenerated(edge) || !edges.contains(edge)) continue;
+        int tangent = 0;
+        for (const double fraction : kTangencySamples) {
+            const gp_Vec first = point_along(a, edge, fraction).normal,
+                         second = point_along(b, edge, fraction).normal;
+            if (first.SquareMagnitude() == 0 || second.SquareMagnitude() == 0) continue;
+            if (!first.IsParallel(second, kTangentAngle)) {
+                tangent = 0;
+                break;
+            }
+            ++tangent;
+        }
+        if (tangent > 0) return true;
+    }
+    return false;
+}
+
+/// The engine's finder of self-intersections, which does not intersect faces that meet smoothly along an
+/// edge: its intersector can walk along such a contact, as where a fillet meets a ring, for many minutes and
+/// beyond the reach of an interrupt. Faces that meet so may still cross elsewhere; that goes unseen.
+class CrossingFinder final : public BOPAlgo_CheckerSI {
+protected:
+    void PerformFF(const Message_ProgressRange& range) override {
+        BOPDS_VectorOfPair& pairs = PairLists::face_pairs(*myIterator);
+        BOPDS_VectorOfPair kept;
+        for (int i = 0; i < pairs.Length(); ++i) {
+            int first = 0, second = 0;
+            pairs(i).Indices(first, second);
+            if (!meet_smoothly(TopoDS::Face(myDS->Shape(first)), TopoDS::Face(myDS->Shape(second))))
+                kept.Append(pairs(i));
+        }
+        pairs = kept;
+        BOPAlgo_CheckerSI::PerformFF(range);
+    }
+
+private:
+    struct PairLists : BOPDS_Iterator {
+        static BOPDS_VectorOfPair& face_pairs(BOPDS_Iterator& iterator) {
+            return (iterator.*&PairLists::myLists)(BOPDS_Tools::TypeToInteger(TopAbs_FACE, TopAbs_FACE));
+        }
+    };
+};
+
 }  // namespace
 
 std::optional<std::vector<ShapePair>> crossings(const TopoDS_Shape& shape) {
@@ -233,7 +291,7 @@ std::optional<std::vector<ShapePair>> crossings(const TopoDS_Shape& shape) {
         const Result copy = working_copy(shape);
         TopTools_ListOfShape arguments;
         arguments.Append(copy.shape);
-        BOPAlgo_CheckerSI checker;
+        CrossingFinder checker;
         checker.SetArguments(arguments);
         checker.Perform(progress());
         if (checker.HasErrors()) return;
