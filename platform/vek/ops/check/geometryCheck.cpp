@@ -7,6 +7,7 @@
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/engine/probe.h"
+#include "platform/vek/engine/spans.h"
 #include "platform/vek/engine/validity.h"
 #include "platform/vek/geometry/surfaces.h"
 #include "platform/vek/model/evaluate.h"
@@ -16,7 +17,6 @@
 #include "platform/vek/ops/check/curveCheck.h"
 #include "platform/vek/ops/intersect/curveCurve.h"
 #include "platform/vek/ops/measure/massProperties.h"
-#include "platform/vek/ops/measure/spans.h"
 
 namespace VEK::ops {
 namespace {
@@ -73,7 +73,7 @@ bool shape_agrees(const FACE* face) {
         for (const TopoDS_Edge& use : engine::edge_uses_in(piece)) {
             if (!BRep_Tool::Degenerated(use)) balance[use] += engine::is_reversed(use) ? -1 : 1;
         }
-        if (!is_bounded(BRepAdaptor_Surface(piece))) continue;
+        if (!engine::is_bounded(BRepAdaptor_Surface(piece))) continue;
         const engine::FacePoint sample = engine::any_point(piece);
         const surface_foot foot = face->equation()->point_perp(from_engine(sample.point));
         if (!is_equal(foot.point, from_engine(sample.point), resfit) ||
@@ -93,7 +93,7 @@ bool shape_agrees(const FACE* face) {
 }
 
 std::optional<ProblemId> fault_of(const TopoDS_Face& piece) {
-    if (!is_bounded(BRepAdaptor_Surface(piece))) return {};
+    if (!engine::is_bounded(BRepAdaptor_Surface(piece))) return {};
     if (engine::is_inside_out(piece)) return ProblemId::kFaceInsideOut;
     if (engine::is_valid_face(piece)) return {};
     const BRepCheck_Analyzer analyzer(piece);

@@ -7,12 +7,12 @@
 #include "platform/vek/engine/conversion.h"
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/guard.h"
+#include "platform/vek/engine/spans.h"
 #include "platform/vek/geometry/curves.h"
 #include "platform/vek/geometry/detail/numerics.h"
 #include "platform/vek/math/outcome.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
-#include "platform/vek/ops/measure/spans.h"
 
 namespace VEK::ops {
 namespace {
@@ -74,8 +74,8 @@ class Extremes::Bulge {
 public:
     explicit Bulge(const TopoDS_Face& face) : face_(face), surface_(face) {
         if (surface_.GetType() == GeomAbs_Sphere || surface_.GetType() == GeomAbs_Torus) return;
-        us_ = subdivided(u_spans(surface_), kSamplesPerSpan, kLeastSamples);
-        vs_ = subdivided(v_spans(surface_), kSamplesPerSpan, kLeastSamples);
+        us_ = subdivided(engine::u_spans(surface_), kSamplesPerSpan, kLeastSamples);
+        vs_ = subdivided(engine::v_spans(surface_), kSamplesPerSpan, kLeastSamples);
         for (const double u : us_) {
             for (const double v : vs_) grid_.push_back(point_at({u, v}));
         }

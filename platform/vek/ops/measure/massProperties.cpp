@@ -3,13 +3,13 @@
 #include <boost/math/quadrature/gauss.hpp>
 
 #include "platform/vek/engine/check.h"
+#include "platform/vek/engine/faceIntegral.h"
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/geometry/detail/numerics.h"
 #include "platform/vek/math/outcome.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
-#include "platform/vek/ops/measure/faceIntegral.h"
 
 namespace VEK::ops {
 namespace {
@@ -66,7 +66,7 @@ Moments volume_moments(const ENTITY* entity, double accuracy) {
             for (const TopoDS_Face& piece : engine::pieces_of(face)) unplaced.push_back(piece);
         }
         if (engine::is_closed(engine::compound_of(unplaced))) {
-            total.add(sum_over(shell, placed_pieces(walls), cone_moments, accuracy));
+            total.add(sum_over(shell, placed_pieces(walls), engine::cone_moments, accuracy));
         }
     }
     return total;
@@ -75,7 +75,7 @@ Moments volume_moments(const ENTITY* entity, double accuracy) {
 Moments surface_moments(const ENTITY* entity, double accuracy) {
     Moments total;
     for (FACE* face : parts_of<FACE>(entity, EntityKind::kFace)) {
-        total.add(sum_over(face, placed_pieces({face}), area_moments, accuracy));
+        total.add(sum_over(face, placed_pieces({face}), engine::area_moments, accuracy));
     }
     return total;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/vek/engine/moments.h"
 #include "platform/vek/model/fwd.h"
-#include "platform/vek/ops/measure/moments.h"
 
 // Moments are about the origin, at unit density, with the pending transform applied. An accuracy is relative;
 // one coarser than `kDefaultAccuracy` would save next to nothing, and gives the same.
 namespace VEK::ops {
+
+using engine::Moments;
 
 inline constexpr double kDefaultAccuracy = 1e-8;
 

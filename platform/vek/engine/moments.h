@@ -4,7 +4,7 @@
 
 #include "platform/vek/math/vector.h"
 
-namespace VEK::ops {
+namespace VEK::engine {
 
 /// The integrals of 1, x_i and x_i x_j over a volume, a surface or a curve.
 struct Moments {
@@ -41,4 +41,4 @@ struct Moments {
     double relative_error() const { return size == 0 ? 0 : error / std::abs(size); }
 };
 
-}  // namespace VEK::ops
+}  // namespace VEK::engine

@@ -1,4 +1,4 @@
-#include "platform/vek/ops/measure/faceIntegral.h"
+#include "platform/vek/engine/faceIntegral.h"
 
 #include <algorithm>
 #include <array>
@@ -18,10 +18,10 @@
 #include <boost/math/quadrature/gauss_kronrod.hpp>
 
 #include "platform/vek/engine/shapeMaps.h"
+#include "platform/vek/engine/spans.h"
 #include "platform/vek/math/outcome.h"
-#include "platform/vek/ops/measure/spans.h"
 
-namespace VEK::ops {
+namespace VEK::engine {
 namespace {
 
 using Kronrod = boost::math::quadrature::gauss_kronrod<double, 15>;
@@ -62,7 +62,7 @@ public:
             if (edges.Current().Orientation() <= TopAbs_REVERSED) {
                 const BRepAdaptor_Curve2d& curve =
                     edge_curves_.emplace_back(TopoDS::Edge(edges.Current()), face_);
-                boundary_.push_back({&curve, engine::is_reversed(curve.Edge()) ? -1.0 : 1.0});
+                boundary_.push_back({&curve, is_reversed(curve.Edge()) ? -1.0 : 1.0});
             }
         }
         close_gaps();
@@ -175,7 +175,7 @@ private:
             gp_Pnt2d point;
             const TopoDS_Vertex vertex;
         };
-        engine::ShapeMap<std::vector<gp_Pnt2d>> starts_at;
+        ShapeMap<std::vector<gp_Pnt2d>> starts_at;
         std::vector<End> ends;
         for (const Piece& piece : boundary_) {
             const auto& curve = static_cast<const BRepAdaptor_Curve2d&>(*piece.curve);
@@ -243,4 +243,4 @@ Moments cone_moments(const TopoDS_Face& face, const position& apex, double accur
     return cone;
 }
 
-}  // namespace VEK::ops
+}  // namespace VEK::engine

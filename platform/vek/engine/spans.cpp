@@ -1,4 +1,4 @@
-#include "platform/vek/ops/measure/spans.h"
+#include "platform/vek/engine/spans.h"
 
 #include <Adaptor2d_Curve2d.hxx>
 #include <Adaptor3d_Surface.hxx>
@@ -9,7 +9,7 @@
 
 #include "platform/vek/geometry/detail/numerics.h"
 
-namespace VEK::ops {
+namespace VEK::engine {
 namespace {
 
 /// Enough for a parameter that may be an angle.
@@ -71,4 +71,4 @@ std::vector<double> v_spans(const Adaptor3d_Surface& surface) {
         .spans(surface.FirstVParameter(), surface.LastVParameter(), surface.GetType() == GeomAbs_Plane);
 }
 
-}  // namespace VEK::ops
+}  // namespace VEK::engine
