@@ -12,17 +12,20 @@
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Curve2d.hxx>
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <BRep_TEdge.hxx>
 #include <BRep_TVertex.hxx>
 #include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
 #include <Precision.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
+#include "platform/vek/engine/faceIntegral.h"
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/engine/probe.h"
 #include "platform/vek/engine/provenance.h"
@@ -39,6 +42,10 @@ constexpr int kGapSteps = 66;
 /// Covers the gap between two samples.
 constexpr double kGapMargin = 1.25;
 constexpr double kEndless = std::numeric_limits<double>::infinity();
+/// Relative. The engine's own rule, fixed or adaptive, takes too few points over the spans of a spline: on a
+/// cylinder made a spline it is a percent out, its adaptive form still two in a million, and it can spend
+/// seconds on the offsets of the engine's fillets.
+constexpr double kVolumeAccuracy = 1e-8;
 
 /// The faces, edges and vertices of a result that its input did not have.
 struct Novelty {
@@ -354,9 +361,19 @@ void check(const TopoDS_Shape& result, int error, const Expectation& expectation
 }
 
 double volume_of(const TopoDS_Shape& shape) {
-    GProp_GProps properties;
-    BRepGProp::VolumeProperties(shape, properties);
-    return properties.Mass();
+    Bnd_Box bounds;
+    BRepBndLib::Add(shape, bounds);
+    if (bounds.IsVoid()) return 0;
+    // About the middle, so that a body far from the origin loses no digits.
+    const gp_XYZ middle = (bounds.CornerMin().XYZ() + bounds.CornerMax().XYZ()) / 2;
+    const position apex(middle.X(), middle.Y(), middle.Z());
+    double volume = 0;
+    // Every use of a face counts, as a face that bounds a solid from both sides encloses nothing.
+    for (TopExp_Explorer face(shape, TopAbs_FACE); face.More(); face.Next()) {
+        if (face.Current().Orientation() <= TopAbs_REVERSED)
+            volume += cone_moments(TopoDS::Face(face.Current()), apex, kVolumeAccuracy).size;
+    }
+    return volume;
 }
 
 double area_of(const TopoDS_Shape& shape) {

@@ -44,7 +44,7 @@ void check(const TopoDS_Shape& result, int error, const Expectation& expectation
 /// Whether the faces in `faces`, INTERNAL ones aside, run along each edge as often one way as the other.
 bool is_closed(const TopoDS_Shape& faces);
 
-/// The signed volume that the faces of `shape` enclose. For checks: on splines it has some five digits.
+/// The signed volume that the faces of `shape` enclose. Fails for an unbounded face.
 double volume_of(const TopoDS_Shape& shape);
 double area_of(const TopoDS_Shape& shape);
 

@@ -1,8 +1,11 @@
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepBuilderAPI_NurbsConvert.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepLib.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
@@ -206,6 +209,18 @@ TEST_F(Check, FacesWithSeamsMovedAreWholeValidAndCheckedAsNew) {
                 EXPECT_NEAR(low_v, v0, 1e-12);
             }
         }
+    }
+}
+
+TEST_F(Check, MeasuresVolumesBoundedBySplines) {
+    // A drum of radius 5 and height 2 made a rational spline, on an axis through the origin and far from it.
+    const TopoDS_Shape drum = BRepPrimAPI_MakeCylinder(gp_Ax2({0, 0, 18}, gp::DZ()), 5, 2).Shape();
+    gp_Trsf away;
+    away.SetTranslation({30, -20, 0});
+    for (const TopoDS_Shape& placed :
+         {drum, BRepBuilderAPI_Transform(drum, away, /*theCopyGeom=*/true).Shape()}) {
+        const TopoDS_Shape spline = BRepBuilderAPI_NurbsConvert(placed).Shape();
+        EXPECT_NEAR(engine::volume_of(spline), 50 * kPi, 1e-6);  // The engine's own rule is 1.35 over.
     }
 }
 
