@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <deque>
+#include <numbers>
 #include <queue>
 #include <vector>
 
@@ -19,6 +20,7 @@
 
 #include "platform/vek/engine/shapeMaps.h"
 #include "platform/vek/engine/spans.h"
+#include "platform/vek/geometry/detail/numerics.h"
 #include "platform/vek/math/outcome.h"
 
 namespace VEK::engine {
@@ -35,6 +37,29 @@ constexpr std::size_t kFewSpans = 12;
 constexpr double kNegligibleGap = 1e-10;
 
 enum class Density { kArea, kCone };
+
+/// The widest part of a turn over which the long rule integrates a strip of a surface of revolution exactly.
+constexpr double kWidestTurn = std::numbers::pi / 2;
+/// What a parameter that should be a whole number of quarter turns may be more.
+constexpr double kTurnRounding = 1e-9;
+
+/// Where a strip along u changes rule. Along u, a cylinder, cone, sphere or torus turns about its axis, and
+/// every integrand is a polynomial of degree four in the sine and cosine of u: the long rule takes it to
+/// rounding over a quarter turn, and the surface's own spans would only cost more points.
+std::vector<double> strip_breaks(const Adaptor3d_Surface& surface) {
+    switch (surface.GetType()) {
+        case GeomAbs_Cylinder:
+        case GeomAbs_Cone:
+        case GeomAbs_Sphere:
+        case GeomAbs_Torus: {
+            const double first = surface.FirstUParameter(), last = surface.LastUParameter();
+            const int parts = static_cast<int>(std::ceil((last - first) / kWidestTurn - kTurnRounding));
+            return VEK::detail::subdivided({first, last}, std::max(parts, 1));
+        }
+        default:
+            return u_spans(surface);
+    }
+}
 
 /// Calls `visit(parameter, weight, index)` for each node of a symmetric rule over [from, to].
 template <class Rule, class Visit>
@@ -57,7 +82,7 @@ public:
           origin_(origin),
           density_(density) {
         require(is_bounded(surface_));
-        breaks_ = u_spans(surface_);
+        breaks_ = strip_breaks(surface_);
         for (TopExp_Explorer edges(face_, TopAbs_EDGE); edges.More(); edges.Next()) {
             if (edges.Current().Orientation() <= TopAbs_REVERSED) {
                 const BRepAdaptor_Curve2d& curve =
