@@ -29,7 +29,12 @@ namespace {
 using Kronrod = boost::math::quadrature::gauss_kronrod<double, 15>;
 using EmbeddedGauss = boost::math::quadrature::gauss<double, 7>;
 
+/// Splits of arcs within a span; those of arcs of whole spans are bounded by the spans.
 constexpr int kMaxRefinements = 300;
+/// A boundary curve of more spans starts as this many arcs of whole spans each, which the refinement splits
+/// at their middle knots where they need it: an intersection curve of a hundred spans or more is smooth
+/// across most of its knots.
+constexpr std::size_t kFirstArcs = 4;
 /// A surface of more spans than this is so flat over each that the short rule serves.
 constexpr std::size_t kFewSpans = 12;
 
@@ -105,16 +110,25 @@ public:
             return arc.magnitude;
         };
         for (const Piece& piece : boundary_) {
-            const std::vector<double> breaks = spans(*piece.curve);
-            for (std::size_t i = 1; i < breaks.size(); ++i)
-                magnitude += push(along(piece, breaks[i - 1], breaks[i]));
+            const std::size_t count = piece.breaks.size() - 1;
+            const std::size_t arcs_of_piece = std::min(count, kFirstArcs);
+            for (std::size_t i = 0; i < arcs_of_piece; ++i)
+                magnitude +=
+                    push(spans_along(piece, i * count / arcs_of_piece, (i + 1) * count / arcs_of_piece));
         }
-        for (int step = 0; step < kMaxRefinements && error > accuracy * magnitude; ++step) {
+        for (int splits = 0; splits < kMaxRefinements && error > accuracy * magnitude;) {
             const Arc worst = arcs.top();
             arcs.pop();
             error -= worst.error;
-            push(along(*worst.piece, worst.from, (worst.from + worst.to) / 2));
-            push(along(*worst.piece, (worst.from + worst.to) / 2, worst.to));
+            if (worst.last_break - worst.first_break > 1) {
+                const std::size_t middle = (worst.first_break + worst.last_break) / 2;
+                push(spans_along(*worst.piece, worst.first_break, middle));
+                push(spans_along(*worst.piece, middle, worst.last_break));
+            } else {
+                ++splits;
+                push(along(*worst.piece, worst.from, (worst.from + worst.to) / 2));
+                push(along(*worst.piece, (worst.from + worst.to) / 2, worst.to));
+            }
         }
         Moments total;
         for (; !arcs.empty(); arcs.pop()) total.add(arcs.top().moments, arcs.top().piece->sign);
@@ -124,8 +138,12 @@ public:
 private:
     /// A stretch of the boundary in the parameter plane, and the way that it runs along its curve.
     struct Piece {
+        Piece(const Adaptor2d_Curve2d* curve, double sign)
+            : curve(curve), sign(sign), breaks(spans(*curve)) {}
+
         const Adaptor2d_Curve2d* curve;
         double sign;
+        std::vector<double> breaks;
     };
 
     /// `polar`, the integral of the squared distance by area, is positive and as hard to integrate as any
@@ -139,6 +157,10 @@ private:
         const Piece* piece;
         double from;
         double to;
+        /// For an arc of whole spans, the indices of its ends in its piece's breaks; an arc within a span has
+        /// none.
+        std::size_t first_break = 0;
+        std::size_t last_break = 0;
         Moments moments;
         double magnitude = 0;
         double error = 0;
@@ -166,6 +188,13 @@ private:
                    : for_each_node<Kronrod>(breaks_[i - 1], to, add);
         }
         return strip;
+    }
+
+    Arc spans_along(const Piece& piece, std::size_t first_break, std::size_t last_break) const {
+        Arc arc = along(piece, piece.breaks[first_break], piece.breaks[last_break]);
+        arc.first_break = first_break;
+        arc.last_break = last_break;
+        return arc;
     }
 
     Arc along(const Piece& piece, double from, double to) const {

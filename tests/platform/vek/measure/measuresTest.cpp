@@ -1,13 +1,18 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_GTransform.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom_BSplineCurve.hxx>
 #include <gtest/gtest.h>
 
 #include "platform/vek/api/bounds.h"
@@ -40,6 +45,23 @@ protected:
     static TopoDS_Shape ellipsoid(double x, double y, double z) {
         return BRepBuilderAPI_GTransform(BRepPrimAPI_MakeSphere(1.0),
                                          engine::to_affinity(scale_transf(x, y, z)));
+    }
+    /// A prism on a regular polygon whose sides are the spans of one spline of degree one, kinked at each
+    /// knot.
+    static TopoDS_Shape polygonal_prism(int sides, double radius, double height) {
+        TColgp_Array1OfPnt poles(1, sides + 1);
+        TColStd_Array1OfReal knots(1, sides + 1);
+        TColStd_Array1OfInteger multiplicities(1, sides + 1);
+        for (int i = 0; i <= sides; ++i) {
+            const double angle = 2 * pi * i / sides;
+            poles(i + 1) = gp_Pnt(radius * std::cos(angle), radius * std::sin(angle), 0);
+            knots(i + 1) = i;
+            multiplicities(i + 1) = i == 0 || i == sides ? 2 : 1;
+        }
+        const TopoDS_Edge rim =
+            BRepBuilderAPI_MakeEdge(new Geom_BSplineCurve(poles, knots, multiplicities, 1));
+        const TopoDS_Face base = BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(rim), /*OnlyPlane=*/true);
+        return BRepPrimAPI_MakePrism(base, gp_Vec(0, 0, height));
     }
     static TopoDS_Shape tube() {
         return BRepAlgoAPI_Cut(BRepPrimAPI_MakeCylinder(5, 10), BRepPrimAPI_MakeCylinder(3, 10));
@@ -133,6 +155,16 @@ TEST_F(Measures, EdgesThatEndShortOfTheirVertices) {
         EXPECT_NEAR(test::volume(row.solid) / row.volume, 1, 1e-9);
         EXPECT_NEAR(test::area(row.solid) / row.area, 1, 1e-9);
     }
+}
+
+// The kinks of a spline may lie anywhere along it, as at each corner of this polygon.
+TEST_F(Measures, FollowTheKinksOfASpline) {
+    constexpr int kSides = 48;
+    const double polygon = kSides / 2 * 25 * std::sin(2 * pi / kSides);
+    const double sides = 2 * kSides * 10 * std::sin(pi / kSides);
+    const BODY* prism = body(polygonal_prism(kSides, 5, 2));
+    EXPECT_NEAR(test::volume(prism) / (2 * polygon), 1, 1e-12);
+    EXPECT_NEAR(test::area(prism) / (2 * polygon + sides), 1, 1e-12);
 }
 
 TEST_F(Measures, SmallestBoxAndCylinder) {
