@@ -5,9 +5,9 @@
 #include "platform/vek/api/history.h"
 #include "platform/vek/model/entityList.h"
 #include "qrx/ObeZodu/entityWrapper.h"
-#include "qrx/construction/deletion.h"
 #include "qrx/queries/collection.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/deletion.h"
 #include "qrx/session/partition.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include "qrx/construction/errorMaps.h"
 #include "qrx/diagnostics/blendDiagnoses.h"
 #include "qrx/diagnostics/detail/failedEdges.h"
-#include "qrx/queries/results.h"
 #include "qrx/session/handleLists.h"
+#include "qrx/session/results.h"
 
 namespace {
 

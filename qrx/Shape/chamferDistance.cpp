@@ -12,12 +12,12 @@
 #include "platform/vek/model/walk.h"
 #include "qrx/Shape/blend.h"
 #include "qrx/Shape/blendAttribs.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/queries/kernelOperations.h"
 #include "qrx/queries/kernelPoints.h"
 #include "qrx/queries/predicates.h"
-#include "qrx/queries/results.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/conversions.h"
+#include "qrx/session/results.h"
 
 namespace {
 

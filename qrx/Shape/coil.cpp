@@ -4,8 +4,8 @@
 #include "qrx/Shape/annoScope.h"
 #include "qrx/construction/errorMaps.h"
 #include "qrx/construction/springs.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/conversions.h"
 
 QRxCoil::QRxCoil(const QRxENTITY& profile, const QRxEDGE& path, const GqGeVector3d& axis, QRxBODY& body,
                  bool sheet, ObeRef<QRxPartition> partition, QRxTagManager* tagManager)

@@ -1,9 +1,9 @@
 #include "qrx/Shape/cosmeticHitLines.h"
 
 #include "platform/gqge/curve3d.h"
-#include "qrx/construction/deletion.h"
 #include "qrx/construction/wires.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/deletion.h"
 
 namespace {
 constexpr HuxError kCurveWithoutEnds{"Shape/cosmeticHitLines", 0xE0120155, 0};

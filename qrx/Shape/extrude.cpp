@@ -6,8 +6,8 @@
 #include "qrx/Shape/annoScope.h"
 #include "qrx/construction/errorMaps.h"
 #include "qrx/construction/profileSweeps.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/conversions.h"
 
 namespace {
 constexpr HuxError kDraftTooSteep{"Shape/Extrude", 0xE0120101, 0};

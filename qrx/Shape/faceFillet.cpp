@@ -3,9 +3,9 @@
 #include "platform/vek/api/entBlend.h"
 #include "qrx/Shape/annoScope.h"
 #include "qrx/diagnostics/richErrorUtils.h"
-#include "qrx/queries/conversions.h"
-#include "qrx/queries/results.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/conversions.h"
+#include "qrx/session/results.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "qrx/Shape/filletShape.h"
 
 #include "platform/vek/api/edgeBlend.h"
-#include "qrx/queries/results.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/results.h"
 
 QRxFilletShape::~QRxFilletShape() = default;
 

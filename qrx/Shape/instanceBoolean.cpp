@@ -11,13 +11,13 @@
 #include "qrx/attributes/displayKinds.h"
 #include "qrx/construction/bodyEdits.h"
 #include "qrx/construction/copies.h"
-#include "qrx/construction/deletion.h"
 #include "qrx/construction/geometryValues.h"
 #include "qrx/profiles/cutView.h"
-#include "qrx/queries/conversions.h"
-#include "qrx/queries/results.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/conversions.h"
+#include "qrx/session/deletion.h"
 #include "qrx/session/handleLists.h"
+#include "qrx/session/results.h"
 
 namespace qrx {
 

@@ -2,7 +2,7 @@
 
 #include "platform/vek/api/legacyLoft.h"
 #include "platform/vek/model/topology.h"
-#include "qrx/queries/conversions.h"
+#include "qrx/session/conversions.h"
 #include "qrx/session/handleLists.h"
 #include "qrx/session/partitionLookup.h"
 

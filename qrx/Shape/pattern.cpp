@@ -4,10 +4,10 @@
 #include "platform/vek/api/patterns.h"
 #include "platform/vek/api/query.h"
 #include "platform/vek/model/topology.h"
-#include "qrx/queries/conversions.h"
-#include "qrx/queries/results.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/conversions.h"
 #include "qrx/session/handleLists.h"
+#include "qrx/session/results.h"
 #include "qrx/session/scratchPartitions.h"
 
 using qrx::to_kernel;

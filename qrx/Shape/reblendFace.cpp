@@ -8,8 +8,8 @@
 #include "platform/vek/geometry/surface.h"
 #include "platform/vek/model/topology.h"
 #include "qrx/Shape/annoScope.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/conversions.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "platform/vek/api/replaceFace.h"
 #include "qrx/Shape/annoScope.h"
-#include "qrx/queries/results.h"
 #include "qrx/session/activePartition.h"
 #include "qrx/session/handleLists.h"
+#include "qrx/session/results.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "qrx/construction/bodyEdits.h"
 #include "qrx/construction/errorMaps.h"
 #include "qrx/construction/profileSweeps.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/conversions.h"
 
 QRxRevolve::QRxRevolve(const QRxBODY& profile, const GqGePoint3d& axisPoint, const GqGeVector3d& axis,
                        ObeRef<QRxPartition> partition, double angle, double draftAngle, bool makeSheet,

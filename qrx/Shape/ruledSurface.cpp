@@ -3,10 +3,10 @@
 #include "platform/vek/api/ruledSheets.h"
 #include "platform/vek/model/topology.h"
 #include "qrx/Shape/annoScope.h"
-#include "qrx/queries/conversions.h"
-#include "qrx/queries/results.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/conversions.h"
 #include "qrx/session/handleLists.h"
+#include "qrx/session/results.h"
 
 namespace {
 

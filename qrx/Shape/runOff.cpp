@@ -2,10 +2,10 @@
 
 #include "platform/vek/api/ruledSheets.h"
 #include "platform/vek/model/topology.h"
-#include "qrx/queries/conversions.h"
-#include "qrx/queries/results.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/conversions.h"
 #include "qrx/session/handleLists.h"
+#include "qrx/session/results.h"
 
 namespace qrx {
 namespace {

@@ -4,9 +4,9 @@
 #include "platform/vek/api/curvesOnFaces.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
-#include "qrx/queries/results.h"
 #include "qrx/session/activePartition.h"
 #include "qrx/session/handleLists.h"
+#include "qrx/session/results.h"
 
 using qrx::result_from_outcome;
 

@@ -8,10 +8,10 @@
 #include "qrx/construction/assembly.h"
 #include "qrx/construction/detail/sweepCalls.h"
 #include "qrx/construction/errorMaps.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/queries/definitions.h"
 #include "qrx/queries/predicates.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/conversions.h"
 #include "qrx/session/handleLists.h"
 
 namespace {

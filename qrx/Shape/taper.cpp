@@ -5,10 +5,10 @@
 #include "platform/vek/model/options.h"
 #include "qrx/Shape/annoScope.h"
 #include "qrx/Shape/detail/taperRules.h"
-#include "qrx/queries/conversions.h"
-#include "qrx/queries/results.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/conversions.h"
 #include "qrx/session/handleLists.h"
+#include "qrx/session/results.h"
 
 using qrx::to_kernel;
 using qrx::to_kernel_unit;

@@ -6,12 +6,12 @@
 #include "qrx/Shape/annoScope.h"
 #include "qrx/Shape/detail/stagedTweak.h"
 #include "qrx/Shape/detail/taperRules.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/queries/grouping.h"
 #include "qrx/queries/navigation.h"
-#include "qrx/queries/results.h"
 #include "qrx/records/blendWarnings.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/conversions.h"
+#include "qrx/session/results.h"
 
 using qrx::to_kernel;
 using qrx::to_kernel_unit;

@@ -3,7 +3,6 @@
 #include "qrx/Shape/taper.h"
 #include "qrx/construction/assembly.h"
 #include "qrx/construction/copies.h"
-#include "qrx/construction/deletion.h"
 #include "qrx/construction/evaluators.h"
 #include "qrx/construction/intersections.h"
 #include "qrx/queries/adjacency.h"
@@ -11,6 +10,7 @@
 #include "qrx/queries/navigation.h"
 #include "qrx/queries/picking.h"
 #include "qrx/queries/tolerances.h"
+#include "qrx/session/deletion.h"
 #include "qrx/session/scratchPartitions.h"
 
 namespace {

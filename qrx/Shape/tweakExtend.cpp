@@ -4,17 +4,17 @@
 #include "qrx/construction/bodyEdits.h"
 #include "qrx/construction/booleans.h"
 #include "qrx/construction/copies.h"
-#include "qrx/construction/deletion.h"
 #include "qrx/construction/evaluators.h"
 #include "qrx/construction/faceEdits.h"
 #include "qrx/queries/boxes.h"
 #include "qrx/queries/collection.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/queries/definitions.h"
 #include "qrx/queries/predicates.h"
-#include "qrx/queries/results.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/conversions.h"
+#include "qrx/session/deletion.h"
 #include "qrx/session/handleLists.h"
+#include "qrx/session/results.h"
 
 namespace qrx {
 namespace {

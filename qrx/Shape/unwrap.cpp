@@ -6,10 +6,10 @@
 #include "platform/vek/api/flattenFaces.h"
 #include "platform/vek/model/topology.h"
 #include "qrx/queries/collection.h"
-#include "qrx/queries/results.h"
 #include "qrx/session/activePartition.h"
 #include "qrx/session/handleLists.h"
 #include "qrx/session/interrupts.h"
+#include "qrx/session/results.h"
 
 namespace {
 

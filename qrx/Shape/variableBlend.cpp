@@ -13,11 +13,11 @@
 #include "qrx/Shape/blendAttribs.h"
 #include "qrx/Shape/blendErrors.h"
 #include "qrx/Shape/detail/blendFailure.h"
-#include "qrx/construction/deletion.h"
 #include "qrx/construction/geometryValues.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/queries/kernelPoints.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/conversions.h"
+#include "qrx/session/deletion.h"
 #include "qrx/session/handleLists.h"
 #include "qrx/session/modelerVersion.h"
 

@@ -10,9 +10,9 @@
 #include "qrx/construction/assembly.h"
 #include "qrx/construction/bodyEdits.h"
 #include "qrx/construction/copies.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/queries/navigation.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/conversions.h"
 
 using KAPI_LEGACY::lofting_coedges;
 using KAPI_LEGACY::lofting_interface;

@@ -1,6 +1,6 @@
 #include "qrx/TSpline/errorMap.h"
 
-#include "qrx/queries/results.h"
+#include "qrx/session/results.h"
 
 namespace {
 

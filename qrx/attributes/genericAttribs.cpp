@@ -4,8 +4,8 @@
 #include "platform/vek/api/attrib.h"
 #include "platform/vek/model/topology.h"
 #include "qrx/attributes/attribTools.h"
-#include "qrx/queries/results.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/results.h"
 
 namespace qrx {
 namespace {

@@ -13,8 +13,8 @@
 #include "platform/vek/model/walk.h"
 #include "qrx/construction/bodyEdits.h"
 #include "qrx/construction/detail/kernelEdit.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/queries/kernelOperations.h"
+#include "qrx/session/conversions.h"
 #include "qrx/session/handleLists.h"
 
 namespace qrx {

@@ -6,7 +6,7 @@
 #include "platform/vek/api/transform.h"
 #include "platform/vek/model/topology.h"
 #include "qrx/construction/detail/kernelEdit.h"
-#include "qrx/queries/conversions.h"
+#include "qrx/session/conversions.h"
 #include "qrx/session/handleLists.h"
 #include "qrx/session/modelerVersion.h"
 

@@ -2,10 +2,10 @@
 
 #include "platform/vek/api/boolean.h"
 #include "platform/vek/api/cells.h"
-#include "qrx/construction/deletion.h"
 #include "qrx/construction/errorMaps.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/conversions.h"
+#include "qrx/session/deletion.h"
 
 namespace qrx {
 namespace {

@@ -6,7 +6,7 @@
 #include "qrx/construction/bodyEdits.h"
 #include "qrx/construction/geometryValues.h"
 #include "qrx/construction/primitives.h"
-#include "qrx/queries/conversions.h"
+#include "qrx/session/conversions.h"
 
 using qrx::to_gqge;
 

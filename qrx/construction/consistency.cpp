@@ -10,11 +10,11 @@
 #include "platform/vek/model/walk.h"
 #include "qrx/construction/geometryValues.h"
 #include "qrx/construction/sameSurface.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/queries/definitions.h"
 #include "qrx/queries/kernelPoints.h"
 #include "qrx/queries/picking.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/conversions.h"
 
 using xqrx::GetPointer;
 using xqrx::MakeCurrency;

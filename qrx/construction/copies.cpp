@@ -6,10 +6,10 @@
 #include "platform/vek/api/transform.h"
 #include "platform/vek/model/entityList.h"
 #include "platform/vek/model/walk.h"
-#include "qrx/queries/conversions.h"
-#include "qrx/queries/results.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/conversions.h"
 #include "qrx/session/partitionLookup.h"
+#include "qrx/session/results.h"
 
 namespace qrx {
 namespace {

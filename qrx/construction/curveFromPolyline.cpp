@@ -8,7 +8,7 @@
 #include "platform/vek/api/curveFromPolyline.h"
 #include "qrx/construction/geometryValues.h"
 #include "qrx/construction/kernelGeometry.h"
-#include "qrx/queries/conversions.h"
+#include "qrx/session/conversions.h"
 
 namespace qrx {
 namespace {

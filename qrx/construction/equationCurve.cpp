@@ -8,7 +8,7 @@
 #include "platform/vek/api/equationCurve.h"
 #include "qrx/construction/geometryValues.h"
 #include "qrx/diagnostics/equationCurveDiagnosis.h"
-#include "qrx/queries/results.h"
+#include "qrx/session/results.h"
 
 namespace {
 

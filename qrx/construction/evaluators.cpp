@@ -7,10 +7,10 @@
 #include "platform/vek/model/evaluate.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/queries/definitions.h"
 #include "qrx/queries/kernelPoints.h"
-#include "qrx/queries/results.h"
+#include "qrx/session/conversions.h"
+#include "qrx/session/results.h"
 
 using xqrx::GetPointer;
 

@@ -6,9 +6,9 @@
 #include "platform/vek/model/apiCall.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
-#include "qrx/construction/deletion.h"
 #include "qrx/construction/detail/kernelEdit.h"
-#include "qrx/queries/conversions.h"
+#include "qrx/session/conversions.h"
+#include "qrx/session/deletion.h"
 #include "qrx/session/handleLists.h"
 
 namespace qrx {

@@ -5,10 +5,10 @@
 #include "platform/vek/model/topology.h"
 #include "qrx/construction/assembly.h"
 #include "qrx/construction/kernelGeometry.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/queries/kernelOperations.h"
-#include "qrx/queries/results.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/conversions.h"
+#include "qrx/session/results.h"
 
 namespace qrx {
 namespace {

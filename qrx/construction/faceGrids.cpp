@@ -11,12 +11,12 @@
 #include "qrx/construction/evaluators.h"
 #include "qrx/construction/geometryValues.h"
 #include "qrx/queries/adjacency.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/queries/definitions.h"
 #include "qrx/queries/navigation.h"
 #include "qrx/queries/predicates.h"
-#include "qrx/queries/results.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/conversions.h"
+#include "qrx/session/results.h"
 #include "qrx/sheetmetal/flatMap.h"
 
 namespace qrx {

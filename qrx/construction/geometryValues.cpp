@@ -7,7 +7,7 @@
 #include "platform/vek/geometry/curves.h"
 #include "platform/vek/geometry/surfaces.h"
 #include "platform/vek/model/topology.h"
-#include "qrx/queries/conversions.h"
+#include "qrx/session/conversions.h"
 
 using VEK::resabs;
 using xqrx::GetPointer;

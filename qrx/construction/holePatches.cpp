@@ -12,10 +12,10 @@
 #include "platform/vek/model/walk.h"
 #include "qrx/construction/rayTests.h"
 #include "qrx/queries/collection.h"
-#include "qrx/queries/results.h"
 #include "qrx/session/activePartition.h"
 #include "qrx/session/handleLists.h"
 #include "qrx/session/historyGuards.h"
+#include "qrx/session/results.h"
 
 namespace qrx {
 namespace {

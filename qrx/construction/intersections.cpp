@@ -5,10 +5,10 @@
 #include "platform/vek/api/sections.h"
 #include "platform/vek/model/entityList.h"
 #include "platform/vek/model/topology.h"
-#include "qrx/queries/conversions.h"
-#include "qrx/queries/results.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/conversions.h"
 #include "qrx/session/handleLists.h"
+#include "qrx/session/results.h"
 
 using xqrx::AppendCurrencies;
 using xqrx::GetPointer;

@@ -7,7 +7,7 @@
 #include "platform/vek/model/walk.h"
 #include "qrx/construction/evaluators.h"
 #include "qrx/construction/geometryValues.h"
-#include "qrx/queries/conversions.h"
+#include "qrx/session/conversions.h"
 #include "qrx/session/historyGuards.h"
 
 using xqrx::GetPointer;

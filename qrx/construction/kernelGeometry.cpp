@@ -11,8 +11,8 @@
 #include "platform/vek/geometry/surfaces.h"
 #include "platform/vek/model/apiCall.h"
 #include "platform/vek/model/geometryEntities.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/conversions.h"
 
 using xqrx::GetPointer;
 using xqrx::MakeCurrency;

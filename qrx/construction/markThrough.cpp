@@ -7,9 +7,9 @@
 #include "qrx/construction/bodyEdits.h"
 #include "qrx/construction/booleans.h"
 #include "qrx/construction/copies.h"
-#include "qrx/construction/deletion.h"
 #include "qrx/queries/navigation.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/deletion.h"
 #include "qrx/session/partitionLookup.h"
 
 namespace qrx {

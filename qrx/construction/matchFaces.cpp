@@ -1,6 +1,6 @@
 #include "qrx/construction/matchFaces.h"
 
-#include "qrx/queries/results.h"
+#include "qrx/session/results.h"
 
 using xqrx::MakeCurrency;
 

@@ -7,19 +7,19 @@
 #include "platform/vek/model/entityList.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
+#include "qrx/analysis/faceting/edgeTessellation.h"
+#include "qrx/analysis/mass/massProperties.h"
 #include "qrx/attributes/genericAttribs.h"
 #include "qrx/construction/evaluators.h"
 #include "qrx/construction/geometryValues.h"
 #include "qrx/queries/boxes.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/queries/definitions.h"
 #include "qrx/queries/predicates.h"
-#include "qrx/queries/results.h"
-#include "qrx/session/edgeTessellation.h"
+#include "qrx/session/conversions.h"
 #include "qrx/session/handleLists.h"
 #include "qrx/session/historyGuards.h"
-#include "qrx/session/massProperties.h"
 #include "qrx/session/preferences.h"
+#include "qrx/session/results.h"
 
 using xqrx::GetPointer;
 using xqrx::MakeCurrency;

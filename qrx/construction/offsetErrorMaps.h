@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qrx/queries/results.h"
+#include "qrx/session/results.h"
 
 // What is not their own failure is a boolean's.
 namespace qrx {

@@ -3,12 +3,12 @@
 #include "platform/gqge/curve2d.h"
 #include "platform/vek/api/proximity.h"
 #include "platform/vek/model/topology.h"
+#include "qrx/analysis/faceting/edgeTessellation.h"
 #include "qrx/construction/evaluators.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/queries/definitions.h"
 #include "qrx/queries/navigation.h"
-#include "qrx/queries/results.h"
-#include "qrx/session/edgeTessellation.h"
+#include "qrx/session/conversions.h"
+#include "qrx/session/results.h"
 
 namespace qrx {
 namespace {

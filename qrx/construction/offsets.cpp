@@ -7,8 +7,8 @@
 #include "qrx/construction/widenedBox.h"
 #include "qrx/diagnostics/richErrorUtils.h"
 #include "qrx/queries/boxes.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/conversions.h"
 
 namespace qrx {
 namespace {

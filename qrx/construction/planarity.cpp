@@ -4,8 +4,8 @@
 #include "platform/vek/api/query.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/queries/kernelPoints.h"
+#include "qrx/session/conversions.h"
 #include "qrx/session/handleLists.h"
 
 using xqrx::GetPointer;

@@ -2,10 +2,10 @@
 
 #include "platform/gqge/axialSurfaces.h"
 #include "platform/vek/api/construct.h"
-#include "qrx/construction/deletion.h"
-#include "qrx/queries/conversions.h"
-#include "qrx/queries/results.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/conversions.h"
+#include "qrx/session/deletion.h"
+#include "qrx/session/results.h"
 
 namespace qrx {
 namespace {

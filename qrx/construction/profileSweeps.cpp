@@ -10,9 +10,9 @@
 #include "platform/vek/model/topology.h"
 #include "qrx/construction/detail/sweepCalls.h"
 #include "qrx/construction/errorMaps.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/queries/predicates.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/conversions.h"
 
 namespace qrx {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "platform/vek/api/intersectors.h"
 #include "platform/vek/api/query.h"
-#include "qrx/queries/conversions.h"
+#include "qrx/session/conversions.h"
 #include "qrx/session/handleLists.h"
 
 bool QRxRayTestBody::test(const GqGePoint3d& start, const GqGeVector3d& direction, double radius,

@@ -14,17 +14,17 @@
 #include "platform/vek/model/walk.h"
 #include "qrx/construction/bodyEdits.h"
 #include "qrx/construction/booleans.h"
-#include "qrx/construction/deletion.h"
 #include "qrx/construction/evaluators.h"
 #include "qrx/construction/geometryValues.h"
 #include "qrx/construction/rayTests.h"
 #include "qrx/construction/wires.h"
 #include "qrx/queries/boxes.h"
 #include "qrx/queries/collection.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/queries/predicates.h"
-#include "qrx/queries/results.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/conversions.h"
+#include "qrx/session/deletion.h"
+#include "qrx/session/results.h"
 
 namespace qrx {
 namespace {

@@ -7,9 +7,9 @@
 #include "platform/vek/api/spirals.h"
 #include "platform/vek/geometry/curve.h"
 #include "qrx/construction/detail/sweepCalls.h"
-#include "qrx/queries/conversions.h"
-#include "qrx/queries/results.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/conversions.h"
+#include "qrx/session/results.h"
 
 namespace qrx {
 namespace {

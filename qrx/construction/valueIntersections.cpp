@@ -12,8 +12,8 @@
 #include "qrx/construction/kernelGeometry.h"
 #include "qrx/construction/primitives.h"
 #include "qrx/profiles/commonCells.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/conversions.h"
 #include "qrx/session/scratchPartitions.h"
 
 namespace qrx {

@@ -15,12 +15,12 @@
 #include "platform/vek/model/topology.h"
 #include "qrx/construction/geometryValues.h"
 #include "qrx/construction/kernelGeometry.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/queries/predicates.h"
-#include "qrx/queries/results.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/conversions.h"
 #include "qrx/session/handleLists.h"
 #include "qrx/session/historyGuards.h"
+#include "qrx/session/results.h"
 
 namespace qrx {
 namespace {

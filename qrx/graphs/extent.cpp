@@ -11,8 +11,8 @@
 #include "qrx/profiles/extentSelection.h"
 #include "qrx/profiles/selectiveBoolean.h"
 #include "qrx/queries/collection.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/queries/predicates.h"
+#include "qrx/session/conversions.h"
 
 namespace qrx {
 namespace {

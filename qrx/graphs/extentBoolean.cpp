@@ -6,7 +6,6 @@
 #include "qrx/construction/bodyEdits.h"
 #include "qrx/construction/booleans.h"
 #include "qrx/construction/copies.h"
-#include "qrx/construction/deletion.h"
 #include "qrx/graphs/detail/cellAccess.h"
 #include "qrx/graphs/detail/keptCells.h"
 #include "qrx/graphs/extentLabels.h"
@@ -15,6 +14,7 @@
 #include "qrx/queries/collection.h"
 #include "qrx/queries/navigation.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/deletion.h"
 #include "qrx/session/modelerVersion.h"
 #include "qrx/session/scratchPartitions.h"
 

@@ -8,9 +8,9 @@
 #include "platform/vek/model/cellEntities.h"
 #include "platform/vek/model/entityList.h"
 #include "platform/vek/model/walk.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/queries/definitions.h"
 #include "qrx/queries/kernelOperations.h"
+#include "qrx/session/conversions.h"
 
 namespace QRxExtentEx {
 namespace {

@@ -18,14 +18,14 @@
 #include "qrx/construction/evaluators.h"
 #include "qrx/graphs/detail/cellAccess.h"
 #include "qrx/graphs/faceGraph.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/queries/kernelOperations.h"
 #include "qrx/queries/kernelPoints.h"
 #include "qrx/queries/predicates.h"
-#include "qrx/queries/results.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/conversions.h"
 #include "qrx/session/handleLists.h"
 #include "qrx/session/modelerVersion.h"
+#include "qrx/session/results.h"
 
 namespace qrx {
 namespace {

@@ -9,10 +9,10 @@
 #include "platform/vek/model/entityList.h"
 #include "qrx/attributes/trackingIds.h"
 #include "qrx/construction/copies.h"
-#include "qrx/construction/deletion.h"
 #include "qrx/profiles/selectiveBoolean.h"
 #include "qrx/queries/collection.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/deletion.h"
 
 namespace qrx {
 namespace {

@@ -8,15 +8,15 @@
 #include "platform/vek/model/apiCall.h"
 #include "platform/vek/model/entityList.h"
 #include "platform/vek/model/walk.h"
+#include "qrx/analysis/mass/massProperties.h"
 #include "qrx/attributes/attribTools.h"
 #include "qrx/attributes/faceMarkKinds.h"
 #include "qrx/construction/evaluators.h"
 #include "qrx/graphs/detail/cellAccess.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/queries/definitions.h"
 #include "qrx/queries/predicates.h"
-#include "qrx/queries/results.h"
-#include "qrx/session/massProperties.h"
+#include "qrx/session/conversions.h"
+#include "qrx/session/results.h"
 
 namespace qrx {
 namespace {

@@ -8,10 +8,10 @@
 #include "qrx/construction/bodyEdits.h"
 #include "qrx/graphs/detail/cellAccess.h"
 #include "qrx/queries/predicates.h"
-#include "qrx/queries/results.h"
 #include "qrx/session/activePartition.h"
 #include "qrx/session/handleLists.h"
 #include "qrx/session/modelerVersion.h"
+#include "qrx/session/results.h"
 
 namespace qrx {
 namespace {

@@ -13,14 +13,14 @@
 #include "qrx/attributes/attribTools.h"
 #include "qrx/construction/bodyEdits.h"
 #include "qrx/construction/copies.h"
-#include "qrx/construction/deletion.h"
 #include "qrx/construction/primitives.h"
 #include "qrx/profiles/selectiveBoolean.h"
 #include "qrx/queries/collection.h"
 #include "qrx/queries/predicates.h"
-#include "qrx/queries/results.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/deletion.h"
 #include "qrx/session/handleLists.h"
+#include "qrx/session/results.h"
 
 namespace qrx {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "platform/vek/api/splineForms.h"
 #include "platform/vek/model/topology.h"
-#include "qrx/queries/conversions.h"
+#include "qrx/session/conversions.h"
 
 using VEK::par_axis;
 using xqrx::GetPointer;

@@ -6,13 +6,13 @@
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 #include "qrx/construction/copies.h"
-#include "qrx/construction/deletion.h"
 #include "qrx/queries/definitions.h"
 #include "qrx/queries/kernelOperations.h"
 #include "qrx/queries/navigation.h"
 #include "qrx/queries/predicates.h"
 #include "qrx/queries/transientTags.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/deletion.h"
 #include "qrx/session/dualCurrency.h"
 
 using xqrx::GetPointer;

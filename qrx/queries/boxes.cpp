@@ -3,7 +3,7 @@
 #include "platform/vek/api/bounds.h"
 #include "platform/vek/model/entityList.h"
 #include "qrx/construction/boundingVolumes.h"
-#include "qrx/queries/conversions.h"
+#include "qrx/session/conversions.h"
 
 using xqrx::GetPointer;
 

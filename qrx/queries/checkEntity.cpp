@@ -4,8 +4,8 @@
 #include "platform/vek/model/options.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
-#include "qrx/queries/results.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/results.h"
 
 using xqrx::GetPointer;
 using xqrx::MakeCurrency;

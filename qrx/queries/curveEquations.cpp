@@ -3,8 +3,8 @@
 #include "platform/vek/api/query.h"
 #include "platform/vek/api/sections.h"
 #include "platform/vek/geometry/curve.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/queries/detail/equationForms.h"
+#include "qrx/session/conversions.h"
 
 using xqrx::GetPointer;
 

@@ -8,7 +8,7 @@
 #include "platform/gqge/plane.h"
 #include "platform/vek/geometry/surfaces.h"
 #include "platform/vek/model/topology.h"
-#include "qrx/queries/conversions.h"
+#include "qrx/session/conversions.h"
 #include "qrx/session/historyGuards.h"
 
 namespace qrx {

@@ -7,11 +7,11 @@
 #include "platform/vek/geometry/surfaces.h"
 #include "platform/vek/model/evaluate.h"
 #include "qrx/queries/collection.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/queries/detail/entityAccess.h"
 #include "qrx/queries/detail/farthestPoint.h"
 #include "qrx/queries/kernelPoints.h"
 #include "qrx/queries/predicates.h"
+#include "qrx/session/conversions.h"
 
 namespace qrx {
 

@@ -1,12 +1,12 @@
 #include "qrx/queries/distance.h"
 
 #include "platform/vek/api/construct.h"
+#include "qrx/analysis/clash/acdMesh.h"
 #include "qrx/analysis/clash/clash.h"
 #include "qrx/analysis/mesh/meshData.h"
-#include "qrx/queries/conversions.h"
-#include "qrx/queries/results.h"
-#include "qrx/session/acdMesh.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/conversions.h"
+#include "qrx/session/results.h"
 #include "qrx/session/scratchPartitions.h"
 
 namespace qrx {

@@ -3,9 +3,9 @@
 #include "platform/vek/api/check.h"
 #include "platform/vek/model/entityList.h"
 #include "platform/vek/model/options.h"
-#include "qrx/queries/results.h"
 #include "qrx/session/activePartition.h"
 #include "qrx/session/handleLists.h"
+#include "qrx/session/results.h"
 
 namespace qrx {
 

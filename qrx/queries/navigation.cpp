@@ -5,9 +5,9 @@
 #include "platform/vek/api/query.h"
 #include "platform/vek/geometry/surface.h"
 #include "platform/vek/model/walk.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/queries/detail/entityAccess.h"
 #include "qrx/queries/predicates.h"
+#include "qrx/session/conversions.h"
 
 namespace qrx {
 

@@ -7,13 +7,13 @@
 #include "platform/vek/geometry/surface.h"
 #include "platform/vek/model/evaluate.h"
 #include "platform/vek/model/walk.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/queries/definitions.h"
 #include "qrx/queries/detail/entityAccess.h"
 #include "qrx/queries/predicates.h"
-#include "qrx/queries/results.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/conversions.h"
 #include "qrx/session/historyGuards.h"
+#include "qrx/session/results.h"
 
 namespace qrx {
 

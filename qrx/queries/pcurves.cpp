@@ -2,8 +2,8 @@
 
 #include "platform/vek/geometry/curves.h"
 #include "platform/vek/geometry/pcurve.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/queries/curveEquations.h"
+#include "qrx/session/conversions.h"
 
 using xqrx::GetPointer;
 using xqrx::MakeCurrency;

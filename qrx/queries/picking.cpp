@@ -7,9 +7,9 @@
 #include "platform/vek/geometry/surface.h"
 #include "platform/vek/model/walk.h"
 #include "qrx/queries/collection.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/queries/detail/entityAccess.h"
 #include "qrx/queries/kernelPoints.h"
+#include "qrx/session/conversions.h"
 
 namespace qrx {
 

@@ -16,12 +16,12 @@
 #include "qrx/construction/booleans.h"
 #include "qrx/construction/copies.h"
 #include "qrx/queries/collection.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/queries/detail/entityAccess.h"
 #include "qrx/queries/kernelOperations.h"
-#include "qrx/queries/results.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/conversions.h"
 #include "qrx/session/historyGuards.h"
+#include "qrx/session/results.h"
 #include "qrx/session/scratchPartitions.h"
 
 namespace qrx {

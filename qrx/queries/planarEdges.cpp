@@ -8,11 +8,11 @@
 #include "platform/vek/geometry/curves.h"
 #include "platform/vek/model/entityList.h"
 #include "qrx/queries/collection.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/queries/definitions.h"
 #include "qrx/queries/detail/entityAccess.h"
 #include "qrx/queries/kernelPoints.h"
 #include "qrx/queries/navigation.h"
+#include "qrx/session/conversions.h"
 #include "qrx/session/handleLists.h"
 #include "qrx/session/handleSet.h"
 

@@ -10,10 +10,10 @@
 #include "platform/vek/model/cellEntities.h"
 #include "platform/vek/model/refinement.h"
 #include "qrx/queries/collection.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/queries/definitions.h"
 #include "qrx/queries/detail/entityAccess.h"
 #include "qrx/queries/navigation.h"
+#include "qrx/session/conversions.h"
 
 namespace qrx {
 

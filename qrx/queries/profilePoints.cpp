@@ -4,13 +4,13 @@
 #include "platform/vek/api/query.h"
 #include "platform/vek/geometry/surfaces.h"
 #include "qrx/queries/collection.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/queries/definitions.h"
 #include "qrx/queries/detail/entityAccess.h"
 #include "qrx/queries/detail/farthestPoint.h"
 #include "qrx/queries/kernelPoints.h"
 #include "qrx/queries/navigation.h"
 #include "qrx/queries/predicates.h"
+#include "qrx/session/conversions.h"
 
 namespace qrx {
 

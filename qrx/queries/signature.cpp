@@ -1,10 +1,10 @@
 #include "qrx/queries/signature.h"
 
 #include "platform/vek/api/proximity.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/queries/detail/entityAccess.h"
 #include "qrx/queries/predicates.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/conversions.h"
 
 namespace qrx {
 

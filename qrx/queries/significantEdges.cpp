@@ -6,12 +6,12 @@
 #include "platform/vek/geometry/curves.h"
 #include "qrx/queries/adjacency.h"
 #include "qrx/queries/collection.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/queries/definitions.h"
 #include "qrx/queries/detail/entityAccess.h"
 #include "qrx/queries/kernelPoints.h"
 #include "qrx/queries/navigation.h"
 #include "qrx/queries/predicates.h"
+#include "qrx/session/conversions.h"
 
 namespace qrx {
 

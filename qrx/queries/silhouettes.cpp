@@ -5,9 +5,9 @@
 #include "platform/vek/api/construct.h"
 #include "platform/vek/api/silhouette.h"
 #include "platform/vek/geometry/curve.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/queries/detail/entityAccess.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/conversions.h"
 #include "qrx/session/handleLists.h"
 #include "qrx/session/modelerVersion.h"
 

@@ -1,8 +1,8 @@
 #include "qrx/queries/splineCurves.h"
 
 #include "platform/vek/geometry/curves.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/queries/detail/equationForms.h"
+#include "qrx/session/conversions.h"
 
 using xqrx::GetPointer;
 using xqrx::MakeCurrency;

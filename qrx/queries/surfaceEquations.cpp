@@ -2,10 +2,10 @@
 
 #include "platform/vek/api/construct.h"
 #include "platform/vek/geometry/surfaces.h"
-#include "qrx/queries/conversions.h"
+#include "qrx/analysis/mass/massProperties.h"
 #include "qrx/queries/detail/equationForms.h"
+#include "qrx/session/conversions.h"
 #include "qrx/session/historyGuards.h"
-#include "qrx/session/massProperties.h"
 
 using xqrx::GetPointer;
 

@@ -7,7 +7,7 @@
 #include "qrx/construction/consistency.h"
 #include "qrx/construction/evaluators.h"
 #include "qrx/construction/kernelGeometry.h"
-#include "qrx/queries/conversions.h"
+#include "qrx/session/conversions.h"
 #include "qrx/session/historyGuards.h"
 #include "qrx/session/scratchPartitions.h"
 

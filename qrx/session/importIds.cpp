@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "platform/vek/api/exchangeId.h"
-#include "qrx/queries/results.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/results.h"
 
 using xqrx::GetPointer;
 

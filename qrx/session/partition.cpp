@@ -7,8 +7,8 @@
 #include "platform/vek/api/history.h"
 #include "platform/vek/model/entity.h"
 #include "platform/vek/model/entityList.h"
-#include "qrx/construction/deletion.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/deletion.h"
 #include "qrx/session/detail/partitionRegistry.h"
 #include "qrx/session/metaTypes.h"
 

@@ -14,7 +14,6 @@
 #include "qrx/construction/bodyEdits.h"
 #include "qrx/construction/booleans.h"
 #include "qrx/construction/copies.h"
-#include "qrx/construction/deletion.h"
 #include "qrx/construction/evaluators.h"
 #include "qrx/construction/faceEdits.h"
 #include "qrx/construction/imprinting.h"
@@ -28,10 +27,11 @@
 #include "qrx/queries/navigation.h"
 #include "qrx/queries/picking.h"
 #include "qrx/queries/predicates.h"
-#include "qrx/queries/results.h"
 #include "qrx/queries/tolerances.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/deletion.h"
 #include "qrx/session/modelerVersion.h"
+#include "qrx/session/results.h"
 #include "qrx/session/scratchPartitions.h"
 
 namespace qrx {

@@ -15,7 +15,6 @@
 #include "qrx/attributes/quickTrack.h"
 #include "qrx/construction/bodyEdits.h"
 #include "qrx/construction/copies.h"
-#include "qrx/construction/deletion.h"
 #include "qrx/construction/evaluators.h"
 #include "qrx/construction/rayTests.h"
 #include "qrx/profiles/selectiveBoolean.h"
@@ -26,6 +25,7 @@
 #include "qrx/queries/predicates.h"
 #include "qrx/queries/tolerances.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/deletion.h"
 #include "qrx/session/scratchPartitions.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "platform/vek/api/wrap.h"
 #include "qrx/construction/geometryValues.h"
-#include "qrx/queries/conversions.h"
+#include "qrx/session/conversions.h"
 
 namespace qrx {
 namespace {

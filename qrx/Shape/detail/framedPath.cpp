@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "qrx/construction/wires.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/conversions.h"
 #include "qrx/session/historyGuards.h"
 
 namespace qrx {

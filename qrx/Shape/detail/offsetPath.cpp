@@ -9,8 +9,8 @@
 #include "qrx/Shape/sweep.h"
 #include "qrx/construction/geometryValues.h"
 #include "qrx/construction/wires.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/conversions.h"
 #include "qrx/session/historyGuards.h"
 
 namespace qrx {

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "qrx/queries/conversions.h"
+#include "qrx/session/conversions.h"
 
 namespace qrx::detail {
 

@@ -2,10 +2,10 @@
 
 #include "platform/vek/api/clash.h"
 #include "platform/vek/model/apiCall.h"
-#include "qrx/queries/conversions.h"
-#include "qrx/queries/results.h"
-#include "qrx/session/acdMesh.h"
+#include "qrx/analysis/clash/acdMesh.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/conversions.h"
+#include "qrx/session/results.h"
 #include "qrx/session/scratchPartitions.h"
 
 using VEK::AD3_AP;

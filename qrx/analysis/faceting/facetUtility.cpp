@@ -9,11 +9,11 @@
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 #include "qrx/analysis/faceting/detail/installedManager.h"
+#include "qrx/analysis/faceting/edgeTessellation.h"
+#include "qrx/analysis/faceting/faceting.h"
 #include "qrx/analysis/faceting/meshBuilder.h"
 #include "qrx/queries/collection.h"
 #include "qrx/queries/predicates.h"
-#include "qrx/session/edgeTessellation.h"
-#include "qrx/session/faceting.h"
 #include "qrx/session/historyGuards.h"
 #include "qrx/session/scratchPartitions.h"
 

@@ -3,8 +3,8 @@
 #include "platform/vek/model/safePointer.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
-#include "qrx/queries/conversions.h"
-#include "qrx/queries/results.h"
+#include "qrx/session/conversions.h"
+#include "qrx/session/results.h"
 
 using xqrx::MakeCurrency;
 

@@ -1,6 +1,6 @@
 #include "qrx/analysis/faceting/meshBuilder.h"
 
-#include "qrx/session/faceting.h"
+#include "qrx/analysis/faceting/faceting.h"
 
 HuxResult QRxBodyDLZoduMeshBuilder::StartFace(const QRxFACE& face) {
     face_ = face;

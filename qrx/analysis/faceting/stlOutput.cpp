@@ -2,8 +2,8 @@
 
 #include "platform/vek/api/stlMeshManager.h"
 #include "qrx/analysis/faceting/detail/installedManager.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/conversions.h"
 #include "qrx/session/historyGuards.h"
 
 using VEK::STL_MESH_MANAGER;

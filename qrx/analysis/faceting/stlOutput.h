@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/gqge/matrix3d.h"
-#include "qrx/session/faceting.h"
+#include "qrx/analysis/faceting/faceting.h"
 
 namespace qrx {
 

@@ -2,9 +2,9 @@
 
 #include "platform/vek/api/facet.h"
 #include "platform/vek/model/topology.h"
-#include "qrx/queries/conversions.h"
+#include "qrx/analysis/faceting/faceting.h"
 #include "qrx/session/activePartition.h"
-#include "qrx/session/faceting.h"
+#include "qrx/session/conversions.h"
 
 using VEK::node_number;
 using xqrx::MakeCurrency;

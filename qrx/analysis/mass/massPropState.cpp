@@ -4,11 +4,11 @@
 #include "platform/hux/messages.h"
 #include "platform/vek/api/query.h"
 #include "qrx/analysis/mass/massProp.h"
+#include "qrx/analysis/mass/massProperties.h"
 #include "qrx/analysis/mesh/meshUtil.h"
 #include "qrx/queries/collection.h"
 #include "qrx/queries/predicates.h"
 #include "qrx/queries/tolerances.h"
-#include "qrx/session/massProperties.h"
 
 using namespace MPFLAGS;
 

@@ -7,6 +7,7 @@
 #include "platform/vek/api/boolean.h"
 #include "platform/vek/api/construct.h"
 #include "platform/vek/geometry/curve.h"
+#include "qrx/analysis/mass/massProperties.h"
 #include "qrx/analysis/mesh/detail/meshArguments.h"
 #include "qrx/analysis/mesh/meshUtil.h"
 #include "qrx/construction/kernelGeometry.h"
@@ -16,7 +17,6 @@
 #include "qrx/queries/navigation.h"
 #include "qrx/session/activePartition.h"
 #include "qrx/session/historyGuards.h"
-#include "qrx/session/massProperties.h"
 #include "qrx/session/scratchPartitions.h"
 
 namespace Hxt = HXTxMeshUtil;

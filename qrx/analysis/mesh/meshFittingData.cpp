@@ -4,7 +4,7 @@
 
 #include "platform/gqge/data.h"
 #include "platform/obe/data.h"
-#include "qrx/construction/deletion.h"
+#include "qrx/session/deletion.h"
 #include "qrx/session/metaTypes.h"
 
 QRX_DEFINE_VALUE_META(QRxMeshFittingData, 0, 0, "5294ED86104E567A97543B95084B7D5E")

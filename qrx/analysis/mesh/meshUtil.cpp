@@ -5,9 +5,9 @@
 #include "platform/vek/api/builder.h"
 #include "qrx/analysis/mesh/detail/meshArguments.h"
 #include "qrx/analysis/mesh/meshBody.h"
-#include "qrx/construction/deletion.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/queries/tolerances.h"
+#include "qrx/session/conversions.h"
+#include "qrx/session/deletion.h"
 
 namespace Hxt = HXTxMeshUtil;
 using namespace qrx::detail;

@@ -11,12 +11,12 @@
 #include "qrx/analysis/mesh/meshUtil.h"
 #include "qrx/construction/bodyEdits.h"
 #include "qrx/construction/copies.h"
-#include "qrx/construction/deletion.h"
 #include "qrx/construction/geometryValues.h"
 #include "qrx/queries/boxes.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/queries/picking.h"
 #include "qrx/queries/tolerances.h"
+#include "qrx/session/conversions.h"
+#include "qrx/session/deletion.h"
 
 namespace {
 

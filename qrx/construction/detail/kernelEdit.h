@@ -1,7 +1,7 @@
 #pragma once
 
-#include "qrx/queries/results.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/results.h"
 
 namespace qrx::detail {
 

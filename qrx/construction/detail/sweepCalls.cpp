@@ -1,8 +1,8 @@
 #include "qrx/construction/detail/sweepCalls.h"
 
 #include "qrx/construction/errorMaps.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/conversions.h"
 
 // The kernel applies a profile's pending transform before it sweeps, so that none is left to apply
 // afterwards.

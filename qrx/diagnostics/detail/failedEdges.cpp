@@ -3,7 +3,7 @@
 #include "platform/gqge/curve3d.h"
 #include "platform/vek/api/richError.h"
 #include "qrx/construction/geometryValues.h"
-#include "qrx/queries/conversions.h"
+#include "qrx/session/conversions.h"
 #include "qrx/session/handleLists.h"
 
 namespace qrx::detail {

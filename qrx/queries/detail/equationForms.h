@@ -2,7 +2,7 @@
 
 #include "platform/gqge/array.h"
 #include "platform/vek/api/bounds.h"
-#include "qrx/queries/conversions.h"
+#include "qrx/session/conversions.h"
 
 // What the functions for curve and surface equations share.
 namespace qrx::detail {

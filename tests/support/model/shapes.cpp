@@ -7,7 +7,7 @@
 #include "platform/vek/ops/distance.h"
 #include "qrx/construction/bodyEdits.h"
 #include "qrx/construction/primitives.h"
-#include "qrx/queries/conversions.h"
+#include "qrx/session/conversions.h"
 #include "tests/support/model/modelTest.h"
 
 namespace test {

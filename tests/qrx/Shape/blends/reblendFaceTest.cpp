@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "qrx/ObeZodu/kernelFiles.h"
 #include "qrx/Shape/reblendFace.h"
 #include "qrx/queries/predicates.h"
-#include "qrx/session/kernelFiles.h"
 #include "tests/qrx/Shape/blends/blendFixture.h"
 #include "tests/support/model/recordingTagManager.h"
 

@@ -6,7 +6,7 @@
 #include "platform/vek/model/evaluate.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
-#include "qrx/queries/conversions.h"
+#include "qrx/session/conversions.h"
 #include "qrx/session/handleLists.h"
 #include "tests/support/model/measures.h"
 #include "tests/support/model/modelTest.h"

@@ -2,12 +2,12 @@
 
 #include "platform/vek/model/history.h"
 #include "platform/vek/model/topology.h"
+#include "qrx/analysis/clash/acdMesh.h"
 #include "qrx/analysis/clash/clash.h"
 #include "qrx/analysis/mesh/meshData.h"
-#include "qrx/construction/deletion.h"
 #include "qrx/queries/collection.h"
 #include "qrx/queries/distance.h"
-#include "qrx/session/acdMesh.h"
+#include "qrx/session/deletion.h"
 #include "tests/support/model/modelTest.h"
 #include "tests/support/model/shapes.h"
 

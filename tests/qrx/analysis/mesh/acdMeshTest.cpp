@@ -1,5 +1,5 @@
 #include "platform/vek/api/clashMesh.h"
-#include "qrx/session/acdMesh.h"
+#include "qrx/analysis/clash/acdMesh.h"
 #include "tests/qrx/analysis/mesh/meshes.h"
 
 namespace test {

@@ -3,7 +3,7 @@
 #include "platform/vek/geometry/surfaces.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
-#include "qrx/queries/conversions.h"
+#include "qrx/session/conversions.h"
 #include "tests/qrx/analysis/mesh/meshes.h"
 #include "tests/support/model/measures.h"
 

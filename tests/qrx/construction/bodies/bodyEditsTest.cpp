@@ -1,9 +1,9 @@
 #include "platform/vek/model/namedAttrib.h"
 #include "qrx/construction/comparison.h"
 #include "qrx/construction/copies.h"
-#include "qrx/construction/deletion.h"
 #include "qrx/construction/faceEdits.h"
 #include "qrx/construction/stitching.h"
+#include "qrx/session/deletion.h"
 #include "qrx/session/scratchPartitions.h"
 #include "tests/qrx/construction/bodies/expectations.h"
 

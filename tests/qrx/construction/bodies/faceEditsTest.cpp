@@ -3,8 +3,8 @@
 #include "platform/vek/ops/measure/massProperties.h"
 #include "qrx/construction/assembly.h"
 #include "qrx/construction/copies.h"
-#include "qrx/construction/deletion.h"
 #include "qrx/construction/faceEdits.h"
+#include "qrx/session/deletion.h"
 #include "tests/qrx/construction/bodies/expectations.h"
 
 namespace test {

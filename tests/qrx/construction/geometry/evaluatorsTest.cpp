@@ -2,12 +2,12 @@
 #include "platform/vek/geometry/curves.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
+#include "qrx/analysis/faceting/edgeTessellation.h"
 #include "qrx/construction/bodyEdits.h"
 #include "qrx/construction/isoCurves.h"
 #include "qrx/construction/offsetPreview.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/queries/definitions.h"
-#include "qrx/session/edgeTessellation.h"
+#include "qrx/session/conversions.h"
 #include "tests/qrx/construction/geometry/fixture.h"
 
 namespace test {

@@ -1,7 +1,7 @@
 #include <numbers>
 
 #include "platform/vek/geometry/curves.h"
-#include "qrx/queries/conversions.h"
+#include "qrx/session/conversions.h"
 #include "qrx/sheetmetal/flatMap.h"
 #include "tests/support/model/modelTest.h"
 

@@ -3,8 +3,8 @@
 #include <numbers>
 
 #include "qrx/queries/collection.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/queries/navigation.h"
+#include "qrx/session/conversions.h"
 #include "tests/support/model/measures.h"
 #include "tests/support/model/modelTest.h"
 #include "tests/support/model/shapes.h"

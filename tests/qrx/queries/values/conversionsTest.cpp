@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "qrx/queries/conversions.h"
-#include "qrx/queries/results.h"
+#include "qrx/session/conversions.h"
+#include "qrx/session/results.h"
 
 namespace {
 

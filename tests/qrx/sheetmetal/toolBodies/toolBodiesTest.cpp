@@ -2,10 +2,10 @@
 
 #include "qrx/construction/assembly.h"
 #include "qrx/construction/bodyEdits.h"
-#include "qrx/construction/deletion.h"
 #include "qrx/construction/evaluators.h"
 #include "qrx/queries/adjacency.h"
 #include "qrx/queries/collection.h"
+#include "qrx/session/deletion.h"
 #include "qrx/session/modelerVersion.h"
 #include "qrx/session/partitionLookup.h"
 #include "qrx/sheetmetal/bendCylinder.h"

@@ -1,4 +1,4 @@
-#include "qrx/session/kernelFiles.h"
+#include "qrx/ObeZodu/kernelFiles.h"
 
 #include <filesystem>
 
@@ -12,12 +12,12 @@
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 #include "qrx/construction/bodyEdits.h"
-#include "qrx/construction/deletion.h"
 #include "qrx/profiles/danglingEdges.h"
 #include "qrx/queries/collection.h"
-#include "qrx/queries/results.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/deletion.h"
 #include "qrx/session/detail/restore.h"
+#include "qrx/session/results.h"
 #include "qrx/session/saveVersion.h"
 
 namespace qrx {

@@ -1,4 +1,4 @@
-#include "qrx/queries/conversions.h"
+#include "qrx/session/conversions.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "qrx/session/debugText.h"
+#include "qrx/dump/debugText.h"
 
 #include <cinttypes>
 

@@ -1,12 +1,12 @@
-#include "qrx/session/massProperties.h"
+#include "qrx/analysis/mass/massProperties.h"
 
 #include "platform/vek/api/massProperties.h"
 #include "platform/vek/api/planarity.h"
 #include "platform/vek/geometry/curves.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
-#include "qrx/queries/conversions.h"
-#include "qrx/queries/results.h"
+#include "qrx/session/conversions.h"
+#include "qrx/session/results.h"
 
 using xqrx::GetPointer;
 

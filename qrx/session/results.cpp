@@ -1,4 +1,4 @@
-#include "qrx/queries/results.h"
+#include "qrx/session/results.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,10 +1,10 @@
-#include "qrx/session/acdMesh.h"
+#include "qrx/analysis/clash/acdMesh.h"
 
 #include "platform/vek/api/clashMesh.h"
 #include "qrx/analysis/mesh/meshBody.h"
 #include "qrx/analysis/mesh/meshData.h"
 #include "qrx/analysis/mesh/surfaceFromMesh.h"
-#include "qrx/queries/conversions.h"
+#include "qrx/session/conversions.h"
 
 /// Shows the kernel a mesh record.
 class acd_index_mesh final : public index_mesh_interface {

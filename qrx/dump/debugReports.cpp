@@ -1,4 +1,4 @@
-#include "qrx/session/debugReports.h"
+#include "qrx/dump/debugReports.h"
 
 #include <string_view>
 
@@ -7,16 +7,16 @@
 #include "platform/vek/model/options.h"
 #include "platform/vek/model/topology.h"
 #include "qrx/construction/evaluators.h"
+#include "qrx/dump/debugText.h"
 #include "qrx/queries/bodyForms.h"
 #include "qrx/queries/collection.h"
 #include "qrx/queries/entityCheck.h"
 #include "qrx/queries/navigation.h"
 #include "qrx/queries/predicates.h"
-#include "qrx/queries/results.h"
-#include "qrx/session/debugText.h"
 #include "qrx/session/detail/reportFile.h"
 #include "qrx/session/importIds.h"
 #include "qrx/session/partition.h"
+#include "qrx/session/results.h"
 
 using std::FILE;
 using std::fprintf;

@@ -1,10 +1,10 @@
-#include "qrx/session/edgeTessellation.h"
+#include "qrx/analysis/faceting/edgeTessellation.h"
 
 #include "platform/vek/api/sections.h"
 #include "platform/vek/geometry/curves.h"
 #include "platform/vek/model/topology.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/queries/definitions.h"
+#include "qrx/session/conversions.h"
 
 using xqrx::GetPointer;
 

@@ -1,10 +1,10 @@
-#include "qrx/session/faceting.h"
+#include "qrx/analysis/faceting/faceting.h"
 
 #include "platform/vek/api/facet.h"
 #include "platform/vek/model/apiCall.h"
 #include "qrx/queries/predicates.h"
-#include "qrx/queries/results.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/results.h"
 
 using xqrx::GetPointer;
 

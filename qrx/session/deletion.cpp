@@ -1,9 +1,9 @@
-#include "qrx/construction/deletion.h"
+#include "qrx/session/deletion.h"
 
 #include "platform/vek/api/history.h"
 #include "platform/vek/api/topology.h"
-#include "qrx/queries/results.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/results.h"
 
 namespace qrx {
 

@@ -1,4 +1,4 @@
-#include "qrx/session/bodyUtilities.h"
+#include "qrx/construction/bodyUtilities.h"
 
 #include "platform/vek/api/colour.h"
 #include "platform/vek/api/construct.h"
@@ -14,17 +14,17 @@
 #include "qrx/attributes/genericAttribs.h"
 #include "qrx/construction/bodyEdits.h"
 #include "qrx/construction/copies.h"
-#include "qrx/construction/deletion.h"
 #include "qrx/construction/geometryValues.h"
 #include "qrx/construction/healing.h"
 #include "qrx/queries/collection.h"
-#include "qrx/queries/conversions.h"
 #include "qrx/queries/kernelOperations.h"
 #include "qrx/queries/predicates.h"
-#include "qrx/queries/results.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/conversions.h"
+#include "qrx/session/deletion.h"
 #include "qrx/session/handleLists.h"
 #include "qrx/session/mark.h"
+#include "qrx/session/results.h"
 
 using xqrx::GetPointer;
 using xqrx::MakeCurrency;
