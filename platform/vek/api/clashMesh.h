@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/vek/api/indexMesh.h"
 #include "platform/vek/math/array.h"
 #include "platform/vek/math/outcome.h"
+#include "platform/vek/model/indexMesh.h"
 
 namespace VEK {
 

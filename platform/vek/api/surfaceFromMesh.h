@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/vek/api/indexMesh.h"
 #include "platform/vek/api/kapi.h"
 #include "platform/vek/model/fwd.h"
+#include "platform/vek/model/indexMesh.h"
 
 namespace VEK {
 

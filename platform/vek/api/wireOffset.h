@@ -6,17 +6,9 @@
 #include "platform/vek/api/kapi.h"
 #include "platform/vek/math/vector.h"
 #include "platform/vek/model/fwd.h"
+#include "platform/vek/model/gapClosure.h"
 
 namespace VEK {
-
-/// How the gap at the outside of a corner is closed.
-enum class gap_closure {
-    kArc = 0,
-    kTangentLines = 1,
-    /// Lines and arcs go on until they meet. Other curves, and arcs that never meet, go on along their
-    /// tangents.
-    kExtension = 2,
-};
 
 /// Offsets unbranched wires in their plane, each on its own.
 class KAPI_OFFSET_PLANAR_WIRE : public KAPI {

@@ -9,6 +9,7 @@
 
 #include "platform/vek/engine/shapeMaps.h"
 #include "platform/vek/math/bisection.h"
+#include "platform/vek/math/constants.h"
 #include "platform/vek/ops/sweep/draft.h"
 
 namespace VEK::ops {

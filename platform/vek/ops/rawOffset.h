@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/vek/api/wireOffset.h"
+#include "platform/vek/model/gapClosure.h"
 #include "platform/vek/ops/edgeChain.h"
 
 namespace VEK::ops {

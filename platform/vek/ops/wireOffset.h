@@ -1,6 +1,11 @@
 #pragma once
 
-#include "platform/vek/api/wireOffset.h"
+#include <optional>
+#include <span>
+
+#include "platform/vek/math/vector.h"
+#include "platform/vek/model/fwd.h"
+#include "platform/vek/model/gapClosure.h"
 
 namespace VEK::ops {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/vek/api/indexMesh.h"
+#include "platform/vek/model/indexMesh.h"
 #include "qrx/analysis/mesh/meshFittingData.h"
 
 class GqGeSurface;

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/vek/api/indexMesh.h"
 #include "platform/vek/model/classification.h"
+#include "platform/vek/model/indexMesh.h"
 #include "platform/vek/ops/clash/boxTree.h"
 #include "platform/vek/ops/clash/element.h"
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/vek/api/indexMesh.h"
+#include "platform/vek/model/indexMesh.h"
 
 namespace VEK::ops {
 
