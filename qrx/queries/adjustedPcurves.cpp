@@ -1,5 +1,7 @@
 #include "qrx/queries/adjustedPcurves.h"
 
+#include <cmath>
+
 #include "platform/vek/api/splineForms.h"
 #include "platform/vek/model/topology.h"
 #include "qrx/session/conversions.h"
@@ -28,22 +30,24 @@ public:
 
     void adjust(const LoopAndPCurves& record) {
         std::optional<VEK::par_pos> start, end;
+        VEK::par_box loop_window;
         for (std::size_t i = 0; i < record.coedges.size(); ++i) {
             VEK::pcurve* pcurve = GetPointer(record.pcurves[i]);
             if (!pcurve) {
-                window_ |= surface_.param(record.coedges[i]->start()->coords(), end);
+                loop_window |= surface_.param(record.coedges[i]->start()->coords(), end);
                 continue;
             }
             const VEK::interval range = pcurve->param_range();
             if (end) join(*pcurve, *end);
             if (!start) start = pcurve->evaluate(range.low());
             end = pcurve->evaluate(range.high());
-            window_ |= pcurve->bound();
+            loop_window |= pcurve->bound();
             has_pcurves_ = true;
         }
         if (start && (exceeds_half_a_turn((*end - *start).du, par_axis::u) ||
                       exceeds_half_a_turn((*end - *start).dv, par_axis::v)))
             closed_ = false;
+        window_ |= align(record, loop_window);
     }
 
     VEK::par_box window() const {
@@ -68,6 +72,25 @@ private:
         if (shift == VEK::par_vec()) return;
         pcurve.shift(shift);
         shifted_ = true;
+    }
+
+    /// Each loop's pcurves are continuous, but two loops can lie whole turns apart, as the two rims of a
+    /// cylinder's side do when traced from either side of the seam: a later loop moves by whole turns to the
+    /// first one's, so that the window spans the face once.
+    VEK::par_box align(const LoopAndPCurves& record, const VEK::par_box& loop_window) {
+        if (window_.empty() || loop_window.empty()) return loop_window;
+        const auto whole_turns = [&](par_axis axis, const VEK::interval& face, const VEK::interval& loop) {
+            const double period = surface_.param_period(axis);
+            return period > 0 ? period * std::round((face.mid() - loop.mid()) / period) : 0;
+        };
+        const VEK::par_vec shift(whole_turns(par_axis::u, window_.u_range(), loop_window.u_range()),
+                                 whole_turns(par_axis::v, window_.v_range(), loop_window.v_range()));
+        if (shift == VEK::par_vec()) return loop_window;
+        for (const auto& copy : record.pcurves) {
+            if (VEK::pcurve* pcurve = GetPointer(copy)) pcurve->shift(shift);
+        }
+        shifted_ = true;
+        return {loop_window.low() + shift, loop_window.high() + shift};
     }
 
     VEK::interval side(par_axis axis, VEK::interval range) const {

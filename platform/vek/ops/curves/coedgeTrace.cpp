@@ -30,6 +30,7 @@ public:
             guides_[step] = support.param(point(step), guides_[step - 1]);
         for (int step = kMiddle - 1; step >= 0; --step)
             guides_[step] = support.param(point(step), guides_[step + 1]);
+        settle_in_principal_turn();
     }
 
     gp_Pnt2d operator()(double t) const {
@@ -46,6 +47,25 @@ public:
     }
 
 private:
+    /// The middle guide alone would choose the turn of a closed coedge by which side of the seam it happens
+    /// to fall on, so that the two rims of a cylinder came out a turn apart. The centre of all the guides
+    /// chooses it instead, and a centre on the seam itself (to rounding) takes the lower turn, for every
+    /// coedge alike.
+    void settle_in_principal_turn() {
+        par_box spread;
+        for (const par_pos& guide : guides_) spread |= guide;
+        const auto whole_turns = [&](par_axis axis, const interval& along) {
+            const double period = support_.param_period(axis);
+            if (period <= 0) return 0.0;
+            constexpr double kOnTheSeam = 1e-9;
+            const double low = support_.param_range(axis).low();
+            return period * std::floor((along.mid() - low) / period + kOnTheSeam);
+        };
+        const par_vec shift(whole_turns(par_axis::u, spread.u_range()),
+                            whole_turns(par_axis::v, spread.v_range()));
+        for (par_pos& guide : guides_) guide = guide - shift;
+    }
+
     const COEDGE* coedge_;
     const surface& support_;
     interval range_;

@@ -103,10 +103,16 @@ TEST_F(Equations, PcurvesJoinUpAndFollowTheirCoedges) {
     QRxBODY spline;
     ASSERT_TRUE(get_spline_body(Subtracted(Cylinder({}, {0, 0, 10}, 3), Cylinder({-5, 1, 5}, {5, 1, 5}, 1.5)),
                                 &spline, partition));
+    // A window spans the face once, plus 1% at each end: a turn of a whole rim, not one turn for each rim.
+    const double turn = 2 * pi * 1.02;
     const struct {
         QRxFACE face;
         bool closed;
+        std::optional<VEK::par_vec> window = {};
     } cases[] = {
+        {FaceAt(Cylinder({}, {0, 0, 9}, 4), {4, 0, 1}), false, VEK::par_vec(9 * 1.02, turn)},
+        {FaceAt(Subtracted(Cylinder({}, {0, 0, 9}, 4), Cylinder({0, -9, 4}, {0, 9, 4}, 1)), {4, 0, 1}), false,
+         VEK::par_vec(9 * 1.02, turn)},
         {FaceAt(spline, {3, 0, 1}), false},
         {FaceAt(notched, {3, 0, 1}), false},
         {FaceAt(DrilledPlate(), {1, 1, 10}), true},
@@ -121,6 +127,10 @@ TEST_F(Equations, PcurvesJoinUpAndFollowTheirCoedges) {
         bool closed = false;
         ASSERT_TRUE(get_adjusted_pcurves(row.face, loops, low, high, &closed, nullptr));
         EXPECT_EQ(closed, row.closed);
+        if (row.window) {
+            EXPECT_NEAR(high.x - low.x, row.window->du, 1e-9);
+            EXPECT_NEAR(high.y - low.y, row.window->dv, 1e-9);
+        }
         for (const LoopAndPCurves& loop : loops) {
             for (std::size_t i = 0; i < loop.coedges.size(); ++i) {
                 ASSERT_EQ(loop.pcurves[i].IsNULL(), !loop.coedges[i]->edge()->equation());
