@@ -15,6 +15,7 @@
 #include "qrx/queries/navigation.h"
 #include "qrx/session/activePartition.h"
 #include "qrx/session/deletion.h"
+#include "qrx/session/historyGuards.h"
 #include "qrx/session/modelerVersion.h"
 #include "qrx/session/scratchPartitions.h"
 
@@ -166,6 +167,14 @@ HuxResult QRxExtentBooleanBase::ApplyToBlank(bool& blankChanged) const {
     return m_errors.unknownBoolType;
 }
 
+HuxResult QRxExtentBooleanBase::Atomically(const std::function<HuxResult()>& compute) {
+    m_toolResult = m_newBodyResult = {};
+    QRxAtomicCall call;
+    const HuxResult result = call.Kept(compute());
+    if (result.IsError()) m_toolResult = m_newBodyResult = {};
+    return result;
+}
+
 HuxResult QRxExtentBooleanBase::Finish(bool changed) {
     if (m_inputs.m_bSurface || m_inputs.m_blankBody.IsNULL()) m_newBodyResult = m_workingBlank;
     return changed ? HuxResult() : m_errors.blankUnchanged;
@@ -195,7 +204,10 @@ QRxExtentBoolean::QRxExtentBoolean(QRxBODY blank, QRxBODY tool, QRxBODY alternat
           kErrors, tagManager) {}
 
 HuxResult QRxExtentBoolean::ComputeEx() {
-    m_toolResult = m_newBodyResult = {};
+    return Atomically([this] { return Compute(); });
+}
+
+HuxResult QRxExtentBoolean::Compute() {
     const QRxSetActivePartition scope(m_inputs.m_toolBody);
     const std::size_t lumps_before = lump_count(m_inputs.m_blankBody);
     const ExtentType type = m_inputs.m_extentType;
@@ -269,7 +281,10 @@ QRxRevolveExtentBoolean::QRxRevolveExtentBoolean(QRxBODY blank, QRxBODY tool, QR
       m_revolveVector(revolveVector) {}
 
 HuxResult QRxRevolveExtentBoolean::ComputeEx() {
-    m_toolResult = m_newBodyResult = {};
+    return Atomically([this] { return Compute(); });
+}
+
+HuxResult QRxRevolveExtentBoolean::Compute() {
     const QRxSetActivePartition scope(m_inputs.m_toolBody);
     m_capBody = m_separatorBody;
     const bool wire_separator = m_inputs.m_bSurface && faces_of(m_separatorBody).empty();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/gqge/line3d.h"
@@ -18,7 +19,7 @@ enum TerminationStatus : std::int32_t;
 ///
 /// The host sweeps the tool past every limit, and gives its caps and the limit faces their marks with
 /// `qrx::CreateExtentAttrib`. The tool is consumed, and so is every limit body but the blank; a result body
-/// may be one of those. A failure leaves the bodies as far as the operation got.
+/// may be one of those. A failure changes and consumes nothing, and leaves both result bodies null.
 class QRxExtentBooleanBase : public QRxShape {
 public:
     /// `toolOnly` is the ended tool, where only that was asked for. Otherwise `newBody` is it, for a sheet
@@ -81,6 +82,8 @@ protected:
     /// of an ordinary boolean, and only then is `blankChanged` written.
     HuxResult KeepAndApply(const QRxCellGraph& kept, QRxAnnoScopeCtrl& annotation, bool& blankChanged);
     HuxResult Finish(bool changed);
+    /// Runs `compute` so that its failure changes nothing.
+    HuxResult Atomically(const std::function<HuxResult()>& compute);
     bool WorksOnSolidBlank() const { return !m_inputs.m_bSurface && m_workingBlank == m_inputs.m_blankBody; }
 
     const Inputs m_inputs;
@@ -116,6 +119,7 @@ public:
 private:
     static const Errors kErrors;
 
+    HuxResult Compute();
     HuxResult MakeCells(QRxCellGraph& cells, QRxCellGraph& toolCells) const;
 };
 
@@ -140,6 +144,7 @@ public:
 private:
     static const Errors kErrors;
 
+    HuxResult Compute();
     HuxResult MakeCells(bool wireSeparator, QRxCellGraph& cells, QRxCellGraph& toolCells) const;
 
     QRxBODY m_separatorBody;

@@ -1,5 +1,6 @@
 #include "qrx/session/historyGuards.h"
 
+#include "platform/vek/model/history.h"
 #include "qrx/session/partition.h"
 
 namespace {
@@ -12,6 +13,15 @@ QRxHistorySetter::QRxHistorySetter(ObeRef<QRxPartition> partition) {
 }
 
 QRxHistorySetter::~QRxHistorySetter() { KAPI_HISTORY::set_default(previous_); }
+
+QRxAtomicCall::QRxAtomicCall() : bracket_(std::make_unique<VEK::Bracket>()) {}
+
+QRxAtomicCall::~QRxAtomicCall() = default;
+
+HuxResult QRxAtomicCall::Kept(const HuxResult& result) {
+    if (!result.IsError()) bracket_->keep();
+    return result;
+}
 
 QRxSuppressBackups::QRxSuppressBackups() { backups_suppressed = true; }
 

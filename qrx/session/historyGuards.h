@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+
+#include "platform/hux/result.h"
 #include "platform/obe/ref.h"
 #include "platform/vek/api/history.h"
 #include "platform/vek/model/safePointer.h"
@@ -27,6 +30,23 @@ public:
 
 private:
     KAPI_HISTORY::NOP_Operator bracket_;
+};
+
+/// Undoes, when it ends, all that the kernel did while it lived, in every partition, unless the result that
+/// it is handed is a success or a warning: the scope of a call of many kernel steps that must change and
+/// consume nothing when it fails.
+class [[nodiscard]] QRxAtomicCall {
+public:
+    QRxAtomicCall();
+    QRxAtomicCall(const QRxAtomicCall&) = delete;
+    QRxAtomicCall& operator=(const QRxAtomicCall&) = delete;
+    ~QRxAtomicCall();
+
+    /// Keeps the changes unless `result` is an error, and passes it on.
+    HuxResult Kept(const HuxResult& result);
+
+private:
+    std::unique_ptr<VEK::Bracket> bracket_;
 };
 
 /// Raises a flag for the host to read. Scopes do not nest: the first to end lowers it.

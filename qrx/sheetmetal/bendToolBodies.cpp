@@ -30,6 +30,7 @@
 #include "qrx/queries/tolerances.h"
 #include "qrx/session/activePartition.h"
 #include "qrx/session/deletion.h"
+#include "qrx/session/historyGuards.h"
 #include "qrx/session/modelerVersion.h"
 #include "qrx/session/results.h"
 #include "qrx/session/scratchPartitions.h"
@@ -169,8 +170,10 @@ HuxResult section_at(const QRxCOEDGE& coedge, ObeRef<QRxPartition> scratch, QRxB
 
 }  // namespace
 
-HuxResult BuildBendToolbodies(QRxBODY& body, QRxBODY& cutter, QRxBODY& sheet, GqGeVector3d direction,
-                              QRxBODY& insidePart, QRxBODY& outsidePart) {
+namespace {
+
+HuxResult bend_toolbodies(QRxBODY& body, QRxBODY& cutter, QRxBODY& sheet, GqGeVector3d direction,
+                          QRxBODY& insidePart, QRxBODY& outsidePart) {
     const QRxSetActivePartition scope(body);
     const ObeRef<QRxPartition> partition = PartitionOf(body);
     mark(sheet, kSheetMark);
@@ -195,8 +198,8 @@ HuxResult BuildBendToolbodies(QRxBODY& body, QRxBODY& cutter, QRxBODY& sheet, Gq
     return {};
 }
 
-HuxResult getBendToolBody(const QRxBODY& bend, QRxBODY& target, const QRxBODY& sheet,
-                          const GqGeVector3d& direction) {
+HuxResult bend_tool_body(const QRxBODY& bend, QRxBODY& target, const QRxBODY& sheet,
+                         const GqGeVector3d& direction) {
     if (behaves_as_before_release_9()) return old_bend_tool_body(bend, target, sheet, direction);
 
     const QRxSetActivePartition scope(bend);
@@ -218,7 +221,7 @@ HuxResult getBendToolBody(const QRxBODY& bend, QRxBODY& target, const QRxBODY& s
     return {};
 }
 
-HuxResult ExtractBendFromCylinder(const QRxFACE& face, QRxBODY& bendBody, ObeRef<QRxPartition> partition) {
+HuxResult bend_from_cylinder(const QRxFACE& face, QRxBODY& bendBody, ObeRef<QRxPartition> partition) {
     const ObeRef<QRxPartition> scratch = QRxScratchPartition::GetScratchPartition();
     ObeVector<QRxBODY> pieces;
     for (const QRxCOEDGE& coedge : coedges_of(face)) {
@@ -245,6 +248,27 @@ HuxResult ExtractBendFromCylinder(const QRxFACE& face, QRxBODY& bendBody, ObeRef
     delete_entity(pieces.front());
     bendBody = made;
     return {};
+}
+
+}  // namespace
+
+// Each runs many kernel steps, which a failure undoes: it changes and consumes nothing.
+
+HuxResult BuildBendToolbodies(QRxBODY& body, QRxBODY& cutter, QRxBODY& sheet, GqGeVector3d direction,
+                              QRxBODY& insidePart, QRxBODY& outsidePart) {
+    QRxAtomicCall call;
+    return call.Kept(bend_toolbodies(body, cutter, sheet, direction, insidePart, outsidePart));
+}
+
+HuxResult getBendToolBody(const QRxBODY& bend, QRxBODY& target, const QRxBODY& sheet,
+                          const GqGeVector3d& direction) {
+    QRxAtomicCall call;
+    return call.Kept(bend_tool_body(bend, target, sheet, direction));
+}
+
+HuxResult ExtractBendFromCylinder(const QRxFACE& face, QRxBODY& bendBody, ObeRef<QRxPartition> partition) {
+    QRxAtomicCall call;
+    return call.Kept(bend_from_cylinder(face, bendBody, partition));
 }
 
 HuxResult trim_bend_toolbody(QRxBODY& body, const QRxBODY& sheet, bool dropOnMergedMark,

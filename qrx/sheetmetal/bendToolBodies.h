@@ -24,6 +24,8 @@ HuxResult getBendToolBody(const QRxBODY& bend, QRxBODY& target, const QRxBODY& s
                           const GqGeVector3d& direction);
 
 /// A new body of the material under a bend's face, between the sections at its smooth edges.
+///
+/// A failure of any of these three changes and consumes nothing.
 HuxResult ExtractBendFromCylinder(const QRxFACE& face, QRxBODY& bendBody, ObeRef<QRxPartition> partition);
 
 /// Cuts a marked body by `sheet`, which ends, and keeps the wedge of `BuildBendToolbodies`.

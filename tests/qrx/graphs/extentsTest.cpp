@@ -235,10 +235,20 @@ TEST_F(Extents, FailuresAndWarnings) {
         {.tool = United(pin(), pin(3, 0, 50, 40)), .to = to_level(20)},
         {.tool = United(pin(), pin(3, 0, 50, -40)), .to = to_level(20)},
     };
-    for (const Feature& feature : uncut) EXPECT_TRUE(FailedWith(feature.extrude(body), 0xE01200FE, 947));
+    // A failure changes and consumes nothing: tool, blank and limit bodies stay as they were.
+    for (const Feature& feature : uncut) {
+        const double tool_volume = volume(feature.tool);
+        const QRxBODY limit = qrx::get_body(feature.to);
+        EXPECT_TRUE(FailedWith(feature.extrude(body), 0xE01200FE, 947));
+        EXPECT_TRUE(body.IsNULL());
+        EXPECT_TRUE(is_solid_of(feature.tool, tool_volume));
+        EXPECT_EQ(counts(limit).faces, 1);
+    }
 
     const Feature removing_all{.blank = Cube(1), .tool = pin(3, -1), .to = to_level(20), .op = kSubtract};
     EXPECT_TRUE(FailedWith(removing_all.extrude(body), 0xE0120100, 1190));
+    EXPECT_TRUE(is_solid_of(removing_all.blank, 1));
+    EXPECT_TRUE(is_solid_of(removing_all.tool, 9 * pi * 51));
 }
 
 TEST_F(Extents, SheetExtrusions) {

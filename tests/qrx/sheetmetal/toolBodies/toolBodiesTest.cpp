@@ -130,6 +130,17 @@ TEST_F(ToolBodies, ABendToolReachesFromTheSheetThroughTheTarget) {
     }
 }
 
+TEST_F(ToolBodies, AFailedBendToolChangesNothing) {
+    const qrx::QRxSetModelerVersion version(8);
+    const QRxBODY bend = Block({0, 0, 0}, {4, 2, 2});
+    QRxBODY target = Block({-2, 0, 0}, {1, 2, 2});
+    const QRxBODY sheet = Parallelogram({3, -1, -1}, {0, 0, 4}, {0, 4, 0}, Sided::kSingle);
+    EXPECT_TRUE(FailedWith(qrx::getBendToolBody(bend, target, sheet, {-1, 0, 0}), 0xE0120155));
+    EXPECT_TRUE(is_solid_of(target, 12));
+    EXPECT_TRUE(is_solid_of(bend, 16));
+    EXPECT_NEAR(area(sheet), 16, 1e-9);
+}
+
 TEST_F(ToolBodies, ADetailFaceStandsSquareOnItsFace) {
     const QRxBODY flat = Disk({}, {0, 0, 1}, 3, Sided::kSingle),
                   tube = Tube({}, {0, 0, 5}, 3, Sided::kSingle);
