@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/host/interface.h"
 #include "platform/obe/allocator.h"
 #include "platform/obe/ref.h"
@@ -21,4 +23,11 @@ public:
                                ObeVector<GqGeCurve3d*>& curves) const = 0;
     virtual void GetLoopCurves(ObeRef<PLxLoop> loop, ObeSegment* segment,
                                ObeVector<GqGeCurve3d*>& curves) const = 0;
+
+    /// Whether a feature type of the host's is that of a pattern of the kind. A host that keeps no patterns
+    /// among its features says no.
+    virtual bool IsMirrorPatternType(std::uint16_t featureType) const;
+    virtual bool IsPolarPatternType(std::uint16_t featureType) const;
+    virtual bool IsRectangularPatternType(std::uint16_t featureType) const;
+    virtual bool IsSketchDrivenPatternType(std::uint16_t featureType) const;
 };

@@ -3,6 +3,9 @@
 #include "platform/host/interface.h"
 
 class ObeSegment;
+namespace VEK {
+class BODY;
+}
 
 extern const HuxGUID HuxGuidForEKxTSplineUtil;
 
@@ -14,4 +17,7 @@ public:
     /// The segment in whose partition the faces that explain a failed build are to be kept, or null.
     /// `context` is what the host passed to the build.
     virtual ObeSegment* GetErrorSegment(void* context) const = 0;
+
+    /// The free-form body that the host keeps for a segment while it replays; null where it has none.
+    virtual VEK::BODY* GetBodyOfSegment(const ObeSegment* segment) const;
 };

@@ -9,6 +9,10 @@ DVKxRep::~DVKxRep() = default;
 
 EKxUnitUtil::~EKxUnitUtil() = default;
 
+std::int32_t EKxUnitUtil::UnitEnumFromText(const std::wstring&) const { return 0; }
+
+std::wstring EKxUnitUtil::UnitTextFromEnum(const DVKxRep*, std::int32_t, bool) const { return {}; }
+
 DVKxRep* DVKx::RepOf(const ObeDatabase* document) {
     return document ? EKxFind<DVKxRep>(Obe::InterfaceSet(*document)) : nullptr;
 }

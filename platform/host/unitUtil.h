@@ -37,4 +37,9 @@ public:
     /// A value in the model's units, as the user is to read it.
     virtual std::wstring FormatValue(const DVKxRep* rep, EUnitKind kind, double value,
                                      std::uint32_t options) const = 0;
+
+    /// The host's code of a unit named by its text, 0 for none. A host without such codes knows none.
+    virtual std::int32_t UnitEnumFromText(const std::wstring& text) const;
+    /// The text of a unit code as `rep` shows it, in full where `fullName` is set; empty for an unknown code.
+    virtual std::wstring UnitTextFromEnum(const DVKxRep* rep, std::int32_t code, bool fullName) const;
 };

@@ -257,6 +257,44 @@ void ObeFixPtrsData(std::map<Key, Value, Less, Allocator>* map, ObeMetaContext& 
     for (auto& [key, value] : *map) ObeFixPtrsData(&value, context);
 }
 
+/// Whether each object of class `T` that a load reads has one owner, as the nodes of a tree have. Such an
+/// object loaded under two owners is a stream error, and one that a map drops is deleted. A class opts in by
+/// specialising this beside its declaration; others may be shared, and sharing survives a load.
+template <class T>
+inline constexpr bool kObeSolelyOwned = false;
+
+/// Of entries with the same key, the first is kept.
+template <class Key, std::derived_from<ObeVMeta> T, class Less, class Allocator>
+void ObeLoadData(std::map<Key, T*, Less, Allocator>& map, ObeStream& stream) {
+    std::uint32_t left = ObeLoadContainerCount(stream);
+    map.clear();
+    if (left == 0) return;
+    {
+        const ObeIRefAllocDisable no_new_references(Obe::SegmentOf(&map));
+        stream.Read<ObeTypeCode>();
+        stream.Read<ObeTypeCode>();
+    }
+    if (left > stream.Remaining() / (sizeof(Key) + sizeof(std::uint32_t))) ObeStream::ThrowError();
+    for (; left > 0; --left) {
+        Key key{};
+        T* value = nullptr;
+        stream >> key >> value;
+        if (map.try_emplace(key, value).second) continue;
+        if constexpr (kObeSolelyOwned<T>)
+            stream.MetaContext().Discard(
+                ObeLoadedObject<T>(reinterpret_cast<std::uintptr_t>(value), stream.MetaContext()));
+    }
+}
+
+/// Each entry holds the index of its object until then.
+template <class Key, std::derived_from<ObeVMeta> T, class Less, class Allocator>
+void ObeFixPtrsData(std::map<Key, T*, Less, Allocator>* map, ObeMetaContext& context) {
+    for (auto& [key, value] : *map) {
+        ObeFixPtrsData(&value, context);
+        if constexpr (kObeSolelyOwned<T>) context.ClaimSoleOwnership(value);
+    }
+}
+
 /// A set of any class, under the given tag.
 template <class Set>
 void ObeSaveSet(const Set& set, ObeTypeCode tag, ObeStream& stream) {

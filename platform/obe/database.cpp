@@ -23,4 +23,9 @@ std::vector<ObeSegment*> ObeDatabase::Segments() const {
     return own;
 }
 
+HuxVersionInfo ObeDatabase::VersionInfo(std::uint32_t kind) const {
+    const auto found = versions_.find(kind);
+    return found == versions_.end() ? HuxVersionInfo::Software(false) : found->second;
+}
+
 void ObeDatabase::NotifyChange(std::uint32_t) {}

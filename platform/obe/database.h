@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
+#include "platform/hux/versionInfo.h"
 #include "platform/obe/interfaces.h"
 #include "platform/obe/segment.h"
 
@@ -24,6 +26,13 @@ public:
     bool IsUndoEnabled() const { return undo_enabled_; }
     void EnableUndo(bool enable) { undo_enabled_ = enable; }
 
+    /// The release of the host that wrote the part of the document named by `kind`, a number of the host's.
+    /// A document whose host said nothing of a kind was written by the running release.
+    HuxVersionInfo VersionInfo(std::uint32_t kind) const;
+    void SetVersionInfo(std::uint32_t kind, const HuxVersionInfo& version) {
+        versions_.insert_or_assign(kind, version);
+    }
+
     /// Called by an object of the document that changed; `code` says what kind of data did.
     virtual void NotifyChange(std::uint32_t code);
 
@@ -31,6 +40,7 @@ private:
     friend ObeInterfaceSet& Obe::InterfaceSet(const ObeDatabase& database);
 
     mutable ObeInterfaceSet interfaces_;
+    std::map<std::uint32_t, HuxVersionInfo> versions_;
     bool undo_enabled_ = true;
 };
 

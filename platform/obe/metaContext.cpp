@@ -80,3 +80,12 @@ const ObeMetaType& ObeMetaContext::ReaderOf(const ObeMetaType& registered) const
 void ObeMetaContext::ClaimSoleOwnership(const ObeVMeta* object) {
     if (object && !claimed_.insert(object).second) ObeStream::ThrowError();
 }
+
+void ObeMetaContext::Discard(ObeVMeta* object) {
+    ClaimSoleOwnership(object);
+    if (object) discarded_.push_back(object);
+}
+
+void ObeMetaContext::DeleteDiscarded() {
+    for (ObeVMeta* object : std::exchange(discarded_, {})) delete object;
+}

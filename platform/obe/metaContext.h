@@ -80,6 +80,11 @@ public:
 
     /// For an owner that will delete a loaded object, which may be null. A second owner is a stream error.
     void ClaimSoleOwnership(const ObeVMeta* object);
+    /// For a loaded object that its owner drops, as a second entry under one key: claims it, and deletes it
+    /// once the load is over, since the load and its migrators may visit each object until then.
+    void Discard(ObeVMeta* object);
+    /// Deletes what was discarded; called by the load at its end.
+    void DeleteDiscarded();
 
     ObeAddrVector& Addresses() { return addresses_; }
 
@@ -87,5 +92,6 @@ private:
     const Level* current_ = nullptr;
     ObeAddrVector addresses_;
     std::unordered_set<const ObeVMeta*> claimed_;
+    std::vector<ObeVMeta*> discarded_;
     std::unordered_map<const ObeMetaType*, std::unique_ptr<ObeMetaType>> migration_types_;
 };

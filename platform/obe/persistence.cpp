@@ -66,6 +66,7 @@ public:
         RestoreObjects();
         stream_.Seek(end, ObeStream::eFromStart);
         for (Obe::detail::Migration& migration : migrations_) migration.Run();
+        stream_.MetaContext().DeleteDiscarded();
         return std::exchange(segments_, {});
     }
 

@@ -43,6 +43,10 @@ ObeDatabase* ObeSegment::Database() const { return SegmentState::Of(*this).Trait
 
 const HuxGUID& ObeSegment::Guid() const { return SegmentState::Of(*this).Traits().guid; }
 
+void ObeSegment::SetGuid(const HuxGUID& guid) {
+    if (!IsTransient()) SegmentState::Of(*this).SetGuid(guid);
+}
+
 ObeRef<ObeIDed> ObeSegment::Root(Obe::ERoot index) const {
     return SegmentState::Of(*this).Image().roots.at(index);
 }
@@ -84,6 +88,11 @@ ObeSegment* TransientSegment(ETransacted kind) {
     static ObeSegment* const transacted = MakeBuiltIn(true);
     static ObeSegment* const untransacted = MakeBuiltIn(false);
     return kind == eTransacted ? transacted : untransacted;
+}
+
+ObeSegment* TransientSegmentFor(const void* holder) noexcept {
+    const ObeSegment* own = SegmentOf(holder);
+    return TransientSegment(own && own->IsTransacted() ? eTransacted : eUntransacted);
 }
 
 ObeSegment* TemplateSegment() {

@@ -45,6 +45,9 @@ public:
     ObeDatabase* Database() const;
     /// Nil for a transient segment. It is saved with the segment.
     const HuxGUID& Guid() const;
+    /// Gives a document segment another identity, as a migrator does that makes a segment anew. Undo does
+    /// not restore the old one. Ignored for a transient segment.
+    void SetGuid(const HuxGUID& guid);
 
     /// Null until it is set.
     ObeRef<ObeIDed> Root(Obe::ERoot index) const;
@@ -64,6 +67,9 @@ namespace Obe {
 /// The process's two transient segments.
 ObeSegment* TransientSegment(ETransacted kind);
 
+/// The transient segment in which an object keeps the copies that it makes of values it is given: the
+/// transacted one when the object lies in a transacted segment, the untransacted one otherwise, also off any.
+ObeSegment* TransientSegmentFor(const void* holder) noexcept;
 /// The untransacted segment in which the host keeps the objects that it copies into new documents.
 ObeSegment* TemplateSegment();
 

@@ -57,6 +57,7 @@ public:
     static bool IsRegistered(ObeTxnObserver* observer);
 
     const SegmentTraits& Traits() const { return traits_; }
+    void SetGuid(const HuxGUID& guid) { traits_.guid = guid; }
     PagedMemory& Memory() { return memory_; }
     SegmentImage& Image() const { return *reinterpret_cast<SegmentImage*>(memory_.Start()); }
 

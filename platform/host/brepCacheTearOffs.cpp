@@ -1,0 +1,5 @@
+#include "platform/host/brepCacheTearOffs.h"
+
+EKxTearOffInterface::~EKxTearOffInterface() = default;
+
+EKxHoleDataToleranceInfo::~EKxHoleDataToleranceInfo() = default;
