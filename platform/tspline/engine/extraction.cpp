@@ -1,0 +1,618 @@
+#include "platform/tspline/engine/extraction.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "platform/tspline/engine/star.h"
+
+namespace tsengine {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------------------------
+// A face's own index space: its first corner at (0, 0), its first side along +s, turning left at each corner.
+
+struct FaceFrame {
+    std::vector<std::uint32_t> links;
+    std::vector<std::array<double, 2>> start;  ///< where each link starts
+    std::vector<int> dir;                      ///< 0 +s, 1 +t, 2 -s, 3 -t
+    double width = 0, height = 0;
+};
+
+constexpr std::array<std::array<int, 2>, 4> kDirs{{{1, 0}, {0, 1}, {-1, 0}, {0, -1}}};
+
+FaceFrame frameOf(const Mesh& mesh, std::uint32_t face) {
+    FaceFrame frame;
+    frame.links = mesh.faceLinks(face);
+    std::array<double, 2> at{0, 0};
+    int dir = 0;
+    for (std::size_t i = 0; i < frame.links.size(); ++i) {
+        const Link& link = mesh.links[frame.links[i]];
+        if (i > 0 && link.corner) dir = (dir + 1) % 4;
+        frame.start.push_back(at);
+        frame.dir.push_back(dir);
+        const double step = mesh.edges[link.edge].interval;
+        at[0] += step * kDirs[static_cast<std::size_t>(dir)][0];
+        at[1] += step * kDirs[static_cast<std::size_t>(dir)][1];
+        if (dir == 0) frame.width += step;
+        if (dir == 1) frame.height += step;
+    }
+    return frame;
+}
+
+// A rotation by quarter turns, then a shift: where a face's own coordinates lie in the chart.
+struct Placement {
+    std::uint32_t face;
+    int rot;
+    double tx, ty;
+    int hops;
+};
+
+std::array<double, 2> rotate(int rot, const std::array<double, 2>& p) {
+    switch (rot & 3) {
+    case 0: return p;
+    case 1: return {-p[1], p[0]};
+    case 2: return {-p[0], -p[1]};
+    default: return {p[1], -p[0]};
+    }
+}
+
+std::array<double, 2> place(const Placement& at, const std::array<double, 2>& p) {
+    const auto r = rotate(at.rot, p);
+    return {r[0] + at.tx, r[1] + at.ty};
+}
+
+// An edge of the chart, along s (horizontal) or t (vertical).
+struct Segment {
+    double level;        ///< t of a horizontal segment, s of a vertical one
+    double from, to;     ///< its extent along the other parameter, from < to
+    bool barrier;        ///< a border or crease: rays stop here
+    int faceSide;        ///< +1 when its face lies on the side of larger level
+    std::uint32_t link;  ///< the mesh link
+};
+
+struct PlacedVertex {
+    std::uint32_t vertex;
+    std::array<double, 2> at;
+    int hops;
+};
+
+using Knots = std::array<double, 5>;
+
+// A blending function of the chart: a grip with its two local knot vectors.
+struct Blend {
+    Hpoint point;
+    Knots s, t;
+};
+
+class Chart {
+public:
+    Chart(const Mesh& mesh, std::vector<FaceFrame>& frames, std::uint32_t face, int depth)
+        : mesh_(mesh), frames_(frames) {
+        build(face, depth);
+    }
+
+    bool nearIrregular(int hops) const {
+        for (const Placement& p : placed_) {
+            if (p.hops > hops) continue;
+            if (mesh_.cornerCount(p.face) != 4) return true;
+            for (const std::uint32_t v : mesh_.faceVertices(p.face))
+                if (mesh_.isStar(v)) return true;
+        }
+        return false;
+    }
+
+    /// The blending functions of the vertices within `hops` faces; false when a ray left the chart.
+    bool blends(int hops, double width, double height, std::vector<Blend>& out) const {
+        for (const PlacedVertex& pv : vertices_) {
+            if (pv.hops > hops) continue;
+            if (!blendsOf(pv, width, height, out)) return false;
+        }
+        return true;
+    }
+
+private:
+    const FaceFrame& frame(std::uint32_t face) {
+        if (frames_[face].links.empty()) frames_[face] = frameOf(mesh_, face);
+        return frames_[face];
+    }
+
+    void build(std::uint32_t face, int depth) {
+        std::set<std::tuple<std::uint32_t, int, long long, long long>> seen;
+        std::deque<Placement> queue{{face, 0, 0.0, 0.0, 0}};
+        auto key = [](const Placement& p) {
+            return std::make_tuple(p.face, p.rot & 3, std::llround(p.tx * 1e6), std::llround(p.ty * 1e6));
+        };
+        seen.insert(key(queue.front()));
+        std::map<std::tuple<std::uint32_t, long long, long long>, std::size_t> vertexAt;
+        while (!queue.empty()) {
+            const Placement at = queue.front();
+            queue.pop_front();
+            placed_.push_back(at);
+            const FaceFrame& fr = frame(at.face);
+            const std::size_t n = fr.links.size();
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::uint32_t l = fr.links[i];
+                const Link& link = mesh_.links[l];
+                const auto a = place(at, fr.start[i]);
+                const auto b = place(at, i + 1 < n ? fr.start[i + 1] : fr.start[0]);
+                addSegment(a, b, l);
+                const auto vkey = std::make_tuple(link.tail, std::llround(a[0] * 1e6), std::llround(a[1] * 1e6));
+                if (const auto it = vertexAt.find(vkey); it == vertexAt.end()) {
+                    vertexAt[vkey] = vertices_.size();
+                    vertices_.push_back({link.tail, a, at.hops});
+                } else {
+                    vertices_[it->second].hops = std::min(vertices_[it->second].hops, at.hops);
+                }
+                if (at.hops >= depth || link.twin == kNone || mesh_.edges[link.edge].crease) continue;
+                // The neighbour across this link: its twin runs from b to a.
+                const std::uint32_t twin = link.twin;
+                const std::uint32_t other = mesh_.links[twin].face;
+                const FaceFrame& of = frame(other);
+                const auto j = static_cast<std::size_t>(
+                    std::find(of.links.begin(), of.links.end(), twin) - of.links.begin());
+                const int chartDir = (fr.dir[i] + at.rot) & 3;
+                const int rot = ((chartDir + 2) - of.dir[j] + 8) & 3;
+                const auto r = rotate(rot, of.start[j]);
+                Placement next{other, rot, b[0] - r[0], b[1] - r[1], at.hops + 1};
+                if (seen.insert(key(next)).second) queue.push_back(next);
+            }
+        }
+        auto byLevel = [](const Segment& x, const Segment& y) { return x.level < y.level; };
+        std::sort(horizontal_.begin(), horizontal_.end(), byLevel);
+        std::sort(vertical_.begin(), vertical_.end(), byLevel);
+    }
+
+    void addSegment(const std::array<double, 2>& a, const std::array<double, 2>& b, std::uint32_t l) {
+        const Link& link = mesh_.links[l];
+        const bool barrier = link.twin == kNone || mesh_.edges[link.edge].crease;
+        // The face lies to the left of the link.
+        if (std::abs(a[1] - b[1]) < std::abs(a[0] - b[0])) {
+            const int side = b[0] > a[0] ? +1 : -1;
+            horizontal_.push_back({a[1], std::min(a[0], b[0]), std::max(a[0], b[0]), barrier, side, l});
+        } else {
+            const int side = b[1] > a[1] ? -1 : +1;
+            vertical_.push_back({a[0], std::min(a[1], b[1]), std::max(a[1], b[1]), barrier, side, l});
+        }
+    }
+
+    struct Ray {
+        bool escaped = false;
+        bool outward = false;      ///< the vertex lies on a barrier that faces away from the ray
+        double k1 = 0, k2 = 0;     ///< the first two crossings
+        std::uint32_t keyLink = kNone;  ///< for an outward ray, the barrier link that keys the tangent grip
+    };
+
+    // Walks from `at` along +axis (sign +1) or -axis (sign -1); axis 0 is s.
+    Ray cast(const PlacedVertex& pv, int axis, int sign) const {
+        const auto& segs = axis == 0 ? vertical_ : horizontal_;
+        const double p = pv.at[static_cast<std::size_t>(axis)];
+        const double q = pv.at[static_cast<std::size_t>(1 - axis)];
+        Ray ray;
+        // On a barrier through the vertex whose face lies behind the ray.
+        for (const Segment& s : segs) {
+            if (std::abs(s.level - p) > kEps || q < s.from - kEps || q > s.to + kEps || !s.barrier) continue;
+            if (s.faceSide == -sign) {
+                ray.outward = true;
+                const Link& link = mesh_.links[s.link];
+                if (link.tail == pv.vertex || ray.keyLink == kNone) ray.keyLink = gripKey(s.link, link.tail == pv.vertex);
+            }
+        }
+        if (ray.outward) {
+            // A face on the ray's side through the same vertex makes it a crease seen from both sides.
+            ray.k1 = ray.k2 = p;
+            return ray;
+        }
+        std::vector<std::pair<double, bool>> hits;
+        for (const Segment& s : segs) {
+            if (q < s.from - kEps || q > s.to + kEps) continue;
+            const double d = (s.level - p) * sign;
+            if (d <= kEps) continue;
+            hits.emplace_back(d, s.barrier);
+        }
+        std::sort(hits.begin(), hits.end());
+        std::vector<std::pair<double, bool>> levels;
+        for (const auto& h : hits) {
+            if (!levels.empty() && h.first - levels.back().first <= kEps)
+                levels.back().second = levels.back().second || h.second;
+            else
+                levels.push_back(h);
+        }
+        if (levels.empty()) {
+            ray.escaped = true;
+            return ray;
+        }
+        ray.k1 = p + sign * levels[0].first;
+        if (levels[0].second) {
+            ray.k2 = ray.k1;
+            return ray;
+        }
+        if (levels.size() < 2) {
+            ray.escaped = true;
+            return ray;
+        }
+        ray.k2 = p + sign * levels[1].first;
+        return ray;
+    }
+
+    const PlacedVertex* vertexNear(const std::array<double, 2>& at) const {
+        for (const PlacedVertex& pv : vertices_)
+            if (std::abs(pv.at[0] - at[0]) <= kEps && std::abs(pv.at[1] - at[1]) <= kEps) return &pv;
+        return nullptr;
+    }
+
+    // The central grip at a chart point: a vertex there, else along the edge that passes through it.
+    std::optional<Hpoint> centralAt(const std::array<double, 2>& at) const {
+        if (const PlacedVertex* pv = vertexNear(at)) return mesh_.grips[mesh_.vertices[pv->vertex].grip].point;
+        for (int axis = 0; axis < 2; ++axis) {
+            const auto& segs = axis == 0 ? vertical_ : horizontal_;
+            const double p = at[static_cast<std::size_t>(axis)], q = at[static_cast<std::size_t>(1 - axis)];
+            for (const Segment& s : segs) {
+                if (std::abs(s.level - p) > kEps || q < s.from - kEps || q > s.to + kEps) continue;
+                const Link& link = mesh_.links[s.link];
+                const Hpoint& a = mesh_.grips[mesh_.vertices[link.tail].grip].point;
+                const Hpoint& b = mesh_.grips[mesh_.vertices[mesh_.head(s.link)].grip].point;
+                // The link runs from `from` to `to` or back; find which end is its tail.
+                std::array<double, 2> tailAt{};
+                tailAt[static_cast<std::size_t>(axis)] = p;
+                const double f = (q - s.from) / (s.to - s.from);
+                const bool forward = vertexNear({axis == 0 ? p : s.from, axis == 0 ? s.from : p}) &&
+                                     vertexNear({axis == 0 ? p : s.from, axis == 0 ? s.from : p})->vertex ==
+                                         link.tail;
+                Hpoint out{};
+                for (std::size_t c = 0; c < 4; ++c)
+                    out[c] = forward ? a[c] + f * (b[c] - a[c]) : b[c] + f * (a[c] - b[c]);
+                return out;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // A tangent grip derived from the line inward: zero curvature at the end.
+    static double smartRatio(double d1, double d2) { return d2 <= 0 ? 1.0 / 3.0 : d1 / (2 * d1 + d2); }
+
+    bool blendsOf(const PlacedVertex& pv, double width, double height, std::vector<Blend>& out) const {
+        const Ray sPlus = cast(pv, 0, +1), sMinus = cast(pv, 0, -1);
+        const Ray tPlus = cast(pv, 1, +1), tMinus = cast(pv, 1, -1);
+        const double s = pv.at[0], t = pv.at[1];
+        // Knot vectors of the central grip and, on a barrier, of the tangent grip.
+        struct Dir {
+            Knots central, tangent;
+            bool border = false;
+            int inward = 0;  ///< +1 or -1 along the parameter
+            double d1 = 0, d2 = 0;
+            std::uint32_t key = kNone;
+        };
+        auto direction = [](const Ray& plus, const Ray& minus, double p, bool& escaped) {
+            Dir d;
+            escaped = false;
+            if (plus.outward && minus.outward) {
+                d.central = {p, p, p, p, p};
+                return d;
+            }
+            if (minus.outward) {
+                if (plus.escaped) escaped = true;
+                d.central = {p, p, p, p, plus.k1};
+                d.tangent = {p, p, p, plus.k1, plus.k2};
+                d.border = true, d.inward = +1, d.d1 = plus.k1 - p, d.d2 = plus.k2 - plus.k1, d.key = minus.keyLink;
+                return d;
+            }
+            if (plus.outward) {
+                if (minus.escaped) escaped = true;
+                d.central = {minus.k1, p, p, p, p};
+                d.tangent = {minus.k2, minus.k1, p, p, p};
+                d.border = true, d.inward = -1, d.d1 = p - minus.k1, d.d2 = minus.k1 - minus.k2, d.key = plus.keyLink;
+                return d;
+            }
+            if (plus.escaped || minus.escaped) escaped = true;
+            d.central = {minus.k2, minus.k1, p, plus.k1, plus.k2};
+            return d;
+        };
+        bool escS = false, escT = false;
+        const Dir ds = direction(sPlus, sMinus, s, escS);
+        const Dir dt = direction(tPlus, tMinus, t, escT);
+        auto reaches = [](const Knots& k, double size) {
+            return k[4] - k[0] > kEps && k[4] > kEps && k[0] < size - kEps;
+        };
+        auto wanted = [&](const Knots& ks, const Knots& kt) { return reaches(ks, width) && reaches(kt, height); };
+        const bool anyWanted = wanted(ds.central, dt.central) || (ds.border && wanted(ds.tangent, dt.central)) ||
+                               (dt.border && wanted(ds.central, dt.tangent)) ||
+                               (ds.border && dt.border && wanted(ds.tangent, dt.tangent));
+        if (!anyWanted) return true;
+        if (escS || escT) return false;
+
+        const Mesh& m = mesh_;
+        const Hpoint p0 = m.grips[m.vertices[pv.vertex].grip].point;
+        auto mix = [](const Hpoint& a, const Hpoint& b, double f) {
+            Hpoint r{};
+            for (std::size_t c = 0; c < 4; ++c) r[c] = a[c] + f * (b[c] - a[c]);
+            return r;
+        };
+        auto inwardPoint = [&](const Dir& d, int axis) -> std::optional<Hpoint> {
+            std::array<double, 2> at = pv.at;
+            at[static_cast<std::size_t>(axis)] += d.inward * d.d1;
+            return centralAt(at);
+        };
+        auto tangentGrip = [&](const Dir& d, int axis) -> std::optional<Hpoint> {
+            const std::uint32_t g = m.findGrip(GripRole::kTangent, d.key);
+            if (g != kNone) return m.grips[g].point;
+            const auto p1 = inwardPoint(d, axis);
+            if (!p1) return std::nullopt;
+            return mix(p0, *p1, smartRatio(d.d1, d.d2));
+        };
+        if (wanted(ds.central, dt.central)) out.push_back({p0, ds.central, dt.central});
+        std::optional<Hpoint> ts, tt;
+        if (ds.border && (wanted(ds.tangent, dt.central) || (dt.border && wanted(ds.tangent, dt.tangent)))) {
+            ts = tangentGrip(ds, 0);
+            if (!ts) return false;
+            if (wanted(ds.tangent, dt.central)) out.push_back({*ts, ds.tangent, dt.central});
+        }
+        if (dt.border && (wanted(ds.central, dt.tangent) || (ds.border && wanted(ds.tangent, dt.tangent)))) {
+            tt = tangentGrip(dt, 1);
+            if (!tt) return false;
+            if (wanted(ds.central, dt.tangent)) out.push_back({*tt, ds.central, dt.tangent});
+        }
+        if (ds.border && dt.border && wanted(ds.tangent, dt.tangent)) {
+            const std::uint32_t g = m.findGrip(GripRole::kTwist, ds.key);
+            Hpoint twist{};
+            if (g != kNone) {
+                twist = m.grips[g].point;
+            } else {
+                // The tensor product of the two derived tangents.
+                std::array<double, 2> diag = pv.at;
+                diag[0] += ds.inward * ds.d1;
+                diag[1] += dt.inward * dt.d1;
+                const auto ps = inwardPoint(ds, 0), pt = inwardPoint(dt, 1);
+                const auto pst = centralAt(diag);
+                if (!ps || !pt) return false;
+                const double a = smartRatio(ds.d1, ds.d2), b = smartRatio(dt.d1, dt.d2);
+                for (std::size_t c = 0; c < 4; ++c) {
+                    const double q = pst ? (*pst)[c] : (*ps)[c] + (*pt)[c] - p0[c];
+                    twist[c] = p0[c] + a * ((*ps)[c] - p0[c]) + b * ((*pt)[c] - p0[c]) +
+                               a * b * (q - (*ps)[c] - (*pt)[c] + p0[c]);
+                }
+            }
+            out.push_back({twist, ds.tangent, dt.tangent});
+        }
+        return true;
+    }
+
+    static constexpr double kEps = 1e-9;
+    const Mesh& mesh_;
+    std::vector<FaceFrame>& frames_;
+    std::vector<Placement> placed_;
+    std::vector<PlacedVertex> vertices_;
+    std::vector<Segment> horizontal_, vertical_;
+};
+
+// ---------------------------------------------------------------------------------------------------------------
+// Bernstein form of one cubic B-spline piece.
+
+// The piece of the basis function on knots k that lives on span `span`, evaluated anywhere.
+double basisPiece(const Knots& k, int span, double x) {
+    std::array<double, 4> n{};
+    for (std::size_t i = 0; i < 4; ++i) n[i] = static_cast<int>(i) == span ? 1.0 : 0.0;
+    for (std::size_t d = 1; d <= 3; ++d)
+        for (std::size_t i = 0; i + d <= 3; ++i) {
+            const double l = k[i + d] - k[i];
+            const double r = k[i + d + 1] - k[i + 1];
+            const double a = l > 0 ? (x - k[i]) / l * n[i] : 0.0;
+            const double b = r > 0 ? (k[i + d + 1] - x) / r * n[i + 1] : 0.0;
+            n[i] = a + b;
+        }
+    return n[0];
+}
+
+// The four Bernstein coefficients of the basis function on [a, b], which lies inside one knot span.
+std::array<double, 4> bernstein(const Knots& k, double a, double b) {
+    const double mid = 0.5 * (a + b);
+    int span = -1;
+    for (int i = 0; i < 4; ++i)
+        if (k[static_cast<std::size_t>(i)] <= mid && mid < k[static_cast<std::size_t>(i) + 1]) span = i;
+    if (span < 0) return {0, 0, 0, 0};
+    std::array<double, 4> y{};
+    for (int j = 0; j < 4; ++j) y[static_cast<std::size_t>(j)] = basisPiece(k, span, a + (b - a) * j / 3.0);
+    // The inverse of the Bernstein values at 0, 1/3, 2/3, 1.
+    return {y[0], (-5 * y[0] + 18 * y[1] - 9 * y[2] + 2 * y[3]) / 6.0,
+            (2 * y[0] - 9 * y[1] + 18 * y[2] - 5 * y[3]) / 6.0, y[3]};
+}
+
+std::vector<double> cuts(const std::vector<Blend>& blends, bool alongS, double size) {
+    std::vector<double> out{0.0, size};
+    for (const Blend& b : blends)
+        for (const double x : alongS ? b.s : b.t)
+            if (x > 1e-9 && x < size - 1e-9) out.push_back(x);
+    std::sort(out.begin(), out.end());
+    std::vector<double> unique;
+    for (const double x : out)
+        if (unique.empty() || x - unique.back() > 1e-9) unique.push_back(x);
+    unique.back() = size;
+    return unique;
+}
+
+FacePatches regularFace(const std::vector<Blend>& blends, double width, double height) {
+    FacePatches out;
+    out.live = true;
+    const auto su = cuts(blends, true, width), tv = cuts(blends, false, height);
+    for (std::size_t j = 0; j + 1 < tv.size(); ++j)
+        for (std::size_t i = 0; i + 1 < su.size(); ++i) {
+            Patch patch;
+            patch.u0 = su[i] / width, patch.u1 = su[i + 1] / width;
+            patch.v0 = tv[j] / height, patch.v1 = tv[j + 1] / height;
+            for (const Blend& b : blends) {
+                const auto bs = bernstein(b.s, su[i], su[i + 1]);
+                const auto bt = bernstein(b.t, tv[j], tv[j + 1]);
+                for (std::size_t r = 0; r < 4; ++r) {
+                    if (bt[r] == 0) continue;
+                    for (std::size_t c = 0; c < 4; ++c) {
+                        const double f = bs[c] * bt[r];
+                        if (f == 0) continue;
+                        for (std::size_t k = 0; k < 4; ++k) patch.points[r * 4 + c][k] += f * b.point[k];
+                    }
+                }
+            }
+            out.patches.push_back(patch);
+        }
+    return out;
+}
+
+}  // namespace
+
+Extraction extract(const Mesh& mesh) {
+    Extraction out;
+    out.faces.resize(mesh.faces.size());
+    std::vector<FaceFrame> frames(mesh.faces.size());
+    std::vector<std::uint32_t> irregular;
+    constexpr int kReach = 3;
+    for (std::uint32_t f = 0; f < mesh.faces.size(); ++f) {
+        if (!mesh.faces[f].live) continue;
+        bool done = false;
+        for (int depth = 2 * kReach; depth <= 8 * kReach && !done; depth += kReach) {
+            Chart chart(mesh, frames, f, depth);
+            if (chart.nearIrregular(2)) {
+                irregular.push_back(f);
+                done = true;
+                break;
+            }
+            std::vector<Blend> blends;
+            if (!chart.blends(kReach, frames[f].width, frames[f].height, blends)) continue;
+            out.faces[f] = regularFace(blends, frames[f].width, frames[f].height);
+            done = true;
+        }
+        if (!done) out.failure = "a ray of a face's blending functions found no end";
+    }
+    if (!irregular.empty()) {
+        std::string why;
+        if (!extractIrregular(mesh, irregular, out, why)) out.failure = why;
+    }
+    return out;
+}
+
+std::array<double, 3> evaluatePatch(const Patch& patch, double u, double v) {
+    auto cubic = [](double x, std::size_t i) {
+        const double y = 1 - x;
+        switch (i) {
+        case 0: return y * y * y;
+        case 1: return 3 * x * y * y;
+        case 2: return 3 * x * x * y;
+        default: return x * x * x;
+        }
+    };
+    Hpoint h{};
+    for (std::size_t r = 0; r < 4; ++r)
+        for (std::size_t c = 0; c < 4; ++c) {
+            const double f = cubic(u, c) * cubic(v, r);
+            for (std::size_t k = 0; k < 4; ++k) h[k] += f * patch.points[r * 4 + c][k];
+        }
+    return {h[0] / h[3], h[1] / h[3], h[2] / h[3]};
+}
+
+std::optional<std::array<double, 3>> evaluateFace(const FacePatches& face, double u, double v) {
+    for (const Patch& p : face.patches)
+        if (u >= p.u0 - 1e-12 && u <= p.u1 + 1e-12 && v >= p.v0 - 1e-12 && v <= p.v1 + 1e-12)
+            return evaluatePatch(p, std::clamp((u - p.u0) / (p.u1 - p.u0), 0.0, 1.0),
+                                 std::clamp((v - p.v0) / (p.v1 - p.v0), 0.0, 1.0));
+    return std::nullopt;
+}
+
+std::optional<std::array<double, 2>> facePosition(const Mesh& mesh, std::uint32_t face, std::uint32_t vertex) {
+    if (!mesh.exists(face, Kind::kFace)) return std::nullopt;
+    const FaceFrame fr = frameOf(mesh, face);
+    for (std::size_t i = 0; i < fr.links.size(); ++i)
+        if (mesh.links[fr.links[i]].tail == vertex)
+            return std::array<double, 2>{fr.width > 0 ? fr.start[i][0] / fr.width : 0,
+                                         fr.height > 0 ? fr.start[i][1] / fr.height : 0};
+    return std::nullopt;
+}
+
+std::optional<std::array<double, 3>> vertexLimit(const Mesh& mesh, const Extraction& extraction,
+                                                 std::uint32_t vertex) {
+    for (const std::uint32_t f : mesh.vertexFaces(vertex)) {
+        if (f >= extraction.faces.size() || extraction.faces[f].patches.empty()) continue;
+        if (mesh.cornerCount(f) != 4) {
+            if (const auto p = irregularVertexLimit(mesh, extraction, f, vertex)) return p;
+            continue;
+        }
+        if (const auto at = facePosition(mesh, f, vertex)) return evaluateFace(extraction.faces[f], (*at)[0], (*at)[1]);
+    }
+    return std::nullopt;
+}
+
+namespace {
+// Gauss-Legendre nodes on [0, 1].
+constexpr std::array<double, 6> kNodes{0.033765242898423975, 0.16939530676686776, 0.38069040695840156,
+                                       0.61930959304159844, 0.83060469323313224, 0.96623475710157603};
+constexpr std::array<double, 6> kWeights{0.085662246189585178, 0.18038078652406930, 0.23395696728634552,
+                                         0.23395696728634552, 0.18038078652406930, 0.085662246189585178};
+
+// The point and its two partial derivatives.
+void derivatives(const Patch& patch, double u, double v, std::array<double, 3>& p, std::array<double, 3>& du,
+                 std::array<double, 3>& dv) {
+    auto b = [](double x, std::size_t i) {
+        const double y = 1 - x;
+        switch (i) {
+        case 0: return y * y * y;
+        case 1: return 3 * x * y * y;
+        case 2: return 3 * x * x * y;
+        default: return x * x * x;
+        }
+    };
+    auto db = [](double x, std::size_t i) {
+        const double y = 1 - x;
+        switch (i) {
+        case 0: return -3 * y * y;
+        case 1: return 3 * y * y - 6 * x * y;
+        case 2: return 6 * x * y - 3 * x * x;
+        default: return 3 * x * x;
+        }
+    };
+    Hpoint h{}, hu{}, hv{};
+    for (std::size_t r = 0; r < 4; ++r)
+        for (std::size_t c = 0; c < 4; ++c)
+            for (std::size_t k = 0; k < 4; ++k) {
+                const double q = patch.points[r * 4 + c][k];
+                h[k] += b(u, c) * b(v, r) * q;
+                hu[k] += db(u, c) * b(v, r) * q;
+                hv[k] += b(u, c) * db(v, r) * q;
+            }
+    for (std::size_t k = 0; k < 3; ++k) {
+        p[k] = h[k] / h[3];
+        du[k] = (hu[k] - p[k] * hu[3]) / h[3];
+        dv[k] = (hv[k] - p[k] * hv[3]) / h[3];
+    }
+}
+
+template <class F>
+double integrate(const Extraction& extraction, F&& f) {
+    double total = 0;
+    for (const FacePatches& face : extraction.faces)
+        for (const Patch& patch : face.patches)
+            for (std::size_t i = 0; i < kNodes.size(); ++i)
+                for (std::size_t j = 0; j < kNodes.size(); ++j) {
+                    std::array<double, 3> p{}, du{}, dv{};
+                    derivatives(patch, kNodes[i], kNodes[j], p, du, dv);
+                    const std::array<double, 3> n{du[1] * dv[2] - du[2] * dv[1], du[2] * dv[0] - du[0] * dv[2],
+                                                  du[0] * dv[1] - du[1] * dv[0]};
+                    total += kWeights[i] * kWeights[j] * f(p, n);
+                }
+    return total;
+}
+}  // namespace
+
+double patchVolume(const Extraction& extraction) {
+    return integrate(extraction, [](const std::array<double, 3>& p, const std::array<double, 3>& n) {
+        return (p[0] * n[0] + p[1] * n[1] + p[2] * n[2]) / 3.0;
+    });
+}
+
+double patchArea(const Extraction& extraction) {
+    return integrate(extraction, [](const std::array<double, 3>&, const std::array<double, 3>& n) {
+        return std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    });
+}
+
+}  // namespace tsengine

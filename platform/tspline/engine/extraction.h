@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/tspline/engine/mesh.h"
+
+/// The surface of a T-mesh as rational bicubic Bezier patches: every face is cut at the knot lines of the
+/// blending functions that reach it, and each cell is one exact patch.
+namespace tsengine {
+
+/// One cell of a face: 16 homogeneous points, u fastest, over [u0, u1] x [v0, v1] of the face's own square
+/// [0, 1]^2, whose u runs along the side that starts at the face's first corner. du x dv points outward.
+struct Patch {
+    double u0 = 0, u1 = 1, v0 = 0, v1 = 1;
+    std::array<Hpoint, 16> points{};
+};
+
+struct FacePatches {
+    bool live = false;
+    /// The face's patches, a grid in rows of v; empty where the face could not be extracted.
+    std::vector<Patch> patches;
+};
+
+struct Extraction {
+    std::vector<FacePatches> faces;  ///< by face id
+    /// Faces that could not be extracted, with why; empty when every face was.
+    std::string failure;
+    bool complete() const { return failure.empty(); }
+};
+
+/// Extracts every live face.
+Extraction extract(const Mesh& mesh);
+
+/// A point of a patch at (u, v) in [0, 1]^2 of the patch, Cartesian.
+std::array<double, 3> evaluatePatch(const Patch& patch, double u, double v);
+/// The point of a face at (u, v) of the face's square, or nothing where the face has no patches.
+std::optional<std::array<double, 3>> evaluateFace(const FacePatches& face, double u, double v);
+/// The limit point of a vertex: the corner of a patch of a face at the vertex.
+std::optional<std::array<double, 3>> vertexLimit(const Mesh& mesh, const Extraction& extraction,
+                                                 std::uint32_t vertex);
+/// Where a vertex lies in a face's square, or nothing when it is not on the face.
+std::optional<std::array<double, 2>> facePosition(const Mesh& mesh, std::uint32_t face, std::uint32_t vertex);
+
+/// The volume that the patches enclose (closed surfaces), by Gauss quadrature of the divergence theorem.
+double patchVolume(const Extraction& extraction);
+/// The area of the patches.
+double patchArea(const Extraction& extraction);
+
+}  // namespace tsengine

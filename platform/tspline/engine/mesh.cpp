@@ -1,0 +1,388 @@
+#include "platform/tspline/engine/mesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace tsengine {
+
+namespace {
+template <class T>
+std::uint32_t liveCount(const std::vector<T>& slots) {
+    return static_cast<std::uint32_t>(std::count_if(slots.begin(), slots.end(), [](const T& x) { return x.live; }));
+}
+
+template <class T>
+bool liveAt(const std::vector<T>& slots, std::uint32_t index) {
+    return index < slots.size() && slots[index].live;
+}
+}  // namespace
+
+std::uint32_t Mesh::topoEnd() const {
+    return static_cast<std::uint32_t>(
+        std::max({vertices.size(), edges.size(), faces.size(), links.size(), grips.size()}));
+}
+
+bool Mesh::exists(std::uint32_t index, Kind kind) const {
+    switch (kind) {
+    case Kind::kEdge: return liveAt(edges, index);
+    case Kind::kFace: return liveAt(faces, index);
+    case Kind::kLink: return liveAt(links, index);
+    case Kind::kVertex: return liveAt(vertices, index);
+    case Kind::kGrip: return liveAt(grips, index);
+    }
+    return false;
+}
+
+std::uint32_t Mesh::count(Kind kind) const {
+    switch (kind) {
+    case Kind::kEdge: return liveCount(edges);
+    case Kind::kFace: return liveCount(faces);
+    case Kind::kLink: return liveCount(links);
+    case Kind::kVertex: return liveCount(vertices);
+    case Kind::kGrip: return liveCount(grips);
+    }
+    return 0;
+}
+
+std::uint32_t Mesh::addVertex(const Hpoint& point) {
+    const auto id = static_cast<std::uint32_t>(vertices.size());
+    vertices.push_back({true, kNone, kNone});
+    vertices[id].grip = addGrip(id, GripRole::kCentral, kNone, point);
+    return id;
+}
+
+std::uint32_t Mesh::addGrip(std::uint32_t vertex, GripRole role, std::uint32_t key, const Hpoint& point) {
+    const auto id = static_cast<std::uint32_t>(grips.size());
+    grips.push_back({true, point, vertex, role, key});
+    return id;
+}
+
+std::uint32_t Mesh::findGrip(GripRole role, std::uint32_t key) const {
+    if (key == kNone) return kNone;
+    for (std::uint32_t g = 0; g < grips.size(); ++g)
+        if (grips[g].live && grips[g].role == role && grips[g].key == key) return g;
+    return kNone;
+}
+
+std::uint32_t Mesh::findLink(std::uint32_t tail, std::uint32_t head) const {
+    const auto it = byEnds_.find({tail, head});
+    return it == byEnds_.end() ? kNone : it->second;
+}
+
+void Mesh::reindex() {
+    byEnds_.clear();
+    for (std::uint32_t l = 0; l < links.size(); ++l)
+        if (links[l].live) byEnds_[{links[l].tail, head(l)}] = l;
+}
+
+std::uint32_t Mesh::addFace(const std::vector<std::uint32_t>& loop, const std::vector<bool>& corner,
+                            const std::vector<double>& intervals) {
+    const std::size_t n = loop.size();
+    if (n < 2 || corner.size() != n || intervals.size() != n)
+        throw std::invalid_argument("a face needs matching loops of vertices, corners and intervals");
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!exists(loop[i], Kind::kVertex)) throw std::invalid_argument("a face of a missing vertex");
+        if (findLink(loop[i], loop[(i + 1) % n]) != kNone) throw std::invalid_argument("a side used twice");
+    }
+    const auto face = static_cast<std::uint32_t>(faces.size());
+    const auto first = static_cast<std::uint32_t>(links.size());
+    faces.push_back({true, kNone});
+    for (std::size_t i = 0; i < n; ++i) {
+        Link link;
+        link.live = true;
+        link.tail = loop[i];
+        link.next = first + static_cast<std::uint32_t>((i + 1) % n);
+        link.face = face;
+        link.corner = corner[i];
+        links.push_back(link);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t l = first + static_cast<std::uint32_t>(i);
+        const std::uint32_t a = loop[i], b = loop[(i + 1) % n];
+        const std::uint32_t twin = findLink(b, a);
+        if (twin != kNone) {
+            links[l].twin = twin;
+            links[twin].twin = l;
+            links[l].edge = links[twin].edge;
+        } else {
+            links[l].edge = static_cast<std::uint32_t>(edges.size());
+            edges.push_back({true, l, intervals[i], false});
+        }
+        byEnds_[{a, b}] = l;
+        if (vertices[a].link == kNone) vertices[a].link = l;
+        if (corner[i] && faces[face].link == kNone) faces[face].link = l;
+    }
+    if (faces[face].link == kNone) faces[face].link = first;
+    return face;
+}
+
+void Mesh::deleteFace(std::uint32_t face) {
+    if (!exists(face, Kind::kFace)) return;
+    const auto loop = faceLinks(face);
+    std::vector<std::uint32_t> touched;
+    for (const std::uint32_t l : loop) {
+        Link& link = links[l];
+        touched.push_back(link.tail);
+        byEnds_.erase({link.tail, head(l)});
+        Edge& edge = edges[link.edge];
+        if (link.twin != kNone) {
+            links[link.twin].twin = kNone;
+            edge.link = link.twin;
+        } else {
+            edge.live = false;
+            edge.link = kNone;
+        }
+    }
+    for (const std::uint32_t l : loop) links[l].live = false;
+    faces[face].live = false;
+    for (const std::uint32_t v : touched) {
+        vertices[v].link = kNone;
+        for (std::uint32_t l = 0; l < links.size(); ++l)
+            if (links[l].live && links[l].tail == v) {
+                vertices[v].link = l;
+                break;
+            }
+        if (vertices[v].link == kNone) {
+            vertices[v].live = false;
+            for (Grip& g : grips)
+                if (g.vertex == v) g.live = false;
+        }
+    }
+    // Tangent grips keyed by a link that went are orphans too.
+    for (Grip& g : grips)
+        if (g.live && g.role != GripRole::kCentral && !exists(gripKeyLink(g.key), Kind::kLink)) g.live = false;
+}
+
+std::vector<std::uint32_t> Mesh::faceLinks(std::uint32_t face) const {
+    std::vector<std::uint32_t> out;
+    const std::uint32_t start = faces[face].link;
+    std::uint32_t l = start;
+    do {
+        out.push_back(l);
+        l = links[l].next;
+    } while (l != start && out.size() <= links.size());
+    return out;
+}
+
+std::vector<std::uint32_t> Mesh::faceVertices(std::uint32_t face) const {
+    std::vector<std::uint32_t> out;
+    for (const std::uint32_t l : faceLinks(face)) out.push_back(links[l].tail);
+    return out;
+}
+
+std::uint32_t Mesh::cornerCount(std::uint32_t face) const {
+    std::uint32_t n = 0;
+    for (const std::uint32_t l : faceLinks(face)) n += links[l].corner ? 1 : 0;
+    return n;
+}
+
+std::uint32_t Mesh::prev(std::uint32_t link) const {
+    std::uint32_t l = link;
+    while (links[l].next != link) l = links[l].next;
+    return l;
+}
+
+std::vector<std::uint32_t> Mesh::vertexLinks(std::uint32_t vertex, bool* closed) const {
+    std::vector<std::uint32_t> out;
+    if (!exists(vertex, Kind::kVertex) || vertices[vertex].link == kNone) return out;
+    // Turn clockwise (prev, then twin) until a border stops it, then collect counter-clockwise.
+    std::uint32_t start = vertices[vertex].link;
+    bool isClosed = true;
+    for (std::uint32_t guard = 0, l = start; guard <= links.size(); ++guard) {
+        const std::uint32_t back = links[prev(l)].twin;
+        if (back == kNone) {
+            start = l;
+            isClosed = false;
+            break;
+        }
+        l = back;
+        if (l == start) break;
+    }
+    std::uint32_t l = start;
+    do {
+        out.push_back(l);
+        const std::uint32_t t = links[l].twin;
+        if (t == kNone) break;
+        l = links[t].next;
+    } while (l != start && out.size() <= links.size());
+    if (!isClosed) {
+        // The last border link in turning order ends at the vertex; its edge's outgoing side has no link.
+    }
+    if (closed) *closed = isClosed;
+    return out;
+}
+
+std::vector<std::uint32_t> Mesh::vertexEdges(std::uint32_t vertex) const {
+    std::vector<std::uint32_t> out;
+    bool closed = true;
+    const auto fan = vertexLinks(vertex, &closed);
+    for (const std::uint32_t l : fan) out.push_back(links[l].edge);
+    if (!closed && !fan.empty()) out.push_back(links[prev(fan.front())].edge);
+    return out;
+}
+
+std::vector<std::uint32_t> Mesh::vertexFaces(std::uint32_t vertex) const {
+    std::vector<std::uint32_t> out;
+    for (const std::uint32_t l : vertexLinks(vertex)) out.push_back(links[l].face);
+    return out;
+}
+
+std::vector<std::uint32_t> Mesh::vertexGrips(std::uint32_t vertex) const {
+    std::vector<std::uint32_t> out;
+    if (!exists(vertex, Kind::kVertex)) return out;
+    out.push_back(vertices[vertex].grip);
+    for (std::uint32_t g = 0; g < grips.size(); ++g)
+        if (grips[g].live && grips[g].vertex == vertex && g != vertices[vertex].grip) out.push_back(g);
+    return out;
+}
+
+std::vector<std::uint32_t> Mesh::edgeVertices(std::uint32_t edge) const {
+    const std::uint32_t l = edges[edge].link;
+    return {links[l].tail, head(l)};
+}
+
+std::vector<std::uint32_t> Mesh::edgeFaces(std::uint32_t edge) const {
+    const std::uint32_t l = edges[edge].link;
+    std::vector<std::uint32_t> out{links[l].face};
+    if (links[l].twin != kNone) out.push_back(links[links[l].twin].face);
+    return out;
+}
+
+bool Mesh::onBorder(std::uint32_t vertex) const {
+    bool closed = true;
+    vertexLinks(vertex, &closed);
+    return !closed;
+}
+
+bool Mesh::isTJunction(std::uint32_t vertex) const {
+    for (const std::uint32_t l : vertexLinks(vertex))
+        if (!links[l].corner) return true;
+    return false;
+}
+
+bool Mesh::onCrease(std::uint32_t vertex) const {
+    for (const std::uint32_t e : vertexEdges(vertex))
+        if (edges[e].crease) return true;
+    return false;
+}
+
+bool Mesh::isStar(std::uint32_t vertex) const {
+    if (!exists(vertex, Kind::kVertex) || onBorder(vertex) || onCrease(vertex) || isTJunction(vertex)) return false;
+    return vertexLinks(vertex).size() != 4;
+}
+
+void Mesh::compressIndices() {
+    auto remap = [](auto& slots) {
+        std::vector<std::uint32_t> to(slots.size(), kNone);
+        std::uint32_t n = 0;
+        for (std::uint32_t i = 0; i < slots.size(); ++i)
+            if (slots[i].live) to[i] = n++;
+        std::erase_if(slots, [](const auto& x) { return !x.live; });
+        return to;
+    };
+    const auto v = remap(vertices), e = remap(edges), f = remap(faces), l = remap(links), g = remap(grips);
+    auto at = [](const std::vector<std::uint32_t>& to, std::uint32_t i) { return i == kNone ? kNone : to[i]; };
+    for (Vertex& x : vertices) x.link = at(l, x.link), x.grip = at(g, x.grip);
+    for (Edge& x : edges) x.link = at(l, x.link);
+    for (Face& x : faces) x.link = at(l, x.link);
+    for (Link& x : links)
+        x.tail = at(v, x.tail), x.next = at(l, x.next), x.edge = at(e, x.edge), x.face = at(f, x.face),
+        x.twin = at(l, x.twin);
+    for (Grip& x : grips)
+        x.vertex = at(v, x.vertex), x.key = x.key == kNone ? kNone : gripKey(at(l, gripKeyLink(x.key)), x.key % 2 == 0);
+    reindex();
+}
+
+void Mesh::append(const Mesh& other, std::uint32_t offset) {
+    auto grow = [offset](auto& slots, const auto& more) {
+        slots.resize(std::max<std::size_t>(slots.size(), offset));
+        for (std::size_t i = slots.size(); i < offset; ++i) slots[i].live = false;
+        slots.insert(slots.end(), more.begin(), more.end());
+    };
+    auto shift = [offset](std::uint32_t i) { return i == kNone ? kNone : i + offset; };
+    const std::size_t v0 = std::max<std::size_t>(vertices.size(), offset);
+    grow(vertices, other.vertices);
+    grow(edges, other.edges);
+    grow(faces, other.faces);
+    grow(links, other.links);
+    grow(grips, other.grips);
+    (void)v0;
+    for (std::size_t i = offset; i < vertices.size(); ++i) vertices[i].link = shift(vertices[i].link),
+                                                           vertices[i].grip = shift(vertices[i].grip);
+    for (std::size_t i = offset; i < edges.size(); ++i) edges[i].link = shift(edges[i].link);
+    for (std::size_t i = offset; i < faces.size(); ++i) faces[i].link = shift(faces[i].link);
+    for (std::size_t i = offset; i < links.size(); ++i) {
+        Link& x = links[i];
+        x.tail = shift(x.tail), x.next = shift(x.next), x.edge = shift(x.edge), x.face = shift(x.face),
+        x.twin = shift(x.twin);
+    }
+    for (std::size_t i = offset; i < grips.size(); ++i) grips[i].vertex = shift(grips[i].vertex),
+                                                        grips[i].key = grips[i].key == kNone ? kNone : grips[i].key + 2 * offset;
+    reindex();
+}
+
+bool Mesh::repairKnots() {
+    bool clean = true;
+    for (std::uint32_t f = 0; f < faces.size(); ++f) {
+        if (!faces[f].live || cornerCount(f) != 4) continue;
+        // Sides in order: the sums of sides 0 and 2, and of 1 and 3, must agree.
+        std::array<std::vector<std::uint32_t>, 4> sides;
+        int side = -1;
+        for (const std::uint32_t l : faceLinks(f)) {
+            if (links[l].corner) ++side;
+            sides[static_cast<std::size_t>(side)].push_back(links[l].edge);
+        }
+        for (int k = 0; k < 2; ++k) {
+            auto sum = [&](const std::vector<std::uint32_t>& s) {
+                double t = 0;
+                for (const std::uint32_t e : s) t += edges[e].interval;
+                return t;
+            };
+            const auto& a = sides[static_cast<std::size_t>(k)];
+            const auto& b = sides[static_cast<std::size_t>(k + 2)];
+            const double sa = sum(a), sb = sum(b);
+            if (std::abs(sa - sb) <= 1e-12 * std::max(sa, sb)) continue;
+            clean = false;
+            // Stretch the shorter side in proportion; a side of one edge takes the whole difference.
+            const auto& shorter = sa < sb ? a : b;
+            const double scale = std::max(sa, sb) / std::min(sa, sb);
+            for (const std::uint32_t e : shorter) edges[e].interval *= scale;
+        }
+    }
+    return clean;
+}
+
+bool Mesh::isValid(std::string* why) const {
+    auto fail = [why](const char* text) {
+        if (why) *why = text;
+        return false;
+    };
+    for (std::uint32_t l = 0; l < links.size(); ++l) {
+        const Link& x = links[l];
+        if (!x.live) continue;
+        if (!exists(x.tail, Kind::kVertex) || !exists(x.next, Kind::kLink) || !exists(x.edge, Kind::kEdge) ||
+            !exists(x.face, Kind::kFace))
+            return fail("a link names a missing element");
+        if (x.twin != kNone && (!exists(x.twin, Kind::kLink) || links[x.twin].twin != l ||
+                                links[x.twin].edge != x.edge || links[x.twin].tail != head(l)))
+            return fail("a link's twin does not match");
+    }
+    for (const Edge& e : edges)
+        if (e.live && !(std::isfinite(e.interval) && e.interval > 0)) return fail("an interval is not positive");
+    for (const Grip& g : grips)
+        if (g.live) {
+            for (const double c : g.point)
+                if (!std::isfinite(c)) return fail("a grip is not finite");
+            if (!(g.point[3] > 0)) return fail("a weight is not positive");
+        }
+    for (std::uint32_t f = 0; f < faces.size(); ++f) {
+        if (!faces[f].live) continue;
+        const auto loop = faceLinks(f);
+        if (loop.size() > links.size()) return fail("a face does not close");
+        if (cornerCount(f) < 3 && loop.size() > 2) return fail("a face has fewer than three corners");
+    }
+    return true;
+}
+
+}  // namespace tsengine
