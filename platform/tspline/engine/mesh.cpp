@@ -368,6 +368,19 @@ bool Mesh::isValid(std::string* why) const {
                                 links[x.twin].edge != x.edge || links[x.twin].tail != head(l)))
             return fail("a link's twin does not match");
     }
+    std::vector<std::uint32_t> onLoops(links.size(), 0);
+    for (std::uint32_t f = 0; f < faces.size(); ++f)
+        if (faces[f].live && exists(faces[f].link, Kind::kLink) && links[faces[f].link].face == f) {
+            std::uint32_t l = faces[f].link;
+            for (std::size_t n = 0; n <= links.size(); ++n) {
+                ++onLoops[l];
+                l = links[l].next;
+                if (l == faces[f].link) break;
+                if (!exists(l, Kind::kLink)) return fail("a face does not close");
+            }
+        }
+    for (std::uint32_t l = 0; l < links.size(); ++l)
+        if (links[l].live && onLoops[l] != 1) return fail("a link lies on no face's loop");
     for (const Edge& e : edges)
         if (e.live && !(std::isfinite(e.interval) && e.interval > 0)) return fail("an interval is not positive");
     for (const Grip& g : grips)
@@ -380,6 +393,8 @@ bool Mesh::isValid(std::string* why) const {
         if (!faces[f].live) continue;
         const auto loop = faceLinks(f);
         if (loop.size() > links.size()) return fail("a face does not close");
+        for (const std::uint32_t l : loop)
+            if (!links[l].live || links[l].face != f) return fail("a face's loop leaves the face");
         if (cornerCount(f) < 3 && loop.size() > 2) return fail("a face has fewer than three corners");
     }
     return true;

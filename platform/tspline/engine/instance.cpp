@@ -1,0 +1,223 @@
+#include "platform/tspline/engine/instance.h"
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <stdexcept>
+
+namespace tsengine {
+
+namespace {
+std::atomic<std::uint64_t> nextIndex{1};
+}  // namespace
+
+Instance::Instance(std::uint64_t chain, SurfaceData data)
+    : index_(nextIndex.fetch_add(1)), chain_(chain), data_(std::move(data)) {}
+
+SurfaceData& Instance::edit() {
+    if (finalised_) throw std::logic_error("a finalised surface instance is immutable");
+    std::lock_guard lock(cacheMutex_);
+    cache_.clear();
+    return data_;
+}
+
+std::shared_ptr<const Extraction> Instance::extraction() const {
+    std::lock_guard lock(cacheMutex_);
+    auto& slot = cache_[data_.settings];
+    if (!slot) slot = std::make_shared<const Extraction>(extract(data_.mesh));
+    return slot;
+}
+
+namespace {
+std::string number(double x) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", x);
+    return text;
+}
+
+std::string id(std::uint32_t x) { return x == kNone ? "-" : std::to_string(x); }
+}  // namespace
+
+std::string saveText(const SurfaceData& data) {
+    const Mesh& m = data.mesh;
+    std::ostringstream out;
+    out << "tspline 1\nversion " << data.version << "\nunits " << number(data.units) << "\nsettings";
+    for (const double s : data.settings) out << ' ' << number(s);
+    out << "\nvertices " << m.vertices.size() << '\n';
+    for (const Vertex& v : m.vertices) out << v.live << ' ' << id(v.link) << ' ' << id(v.grip) << '\n';
+    out << "edges " << m.edges.size() << '\n';
+    for (const Edge& e : m.edges) out << e.live << ' ' << id(e.link) << ' ' << number(e.interval) << ' ' << e.crease << '\n';
+    out << "faces " << m.faces.size() << '\n';
+    for (const Face& f : m.faces) out << f.live << ' ' << id(f.link) << '\n';
+    out << "links " << m.links.size() << '\n';
+    for (const Link& l : m.links)
+        out << l.live << ' ' << id(l.tail) << ' ' << id(l.next) << ' ' << id(l.edge) << ' ' << id(l.face) << ' '
+            << id(l.twin) << ' ' << l.corner << '\n';
+    out << "grips " << m.grips.size() << '\n';
+    for (const Grip& g : m.grips) {
+        out << g.live;
+        for (const double c : g.point) out << ' ' << number(c);
+        out << ' ' << id(g.vertex) << ' ' << static_cast<int>(g.role) << ' ' << id(g.key) << '\n';
+    }
+    out << "sets " << data.sets.size() << '\n';
+    for (const GeometrySet& s : data.sets) {
+        out << s.name.size() << ' ' << s.name << ' ' << static_cast<std::uint32_t>(s.kind) << ' ' << s.items.size();
+        for (const std::uint32_t i : s.items) out << ' ' << i;
+        out << '\n';
+    }
+    out << "end\n";
+    return out.str();
+}
+
+namespace {
+// A reader that fails on the first thing that does not fit.
+class Reader {
+public:
+    explicit Reader(const std::string& text) : in_(text) {}
+    void word(const char* expected) {
+        std::string w;
+        if (!(in_ >> w) || w != expected) throw std::runtime_error(std::string("expected ") + expected);
+    }
+    std::uint64_t count(std::uint64_t limit) {
+        const std::uint64_t n = unsigned64();
+        if (n > limit) throw std::runtime_error("a count beyond what the text can hold");
+        return n;
+    }
+    std::uint64_t unsigned64() {
+        std::string w;
+        if (!(in_ >> w) || w.empty() || w.size() > 19 || w.find_first_not_of("0123456789") != std::string::npos)
+            throw std::runtime_error("expected a number");
+        return std::stoull(w);
+    }
+    std::uint32_t index() {
+        std::string w;
+        if (!(in_ >> w)) throw std::runtime_error("expected an index");
+        if (w == "-") return kNone;
+        if (w.empty() || w.size() > 10 || w.find_first_not_of("0123456789") != std::string::npos)
+            throw std::runtime_error("expected an index");
+        const std::uint64_t x = std::stoull(w);
+        if (x >= kNone) throw std::runtime_error("an index out of range");
+        return static_cast<std::uint32_t>(x);
+    }
+    bool flag() {
+        const std::uint64_t x = unsigned64();
+        if (x > 1) throw std::runtime_error("expected 0 or 1");
+        return x == 1;
+    }
+    double real() {
+        std::string w;
+        if (!(in_ >> w)) throw std::runtime_error("expected a number");
+        std::istringstream one(w);
+        one.imbue(std::locale::classic());
+        double x = 0;
+        if (!(one >> x) || !one.eof() || !std::isfinite(x)) throw std::runtime_error("expected a finite number");
+        return x;
+    }
+    std::string text(std::size_t size) {
+        in_.get();
+        std::string s(size, '\0');
+        if (!in_.read(s.data(), static_cast<std::streamsize>(size))) throw std::runtime_error("a short name");
+        return s;
+    }
+    bool atEnd() {
+        in_ >> std::ws;
+        return in_.eof();
+    }
+    std::size_t size() const { return in_.str().size(); }
+
+private:
+    std::istringstream in_;
+};
+}  // namespace
+
+std::optional<SurfaceData> loadText(const std::string& text, std::string* why) {
+    if (text.find('\0') != std::string::npos) {
+        if (why) *why = "a NUL in the text";
+        return std::nullopt;
+    }
+    try {
+        Reader r(text);
+        const std::uint64_t limit = text.size();
+        SurfaceData data;
+        r.word("tspline");
+        if (r.unsigned64() != 1) throw std::runtime_error("an unknown form");
+        r.word("version");
+        data.version = static_cast<std::uint32_t>(r.count(0xFFFFFFFFu));
+        r.word("units");
+        data.units = r.real();
+        r.word("settings");
+        for (double& s : data.settings) s = r.real();
+        Mesh& m = data.mesh;
+        r.word("vertices");
+        m.vertices.resize(r.count(limit));
+        for (Vertex& v : m.vertices) v.live = r.flag(), v.link = r.index(), v.grip = r.index();
+        r.word("edges");
+        m.edges.resize(r.count(limit));
+        for (Edge& e : m.edges) e.live = r.flag(), e.link = r.index(), e.interval = r.real(), e.crease = r.flag();
+        r.word("faces");
+        m.faces.resize(r.count(limit));
+        for (Face& f : m.faces) f.live = r.flag(), f.link = r.index();
+        r.word("links");
+        m.links.resize(r.count(limit));
+        for (Link& l : m.links)
+            l.live = r.flag(), l.tail = r.index(), l.next = r.index(), l.edge = r.index(), l.face = r.index(),
+            l.twin = r.index(), l.corner = r.flag();
+        r.word("grips");
+        m.grips.resize(r.count(limit));
+        for (Grip& g : m.grips) {
+            g.live = r.flag();
+            for (double& c : g.point) c = r.real();
+            g.vertex = r.index();
+            const std::uint64_t role = r.unsigned64();
+            if (role > 2) throw std::runtime_error("an unknown grip role");
+            g.role = static_cast<GripRole>(role);
+            g.key = r.index();
+        }
+        r.word("sets");
+        data.sets.resize(r.count(limit));
+        for (GeometrySet& s : data.sets) {
+            s.name = r.text(r.count(limit));
+            const std::uint64_t kind = r.unsigned64();
+            if (kind > 4) throw std::runtime_error("an unknown kind");
+            s.kind = static_cast<Kind>(kind);
+            s.items.resize(r.count(limit));
+            for (std::uint32_t& i : s.items) i = r.index();
+        }
+        r.word("end");
+        if (!r.atEnd()) throw std::runtime_error("text after the end");
+        // Every reference must reach a slot of its kind, before anything is made of it.
+        auto inRange = [](std::uint32_t i, std::size_t n) { return i == kNone || i < n; };
+        for (const Vertex& v : m.vertices)
+            if (!inRange(v.link, m.links.size()) || !inRange(v.grip, m.grips.size()))
+                throw std::runtime_error("a vertex out of range");
+        for (const Edge& e : m.edges)
+            if (!inRange(e.link, m.links.size())) throw std::runtime_error("an edge out of range");
+        for (const Face& f : m.faces)
+            if (!inRange(f.link, m.links.size())) throw std::runtime_error("a face out of range");
+        for (const Link& l : m.links)
+            if (!inRange(l.tail, m.vertices.size()) || !inRange(l.next, m.links.size()) ||
+                !inRange(l.edge, m.edges.size()) || !inRange(l.face, m.faces.size()) || !inRange(l.twin, m.links.size()))
+                throw std::runtime_error("a link out of range");
+        for (const Grip& g : m.grips)
+            if (!inRange(g.vertex, m.vertices.size()) || !inRange(g.key, 2 * m.links.size()))
+                throw std::runtime_error("a grip out of range");
+        for (const Link& l : m.links)
+            if (l.live && (l.tail == kNone || l.next == kNone || l.edge == kNone || l.face == kNone))
+                throw std::runtime_error("a live link without its ends");
+        for (const Face& f : m.faces)
+            if (f.live && (f.link == kNone || !m.links[f.link].live)) throw std::runtime_error("a face without a link");
+        for (const Edge& e : m.edges)
+            if (e.live && (e.link == kNone || !m.links[e.link].live)) throw std::runtime_error("an edge without a link");
+        for (const Vertex& v : m.vertices)
+            if (v.live && (v.grip == kNone || !m.grips[v.grip].live)) throw std::runtime_error("a vertex without a grip");
+        std::string invalid;
+        if (!m.isValid(&invalid)) throw std::runtime_error(invalid);
+        m.reindex();
+        return data;
+    } catch (const std::exception& e) {
+        if (why) *why = e.what();
+        return std::nullopt;
+    }
+}
+
+}  // namespace tsengine

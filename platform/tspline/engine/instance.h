@@ -1,0 +1,73 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/tspline/engine/extraction.h"
+#include "platform/tspline/engine/mesh.h"
+
+/// Surface instances: counted, immutable once finalised, each in a chain of the versions of one surface.
+namespace tsengine {
+
+/// The behaviour version that new surfaces get.
+inline constexpr std::uint32_t kCurrentVersion = 4000002;
+
+/// A named set of elements of one kind.
+struct GeometrySet {
+    std::string name;
+    Kind kind = Kind::kFace;
+    std::vector<std::uint32_t> items;
+    bool operator==(const GeometrySet&) const = default;
+};
+
+/// Everything that one version of a surface holds.
+struct SurfaceData {
+    Mesh mesh;
+    std::vector<GeometrySet> sets;
+    std::uint32_t version = kCurrentVersion;
+    double units = 1.0;
+    /// Extraction settings: kept with the surface; the evaluation does not depend on them.
+    std::array<double, 5> settings{0, 0, 0, 0, 0};
+};
+
+class Instance {
+public:
+    Instance(std::uint64_t chain, SurfaceData data);
+
+    std::uint64_t index() const { return index_; }
+    std::uint64_t chain() const { return chain_; }
+    const SurfaceData& data() const { return data_; }
+    /// Only for the holder of the write lock before the instance is finalised.
+    SurfaceData& edit();
+    bool finalised() const { return finalised_; }
+    void finalise() { finalised_ = true; }
+
+    /// The patches of every face, made once per instance and set of settings.
+    std::shared_ptr<const Extraction> extraction() const;
+
+    std::atomic<std::int64_t> refs{0};
+    /// Made for a lock that adopts the first reference (a new copy handed straight to a write lock).
+    bool floating = false;
+
+private:
+    std::uint64_t index_;
+    std::uint64_t chain_;
+    SurfaceData data_;
+    bool finalised_ = false;
+    mutable std::mutex cacheMutex_;
+    mutable std::map<std::array<double, 5>, std::shared_ptr<const Extraction>> cache_;
+};
+
+/// The text form of a surface: every slot, numbers to 17 digits.
+std::string saveText(const SurfaceData& data);
+/// Reads a whole text form; nothing, with `why`, when any of it is missing or does not fit.
+std::optional<SurfaceData> loadText(const std::string& text, std::string* why = nullptr);
+
+}  // namespace tsengine

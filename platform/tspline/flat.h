@@ -1,0 +1,233 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+/// The flat interface of the free-form surface library. Every object is an opaque handle; 0 is null.
+///
+/// Surface instances and chain groups are counted: a function that answers an instance gives the caller one
+/// reference, which `tsplines_ChainGroup_decRefCount` drops. An instance that `tsplines_ChainGroup_getInstance`
+/// or `tsplines_ChainGroup_getCopy` makes is handed to the first lock taken on it, which adopts that reference.
+
+using tsplines_SurfInst = std::uint64_t;
+using tsplines_ChainGroup = std::uint64_t;
+using tsplines_ChainLock = std::uint64_t;
+using tsplines_SurfManip = std::uint64_t;
+using tsplines_SurfRef = std::uint64_t;
+using tsplines_ExtOutcome = std::uint64_t;
+/// The surface that a lock holds; valid while the lock lives.
+using tsplines_TSplineSurface = std::uint64_t;
+/// The library's result codes; see `tsplines_Outcome_isSuccess`.
+using tsplines_Code = std::uint8_t;
+
+// ---- Results
+/// 1, 3 and 23 are successes.
+bool tsplines_Outcome_isSuccess(tsplines_Code code);
+/// Merges one part into a total: 23 is neutral, equal codes stay, two successes give 1, a failure wins over a
+/// success, and two different failures give 16.
+void tsplines_Outcome_addPartialOutcome(tsplines_Code* total, tsplines_Code part);
+void tsplines_ExtOutcome_incRefCount(tsplines_ExtOutcome outcome);
+/// Answers whether that was the last reference.
+bool tsplines_ExtOutcome_decRefCount(tsplines_ExtOutcome outcome);
+void tsplines_destroyExtOutcome(tsplines_ExtOutcome outcome);
+
+// ---- Instances, chains, groups
+/// Counts instances and chain groups alike.
+void tsplines_ChainGroup_incRefCount(std::uint64_t handle);
+void tsplines_ChainGroup_decRefCount(std::uint64_t handle);
+bool tsplines_SurfInst_exists(tsplines_SurfInst instance);
+/// Unique in the process; 0 for an instance that does not exist.
+std::uint64_t tsplines_SurfInst_index(tsplines_SurfInst instance);
+tsplines_ChainGroup tsplines_SurfInst_chainGroup(tsplines_SurfInst instance);
+tsplines_ChainGroup tsplines_getDefaultChainGroup();
+/// Makes `*child` a group under `parent`; the library keeps one group, so this only records it.
+void tsplines_setChainGroupParent(tsplines_ChainGroup parent, tsplines_ChainGroup* child);
+bool tsplines_ChainGroup_hasFeatureFlag(tsplines_ChainGroup group, const char* name);
+void tsplines_ChainGroup_setFeatureFlag(tsplines_ChainGroup group, const char* name, bool on);
+/// A copy of the instance at the start of a new chain.
+tsplines_SurfInst tsplines_ChainGroup_getCopy(tsplines_SurfInst instance);
+/// A new chain of an empty surface.
+tsplines_SurfInst tsplines_ChainGroup_createChain(tsplines_ChainGroup group);
+/// A copy of the instance appended to its chain, to be edited under a write lock.
+tsplines_SurfInst tsplines_ChainGroup_getInstance(tsplines_SurfInst instance);
+/// Whether two instances hold the same surface, slot for slot.
+bool tsplines_ChainGroup_isSameSurface(tsplines_SurfInst a, tsplines_SurfInst b);
+
+// ---- Locks and manipulation
+/// A read lock (write 0) never blocks; a write lock (1) edits the very instance given, which must not be final.
+/// 0 when the instance does not exist or a write lock meets a finalised instance.
+tsplines_ChainLock tsplines_acquireChainLock(tsplines_SurfInst instance, int write);
+void tsplines_destroyChainLock(tsplines_ChainLock lock);
+tsplines_TSplineSurface tsplines_ChainLock_surface(tsplines_ChainLock lock);
+tsplines_SurfInst tsplines_ChainLock_surfInst(tsplines_ChainLock lock);
+tsplines_SurfInst tsplines_ChainLock_originalSurfInst(tsplines_ChainLock lock);
+void tsplines_ChainLock_setOriginalSurfInst(tsplines_ChainLock lock, tsplines_SurfInst original);
+/// The instance whose geometry an edit started from, kept beside the original.
+tsplines_SurfInst tsplines_ChainLock_originalGeomInst(tsplines_ChainLock lock);
+void tsplines_ChainLock_setOriginalRef(tsplines_ChainLock lock, tsplines_SurfInst original);
+/// The operation of a write lock; 0 for a read lock. Grip moves pass kind 1, other edits 0; both act alike.
+tsplines_SurfManip tsplines_ChainLock_getOp(tsplines_ChainLock lock, std::uint8_t kind);
+/// How many edits the operation made; 0 when nothing changed.
+std::uint32_t tsplines_SurfManip_getManipCount(tsplines_SurfManip op);
+/// Ends the edit: the instance becomes immutable.
+void tsplines_SurfManip_finalize(tsplines_SurfManip op);
+/// Repairs knots and extends T-junctions; idempotent.
+void tsplines_FnRepair_prepareForDocument(tsplines_SurfManip op);
+/// Answers true when nothing needed repair.
+bool tsplines_FnRepair_repairKnots(tsplines_SurfManip op);
+
+// ---- Containers: the library reads and fills a caller's vector through a table of callbacks.
+struct tsplines_ContCallbacksTable;
+using tsplines_ContCallbacks = tsplines_ContCallbacksTable*;
+/// The pair that the library receives the address of.
+struct tsplines_Container {
+    tsplines_ContCallbacks callbacks;
+    void* data;
+};
+tsplines_ContCallbacks tsplines_createContCallbacks();
+void tsplines_destroyContCallbacks(tsplines_ContCallbacks table);
+void tsplines_setContCallbacks_size(tsplines_ContCallbacks t, std::size_t (*f)(const void* data));
+void tsplines_setContCallbacks_clear(tsplines_ContCallbacks t, void (*f)(void* data));
+void tsplines_setContCallbacks_iteratorCreate(tsplines_ContCallbacks t, void* (*f)(void* data));
+void tsplines_setContCallbacks_iteratorDestroy(tsplines_ContCallbacks t, void (*f)(void* iterator));
+void tsplines_setContCallbacks_iteratorBegin(tsplines_ContCallbacks t, void (*f)(void* data, void* iterator));
+void tsplines_setContCallbacks_iteratorEnd(tsplines_ContCallbacks t, void (*f)(void* data, void* iterator));
+void tsplines_setContCallbacks_iteratorAssign(tsplines_ContCallbacks t, void (*f)(void* to, const void* from));
+void tsplines_setContCallbacks_iteratorDeref(tsplines_ContCallbacks t, void* (*f)(void* iterator));
+void tsplines_setContCallbacks_iteratorInc(tsplines_ContCallbacks t, void (*f)(void* iterator));
+void tsplines_setContCallbacks_iteratorNotEqual(tsplines_ContCallbacks t, bool (*f)(const void* a, const void* b));
+void tsplines_setContCallbacks_data(tsplines_ContCallbacks t, const void* (*f)(const void* data));
+void tsplines_setContCallbacks_dataMutable(tsplines_ContCallbacks t, void* (*f)(void* data));
+void tsplines_setContCallbacks_reserve(tsplines_ContCallbacks t, void (*f)(void* data, std::size_t n));
+void tsplines_setContCallbacks_resize(tsplines_ContCallbacks t, void (*f)(void* data, std::size_t n));
+void tsplines_setContCallbacks_add(tsplines_ContCallbacks t, void (*f)(void* data, const void* element));
+void tsplines_setContCallbacks_destroy(tsplines_ContCallbacks t, void (*f)(void* data));
+std::size_t tsplines_Container_size(const tsplines_Container* c);
+const void* tsplines_Container_data(const tsplines_Container* c);
+/// Null when the container lends its elements only for reading.
+void* tsplines_Container_dataMutable(const tsplines_Container* c);
+void tsplines_Container_clear(const tsplines_Container* c);
+void tsplines_Container_add(const tsplines_Container* c, const void* element);
+void tsplines_Container_resize(const tsplines_Container* c, std::size_t n);
+/// Runs the table's destroy slot where it has one.
+void tsplines_Container_destroy(tsplines_ContCallbacks callbacks, void* data);
+
+/// The element of an item container: instance, index, kind.
+struct tsplines_TopoItem {
+    tsplines_SurfInst instance;
+    std::uint32_t index;
+    std::uint32_t kind;
+};
+/// The element of a replacement container.
+struct tsplines_Replacement {
+    tsplines_SurfInst oldInstance;
+    tsplines_SurfInst newInstance;
+    std::uint32_t indexOffset;
+};
+/// The element of a position container, without its instance.
+struct tsplines_PosPart {
+    double s, t;
+    std::uint32_t index, aux;
+};
+
+// ---- Surface references: what must follow an instance that an edit replaces.
+/// Types: 0 empty, 1 a held instance handle, 2 a reader (a held chain lock), 3 not followed, 4 items of a
+/// container, 5 an update history, 6 a position container, 7 an orientation container.
+tsplines_SurfRef tsplines_createSurfRef();
+tsplines_SurfRef tsplines_createSurfRef_Surface(tsplines_SurfInst* instance);
+tsplines_SurfRef tsplines_createSurfRef_Reader(tsplines_ChainLock* lock);
+tsplines_SurfRef tsplines_createSurfRef_Topo(const tsplines_Container* items);
+tsplines_SurfRef tsplines_createSurfRef_UpdateHistory();
+/// A reference to a container of positions (type 6) or of orientations (type 7).
+tsplines_SurfRef tsplines_createSurfRef_Pos(const tsplines_Container* positions, bool orientations);
+tsplines_SurfRef tsplines_copySurfRef(tsplines_SurfRef ref);
+void tsplines_destroySurfRef(tsplines_SurfRef ref);
+std::uint8_t tsplines_SurfRef_type(tsplines_SurfRef ref);
+/// Moves what the reference holds along the replacement records.
+void tsplines_SurfRef_runUpdates(tsplines_SurfRef ref, const tsplines_Container* replacements);
+/// Forgets what the reference holds.
+void tsplines_SurfRef_clear(tsplines_SurfRef ref);
+void tsplines_SurfRef_releaseReader(tsplines_SurfRef ref);
+bool tsplines_SurfRef_hasSurface(tsplines_SurfRef ref, tsplines_SurfInst instance);
+const tsplines_Container* tsplines_SurfRef_opaqueContainer(tsplines_SurfRef ref);
+std::size_t tsplines_SurfRef_size(tsplines_SurfRef ref);
+const void* tsplines_SurfRef_data(tsplines_SurfRef ref);
+/// Moves positions of `*instance` along the replacements; the answer is a code.
+tsplines_Code tsplines_updatePos(const tsplines_Container* positions, tsplines_SurfInst* instance,
+                                 const tsplines_Container* replacements);
+tsplines_Code tsplines_updateOrients(const tsplines_Container* positions, const tsplines_Container* spokes,
+                                     tsplines_SurfInst* instance, const tsplines_Container* replacements);
+/// Replaces `*instance` by its successor in the replacements.
+void tsplines_updateSurface(tsplines_SurfInst* instance, const tsplines_Container* replacements);
+/// The spoke of an n-gon orientation: the corner link that `aux` names, as it is now.
+std::uint32_t tsplines_SurfOrient_ngonSpoke(const tsplines_PosPart* position, std::uint32_t aux,
+                                            tsplines_TSplineSurface surface);
+
+// ---- Topology of a locked surface. Kinds: 0 edge, 1 face, 2 link, 3 vertex, 4 grip.
+bool tsplines_TSplineSurface_exists(tsplines_TSplineSurface surface, std::uint32_t index, std::uint32_t kind);
+bool tsplines_Vert_exists(tsplines_TSplineSurface surface, std::uint32_t vertex);
+/// The list answers write up to `*count` indices and set `*count` to how many there are; false when they
+/// did not fit.
+bool tsplines_FnTopology_getBorderVerts(tsplines_TSplineSurface surface, std::uint32_t* out, std::uint32_t* count);
+bool tsplines_getVertEdges(tsplines_TSplineSurface surface, std::uint32_t vertex, std::uint32_t* out,
+                           std::uint32_t* count);
+bool tsplines_getVertFaces(tsplines_TSplineSurface surface, std::uint32_t vertex, std::uint32_t* out,
+                           std::uint32_t* count);
+std::uint32_t tsplines_TSplineSurface_count(tsplines_TSplineSurface surface, std::uint32_t kind);
+/// One past the largest id of any kind.
+std::uint32_t tsplines_TSplineSurface_topoEnd(tsplines_TSplineSurface surface);
+
+// ---- Evaluation
+/// The limit point of a vertex; false where its faces could not be extracted.
+bool tsplines_CFnExtract_getSurfPoint3d(tsplines_TSplineSurface surface, std::uint32_t vertex, double point[3]);
+/// A point of a face at (u, v) of its square [0, 1]^2.
+bool tsplines_CFnExtract_getFacePoint3d(tsplines_TSplineSurface surface, std::uint32_t face, double u, double v,
+                                        double point[3]);
+/// Whether every face was extracted; `why` gets the reason where not (may be null).
+bool tsplines_CFnExtract_isComplete(tsplines_TSplineSurface surface, const char** why);
+/// The number of patches of a face, and each patch: its range in the face's square and 16 homogeneous points.
+std::uint32_t tsplines_CFnExtract_patchCount(tsplines_TSplineSurface surface, std::uint32_t face);
+bool tsplines_CFnExtract_patch(tsplines_TSplineSurface surface, std::uint32_t face, std::uint32_t patch,
+                               double range[4], double points[64]);
+/// The volume that the patches enclose and their area.
+double tsplines_CFnExtract_volume(tsplines_TSplineSurface surface);
+double tsplines_CFnExtract_area(tsplines_TSplineSurface surface);
+
+// ---- Grips and creases
+std::uint32_t tsplines_Vert_centralGrip(tsplines_TSplineSurface surface, std::uint32_t vertex);
+bool tsplines_Grip_getPoint(tsplines_TSplineSurface surface, std::uint32_t grip, double hpoint[4]);
+bool tsplines_FnGrip_setPoint(tsplines_SurfManip op, std::uint32_t grip, const double hpoint[4]);
+double tsplines_Edge_interval(tsplines_TSplineSurface surface, std::uint32_t edge);
+bool tsplines_Edge_isCrease(tsplines_TSplineSurface surface, std::uint32_t edge);
+/// Creases or smooths the given edges; false when one does not exist.
+bool tsplines_FnCrease_setEdges(tsplines_SurfManip op, const std::uint32_t* edges, std::uint32_t count, bool crease);
+
+// ---- Building. Each answers a new instance at the start of its own chain, or 0 with nothing made.
+/// A frame: origin, then the x, y and z axes.
+struct tsplines_Frame {
+    double origin[3];
+    double x[3], y[3], z[3];
+};
+tsplines_SurfInst tsplines_FnBuild_plane(const tsplines_Frame* frame, const double low[2], const double high[2],
+                                         std::uint32_t uCount, std::uint32_t vCount);
+tsplines_SurfInst tsplines_FnBuild_box(const tsplines_Frame* frame, const double low[3], const double high[3],
+                                       std::uint32_t uCount, std::uint32_t vCount, std::uint32_t normalCount);
+tsplines_SurfInst tsplines_FnBuild_cylinder(const tsplines_Frame* frame, double radius, double height,
+                                            std::uint32_t around, std::uint32_t along);
+tsplines_SurfInst tsplines_FnBuild_sphere(const tsplines_Frame* frame, double radius, std::uint32_t around,
+                                          std::uint32_t poleToPole);
+tsplines_SurfInst tsplines_FnBuild_torus(const tsplines_Frame* frame, double minor, double major,
+                                         std::uint32_t around, std::uint32_t tube);
+tsplines_SurfInst tsplines_FnBuild_quadball(const tsplines_Frame* frame, double radius, std::uint32_t n);
+/// A clamped bicubic NURBS surface: knots with multiplicities, poles u fastest (x, y, z each), weights or null.
+tsplines_SurfInst tsplines_FnNurbs_constructTSpline(const double* uKnots, std::uint32_t uKnotCount,
+                                                    const double* vKnots, std::uint32_t vKnotCount,
+                                                    std::uint32_t uPoles, std::uint32_t vPoles, const double* poles,
+                                                    const double* weights);
+
+// ---- Files: the library's own text form.
+/// Writes the instance through `write(context, bytes, size)`; false when it does not exist.
+bool tsplines_writeSurface(tsplines_SurfInst instance, void (*write)(void* context, const char* bytes, std::size_t size),
+                           void* context);
+/// Reads a whole text form into a new chain; 0 when any of it is missing or does not fit.
+tsplines_SurfInst tsplines_readSurface(const char* text, std::size_t size);

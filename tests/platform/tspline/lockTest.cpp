@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <thread>
+
+#include "platform/tspline/lock.h"
+
+namespace tspline {
+namespace {
+
+const tsplines_Frame kWorld{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+
+Surface plane(std::uint32_t n) {
+    const double low[2]{0, 0}, high[2]{4, 4};
+    return {InstanceRef::adopt(tsplines_FnBuild_plane(&kWorld, low, high, n, n))};
+}
+
+std::uint32_t count(const InstanceRef& instance, std::uint32_t kind) {
+    const ChainLock read(instance);
+    return tsplines_TSplineSurface_count(read.surface(), kind);
+}
+
+TEST(Outcomes, MergeAsTheLibraryDoes) {
+    struct Case {
+        std::uint8_t total, part, merged;
+    } const cases[] = {{23, 14, 14}, {14, 23, 14}, {3, 3, 3}, {1, 3, 1}, {3, 1, 1}, {1, 14, 14},
+                       {14, 1, 14}, {14, 25, 16}, {74, 74, 74}, {23, 23, 23}};
+    for (const Case& c : cases) {
+        std::uint8_t total = c.total;
+        tsplines_Outcome_addPartialOutcome(&total, c.part);
+        EXPECT_EQ(total, c.merged) << int(c.total) << " + " << int(c.part);
+    }
+    for (const std::uint8_t success : {1, 3, 23}) EXPECT_TRUE(tsplines_Outcome_isSuccess(success));
+    for (const std::uint8_t failure : {0, 6, 14, 16, 27, 74}) EXPECT_FALSE(tsplines_Outcome_isSuccess(failure));
+}
+
+TEST(Manipulation, AnEditMovesTheSurfaceOnAndLeavesTheOldInstanceAsItWas) {
+    Surface surface = plane(4);
+    const InstanceRef before = surface.instance;
+    const std::uint32_t edges[]{0, 1, 2};
+    auto crease = [&](tsplines_SurfManip op, const ChainLock&) { return tsplines_FnCrease_setEdges(op, edges, 3, true); };
+    const Outcome first = manipulate(surface, ManipContext(), 0, true, crease);
+    EXPECT_EQ(first.code, 1);
+    EXPECT_EQ(first.instance, before);
+    ASSERT_FALSE(surface.instance == before);
+    {
+        const ChainLock oldRead(before), newRead(surface.instance);
+        EXPECT_FALSE(tsplines_Edge_isCrease(oldRead.surface(), 1));
+        EXPECT_TRUE(tsplines_Edge_isCrease(newRead.surface(), 1));
+    }
+    // The same crease again changes nothing: code 3 and the surface stays.
+    const InstanceRef after = surface.instance;
+    const Outcome again = manipulate(surface, ManipContext(), 0, true, crease);
+    EXPECT_EQ(again.code, 3);
+    EXPECT_TRUE(surface.instance == after);
+    // A failing operation changes nothing and its code comes back.
+    const std::uint32_t missing[]{999};
+    const Outcome refused = manipulate(surface, ManipContext(), 0, true, [&](tsplines_SurfManip op, const ChainLock&) {
+        return tsplines_FnCrease_setEdges(op, missing, 1, true);
+    });
+    EXPECT_EQ(refused.code, 16);
+    EXPECT_TRUE(surface.instance == after);
+    // A surface that is gone: 74.
+    Surface gone;
+    EXPECT_EQ(manipulate(gone, ManipContext(), 0, true, crease).code, 74);
+}
+
+TEST(Manipulation, ReferencesOfAnotherSurfaceAreRefused) {
+    Surface a = plane(1), b = plane(1);
+    ManipContext context = ManipContext::forSurface(&b);
+    const Outcome o = manipulate(a, std::move(context), 0, true, [](tsplines_SurfManip, const ChainLock&) { return true; });
+    EXPECT_EQ(o.code, 29);
+    // Without references, validation has nothing to release.
+    ManipContext empty;
+    try {
+        empty.releaseReaders();
+        ADD_FAILURE();
+    } catch (const Outcome& e) {
+        EXPECT_EQ(e.code, 40);
+    }
+}
+
+TEST(Manipulation, ContextsNestOnOneThreadAndSerialiseOthers) {
+    int inside = 0;
+    {
+        ManipContext outer;
+        ManipContext inner;
+        ManipContext copy(inner);
+        std::thread other([&] {
+            ManipContext waits;
+            inside = 2;
+        });
+        inside = 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(inside, 1);
+        copy.clear();
+        inner.clear();
+        outer.clear();
+        // The other thread gets the lock only when all three have ended.
+        other.detach();
+    }
+    for (int i = 0; i < 200 && inside != 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(inside, 2);
+}
+
+TEST(Surfaces, ACopyStartsAChainAndAVanishedOneIsNull) {
+    Surface surface = plane(2);
+    const InstanceRef copy = copySurface(surface);
+    ASSERT_TRUE(copy.exists());
+    EXPECT_FALSE(copy == surface.instance);
+    EXPECT_TRUE(tsplines_ChainGroup_isSameSurface(copy.get(), surface.instance.get()));
+    const Surface vanished{InstanceRef::adopt(0xDEAD)};
+    EXPECT_FALSE(copySurface(vanished));
+}
+
+TEST(Items, GroupsPutGoneInstancesLastInTheirOrder) {
+    Surface a = plane(1), b = plane(1);
+    std::vector<TopoItem> items{{InstanceRef{}, 7, 3}, {b.instance, 1, 0}, {a.instance, 2, 0}, {InstanceRef{}, 8, 3},
+                                {b.instance, 3, 1}};
+    const TopoItemGroups groups(items.data(), items.size(), true);
+    std::vector<std::uint32_t> seen;
+    for (auto c = groups.begin(); !c.atEnd(); ++c.position) seen.push_back(c.item().index);
+    EXPECT_EQ(seen, (std::vector<std::uint32_t>{2, 1, 3, 7, 8}));
+    // Walking by live groups never reaches the items of gone instances.
+    int groupsSeen = 0;
+    for (auto c = groups.begin(); !c.atEnd(); c = TopoItemGroups::nextLiveGroup(c)) ++groupsSeen;
+    EXPECT_EQ(groupsSeen, 2);
+    // Seeking vertices in a group of edges stops at its end, and the index container holds none.
+    const auto first = groups.begin();
+    EXPECT_EQ(seekKind3(first).position, 1u);
+    const Container<std::uint32_t> none(indexContainerOfKind3(first));
+    EXPECT_TRUE(none.vector().empty());
+    const TopoItemGroups empty(nullptr, 0, true);
+    EXPECT_TRUE(empty.begin().atEnd());
+}
+
+TEST(Items, GrowingContainersFillAsTheirKindSays) {
+    const TopoItemGroups none(nullptr, 0, false);
+    const Container<std::uint32_t> owned(indexContainerOfKind0(none.begin()));
+    tsplines_Container_resize(owned.get(), 3);
+    EXPECT_EQ(owned.vector(), (std::vector<std::uint32_t>(3, 0xFFFFFFFF)));
+    std::vector<std::uint32_t> plain;
+    const Container<std::uint32_t> lent(plain);
+    tsplines_Container_resize(lent.get(), 2);
+    EXPECT_EQ(plain, (std::vector<std::uint32_t>(2, 0)));
+    SurfacePos p;
+    p.t = 1;
+    p.index = 4;
+    EXPECT_EQ(SurfacePos::toTopoItem(p), (std::pair<std::uint32_t, std::uint32_t>{kNoIndex, kNoIndex}));
+    p.s = 0.5;
+    EXPECT_EQ(SurfacePos::toTopoItem(p), (std::pair<std::uint32_t, std::uint32_t>{4, 1}));
+}
+
+TEST(Items, TopologyReferencesFollowTheEdit) {
+    Surface surface = plane(2);
+    std::vector<TopoItem> items{{surface.instance, 0, 0}, {surface.instance, 1, 1}};
+    const Container<TopoItem> adaptor(items);
+    ManipContext context;
+    context.addReference(tsplines_createSurfRef_Topo(adaptor.get()));
+    const std::uint32_t edge[]{0};
+    const Outcome o = manipulate(surface, std::move(context), 0, true, [&](tsplines_SurfManip op, const ChainLock&) {
+        return tsplines_FnCrease_setEdges(op, edge, 1, true);
+    });
+    EXPECT_EQ(o.code, 1);
+    EXPECT_TRUE(items[0].instance == surface.instance);
+    EXPECT_TRUE(items[1].instance == surface.instance);
+    EXPECT_EQ(items[1].index, 1u);
+}
+
+TEST(Queries, ListsOfALockSpillOverTheirInlineSlots) {
+    Surface surface = plane(8);
+    const ChainLock read(surface.instance);
+    const IndexList border = read.borderVertices();
+    EXPECT_EQ(border.size(), 32u);
+    EXPECT_EQ(read.vertexEdges(0).size(), 2u);
+    EXPECT_EQ(read.vertexFaces(10).size(), 4u);
+    EXPECT_TRUE(read.vertexEdges(9999).empty());
+    IndexList moved = std::move(const_cast<IndexList&>(border));
+    EXPECT_EQ(moved.size(), 32u);
+}
+
+TEST(Files, ASavedSurfaceLoadsBitForBitAndAShortOneMakesNothing) {
+    Surface surface = plane(3);
+    std::string text;
+    ASSERT_TRUE(tsplines_writeSurface(surface.instance.get(), [](void* c, const char* b, std::size_t n) {
+        static_cast<std::string*>(c)->append(b, n);
+    }, &text));
+    const InstanceRef loaded = InstanceRef::adopt(tsplines_readSurface(text.data(), text.size()));
+    ASSERT_TRUE(loaded.exists());
+    EXPECT_TRUE(tsplines_ChainGroup_isSameSurface(loaded.get(), surface.instance.get()));
+    for (const std::size_t cut : {text.size() / 2, text.size() - 5, std::size_t{10}})
+        EXPECT_EQ(tsplines_readSurface(text.data(), cut), 0u) << cut;
+    std::string withNul = text;
+    withNul[20] = '\0';
+    EXPECT_EQ(tsplines_readSurface(withNul.data(), withNul.size()), 0u);
+}
+
+TEST(Builds, RefuseBadCountsAndSizes) {
+    const double low[3]{-1, -1, -1}, high[3]{1, 1, 1};
+    EXPECT_EQ(tsplines_FnBuild_box(&kWorld, low, high, 0, 1, 1), 0u);
+    EXPECT_EQ(tsplines_FnBuild_torus(&kWorld, -1, 5, 8, 8), 0u);
+    EXPECT_EQ(tsplines_FnBuild_torus(&kWorld, 1, 5, 2, 8), 0u);
+    EXPECT_EQ(tsplines_FnBuild_sphere(&kWorld, 1, 3, 1), 0u);
+    EXPECT_EQ(tsplines_FnBuild_cylinder(&kWorld, 1, std::nan(""), 3, 1), 0u);
+    EXPECT_EQ(tsplines_FnBuild_plane(&kWorld, low, high, 70000, 70000), 0u);
+}
+
+TEST(Builds, TorusAndPlaneHaveTheirKnownShapes) {
+    const InstanceRef torus = InstanceRef::adopt(tsplines_FnBuild_torus(&kWorld, 1, 5, 8, 8));
+    ASSERT_TRUE(torus.exists());
+    EXPECT_EQ(count(torus, 3), 64u);
+    EXPECT_EQ(count(torus, 0), 128u);
+    EXPECT_EQ(count(torus, 1), 64u);
+    const ChainLock read(torus);
+    double largest = 0;
+    for (std::uint32_t v = 0; v < 64; ++v) {
+        double h[4];
+        ASSERT_TRUE(tsplines_Grip_getPoint(read.surface(), tsplines_Vert_centralGrip(read.surface(), v), h));
+        largest = std::max(largest, h[0] / h[3]);
+        double p[3];
+        ASSERT_TRUE(tsplines_CFnExtract_getSurfPoint3d(read.surface(), v, p));
+        const double rho = std::hypot(p[0], p[1]);
+        EXPECT_NEAR((rho - 5) * (rho - 5) + p[2] * p[2], 1, 1e-12);
+    }
+    EXPECT_NEAR(largest, 6.769065, 1e-6);
+    EXPECT_NEAR(tsplines_CFnExtract_volume(read.surface()), 98.45522, 1e-4);
+
+    const Surface square = plane(4);
+    EXPECT_EQ(count(square.instance, 3), 25u);
+    EXPECT_EQ(count(square.instance, 0), 40u);
+    EXPECT_EQ(count(square.instance, 1), 16u);
+    const ChainLock sq(square.instance);
+    EXPECT_NEAR(tsplines_CFnExtract_area(sq.surface()), 16, 1e-12);
+}
+
+}  // namespace
+}  // namespace tspline
