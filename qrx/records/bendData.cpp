@@ -1,0 +1,3 @@
+#include "qrx/records/bendData.h"
+
+void QRxBendData::StreamInOldVersion(int, ObeStream&, QRxBendData&) {}
