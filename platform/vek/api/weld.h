@@ -1,0 +1,104 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "platform/vek/api/annotations.h"
+#include "platform/vek/math/vector.h"
+
+namespace VEK {
+
+/// The base of the weld objects: the faces of the two sides that a weld joins. A face added twice counts
+/// once. `compute` makes a new body and leaves the components as they are, or fails.
+class KAPI_WELDMENT : public KAPI_ANNO_INTERFACE {
+public:
+    /// Side 1 for `first`, else side 2.
+    outcome add_face(FACE* face, bool first);
+    /// Forgets the faces of both sides.
+    void clear_faces();
+
+protected:
+    const std::array<std::vector<FACE*>, 2>& faces() const { return faces_; }
+
+private:
+    std::array<std::vector<FACE*>, 2> faces_;
+};
+
+/// A fillet weld in the corners where the faces of side 1 meet those of side 2.
+class KAPI_FILLET_WELD final : public KAPI_WELDMENT {
+public:
+    /// 0 flat, 1 convex, 2 concave.
+    enum contour_shape : int { kFlat = 0, kConvex = 1, kConcave = 2 };
+
+    outcome set_preview(bool preview);
+    outcome set_contour_shape(int shape);
+    outcome set_leg_length(double length, bool first);
+    /// Stands for legs of throat x sqrt 2 on both sides.
+    outcome set_throat(double throat);
+    /// From the middle of the chord between the toes to the middle of the weld's face.
+    outcome set_contour_offset(double offset);
+    /// Runs start at their end nearer to it.
+    outcome set_reference_point(const position& point);
+    /// Where the sides cross, the corner that `direction` points into.
+    outcome set_orientation(const position& point, const vector& direction);
+
+    outcome set_intermittent_weld(bool intermittent);
+    /// At most this many pieces along each run; none at 0.
+    outcome set_intermittent_max_segments_count(int count);
+    outcome set_intermittent_weld_length(double length);
+    outcome set_intermittent_gap_length(double length);
+
+    /// A planar sheet across the corner, on which the weld ends; null for none.
+    outcome set_termination_sheet(BODY* sheet, bool first);
+    /// How far short of its sheet the weld ends.
+    outcome set_termination_offset(double offset, bool first);
+    /// How much of each run is welded, where above 0.
+    outcome set_max_weld_length(double length);
+
+    /// `weld` is a new body in the default stream, or null after a failure.
+    outcome compute(BODY*& weld);
+
+    /// Of the last successful compute: the start of the first run, and the direction from there across the
+    /// corner into the face of a side.
+    outcome get_orientation(position& point, vector& direction, bool first) const;
+    outcome get_orientation_for_preview(position& point, vector& direction) const;
+    /// The length of corner that is welded.
+    outcome get_total_length(double& length) const;
+    /// The lumps of the weld, and the corner edges that it follows.
+    outcome get_segments_count(int& lumps, int& edges) const;
+    /// The intermittent pieces of full length, and those that the end of a run cut short.
+    outcome get_intermittent_segments_counts(int& full, int& shortened) const;
+
+private:
+    bool preview_ = false;
+    int contour_ = kFlat;
+    std::array<double, 2> legs_{};
+    double throat_ = 0;
+    double contour_offset_ = 0;
+    position reference_;
+    std::optional<vector> orientation_;
+    bool intermittent_ = false;
+    int max_count_ = 0;
+    double piece_length_ = 0;
+    double gap_ = 0;
+    std::array<BODY*, 2> terminations_{};
+    std::array<double, 2> termination_offsets_{};
+    double max_length_ = 0;
+
+    struct Outputs {
+        position start;
+        std::array<vector, 2> legs;
+        double length = 0;
+        int lumps = 0;
+        int edges = 0;
+        int full = 0;
+        int shortened = 0;
+    };
+    Outputs outputs_;
+};
+
+}  // namespace VEK
+
+using VEK::KAPI_FILLET_WELD;
+using VEK::KAPI_WELDMENT;
