@@ -5,8 +5,8 @@
 
 #include <Precision.hxx>
 
-#include "platform/vek/engine/conversion.h"
 #include "platform/vek/geometry/curves.h"
+#include "platform/vek/geometry/detail/engineGeometry.h"
 #include "platform/vek/geometry/detail/numerics.h"
 #include "platform/vek/geometry/detail/splineData.h"
 

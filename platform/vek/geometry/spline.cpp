@@ -5,7 +5,7 @@
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
 
-#include "platform/vek/engine/conversion.h"
+#include "platform/vek/geometry/detail/engineGeometry.h"
 #include "platform/vek/geometry/detail/numerics.h"
 #include "platform/vek/geometry/detail/splineData.h"
 #include "platform/vek/geometry/detail/surfaceNet.h"

@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "platform/vek/engine/conversion.h"
-#include "platform/vek/engine/detail/fitting.h"
+#include "platform/vek/engine/fitting.h"
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/engine/probe.h"
 #include "platform/vek/engine/transformed.h"

@@ -4,8 +4,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/vek/engine/detail/incidence.h"
 #include "platform/vek/engine/gather.h"
+#include "platform/vek/engine/incidence.h"
 
 namespace VEK {
 class COEDGE;

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "platform/vek/engine/detail/fitting.h"
 #include "platform/vek/engine/detail/grouping.h"
 #include "platform/vek/engine/detail/outline.h"
+#include "platform/vek/engine/fitting.h"
 
 namespace VEK::engine {
 

@@ -8,7 +8,7 @@
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <Precision.hxx>
 
-#include "platform/vek/engine/conversion.h"
+#include "platform/vek/geometry/detail/engineGeometry.h"
 #include "platform/vek/geometry/detail/numerics.h"
 
 namespace VEK::detail {

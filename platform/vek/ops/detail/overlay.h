@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/vek/engine/detail/incidence.h"
 #include "platform/vek/engine/excerpt.h"
 #include "platform/vek/engine/fuse.h"
+#include "platform/vek/engine/incidence.h"
 
 namespace VEK::ops {
 

@@ -1,4 +1,4 @@
-#include "platform/vek/engine/detail/fitting.h"
+#include "platform/vek/engine/fitting.h"
 
 #include <algorithm>
 #include <cmath>

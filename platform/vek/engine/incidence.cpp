@@ -1,4 +1,4 @@
-#include "platform/vek/engine/detail/incidence.h"
+#include "platform/vek/engine/incidence.h"
 
 #include <BRep_Tool.hxx>
 #include <TopExp.hxx>
