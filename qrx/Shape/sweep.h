@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/gqge/point3d.h"
 #include "platform/vek/math/outcome.h"
 #include "qrx/Shape/shape.h"

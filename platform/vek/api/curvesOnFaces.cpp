@@ -10,9 +10,12 @@
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/copy.h"
+#include "platform/vek/ops/normalProjection.h"
+#include "platform/vek/ops/partingLines.h"
 #include "platform/vek/ops/slice.h"
 #include "platform/vek/ops/sweep.h"
 #include "platform/vek/ops/transform.h"
+#include "platform/vek/ops/wireOnFaces.h"
 
 namespace VEK {
 namespace {
@@ -91,7 +94,7 @@ outcome KAPI_NORMAL_PROJECTION::compute() {
     found_ = {};
     return recorded_call([&] {
         require_alive(body_);
-        ops::NormalProjection request = request_;
+        NormalProjection request = request_;
         if (request.faces.empty()) request.faces = faces_of(body_);
         found_ = ops::project_normally(request);
     });

@@ -3,9 +3,7 @@
 #include <span>
 
 #include "platform/vek/api/annotations.h"
-#include "platform/vek/ops/normalProjection.h"
-#include "platform/vek/ops/partingLines.h"
-#include "platform/vek/ops/wireOnFaces.h"
+#include "platform/vek/model/curvesOnFaces.h"
 
 // Operations that lay curves on faces. Their results are new wire bodies, which are the caller's, and their
 // inputs stay as they are.
@@ -20,7 +18,7 @@ public:
     outcome compute(BODY*& wire);
 
 private:
-    std::vector<ops::FaceStation> stations_;
+    std::vector<FaceStation> stations_;
     bool periodic_ = false;
 };
 
@@ -38,10 +36,10 @@ public:
 private:
     const BODY* body_;
     unit_vector direction_;
-    ops::PartingLines found_;
+    PartingLines found_;
 };
 
-/// See `ops::NormalProjection`.
+/// See `NormalProjection` and `ops::project_normally`.
 class KAPI_NORMAL_PROJECTION final : public KAPI {
 public:
     void set_wire_body(const BODY* wire) { request_.wire = wire; }
@@ -64,8 +62,8 @@ public:
 
 private:
     const BODY* body_ = nullptr;
-    ops::NormalProjection request_;
-    ops::ProjectedWire found_;
+    NormalProjection request_;
+    ProjectedWire found_;
 };
 
 /// Where two bodies meet, each as it is or swept without end both ways along a direction. A swept face or

@@ -5,6 +5,7 @@
 #include "platform/vek/model/apiCall.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
+#include "platform/vek/ops/sculpt.h"
 
 namespace VEK {
 namespace {
@@ -19,11 +20,14 @@ outcome add_faces(bool computed, const BODY* body, ENTITY_LIST& faces) {
 
 }  // namespace
 
+KAPI_SCULPT_WITH_SHEETS::KAPI_SCULPT_WITH_SHEETS() = default;
+KAPI_SCULPT_WITH_SHEETS::~KAPI_SCULPT_WITH_SHEETS() = default;
+
 outcome KAPI_SCULPT_WITH_SHEETS::add_limit_sheet(BODY* sheet, sws_limit_side side, bool required) {
     return brief_call([&] {
         require_alive(sheet);
         require(!faces_of(sheet).empty());
-        std::erase_if(limits_, [&](const ops::SculptLimit& limit) { return limit.body == sheet; });
+        std::erase_if(limits_, [&](const SculptLimit& limit) { return limit.body == sheet; });
         limits_.push_back({sheet, side, required});
     });
 }
@@ -40,8 +44,7 @@ outcome KAPI_SCULPT_WITH_SHEETS::reset_side(const ENTITY* sheet, sws_limit_side 
         require_alive(sheet);
         const auto* body = entity_cast<BODY>(sheet);
         require(body, error::kWrongEntityType);
-        if (const auto limit = std::ranges::find(limits_, body, &ops::SculptLimit::body);
-            limit != limits_.end())
+        if (const auto limit = std::ranges::find(limits_, body, &SculptLimit::body); limit != limits_.end())
             limit->side = side;
         if (sculpture_) sculpture_->set_side(body, side);
     });

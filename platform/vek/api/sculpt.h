@@ -1,14 +1,20 @@
 #pragma once
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/vek/api/kapi.h"
 #include "platform/vek/model/entityList.h"
-#include "platform/vek/ops/sculpt.h"
+#include "platform/vek/model/sculptLimits.h"
 
 namespace VEK {
 
-using sws_limit_side = ops::LimitSide;
+namespace ops {
+class Sculpture;
+}
+
+using sws_limit_side = LimitSide;
 enum class sws_operation { kDrain = 0, kFill = 1 };
 
 /// Fills or drains the regions that sheets enclose, alone or with a solid: see `ops::Sculpture`. A
@@ -16,6 +22,9 @@ enum class sws_operation { kDrain = 0, kFill = 1 };
 /// are.
 class KAPI_SCULPT_WITH_SHEETS final : public KAPI {
 public:
+    KAPI_SCULPT_WITH_SHEETS();
+    ~KAPI_SCULPT_WITH_SHEETS() override;
+
     /// A sheet that was given before gets the new values.
     outcome add_limit_sheet(BODY* sheet, sws_limit_side side, bool required);
     outcome set_body(BODY* blank);
@@ -66,7 +75,7 @@ private:
     void forget_results();
     outcome forgetting_on_failure(outcome done);
 
-    std::vector<ops::SculptLimit> limits_;
+    std::vector<SculptLimit> limits_;
     BODY* blank_ = nullptr;
     bool fill_ = true;
     bool no_change_is_error_ = true;

@@ -5,18 +5,9 @@
 #include <vector>
 
 #include "platform/vek/model/fwd.h"
+#include "platform/vek/model/sculptLimits.h"
 
 namespace VEK::ops {
-
-enum class LimitSide { kBehind = 0, kInFront = 1, kEither = 2 };
-
-/// A body whose faces bound the regions on one of their sides.
-struct SculptLimit {
-    BODY* body;
-    LimitSide side;
-    /// The sculpture fails unless the limit bounds a region that is chosen.
-    bool required;
-};
 
 /// The closed regions into which some limits and a solid blank divide space. The chosen ones are those that a
 /// limit bounds and that lie on the right side of all their limits: outside the blank for a fill, and inside

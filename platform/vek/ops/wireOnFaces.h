@@ -2,15 +2,9 @@
 
 #include <span>
 
-#include "platform/vek/math/param.h"
-#include "platform/vek/model/fwd.h"
+#include "platform/vek/model/curvesOnFaces.h"
 
 namespace VEK::ops {
-
-struct FaceStation {
-    FACE* face;
-    par_pos uv;
-};
 
 /// A new wire body that passes the stations in order, and with `closed` returns to the first. It has an edge
 /// for each run of stations on one face, which is smooth, and straight in the parameters where there are only
