@@ -50,6 +50,7 @@
 #include "qrx/Shape/tweakFace.h"
 #include "qrx/Shape/unwrap.h"
 #include "qrx/Shape/weldShape.h"
+#include "qrx/Shape/weldTracking.h"
 #include "qrx/Shape/wireOnFaces.h"
 #include "qrx/TSpline/errorMap.h"
 #include "qrx/analysis/clash/acdMesh.h"

@@ -125,6 +125,13 @@ bool GetGenericIntAttributeValue(const QRxENTITY& entity, const char* name, long
     return read_integer<std::int64_t>(entity, name, value);
 }
 
+void GetGenericIntAttributeValues(const QRxENTITY& entity, const char* name, std::vector<int>& values) {
+    for (const ATTRIB_GEN_NAME* attrib : all_on(entity)) {
+        const std::int32_t* stored = value_of<std::int32_t>(attrib);
+        if (stored && (!name || attrib->name() == name)) values.push_back(*stored);
+    }
+}
+
 void findGenericAttributesOnEntity(const QRxENTITY& entity, ObeVector<QRxENTITY>& attribs) {
     for (ENTITY* attrib : all_on(entity)) attribs.push_back(xqrx::MakeCurrency(attrib));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/hux/result.h"
 #include "platform/obe/allocator.h"
 #include "platform/obe/ref.h"
@@ -36,6 +38,8 @@ bool GetGenericCharAttributeValue(const QRxENTITY& entity, const char* name, con
 /// Both read the oldest attribute of the name that holds an integer of that width.
 bool GetGenericIntAttributeValue(const QRxENTITY& entity, const char* name, int& value);
 bool GetGenericIntAttributeValue(const QRxENTITY& entity, const char* name, long long& value);
+/// Appends the 32-bit integers of every attribute of the name, or of any name for null, oldest first.
+void GetGenericIntAttributeValues(const QRxENTITY& entity, const char* name, std::vector<int>& values);
 /// Appends them, oldest first.
 void findGenericAttributesOnEntity(const QRxENTITY& entity, ObeVector<QRxENTITY>& attribs);
 
