@@ -51,7 +51,11 @@ BodyOffset offset_in_place(const FaceDistances& faces, FitErrors& errors) {
     BodyOffset done;
     edit(body_of(faces), faces.front().first, [&](const Subject& subject) {
         const FaceOffsets offsets = offsets_in(subject.shape, faces);
-        if (has_solid(subject.shape)) return tweak(subject, offset_surfaces(offsets, errors));
+        if (has_solid(subject.shape)) {
+            engine::Result moved = tweak(subject, offset_surfaces(offsets, errors));
+            require_offset_walls(subject.shape, offsets, moved.shape);
+            return moved;
+        }
         const SheetOffset offset = offset_sheet(subject, offsets, errors);
         done.used_thicken = offset.used_thicken;
         return offset.result;

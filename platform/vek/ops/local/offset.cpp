@@ -70,32 +70,45 @@ engine::Result offset_copy(const Subject& solids, const FaceOffsets& offsets, Fi
     return {copy.shape, offset.provenance.then(copy.provenance).as(Role::Offset)};
 }
 
-/// A point of a wall taken into the material by its thickness, with that thickness.
+/// The greatest curvature with which a wall bends round the side `towards` which it moves (+1 outwards, -1
+/// into the material), as a ball's skin does round its inside: its offset to that side shrinks by that. A
+/// wall that bends the other way, as a round in a corner does for an inward offset, only grows, so that it
+/// counts as flat.
+double shrinking_curvature(BRepLProp_SLProps& bending, const gp_Vec& outward, double towards) {
+    // Curvatures are positive where the surface bends towards its own normal.
+    const double sense = (bending.IsNormalDefined() && bending.Normal().Dot(outward) < 0 ? -1 : 1) * towards;
+    return std::max({0.0, sense * bending.MaxCurvature(), sense * bending.MinCurvature()});
+}
+
+/// A point of a wall moved by its offset, with the size of that offset.
 struct Witness {
     gp_Pnt point;
     double thickness = 0;
 };
 
-/// The points of the walls taken into the material by their thickness that lie at least `clearance` times
-/// the thickness from every other face, theirs or another's. Where the wall bends as sharply as that, its
-/// offset shrinks to nothing, and it has none.
-std::vector<Witness> clear_witnesses(const TopoDS_Shape& solids, const FaceOffsets& inner, double clearance) {
+/// The points of the offset walls, moved by their offsets, that lie at least `clearance` times the offset
+/// from every other face, theirs or another's. Where the wall bends as sharply as that round the side to
+/// which it moves, its offset shrinks to nothing, and it has none.
+std::vector<Witness> clear_witnesses(const TopoDS_Shape& solids, const FaceOffsets& offsets,
+                                     double clearance) {
     constexpr int kPerSide = 3;
     struct Wall {
         TopoDS_Face face;
-        double thickness = 0;
+        double offset = 0;
         Bnd_Box box;
+        double thickness() const { return std::abs(offset); }
     };
     std::vector<Wall> walls;
-    engine::ShapeMap<double> thickness_of;
-    for (const auto& [face, offset] : inner) thickness_of[face] = -offset;
+    engine::ShapeMap<double> offset_of;
+    for (const auto& [face, offset] : offsets) offset_of[face] = offset;
     for (const TopoDS_Face& face : engine::faces_in(solids)) {
-        Wall& wall = walls.emplace_back(Wall{face, thickness_of.contains(face) ? thickness_of[face] : 0});
+        Wall& wall = walls.emplace_back(Wall{face, offset_of.contains(face) ? offset_of[face] : 0});
         BRepBndLib::Add(face, wall.box);
     }
     std::vector<Witness> witnesses;
     for (const Wall& wall : walls) {
-        if (wall.thickness <= resabs) continue;
+        if (wall.thickness() <= resabs) continue;
+        const double towards = wall.offset > 0 ? 1 : -1;
         UvBox uv;
         BRepTools::UVBounds(wall.face, uv[0].low, uv[0].high, uv[1].low, uv[1].high);
         const BRepAdaptor_Surface surface(wall.face);
@@ -107,36 +120,20 @@ std::vector<Witness> clear_witnesses(const TopoDS_Shape& solids, const FaceOffse
             if (classifier.Perform(at) != TopAbs_IN || normal.SquareMagnitude() == 0) continue;
             BRepLProp_SLProps bending(surface, at.X(), at.Y(), 2, Precision::Confusion());
             if (!bending.IsCurvatureDefined() ||
-                clearance * wall.thickness *
-                        std::max(std::abs(bending.MaxCurvature()), std::abs(bending.MinCurvature())) >=
-                    1)
+                clearance * wall.thickness() * shrinking_curvature(bending, normal, towards) >= 1)
                 continue;
-            const gp_Pnt witness = surface.Value(at.X(), at.Y()).Translated(-wall.thickness * normal);
+            const gp_Pnt witness = surface.Value(at.X(), at.Y()).Translated(wall.offset * normal);
             const TopoDS_Vertex point = BRepBuilderAPI_MakeVertex(witness);
             const auto is_clear = [&](const Wall& other) {
-                const double needed = clearance * std::max(wall.thickness, other.thickness);
+                const double needed = clearance * std::max(wall.thickness(), other.thickness());
                 if (&other == &wall || other.box.Distance(engine::loose_bounds(point)) >= needed) return true;
                 const BRepExtrema_DistShapeShape distance(point, other.face);
                 return distance.IsDone() && distance.Value() >= needed;
             };
-            if (std::ranges::all_of(walls, is_clear)) witnesses.push_back({witness, wall.thickness});
+            if (std::ranges::all_of(walls, is_clear)) witnesses.push_back({witness, wall.thickness()});
         }
     }
     return witnesses;
-}
-
-/// A witness lies on the side of the cavity unless the offset of another face overtakes it. Where no other
-/// face comes near, none can, and a cavity that has lost a part that it should hold lies far from it.
-void require_whole_cavity(const TopoDS_Shape& solids, const FaceOffsets& inner, const TopoDS_Shape& cavity) {
-    /// Offsets that are extended to meet across a concave edge reach beyond their faces.
-    constexpr double kClearance = 1.5;
-    /// How far from the cavity a witness may lie, as a share of the thickness. A part that is lost takes the
-    /// cavity much further away.
-    constexpr double kStray = 0.5;
-    for (const Witness& witness : clear_witnesses(solids, inner, kClearance)) {
-        const BRepExtrema_DistShapeShape distance(BRepBuilderAPI_MakeVertex(witness.point), cavity);
-        require(distance.IsDone() && distance.Value() <= kStray * witness.thickness, error::kFacesCross);
-    }
 }
 
 /// An offset of the solids into themselves, to be taken out of them; empty where no material is left.
@@ -155,6 +152,19 @@ engine::Result cavity_of(const Subject& solids, const FaceOffsets& inner, FitErr
 }
 
 }  // namespace
+
+void require_offset_walls(const TopoDS_Shape& solids, const FaceOffsets& offsets,
+                          const TopoDS_Shape& result) {
+    /// Offsets that are extended to meet across a concave edge reach beyond their faces.
+    constexpr double kClearance = 1.5;
+    /// How far from the result a witness may lie, as a share of its offset. A part that is lost takes the
+    /// result much further away.
+    constexpr double kStray = 0.5;
+    for (const Witness& witness : clear_witnesses(solids, offsets, kClearance)) {
+        const BRepExtrema_DistShapeShape distance(BRepBuilderAPI_MakeVertex(witness.point), result);
+        require(distance.IsDone() && distance.Value() <= kStray * witness.thickness, error::kFacesCross);
+    }
+}
 
 FaceOffsets uniform_offsets(const TopoDS_Shape& shape, double distance) {
     FaceOffsets offsets;
@@ -208,7 +218,7 @@ engine::Result hollow(const Subject& solids, const FaceOffsets& inner, const Fac
     const engine::Result cavity = lined ? engine::Result{solids.shape, {}} : cavity_of(solids, inner, errors);
     const double cavity_volume = engine::volume_of(cavity.shape);
     require(std::abs(cavity_volume) > resabs, error::kOffsetCollapses);
-    if (!lined) require_whole_cavity(solids.shape, inner, cavity.shape);
+    if (!lined) require_offset_walls(solids.shape, inner, cavity.shape);
     const engine::Result skin =
         lined ? offset_copy(solids, outer, errors) : tweak(solids, offset_surfaces(outer, errors));
 

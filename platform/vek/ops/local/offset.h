@@ -32,6 +32,11 @@ struct SheetOffset {
     bool used_thicken = false;
 };
 
+/// Fails with `error::kFacesCross` unless the offset faces of `solids` bound `result` wherever no other face
+/// comes near enough to overtake them: a face that went missing leaves the result far from where its offset
+/// should lie. Faces not in `offsets` stay.
+void require_offset_walls(const TopoDS_Shape& solids, const FaceOffsets& offsets, const TopoDS_Shape& result);
+
 /// The sheet with its faces offset, each `Role::Modified`.
 SheetOffset offset_sheet(const Subject& sheet, const FaceOffsets& offsets, FitErrors& errors);
 

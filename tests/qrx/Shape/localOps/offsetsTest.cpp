@@ -1,4 +1,5 @@
 #include "platform/vek/model/walk.h"
+#include "qrx/Shape/edgeFillet.h"
 #include "qrx/Shape/offset.h"
 #include "qrx/Shape/shell.h"
 #include "qrx/Shape/thicken.h"
@@ -88,6 +89,54 @@ TEST_F(Offsets, FailedShellChangesNothingAndCanRunAgain) {
     const QRxBODY large = Block(100, 100, 100);
     ASSERT_OK(shell.compute({}, {}, large));
     EXPECT_TRUE(is_solid_of(large, 1e6 - 68 * 68 * 68));
+}
+
+/// A pipe tee whose joint is rounded 2 by a fitted blend; its ends lie at x = -30, x = 30 and z = 30.
+QRxBODY rounded_tee(ObeRef<QRxPartition> partition) {
+    QRxBODY body = United(Cylinder({-30, 0, 0}, {30, 0, 0}, 10), Cylinder({0, 0, 0}, {0, 0, 30}, 6));
+    QRxEdgeFillet fillet(body, partition, nullptr);
+    fillet.SetConstBlends({EdgeAt(body, {0, 6, 8})}, 2, false, false);
+    EXPECT_OK(fillet.Compute());
+    return body;
+}
+
+// Inward, the blend's offset meets the offsets of both pipes tangentially; where it is lost, the wall along
+// the joint is 2.95 thick and the result has the volume of a cavity without its round. Either the result has
+// the round of 3.5 that the cavity needs, or the call fails and changes nothing. Where the right figure is
+// not known, a success must at least be sound.
+TEST_F(Offsets, ABlendMeetingItsFacesTangentiallyKeepsItsOffset) {
+    const double before = volume(rounded_tee(partition));
+    const struct {
+        const char* name;
+        double wall, right;
+        bool shell;
+    } cases[] = {
+        {"shell 1.5", 1.5, 6134.502975, true},
+        {"offset -1.5", 1.5, 14271.284, false},
+        {"offset -1", 1, 0, false},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        QRxBODY body = rounded_tee(partition);
+        HuxResult result;
+        if (each.shell) {
+            QRxShell shell(each.wall, 0, kOffsetInside, nullptr, 0, kApproxExact, kKernelTolerance, false,
+                           nullptr, 0);
+            result = shell.compute(FacesAt(body, {{-30, 0, 0}, {30, 0, 0}, {0, 0, 30}}), {}, body);
+        } else {
+            bool usedThicken = false;
+            QRxBODY out;
+            result = QRxOffset(0, {{Faces(body), -each.wall}}, true, true, 10, kApproxExact, kKernelTolerance,
+                               false, usedThicken, nullptr, true)
+                         .compute({}, body, out);
+        }
+        if (result.IsOk()) {
+            EXPECT_TRUE(each.right > 0 ? is_solid_of(body, each.right) : is_sound(body));
+        } else {
+            EXPECT_TRUE(result.IsError()) << volume(body);
+            EXPECT_TRUE(is_solid_of(body, before));
+        }
+    }
 }
 
 TEST_F(Offsets, ShellsNameTheInnerFaces) {

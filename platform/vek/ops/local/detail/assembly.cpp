@@ -320,8 +320,18 @@ std::optional<engine::Result> Assembly::enclosed(Repair repair, const engine::Sh
 }
 
 /// A gap between the faces loses all that they should have enclosed. It shows in a face that is gone although
-/// no other was near enough to overtake it.
+/// no other was near enough to overtake it. Under an offset by d, another face overtakes a face's offset only
+/// where it comes nearer than d: a point of the offset that lies at d from all the others belongs to the
+/// result, however near they are, as beside a round that meets its faces tangentially. Under other changes,
+/// a face nearer than the reach of the changes might overtake it.
 bool Assembly::has_leaked(const engine::Result& result) const {
+    /// How much further than its offset another face may lie from a lost face's offset, for rounding.
+    constexpr double kOvertakingSlack = 1e-2;
+    const auto overtaking_reach = [&](const Face& face) {
+        const bool offset_only =
+            face.change && face.change->offset != 0 && face.change->motion.Form() == gp_Identity;
+        return offset_only ? (1 + kOvertakingSlack) * std::abs(face.change->offset) : m_solution.reach;
+    };
     engine::ShapeSet survivors;
     for (const TopoDS_Face& face : engine::faces_in(result.shape)) {
         survivors.insert(face);
@@ -338,7 +348,7 @@ bool Assembly::has_leaked(const engine::Result& result) const {
         if (!inside) continue;
         const BRepExtrema_DistShapeShape distance(BRepBuilderAPI_MakeVertex(inside->point),
                                                   engine::compound_of(others));
-        if (!distance.IsDone() || distance.Value() > m_solution.reach) return true;
+        if (!distance.IsDone() || distance.Value() > overtaking_reach(m_network.faces[index])) return true;
     }
     return false;
 }
