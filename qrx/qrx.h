@@ -218,6 +218,7 @@
 #include "qrx/records/patternFeatures.h"
 #include "qrx/records/punch.h"
 #include "qrx/records/toleranceInfo.h"
+#include "qrx/records/wbxObject.h"
 #include "qrx/session/activePartition.h"
 #include "qrx/session/brepBoard.h"
 #include "qrx/session/brepBulletin.h"

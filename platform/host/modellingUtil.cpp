@@ -1,5 +1,5 @@
 #include "platform/host/modellingUtil.h"
 
-constinit const HuxGUID HuxGuidForEKxQRUtil("D0EE036D212C40EB85D894D8C271D66C");
+constinit const HuxGUID HuxGuidForEKxMIUtil("D0EE036D212C40EB85D894D8C271D66C");
 
-EKxQRUtil::~EKxQRUtil() = default;
+EKxMIUtil::~EKxMIUtil() = default;

@@ -14,7 +14,13 @@ extern const HuxGUID HuxGuidForEKxUnitUtil;
 /// The host's representation of a document, which knows its units. It is an interface of the document.
 class DVKxRep : public EKxIdentified<HuxGuidForDVKxRep, EKxInterface> {
 public:
+    /// How far `Database` may go to reach the document.
+    enum ELoadOption : int { kDoNotLoad = 0, kLoadIfNeeded = 1 };
+
     ~DVKxRep() override;
+
+    /// The document that the representation shows; null where it has none.
+    virtual ObeDatabase* Database(ELoadOption option) const = 0;
 };
 
 namespace DVKx {

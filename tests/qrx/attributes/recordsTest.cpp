@@ -110,11 +110,11 @@ TEST(Records, TheVersionComesFromTheFileTheRecordOrTheRelease) {
     const struct {
         int file, format, controller, version;
     } cases[] = {{36, 216, 0, 36}, {37, 216, 0, 40}, {44, 215, 2, 44}, {44, 215, 3, 40}};
-    auto* library = EKxFind<EKxQRUtil>();
+    auto* library = EKxFind<EKxMIUtil>();
     ASSERT_TRUE(library);
     for (const auto& [file, format, controller, version] : cases) {
         const ObeZoduEntityWrapper::FileVersionScope loading(file);
-        library->SetAttributeVersion(controller);
+        library->SetNMAttributeVersion(controller);
         HostKind def;
         def.restore(Tape({40}, format));
         EXPECT_EQ(def.restoredVersion, version);
