@@ -5,7 +5,9 @@
 #include "platform/obe/data.h"
 #include "qrx/records/derivedComponent.h"
 #include "qrx/records/featureTree.h"
+#include "qrx/records/holeFeatures.h"
 #include "qrx/records/migrators.h"
+#include "qrx/records/patternFeatures.h"
 #include "tests/qrx/records/hostUtilities.h"
 
 namespace {
@@ -41,8 +43,10 @@ TEST_F(FeatureTree, FindsPathsAcrossSegmentsAfterALoad) {
     second_segment->SetRoot(Obe::eFeatureComponentRoot, flat_component);
     document.Segment()->SetRoot(Obe::eFeatureComponentRoot, component);
 
-    component->Add(Make(5, 1));
-    component->Add(Make(7, kPolarType));
+    QRxHoleData hole;
+    hole.SetHoleDiameter(6);
+    component->Add(Make<QRxBrepHole>(hole, 5, 1));
+    component->Add(Make<QRxBrepPolarPattern>(QRxPolarPatternData(), 7, kPolarType));
     QRxBrepFeature* parent = Make(9, 2);
     parent->Add(Make(2, 4));
     component->Add(parent);
@@ -59,6 +63,7 @@ TEST_F(FeatureTree, FindsPathsAcrossSegmentsAfterALoad) {
     EXPECT_EQ(tree->GetFeature({9, 2}), tree->Find(9)->Find(2));
     EXPECT_EQ(tree->GetFeature({9, 2})->FeatureType(), 4);
     EXPECT_EQ(tree->GetFeature({7, 5}), tree->Find(5)) << "a pattern is passed over";
+    EXPECT_EQ(dynamic_cast<const QRxBrepHole&>(*tree->GetFeature({7, 5})).Data().GetHoleDiameter(), 6);
     EXPECT_EQ(tree->GetFeature({5, 9}), nullptr) << "a plain feature is not";
     EXPECT_EQ(tree->GetFeature({}), nullptr);
     const auto* flat = dynamic_cast<const QRxBrepFlatPatternFeature*>(tree->Find(12));
@@ -209,7 +214,9 @@ TEST_F(FeatureTree, ConvertsTheTypesOfOldFeatures) {
 }
 
 TEST_F(FeatureTree, RemapsTheTypesOfRelease24OnlyForTheVersionBefore) {
-    component->Add(Make(8, 5));
+    QRxHoleData hole;
+    hole.SetHoleDepth(12);
+    component->Add(Make<QRxBrepHole>(hole, 8, 5));
     document.Segment()->SetRoot(Obe::eFeatureComponentRoot, component);
     const std::vector<std::wstring> migrator{L"QRxFixCmRdBrepFeaturesMigrator"};
     struct Case {
@@ -238,6 +245,7 @@ TEST_F(FeatureTree, RemapsTheTypesOfRelease24OnlyForTheVersionBefore) {
         const auto* tree = RootOf<QRxBrepComponent>(Load(loaded, document.Save(formats), migrator)[0]);
         EXPECT_EQ(tree->Find(8)->FeatureType(), c.type);
         EXPECT_EQ(types.older_than_24, c.older_than_24);
+        EXPECT_EQ(dynamic_cast<const QRxBrepHole&>(*tree->Find(8)).Data().GetHoleDepth(), 12);
     }
 }
 
@@ -365,6 +373,30 @@ TEST_F(FeatureTree, DeletesAFeatureStoredUnderAKeyTakenBefore) {
     });
     std::ranges::sort(left);
     EXPECT_EQ(left, (std::vector<std::uint32_t>{1, 2})) << "the second entry's feature is deleted";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FeatureDump, NamesTheNodeAndListsItsChildren) {
+    const FeatureTypes types;
+    test::Document document;
+    QRxBrepFeature* feature = document.Make<QRxBrepFeature>(9, 4);
+    feature->Add(document.Make<QRxBrepFeature>(3, 1));
+    feature->Add(document.Make<QRxBrepFeature>(1, 1));
+    std::vector<std::wstring> names;
+    feature->Dump_Name(names);
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"QRxBrepFeature", L"[id=9]"}));
+    std::wstring title;
+    std::vector<IDumpObj*> children;
+    feature->Dump_Children(IDumpObj::eOwnedChildren, title, children);
+    EXPECT_EQ(children, (std::vector<IDumpObj*>{feature->Find(1), feature->Find(3)}));
+    ObeDumpAttrs attributes;
+    feature->Dump_Attributes(attributes);
+    ASSERT_GE(attributes.Entries().size(), 2u);
+    EXPECT_EQ(attributes.Entries().back().value, L"type 4");
+    EXPECT_EQ(attributes.Entries()[attributes.Entries().size() - 2].value, L"9");
 }
 
 }  // namespace
