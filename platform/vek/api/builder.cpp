@@ -1,6 +1,7 @@
 #include "platform/vek/api/builder.h"
 
 #include "platform/vek/api/detail/making.h"
+#include "platform/vek/engine/handEdit.h"
 #include "platform/vek/geometry/surface.h"
 #include "platform/vek/model/cellEntities.h"
 #include "platform/vek/model/history.h"
@@ -67,46 +68,56 @@ outcome set_wire(SHELL* shell, WIRE* wire) {
 
 outcome set_loop(FACE* face, LOOP* loop) {
     return edit({face, loop}, [&] {
-        ops::forget_shapes(loop);
+        engine::HandEdit hand;
+        hand.reshape(loop);
         face->add_loop(loop);
-        ops::forget_shapes(face);
+        hand.reshape(face);
+        hand.finish();
     });
 }
 
 outcome set_vertices(EDGE* edge, VERTEX* start, VERTEX* end) {
     return edit({edge, start, end}, [&] {
+        engine::HandEdit hand;
         edge->set_vertices(start, end);
-        if (edge->equation()) ops::fit_range(edge, *edge->equation());
-        ops::forget_shapes(edge);
+        if (edge->equation()) engine::fit_range(edge, *edge->equation());
+        hand.reshape(edge);
+        hand.finish();
     });
 }
 
 outcome set_position(VERTEX* vertex, const position& point) {
     return edit({vertex}, [&] {
         require(point.is_finite());
+        engine::HandEdit hand;
         vertex->set_coords(point);
         for (EDGE* edge : vertex->edges()) {
-            if (edge->equation()) ops::fit_range(edge, *edge->equation());
+            if (edge->equation()) engine::fit_range(edge, *edge->equation());
         }
-        ops::forget_shapes(vertex);
+        hand.reshape(vertex);
+        hand.finish();
     });
 }
 
 outcome set_curve(EDGE* edge, const curve* path, bool reversed, illegal_geometry) {
     return edit({edge}, [&] {
+        engine::HandEdit hand;
         edge->set_geometry(create<CURVE>(unlimited_copy(path)));
         require(!path->is_degenerate());
         edge->set_reversed(reversed);
-        ops::fit_range(edge, *path);
-        ops::forget_shapes(edge);
+        engine::fit_range(edge, *path);
+        hand.reshape(edge);
+        hand.finish();
     });
 }
 
 outcome set_surface(FACE* face, const surface* support, bool reversed, illegal_geometry) {
     return edit({face}, [&] {
+        engine::HandEdit hand;
         face->set_geometry(create<SURFACE>(unlimited_copy(support)));
         face->set_reversed(reversed);
-        ops::forget_shapes(face);
+        hand.reshape(face);
+        hand.finish();
     });
 }
 
@@ -115,8 +126,10 @@ outcome add_coedges_to_loop(LOOP* loop, std::span<const edge_use> uses, vek_arra
         require(!uses.empty());
         std::vector<COEDGE*> all = loop->coedges();
         for (const edge_use& use : uses) all.push_back(ops::coedge_on(use.edge, use.reversed));
+        engine::HandEdit hand;
         loop->set_coedges(all);
-        ops::forget_shapes(loop);
+        hand.reshape(loop);
+        hand.finish();
         coedges.insert(coedges.end(), all.end() - std::ssize(uses), all.end());
     });
 }
@@ -145,9 +158,11 @@ outcome KAPI_LEGACY::add_coedge_to_edge(EDGE* edge, bool reversed, COEDGE*& coed
 outcome KAPI_LEGACY::set_coedge_owner(COEDGE* coedge, LOOP* loop) {
     return edit({loop, coedge}, [&] {
         if (coedge->loop() == loop) return;
-        ops::forget_shapes(coedge);
+        engine::HandEdit hand;
+        hand.reshape(coedge);
         loop->set_coedges(loop->coedges().with(coedge));
-        ops::forget_shapes(loop);
+        hand.reshape(loop);
+        hand.finish();
     });
 }
 

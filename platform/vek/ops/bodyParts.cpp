@@ -4,6 +4,7 @@
 #include "platform/vek/engine/commit.h"
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/guard.h"
+#include "platform/vek/engine/handEdit.h"
 #include "platform/vek/engine/locator.h"
 #include "platform/vek/math/outcome.h"
 #include "platform/vek/model/attrib.h"
@@ -64,9 +65,10 @@ void combine(BODY* target, BODY* source) {
     }
     remove_cells(target);
     remove_cells(source);
+    engine::HandEdit edit(target);
     for (LUMP* lump : source->lumps()) target->add_lump(lump);
-    fire_merge(target, source);
-    kill(source);
+    edit.merge(target, source);
+    edit.finish();
 }
 
 std::vector<BODY*> separate(BODY* body) {
@@ -75,12 +77,14 @@ std::vector<BODY*> separate(BODY* body) {
     std::vector<BODY*> parts{body};
     const Children<LUMP> lumps = body->lumps();
     if (lumps.size() > 1) remove_cells(body);
+    engine::HandEdit edit(body);
     for (std::size_t i = 1; i < lumps.size(); ++i) {
         BODY* part = parts.emplace_back(create<BODY>());
         part->set_transform(body->transform());
         part->add_lump(lumps[i]);
-        fire_split(body, part);
+        edit.split(body, part);
     }
+    edit.finish();
     return parts;
 }
 
@@ -113,7 +117,10 @@ void delete_entity(ENTITY* entity) {
     BODY* body = isPart ? body_of(entity) : nullptr;
     if (body) remove_cells(body);
     kill_tree(entity);
-    if (body) engine::regroup(body);
+    if (!body) return;
+    engine::HandEdit edit(body);
+    edit.regroup();
+    edit.finish();
 }
 
 }  // namespace VEK::ops

@@ -3,6 +3,7 @@
 #include "platform/vek/engine/commit.h"
 #include "platform/vek/engine/entityShapes.h"
 #include "platform/vek/engine/guard.h"
+#include "platform/vek/engine/handEdit.h"
 #include "platform/vek/model/cellEntities.h"
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/bodyParts.h"
@@ -43,7 +44,10 @@ public:
         const CopyMap copy_of = [&](const ENTITY* original) { return twin_of(original); };
         for (const ENTITY* original : m_order) {
             ENTITY* twin = twin_of(original);
-            fire_copy(original, twin, copy_of);
+            // One at a time: `copy_of` pairs the attributes that are copied so far.
+            engine::HandEdit edit;
+            edit.copy(original, twin, copy_of);
+            edit.finish();
             if (original->attribs().size() != twin->attribs().size()) continue;
             for (std::size_t i = 0; i < twin->attribs().size(); ++i)
                 m_copies.emplace(original->attribs()[i], twin->attribs()[i]);
@@ -52,14 +56,14 @@ public:
 
     void annotate() const {
         if (!AnnotationRecord::any_is_on()) return;
-        std::vector<AnnotationRecord::Entry> entries;
+        engine::HandEdit edit;
         for (const ENTITY* original : m_order) {
             const EntityKind kind = original->kind();
             if (kind != EntityKind::kFace && kind != EntityKind::kEdge && kind != EntityKind::kVertex)
                 continue;
-            entries.push_back({twin_of(original), {{Role::Copy, const_cast<ENTITY*>(original)}}});
+            edit.descend(twin_of(original), {{Role::Copy, const_cast<ENTITY*>(original)}});
         }
-        AnnotationRecord::note(entries);
+        edit.finish();
     }
 
     const Copies& copies() const { return m_copies; }

@@ -12,6 +12,7 @@
 #include "platform/vek/engine/commit.h"
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/guard.h"
+#include "platform/vek/engine/handEdit.h"
 #include "platform/vek/geometry/curve.h"
 #include "platform/vek/geometry/surface.h"
 #include "platform/vek/model/apiCall.h"
@@ -68,9 +69,11 @@ void put_on_curve(EDGE* edge, const curve& limited) {
     whole->unlimit();
     edge->set_geometry(create<CURVE>(whole));
     for (COEDGE* coedge : edge->coedges()) coedge->set_geometry(nullptr);
-    fit_range(edge, limited);
-    forget_shapes(edge);
-    fire_geometry_replaced(edge);
+    engine::fit_range(edge, limited);
+    engine::HandEdit edit;
+    edit.reshape(edge);
+    edit.regeometry(edge);
+    edit.finish();
 }
 
 /// The point near `start` at which the surfaces of all `faces` meet, by Newton's method with least steps.
@@ -175,16 +178,18 @@ void make_edges_exact(BODY* body) {
     require_alive(body);
     const StreamScope scope(body);
     std::unordered_set<const VERTEX*> moved;
+    engine::HandEdit edit(body);
     for (VERTEX* vertex : vertices_of(body)) {
         if (vertex->tolerance() == 0) continue;
         const std::optional<position> exact = meeting_near(vertex->coords(), faces_of(vertex));
         if (!exact || distance(*exact, vertex->coords()) > kNearby * vertex->tolerance()) continue;
         vertex->set_coords(*exact);
         vertex->set_tolerance(0);
-        forget_shapes(vertex);
-        fire_geometry_replaced(vertex);
+        edit.reshape(vertex);
+        edit.regeometry(vertex);
         moved.insert(vertex);
     }
+    edit.finish();
     bool changed = !moved.empty();
     for (EDGE* edge : edges_of(body)) {
         const bool loose =

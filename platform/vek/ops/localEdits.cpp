@@ -7,6 +7,7 @@
 #include "platform/vek/engine/fuse.h"
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/guard.h"
+#include "platform/vek/engine/handEdit.h"
 #include "platform/vek/math/outcome.h"
 #include "platform/vek/math/shortLists.h"
 #include "platform/vek/model/attrib.h"
@@ -74,13 +75,15 @@ std::vector<EDGE*> split_free_edge(EDGE* edge, const std::vector<double>& params
         piece->set_reversed(edge->reversed());
         pieces.push_back(piece);
     }
+    engine::HandEdit edit;
     VERTEX* cut = free_vertex(path.evaluate(params.front()));
     VERTEX* far = edge->reversed() ? edge->start() : edge->end();
     edge->reversed() ? edge->set_start(cut) : edge->set_end(cut);
-    if (far->edges().empty()) kill(far);
+    if (far->edges().empty()) edit.lose(far);
     edge->set_curve_range({range.low(), params.front()});
-    forget_shapes(edge);
-    for (EDGE* piece : std::span(pieces).subspan(1)) fire_split(edge, piece);
+    edit.reshape(edge);
+    for (EDGE* piece : std::span(pieces).subspan(1)) edit.split(edge, piece);
+    edit.finish();
     return pieces;
 }
 
@@ -132,30 +135,31 @@ double agreement(const std::vector<COEDGE*>& coedges, const LOOP* model) {
 /// The analytic equation for a spline, if any. Where it is only close, the entity's engine shape is dropped,
 /// and `inexact` is set.
 template <class Spline>
-auto analytic_for(const Spline* free, ENTITY* entity, double tolerance, bool& inexact) {
+auto analytic_for(const Spline* free, ENTITY* entity, double tolerance, bool& inexact,
+                  engine::HandEdit& edit) {
     auto analytic = free ? simplified(*free) : nullptr;
     if (!free || analytic || !(tolerance > kExactFit) || !body_of(entity)) return analytic;
     analytic = simplified(*free, tolerance);
-    if (analytic) forget_shapes(entity);
+    if (analytic) edit.reshape(entity);
     inexact = inexact || analytic;
     return analytic;
 }
 
-void simplify(EDGE* edge, double tolerance, bool& inexact) {
-    std::unique_ptr<curve> analytic =
-        analytic_for(edge->equation() ? edge->equation()->as<intcurve>() : nullptr, edge, tolerance, inexact);
+void simplify(EDGE* edge, double tolerance, bool& inexact, engine::HandEdit& edit) {
+    std::unique_ptr<curve> analytic = analytic_for(
+        edge->equation() ? edge->equation()->as<intcurve>() : nullptr, edge, tolerance, inexact, edit);
     if (!analytic) return;
     edge->set_geometry(create<CURVE>(std::move(analytic)));
-    fit_range(edge, *edge->equation());
-    fire_geometry_replaced(edge);
+    engine::fit_range(edge, *edge->equation());
+    edit.regeometry(edge);
 }
 
-void simplify(FACE* face, double tolerance, bool& inexact) {
-    std::unique_ptr<surface> analytic =
-        analytic_for(face->equation() ? face->equation()->as<spline>() : nullptr, face, tolerance, inexact);
+void simplify(FACE* face, double tolerance, bool& inexact, engine::HandEdit& edit) {
+    std::unique_ptr<surface> analytic = analytic_for(
+        face->equation() ? face->equation()->as<spline>() : nullptr, face, tolerance, inexact, edit);
     if (!analytic) return;
     face->set_geometry(create<SURFACE>(std::move(analytic)));
-    fire_geometry_replaced(face);
+    edit.regeometry(face);
 }
 
 }  // namespace
@@ -185,6 +189,7 @@ std::vector<EDGE*> split_edge(EDGE* edge, const std::optional<position>& point, 
 void remove_loops(std::span<LOOP* const> loops) {
     require(!loops.empty());
     BODY* body = body_of(loops.front());
+    engine::HandEdit edit(body);
     std::vector<FACE*> curved;
     for (LOOP* loop : loops) {
         require_alive(loop);
@@ -194,11 +199,15 @@ void remove_loops(std::span<LOOP* const> loops) {
         require(!is_flat || face->loops().front() != loop, error::kUnsupported);
         if (!is_flat) append_once(curved, face);
         kill_tree(loop);
-        forget_shapes(face);
+        edit.reshape(face);
     }
     // A planar face needs no seam, and is whole as soon as it is assembled.
-    if (curved.empty()) return engine::regroup(body);
-    complete_faces(body, curved);
+    if (curved.empty()) {
+        edit.regroup();
+    } else {
+        edit.complete(curved);
+    }
+    edit.finish();
     for (const FACE* face : curved) require(!engine::bounds_of(face).IsOpen(), error::kUnsupported);
 }
 
@@ -223,7 +232,9 @@ BODY* face_with_loop_replaced(const LOOP* loop, const BODY* wire) {
     old->set_coedges(ring->coedges());
     for (COEDGE* coedge : former) kill_tree(coedge);
     kill_tree(boundary);
-    forget_shapes(face);
+    engine::HandEdit edit(sheet);
+    edit.reshape(face);
+    edit.finish();
     finish_body(sheet, /*fit_tolerances=*/true, /*orient=*/false);
     return sheet;
 }
@@ -245,12 +256,14 @@ void simplify_geometry(ENTITY* entity, const simplify_options& options) {
     require_alive(entity);
     const StreamScope scope(entity);
     bool inexact = false;
+    engine::HandEdit edit(body_of(entity));
     if (options.surfaces) {
-        for (FACE* face : faces_of(entity)) simplify(face, options.tolerance, inexact);
+        for (FACE* face : faces_of(entity)) simplify(face, options.tolerance, inexact, edit);
     }
     if (options.curves) {
-        for (EDGE* edge : edges_of(entity)) simplify(edge, options.tolerance, inexact);
+        for (EDGE* edge : edges_of(entity)) simplify(edge, options.tolerance, inexact, edit);
     }
+    edit.finish();
     if (inexact) finish_body(body_of(entity), /*fit_tolerances=*/true, /*orient=*/false);
 }
 

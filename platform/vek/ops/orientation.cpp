@@ -6,6 +6,7 @@
 #include "platform/vek/engine/entityShapes.h"
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/guard.h"
+#include "platform/vek/engine/handEdit.h"
 #include "platform/vek/engine/locator.h"
 #include "platform/vek/engine/probe.h"
 #include "platform/vek/math/outcome.h"
@@ -79,21 +80,9 @@ void orient_by_nesting(const std::vector<std::vector<FACE*>>& closed) {
 
 void reverse_face(FACE* face) {
     require_alive(face);
-    face->set_reversed(!face->reversed());
-    for (LOOP* loop : face->loops()) {
-        std::vector<COEDGE*> coedges = loop->coedges();
-        std::ranges::reverse(coedges);
-        for (COEDGE* coedge : coedges) {
-            coedge->set_reversed(!coedge->reversed());
-            coedge->set_geometry(nullptr);
-        }
-        loop->set_coedges(coedges);
-    }
-    if (const std::shared_ptr<const engine::FaceShape> shape = face->shape()) {
-        std::vector<TopoDS_Face> pieces = shape->pieces;
-        for (TopoDS_Face& piece : pieces) piece.Reverse();
-        face->set_shape(std::make_shared<engine::FaceShape>(std::move(pieces), shape->bounds));
-    }
+    engine::HandEdit edit;
+    edit.reverse_face(face);
+    edit.finish();
 }
 
 void reverse_body(BODY* body) {
@@ -101,13 +90,15 @@ void reverse_body(BODY* body) {
     const std::vector<FACE*> faces = faces_of(body);
     const bool hasSheets = std::ranges::any_of(faces, &FACE::double_sided);
     const bool swapsSheets = hasSheets && enclosed_volume(faces) != 0;
+    engine::HandEdit edit(body);
     for (FACE* face : faces) {
-        reverse_face(face);
+        edit.reverse_face(face);
         if (!swapsSheets || is_single(face)) continue;
         face->set_sides(face->sides() == Sides::kDoubleInside ? Sides::kDoubleOutside : Sides::kDoubleInside);
     }
     std::ranges::for_each(wires_of(body), reverse_wire);
-    engine::regroup(body);
+    edit.regroup();
+    edit.finish();
 }
 
 void orient_faces(ENTITY* entity) {
@@ -129,13 +120,19 @@ void make_single_sided(ENTITY* entity) {
         if (volume != 0) closed.push_back(sheet);
     }
     orient_by_nesting(closed);
-    if (BODY* body = body_of(entity)) engine::regroup(body);
+    if (BODY* body = body_of(entity)) {
+        engine::HandEdit edit(body);
+        edit.regroup();
+        edit.finish();
+    }
 }
 
 void make_double_sided(BODY* body) {
     require_alive(body);
+    engine::HandEdit edit(body);
     for (FACE* face : faces_of(body)) face->set_sides(Sides::kDoubleOutside);
-    engine::regroup(body);
+    edit.regroup();
+    edit.finish();
 }
 
 bool has_clashing_faces(const ENTITY* entity) {

@@ -8,6 +8,7 @@
 #include "platform/vek/engine/check.h"
 #include "platform/vek/engine/commit.h"
 #include "platform/vek/engine/guard.h"
+#include "platform/vek/engine/handEdit.h"
 #include "platform/vek/model/entityList.h"
 #include "platform/vek/model/history.h"
 #include "platform/vek/model/topology.h"
@@ -141,16 +142,6 @@ void fill_hole_at(const EDGE* edge, ENTITY_LIST& done) {
     }
 }
 
-void reverse_loop(LOOP* loop) {
-    std::vector<COEDGE*> coedges = coedges_of(loop);
-    std::ranges::reverse(coedges);
-    for (COEDGE* coedge : coedges) {
-        coedge->set_reversed(!coedge->reversed());
-        coedge->set_geometry(nullptr);
-    }
-    loop->set_coedges(coedges);
-}
-
 BODY* common_body(std::span<EDGE* const> edges) {
     require(!edges.empty(), error::kNoHoleBoundary);
     std::ranges::for_each(edges, require_alive);
@@ -216,7 +207,8 @@ BODY* patch_body(std::span<COEDGE* const> coedges) {
 void edit_loops(FACE* face, std::span<LOOP* const> removed, std::span<LOOP* const> reversed,
                 bool delete_edges) {
     const StreamScope scope(face);
-    std::ranges::for_each(reversed, reverse_loop);
+    engine::HandEdit edit(body_of(face));
+    for (LOOP* loop : reversed) edit.reverse_loop(loop);
     for (LOOP* loop : removed) {
         if (!delete_edges) {
             const std::vector<COEDGE*> coedges = coedges_of(loop);
@@ -224,8 +216,9 @@ void edit_loops(FACE* face, std::span<LOOP* const> removed, std::span<LOOP* cons
         }
         kill_tree(loop);
     }
-    forget_shapes(face);
-    if (body_of(face) && !face->loops().empty()) complete_faces(body_of(face), {face});
+    edit.reshape(face);
+    if (body_of(face) && !face->loops().empty()) edit.complete(face);
+    edit.finish();
 }
 
 }  // namespace VEK::ops

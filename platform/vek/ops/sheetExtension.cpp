@@ -4,6 +4,7 @@
 #include "platform/vek/engine/conversion.h"
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/guard.h"
+#include "platform/vek/engine/handEdit.h"
 #include "platform/vek/geometry/surfaces.h"
 #include "platform/vek/math/outcome.h"
 #include "platform/vek/model/attrib.h"
@@ -113,10 +114,13 @@ void lay_along(EDGE* edge, const Path& path, double from, double to) {
             return engine::to_equation(fitted.curve, fitted.first, fitted.last);
         },
         kCannotExtend);
+    engine::HandEdit edit;
     edge->set_geometry(create<CURVE>(std::move(span.equation)));
     edge->set_curve_range(span.range);
     edge->set_reversed(false);
-    forget_shapes(edge);
+    edit.reshape(edge);
+    edit.regeometry(edge);
+    edit.finish();
 }
 
 void continue_surface(FACE* face, double distance) {
@@ -272,8 +276,10 @@ bool Extender::run() {
             continue;
         }
         stretch_neighbours(here);
+        engine::HandEdit edit;
         vertex->set_coords(here.front()->target);
-        forget_shapes(vertex);
+        edit.reshape(vertex);
+        edit.finish();
     }
     for (const End* end : detached) close_side(*end);
 
@@ -281,7 +287,6 @@ bool Extender::run() {
         require(from < to, kCannotExtend);
         coedge->reversed() ? lay_along(coedge->edge(), path, to, from)
                            : lay_along(coedge->edge(), path, from, to);
-        fire_geometry_replaced(coedge->edge());
     };
     for (const Stretch& stretch : stretches_) {
         lay(

@@ -1,9 +1,9 @@
 #include "platform/vek/ops/torusLoops.h"
 
+#include "platform/vek/engine/handEdit.h"
 #include "platform/vek/geometry/surfaces.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
-#include "platform/vek/ops/builder.h"
 
 namespace VEK::ops {
 namespace {
@@ -26,17 +26,6 @@ bool runs_backwards(const LOOP* loop, double tolerance) {
     return !witnesses.empty() && std::ranges::all_of(witnesses, follows_partner);
 }
 
-void turn_round(LOOP* loop) {
-    std::vector<COEDGE*> coedges = loop->coedges();
-    std::ranges::reverse(coedges);
-    for (COEDGE* coedge : coedges) {
-        coedge->set_reversed(!coedge->reversed());
-        coedge->set_geometry(nullptr);
-    }
-    loop->set_coedges(coedges);
-    loop->face()->set_shape(nullptr);
-}
-
 }  // namespace
 
 void orient_torus_loops(BODY* body, double tolerance) {
@@ -47,8 +36,10 @@ void orient_torus_loops(BODY* body, double tolerance) {
         return !is_toroidal || face->double_sided() || !runs_backwards(loop, tolerance);
     });
     if (backward.empty()) return;
-    std::ranges::for_each(backward, turn_round);
-    complete_faces(body, faces_of(body));
+    engine::HandEdit edit(body);
+    for (LOOP* loop : backward) edit.reverse_loop(loop);
+    edit.complete(faces_of(body));
+    edit.finish();
 }
 
 }  // namespace VEK::ops

@@ -6,6 +6,7 @@
 #include "platform/vek/engine/conversion.h"
 #include "platform/vek/engine/fitting.h"
 #include "platform/vek/engine/guard.h"
+#include "platform/vek/engine/handEdit.h"
 #include "platform/vek/engine/probe.h"
 #include "platform/vek/engine/transformed.h"
 #include "platform/vek/model/attrib.h"
@@ -169,8 +170,10 @@ void transform(ENTITY* entity, const transf& by) {
     }
     if (whole.is_identity()) return;
     const StreamScope stream(entity);
+    engine::HandEdit edit;
     move_geometry(entity, whole);
-    fire_transform(entity, whole);
+    edit.transform(entity, whole);
+    edit.finish();
 }
 
 void bake_transform(BODY* body) { transform(body, {}); }

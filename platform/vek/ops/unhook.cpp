@@ -4,6 +4,7 @@
 #include "platform/vek/engine/entityShapes.h"
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/guard.h"
+#include "platform/vek/engine/handEdit.h"
 #include "platform/vek/math/outcome.h"
 #include "platform/vek/model/attrib.h"
 #include "platform/vek/model/cellEntities.h"
@@ -35,7 +36,9 @@ public:
         for (ENTITY* vertex : below<VERTEX>()) detach(static_cast<VERTEX*>(vertex), edges);
         if (!splits_.empty()) renew_shapes(engine::compound_of(pieces));
         if (!split_attributes_) return;
-        for (const auto& [original, piece] : splits_) fire_split(original, piece);
+        engine::HandEdit edit;
+        for (const auto& [original, piece] : splits_) edit.split(original, piece);
+        edit.finish();
     }
 
 private:

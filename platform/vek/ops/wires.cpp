@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "platform/vek/engine/commit.h"
+#include "platform/vek/engine/handEdit.h"
 #include "platform/vek/math/disjointSets.h"
 #include "platform/vek/math/outcome.h"
 #include "platform/vek/model/attrib.h"
@@ -128,6 +129,7 @@ std::vector<Chain> Network::connected_sets() const {
 }
 
 void Network::weld(const Chain& links) const {
+    engine::HandEdit edit;
     std::set<const EDGE*> own;
     for (const Link& link : links) own.insert(edge(link));
     const auto unshared = [&](VERTEX* shared) {
@@ -135,7 +137,7 @@ void Network::weld(const Chain& links) const {
             return shared;
         VERTEX* twin = free_vertex(shared->coords());
         twin->set_tolerance(shared->tolerance());
-        fire_split(shared, twin);
+        edit.split(shared, twin);
         return twin;
     };
 
@@ -151,14 +153,12 @@ void Network::weld(const Chain& links) const {
                 joint->set_tolerance(std::max(joint->tolerance(), gap + former->tolerance() + resabs / 10));
             }
             end % 2 ? edge(link)->set_end(joint) : edge(link)->set_start(joint);
-            if (former->edges().empty()) {
-                fire_merge(joint, former);
-                kill(former);
-            }
+            if (former->edges().empty()) edit.merge(joint, former);
         }
     }
-    for (const Link& link : links) edge(link)->set_shape(nullptr);
-    for (const auto& [place, joint] : vertex_at_place) joint->set_shape(nullptr);
+    for (const Link& link : links) edit.reshape(edge(link));
+    for (const auto& [place, joint] : vertex_at_place) edit.reshape(joint);
+    edit.finish();
 }
 
 /// The edges without repeats, each free and without coedges.
@@ -202,12 +202,14 @@ void divide(WIRE* wire) {
     const Network network(edges_of(wire), {});
     const std::vector<Chain> parts = network.connected_sets();
     if (parts.size() == 1) return wire->set_coedges(coedges_along(network, parts.front()));
+    engine::HandEdit edit;
     for (const Chain& part : std::span(parts).subspan(1)) {
         WIRE* piece = create<WIRE>();
         piece->set_coedges(coedges_along(network, part));
         if (wire->shell()) wire->shell()->add_wire(piece);
-        fire_split(wire, piece);
+        edit.split(wire, piece);
     }
+    edit.finish();
 }
 
 }  // namespace

@@ -30,6 +30,15 @@ public:
         }
     }
 
+    /// For a change made by hand: `piece` was split off `original`; `doomed`, out of the graph, merges into
+    /// `survivor`; `entity`, out of the graph, is deleted.
+    void split(ENTITY* original, ENTITY* piece) { m_splits.push_back({original, piece}); }
+    void merge(ENTITY* survivor, ENTITY* doomed) {
+        m_merges.push_back({survivor, doomed});
+        m_doomed.push_back(doomed);
+    }
+    void lose(ENTITY* entity) { m_doomed.push_back(entity); }
+
     /// Fires the splits, then the merges, and deletes what does not live on. Call it when the graph is whole.
     void conclude();
 
