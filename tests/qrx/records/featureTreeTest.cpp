@@ -228,7 +228,8 @@ TEST_F(FeatureTree, RemapsTheTypesOfRelease24OnlyForTheVersionBefore) {
     };
     const Case cases[] = {
         {4, 23, false, 105, {true}}, {4, 24, false, 105, {false}}, {4, 23, true, 5, {}},
-        {5, 23, false, 5, {}},       {3, 23, false, 4005, {}},     {0, 23, false, 1005, {}},
+        {5, 23, false, 5, {}},       {3, 23, false, 4005, {}},     {2, 23, false, 3005, {}},
+        {1, 23, false, 2005, {}},    {0, 23, false, 1005, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.version << " " << c.release << " " << c.marked);
