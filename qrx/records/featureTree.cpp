@@ -333,11 +333,14 @@ std::vector<QRxBrepFeature*> QRxBrepComponent::GetChildFeatures() const { return
 
 void QRxBrepComponent::RemoveAll() {
     const EKxDerivedPartUtil* derived_parts = EKxFind<EKxDerivedPartUtil>();
-    for (QRxBrepFeature* feature : features_.Features()) {
+    // By key: a loaded map may hold a feature under a key other than its id, as an old flat pattern.
+    std::vector<std::uint32_t> removed;
+    for (const auto& [key, feature] : features_.map) {
         const bool derived = dynamic_cast<const QRxBrepDerivedComponent*>(feature) != nullptr;
         if (!derived || (derived_parts && derived_parts->CanRemoveDerivedComponent(*feature)))
-            features_.Remove(feature->NodeId());
+            removed.push_back(key);
     }
+    for (const std::uint32_t key : removed) features_.Remove(key);
 }
 
 QRxBrepFeature* QRxBrepComponent::GetFeature(const std::vector<std::uint32_t>& path) const {

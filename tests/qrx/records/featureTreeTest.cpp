@@ -290,6 +290,8 @@ TEST_F(FeatureTree, ReadsOldComponentsAndFlatPatterns) {
     EXPECT_EQ(flat->NodeId(), 4u) << "an old flat pattern always has id 4";
     EXPECT_EQ(flat->FeatureType(), 0xFFFF);
     EXPECT_EQ(flat->FlatPatternComponent().Get(), tree);
+    tree->RemoveAll();
+    EXPECT_TRUE(tree->Features().empty()) << "a feature is removed by the key it is stored under";
 }
 
 // Records that no save of ours writes.
