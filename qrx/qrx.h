@@ -49,6 +49,7 @@
 #include "qrx/Shape/trim.h"
 #include "qrx/Shape/tweakFace.h"
 #include "qrx/Shape/unwrap.h"
+#include "qrx/Shape/weldPaths.h"
 #include "qrx/Shape/weldShape.h"
 #include "qrx/Shape/weldTracking.h"
 #include "qrx/Shape/wireOnFaces.h"
