@@ -156,9 +156,12 @@ void tsplines_Outcome_addPartialOutcome(tsplines_Code* total, tsplines_Code part
         return;
     }
     const bool a = tsplines_Outcome_isSuccess(*total), b = tsplines_Outcome_isSuccess(part);
-    if (a && b) *total = 1;
-    else if (a) *total = part;
-    else if (!b) *total = 16;
+    if (a && b)
+        *total = 1;
+    else if (a)
+        *total = part;
+    else if (!b)
+        *total = 16;
 }
 
 // The library makes no extended outcomes of its own; the calls accept any handle a caller has.
@@ -184,7 +187,9 @@ void tsplines_ChainGroup_decRefCount(std::uint64_t handle) {
     }
 }
 
-bool tsplines_SurfInst_exists(tsplines_SurfInst instance) { return instance != 0 && find(instance) != nullptr; }
+bool tsplines_SurfInst_exists(tsplines_SurfInst instance) {
+    return instance != 0 && find(instance) != nullptr;
+}
 
 std::uint64_t tsplines_SurfInst_index(tsplines_SurfInst instance) {
     const auto i = find(instance);
@@ -210,8 +215,10 @@ void tsplines_ChainGroup_setFeatureFlag(tsplines_ChainGroup group, const char* n
     if (group != kDefaultGroup || !name) return;
     Tables& t = tables();
     std::lock_guard guard(t.mutex);
-    if (on) t.defaultGroup.flags.insert(name);
-    else t.defaultGroup.flags.erase(name);
+    if (on)
+        t.defaultGroup.flags.insert(name);
+    else
+        t.defaultGroup.flags.erase(name);
 }
 
 tsplines_SurfInst tsplines_ChainGroup_getCopy(tsplines_SurfInst instance) {
@@ -251,8 +258,10 @@ tsplines_ChainLock tsplines_acquireChainLock(tsplines_SurfInst instance, int wri
     if (it == t.instances.end()) return 0;
     const auto& inst = it->second;
     if (write && inst->finalised()) return 0;
-    if (inst->floating) inst->floating = false;  // the lock adopts the reference it was made with
-    else ++inst->refs;
+    if (inst->floating)
+        inst->floating = false;  // the lock adopts the reference it was made with
+    else
+        ++inst->refs;
     const std::uint64_t h = t.next++;
     Lock lock;
     lock.instance = inst;
@@ -383,49 +392,62 @@ void tsplines_destroyContCallbacks(tsplines_ContCallbacks table) { delete table;
 void tsplines_setContCallbacks_size(tsplines_ContCallbacks t, decltype(tsplines_ContCallbacksTable::size) f) {
     if (t) t->size = f;
 }
-void tsplines_setContCallbacks_clear(tsplines_ContCallbacks t, decltype(tsplines_ContCallbacksTable::clear) f) {
+void tsplines_setContCallbacks_clear(tsplines_ContCallbacks t,
+                                     decltype(tsplines_ContCallbacksTable::clear) f) {
     if (t) t->clear = f;
 }
-void tsplines_setContCallbacks_iteratorCreate(tsplines_ContCallbacks t, decltype(tsplines_ContCallbacksTable::iteratorCreate) f) {
+void tsplines_setContCallbacks_iteratorCreate(tsplines_ContCallbacks t,
+                                              decltype(tsplines_ContCallbacksTable::iteratorCreate) f) {
     if (t) t->iteratorCreate = f;
 }
-void tsplines_setContCallbacks_iteratorDestroy(tsplines_ContCallbacks t, decltype(tsplines_ContCallbacksTable::iteratorDestroy) f) {
+void tsplines_setContCallbacks_iteratorDestroy(tsplines_ContCallbacks t,
+                                               decltype(tsplines_ContCallbacksTable::iteratorDestroy) f) {
     if (t) t->iteratorDestroy = f;
 }
-void tsplines_setContCallbacks_iteratorBegin(tsplines_ContCallbacks t, decltype(tsplines_ContCallbacksTable::iteratorBegin) f) {
+void tsplines_setContCallbacks_iteratorBegin(tsplines_ContCallbacks t,
+                                             decltype(tsplines_ContCallbacksTable::iteratorBegin) f) {
     if (t) t->iteratorBegin = f;
 }
-void tsplines_setContCallbacks_iteratorEnd(tsplines_ContCallbacks t, decltype(tsplines_ContCallbacksTable::iteratorEnd) f) {
+void tsplines_setContCallbacks_iteratorEnd(tsplines_ContCallbacks t,
+                                           decltype(tsplines_ContCallbacksTable::iteratorEnd) f) {
     if (t) t->iteratorEnd = f;
 }
-void tsplines_setContCallbacks_iteratorAssign(tsplines_ContCallbacks t, decltype(tsplines_ContCallbacksTable::iteratorAssign) f) {
+void tsplines_setContCallbacks_iteratorAssign(tsplines_ContCallbacks t,
+                                              decltype(tsplines_ContCallbacksTable::iteratorAssign) f) {
     if (t) t->iteratorAssign = f;
 }
-void tsplines_setContCallbacks_iteratorDeref(tsplines_ContCallbacks t, decltype(tsplines_ContCallbacksTable::iteratorDeref) f) {
+void tsplines_setContCallbacks_iteratorDeref(tsplines_ContCallbacks t,
+                                             decltype(tsplines_ContCallbacksTable::iteratorDeref) f) {
     if (t) t->iteratorDeref = f;
 }
-void tsplines_setContCallbacks_iteratorInc(tsplines_ContCallbacks t, decltype(tsplines_ContCallbacksTable::iteratorInc) f) {
+void tsplines_setContCallbacks_iteratorInc(tsplines_ContCallbacks t,
+                                           decltype(tsplines_ContCallbacksTable::iteratorInc) f) {
     if (t) t->iteratorInc = f;
 }
-void tsplines_setContCallbacks_iteratorNotEqual(tsplines_ContCallbacks t, decltype(tsplines_ContCallbacksTable::iteratorNotEqual) f) {
+void tsplines_setContCallbacks_iteratorNotEqual(tsplines_ContCallbacks t,
+                                                decltype(tsplines_ContCallbacksTable::iteratorNotEqual) f) {
     if (t) t->iteratorNotEqual = f;
 }
 void tsplines_setContCallbacks_data(tsplines_ContCallbacks t, decltype(tsplines_ContCallbacksTable::data) f) {
     if (t) t->data = f;
 }
-void tsplines_setContCallbacks_dataMutable(tsplines_ContCallbacks t, decltype(tsplines_ContCallbacksTable::dataMutable) f) {
+void tsplines_setContCallbacks_dataMutable(tsplines_ContCallbacks t,
+                                           decltype(tsplines_ContCallbacksTable::dataMutable) f) {
     if (t) t->dataMutable = f;
 }
-void tsplines_setContCallbacks_reserve(tsplines_ContCallbacks t, decltype(tsplines_ContCallbacksTable::reserve) f) {
+void tsplines_setContCallbacks_reserve(tsplines_ContCallbacks t,
+                                       decltype(tsplines_ContCallbacksTable::reserve) f) {
     if (t) t->reserve = f;
 }
-void tsplines_setContCallbacks_resize(tsplines_ContCallbacks t, decltype(tsplines_ContCallbacksTable::resize) f) {
+void tsplines_setContCallbacks_resize(tsplines_ContCallbacks t,
+                                      decltype(tsplines_ContCallbacksTable::resize) f) {
     if (t) t->resize = f;
 }
 void tsplines_setContCallbacks_add(tsplines_ContCallbacks t, decltype(tsplines_ContCallbacksTable::add) f) {
     if (t) t->add = f;
 }
-void tsplines_setContCallbacks_destroy(tsplines_ContCallbacks t, decltype(tsplines_ContCallbacksTable::destroy) f) {
+void tsplines_setContCallbacks_destroy(tsplines_ContCallbacks t,
+                                       decltype(tsplines_ContCallbacksTable::destroy) f) {
     if (t) t->destroy = f;
 }
 
@@ -475,9 +497,15 @@ void follow(tsplines_SurfInst* slot, const tsplines_Container* replacements) {
 }  // namespace
 
 tsplines_SurfRef tsplines_createSurfRef() { return newRef({0, nullptr, nullptr}); }
-tsplines_SurfRef tsplines_createSurfRef_Surface(tsplines_SurfInst* instance) { return newRef({1, instance, nullptr}); }
-tsplines_SurfRef tsplines_createSurfRef_Reader(tsplines_ChainLock* lock) { return newRef({2, lock, nullptr}); }
-tsplines_SurfRef tsplines_createSurfRef_Topo(const tsplines_Container* items) { return newRef({4, nullptr, items}); }
+tsplines_SurfRef tsplines_createSurfRef_Surface(tsplines_SurfInst* instance) {
+    return newRef({1, instance, nullptr});
+}
+tsplines_SurfRef tsplines_createSurfRef_Reader(tsplines_ChainLock* lock) {
+    return newRef({2, lock, nullptr});
+}
+tsplines_SurfRef tsplines_createSurfRef_Topo(const tsplines_Container* items) {
+    return newRef({4, nullptr, items});
+}
 tsplines_SurfRef tsplines_createSurfRef_UpdateHistory() { return newRef({5, nullptr, nullptr}); }
 tsplines_SurfRef tsplines_createSurfRef_Pos(const tsplines_Container* positions, bool orientations) {
     return newRef({static_cast<std::uint8_t>(orientations ? 7 : 6), nullptr, positions});
@@ -503,38 +531,42 @@ void tsplines_SurfRef_runUpdates(tsplines_SurfRef ref, const tsplines_Container*
     Ref* r = refOf(ref);
     if (!r) return;
     switch (r->type) {
-    case 1: follow(static_cast<tsplines_SurfInst*>(r->target), replacements); break;
-    case 2: {
-        // A reader moves on to the instance that replaced the one it holds.
-        Lock* l = lockOf(*static_cast<tsplines_ChainLock*>(r->target));
-        if (!l) break;
-        tsplines_SurfInst held = l->instance->index();
-        tsplines_ChainGroup_incRefCount(held);
-        follow(&held, replacements);
-        if (const auto next = find(held); next && next != l->instance) {
+        case 1:
+            follow(static_cast<tsplines_SurfInst*>(r->target), replacements);
+            break;
+        case 2: {
+            // A reader moves on to the instance that replaced the one it holds.
+            Lock* l = lockOf(*static_cast<tsplines_ChainLock*>(r->target));
+            if (!l) break;
+            tsplines_SurfInst held = l->instance->index();
             tsplines_ChainGroup_incRefCount(held);
-            const tsplines_SurfInst old = l->instance->index();
-            l->instance = next;
-            tsplines_ChainGroup_decRefCount(old);
-        }
-        tsplines_ChainGroup_decRefCount(held);
-        break;
-    }
-    case 4: {
-        auto* items = static_cast<tsplines_TopoItem*>(tsplines_Container_dataMutable(r->container));
-        const std::size_t n = tsplines_Container_size(r->container);
-        for (std::size_t i = 0; items && i < n; ++i)
-            for (std::size_t guard = 0; guard < 1u << 20; ++guard) {
-                const tsplines_Replacement* rep = successorOf(replacements, items[i].instance);
-                if (!rep) break;
-                if (rep->indexOffset != 0xFFFFFFFFu && items[i].index != 0xFFFFFFFFu) items[i].index += rep->indexOffset;
-                tsplines_ChainGroup_incRefCount(rep->newInstance);
-                tsplines_ChainGroup_decRefCount(items[i].instance);
-                items[i].instance = rep->newInstance;
+            follow(&held, replacements);
+            if (const auto next = find(held); next && next != l->instance) {
+                tsplines_ChainGroup_incRefCount(held);
+                const tsplines_SurfInst old = l->instance->index();
+                l->instance = next;
+                tsplines_ChainGroup_decRefCount(old);
             }
-        break;
-    }
-    default: break;
+            tsplines_ChainGroup_decRefCount(held);
+            break;
+        }
+        case 4: {
+            auto* items = static_cast<tsplines_TopoItem*>(tsplines_Container_dataMutable(r->container));
+            const std::size_t n = tsplines_Container_size(r->container);
+            for (std::size_t i = 0; items && i < n; ++i)
+                for (std::size_t guard = 0; guard < 1u << 20; ++guard) {
+                    const tsplines_Replacement* rep = successorOf(replacements, items[i].instance);
+                    if (!rep) break;
+                    if (rep->indexOffset != 0xFFFFFFFFu && items[i].index != 0xFFFFFFFFu)
+                        items[i].index += rep->indexOffset;
+                    tsplines_ChainGroup_incRefCount(rep->newInstance);
+                    tsplines_ChainGroup_decRefCount(items[i].instance);
+                    items[i].instance = rep->newInstance;
+                }
+            break;
+        }
+        default:
+            break;
     }
 }
 
@@ -552,18 +584,19 @@ bool tsplines_SurfRef_hasSurface(tsplines_SurfRef ref, tsplines_SurfInst instanc
     if (r->type == 1) return *static_cast<const tsplines_SurfInst*>(r->target) == instance;
     if (instance == 0) return false;
     switch (r->type) {
-    case 2: {
-        const Lock* l = lockOf(*static_cast<const tsplines_ChainLock*>(r->target));
-        return l && l->instance->index() == instance;
-    }
-    case 4: {
-        const auto* items = static_cast<const tsplines_TopoItem*>(tsplines_Container_data(r->container));
-        const std::size_t n = tsplines_Container_size(r->container);
-        for (std::size_t i = 0; items && i < n; ++i)
-            if (items[i].instance == instance) return true;
-        return false;
-    }
-    default: return false;
+        case 2: {
+            const Lock* l = lockOf(*static_cast<const tsplines_ChainLock*>(r->target));
+            return l && l->instance->index() == instance;
+        }
+        case 4: {
+            const auto* items = static_cast<const tsplines_TopoItem*>(tsplines_Container_data(r->container));
+            const std::size_t n = tsplines_Container_size(r->container);
+            for (std::size_t i = 0; items && i < n; ++i)
+                if (items[i].instance == instance) return true;
+            return false;
+        }
+        default:
+            return false;
     }
 }
 
@@ -617,13 +650,15 @@ void tsplines_updateSurface(tsplines_SurfInst* instance, const tsplines_Containe
     if (instance) follow(instance, replacements);
 }
 
-std::uint32_t tsplines_SurfOrient_ngonSpoke(const tsplines_PosPart*, std::uint32_t aux, tsplines_TSplineSurface) {
+std::uint32_t tsplines_SurfOrient_ngonSpoke(const tsplines_PosPart*, std::uint32_t aux,
+                                            tsplines_TSplineSurface) {
     return aux;
 }
 
 // ---- Topology
 
-bool tsplines_TSplineSurface_exists(tsplines_TSplineSurface surface, std::uint32_t index, std::uint32_t kind) {
+bool tsplines_TSplineSurface_exists(tsplines_TSplineSurface surface, std::uint32_t index,
+                                    std::uint32_t kind) {
     const Instance* i = surfaceOf(surface);
     return i && kind <= 4 && i->data().mesh.exists(index, static_cast<Kind>(kind));
 }
@@ -632,7 +667,8 @@ bool tsplines_Vert_exists(tsplines_TSplineSurface surface, std::uint32_t vertex)
     return tsplines_TSplineSurface_exists(surface, vertex, 3);
 }
 
-bool tsplines_FnTopology_getBorderVerts(tsplines_TSplineSurface surface, std::uint32_t* out, std::uint32_t* count) {
+bool tsplines_FnTopology_getBorderVerts(tsplines_TSplineSurface surface, std::uint32_t* out,
+                                        std::uint32_t* count) {
     const Instance* i = surfaceOf(surface);
     std::vector<std::uint32_t> list;
     if (i)
@@ -665,7 +701,8 @@ std::uint32_t tsplines_TSplineSurface_topoEnd(tsplines_TSplineSurface surface) {
 
 // ---- Evaluation
 
-bool tsplines_CFnExtract_getSurfPoint3d(tsplines_TSplineSurface surface, std::uint32_t vertex, double point[3]) {
+bool tsplines_CFnExtract_getSurfPoint3d(tsplines_TSplineSurface surface, std::uint32_t vertex,
+                                        double point[3]) {
     const Instance* i = surfaceOf(surface);
     if (!i || !i->data().mesh.exists(vertex, Kind::kVertex)) return false;
     const auto ex = i->extraction();
@@ -675,8 +712,8 @@ bool tsplines_CFnExtract_getSurfPoint3d(tsplines_TSplineSurface surface, std::ui
     return true;
 }
 
-bool tsplines_CFnExtract_getFacePoint3d(tsplines_TSplineSurface surface, std::uint32_t face, double u, double v,
-                                        double point[3]) {
+bool tsplines_CFnExtract_getFacePoint3d(tsplines_TSplineSurface surface, std::uint32_t face, double u,
+                                        double v, double point[3]) {
     const Instance* i = surfaceOf(surface);
     if (!i || !i->data().mesh.exists(face, Kind::kFace)) return false;
     const auto ex = i->extraction();
@@ -763,13 +800,15 @@ bool tsplines_Edge_isCrease(tsplines_TSplineSurface surface, std::uint32_t edge)
     return i && i->data().mesh.exists(edge, Kind::kEdge) && i->data().mesh.edges[edge].crease;
 }
 
-bool tsplines_FnCrease_setEdges(tsplines_SurfManip op, const std::uint32_t* edges, std::uint32_t count, bool crease) {
+bool tsplines_FnCrease_setEdges(tsplines_SurfManip op, const std::uint32_t* edges, std::uint32_t count,
+                                bool crease) {
     Instance* i = edited(op);
     if (!i || (count && !edges)) return false;
     for (std::uint32_t k = 0; k < count; ++k)
         if (!i->data().mesh.exists(edges[k], Kind::kEdge)) return false;
     bool changed = false;
-    for (std::uint32_t k = 0; k < count; ++k) changed = changed || i->data().mesh.edges[edges[k]].crease != crease;
+    for (std::uint32_t k = 0; k < count; ++k)
+        changed = changed || i->data().mesh.edges[edges[k]].crease != crease;
     if (!changed) return true;
     Mesh& m = i->edit().mesh;
     for (std::uint32_t k = 0; k < count; ++k) m.edges[edges[k]].crease = crease;
@@ -798,15 +837,16 @@ tsplines_SurfInst made(std::optional<Mesh> mesh) {
 }
 }  // namespace
 
-tsplines_SurfInst tsplines_FnBuild_plane(const tsplines_Frame* frame, const double low[2], const double high[2],
-                                         std::uint32_t uCount, std::uint32_t vCount) {
+tsplines_SurfInst tsplines_FnBuild_plane(const tsplines_Frame* frame, const double low[2],
+                                         const double high[2], std::uint32_t uCount, std::uint32_t vCount) {
     return made(buildPlane(frameOf(frame), low[0], low[1], high[0], high[1], uCount, vCount));
 }
 
 tsplines_SurfInst tsplines_FnBuild_box(const tsplines_Frame* frame, const double low[3], const double high[3],
-                                       std::uint32_t uCount, std::uint32_t vCount, std::uint32_t normalCount) {
-    return made(buildBox(frameOf(frame), {low[0], low[1], low[2]}, {high[0], high[1], high[2]}, uCount, vCount,
-                         normalCount));
+                                       std::uint32_t uCount, std::uint32_t vCount,
+                                       std::uint32_t normalCount) {
+    return made(buildBox(frameOf(frame), {low[0], low[1], low[2]}, {high[0], high[1], high[2]}, uCount,
+                         vCount, normalCount));
 }
 
 tsplines_SurfInst tsplines_FnBuild_cylinder(const tsplines_Frame* frame, double radius, double height,
@@ -830,15 +870,16 @@ tsplines_SurfInst tsplines_FnBuild_quadball(const tsplines_Frame* frame, double 
 
 tsplines_SurfInst tsplines_FnNurbs_constructTSpline(const double* uKnots, std::uint32_t uKnotCount,
                                                     const double* vKnots, std::uint32_t vKnotCount,
-                                                    std::uint32_t uPoles, std::uint32_t vPoles, const double* poles,
-                                                    const double* weights) {
+                                                    std::uint32_t uPoles, std::uint32_t vPoles,
+                                                    const double* poles, const double* weights) {
     if (!uKnots || !vKnots || !poles || uPoles > (1u << 20) || vPoles > (1u << 20)) return 0;
     Nurbs n;
     n.uKnots.assign(uKnots, uKnots + uKnotCount);
     n.vKnots.assign(vKnots, vKnots + vKnotCount);
     n.uCount = uPoles, n.vCount = vPoles;
     const std::size_t count = std::size_t{uPoles} * vPoles;
-    for (std::size_t i = 0; i < count; ++i) n.poles.push_back({poles[3 * i], poles[3 * i + 1], poles[3 * i + 2]});
+    for (std::size_t i = 0; i < count; ++i)
+        n.poles.push_back({poles[3 * i], poles[3 * i + 1], poles[3 * i + 2]});
     if (weights) n.weights.assign(weights, weights + count);
     return made(fromNurbs(n));
 }

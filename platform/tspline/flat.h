@@ -6,8 +6,9 @@
 /// The flat interface of the free-form surface library. Every object is an opaque handle; 0 is null.
 ///
 /// Surface instances and chain groups are counted: a function that answers an instance gives the caller one
-/// reference, which `tsplines_ChainGroup_decRefCount` drops. An instance that `tsplines_ChainGroup_getInstance`
-/// or `tsplines_ChainGroup_getCopy` makes is handed to the first lock taken on it, which adopts that reference.
+/// reference, which `tsplines_ChainGroup_decRefCount` drops. An instance that
+/// `tsplines_ChainGroup_getInstance` or `tsplines_ChainGroup_getCopy` makes is handed to the first lock taken
+/// on it, which adopts that reference.
 
 using tsplines_SurfInst = std::uint64_t;
 using tsplines_ChainGroup = std::uint64_t;
@@ -54,8 +55,8 @@ tsplines_SurfInst tsplines_ChainGroup_getInstance(tsplines_SurfInst instance);
 bool tsplines_ChainGroup_isSameSurface(tsplines_SurfInst a, tsplines_SurfInst b);
 
 // ---- Locks and manipulation
-/// A read lock (write 0) never blocks; a write lock (1) edits the very instance given, which must not be final.
-/// 0 when the instance does not exist or a write lock meets a finalised instance.
+/// A read lock (write 0) never blocks; a write lock (1) edits the very instance given, which must not be
+/// final. 0 when the instance does not exist or a write lock meets a finalised instance.
 tsplines_ChainLock tsplines_acquireChainLock(tsplines_SurfInst instance, int write);
 void tsplines_destroyChainLock(tsplines_ChainLock lock);
 tsplines_TSplineSurface tsplines_ChainLock_surface(tsplines_ChainLock lock);
@@ -92,10 +93,12 @@ void tsplines_setContCallbacks_iteratorCreate(tsplines_ContCallbacks t, void* (*
 void tsplines_setContCallbacks_iteratorDestroy(tsplines_ContCallbacks t, void (*f)(void* iterator));
 void tsplines_setContCallbacks_iteratorBegin(tsplines_ContCallbacks t, void (*f)(void* data, void* iterator));
 void tsplines_setContCallbacks_iteratorEnd(tsplines_ContCallbacks t, void (*f)(void* data, void* iterator));
-void tsplines_setContCallbacks_iteratorAssign(tsplines_ContCallbacks t, void (*f)(void* to, const void* from));
+void tsplines_setContCallbacks_iteratorAssign(tsplines_ContCallbacks t,
+                                              void (*f)(void* to, const void* from));
 void tsplines_setContCallbacks_iteratorDeref(tsplines_ContCallbacks t, void* (*f)(void* iterator));
 void tsplines_setContCallbacks_iteratorInc(tsplines_ContCallbacks t, void (*f)(void* iterator));
-void tsplines_setContCallbacks_iteratorNotEqual(tsplines_ContCallbacks t, bool (*f)(const void* a, const void* b));
+void tsplines_setContCallbacks_iteratorNotEqual(tsplines_ContCallbacks t,
+                                                bool (*f)(const void* a, const void* b));
 void tsplines_setContCallbacks_data(tsplines_ContCallbacks t, const void* (*f)(const void* data));
 void tsplines_setContCallbacks_dataMutable(tsplines_ContCallbacks t, void* (*f)(void* data));
 void tsplines_setContCallbacks_reserve(tsplines_ContCallbacks t, void (*f)(void* data, std::size_t n));
@@ -168,7 +171,8 @@ bool tsplines_TSplineSurface_exists(tsplines_TSplineSurface surface, std::uint32
 bool tsplines_Vert_exists(tsplines_TSplineSurface surface, std::uint32_t vertex);
 /// The list answers write up to `*count` indices and set `*count` to how many there are; false when they
 /// did not fit.
-bool tsplines_FnTopology_getBorderVerts(tsplines_TSplineSurface surface, std::uint32_t* out, std::uint32_t* count);
+bool tsplines_FnTopology_getBorderVerts(tsplines_TSplineSurface surface, std::uint32_t* out,
+                                        std::uint32_t* count);
 bool tsplines_getVertEdges(tsplines_TSplineSurface surface, std::uint32_t vertex, std::uint32_t* out,
                            std::uint32_t* count);
 bool tsplines_getVertFaces(tsplines_TSplineSurface surface, std::uint32_t vertex, std::uint32_t* out,
@@ -179,10 +183,11 @@ std::uint32_t tsplines_TSplineSurface_topoEnd(tsplines_TSplineSurface surface);
 
 // ---- Evaluation
 /// The limit point of a vertex; false where its faces could not be extracted.
-bool tsplines_CFnExtract_getSurfPoint3d(tsplines_TSplineSurface surface, std::uint32_t vertex, double point[3]);
-/// A point of a face at (u, v) of its square [0, 1]^2.
-bool tsplines_CFnExtract_getFacePoint3d(tsplines_TSplineSurface surface, std::uint32_t face, double u, double v,
+bool tsplines_CFnExtract_getSurfPoint3d(tsplines_TSplineSurface surface, std::uint32_t vertex,
                                         double point[3]);
+/// A point of a face at (u, v) of its square [0, 1]^2.
+bool tsplines_CFnExtract_getFacePoint3d(tsplines_TSplineSurface surface, std::uint32_t face, double u,
+                                        double v, double point[3]);
 /// Whether every face was extracted; `why` gets the reason where not (may be null).
 bool tsplines_CFnExtract_isComplete(tsplines_TSplineSurface surface, const char** why);
 /// The number of patches of a face, and each patch: its range in the face's square and 16 homogeneous points.
@@ -200,7 +205,8 @@ bool tsplines_FnGrip_setPoint(tsplines_SurfManip op, std::uint32_t grip, const d
 double tsplines_Edge_interval(tsplines_TSplineSurface surface, std::uint32_t edge);
 bool tsplines_Edge_isCrease(tsplines_TSplineSurface surface, std::uint32_t edge);
 /// Creases or smooths the given edges; false when one does not exist.
-bool tsplines_FnCrease_setEdges(tsplines_SurfManip op, const std::uint32_t* edges, std::uint32_t count, bool crease);
+bool tsplines_FnCrease_setEdges(tsplines_SurfManip op, const std::uint32_t* edges, std::uint32_t count,
+                                bool crease);
 
 // ---- Building. Each answers a new instance at the start of its own chain, or 0 with nothing made.
 /// A frame: origin, then the x, y and z axes.
@@ -208,8 +214,8 @@ struct tsplines_Frame {
     double origin[3];
     double x[3], y[3], z[3];
 };
-tsplines_SurfInst tsplines_FnBuild_plane(const tsplines_Frame* frame, const double low[2], const double high[2],
-                                         std::uint32_t uCount, std::uint32_t vCount);
+tsplines_SurfInst tsplines_FnBuild_plane(const tsplines_Frame* frame, const double low[2],
+                                         const double high[2], std::uint32_t uCount, std::uint32_t vCount);
 tsplines_SurfInst tsplines_FnBuild_box(const tsplines_Frame* frame, const double low[3], const double high[3],
                                        std::uint32_t uCount, std::uint32_t vCount, std::uint32_t normalCount);
 tsplines_SurfInst tsplines_FnBuild_cylinder(const tsplines_Frame* frame, double radius, double height,
@@ -219,15 +225,16 @@ tsplines_SurfInst tsplines_FnBuild_sphere(const tsplines_Frame* frame, double ra
 tsplines_SurfInst tsplines_FnBuild_torus(const tsplines_Frame* frame, double minor, double major,
                                          std::uint32_t around, std::uint32_t tube);
 tsplines_SurfInst tsplines_FnBuild_quadball(const tsplines_Frame* frame, double radius, std::uint32_t n);
-/// A clamped bicubic NURBS surface: knots with multiplicities, poles u fastest (x, y, z each), weights or null.
+/// A clamped bicubic NURBS surface: knots with multiplicities, poles u fastest (x, y, z each), weights or
+/// null.
 tsplines_SurfInst tsplines_FnNurbs_constructTSpline(const double* uKnots, std::uint32_t uKnotCount,
                                                     const double* vKnots, std::uint32_t vKnotCount,
-                                                    std::uint32_t uPoles, std::uint32_t vPoles, const double* poles,
-                                                    const double* weights);
+                                                    std::uint32_t uPoles, std::uint32_t vPoles,
+                                                    const double* poles, const double* weights);
 
 // ---- Files: the library's own text form.
 /// Writes the instance through `write(context, bytes, size)`; false when it does not exist.
-bool tsplines_writeSurface(tsplines_SurfInst instance, void (*write)(void* context, const char* bytes, std::size_t size),
-                           void* context);
+bool tsplines_writeSurface(tsplines_SurfInst instance,
+                           void (*write)(void* context, const char* bytes, std::size_t size), void* context);
 /// Reads a whole text form into a new chain; 0 when any of it is missing or does not fit.
 tsplines_SurfInst tsplines_readSurface(const char* text, std::size_t size);

@@ -26,7 +26,9 @@ std::pair<std::uint32_t, std::uint32_t> SurfacePos::toTopoItem(const SurfacePos&
     return {kNoIndex, kNoIndex};
 }
 
-bool SurfacePos::isFacePosition(const SurfacePos& p) { return p.index != kNoIndex && p.s != kUnset && p.t != kUnset; }
+bool SurfacePos::isFacePosition(const SurfacePos& p) {
+    return p.index != kNoIndex && p.s != kUnset && p.t != kUnset;
+}
 
 // ---- Grouped views
 
@@ -34,18 +36,21 @@ namespace {
 template <class Item>
 bool instanceBefore(const Item& a, const Item& b) {
     const bool ea = a.instance.exists(), eb = b.instance.exists();
-    if (ea && eb) return tsplines_SurfInst_index(a.instance.get()) < tsplines_SurfInst_index(b.instance.get());
+    if (ea && eb)
+        return tsplines_SurfInst_index(a.instance.get()) < tsplines_SurfInst_index(b.instance.get());
     return ea && !eb;
 }
 }  // namespace
 
 template <class Item>
-GroupedView<Item>::GroupedView(const Item* items, std::uint64_t count, bool sorted) : first(items), count(count) {
+GroupedView<Item>::GroupedView(const Item* items, std::uint64_t count, bool sorted)
+    : first(items), count(count) {
     order.resize(count);
     for (std::uint64_t i = 0; i < count; ++i) order[i] = i;
     if (sorted)
-        std::stable_sort(order.begin(), order.end(),
-                         [items](std::uint64_t a, std::uint64_t b) { return instanceBefore(items[a], items[b]); });
+        std::stable_sort(order.begin(), order.end(), [items](std::uint64_t a, std::uint64_t b) {
+            return instanceBefore(items[a], items[b]);
+        });
 }
 
 template <class Item>
@@ -81,10 +86,14 @@ SurfPosGroups::Cursor seekValid(SurfPosGroups::Cursor cursor) {
         const bool s = p.s != kUnset, t = p.t != kUnset;  // a NaN counts as set
         if (p.index == kNoIndex) return false;
         switch (mode) {
-        case 3: return !s && !t;
-        case 0: return s && !t;
-        case 1: return s && t;
-        default: return false;
+            case 3:
+                return !s && !t;
+            case 0:
+                return s && !t;
+            case 1:
+                return s && t;
+            default:
+                return false;
         }
     };
     while (cursor.position < end.position && !valid(cursor.item())) ++cursor.position;
@@ -96,9 +105,12 @@ SurfPosGroups::Cursor seekValid(SurfPosGroups::Cursor cursor) {
 namespace {
 template <class T>
 T fillValue(bool owned) {
-    if constexpr (std::is_same_v<T, std::uint32_t>) return owned ? kNoIndex : 0u;
-    else if constexpr (std::is_same_v<T, tsplines_PosPart>) return {kUnset, kUnset, kNoIndex, kNoIndex};
-    else return T{};
+    if constexpr (std::is_same_v<T, std::uint32_t>)
+        return owned ? kNoIndex : 0u;
+    else if constexpr (std::is_same_v<T, tsplines_PosPart>)
+        return {kUnset, kUnset, kNoIndex, kNoIndex};
+    else
+        return T{};
 }
 
 template <class T>
@@ -113,7 +125,9 @@ struct VectorTable {
         V& v = *static_cast<V*>(d);
         *static_cast<T**>(it) = v.data() + v.size();
     }
-    static void iteratorAssign(void* to, const void* from) { *static_cast<T**>(to) = *static_cast<T* const*>(from); }
+    static void iteratorAssign(void* to, const void* from) {
+        *static_cast<T**>(to) = *static_cast<T* const*>(from);
+    }
     static void* iteratorDeref(void* it) { return *static_cast<T**>(it); }
     static void iteratorInc(void* it) { ++*static_cast<T**>(it); }
     static bool iteratorNotEqual(const void* a, const void* b) {
@@ -174,7 +188,8 @@ template tsplines_ContCallbacks vectorCallbacks<tsplines_PosPart>(bool);
 tsplines_Container indexContainer(TopoItemGroups::Cursor cursor) {
     auto* out = new std::vector<IndexKind>;
     const auto end = TopoItemGroups::nextGroup(cursor);
-    for (auto c = cursor; c.position < end.position; ++c.position) out->push_back({c.item().index, c.item().kind});
+    for (auto c = cursor; c.position < end.position; ++c.position)
+        out->push_back({c.item().index, c.item().kind});
     return {vectorCallbacks<IndexKind>(true), out};
 }
 

@@ -17,7 +17,14 @@ inline constexpr std::uint32_t kNoIndex = 0xFFFFFFFF;
 inline constexpr double kUnset = std::numeric_limits<double>::max();
 
 /// Kinds of topology items.
-enum class ItemKind : std::uint32_t { kEdge = 0, kFace = 1, kLink = 2, kVertex = 3, kGrip = 4, kNone = kNoIndex };
+enum class ItemKind : std::uint32_t {
+    kEdge = 0,
+    kFace = 1,
+    kLink = 2,
+    kVertex = 3,
+    kGrip = 4,
+    kNone = kNoIndex
+};
 
 struct TopoItem {
     InstanceRef instance;
@@ -95,7 +102,8 @@ public:
     explicit Container(std::vector<T>& vector, bool owned = false)
         : pair_{vectorCallbacks<T>(owned), &vector} {}
     /// Takes over a pair made for the library (an owned vector).
-    explicit Container(tsplines_Container pair, bool destroyOnEnd = true) : destroyOnEnd_(destroyOnEnd), pair_(pair) {}
+    explicit Container(tsplines_Container pair, bool destroyOnEnd = true)
+        : destroyOnEnd_(destroyOnEnd), pair_(pair) {}
     Container(const Container&) = delete;
     Container& operator=(const Container&) = delete;
     ~Container() {

@@ -12,7 +12,8 @@ Outcome::Outcome(std::uint8_t code, InstanceRef instance, tsplines_ExtOutcome ex
     if (extension) tsplines_ExtOutcome_incRefCount(extension);
 }
 
-Outcome::Outcome(const Outcome& other) : code(other.code), instance(other.instance), extension(other.extension) {
+Outcome::Outcome(const Outcome& other)
+    : code(other.code), instance(other.instance), extension(other.extension) {
     if (extension) tsplines_ExtOutcome_incRefCount(extension);
 }
 
@@ -42,7 +43,8 @@ namespace {
 thread_local std::uint64_t depth = 0;
 
 std::recursive_mutex* lockMutex() {
-    if (depth >= 0x7FFFFFFFu) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    if (depth >= 0x7FFFFFFFu)
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
     std::recursive_mutex& m = mutex();
     m.lock();
     ++depth;
@@ -85,7 +87,9 @@ ManipContext ManipContext::forReader(tsplines_ChainLock* lock) {
 }
 
 ManipContext::ManipContext(const ManipContext& other)
-    : mutex_(lockMutex()), replacements(other.replacements), replacementTarget(&replacements),
+    : mutex_(lockMutex()),
+      replacements(other.replacements),
+      replacementTarget(&replacements),
       checking(other.checking) {
     try {
         for (const tsplines_SurfRef r : other.references) references.push_back(tsplines_copySurfRef(r));
@@ -97,8 +101,11 @@ ManipContext::ManipContext(const ManipContext& other)
 }
 
 ManipContext::ManipContext(ManipContext&& other) noexcept
-    : mutex_(std::exchange(other.mutex_, nullptr)), replacements(std::move(other.replacements)),
-      replacementTarget(&replacements), references(std::move(other.references)), checking(other.checking) {
+    : mutex_(std::exchange(other.mutex_, nullptr)),
+      replacements(std::move(other.replacements)),
+      replacementTarget(&replacements),
+      references(std::move(other.references)),
+      checking(other.checking) {
     other.references.clear();
     other.replacements.clear();
 }
@@ -171,7 +178,8 @@ void ManipContext::validateRefsInGroups(TopoItemSpan span) {
     if (!checking || !span.items) return;
     std::vector<InstanceRef> list;
     const TopoItemGroups groups(span.items, span.count, true);
-    for (auto c = groups.begin(); !c.atEnd(); c = TopoItemGroups::nextLiveGroup(c)) list.push_back(c.item().instance);
+    for (auto c = groups.begin(); !c.atEnd(); c = TopoItemGroups::nextLiveGroup(c))
+        list.push_back(c.item().instance);
     validateAgainst(list, span.items);
 }
 
@@ -208,14 +216,16 @@ Outcome updatePositions(tsplines_SurfRef ref, const tsplines_Container* adaptor,
         tsplines_ChainGroup_incRefCount(held);
         if (orientations) {
             const Container<std::uint32_t> spokeAdaptor(spokes);
-            total.addPartial(Outcome(tsplines_updateOrients(partAdaptor.get(), spokeAdaptor.get(), &held, adaptor)));
+            total.addPartial(
+                Outcome(tsplines_updateOrients(partAdaptor.get(), spokeAdaptor.get(), &held, adaptor)));
         } else {
             total.addPartial(Outcome(tsplines_updatePos(partAdaptor.get(), &held, adaptor)));
         }
         tsplines_updateSurface(&held, adaptor);
         const InstanceRef after = InstanceRef::adopt(held);
         for (std::size_t i = 0; i < parts.size(); ++i)
-            output.push_back({parts[i].s, parts[i].t, parts[i].index, orientations ? spokes[i] : parts[i].aux, after});
+            output.push_back(
+                {parts[i].s, parts[i].t, parts[i].index, orientations ? spokes[i] : parts[i].aux, after});
     }
     tsplines_Container_clear(positions);
     for (const SurfacePos& p : output) tsplines_Container_add(positions, &p);
@@ -228,9 +238,15 @@ void ManipContext::runUpdates() {
         if (!r) continue;
         const tsplines_Container adaptor = replacementAdaptor(replacementTarget);
         switch (tsplines_SurfRef_type(r)) {
-        case 6: updatePositions(r, &adaptor, false); break;
-        case 7: updatePositions(r, &adaptor, true); break;
-        default: tsplines_SurfRef_runUpdates(r, &adaptor); break;
+            case 6:
+                updatePositions(r, &adaptor, false);
+                break;
+            case 7:
+                updatePositions(r, &adaptor, true);
+                break;
+            default:
+                tsplines_SurfRef_runUpdates(r, &adaptor);
+                break;
         }
         tsplines_Container_destroy(adaptor.callbacks, adaptor.data);
     }
@@ -243,7 +259,9 @@ ChainLock::ChainLock(const InstanceRef& instance, ManipContext* context) : conte
 }
 
 ChainLock::ChainLock(ChainLock&& other) noexcept
-    : lock(std::exchange(other.lock, 0)), operation(std::exchange(other.operation, 0)), context(other.context) {}
+    : lock(std::exchange(other.lock, 0)),
+      operation(std::exchange(other.operation, 0)),
+      context(other.context) {}
 
 ChainLock& ChainLock::operator=(ChainLock&& other) noexcept {
     if (this != &other) {
@@ -326,7 +344,9 @@ IndexList ChainLock::borderVertices() const {
     IndexList out;
     const tsplines_TSplineSurface s = surface();
     if (!s) return out;
-    out.fill([s](std::uint32_t* to, std::uint32_t* count) { return tsplines_FnTopology_getBorderVerts(s, to, count); });
+    out.fill([s](std::uint32_t* to, std::uint32_t* count) {
+        return tsplines_FnTopology_getBorderVerts(s, to, count);
+    });
     out.hold(keep(clone()));
     return out;
 }
@@ -335,7 +355,8 @@ IndexList ChainLock::vertexEdges(std::uint32_t vertex) const {
     IndexList out;
     const tsplines_TSplineSurface s = surface();
     if (!s || !tsplines_Vert_exists(s, vertex)) return out;
-    out.fill([&](std::uint32_t* to, std::uint32_t* count) { return tsplines_getVertEdges(s, vertex, to, count); });
+    out.fill(
+        [&](std::uint32_t* to, std::uint32_t* count) { return tsplines_getVertEdges(s, vertex, to, count); });
     out.hold(keep(clone()));
     return out;
 }
@@ -344,7 +365,8 @@ IndexList ChainLock::vertexFaces(std::uint32_t vertex) const {
     IndexList out;
     const tsplines_TSplineSurface s = surface();
     if (!s || !tsplines_Vert_exists(s, vertex)) return out;
-    out.fill([&](std::uint32_t* to, std::uint32_t* count) { return tsplines_getVertFaces(s, vertex, to, count); });
+    out.fill(
+        [&](std::uint32_t* to, std::uint32_t* count) { return tsplines_getVertFaces(s, vertex, to, count); });
     out.hold(keep(clone()));
     return out;
 }
@@ -374,7 +396,9 @@ tsplines_ChainGroup* defaultChainGroup() {
     return &kept;
 }
 
-bool repairsSuppressed() { return tsplines_ChainGroup_hasFeatureFlag(*defaultChainGroup(), "suppress_repairs"); }
+bool repairsSuppressed() {
+    return tsplines_ChainGroup_hasFeatureFlag(*defaultChainGroup(), "suppress_repairs");
+}
 
 bool SurfRef::refersTo(const InstanceRef* instances, std::size_t count, tsplines_SurfRef ref) {
     if (count == 0 || !ref) return false;
@@ -394,7 +418,8 @@ bool SurfRef::refersTo(const InstanceRef* instances, std::size_t count, tsplines
 }
 
 namespace detail {
-void finishStep(ManipContext& context, ChainLock& lock, Outcome& outcome, const InstanceRef& current, bool repair) {
+void finishStep(ManipContext& context, ChainLock& lock, Outcome& outcome, const InstanceRef& current,
+                bool repair) {
     const InstanceRef original = lock.original();
     outcome.instance = original;
     const bool changed = context.recordResult(outcome, lock, original, current);

@@ -121,7 +121,9 @@ public:
     /// Checks the items of the cursor's group; throws 74, 25 or 14.
     void validateItems(TopoItemGroups::Cursor cursor, std::uint32_t requiredKind) const;
     InstanceRef instance() const { return InstanceRef::adopt(lock ? tsplines_ChainLock_surfInst(lock) : 0); }
-    InstanceRef original() const { return InstanceRef::adopt(lock ? tsplines_ChainLock_originalSurfInst(lock) : 0); }
+    InstanceRef original() const {
+        return InstanceRef::adopt(lock ? tsplines_ChainLock_originalSurfInst(lock) : 0);
+    }
 
     IndexList borderVertices() const;
     IndexList vertexEdges(std::uint32_t vertex) const;

@@ -5,7 +5,8 @@
 namespace tspline {
 
 namespace detail {
-void finishStep(ManipContext& context, ChainLock& lock, Outcome& outcome, const InstanceRef& current, bool repair);
+void finishStep(ManipContext& context, ChainLock& lock, Outcome& outcome, const InstanceRef& current,
+                bool repair);
 }  // namespace detail
 
 template <class Op>

@@ -1,10 +1,11 @@
 #include "platform/tspline/engine/build.h"
 
-#include <Eigen/Dense>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <numbers>
+
+#include <Eigen/Dense>
 
 namespace tsengine {
 
@@ -58,13 +59,15 @@ std::vector<double> basisAt(const std::vector<double>& knots, double x) {
 double smartRatio(double d1, double d2) { return d2 <= 0 ? 1.0 / 3.0 : d1 / (2 * d1 + d2); }
 
 // Solves weights * x = target for each coordinate.
-std::vector<double> solve(const std::vector<std::vector<double>>& weights, const std::vector<double>& target) {
+std::vector<double> solve(const std::vector<std::vector<double>>& weights,
+                          const std::vector<double>& target) {
     const auto n = static_cast<Eigen::Index>(target.size());
     Eigen::MatrixXd a(n, n);
     Eigen::VectorXd b(n);
     for (Eigen::Index i = 0; i < n; ++i) {
         b(i) = target[static_cast<std::size_t>(i)];
-        for (Eigen::Index j = 0; j < n; ++j) a(i, j) = weights[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+        for (Eigen::Index j = 0; j < n; ++j)
+            a(i, j) = weights[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
     }
     const Eigen::VectorXd x = a.fullPivLu().solve(b);
     return {x.data(), x.data() + n};
@@ -109,8 +112,8 @@ std::vector<std::vector<double>> clampedLimitWeights(const std::vector<double>& 
     return out;
 }
 
-std::optional<Mesh> buildPlane(const Frame& frame, double x0, double y0, double x1, double y1, std::uint32_t nu,
-                               std::uint32_t nv) {
+std::optional<Mesh> buildPlane(const Frame& frame, double x0, double y0, double x1, double y1,
+                               std::uint32_t nu, std::uint32_t nv) {
     if (nu < 1 || nv < 1 || std::uint64_t{nu} * nv > kMaxFaces || !positive(x1 - x0) || !positive(y1 - y0))
         return std::nullopt;
     // Derived end tangents reproduce a line: the centrals at even steps make the square exactly.
@@ -131,7 +134,8 @@ std::optional<Mesh> buildCylinder(const Frame& frame, double radius, double heig
     });
 }
 
-std::optional<Mesh> buildSphere(const Frame& frame, double radius, std::uint32_t around, std::uint32_t poleToPole) {
+std::optional<Mesh> buildSphere(const Frame& frame, double radius, std::uint32_t around,
+                                std::uint32_t poleToPole) {
     if (around < 3 || poleToPole < 2 || std::uint64_t{around} * poleToPole > kMaxFaces || !positive(radius))
         return std::nullopt;
     // Along a meridian the limits of the centrals must lie on the circle: solve for the profile.
@@ -153,8 +157,8 @@ std::optional<Mesh> buildSphere(const Frame& frame, double radius, std::uint32_t
 
 std::optional<Mesh> buildTorus(const Frame& frame, double minor, double major, std::uint32_t around,
                                std::uint32_t tube) {
-    if (around < 3 || tube < 3 || std::uint64_t{around} * tube > kMaxFaces || !positive(minor) || !positive(major) ||
-        !(major > minor))
+    if (around < 3 || tube < 3 || std::uint64_t{around} * tube > kMaxFaces || !positive(minor) ||
+        !positive(major) || !(major > minor))
         return std::nullopt;
     const double k1 = ringFactor(around), k2 = ringFactor(tube);
     const double a = major / k1, b = minor / (k1 * k2), c = minor / k2;
@@ -194,17 +198,19 @@ Mesh blockSurface(std::uint32_t nu, std::uint32_t nv, std::uint32_t nw,
                         p[static_cast<std::size_t>(b)] = jb + db;
                         return vertex(p[0], p[1], p[2]);
                     };
-                    mesh.addFace({at(0, 0), at(1, 0), at(1, 1), at(0, 1)}, {true, true, true, true}, {1, 1, 1, 1});
+                    mesh.addFace({at(0, 0), at(1, 0), at(1, 1), at(0, 1)}, {true, true, true, true},
+                                 {1, 1, 1, 1});
                 }
         }
     return mesh;
 }
 }  // namespace
 
-std::optional<Mesh> buildBox(const Frame& frame, const std::array<double, 3>& low, const std::array<double, 3>& high,
-                             std::uint32_t nu, std::uint32_t nv, std::uint32_t nw) {
-    if (nu < 1 || nv < 1 || nw < 1 || 2 * (std::uint64_t{nu} * nv + std::uint64_t{nv} * nw + std::uint64_t{nu} * nw) >
-                                          kMaxFaces)
+std::optional<Mesh> buildBox(const Frame& frame, const std::array<double, 3>& low,
+                             const std::array<double, 3>& high, std::uint32_t nu, std::uint32_t nv,
+                             std::uint32_t nw) {
+    if (nu < 1 || nv < 1 || nw < 1 ||
+        2 * (std::uint64_t{nu} * nv + std::uint64_t{nv} * nw + std::uint64_t{nu} * nw) > kMaxFaces)
         return std::nullopt;
     for (std::size_t k = 0; k < 3; ++k)
         if (!positive(high[k] - low[k])) return std::nullopt;
@@ -232,8 +238,8 @@ std::optional<Mesh> fromNurbs(const Nurbs& nurbs, std::string* why) {
         return std::nullopt;
     };
     struct Lines {
-        std::vector<double> at;        // distinct knots
-        std::vector<bool> crease;      // of each interior line
+        std::vector<double> at;    // distinct knots
+        std::vector<bool> crease;  // of each interior line
     };
     auto linesOf = [](const std::vector<double>& knots, std::uint32_t count, Lines& lines) {
         if (knots.size() != count + 4 || count < 4) return false;
@@ -263,7 +269,8 @@ std::optional<Mesh> fromNurbs(const Nurbs& nurbs, std::string* why) {
     if (nurbs.poles.size() != std::size_t{nurbs.uCount} * nurbs.vCount ||
         (!nurbs.weights.empty() && nurbs.weights.size() != nurbs.poles.size()))
         return refuse("the poles and weights do not match the knots");
-    const auto nu = static_cast<std::uint32_t>(lu.at.size() - 1), nv = static_cast<std::uint32_t>(lv.at.size() - 1);
+    const auto nu = static_cast<std::uint32_t>(lu.at.size() - 1),
+               nv = static_cast<std::uint32_t>(lv.at.size() - 1);
     auto pole = [&](std::uint32_t i, std::uint32_t j) {
         const std::size_t at = std::size_t{j} * nurbs.uCount + i;
         const double w = nurbs.weights.empty() ? 1.0 : nurbs.weights[at];
@@ -278,7 +285,8 @@ std::optional<Mesh> fromNurbs(const Nurbs& nurbs, std::string* why) {
     for (std::uint32_t b = 0; b <= nv; ++b)
         for (std::uint32_t a = 0; a <= nu; ++a) {
             const std::uint32_t id = mesh.addVertex({0, 0, 0, 1});
-            mesh.grips[mesh.vertices[id].grip].point = pole(row(a, nu, nurbs.uCount), row(b, nv, nurbs.vCount));
+            mesh.grips[mesh.vertices[id].grip].point =
+                pole(row(a, nu, nurbs.uCount), row(b, nv, nurbs.vCount));
         }
     auto at = [&](std::uint32_t a, std::uint32_t b) { return b * (nu + 1) + a; };
     for (std::uint32_t b = 0; b < nv; ++b)

@@ -21,15 +21,17 @@ struct Frame {
 
 /// Each builder answers nothing when a count is below its minimum, a size is not positive and finite, or the
 /// counts would overflow.
-std::optional<Mesh> buildPlane(const Frame& frame, double x0, double y0, double x1, double y1, std::uint32_t nu,
-                               std::uint32_t nv);
-std::optional<Mesh> buildBox(const Frame& frame, const std::array<double, 3>& low, const std::array<double, 3>& high,
-                             std::uint32_t nu, std::uint32_t nv, std::uint32_t nw);
+std::optional<Mesh> buildPlane(const Frame& frame, double x0, double y0, double x1, double y1,
+                               std::uint32_t nu, std::uint32_t nv);
+std::optional<Mesh> buildBox(const Frame& frame, const std::array<double, 3>& low,
+                             const std::array<double, 3>& high, std::uint32_t nu, std::uint32_t nv,
+                             std::uint32_t nw);
 /// An open tube round the frame's z axis from z = 0 to `height`.
 std::optional<Mesh> buildCylinder(const Frame& frame, double radius, double height, std::uint32_t around,
                                   std::uint32_t along);
 /// Pole to pole along the frame's z axis; each pole a collapsed border loop.
-std::optional<Mesh> buildSphere(const Frame& frame, double radius, std::uint32_t around, std::uint32_t poleToPole);
+std::optional<Mesh> buildSphere(const Frame& frame, double radius, std::uint32_t around,
+                                std::uint32_t poleToPole);
 /// `minor` round the tube, `major` round the frame's z axis.
 std::optional<Mesh> buildTorus(const Frame& frame, double minor, double major, std::uint32_t around,
                                std::uint32_t tube);
@@ -44,9 +46,9 @@ struct Nurbs {
     std::vector<double> weights;
 };
 
-/// The T-mesh of a clamped bicubic NURBS surface: its distinct knots make the vertex lines, their differences the
-/// intervals, a clamped end's second rows the tangent grips; interior knots of multiplicity 3 become creases.
-/// Answers nothing with `why` for a degree other than 3, an unclamped end or another multiplicity.
+/// The T-mesh of a clamped bicubic NURBS surface: its distinct knots make the vertex lines, their differences
+/// the intervals, a clamped end's second rows the tangent grips; interior knots of multiplicity 3 become
+/// creases. Answers nothing with `why` for a degree other than 3, an unclamped end or another multiplicity.
 std::optional<Mesh> fromNurbs(const Nurbs& nurbs, std::string* why = nullptr);
 
 /// The limit weights along one clamped line of central grips whose end tangents are derived: row j of the

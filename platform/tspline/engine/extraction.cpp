@@ -54,10 +54,14 @@ struct Placement {
 
 std::array<double, 2> rotate(int rot, const std::array<double, 2>& p) {
     switch (rot & 3) {
-    case 0: return p;
-    case 1: return {-p[1], p[0]};
-    case 2: return {-p[0], -p[1]};
-    default: return {p[1], -p[0]};
+        case 0:
+            return p;
+        case 1:
+            return {-p[1], p[0]};
+        case 2:
+            return {-p[0], -p[1]};
+        default:
+            return {p[1], -p[0]};
     }
 }
 
@@ -141,7 +145,8 @@ private:
                 const auto a = place(at, fr.start[i]);
                 const auto b = place(at, i + 1 < n ? fr.start[i + 1] : fr.start[0]);
                 addSegment(a, b, l);
-                const auto vkey = std::make_tuple(link.tail, std::llround(a[0] * 1e6), std::llround(a[1] * 1e6));
+                const auto vkey =
+                    std::make_tuple(link.tail, std::llround(a[0] * 1e6), std::llround(a[1] * 1e6));
                 if (const auto it = vertexAt.find(vkey); it == vertexAt.end()) {
                     vertexAt[vkey] = vertices_.size();
                     vertices_.push_back({link.tail, a, at.hops});
@@ -153,8 +158,8 @@ private:
                 const std::uint32_t twin = link.twin;
                 const std::uint32_t other = mesh_.links[twin].face;
                 const FaceFrame& of = frame(other);
-                const auto j = static_cast<std::size_t>(
-                    std::find(of.links.begin(), of.links.end(), twin) - of.links.begin());
+                const auto j = static_cast<std::size_t>(std::find(of.links.begin(), of.links.end(), twin) -
+                                                        of.links.begin());
                 const int chartDir = (fr.dir[i] + at.rot) & 3;
                 const int rot = ((chartDir + 2) - of.dir[j] + 8) & 3;
                 const auto r = rotate(rot, of.start[j]);
@@ -182,8 +187,8 @@ private:
 
     struct Ray {
         bool escaped = false;
-        bool outward = false;      ///< the vertex lies on a barrier that faces away from the ray
-        double k1 = 0, k2 = 0;     ///< the first two crossings
+        bool outward = false;           ///< the vertex lies on a barrier that faces away from the ray
+        double k1 = 0, k2 = 0;          ///< the first two crossings
         std::uint32_t keyLink = kNone;  ///< for an outward ray, the barrier link that keys the tangent grip
     };
 
@@ -199,7 +204,8 @@ private:
             if (s.faceSide == -sign) {
                 ray.outward = true;
                 const Link& link = mesh_.links[s.link];
-                if (link.tail == pv.vertex || ray.keyLink == kNone) ray.keyLink = gripKey(s.link, link.tail == pv.vertex);
+                if (link.tail == pv.vertex || ray.keyLink == kNone)
+                    ray.keyLink = gripKey(s.link, link.tail == pv.vertex);
             }
         }
         if (ray.outward) {
@@ -247,7 +253,8 @@ private:
 
     // The central grip at a chart point: a vertex there, else along the edge that passes through it.
     std::optional<Hpoint> centralAt(const std::array<double, 2>& at) const {
-        if (const PlacedVertex* pv = vertexNear(at)) return mesh_.grips[mesh_.vertices[pv->vertex].grip].point;
+        if (const PlacedVertex* pv = vertexNear(at))
+            return mesh_.grips[mesh_.vertices[pv->vertex].grip].point;
         for (int axis = 0; axis < 2; ++axis) {
             const auto& segs = axis == 0 ? vertical_ : horizontal_;
             const double p = at[static_cast<std::size_t>(axis)], q = at[static_cast<std::size_t>(1 - axis)];
@@ -260,9 +267,9 @@ private:
                 std::array<double, 2> tailAt{};
                 tailAt[static_cast<std::size_t>(axis)] = p;
                 const double f = (q - s.from) / (s.to - s.from);
-                const bool forward = vertexNear({axis == 0 ? p : s.from, axis == 0 ? s.from : p}) &&
-                                     vertexNear({axis == 0 ? p : s.from, axis == 0 ? s.from : p})->vertex ==
-                                         link.tail;
+                const bool forward =
+                    vertexNear({axis == 0 ? p : s.from, axis == 0 ? s.from : p}) &&
+                    vertexNear({axis == 0 ? p : s.from, axis == 0 ? s.from : p})->vertex == link.tail;
                 Hpoint out{};
                 for (std::size_t c = 0; c < 4; ++c)
                     out[c] = forward ? a[c] + f * (b[c] - a[c]) : b[c] + f * (a[c] - b[c]);
@@ -298,14 +305,16 @@ private:
                 if (plus.escaped) escaped = true;
                 d.central = {p, p, p, p, plus.k1};
                 d.tangent = {p, p, p, plus.k1, plus.k2};
-                d.border = true, d.inward = +1, d.d1 = plus.k1 - p, d.d2 = plus.k2 - plus.k1, d.key = minus.keyLink;
+                d.border = true, d.inward = +1, d.d1 = plus.k1 - p, d.d2 = plus.k2 - plus.k1,
+                d.key = minus.keyLink;
                 return d;
             }
             if (plus.outward) {
                 if (minus.escaped) escaped = true;
                 d.central = {minus.k1, p, p, p, p};
                 d.tangent = {minus.k2, minus.k1, p, p, p};
-                d.border = true, d.inward = -1, d.d1 = p - minus.k1, d.d2 = minus.k1 - minus.k2, d.key = plus.keyLink;
+                d.border = true, d.inward = -1, d.d1 = p - minus.k1, d.d2 = minus.k1 - minus.k2,
+                d.key = plus.keyLink;
                 return d;
             }
             if (plus.escaped || minus.escaped) escaped = true;
@@ -318,8 +327,11 @@ private:
         auto reaches = [](const Knots& k, double size) {
             return k[4] - k[0] > kEps && k[4] > kEps && k[0] < size - kEps;
         };
-        auto wanted = [&](const Knots& ks, const Knots& kt) { return reaches(ks, width) && reaches(kt, height); };
-        const bool anyWanted = wanted(ds.central, dt.central) || (ds.border && wanted(ds.tangent, dt.central)) ||
+        auto wanted = [&](const Knots& ks, const Knots& kt) {
+            return reaches(ks, width) && reaches(kt, height);
+        };
+        const bool anyWanted = wanted(ds.central, dt.central) ||
+                               (ds.border && wanted(ds.tangent, dt.central)) ||
                                (dt.border && wanted(ds.central, dt.tangent)) ||
                                (ds.border && dt.border && wanted(ds.tangent, dt.tangent));
         if (!anyWanted) return true;
@@ -496,10 +508,14 @@ std::array<double, 3> evaluatePatch(const Patch& patch, double u, double v) {
     auto cubic = [](double x, std::size_t i) {
         const double y = 1 - x;
         switch (i) {
-        case 0: return y * y * y;
-        case 1: return 3 * x * y * y;
-        case 2: return 3 * x * x * y;
-        default: return x * x * x;
+            case 0:
+                return y * y * y;
+            case 1:
+                return 3 * x * y * y;
+            case 2:
+                return 3 * x * x * y;
+            default:
+                return x * x * x;
         }
     };
     Hpoint h{};
@@ -511,15 +527,18 @@ std::array<double, 3> evaluatePatch(const Patch& patch, double u, double v) {
     return {h[0] / h[3], h[1] / h[3], h[2] / h[3]};
 }
 
-std::optional<std::array<double, 3>> evaluateFace(const FacePatches& face, double u, double v) {
+std::optional<std::array<double, 3>> evaluateFace(const FacePatches& face, double u, double v,
+                                                  std::uint32_t sector) {
     for (const Patch& p : face.patches)
-        if (u >= p.u0 - 1e-12 && u <= p.u1 + 1e-12 && v >= p.v0 - 1e-12 && v <= p.v1 + 1e-12)
+        if (p.sector == sector && u >= p.u0 - 1e-12 && u <= p.u1 + 1e-12 && v >= p.v0 - 1e-12 &&
+            v <= p.v1 + 1e-12)
             return evaluatePatch(p, std::clamp((u - p.u0) / (p.u1 - p.u0), 0.0, 1.0),
                                  std::clamp((v - p.v0) / (p.v1 - p.v0), 0.0, 1.0));
     return std::nullopt;
 }
 
-std::optional<std::array<double, 2>> facePosition(const Mesh& mesh, std::uint32_t face, std::uint32_t vertex) {
+std::optional<std::array<double, 2>> facePosition(const Mesh& mesh, std::uint32_t face,
+                                                  std::uint32_t vertex) {
     if (!mesh.exists(face, Kind::kFace)) return std::nullopt;
     const FaceFrame fr = frameOf(mesh, face);
     for (std::size_t i = 0; i < fr.links.size(); ++i)
@@ -534,10 +553,16 @@ std::optional<std::array<double, 3>> vertexLimit(const Mesh& mesh, const Extract
     for (const std::uint32_t f : mesh.vertexFaces(vertex)) {
         if (f >= extraction.faces.size() || extraction.faces[f].patches.empty()) continue;
         if (mesh.cornerCount(f) != 4) {
-            if (const auto p = irregularVertexLimit(mesh, extraction, f, vertex)) return p;
+            const auto loop = mesh.faceVertices(f);
+            const auto at = std::find(loop.begin(), loop.end(), vertex);
+            if (at != loop.end())
+                if (const auto p = evaluateFace(extraction.faces[f], 0, 0,
+                                                static_cast<std::uint32_t>(at - loop.begin())))
+                    return p;
             continue;
         }
-        if (const auto at = facePosition(mesh, f, vertex)) return evaluateFace(extraction.faces[f], (*at)[0], (*at)[1]);
+        if (const auto at = facePosition(mesh, f, vertex))
+            return evaluateFace(extraction.faces[f], (*at)[0], (*at)[1]);
     }
     return std::nullopt;
 }
@@ -545,9 +570,9 @@ std::optional<std::array<double, 3>> vertexLimit(const Mesh& mesh, const Extract
 namespace {
 // Gauss-Legendre nodes on [0, 1].
 constexpr std::array<double, 6> kNodes{0.033765242898423975, 0.16939530676686776, 0.38069040695840156,
-                                       0.61930959304159844, 0.83060469323313224, 0.96623475710157603};
+                                       0.61930959304159844,  0.83060469323313224, 0.96623475710157603};
 constexpr std::array<double, 6> kWeights{0.085662246189585178, 0.18038078652406930, 0.23395696728634552,
-                                         0.23395696728634552, 0.18038078652406930, 0.085662246189585178};
+                                         0.23395696728634552,  0.18038078652406930, 0.085662246189585178};
 
 // The point and its two partial derivatives.
 void derivatives(const Patch& patch, double u, double v, std::array<double, 3>& p, std::array<double, 3>& du,
@@ -555,19 +580,27 @@ void derivatives(const Patch& patch, double u, double v, std::array<double, 3>& 
     auto b = [](double x, std::size_t i) {
         const double y = 1 - x;
         switch (i) {
-        case 0: return y * y * y;
-        case 1: return 3 * x * y * y;
-        case 2: return 3 * x * x * y;
-        default: return x * x * x;
+            case 0:
+                return y * y * y;
+            case 1:
+                return 3 * x * y * y;
+            case 2:
+                return 3 * x * x * y;
+            default:
+                return x * x * x;
         }
     };
     auto db = [](double x, std::size_t i) {
         const double y = 1 - x;
         switch (i) {
-        case 0: return -3 * y * y;
-        case 1: return 3 * y * y - 6 * x * y;
-        case 2: return 6 * x * y - 3 * x * x;
-        default: return 3 * x * x;
+            case 0:
+                return -3 * y * y;
+            case 1:
+                return 3 * y * y - 6 * x * y;
+            case 2:
+                return 6 * x * y - 3 * x * x;
+            default:
+                return 3 * x * x;
         }
     };
     Hpoint h{}, hu{}, hv{};
@@ -595,7 +628,8 @@ double integrate(const Extraction& extraction, F&& f) {
                 for (std::size_t j = 0; j < kNodes.size(); ++j) {
                     std::array<double, 3> p{}, du{}, dv{};
                     derivatives(patch, kNodes[i], kNodes[j], p, du, dv);
-                    const std::array<double, 3> n{du[1] * dv[2] - du[2] * dv[1], du[2] * dv[0] - du[0] * dv[2],
+                    const std::array<double, 3> n{du[1] * dv[2] - du[2] * dv[1],
+                                                  du[2] * dv[0] - du[0] * dv[2],
                                                   du[0] * dv[1] - du[1] * dv[0]};
                     total += kWeights[i] * kWeights[j] * f(p, n);
                 }

@@ -14,8 +14,11 @@ namespace tsengine {
 
 /// One cell of a face: 16 homogeneous points, u fastest, over [u0, u1] x [v0, v1] of the face's own square
 /// [0, 1]^2, whose u runs along the side that starts at the face's first corner. du x dv points outward.
+/// An n-gon has n squares, one per corner: `sector` i has corner i at (0, 0), u towards the middle of the
+/// side that starts there, and the face's centre at (1, 1).
 struct Patch {
     double u0 = 0, u1 = 1, v0 = 0, v1 = 1;
+    std::uint32_t sector = 0;
     std::array<Hpoint, 16> points{};
 };
 
@@ -37,8 +40,10 @@ Extraction extract(const Mesh& mesh);
 
 /// A point of a patch at (u, v) in [0, 1]^2 of the patch, Cartesian.
 std::array<double, 3> evaluatePatch(const Patch& patch, double u, double v);
-/// The point of a face at (u, v) of the face's square, or nothing where the face has no patches.
-std::optional<std::array<double, 3>> evaluateFace(const FacePatches& face, double u, double v);
+/// The point of a face at (u, v) of the face's square (of square `sector` of an n-gon), or nothing where the
+/// face has no patches.
+std::optional<std::array<double, 3>> evaluateFace(const FacePatches& face, double u, double v,
+                                                  std::uint32_t sector = 0);
 /// The limit point of a vertex: the corner of a patch of a face at the vertex.
 std::optional<std::array<double, 3>> vertexLimit(const Mesh& mesh, const Extraction& extraction,
                                                  std::uint32_t vertex);

@@ -46,13 +46,14 @@ std::string saveText(const SurfaceData& data) {
     out << "\nvertices " << m.vertices.size() << '\n';
     for (const Vertex& v : m.vertices) out << v.live << ' ' << id(v.link) << ' ' << id(v.grip) << '\n';
     out << "edges " << m.edges.size() << '\n';
-    for (const Edge& e : m.edges) out << e.live << ' ' << id(e.link) << ' ' << number(e.interval) << ' ' << e.crease << '\n';
+    for (const Edge& e : m.edges)
+        out << e.live << ' ' << id(e.link) << ' ' << number(e.interval) << ' ' << e.crease << '\n';
     out << "faces " << m.faces.size() << '\n';
     for (const Face& f : m.faces) out << f.live << ' ' << id(f.link) << '\n';
     out << "links " << m.links.size() << '\n';
     for (const Link& l : m.links)
-        out << l.live << ' ' << id(l.tail) << ' ' << id(l.next) << ' ' << id(l.edge) << ' ' << id(l.face) << ' '
-            << id(l.twin) << ' ' << l.corner << '\n';
+        out << l.live << ' ' << id(l.tail) << ' ' << id(l.next) << ' ' << id(l.edge) << ' ' << id(l.face)
+            << ' ' << id(l.twin) << ' ' << l.corner << '\n';
     out << "grips " << m.grips.size() << '\n';
     for (const Grip& g : m.grips) {
         out << g.live;
@@ -61,7 +62,8 @@ std::string saveText(const SurfaceData& data) {
     }
     out << "sets " << data.sets.size() << '\n';
     for (const GeometrySet& s : data.sets) {
-        out << s.name.size() << ' ' << s.name << ' ' << static_cast<std::uint32_t>(s.kind) << ' ' << s.items.size();
+        out << s.name.size() << ' ' << s.name << ' ' << static_cast<std::uint32_t>(s.kind) << ' '
+            << s.items.size();
         for (const std::uint32_t i : s.items) out << ' ' << i;
         out << '\n';
     }
@@ -85,7 +87,8 @@ public:
     }
     std::uint64_t unsigned64() {
         std::string w;
-        if (!(in_ >> w) || w.empty() || w.size() > 19 || w.find_first_not_of("0123456789") != std::string::npos)
+        if (!(in_ >> w) || w.empty() || w.size() > 19 ||
+            w.find_first_not_of("0123456789") != std::string::npos)
             throw std::runtime_error("expected a number");
         return std::stoull(w);
     }
@@ -110,7 +113,8 @@ public:
         std::istringstream one(w);
         one.imbue(std::locale::classic());
         double x = 0;
-        if (!(one >> x) || !one.eof() || !std::isfinite(x)) throw std::runtime_error("expected a finite number");
+        if (!(one >> x) || !one.eof() || !std::isfinite(x))
+            throw std::runtime_error("expected a finite number");
         return x;
     }
     std::string text(std::size_t size) {
@@ -153,7 +157,8 @@ std::optional<SurfaceData> loadText(const std::string& text, std::string* why) {
         for (Vertex& v : m.vertices) v.live = r.flag(), v.link = r.index(), v.grip = r.index();
         r.word("edges");
         m.edges.resize(r.count(limit));
-        for (Edge& e : m.edges) e.live = r.flag(), e.link = r.index(), e.interval = r.real(), e.crease = r.flag();
+        for (Edge& e : m.edges)
+            e.live = r.flag(), e.link = r.index(), e.interval = r.real(), e.crease = r.flag();
         r.word("faces");
         m.faces.resize(r.count(limit));
         for (Face& f : m.faces) f.live = r.flag(), f.link = r.index();
@@ -196,7 +201,8 @@ std::optional<SurfaceData> loadText(const std::string& text, std::string* why) {
             if (!inRange(f.link, m.links.size())) throw std::runtime_error("a face out of range");
         for (const Link& l : m.links)
             if (!inRange(l.tail, m.vertices.size()) || !inRange(l.next, m.links.size()) ||
-                !inRange(l.edge, m.edges.size()) || !inRange(l.face, m.faces.size()) || !inRange(l.twin, m.links.size()))
+                !inRange(l.edge, m.edges.size()) || !inRange(l.face, m.faces.size()) ||
+                !inRange(l.twin, m.links.size()))
                 throw std::runtime_error("a link out of range");
         for (const Grip& g : m.grips)
             if (!inRange(g.vertex, m.vertices.size()) || !inRange(g.key, 2 * m.links.size()))
@@ -205,11 +211,14 @@ std::optional<SurfaceData> loadText(const std::string& text, std::string* why) {
             if (l.live && (l.tail == kNone || l.next == kNone || l.edge == kNone || l.face == kNone))
                 throw std::runtime_error("a live link without its ends");
         for (const Face& f : m.faces)
-            if (f.live && (f.link == kNone || !m.links[f.link].live)) throw std::runtime_error("a face without a link");
+            if (f.live && (f.link == kNone || !m.links[f.link].live))
+                throw std::runtime_error("a face without a link");
         for (const Edge& e : m.edges)
-            if (e.live && (e.link == kNone || !m.links[e.link].live)) throw std::runtime_error("an edge without a link");
+            if (e.live && (e.link == kNone || !m.links[e.link].live))
+                throw std::runtime_error("an edge without a link");
         for (const Vertex& v : m.vertices)
-            if (v.live && (v.grip == kNone || !m.grips[v.grip].live)) throw std::runtime_error("a vertex without a grip");
+            if (v.live && (v.grip == kNone || !m.grips[v.grip].live))
+                throw std::runtime_error("a vertex without a grip");
         std::string invalid;
         if (!m.isValid(&invalid)) throw std::runtime_error(invalid);
         m.reindex();

@@ -9,7 +9,8 @@ namespace tsengine {
 namespace {
 template <class T>
 std::uint32_t liveCount(const std::vector<T>& slots) {
-    return static_cast<std::uint32_t>(std::count_if(slots.begin(), slots.end(), [](const T& x) { return x.live; }));
+    return static_cast<std::uint32_t>(
+        std::count_if(slots.begin(), slots.end(), [](const T& x) { return x.live; }));
 }
 
 template <class T>
@@ -25,22 +26,32 @@ std::uint32_t Mesh::topoEnd() const {
 
 bool Mesh::exists(std::uint32_t index, Kind kind) const {
     switch (kind) {
-    case Kind::kEdge: return liveAt(edges, index);
-    case Kind::kFace: return liveAt(faces, index);
-    case Kind::kLink: return liveAt(links, index);
-    case Kind::kVertex: return liveAt(vertices, index);
-    case Kind::kGrip: return liveAt(grips, index);
+        case Kind::kEdge:
+            return liveAt(edges, index);
+        case Kind::kFace:
+            return liveAt(faces, index);
+        case Kind::kLink:
+            return liveAt(links, index);
+        case Kind::kVertex:
+            return liveAt(vertices, index);
+        case Kind::kGrip:
+            return liveAt(grips, index);
     }
     return false;
 }
 
 std::uint32_t Mesh::count(Kind kind) const {
     switch (kind) {
-    case Kind::kEdge: return liveCount(edges);
-    case Kind::kFace: return liveCount(faces);
-    case Kind::kLink: return liveCount(links);
-    case Kind::kVertex: return liveCount(vertices);
-    case Kind::kGrip: return liveCount(grips);
+        case Kind::kEdge:
+            return liveCount(edges);
+        case Kind::kFace:
+            return liveCount(faces);
+        case Kind::kLink:
+            return liveCount(links);
+        case Kind::kVertex:
+            return liveCount(vertices);
+        case Kind::kGrip:
+            return liveCount(grips);
     }
     return 0;
 }
@@ -151,7 +162,8 @@ void Mesh::deleteFace(std::uint32_t face) {
     }
     // Tangent grips keyed by a link that went are orphans too.
     for (Grip& g : grips)
-        if (g.live && g.role != GripRole::kCentral && !exists(gripKeyLink(g.key), Kind::kLink)) g.live = false;
+        if (g.live && g.role != GripRole::kCentral && !exists(gripKeyLink(g.key), Kind::kLink))
+            g.live = false;
 }
 
 std::vector<std::uint32_t> Mesh::faceLinks(std::uint32_t face) const {
@@ -268,7 +280,8 @@ bool Mesh::onCrease(std::uint32_t vertex) const {
 }
 
 bool Mesh::isStar(std::uint32_t vertex) const {
-    if (!exists(vertex, Kind::kVertex) || onBorder(vertex) || onCrease(vertex) || isTJunction(vertex)) return false;
+    if (!exists(vertex, Kind::kVertex) || onBorder(vertex) || onCrease(vertex) || isTJunction(vertex))
+        return false;
     return vertexLinks(vertex).size() != 4;
 }
 
@@ -282,7 +295,9 @@ void Mesh::compressIndices() {
         return to;
     };
     const auto v = remap(vertices), e = remap(edges), f = remap(faces), l = remap(links), g = remap(grips);
-    auto at = [](const std::vector<std::uint32_t>& to, std::uint32_t i) { return i == kNone ? kNone : to[i]; };
+    auto at = [](const std::vector<std::uint32_t>& to, std::uint32_t i) {
+        return i == kNone ? kNone : to[i];
+    };
     for (Vertex& x : vertices) x.link = at(l, x.link), x.grip = at(g, x.grip);
     for (Edge& x : edges) x.link = at(l, x.link);
     for (Face& x : faces) x.link = at(l, x.link);
@@ -290,7 +305,8 @@ void Mesh::compressIndices() {
         x.tail = at(v, x.tail), x.next = at(l, x.next), x.edge = at(e, x.edge), x.face = at(f, x.face),
         x.twin = at(l, x.twin);
     for (Grip& x : grips)
-        x.vertex = at(v, x.vertex), x.key = x.key == kNone ? kNone : gripKey(at(l, gripKeyLink(x.key)), x.key % 2 == 0);
+        x.vertex = at(v, x.vertex),
+        x.key = x.key == kNone ? kNone : gripKey(at(l, gripKeyLink(x.key)), x.key % 2 == 0);
     reindex();
 }
 
@@ -308,8 +324,8 @@ void Mesh::append(const Mesh& other, std::uint32_t offset) {
     grow(links, other.links);
     grow(grips, other.grips);
     (void)v0;
-    for (std::size_t i = offset; i < vertices.size(); ++i) vertices[i].link = shift(vertices[i].link),
-                                                           vertices[i].grip = shift(vertices[i].grip);
+    for (std::size_t i = offset; i < vertices.size(); ++i)
+        vertices[i].link = shift(vertices[i].link), vertices[i].grip = shift(vertices[i].grip);
     for (std::size_t i = offset; i < edges.size(); ++i) edges[i].link = shift(edges[i].link);
     for (std::size_t i = offset; i < faces.size(); ++i) faces[i].link = shift(faces[i].link);
     for (std::size_t i = offset; i < links.size(); ++i) {
@@ -317,8 +333,9 @@ void Mesh::append(const Mesh& other, std::uint32_t offset) {
         x.tail = shift(x.tail), x.next = shift(x.next), x.edge = shift(x.edge), x.face = shift(x.face),
         x.twin = shift(x.twin);
     }
-    for (std::size_t i = offset; i < grips.size(); ++i) grips[i].vertex = shift(grips[i].vertex),
-                                                        grips[i].key = grips[i].key == kNone ? kNone : grips[i].key + 2 * offset;
+    for (std::size_t i = offset; i < grips.size(); ++i)
+        grips[i].vertex = shift(grips[i].vertex),
+        grips[i].key = grips[i].key == kNone ? kNone : grips[i].key + 2 * offset;
     reindex();
 }
 
@@ -382,7 +399,8 @@ bool Mesh::isValid(std::string* why) const {
     for (std::uint32_t l = 0; l < links.size(); ++l)
         if (links[l].live && onLoops[l] != 1) return fail("a link lies on no face's loop");
     for (const Edge& e : edges)
-        if (e.live && !(std::isfinite(e.interval) && e.interval > 0)) return fail("an interval is not positive");
+        if (e.live && !(std::isfinite(e.interval) && e.interval > 0))
+            return fail("an interval is not positive");
     for (const Grip& g : grips)
         if (g.live) {
             for (const double c : g.point)

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-/// The T-mesh: the topology, knot intervals and grips of one surface. Ids never move: a deleted element leaves
-/// a gap that only `compressIndices` closes.
+/// The T-mesh: the topology, knot intervals and grips of one surface. Ids never move: a deleted element
+/// leaves a gap that only `compressIndices` closes.
 namespace tsengine {
 
 inline constexpr std::uint32_t kNone = 0xFFFFFFFF;
@@ -59,8 +59,8 @@ struct Grip {
     std::uint32_t key = kNone;
 };
 
-/// The key of a tangent or twist grip: the link along its border or crease line, and whether the vertex is that
-/// link's tail (else its head).
+/// The key of a tangent or twist grip: the link along its border or crease line, and whether the vertex is
+/// that link's tail (else its head).
 constexpr std::uint32_t gripKey(std::uint32_t link, bool atTail) { return 2 * link + (atTail ? 0 : 1); }
 constexpr std::uint32_t gripKeyLink(std::uint32_t key) { return key / 2; }
 
@@ -79,9 +79,9 @@ public:
 
     /// A new vertex with its central grip at `point` (Cartesian, weight 1 unless given).
     std::uint32_t addVertex(const Hpoint& point);
-    /// A face along `loop` (counter-clockwise seen from outside). `corner[i]` says whether loop[i] is a corner,
-    /// `intervals[i]` is the knot interval of the side from loop[i] to loop[i + 1]; an edge that exists already
-    /// keeps its interval. Throws std::invalid_argument on a side used twice in one direction.
+    /// A face along `loop` (counter-clockwise seen from outside). `corner[i]` says whether loop[i] is a
+    /// corner, `intervals[i]` is the knot interval of the side from loop[i] to loop[i + 1]; an edge that
+    /// exists already keeps its interval. Throws std::invalid_argument on a side used twice in one direction.
     std::uint32_t addFace(const std::vector<std::uint32_t>& loop, const std::vector<bool>& corner,
                           const std::vector<double>& intervals);
     /// Removes a face; links and edges that no face holds any more go, and then vertices without edges.

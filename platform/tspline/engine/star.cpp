@@ -1,15 +1,250 @@
 #include "platform/tspline/engine/star.h"
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
 namespace tsengine {
 
-bool extractIrregular(const Mesh&, const std::vector<std::uint32_t>&, Extraction&, std::string& why) {
-    why = "faces at stars and n-gons are not extracted";
-    return false;
+namespace {
+
+// Where a sub-face lies in the face it came from: its own square maps by origin + scale * rotate(rot) x.
+struct Origin {
+    std::uint32_t face = kNone;
+    std::uint32_t sector = 0;
+    double ox = 0, oy = 0, scale = 1;
+    int rot = 0;
+};
+
+std::array<double, 2> turn(int rot, double x, double y) {
+    switch (rot & 3) {
+        case 0:
+            return {x, y};
+        case 1:
+            return {-y, x};
+        case 2:
+            return {-x, -y};
+        default:
+            return {y, -x};
+    }
 }
 
-std::optional<std::array<double, 3>> irregularVertexLimit(const Mesh&, const Extraction&, std::uint32_t,
-                                                          std::uint32_t) {
-    return std::nullopt;
+Hpoint add(const Hpoint& a, const Hpoint& b, double f = 1) {
+    return {a[0] + f * b[0], a[1] + f * b[1], a[2] + f * b[2], a[3] + f * b[3]};
+}
+
+Hpoint scaled(const Hpoint& a, double f) { return {a[0] * f, a[1] * f, a[2] * f, a[3] * f}; }
+
+const Hpoint& at(const Mesh& m, std::uint32_t v) { return m.grips[m.vertices[v].grip].point; }
+
+// One step of Catmull-Clark subdivision on homogeneous points; borders and creases follow the cubic B-spline
+// curve rules. Each new face records where it lies in the faces of the first mesh.
+Mesh subdivide(const Mesh& m, const std::vector<Origin>& from, std::vector<Origin>& to) {
+    Mesh out;
+    std::vector<std::uint32_t> facePoint(m.faces.size(), kNone), edgePoint(m.edges.size(), kNone),
+        vertexPoint(m.vertices.size(), kNone);
+    std::vector<Hpoint> faceCentre(m.faces.size());
+    for (std::uint32_t f = 0; f < m.faces.size(); ++f) {
+        if (!m.faces[f].live) continue;
+        const auto loop = m.faceVertices(f);
+        Hpoint c{0, 0, 0, 0};
+        for (const std::uint32_t v : loop) c = add(c, at(m, v));
+        faceCentre[f] = scaled(c, 1.0 / static_cast<double>(loop.size()));
+        facePoint[f] = out.addVertex(faceCentre[f]);
+    }
+    for (std::uint32_t e = 0; e < m.edges.size(); ++e) {
+        if (!m.edges[e].live) continue;
+        const auto ends = m.edgeVertices(e);
+        Hpoint p = add(at(m, ends[0]), at(m, ends[1]));
+        if (m.isBarrier(e)) {
+            p = scaled(p, 0.5);
+        } else {
+            for (const std::uint32_t f : m.edgeFaces(e)) p = add(p, faceCentre[f]);
+            p = scaled(p, 0.25);
+        }
+        edgePoint[e] = out.addVertex(p);
+    }
+    for (std::uint32_t v = 0; v < m.vertices.size(); ++v) {
+        if (!m.vertices[v].live) continue;
+        const auto edges = m.vertexEdges(v);
+        std::vector<std::uint32_t> sharp;
+        for (const std::uint32_t e : edges)
+            if (m.isBarrier(e)) sharp.push_back(e);
+        Hpoint p = at(m, v);
+        auto other = [&](std::uint32_t e) {
+            const auto ends = m.edgeVertices(e);
+            return ends[0] == v ? ends[1] : ends[0];
+        };
+        if (sharp.size() == 2) {
+            p = scaled(add(add(scaled(at(m, v), 6), at(m, other(sharp[0]))), at(m, other(sharp[1]))),
+                       1.0 / 8);
+        } else if (sharp.empty() && !edges.empty()) {
+            const double n = static_cast<double>(edges.size());
+            Hpoint faces{0, 0, 0, 0}, mids{0, 0, 0, 0};
+            for (const std::uint32_t f : m.vertexFaces(v)) faces = add(faces, faceCentre[f]);
+            for (const std::uint32_t e : edges) mids = add(mids, scaled(add(at(m, v), at(m, other(e))), 0.5));
+            p = add(add(scaled(faces, 1 / (n * n)), scaled(mids, 2 / (n * n))),
+                    scaled(at(m, v), (n - 3) / n));
+        }
+        vertexPoint[v] = out.addVertex(p);
+    }
+    to.clear();
+    for (std::uint32_t f = 0; f < m.faces.size(); ++f) {
+        if (!m.faces[f].live) continue;
+        const auto links = m.faceLinks(f);
+        const std::size_t n = links.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const Link& l = m.links[links[i]];
+            const Link& p = m.links[links[(i + n - 1) % n]];
+            out.addFace({vertexPoint[l.tail], edgePoint[l.edge], facePoint[f], edgePoint[p.edge]},
+                        {true, true, true, true}, {1, 1, 1, 1});
+            const Origin& o = from[f];
+            Origin child;
+            child.face = o.face;
+            if (o.face == kNone) {
+                // A face of the first mesh: a quad's corners lie at the corners of its square, an n-gon's
+                // sub-faces each start a square of their own.
+                child.face = f;
+                if (n == 4) {
+                    static constexpr double kCorner[4][2]{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+                    child.ox = kCorner[i][0], child.oy = kCorner[i][1], child.scale = 0.5;
+                    child.rot = static_cast<int>(i);
+                } else {
+                    child.sector = static_cast<std::uint32_t>(i);
+                }
+            } else {
+                static constexpr double kCorner[4][2]{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+                const auto shift = turn(o.rot, kCorner[i % 4][0], kCorner[i % 4][1]);
+                child.sector = o.sector;
+                child.ox = o.ox + o.scale * shift[0], child.oy = o.oy + o.scale * shift[1];
+                child.scale = o.scale / 2;
+                child.rot = o.rot + static_cast<int>(i);
+            }
+            to.push_back(child);
+        }
+    }
+    return out;
+}
+
+// The point inside a face near its corner at the tail of `link`: the cap's interior rule, which is the
+// B-spline's at a vertex of valence 4.
+Hpoint interior(const Mesh& m, std::uint32_t link, double valence) {
+    const Link& l = m.links[link];
+    const Hpoint& v = at(m, l.tail);
+    const Hpoint& a = at(m, m.head(link));
+    const Hpoint& b = at(m, m.links[m.prev(link)].tail);
+    const Hpoint& c = at(m, m.head(l.next));
+    return scaled(add(add(scaled(v, valence), scaled(add(a, b), 2)), c), 1 / (valence + 5));
+}
+
+// The limit point of an inner vertex of an all-quad neighbourhood.
+Hpoint limit(const Mesh& m, std::uint32_t v) {
+    const auto fan = m.vertexLinks(v);
+    const double n = static_cast<double>(fan.size());
+    Hpoint sum = scaled(at(m, v), n * n);
+    for (const std::uint32_t l : fan) {
+        sum = add(sum, scaled(at(m, m.head(l)), 4));
+        sum = add(sum, at(m, m.head(m.links[l].next)));
+    }
+    return scaled(sum, 1 / (n * (n + 5)));
+}
+
+// The 16 points of a sub-face whose first link is `first`.
+std::array<Hpoint, 16> cap(const Mesh& m, std::uint32_t first) {
+    std::array<std::uint32_t, 4> l{first, 0, 0, 0};
+    for (std::size_t i = 1; i < 4; ++i) l[i] = m.links[l[i - 1]].next;
+    auto valence = [&](std::uint32_t link) {
+        return static_cast<double>(m.vertexLinks(m.links[link].tail).size());
+    };
+    auto inner = [&](std::uint32_t link) { return interior(m, link, valence(link)); };
+    auto mid = [](const Hpoint& a, const Hpoint& b) { return scaled(add(a, b), 0.5); };
+    std::array<Hpoint, 16> p{};
+    auto set = [&p](int u, int v, const Hpoint& x) { p[static_cast<std::size_t>(v * 4 + u)] = x; };
+    const std::array<std::array<int, 2>, 4> corner{{{0, 0}, {3, 0}, {3, 3}, {0, 3}}};
+    const std::array<std::array<int, 2>, 4> inside{{{1, 1}, {2, 1}, {2, 2}, {1, 2}}};
+    // Along side i (from corner i to i + 1): the points next to each end.
+    const std::array<std::array<int, 4>, 4> side{{{1, 0, 2, 0}, {3, 1, 3, 2}, {2, 3, 1, 3}, {0, 2, 0, 1}}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        set(corner[i][0], corner[i][1], limit(m, m.links[l[i]].tail));
+        set(inside[i][0], inside[i][1], inner(l[i]));
+        const std::uint32_t twin = m.links[l[i]].twin;
+        const std::uint32_t next = l[(i + 1) % 4];
+        // Next to the tail of side i: this face's and the neighbour's interior points at that vertex.
+        set(side[i][0], side[i][1], mid(inner(l[i]), inner(m.links[twin].next)));
+        set(side[i][2], side[i][3], mid(inner(next), inner(twin)));
+    }
+    return p;
+}
+
+// Whether the region within `rings` of the faces is fit for even subdivision.
+bool checkRegion(const Mesh& m, const std::vector<std::uint32_t>& faces, int rings, std::string& why) {
+    std::set<std::uint32_t> region(faces.begin(), faces.end()), frontier = region;
+    for (int r = 0; r < rings; ++r) {
+        std::set<std::uint32_t> next;
+        for (const std::uint32_t f : frontier)
+            for (const std::uint32_t v : m.faceVertices(f))
+                for (const std::uint32_t g : m.vertexFaces(v))
+                    if (region.insert(g).second) next.insert(g);
+        frontier = std::move(next);
+    }
+    double interval = -1;
+    for (const std::uint32_t f : region)
+        for (const std::uint32_t l : m.faceLinks(f)) {
+            const Link& link = m.links[l];
+            if (!link.corner || m.isTJunction(link.tail)) {
+                why = "a T-junction near a star or an n-gon";
+                return false;
+            }
+            if (m.isBarrier(link.edge)) {
+                why = "a border or crease near a star or an n-gon";
+                return false;
+            }
+            const double d = m.edges[link.edge].interval;
+            if (interval < 0) interval = d;
+            if (std::abs(d - interval) > 1e-12 * interval) {
+                why = "uneven knot intervals near a star or an n-gon";
+                return false;
+            }
+        }
+    return true;
+}
+
+}  // namespace
+
+bool extractIrregular(const Mesh& mesh, const std::vector<std::uint32_t>& faces, Extraction& out,
+                      std::string& why) {
+    if (!checkRegion(mesh, faces, 3, why)) return false;
+    std::vector<Origin> origins(mesh.faces.size()), once, twice;
+    const Mesh first = subdivide(mesh, origins, once);
+    const Mesh second = subdivide(first, once, twice);
+    const std::set<std::uint32_t> wanted(faces.begin(), faces.end());
+    for (const std::uint32_t f : faces) {
+        out.faces[f] = FacePatches{};
+        out.faces[f].live = true;
+    }
+    for (std::uint32_t s = 0; s < second.faces.size(); ++s) {
+        const Origin& o = twice[s];
+        if (!wanted.count(o.face)) continue;
+        // Start at the link that runs along the face's own u.
+        const auto links = second.faceLinks(s);
+        const std::uint32_t start = links[static_cast<std::size_t>((4 - (o.rot & 3)) & 3)];
+        Patch patch;
+        patch.points = cap(second, start);
+        patch.sector = o.sector;
+        const auto far = turn(o.rot, 1, 1);
+        const double x1 = o.ox + o.scale * far[0], y1 = o.oy + o.scale * far[1];
+        patch.u0 = std::min(o.ox, x1), patch.u1 = std::max(o.ox, x1);
+        patch.v0 = std::min(o.oy, y1), patch.v1 = std::max(o.oy, y1);
+        out.faces[o.face].patches.push_back(patch);
+    }
+    for (const std::uint32_t f : faces) {
+        auto& list = out.faces[f].patches;
+        std::sort(list.begin(), list.end(), [](const Patch& a, const Patch& b) {
+            return std::tie(a.sector, a.v0, a.u0) < std::tie(b.sector, b.v0, b.u0);
+        });
+    }
+    return true;
 }
 
 }  // namespace tsengine

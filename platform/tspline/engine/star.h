@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,10 +7,10 @@
 
 namespace tsengine {
 
-/// Extracts the faces at stars and the n-gons; false with `why` where it cannot.
-bool extractIrregular(const Mesh& mesh, const std::vector<std::uint32_t>& faces, Extraction& out, std::string& why);
-/// The limit point of a vertex of an n-gon face.
-std::optional<std::array<double, 3>> irregularVertexLimit(const Mesh& mesh, const Extraction& extraction,
-                                                          std::uint32_t face, std::uint32_t vertex);
+/// Extracts the faces near stars and the n-gons: two steps of subdivision, then a patch per sub-face, which
+/// is the B-spline patch where its corners are ordinary and a cap at a star. Needs even intervals, no
+/// T-junctions, borders or creases within three rings; false with `why` where it cannot.
+bool extractIrregular(const Mesh& mesh, const std::vector<std::uint32_t>& faces, Extraction& out,
+                      std::string& why);
 
 }  // namespace tsengine

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <string>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "platform/tspline/lock.h"
 
@@ -24,22 +24,25 @@ std::uint32_t count(const InstanceRef& instance, std::uint32_t kind) {
 TEST(Outcomes, MergeAsTheLibraryDoes) {
     struct Case {
         std::uint8_t total, part, merged;
-    } const cases[] = {{23, 14, 14}, {14, 23, 14}, {3, 3, 3}, {1, 3, 1}, {3, 1, 1}, {1, 14, 14},
-                       {14, 1, 14}, {14, 25, 16}, {74, 74, 74}, {23, 23, 23}};
+    } const cases[] = {{23, 14, 14}, {14, 23, 14}, {3, 3, 3},    {1, 3, 1},    {3, 1, 1},
+                       {1, 14, 14},  {14, 1, 14},  {14, 25, 16}, {74, 74, 74}, {23, 23, 23}};
     for (const Case& c : cases) {
         std::uint8_t total = c.total;
         tsplines_Outcome_addPartialOutcome(&total, c.part);
         EXPECT_EQ(total, c.merged) << int(c.total) << " + " << int(c.part);
     }
     for (const std::uint8_t success : {1, 3, 23}) EXPECT_TRUE(tsplines_Outcome_isSuccess(success));
-    for (const std::uint8_t failure : {0, 6, 14, 16, 27, 74}) EXPECT_FALSE(tsplines_Outcome_isSuccess(failure));
+    for (const std::uint8_t failure : {0, 6, 14, 16, 27, 74})
+        EXPECT_FALSE(tsplines_Outcome_isSuccess(failure));
 }
 
 TEST(Manipulation, AnEditMovesTheSurfaceOnAndLeavesTheOldInstanceAsItWas) {
     Surface surface = plane(4);
     const InstanceRef before = surface.instance;
     const std::uint32_t edges[]{0, 1, 2};
-    auto crease = [&](tsplines_SurfManip op, const ChainLock&) { return tsplines_FnCrease_setEdges(op, edges, 3, true); };
+    auto crease = [&](tsplines_SurfManip op, const ChainLock&) {
+        return tsplines_FnCrease_setEdges(op, edges, 3, true);
+    };
     const Outcome first = manipulate(surface, ManipContext(), 0, true, crease);
     EXPECT_EQ(first.code, 1);
     EXPECT_EQ(first.instance, before);
@@ -56,9 +59,10 @@ TEST(Manipulation, AnEditMovesTheSurfaceOnAndLeavesTheOldInstanceAsItWas) {
     EXPECT_TRUE(surface.instance == after);
     // A failing operation changes nothing and its code comes back.
     const std::uint32_t missing[]{999};
-    const Outcome refused = manipulate(surface, ManipContext(), 0, true, [&](tsplines_SurfManip op, const ChainLock&) {
-        return tsplines_FnCrease_setEdges(op, missing, 1, true);
-    });
+    const Outcome refused =
+        manipulate(surface, ManipContext(), 0, true, [&](tsplines_SurfManip op, const ChainLock&) {
+            return tsplines_FnCrease_setEdges(op, missing, 1, true);
+        });
     EXPECT_EQ(refused.code, 16);
     EXPECT_TRUE(surface.instance == after);
     // A surface that is gone: 74.
@@ -69,7 +73,8 @@ TEST(Manipulation, AnEditMovesTheSurfaceOnAndLeavesTheOldInstanceAsItWas) {
 TEST(Manipulation, ReferencesOfAnotherSurfaceAreRefused) {
     Surface a = plane(1), b = plane(1);
     ManipContext context = ManipContext::forSurface(&b);
-    const Outcome o = manipulate(a, std::move(context), 0, true, [](tsplines_SurfManip, const ChainLock&) { return true; });
+    const Outcome o =
+        manipulate(a, std::move(context), 0, true, [](tsplines_SurfManip, const ChainLock&) { return true; });
     EXPECT_EQ(o.code, 29);
     // Without references, validation has nothing to release.
     ManipContext empty;
@@ -116,7 +121,10 @@ TEST(Surfaces, ACopyStartsAChainAndAVanishedOneIsNull) {
 
 TEST(Items, GroupsPutGoneInstancesLastInTheirOrder) {
     Surface a = plane(1), b = plane(1);
-    std::vector<TopoItem> items{{InstanceRef{}, 7, 3}, {b.instance, 1, 0}, {a.instance, 2, 0}, {InstanceRef{}, 8, 3},
+    std::vector<TopoItem> items{{InstanceRef{}, 7, 3},
+                                {b.instance, 1, 0},
+                                {a.instance, 2, 0},
+                                {InstanceRef{}, 8, 3},
                                 {b.instance, 3, 1}};
     const TopoItemGroups groups(items.data(), items.size(), true);
     std::vector<std::uint32_t> seen;
@@ -159,9 +167,10 @@ TEST(Items, TopologyReferencesFollowTheEdit) {
     ManipContext context;
     context.addReference(tsplines_createSurfRef_Topo(adaptor.get()));
     const std::uint32_t edge[]{0};
-    const Outcome o = manipulate(surface, std::move(context), 0, true, [&](tsplines_SurfManip op, const ChainLock&) {
-        return tsplines_FnCrease_setEdges(op, edge, 1, true);
-    });
+    const Outcome o =
+        manipulate(surface, std::move(context), 0, true, [&](tsplines_SurfManip op, const ChainLock&) {
+            return tsplines_FnCrease_setEdges(op, edge, 1, true);
+        });
     EXPECT_EQ(o.code, 1);
     EXPECT_TRUE(items[0].instance == surface.instance);
     EXPECT_TRUE(items[1].instance == surface.instance);
@@ -183,9 +192,9 @@ TEST(Queries, ListsOfALockSpillOverTheirInlineSlots) {
 TEST(Files, ASavedSurfaceLoadsBitForBitAndAShortOneMakesNothing) {
     Surface surface = plane(3);
     std::string text;
-    ASSERT_TRUE(tsplines_writeSurface(surface.instance.get(), [](void* c, const char* b, std::size_t n) {
-        static_cast<std::string*>(c)->append(b, n);
-    }, &text));
+    ASSERT_TRUE(tsplines_writeSurface(
+        surface.instance.get(),
+        [](void* c, const char* b, std::size_t n) { static_cast<std::string*>(c)->append(b, n); }, &text));
     const InstanceRef loaded = InstanceRef::adopt(tsplines_readSurface(text.data(), text.size()));
     ASSERT_TRUE(loaded.exists());
     EXPECT_TRUE(tsplines_ChainGroup_isSameSurface(loaded.get(), surface.instance.get()));

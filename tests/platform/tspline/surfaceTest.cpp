@@ -1,7 +1,9 @@
-#include <gtest/gtest.h>
-
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
+
+#include <gtest/gtest.h>
 
 #include "platform/tspline/engine/build.h"
 #include "platform/tspline/engine/extraction.h"
@@ -22,7 +24,8 @@ std::array<double, 3> nurbsPoint(const Nurbs& n, double u, double v) {
             for (std::size_t d = 1; d <= 3; ++d)
                 for (std::size_t s = 0; s + d <= 3; ++s) {
                     const double l = k[i + s + d] - k[i + s], r = k[i + s + d + 1] - k[i + s + 1];
-                    b[s] = (l > 0 ? (x - k[i + s]) / l * b[s] : 0) + (r > 0 ? (k[i + s + d + 1] - x) / r * b[s + 1] : 0);
+                    b[s] = (l > 0 ? (x - k[i + s]) / l * b[s] : 0) +
+                           (r > 0 ? (k[i + s + d + 1] - x) / r * b[s + 1] : 0);
                 }
             out[i] = b[0];
         }
@@ -73,7 +76,8 @@ TEST(Surface, PatchesOfAConvertedNurbsAreTheNurbs) {
                     const double fu = i / 9.0, fv = j / 9.0;
                     const auto p = evaluateFace(ex.faces[f], fu, fv);
                     ASSERT_TRUE(p);
-                    const auto q = nurbsPoint(n, us[a] + fu * (us[a + 1] - us[a]), vs[b] + fv * (vs[b + 1] - vs[b]));
+                    const auto q =
+                        nurbsPoint(n, us[a] + fu * (us[a + 1] - us[a]), vs[b] + fv * (vs[b + 1] - vs[b]));
                     for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs((*p)[k] - q[k]));
                 }
         }
@@ -111,6 +115,161 @@ TEST(Surface, SpherePoles) {
         const auto p = vertexLimit(*mesh, ex, v);
         ASSERT_TRUE(p);
         EXPECT_NEAR(std::hypot((*p)[0], (*p)[1], (*p)[2]), 2.0, 1e-12);
+    }
+}
+
+}  // namespace
+}  // namespace tsengine
+
+namespace tsengine {
+namespace {
+
+TEST(Surface, CubeHasItsCatmullClarkLimitsAndVolume) {
+    const auto mesh = buildBox({}, {-1, -1, -1}, {1, 1, 1}, 1, 1, 1);
+    ASSERT_TRUE(mesh);
+    const Extraction ex = extract(*mesh);
+    ASSERT_TRUE(ex.complete()) << ex.failure;
+    for (std::uint32_t v = 0; v < mesh->vertices.size(); ++v) {
+        const auto p = vertexLimit(*mesh, ex, v);
+        ASSERT_TRUE(p);
+        for (const double c : *p) EXPECT_NEAR(std::abs(c), 0.5, 1e-12);
+    }
+    EXPECT_NEAR(patchVolume(ex) / (8 * 0.327552), 1, 1e-4);
+}
+
+}  // namespace
+}  // namespace tsengine
+
+namespace tsengine {
+namespace {
+
+// A 4 x 4 plane whose faces (2, 1) and (2, 2) are one, leaving a T-junction on each of its long sides.
+Mesh planeWithTJunctions() {
+    Mesh m;
+    auto id = [](int i, int j) { return static_cast<std::uint32_t>(j * 5 + i); };
+    for (int j = 0; j <= 4; ++j)
+        for (int i = 0; i <= 4; ++i)
+            m.addVertex({i + 0.1 * j * j, j + 0.05 * i, 0.3 * std::sin(i * j * 1.0), 1});
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) {
+            if (i == 2 && (j == 1 || j == 2)) continue;
+            m.addFace({id(i, j), id(i + 1, j), id(i + 1, j + 1), id(i, j + 1)}, {true, true, true, true},
+                      {1, 1, 1, 1});
+        }
+    m.addFace({id(2, 1), id(3, 1), id(3, 2), id(3, 3), id(2, 3), id(2, 2)},
+              {true, true, false, true, true, false}, {1, 1, 1, 1, 1, 1});
+    return m;
+}
+
+// A pentagonal prism: two n-gons and stars at every vertex.
+Mesh pentagonalPrism() {
+    Mesh m;
+    for (int k = 0; k < 2; ++k)
+        for (int i = 0; i < 5; ++i) {
+            const double a = 2 * std::numbers::pi * i / 5;
+            m.addVertex({std::cos(a), std::sin(a), k * 1.5, 1});
+        }
+    m.addFace({4, 3, 2, 1, 0}, std::vector<bool>(5, true), std::vector<double>(5, 1.0));
+    m.addFace({5, 6, 7, 8, 9}, std::vector<bool>(5, true), std::vector<double>(5, 1.0));
+    for (std::uint32_t i = 0; i < 5; ++i) {
+        const std::uint32_t j = (i + 1) % 5;
+        m.addFace({i, j, j + 5, i + 5}, {true, true, true, true}, {1, 1, 1, 1});
+    }
+    return m;
+}
+
+struct Shape {
+    const char* name;
+    Mesh mesh;
+};
+
+std::vector<Shape> shapes() {
+    std::vector<Shape> out;
+    out.push_back({"nurbs", *fromNurbs(knownNurbs())});
+    out.push_back({"plane", *buildPlane({}, 0, 0, 4, 4, 4, 4)});
+    out.push_back({"torus 3 x 3", *buildTorus({}, 1, 3, 3, 3)});
+    out.push_back({"torus 8 x 8", *buildTorus({}, 1, 5, 8, 8)});
+    out.push_back({"sphere", *buildSphere({}, 1, 4, 3)});
+    out.push_back({"cylinder", *buildCylinder({}, 1, 2, 5, 2)});
+    out.push_back({"cube", *buildBox({}, {-1, -1, -1}, {1, 1, 1}, 1, 1, 1)});
+    out.push_back({"box 2 x 3 x 1", *buildBox({}, {0, 0, 0}, {2, 3, 1}, 2, 3, 1)});
+    out.push_back({"quadball", *buildQuadball({}, 1, 2)});
+    out.push_back({"T-junctions", planeWithTJunctions()});
+    out.push_back({"pentagonal prism", pentagonalPrism()});
+    return out;
+}
+
+// The point at t along a link, in the link's face.
+std::optional<std::array<double, 3>> alongLink(const Mesh& m, const Extraction& ex, std::uint32_t link,
+                                               double t) {
+    const std::uint32_t f = m.links[link].face;
+    if (m.cornerCount(f) == 4) {
+        const auto a = facePosition(m, f, m.links[link].tail), b = facePosition(m, f, m.head(link));
+        if (!a || !b) return std::nullopt;
+        return evaluateFace(ex.faces[f], (*a)[0] + t * ((*b)[0] - (*a)[0]),
+                            (*a)[1] + t * ((*b)[1] - (*a)[1]));
+    }
+    const auto links = m.faceLinks(f);
+    const auto i = static_cast<std::uint32_t>(std::find(links.begin(), links.end(), link) - links.begin());
+    if (t <= 0.5) return evaluateFace(ex.faces[f], 2 * t, 0, i);
+    return evaluateFace(ex.faces[f], 0, 2 * (1 - t), static_cast<std::uint32_t>((i + 1) % links.size()));
+}
+
+double size(const Mesh& m) {
+    double s = 0;
+    for (const Grip& g : m.grips)
+        if (g.live)
+            for (int k = 0; k < 3; ++k)
+                s = std::max(s, std::abs(g.point[static_cast<std::size_t>(k)] / g.point[3]));
+    return s;
+}
+
+TEST(Surface, NeighbouringFacesAgreeAlongEveryEdge) {
+    for (const Shape& shape : shapes()) {
+        const Extraction ex = extract(shape.mesh);
+        ASSERT_TRUE(ex.complete()) << shape.name << ": " << ex.failure;
+        double worst = 0;
+        for (std::uint32_t e = 0; e < shape.mesh.edges.size(); ++e) {
+            const std::uint32_t l = shape.mesh.edges[e].link, twin = shape.mesh.links[l].twin;
+            if (twin == kNone) continue;
+            for (int k = 0; k < 9; ++k) {
+                const double t = k / 8.0;
+                const auto p = alongLink(shape.mesh, ex, l, t), q = alongLink(shape.mesh, ex, twin, 1 - t);
+                ASSERT_TRUE(p && q) << shape.name;
+                for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs((*p)[c] - (*q)[c]));
+            }
+        }
+        EXPECT_LT(worst, 1e-12 * size(shape.mesh)) << shape.name;
+    }
+}
+
+TEST(Surface, AnAffineMapOfTheGripsMovesTheSurfaceAlike) {
+    const double a[3][3]{{0.8, 0.3, -0.2}, {0.1, 1.2, 0.4}, {-0.3, 0.2, 0.9}}, b[3]{1.5, -2, 0.7};
+    auto map = [&](const std::array<double, 3>& p) {
+        std::array<double, 3> q{};
+        for (int i = 0; i < 3; ++i) q[i] = b[i] + a[i][0] * p[0] + a[i][1] * p[1] + a[i][2] * p[2];
+        return q;
+    };
+    for (Shape& shape : shapes()) {
+        const Extraction before = extract(shape.mesh);
+        Mesh moved = shape.mesh;
+        for (Grip& g : moved.grips) {
+            const double w = g.point[3];
+            const auto q = map({g.point[0] / w, g.point[1] / w, g.point[2] / w});
+            g.point = {q[0] * w, q[1] * w, q[2] * w, w};
+        }
+        const Extraction after = extract(moved);
+        ASSERT_TRUE(after.complete()) << shape.name;
+        double worst = 0;
+        for (std::uint32_t f = 0; f < before.faces.size(); ++f)
+            for (std::size_t k = 0; k < before.faces[f].patches.size(); ++k)
+                for (const double u : {0.0, 0.3, 0.7, 1.0})
+                    for (const double v : {0.0, 0.4, 1.0}) {
+                        const auto p = map(evaluatePatch(before.faces[f].patches[k], u, v));
+                        const auto q = evaluatePatch(after.faces[f].patches[k], u, v);
+                        for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(p[c] - q[c]));
+                    }
+        EXPECT_LT(worst, 1e-12 * (size(shape.mesh) + 3)) << shape.name;
     }
 }
 
