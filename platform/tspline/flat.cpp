@@ -1,7 +1,10 @@
 #include "platform/tspline/flat.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "platform/tspline/engine/build.h"
+#include "platform/tspline/engine/edits.h"
 #include "platform/tspline/engine/instance.h"
 
 using namespace tsengine;
@@ -233,10 +237,6 @@ tsplines_SurfInst tsplines_ChainGroup_getCopy(tsplines_SurfInst instance) {
     return adopt(std::make_shared<Instance>(chain, from->data()), true);
 }
 
-tsplines_SurfInst tsplines_ChainGroup_createChain(tsplines_ChainGroup group) {
-    return group == kDefaultGroup ? newChain(SurfaceData{}) : 0;
-}
-
 tsplines_SurfInst tsplines_ChainGroup_getInstance(tsplines_SurfInst instance) {
     const auto from = find(instance);
     if (!from) return 0;
@@ -344,7 +344,7 @@ std::uint32_t tsplines_SurfManip_getManipCount(tsplines_SurfManip op) {
 }
 
 void tsplines_SurfManip_finalize(tsplines_SurfManip op) {
-    if (Instance* i = edited(op)) i->finalise();
+    if (Instance* i = edited(op)) i->finishEdit();
 }
 
 void tsplines_FnRepair_prepareForDocument(tsplines_SurfManip op) {
@@ -702,13 +702,13 @@ std::uint32_t tsplines_TSplineSurface_topoEnd(tsplines_TSplineSurface surface) {
 // ---- Evaluation
 
 bool tsplines_CFnExtract_getSurfPoint3d(tsplines_TSplineSurface surface, std::uint32_t vertex,
-                                        double point[3]) {
+                                        tsplines_Point* point) {
     const Instance* i = surfaceOf(surface);
-    if (!i || !i->data().mesh.exists(vertex, Kind::kVertex)) return false;
+    if (!i || !point || !i->data().mesh.exists(vertex, Kind::kVertex)) return false;
     const auto ex = i->extraction();
     const auto p = vertexLimit(i->data().mesh, *ex, vertex);
     if (!p) return false;
-    std::copy(p->begin(), p->end(), point);
+    *point = {(*p)[0], (*p)[1], (*p)[2], 1.0};
     return true;
 }
 
@@ -816,74 +816,6 @@ bool tsplines_FnCrease_setEdges(tsplines_SurfManip op, const std::uint32_t* edge
     return true;
 }
 
-// ---- Building
-
-namespace {
-Frame frameOf(const tsplines_Frame* f) {
-    Frame out;
-    if (!f) return out;
-    std::copy(f->origin, f->origin + 3, out.origin.begin());
-    std::copy(f->x, f->x + 3, out.x.begin());
-    std::copy(f->y, f->y + 3, out.y.begin());
-    std::copy(f->z, f->z + 3, out.z.begin());
-    return out;
-}
-
-tsplines_SurfInst made(std::optional<Mesh> mesh) {
-    if (!mesh) return 0;
-    SurfaceData data;
-    data.mesh = std::move(*mesh);
-    return newChain(std::move(data));
-}
-}  // namespace
-
-tsplines_SurfInst tsplines_FnBuild_plane(const tsplines_Frame* frame, const double low[2],
-                                         const double high[2], std::uint32_t uCount, std::uint32_t vCount) {
-    return made(buildPlane(frameOf(frame), low[0], low[1], high[0], high[1], uCount, vCount));
-}
-
-tsplines_SurfInst tsplines_FnBuild_box(const tsplines_Frame* frame, const double low[3], const double high[3],
-                                       std::uint32_t uCount, std::uint32_t vCount,
-                                       std::uint32_t normalCount) {
-    return made(buildBox(frameOf(frame), {low[0], low[1], low[2]}, {high[0], high[1], high[2]}, uCount,
-                         vCount, normalCount));
-}
-
-tsplines_SurfInst tsplines_FnBuild_cylinder(const tsplines_Frame* frame, double radius, double height,
-                                            std::uint32_t around, std::uint32_t along) {
-    return made(buildCylinder(frameOf(frame), radius, height, around, along));
-}
-
-tsplines_SurfInst tsplines_FnBuild_sphere(const tsplines_Frame* frame, double radius, std::uint32_t around,
-                                          std::uint32_t poleToPole) {
-    return made(buildSphere(frameOf(frame), radius, around, poleToPole));
-}
-
-tsplines_SurfInst tsplines_FnBuild_torus(const tsplines_Frame* frame, double minor, double major,
-                                         std::uint32_t around, std::uint32_t tube) {
-    return made(buildTorus(frameOf(frame), minor, major, around, tube));
-}
-
-tsplines_SurfInst tsplines_FnBuild_quadball(const tsplines_Frame* frame, double radius, std::uint32_t n) {
-    return made(buildQuadball(frameOf(frame), radius, n));
-}
-
-tsplines_SurfInst tsplines_FnNurbs_constructTSpline(const double* uKnots, std::uint32_t uKnotCount,
-                                                    const double* vKnots, std::uint32_t vKnotCount,
-                                                    std::uint32_t uPoles, std::uint32_t vPoles,
-                                                    const double* poles, const double* weights) {
-    if (!uKnots || !vKnots || !poles || uPoles > (1u << 20) || vPoles > (1u << 20)) return 0;
-    Nurbs n;
-    n.uKnots.assign(uKnots, uKnots + uKnotCount);
-    n.vKnots.assign(vKnots, vKnots + vKnotCount);
-    n.uCount = uPoles, n.vCount = vPoles;
-    const std::size_t count = std::size_t{uPoles} * vPoles;
-    for (std::size_t i = 0; i < count; ++i)
-        n.poles.push_back({poles[3 * i], poles[3 * i + 1], poles[3 * i + 2]});
-    if (weights) n.weights.assign(weights, weights + count);
-    return made(fromNurbs(n));
-}
-
 // ---- Files
 
 bool tsplines_writeSurface(tsplines_SurfInst instance, void (*write)(void*, const char*, std::size_t),
@@ -900,3 +832,686 @@ tsplines_SurfInst tsplines_readSurface(const char* text, std::size_t size) {
     auto data = loadText(std::string(text, size));
     return data ? newChain(std::move(*data)) : 0;
 }
+
+// ---- Building
+
+namespace {
+struct NewSurface {
+    SurfaceData data;
+};
+
+std::map<std::uint64_t, std::unique_ptr<NewSurface>>& newSurfaces() {
+    static auto* table = new std::map<std::uint64_t, std::unique_ptr<NewSurface>>;
+    return *table;
+}
+
+std::array<double, 3> cartesian(const tsplines_Point& p) {
+    const double w = p.w != 0 ? p.w : 1.0;
+    return {p.x / w, p.y / w, p.z / w};
+}
+
+std::array<double, 3> direction(const tsplines_Point& p) { return {p.x, p.y, p.z}; }
+
+// Corner primitives: the frame's origin and axes.
+Frame cornerFrame(const tsplines_Plane& plane) {
+    Frame f;
+    f.origin = cartesian(plane.origin);
+    f.x = direction(plane.u), f.y = direction(plane.v), f.z = direction(plane.normal);
+    return f;
+}
+
+// Centred primitives: the frame's axes about its origin shifted by the centre.
+Frame centredFrame(const tsplines_Plane& plane, const tsplines_Point& centre) {
+    Frame f = cornerFrame(plane);
+    const auto c = cartesian(centre);
+    for (std::size_t k = 0; k < 3; ++k) f.origin[k] += c[k];
+    return f;
+}
+
+bool frameUsable(const Frame& f) {
+    auto norm = [](const std::array<double, 3>& v) {
+        return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    };
+    for (const auto& v : {f.origin, f.x, f.y, f.z})
+        for (const double c : v)
+            if (!std::isfinite(c)) return false;
+    return norm(f.x) > 0 && norm(f.y) > 0 && norm(f.z) > 0;
+}
+
+tsplines_Code build(tsplines_SurfManip op, std::optional<Mesh> mesh, const Frame& frame,
+                    const std::array<double, 3>& centre, unsigned mirrors) {
+    Instance* i = edited(op);
+    if (!i) return 27;
+    if (!mesh || !frameUsable(frame) || i->data().mesh.topoEnd() != 0) return 6;
+    SurfaceData& data = i->edit();
+    data.mesh = std::move(*mesh);
+    addMirrors(data, centre, {frame.x, frame.y, frame.z}, mirrors);
+    ++manipOf(op)->count;
+    return 1;
+}
+
+unsigned flags(bool a, bool b, bool c) { return (a ? 1u : 0u) | (b ? 2u : 0u) | (c ? 4u : 0u); }
+}  // namespace
+
+tsplines_NewSurface tsplines_createTSplineSurface_VersionTag(const tsplines_VersionTag* version) {
+    auto made = std::make_unique<NewSurface>();
+    made->data.version = version && version->version ? version->version : kCurrentVersion;
+    Tables& t = tables();
+    std::lock_guard guard(t.mutex);
+    const std::uint64_t h = t.next++;
+    newSurfaces()[h] = std::move(made);
+    return h;
+}
+
+tsplines_SurfInst tsplines_ChainGroup_createChain(tsplines_ChainGroup group, tsplines_NewSurface surface) {
+    std::unique_ptr<NewSurface> taken;
+    std::uint64_t chain = 0;
+    {
+        Tables& t = tables();
+        std::lock_guard guard(t.mutex);
+        const auto it = newSurfaces().find(surface);
+        if (group != kDefaultGroup || it == newSurfaces().end()) return 0;
+        taken = std::move(it->second);
+        newSurfaces().erase(it);
+        chain = t.chains++;
+    }
+    return adopt(std::make_shared<Instance>(chain, std::move(taken->data)), false);
+}
+
+std::uint32_t tsplines_currentBehaviorVersion() { return kCurrentVersion; }
+
+tsplines_Code tsplines_FnBuild_buildBoxSym(tsplines_SurfManip op, const tsplines_BoxBlock* b) {
+    if (!b) return 6;
+    const Frame frame = cornerFrame(b->frame);
+    const auto lo = direction(b->low), hi = direction(b->high);
+    std::array<double, 3> mid{};
+    for (std::size_t k = 0; k < 3; ++k) mid[k] = 0.5 * (lo[k] + hi[k]);
+    return build(op, buildBox(frame, lo, hi, b->count1, b->count2, b->count3), frame, frame.map(mid),
+                 flags(b->flag1, b->flag2, b->flag3));
+}
+
+tsplines_Code tsplines_FnBuild_buildCylinderSym(tsplines_SurfManip op, const tsplines_CylinderBlock* b) {
+    if (!b) return 6;
+    const Frame frame = centredFrame(b->frame, b->centre);
+    return build(op, buildCylinder(frame, b->radius, b->height, b->count1, b->count2), frame,
+                 frame.map({0, 0, 0.5 * b->height}), flags(b->flag1, b->flag2, b->flag3));
+}
+
+tsplines_Code tsplines_FnBuild_buildPlaneSym(tsplines_SurfManip op, const tsplines_PlaneBlock* b) {
+    if (!b) return 6;
+    const Frame frame = cornerFrame(b->frame);
+    const double x0 = b->low.x / b->low.w, y0 = b->low.y / b->low.w, x1 = b->high.x / b->high.w,
+                 y1 = b->high.y / b->high.w;
+    return build(op, buildPlane(frame, x0, y0, x1, y1, b->count1, b->count2), frame,
+                 frame.map({0.5 * (x0 + x1), 0.5 * (y0 + y1), 0}), flags(b->flag1, b->flag2, false));
+}
+
+tsplines_Code tsplines_FnBuild_buildQuadballSym(tsplines_SurfManip op, const tsplines_QuadballBlock* b) {
+    if (!b) return 6;
+    const Frame frame = centredFrame(b->frame, b->centre);
+    return build(op, buildQuadball(frame, b->radius, b->count), frame, frame.origin,
+                 flags(b->flag1, b->flag2, b->flag3));
+}
+
+tsplines_Code tsplines_FnBuild_buildSphereSym(tsplines_SurfManip op, const tsplines_SphereBlock* b) {
+    if (!b) return 6;
+    const Frame frame = centredFrame(b->frame, b->centre);
+    return build(op, buildSphere(frame, b->radius, b->count1, b->count2), frame, frame.origin,
+                 flags(b->flag1, b->flag2, b->flag3));
+}
+
+tsplines_Code tsplines_FnBuild_buildTorusSym(tsplines_SurfManip op, const tsplines_TorusBlock* b) {
+    if (!b) return 6;
+    const Frame frame = centredFrame(b->frame, b->centre);
+    return build(op, buildTorus(frame, b->radius1, b->radius2, b->count1, b->count2), frame, frame.origin,
+                 flags(b->flag1, b->flag2, b->flag3));
+}
+
+namespace {
+template <class T>
+std::vector<T> elements(const tsplines_Container* c) {
+    const auto* data = static_cast<const T*>(tsplines_Container_data(c));
+    const std::size_t n = tsplines_Container_size(c);
+    return data ? std::vector<T>(data, data + n) : std::vector<T>{};
+}
+
+tsplines_Code changedCode(tsplines_SurfManip op, bool changed) {
+    if (changed) ++manipOf(op)->count;
+    return changed ? 1 : 3;
+}
+}  // namespace
+
+tsplines_Code tsplines_FnBuild_fillHole(tsplines_SurfManip op, const tsplines_Container* edges,
+                                        std::uint8_t mode, bool) {
+    Instance* i = edited(op);
+    if (!i) return 27;
+    if (mode != 3) return 16;
+    const auto list = elements<std::uint32_t>(edges);
+    SurfaceData probe = i->data();
+    bool ok = true;
+    const bool changed = fillHoles(probe, list, ok);
+    if (!ok) return 6;
+    if (changed) i->edit() = std::move(probe);
+    return changedCode(op, changed);
+}
+
+tsplines_SurfInst tsplines_FnNurbs_constructTSpline(const double* uKnots, std::uint32_t uKnotCount,
+                                                    const double* vKnots, std::uint32_t vKnotCount,
+                                                    std::uint32_t uPoles, std::uint32_t vPoles,
+                                                    const double* poles, const double* weights) {
+    if (!uKnots || !vKnots || !poles || uPoles > (1u << 20) || vPoles > (1u << 20)) return 0;
+    Nurbs n;
+    n.uKnots.assign(uKnots, uKnots + uKnotCount);
+    n.vKnots.assign(vKnots, vKnots + vKnotCount);
+    n.uCount = uPoles, n.vCount = vPoles;
+    const std::size_t count = std::size_t{uPoles} * vPoles;
+    for (std::size_t i = 0; i < count; ++i)
+        n.poles.push_back({poles[3 * i], poles[3 * i + 1], poles[3 * i + 2]});
+    if (weights) n.weights.assign(weights, weights + count);
+    auto mesh = fromNurbs(n);
+    if (!mesh) return 0;
+    SurfaceData data;
+    data.mesh = std::move(*mesh);
+    std::uint64_t chain = 0;
+    {
+        Tables& t = tables();
+        std::lock_guard guard(t.mutex);
+        chain = t.chains++;
+    }
+    auto instance = std::make_shared<Instance>(chain, std::move(data));
+    instance->finishEdit();
+    return adopt(std::move(instance), false);
+}
+
+// ---- Edits
+
+namespace {
+// Runs an edit on a copy of the data, which replaces the instance's only where it changed something.
+template <class Edit>
+tsplines_Code editData(tsplines_SurfManip op, Edit&& edit) {
+    Instance* i = edited(op);
+    if (!i) return 27;
+    SurfaceData probe = i->data();
+    bool ok = true;
+    const bool changed = edit(probe, ok);
+    if (!ok) return 14;
+    if (changed) i->edit() = std::move(probe);
+    return changedCode(op, changed);
+}
+
+const SurfaceData* dataOf(tsplines_TSplineSurface s) {
+    const Instance* i = surfaceOf(s);
+    return i ? &i->data() : nullptr;
+}
+
+// The edges of the crease line through an edge: straight on through vertices of valence 4.
+std::vector<std::uint32_t> creaseLine(const Mesh& m, std::uint32_t edge) {
+    std::vector<std::uint32_t> line{edge};
+    std::set<std::uint32_t> seen{edge};
+    auto walk = [&](std::uint32_t link) {
+        // From the head of `link`, the edge opposite it at a vertex of valence 4.
+        for (std::size_t guard = 0; guard <= m.edges.size(); ++guard) {
+            const std::uint32_t v = m.head(link);
+            bool closed = true;
+            const auto fan = m.vertexLinks(v, &closed);
+            if (!closed || fan.size() != 4) return;
+            const std::uint32_t back = m.links[link].twin != kNone ? m.links[link].twin : kNone;
+            const auto at = std::find(fan.begin(), fan.end(), back);
+            if (at == fan.end()) return;
+            const std::uint32_t ahead = fan[static_cast<std::size_t>((at - fan.begin() + 2) % 4)];
+            if (!seen.insert(m.links[ahead].edge).second) return;
+            line.push_back(m.links[ahead].edge);
+            link = ahead;
+        }
+    };
+    const std::uint32_t l = m.edges[edge].link;
+    walk(l);
+    if (m.links[l].twin != kNone) walk(m.links[l].twin);
+    return line;
+}
+}  // namespace
+
+tsplines_Code tsplines_FnCrease_creaseSym_EdgeSet(tsplines_SurfManip op, const tsplines_Container* edges,
+                                                  int flag) {
+    const auto list = elements<std::uint32_t>(edges);
+    return editData(op, [&](SurfaceData& d, bool& ok) { return creaseEdges(d, list, flag != 0, ok); });
+}
+
+tsplines_Code tsplines_FnCrease_creaseSym_VertSet(tsplines_SurfManip op, const tsplines_Container* vertices,
+                                                  int flag) {
+    const auto list = elements<std::uint32_t>(vertices);
+    return editData(op, [&](SurfaceData& d, bool& ok) { return creaseVertices(d, list, flag != 0, ok); });
+}
+
+bool tsplines_FnCrease_canCrease_EdgeI(tsplines_TSplineSurface surface, std::uint32_t edge) {
+    const SurfaceData* d = dataOf(surface);
+    return d && d->mesh.exists(edge, Kind::kEdge) && !d->mesh.edgeOnBorder(edge) &&
+           !d->mesh.edges[edge].crease;
+}
+
+bool tsplines_FnCrease_canUncrease_EdgeI(tsplines_TSplineSurface surface, std::uint32_t edge) {
+    const SurfaceData* d = dataOf(surface);
+    return d && d->mesh.exists(edge, Kind::kEdge) && d->mesh.edges[edge].crease;
+}
+
+bool tsplines_FnCrease_isCreased_EdgeI(tsplines_TSplineSurface surface, std::uint32_t edge) {
+    return tsplines_FnCrease_canUncrease_EdgeI(surface, edge);
+}
+
+bool tsplines_FnCrease_hasPartialCrease_EdgeI(tsplines_TSplineSurface surface, std::uint32_t edge) {
+    const SurfaceData* d = dataOf(surface);
+    if (!d || !d->mesh.exists(edge, Kind::kEdge)) return false;
+    bool some = false, all = true;
+    for (const std::uint32_t e : creaseLine(d->mesh, edge)) {
+        if (d->mesh.edgeOnBorder(e)) continue;
+        some = some || d->mesh.edges[e].crease;
+        all = all && d->mesh.edges[e].crease;
+    }
+    return some && !all;
+}
+
+tsplines_Code tsplines_FnDelete_deleteTopology(tsplines_SurfManip op, int, const tsplines_Container* pairs) {
+    struct Pair {
+        std::uint32_t index, kind;
+    };
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> list;
+    for (const Pair& p : elements<Pair>(pairs)) {
+        if (p.kind == 2 || p.kind > 4) return 25;
+        list.emplace_back(p.index, p.kind);
+    }
+    return editData(op, [&](SurfaceData& d, bool& ok) { return deleteTopology(d, list, ok); });
+}
+
+tsplines_Code tsplines_FnCombine_append(tsplines_SurfManip op, tsplines_TSplineSurface other, bool,
+                                        std::uint32_t* offset) {
+    Instance* i = edited(op);
+    const Instance* source = surfaceOf(other);
+    if (!i) return 27;
+    if (!source) return 74;
+    if (source == i) return 6;
+    const SurfaceData copy = source->data();
+    const std::uint32_t at = append(i->edit(), copy);
+    if (offset) *offset = at;
+    ++manipOf(op)->count;
+    return 1;
+}
+
+bool tsplines_FnSymmetry_freezeReflections(tsplines_SurfManip op) {
+    return tsplines_Outcome_isSuccess(
+        editData(op, [](SurfaceData& d, bool&) { return freezeReflections(d); }));
+}
+
+std::uint32_t tsplines_TSplineSurface_reflectionCount(tsplines_TSplineSurface surface) {
+    const SurfaceData* d = dataOf(surface);
+    return d ? static_cast<std::uint32_t>(d->reflections.size()) : 0;
+}
+
+bool tsplines_TSplineSurface_alignedTangents(tsplines_TSplineSurface surface) {
+    const SurfaceData* d = dataOf(surface);
+    return d && alignedTangents(*d);
+}
+
+bool tsplines_FnSmartGrip_setSmartGrips(tsplines_SurfManip op, bool on) {
+    return tsplines_Outcome_isSuccess(
+        editData(op, [on](SurfaceData& d, bool&) { return setSmartGrips(d, on); }));
+}
+
+bool tsplines_FnSmartGrip_setSmartSym(tsplines_SurfManip op, std::uint32_t grip, bool on) {
+    return tsplines_Outcome_isSuccess(editData(op, [&](SurfaceData& d, bool& ok) {
+        bool changed = setSmartGrip(d, grip, on, ok);
+        if (!ok) return false;
+        // The mirror images of the grip's vertex take the same switch for their grips of the same role.
+        const Grip& g = d.mesh.grips[grip];
+        for (const std::uint32_t v : withMirrors(d, Kind::kVertex, {g.vertex}))
+            for (const std::uint32_t other : d.mesh.vertexGrips(v))
+                if (other != grip && d.mesh.grips[other].role == g.role && g.role != GripRole::kCentral) {
+                    bool fine = true;
+                    changed = setSmartGrip(d, other, on, fine) || changed;
+                }
+        return changed;
+    }));
+}
+
+bool tsplines_FnRemap_compressIndices(tsplines_SurfManip op) {
+    return tsplines_Outcome_isSuccess(editData(op, [](SurfaceData& d, bool&) { return compressIndices(d); }));
+}
+
+tsplines_Code tsplines_FnVersion_updateBehaviorVersion(tsplines_SurfManip op) {
+    return editData(op, [](SurfaceData& d, bool&) {
+        if (d.version >= kCurrentVersion) return false;
+        d.version = kCurrentVersion;
+        return true;
+    });
+}
+
+std::uint32_t tsplines_TSplineSurface_behaviorVersion(tsplines_TSplineSurface surface) {
+    const SurfaceData* d = dataOf(surface);
+    return d ? d->version : 0;
+}
+
+bool tsplines_FnVerify_isValid(tsplines_TSplineSurface surface) {
+    const SurfaceData* d = dataOf(surface);
+    return d && d->mesh.isValid();
+}
+
+bool tsplines_FnTopology_isWaterTight(tsplines_TSplineSurface surface) {
+    const SurfaceData* d = dataOf(surface);
+    if (!d || d->mesh.count(Kind::kFace) == 0) return false;
+    for (std::uint32_t e = 0; e < d->mesh.edges.size(); ++e)
+        if (d->mesh.edges[e].live && d->mesh.edgeOnBorder(e)) return false;
+    return true;
+}
+
+bool tsplines_Edge_exists(tsplines_TSplineSurface surface, std::uint32_t edge) {
+    return tsplines_TSplineSurface_exists(surface, edge, 0);
+}
+
+bool tsplines_Face_exists(tsplines_TSplineSurface surface, std::uint32_t face) {
+    return tsplines_TSplineSurface_exists(surface, face, 1);
+}
+
+bool tsplines_Edge_isOnBorder(tsplines_TSplineSurface surface, std::uint32_t edge) {
+    const SurfaceData* d = dataOf(surface);
+    return d && d->mesh.exists(edge, Kind::kEdge) && d->mesh.edgeOnBorder(edge);
+}
+
+bool tsplines_FnTopology_getBorderEdges(tsplines_TSplineSurface surface, std::uint32_t* out,
+                                        std::uint32_t* count) {
+    const SurfaceData* d = dataOf(surface);
+    std::vector<std::uint32_t> list;
+    if (d)
+        for (std::uint32_t e = 0; e < d->mesh.edges.size(); ++e)
+            if (d->mesh.edges[e].live && d->mesh.edgeOnBorder(e)) list.push_back(e);
+    return answerList(list, out, count);
+}
+
+bool tsplines_getVertGrips(tsplines_TSplineSurface surface, std::uint32_t vertex, std::uint32_t* out,
+                           std::uint32_t* count) {
+    const SurfaceData* d = dataOf(surface);
+    return answerList(d ? d->mesh.vertexGrips(vertex) : std::vector<std::uint32_t>{}, out, count);
+}
+
+// ---- Geometry sets
+
+std::uint32_t tsplines_FnGeometrySet_setCount(tsplines_TSplineSurface surface) {
+    const SurfaceData* d = dataOf(surface);
+    return d ? static_cast<std::uint32_t>(d->sets.size()) : 0;
+}
+
+bool tsplines_FnGeometrySet_createSet(tsplines_SurfManip op, const char* name, std::uint32_t kind,
+                                      std::uint32_t* index) {
+    Instance* i = edited(op);
+    if (!i || !name || kind > 4) return false;
+    SurfaceData& d = i->edit();
+    GeometrySet set;
+    set.name = name;
+    set.kind = static_cast<Kind>(kind);
+    d.sets.push_back(std::move(set));
+    if (index) *index = static_cast<std::uint32_t>(d.sets.size() - 1);
+    ++manipOf(op)->count;
+    return true;
+}
+
+bool tsplines_FnGeometrySet_clearSet(tsplines_SurfManip op, std::uint32_t set) {
+    Instance* i = edited(op);
+    if (!i || set >= i->data().sets.size() || !i->data().sets[set].live) return false;
+    if (!i->data().sets[set].items.empty()) {
+        i->edit().sets[set].items.clear();
+        ++manipOf(op)->count;
+    }
+    return true;
+}
+
+tsplines_Code tsplines_FnGeometrySet_addItem(tsplines_SurfManip op, std::uint32_t set,
+                                             const tsplines_Container* pairs) {
+    Instance* i = edited(op);
+    if (!i) return 27;
+    if (set >= i->data().sets.size() || !i->data().sets[set].live) return 6;
+    struct Pair {
+        std::uint32_t index, kind;
+    };
+    const auto list = elements<Pair>(pairs);
+    const GeometrySet& s = i->data().sets[set];
+    for (const Pair& p : list) {
+        if (p.kind != static_cast<std::uint32_t>(s.kind)) return 6;
+        if (!i->data().mesh.exists(p.index, s.kind)) return 14;
+    }
+    bool changed = false;
+    for (const Pair& p : list)
+        if (std::find(s.items.begin(), s.items.end(), p.index) == s.items.end()) {
+            i->edit().sets[set].items.push_back(p.index);
+            changed = true;
+        }
+    return changedCode(op, changed);
+}
+
+bool tsplines_FnGeometrySet_deleteSet_index(tsplines_SurfManip op, std::uint32_t set) {
+    Instance* i = edited(op);
+    if (!i || set < kReservedSets || set >= i->data().sets.size() || !i->data().sets[set].live) return false;
+    deleteSet(i->edit(), set);
+    ++manipOf(op)->count;
+    return true;
+}
+
+bool tsplines_FnGeometrySet_items(tsplines_TSplineSurface surface, std::uint32_t set, std::uint32_t* out,
+                                  std::uint32_t* count) {
+    const SurfaceData* d = dataOf(surface);
+    return answerList(d && set < d->sets.size() ? d->sets[set].items : std::vector<std::uint32_t>{}, out,
+                      count);
+}
+
+// ---- Extraction settings. A read lock may force them: the patches do not depend on them, so forcing is no
+// edit of the surface, and the instance's cache keys its extraction by them.
+
+namespace {
+std::array<double, 5>* settingsOf(tsplines_TSplineSurface s) {
+    const Instance* i = surfaceOf(s);
+    return i ? const_cast<std::array<double, 5>*>(&i->data().settings) : nullptr;
+}
+double setting(tsplines_TSplineSurface s, std::size_t k) {
+    const auto* st = settingsOf(s);
+    return st ? (*st)[k] : 0.0;
+}
+void force(tsplines_TSplineSurface s, std::size_t k, double value) {
+    if (auto* st = settingsOf(s)) (*st)[k] = value;
+}
+
+std::vector<std::shared_ptr<Instance>>& instanceCache() {
+    static auto* cache = new std::vector<std::shared_ptr<Instance>>;
+    return *cache;
+}
+}  // namespace
+
+std::uint32_t tsplines_TSplineSurface_getCapContinuity(tsplines_TSplineSurface s) {
+    return static_cast<std::uint32_t>(setting(s, 0));
+}
+void tsplines_CFnExtract_forceCapType(tsplines_TSplineSurface s, std::uint32_t type) { force(s, 0, type); }
+double tsplines_TSplineSurface_getStarSmoothness(tsplines_TSplineSurface s) { return setting(s, 1); }
+void tsplines_CFnExtract_forceStarSmoothness(tsplines_TSplineSurface s, double smoothness) {
+    force(s, 1, smoothness);
+}
+std::uint32_t tsplines_TSplineSurface_endConditions(tsplines_TSplineSurface s) {
+    return static_cast<std::uint32_t>(setting(s, 2));
+}
+void tsplines_TSplineSurface_setEndConditions(tsplines_TSplineSurface s, std::uint32_t conditions) {
+    force(s, 2, conditions);
+}
+bool tsplines_TSplineSurface_fastPreviewExtraction(tsplines_TSplineSurface s) { return setting(s, 3) != 0; }
+void tsplines_TSplineSurface_setFastPreviewExtraction(tsplines_TSplineSurface s, bool on) {
+    force(s, 3, on ? 1 : 0);
+}
+bool tsplines_TSplineSurface_disableNurbsWhenPossible(tsplines_TSplineSurface s) {
+    return setting(s, 4) != 0;
+}
+void tsplines_TSplineSurface_setDisableNurbsWhenPossible(tsplines_TSplineSurface s, bool disable) {
+    force(s, 4, disable ? 1 : 0);
+}
+
+void tsplines_ChainGroup_saveToCache(tsplines_SurfInst instance) {
+    auto i = find(instance);
+    if (!i) return;
+    Tables& t = tables();
+    std::lock_guard guard(t.mutex);
+    auto& cache = instanceCache();
+    if (std::find(cache.begin(), cache.end(), i) != cache.end()) return;
+    cache.push_back(std::move(i));
+    if (cache.size() > 16) cache.erase(cache.begin());
+}
+
+std::uint32_t tsplines_ChainGroup_cacheSize() {
+    Tables& t = tables();
+    std::lock_guard guard(t.mutex);
+    return static_cast<std::uint32_t>(instanceCache().size());
+}
+
+std::uint64_t tsplines_ChainLock_session(tsplines_ChainLock lock) { return lockOf(lock) ? kDefaultGroup : 0; }
+
+std::uint32_t tsplines_ChainGroup_nurbsWhenPossibleDefault(std::uint64_t) { return 0; }
+
+// ---- Patches and positions
+
+namespace {
+// The first patch id of each face: ids run face by face through the surface.
+std::vector<std::uint32_t> patchStarts(const Extraction& ex) {
+    std::vector<std::uint32_t> start(ex.faces.size() + 1, 0);
+    for (std::size_t f = 0; f < ex.faces.size(); ++f)
+        start[f + 1] = start[f] + static_cast<std::uint32_t>(ex.faces[f].patches.size());
+    return start;
+}
+
+thread_local std::vector<tsplines_Point> patchPoints;
+}  // namespace
+
+bool tsplines_getFacePatches(tsplines_TSplineSurface surface, std::uint32_t face, std::uint32_t* out,
+                             std::uint32_t capacity, std::uint32_t* count) {
+    const Instance* i = surfaceOf(surface);
+    std::vector<std::uint32_t> list;
+    if (i && i->data().mesh.exists(face, Kind::kFace)) {
+        const auto ex = i->extraction();
+        const auto start = patchStarts(*ex);
+        for (std::uint32_t p = start[face]; p < start[face + 1]; ++p) list.push_back(p);
+    }
+    std::uint32_t n = capacity;
+    const bool fits = answerList(list, out, &n);
+    if (count) *count = n;
+    return fits;
+}
+
+bool tsplines_Patch_getPatch3d(tsplines_TSplineSurface surface, std::uint32_t patch, std::uint32_t* orderU,
+                               std::uint32_t* orderV, std::uint32_t* extra, double* b0, double* b1,
+                               double* b2, double* b3, const tsplines_Point** points,
+                               std::uint32_t* pointCount) {
+    const Instance* i = surfaceOf(surface);
+    if (!i) return false;
+    const auto ex = i->extraction();
+    const auto start = patchStarts(*ex);
+    const auto at = std::upper_bound(start.begin(), start.end(), patch);
+    if (at == start.begin() || at == start.end()) return false;
+    const auto face = static_cast<std::size_t>(at - start.begin() - 1);
+    const Patch& p = ex->faces[face].patches[patch - start[face]];
+    if (orderU) *orderU = 4;
+    if (orderV) *orderV = 4;
+    if (extra) *extra = static_cast<std::uint32_t>(face);
+    if (b0) *b0 = p.sector + p.u0;
+    if (b1) *b1 = p.sector + p.u1;
+    if (b2) *b2 = p.v0;
+    if (b3) *b3 = p.v1;
+    patchPoints.clear();
+    for (const Hpoint& h : p.points) patchPoints.push_back({h[0], h[1], h[2], h[3]});
+    if (points) *points = patchPoints.data();
+    if (pointCount) *pointCount = 16;
+    return true;
+}
+
+namespace {
+constexpr double kUnsetParameter = std::numeric_limits<double>::max();
+}  // namespace
+
+void tsplines_SurfPos_makeCanonical(tsplines_PosPart* p, tsplines_TSplineSurface surface) {
+    const SurfaceData* d = dataOf(surface);
+    if (!p || !d || p->index == kNone) return;
+    const Mesh& m = d->mesh;
+    const bool s = p->s != kUnsetParameter, t = p->t != kUnsetParameter;
+    if (s && !t && m.exists(p->index, Kind::kEdge)) {
+        const auto ends = m.edgeVertices(p->index);
+        if (p->s <= 0 || p->s >= 1)
+            *p = {kUnsetParameter, kUnsetParameter, p->s <= 0 ? ends[0] : ends[1], p->aux};
+    } else if (s && t && m.exists(p->index, Kind::kFace)) {
+        const auto loop = m.faceVertices(p->index);
+        for (const std::uint32_t v : loop) {
+            const auto at = facePosition(m, p->index, v);
+            if (m.cornerCount(p->index) == 4 && at && std::abs((*at)[0] - p->s) < 1e-12 &&
+                std::abs((*at)[1] - p->t) < 1e-12) {
+                *p = {kUnsetParameter, kUnsetParameter, v, p->aux};
+                return;
+            }
+        }
+    }
+}
+
+void tsplines_SurfPos_toFace(tsplines_PosPart* p, tsplines_TSplineSurface surface, std::uint32_t face) {
+    const SurfaceData* d = dataOf(surface);
+    if (!p || !d || p->index == kNone) return;
+    const Mesh& m = d->mesh;
+    const bool s = p->s != kUnsetParameter, t = p->t != kUnsetParameter;
+    if (s && t) return;
+    auto inFace = [&](std::uint32_t f, std::uint32_t tail, std::uint32_t head, double along) {
+        if (m.cornerCount(f) == 4) {
+            const auto a = facePosition(m, f, tail), b = facePosition(m, f, head);
+            if (!a || !b) return false;
+            *p = {(*a)[0] + along * ((*b)[0] - (*a)[0]), (*a)[1] + along * ((*b)[1] - (*a)[1]), f, p->aux};
+            return true;
+        }
+        const auto loop = m.faceVertices(f);
+        const auto at = std::find(loop.begin(), loop.end(), tail);
+        if (at == loop.end()) return false;
+        const double k = static_cast<double>(at - loop.begin());
+        // Square k runs from the corner to the middle of its side; past the middle lies the next square.
+        if (along <= 0.5)
+            *p = {k + 2 * along, 0.0, f, p->aux};
+        else
+            *p = {std::fmod(k + 1, static_cast<double>(loop.size())), 2 * (1 - along), f, p->aux};
+        return true;
+    };
+    if (!s && m.exists(p->index, Kind::kVertex)) {
+        for (const std::uint32_t l : m.vertexLinks(p->index))
+            if (face == kNone || m.links[l].face == face)
+                if (inFace(m.links[l].face, p->index, m.head(l), 0.0)) return;
+    } else if (s && !t && m.exists(p->index, Kind::kEdge)) {
+        const std::uint32_t l = m.edges[p->index].link;
+        const auto ends = m.edgeVertices(p->index);
+        for (const std::uint32_t x : {l, m.links[l].twin}) {
+            if (x == kNone || (face != kNone && m.links[x].face != face)) continue;
+            const bool forward = m.links[x].tail == ends[0];
+            if (inFace(m.links[x].face, m.links[x].tail, m.head(x), forward ? p->s : 1 - p->s)) return;
+        }
+    }
+}
+
+bool tsplines_Grid_getPoint3d(tsplines_TSplineSurface surface, std::uint32_t face, double s, double t, double,
+                              std::uint8_t, tsplines_Point* point) {
+    const Instance* i = surfaceOf(surface);
+    if (!i || !point || !i->data().mesh.exists(face, Kind::kFace)) return false;
+    const auto ex = i->extraction();
+    std::uint32_t sector = 0;
+    if (i->data().mesh.cornerCount(face) != 4) {
+        const double k = std::floor(s);
+        if (!(k >= 0)) return false;
+        sector = static_cast<std::uint32_t>(k);
+        s -= k;
+    }
+    const auto p = evaluateFace(ex->faces[face], s, t, sector);
+    if (!p) return false;
+    *point = {(*p)[0], (*p)[1], (*p)[2], 1.0};
+    return true;
+}
+
+// The parameter blocks keep the library's layout.
+static_assert(sizeof(tsplines_Plane) == 136);
+static_assert(offsetof(tsplines_BoxBlock, count1) == 200 && offsetof(tsplines_BoxBlock, flag1) == 212);
+static_assert(offsetof(tsplines_CylinderBlock, reserved1) == 195 &&
+              offsetof(tsplines_CylinderBlock, reserved2) == 196 &&
+              offsetof(tsplines_CylinderBlock, reserved3) == 200);
+static_assert(offsetof(tsplines_SphereBlock, reserved3) == 192 &&
+              offsetof(tsplines_TorusBlock, reserved3) == 200);
+static_assert(offsetof(tsplines_PlaneBlock, count1) == 184 && offsetof(tsplines_QuadballBlock, flag1) == 180);

@@ -21,6 +21,11 @@ using tsplines_TSplineSurface = std::uint64_t;
 /// The library's result codes; see `tsplines_Outcome_isSuccess`.
 using tsplines_Code = std::uint8_t;
 
+/// A homogeneous point; w = 0 marks a direction.
+struct tsplines_Point {
+    double x, y, z, w;
+};
+
 // ---- Results
 /// 1, 3 and 23 are successes.
 bool tsplines_Outcome_isSuccess(tsplines_Code code);
@@ -47,8 +52,6 @@ bool tsplines_ChainGroup_hasFeatureFlag(tsplines_ChainGroup group, const char* n
 void tsplines_ChainGroup_setFeatureFlag(tsplines_ChainGroup group, const char* name, bool on);
 /// A copy of the instance at the start of a new chain.
 tsplines_SurfInst tsplines_ChainGroup_getCopy(tsplines_SurfInst instance);
-/// A new chain of an empty surface.
-tsplines_SurfInst tsplines_ChainGroup_createChain(tsplines_ChainGroup group);
 /// A copy of the instance appended to its chain, to be edited under a write lock.
 tsplines_SurfInst tsplines_ChainGroup_getInstance(tsplines_SurfInst instance);
 /// Whether two instances hold the same surface, slot for slot.
@@ -184,7 +187,7 @@ std::uint32_t tsplines_TSplineSurface_topoEnd(tsplines_TSplineSurface surface);
 // ---- Evaluation
 /// The limit point of a vertex; false where its faces could not be extracted.
 bool tsplines_CFnExtract_getSurfPoint3d(tsplines_TSplineSurface surface, std::uint32_t vertex,
-                                        double point[3]);
+                                        tsplines_Point* point);
 /// A point of a face at (u, v) of its square [0, 1]^2.
 bool tsplines_CFnExtract_getFacePoint3d(tsplines_TSplineSurface surface, std::uint32_t face, double u,
                                         double v, double point[3]);
@@ -208,29 +211,188 @@ bool tsplines_Edge_isCrease(tsplines_TSplineSurface surface, std::uint32_t edge)
 bool tsplines_FnCrease_setEdges(tsplines_SurfManip op, const std::uint32_t* edges, std::uint32_t count,
                                 bool crease);
 
-// ---- Building. Each answers a new instance at the start of its own chain, or 0 with nothing made.
-/// A frame: origin, then the x, y and z axes.
-struct tsplines_Frame {
-    double origin[3];
-    double x[3], y[3], z[3];
+// ---- Building. A surface starts empty in a chain of its own; a build runs on its write lock's operation.
+/// A point of the plane (x, y, w).
+struct tsplines_Point2 {
+    double x, y, w;
 };
-tsplines_SurfInst tsplines_FnBuild_plane(const tsplines_Frame* frame, const double low[2],
-                                         const double high[2], std::uint32_t uCount, std::uint32_t vCount);
-tsplines_SurfInst tsplines_FnBuild_box(const tsplines_Frame* frame, const double low[3], const double high[3],
-                                       std::uint32_t uCount, std::uint32_t vCount, std::uint32_t normalCount);
-tsplines_SurfInst tsplines_FnBuild_cylinder(const tsplines_Frame* frame, double radius, double height,
-                                            std::uint32_t around, std::uint32_t along);
-tsplines_SurfInst tsplines_FnBuild_sphere(const tsplines_Frame* frame, double radius, std::uint32_t around,
-                                          std::uint32_t poleToPole);
-tsplines_SurfInst tsplines_FnBuild_torus(const tsplines_Frame* frame, double minor, double major,
-                                         std::uint32_t around, std::uint32_t tube);
-tsplines_SurfInst tsplines_FnBuild_quadball(const tsplines_Frame* frame, double radius, std::uint32_t n);
+/// A frame: origin, u and v axes, unit normal, and the constant c of normal . p + c = 0.
+struct tsplines_Plane {
+    tsplines_Point origin, u, v, normal;
+    double constant;
+};
+/// The behaviour version: (major * 1000 + minor) * 1000 + patch.
+struct tsplines_VersionTag {
+    std::uint32_t version;
+};
+/// Corners in frame coordinates; counts of faces along u, v and the normal; mirror flags across the u, v and
+/// normal mid-planes.
+struct tsplines_BoxBlock {
+    tsplines_Plane frame;
+    tsplines_Point low, high;
+    std::uint32_t count1, count2, count3;
+    bool flag1, flag2, flag3;
+};
+/// A centre is the frame's origin plus `centre`, unrotated; the axis is the frame's normal. Counts: around
+/// (at least 3), along (at least 1).
+struct tsplines_CylinderBlock {
+    tsplines_Plane frame;
+    tsplines_Point centre;
+    double radius, height;
+    std::uint32_t count1, count2;
+    bool flag1, flag2, flag3, reserved1;
+    std::uint32_t reserved2;
+    std::uint8_t reserved3;
+};
+/// Corners in frame coordinates; counts along u and v; mirror flags across the u and v mid-planes.
+struct tsplines_PlaneBlock {
+    tsplines_Plane frame;
+    tsplines_Point2 low, high;
+    std::uint32_t count1, count2;
+    bool flag1, flag2;
+};
+/// 6 n^2 faces whose limit vertices lie on the sphere.
+struct tsplines_QuadballBlock {
+    tsplines_Plane frame;
+    tsplines_Point centre;
+    double radius;
+    std::uint32_t count;
+    bool flag1, flag2, flag3;
+};
+/// Counts: around (at least 3), pole to pole (at least 2); the poles lie on the frame's normal.
+struct tsplines_SphereBlock {
+    tsplines_Plane frame;
+    tsplines_Point centre;
+    double radius;
+    std::uint32_t count1, count2;
+    bool flag1, flag2, flag3, reserved1;
+    std::uint32_t reserved2;
+    std::uint8_t reserved3;
+};
+/// `radius1` is the minor radius, `radius2` the major; count 1 around the axis, count 2 around the tube
+/// (at least 3 each).
+struct tsplines_TorusBlock {
+    tsplines_Plane frame;
+    tsplines_Point centre;
+    double radius1, radius2;
+    std::uint32_t count1, count2;
+    bool flag1, flag2, flag3, reserved1;
+    std::uint32_t reserved2;
+    std::uint8_t reserved3;
+};
+using tsplines_NewSurface = std::uint64_t;
+/// An empty surface of the given behaviour version (the current one for null), to be put into a chain.
+tsplines_NewSurface tsplines_createTSplineSurface_VersionTag(const tsplines_VersionTag* version);
+/// A new chain holding the surface (consumed); its instance is open for one write lock.
+tsplines_SurfInst tsplines_ChainGroup_createChain(tsplines_ChainGroup group, tsplines_NewSurface surface);
+std::uint32_t tsplines_currentBehaviorVersion();
+/// Each build fills the empty surface of the operation: 1, or 6 for a count below its minimum, a size that is
+/// not positive and finite, counts that overflow, or a surface that is not empty.
+tsplines_Code tsplines_FnBuild_buildBoxSym(tsplines_SurfManip op, const tsplines_BoxBlock* block);
+tsplines_Code tsplines_FnBuild_buildCylinderSym(tsplines_SurfManip op, const tsplines_CylinderBlock* block);
+tsplines_Code tsplines_FnBuild_buildPlaneSym(tsplines_SurfManip op, const tsplines_PlaneBlock* block);
+tsplines_Code tsplines_FnBuild_buildQuadballSym(tsplines_SurfManip op, const tsplines_QuadballBlock* block);
+tsplines_Code tsplines_FnBuild_buildSphereSym(tsplines_SurfManip op, const tsplines_SphereBlock* block);
+tsplines_Code tsplines_FnBuild_buildTorusSym(tsplines_SurfManip op, const tsplines_TorusBlock* block);
+/// Mode 3 closes the border loop through each edge, and its mirror, with one n-gon; `flag` is kept for
+/// callers and changes nothing. 1, 3 when nothing was open, 6 for an edge not on the border, 16 other modes.
+tsplines_Code tsplines_FnBuild_fillHole(tsplines_SurfManip op, const tsplines_Container* edges,
+                                        std::uint8_t mode, bool flag);
 /// A clamped bicubic NURBS surface: knots with multiplicities, poles u fastest (x, y, z each), weights or
-/// null.
+/// null. A new finished instance in a chain of its own, or 0.
 tsplines_SurfInst tsplines_FnNurbs_constructTSpline(const double* uKnots, std::uint32_t uKnotCount,
                                                     const double* vKnots, std::uint32_t vKnotCount,
                                                     std::uint32_t uPoles, std::uint32_t vPoles,
                                                     const double* poles, const double* weights);
+
+// ---- Edits on a write lock's operation. Codes: 1 done, 3 nothing changed, 14 a missing element.
+/// Edges (or every edge at the vertices) and their mirror images; `flag` 1 creases, 0 smooths.
+tsplines_Code tsplines_FnCrease_creaseSym_EdgeSet(tsplines_SurfManip op, const tsplines_Container* edges,
+                                                  int flag);
+tsplines_Code tsplines_FnCrease_creaseSym_VertSet(tsplines_SurfManip op, const tsplines_Container* vertices,
+                                                  int flag);
+bool tsplines_FnCrease_canCrease_EdgeI(tsplines_TSplineSurface surface, std::uint32_t edge);
+bool tsplines_FnCrease_canUncrease_EdgeI(tsplines_TSplineSurface surface, std::uint32_t edge);
+bool tsplines_FnCrease_isCreased_EdgeI(tsplines_TSplineSurface surface, std::uint32_t edge);
+/// Whether some but not all edges of the crease line through the edge are creased.
+bool tsplines_FnCrease_hasPartialCrease_EdgeI(tsplines_TSplineSurface surface, std::uint32_t edge);
+/// (index, kind) pairs: a face leaves a hole, an edge or vertex takes its faces; what no face holds goes.
+/// `mode` is kept for callers. 25 for a kind it does not delete.
+tsplines_Code tsplines_FnDelete_deleteTopology(tsplines_SurfManip op, int mode,
+                                               const tsplines_Container* pairs);
+/// Appends the surface that `other` holds (a lock's surface) with one offset for every kind, set in `offset`.
+tsplines_Code tsplines_FnCombine_append(tsplines_SurfManip op, tsplines_TSplineSurface other, bool flag,
+                                        std::uint32_t* offset);
+bool tsplines_FnSymmetry_freezeReflections(tsplines_SurfManip op);
+std::uint32_t tsplines_TSplineSurface_reflectionCount(tsplines_TSplineSurface surface);
+bool tsplines_TSplineSurface_alignedTangents(tsplines_TSplineSurface surface);
+bool tsplines_FnSmartGrip_setSmartGrips(tsplines_SurfManip op, bool on);
+bool tsplines_FnSmartGrip_setSmartSym(tsplines_SurfManip op, std::uint32_t grip, bool on);
+bool tsplines_FnRemap_compressIndices(tsplines_SurfManip op);
+/// Brings the surface to the current behaviour version.
+tsplines_Code tsplines_FnVersion_updateBehaviorVersion(tsplines_SurfManip op);
+std::uint32_t tsplines_TSplineSurface_behaviorVersion(tsplines_TSplineSurface surface);
+bool tsplines_FnVerify_isValid(tsplines_TSplineSurface surface);
+bool tsplines_FnTopology_isWaterTight(tsplines_TSplineSurface surface);
+bool tsplines_Edge_exists(tsplines_TSplineSurface surface, std::uint32_t edge);
+bool tsplines_Face_exists(tsplines_TSplineSurface surface, std::uint32_t face);
+bool tsplines_Edge_isOnBorder(tsplines_TSplineSurface surface, std::uint32_t edge);
+bool tsplines_FnTopology_getBorderEdges(tsplines_TSplineSurface surface, std::uint32_t* out,
+                                        std::uint32_t* count);
+bool tsplines_getVertGrips(tsplines_TSplineSurface surface, std::uint32_t vertex, std::uint32_t* out,
+                           std::uint32_t* count);
+
+// ---- Geometry sets: 0 to 3 are kept; a deleted set keeps its index.
+std::uint32_t tsplines_FnGeometrySet_setCount(tsplines_TSplineSurface surface);
+/// A new set at the end; its index in `index`.
+bool tsplines_FnGeometrySet_createSet(tsplines_SurfManip op, const char* name, std::uint32_t kind,
+                                      std::uint32_t* index);
+bool tsplines_FnGeometrySet_clearSet(tsplines_SurfManip op, std::uint32_t set);
+/// Adds (index, kind) pairs of the set's kind; 1, 6 for another kind, 14 for a missing element.
+tsplines_Code tsplines_FnGeometrySet_addItem(tsplines_SurfManip op, std::uint32_t set,
+                                             const tsplines_Container* pairs);
+bool tsplines_FnGeometrySet_deleteSet_index(tsplines_SurfManip op, std::uint32_t set);
+/// The items of a set, as the list queries answer.
+bool tsplines_FnGeometrySet_items(tsplines_TSplineSurface surface, std::uint32_t set, std::uint32_t* out,
+                                  std::uint32_t* count);
+
+// ---- Extraction settings: kept with the surface; the patches do not depend on them.
+std::uint32_t tsplines_TSplineSurface_getCapContinuity(tsplines_TSplineSurface surface);
+void tsplines_CFnExtract_forceCapType(tsplines_TSplineSurface surface, std::uint32_t type);
+double tsplines_TSplineSurface_getStarSmoothness(tsplines_TSplineSurface surface);
+void tsplines_CFnExtract_forceStarSmoothness(tsplines_TSplineSurface surface, double smoothness);
+std::uint32_t tsplines_TSplineSurface_endConditions(tsplines_TSplineSurface surface);
+void tsplines_TSplineSurface_setEndConditions(tsplines_TSplineSurface surface, std::uint32_t conditions);
+bool tsplines_TSplineSurface_fastPreviewExtraction(tsplines_TSplineSurface surface);
+void tsplines_TSplineSurface_setFastPreviewExtraction(tsplines_TSplineSurface surface, bool on);
+bool tsplines_TSplineSurface_disableNurbsWhenPossible(tsplines_TSplineSurface surface);
+void tsplines_TSplineSurface_setDisableNurbsWhenPossible(tsplines_TSplineSurface surface, bool disable);
+/// Keeps the instance so that settings forced under a read lock need not extract it again.
+void tsplines_ChainGroup_saveToCache(tsplines_SurfInst instance);
+/// How many instances the cache holds.
+std::uint32_t tsplines_ChainGroup_cacheSize();
+std::uint64_t tsplines_ChainLock_session(tsplines_ChainLock lock);
+/// 0 leave, 1 allow, else disable.
+std::uint32_t tsplines_ChainGroup_nurbsWhenPossibleDefault(std::uint64_t session);
+
+// ---- Patches and positions
+/// The patch ids of a face (unique in the surface), as the list queries answer.
+bool tsplines_getFacePatches(tsplines_TSplineSurface surface, std::uint32_t face, std::uint32_t* out,
+                             std::uint32_t capacity, std::uint32_t* count);
+/// A patch: orders, its face (`extra`), its range u0, u1, v0, v1 in the face's square, and its points (valid
+/// while the lock lives), u fastest.
+bool tsplines_Patch_getPatch3d(tsplines_TSplineSurface surface, std::uint32_t patch, std::uint32_t* orderU,
+                               std::uint32_t* orderV, std::uint32_t* extra, double* b0, double* b1,
+                               double* b2, double* b3, const tsplines_Point** points,
+                               std::uint32_t* pointCount);
+/// A vertex (s, t unset), an edge at s in [0, 1] from its first vertex, or a face at (s, t) of its square;
+/// an n-gon's square k takes s in [k, k + 1). Canonical: ends of edges and corners of faces become vertices.
+void tsplines_SurfPos_makeCanonical(tsplines_PosPart* position, tsplines_TSplineSurface surface);
+/// Moves a vertex or edge position into a face (`face` or, for 0xFFFFFFFF, the first that holds it).
+void tsplines_SurfPos_toFace(tsplines_PosPart* position, tsplines_TSplineSurface surface, std::uint32_t face);
+/// The point of a face at (s, t); `tolerance` and `kind` are kept for callers.
+bool tsplines_Grid_getPoint3d(tsplines_TSplineSurface surface, std::uint32_t face, double s, double t,
+                              double tolerance, std::uint8_t kind, tsplines_Point* point);
 
 // ---- Files: the library's own text form.
 /// Writes the instance through `write(context, bytes, size)`; false when it does not exist.

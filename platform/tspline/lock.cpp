@@ -417,15 +417,4 @@ bool SurfRef::refersTo(const InstanceRef* instances, std::size_t count, tsplines
     return false;
 }
 
-namespace detail {
-void finishStep(ManipContext& context, ChainLock& lock, Outcome& outcome, const InstanceRef& current,
-                bool repair) {
-    const InstanceRef original = lock.original();
-    outcome.instance = original;
-    const bool changed = context.recordResult(outcome, lock, original, current);
-    if (changed && repair && !repairsSuppressed()) tsplines_FnRepair_prepareForDocument(lock.operation);
-    tsplines_SurfManip_finalize(lock.operation);
-}
-}  // namespace detail
-
 }  // namespace tspline

@@ -147,12 +147,4 @@ namespace SurfRef {
 bool refersTo(const InstanceRef* instances, std::size_t count, tsplines_SurfRef ref);
 }  // namespace SurfRef
 
-/// Runs one manipulation step on `surface`: `op(operation, chainLock)` answers the library's code (or a
-/// bool, turned into 1 or 16). With `repair`, a step that changed the surface runs the library's repair
-/// unless repairs are suppressed. Never throws an Outcome.
-template <class Op>
-Outcome manipulate(Surface& surface, ManipContext context, std::uint8_t kind, bool repair, Op&& op);
-
 }  // namespace tspline
-
-#include "platform/tspline/detail/manipulate.h"

@@ -317,9 +317,10 @@ std::optional<Mesh> fromNurbs(const Nurbs& nurbs, std::string* why) {
             const std::uint32_t tu = a == 0 ? 1 : nurbs.uCount - 2, tv = b == 0 ? 1 : nurbs.vCount - 2;
             const std::uint32_t uKey = key(v, neighbour(a, b, 0, -1), neighbour(a, b, 0, 1));
             const std::uint32_t vKey = key(v, neighbour(a, b, -1, 0), neighbour(a, b, 1, 0));
-            if (uEnd) mesh.addGrip(v, GripRole::kTangent, uKey, pole(tu, pv));
-            if (vEnd) mesh.addGrip(v, GripRole::kTangent, vKey, pole(pu, tv));
-            if (uEnd && vEnd) mesh.addGrip(v, GripRole::kTwist, uKey, pole(tu, tv));
+            // The surface's own second rows: not smart, so that the patches stay the NURBS.
+            if (uEnd) mesh.grips[mesh.addGrip(v, GripRole::kTangent, uKey, pole(tu, pv))].smart = false;
+            if (vEnd) mesh.grips[mesh.addGrip(v, GripRole::kTangent, vKey, pole(pu, tv))].smart = false;
+            if (uEnd && vEnd) mesh.grips[mesh.addGrip(v, GripRole::kTwist, uKey, pole(tu, tv))].smart = false;
         }
     return mesh;
 }

@@ -111,10 +111,11 @@ public:
     }
 
     /// The blending functions of the vertices within `hops` faces; false when a ray left the chart.
-    bool blends(int hops, double width, double height, std::vector<Blend>& out) const {
+    bool blends(int hops, double width, double height, std::vector<Blend>& out,
+                std::vector<GripNeed>* needs) const {
         for (const PlacedVertex& pv : vertices_) {
             if (pv.hops > hops) continue;
-            if (!blendsOf(pv, width, height, out)) return false;
+            if (!blendsOf(pv, width, height, out, needs)) return false;
         }
         return true;
     }
@@ -282,7 +283,8 @@ private:
     // A tangent grip derived from the line inward: zero curvature at the end.
     static double smartRatio(double d1, double d2) { return d2 <= 0 ? 1.0 / 3.0 : d1 / (2 * d1 + d2); }
 
-    bool blendsOf(const PlacedVertex& pv, double width, double height, std::vector<Blend>& out) const {
+    bool blendsOf(const PlacedVertex& pv, double width, double height, std::vector<Blend>& out,
+                  std::vector<GripNeed>* needs) const {
         const Ray sPlus = cast(pv, 0, +1), sMinus = cast(pv, 0, -1);
         const Ray tPlus = cast(pv, 1, +1), tMinus = cast(pv, 1, -1);
         const double s = pv.at[0], t = pv.at[1];
@@ -349,9 +351,16 @@ private:
             at[static_cast<std::size_t>(axis)] += d.inward * d.d1;
             return centralAt(at);
         };
-        auto tangentGrip = [&](const Dir& d, int axis) -> std::optional<Hpoint> {
-            const std::uint32_t g = m.findGrip(GripRole::kTangent, d.key);
-            if (g != kNone) return m.grips[g].point;
+        // A stored grip that is not smart stands; a smart or missing one is derived. Either way the need is
+        // reported, so that finishing an edit can keep the grips in step with the mesh.
+        auto resolve = [&](GripRole role, std::uint32_t key,
+                           const std::optional<Hpoint>& derived) -> std::optional<Hpoint> {
+            if (needs) needs->push_back({pv.vertex, role, key, derived});
+            const std::uint32_t g = m.findGrip(role, key);
+            if (g != kNone && !m.grips[g].smart) return m.grips[g].point;
+            return derived;
+        };
+        auto derivedTangent = [&](const Dir& d, int axis) -> std::optional<Hpoint> {
             const auto p1 = inwardPoint(d, axis);
             if (!p1) return std::nullopt;
             return mix(p0, *p1, smartRatio(d.d1, d.d2));
@@ -359,36 +368,36 @@ private:
         if (wanted(ds.central, dt.central)) out.push_back({p0, ds.central, dt.central});
         std::optional<Hpoint> ts, tt;
         if (ds.border && (wanted(ds.tangent, dt.central) || (dt.border && wanted(ds.tangent, dt.tangent)))) {
-            ts = tangentGrip(ds, 0);
+            ts = resolve(GripRole::kTangent, ds.key, derivedTangent(ds, 0));
             if (!ts) return false;
             if (wanted(ds.tangent, dt.central)) out.push_back({*ts, ds.tangent, dt.central});
         }
         if (dt.border && (wanted(ds.central, dt.tangent) || (ds.border && wanted(ds.tangent, dt.tangent)))) {
-            tt = tangentGrip(dt, 1);
+            tt = resolve(GripRole::kTangent, dt.key, derivedTangent(dt, 1));
             if (!tt) return false;
             if (wanted(ds.central, dt.tangent)) out.push_back({*tt, ds.central, dt.tangent});
         }
         if (ds.border && dt.border && wanted(ds.tangent, dt.tangent)) {
-            const std::uint32_t g = m.findGrip(GripRole::kTwist, ds.key);
-            Hpoint twist{};
-            if (g != kNone) {
-                twist = m.grips[g].point;
-            } else {
-                // The tensor product of the two derived tangents.
-                std::array<double, 2> diag = pv.at;
-                diag[0] += ds.inward * ds.d1;
-                diag[1] += dt.inward * dt.d1;
-                const auto ps = inwardPoint(ds, 0), pt = inwardPoint(dt, 1);
-                const auto pst = centralAt(diag);
-                if (!ps || !pt) return false;
+            // The tensor product of the two derived tangents.
+            std::optional<Hpoint> derived;
+            std::array<double, 2> diag = pv.at;
+            diag[0] += ds.inward * ds.d1;
+            diag[1] += dt.inward * dt.d1;
+            const auto ps = inwardPoint(ds, 0), pt = inwardPoint(dt, 1);
+            const auto pst = centralAt(diag);
+            if (ps && pt) {
                 const double a = smartRatio(ds.d1, ds.d2), b = smartRatio(dt.d1, dt.d2);
+                Hpoint twist{};
                 for (std::size_t c = 0; c < 4; ++c) {
                     const double q = pst ? (*pst)[c] : (*ps)[c] + (*pt)[c] - p0[c];
                     twist[c] = p0[c] + a * ((*ps)[c] - p0[c]) + b * ((*pt)[c] - p0[c]) +
                                a * b * (q - (*ps)[c] - (*pt)[c] + p0[c]);
                 }
+                derived = twist;
             }
-            out.push_back({twist, ds.tangent, dt.tangent});
+            const auto twist = resolve(GripRole::kTwist, ds.key, derived);
+            if (!twist) return false;
+            out.push_back({*twist, ds.tangent, dt.tangent});
         }
         return true;
     }
@@ -491,7 +500,9 @@ Extraction extract(const Mesh& mesh) {
                 break;
             }
             std::vector<Blend> blends;
-            if (!chart.blends(kReach, frames[f].width, frames[f].height, blends)) continue;
+            std::vector<GripNeed> needs;
+            if (!chart.blends(kReach, frames[f].width, frames[f].height, blends, &needs)) continue;
+            out.needs.insert(out.needs.end(), needs.begin(), needs.end());
             out.faces[f] = regularFace(blends, frames[f].width, frames[f].height);
             done = true;
         }

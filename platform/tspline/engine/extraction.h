@@ -28,10 +28,20 @@ struct FacePatches {
     std::vector<Patch> patches;
 };
 
+/// A tangent or twist grip that the surface uses, with the value that a smart one has.
+struct GripNeed {
+    std::uint32_t vertex = kNone;
+    GripRole role = GripRole::kTangent;
+    std::uint32_t key = kNone;
+    std::optional<Hpoint> derived;
+};
+
 struct Extraction {
     std::vector<FacePatches> faces;  ///< by face id
     /// Faces that could not be extracted, with why; empty when every face was.
     std::string failure;
+    /// Every tangent and twist grip that the patches use.
+    std::vector<GripNeed> needs;
     bool complete() const { return failure.empty(); }
 };
 

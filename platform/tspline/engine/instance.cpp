@@ -1,9 +1,12 @@
 #include "platform/tspline/engine/instance.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
 #include <stdexcept>
+
+#include "platform/tspline/engine/edits.h"
 
 namespace tsengine {
 
@@ -26,6 +29,18 @@ std::shared_ptr<const Extraction> Instance::extraction() const {
     auto& slot = cache_[data_.settings];
     if (!slot) slot = std::make_shared<const Extraction>(extract(data_.mesh));
     return slot;
+}
+
+void Instance::finishEdit() {
+    if (finalised_) return;
+    const auto before = extraction();
+    syncGrips(edit(), *before);
+    // The grips now hold what the patches were made of, so the patches stand.
+    {
+        std::lock_guard lock(cacheMutex_);
+        cache_[data_.settings] = before;
+    }
+    finalised_ = true;
 }
 
 namespace {
@@ -58,13 +73,24 @@ std::string saveText(const SurfaceData& data) {
     for (const Grip& g : m.grips) {
         out << g.live;
         for (const double c : g.point) out << ' ' << number(c);
-        out << ' ' << id(g.vertex) << ' ' << static_cast<int>(g.role) << ' ' << id(g.key) << '\n';
+        out << ' ' << id(g.vertex) << ' ' << static_cast<int>(g.role) << ' ' << id(g.key) << ' ' << g.smart
+            << '\n';
     }
     out << "sets " << data.sets.size() << '\n';
     for (const GeometrySet& s : data.sets) {
-        out << s.name.size() << ' ' << s.name << ' ' << static_cast<std::uint32_t>(s.kind) << ' '
-            << s.items.size();
+        out << s.live << ' ' << s.name.size() << ' ' << s.name << ' ' << static_cast<std::uint32_t>(s.kind)
+            << ' ' << s.items.size();
         for (const std::uint32_t i : s.items) out << ' ' << i;
+        out << '\n';
+    }
+    out << "reflections " << data.reflections.size() << '\n';
+    for (const Reflection& r : data.reflections) {
+        for (const double c : r.plane) out << number(c) << ' ';
+        out << r.isolated;
+        for (const auto* pairs : {&r.vertices, &r.edges, &r.faces}) {
+            out << ' ' << pairs->size();
+            for (const std::uint32_t i : *pairs) out << ' ' << id(i);
+        }
         out << '\n';
     }
     out << "end\n";
@@ -177,16 +203,28 @@ std::optional<SurfaceData> loadText(const std::string& text, std::string* why) {
             if (role > 2) throw std::runtime_error("an unknown grip role");
             g.role = static_cast<GripRole>(role);
             g.key = r.index();
+            g.smart = r.flag();
         }
         r.word("sets");
         data.sets.resize(r.count(limit));
         for (GeometrySet& s : data.sets) {
+            s.live = r.flag();
             s.name = r.text(r.count(limit));
             const std::uint64_t kind = r.unsigned64();
             if (kind > 4) throw std::runtime_error("an unknown kind");
             s.kind = static_cast<Kind>(kind);
             s.items.resize(r.count(limit));
             for (std::uint32_t& i : s.items) i = r.index();
+        }
+        r.word("reflections");
+        data.reflections.resize(r.count(limit));
+        for (Reflection& x : data.reflections) {
+            for (double& c : x.plane) c = r.real();
+            x.isolated = r.flag();
+            for (auto* pairs : {&x.vertices, &x.edges, &x.faces}) {
+                pairs->resize(r.count(limit));
+                for (std::uint32_t& i : *pairs) i = r.index();
+            }
         }
         r.word("end");
         if (!r.atEnd()) throw std::runtime_error("text after the end");
@@ -207,6 +245,19 @@ std::optional<SurfaceData> loadText(const std::string& text, std::string* why) {
         for (const Grip& g : m.grips)
             if (!inRange(g.vertex, m.vertices.size()) || !inRange(g.key, 2 * m.links.size()))
                 throw std::runtime_error("a grip out of range");
+        for (const GeometrySet& s : data.sets)
+            for (const std::uint32_t i : s.items)
+                if (!m.exists(i, s.kind)) throw std::runtime_error("a set names a missing element");
+        for (const Reflection& x : data.reflections)
+            if (x.vertices.size() > m.vertices.size() || x.edges.size() > m.edges.size() ||
+                x.faces.size() > m.faces.size() ||
+                std::any_of(x.vertices.begin(), x.vertices.end(),
+                            [&](std::uint32_t i) { return !inRange(i, m.vertices.size()); }) ||
+                std::any_of(x.edges.begin(), x.edges.end(),
+                            [&](std::uint32_t i) { return !inRange(i, m.edges.size()); }) ||
+                std::any_of(x.faces.begin(), x.faces.end(),
+                            [&](std::uint32_t i) { return !inRange(i, m.faces.size()); }))
+                throw std::runtime_error("a reflection out of range");
         for (const Link& l : m.links)
             if (l.live && (l.tail == kNone || l.next == kNone || l.edge == kNone || l.face == kNone))
                 throw std::runtime_error("a live link without its ends");

@@ -19,18 +19,31 @@ namespace tsengine {
 /// The behaviour version that new surfaces get.
 inline constexpr std::uint32_t kCurrentVersion = 4000002;
 
-/// A named set of elements of one kind.
+/// A named set of elements of one kind. A deleted set keeps its slot, so later indices do not move.
 struct GeometrySet {
+    bool live = true;
     std::string name;
     Kind kind = Kind::kFace;
     std::vector<std::uint32_t> items;
-    bool operator==(const GeometrySet&) const = default;
+};
+
+/// The sets 0 to 3 that every surface keeps.
+inline constexpr std::uint32_t kReservedSets = 4;
+
+/// A mirror symmetry: the plane a x + b y + c z + d = 0 and the element that each element pairs with (kNone
+/// on the plane or unpaired).
+struct Reflection {
+    std::array<double, 4> plane{1, 0, 0, 0};
+    std::vector<std::uint32_t> vertices, edges, faces;
+    bool isolated = false;
 };
 
 /// Everything that one version of a surface holds.
 struct SurfaceData {
+    SurfaceData() : sets(kReservedSets) {}
     Mesh mesh;
     std::vector<GeometrySet> sets;
+    std::vector<Reflection> reflections;
     std::uint32_t version = kCurrentVersion;
     double units = 1.0;
     /// Extraction settings: kept with the surface; the evaluation does not depend on them.
@@ -51,6 +64,8 @@ public:
 
     /// The patches of every face, made once per instance and set of settings.
     std::shared_ptr<const Extraction> extraction() const;
+    /// Ends an edit: brings the tangent and twist grips in step with the mesh and makes the instance final.
+    void finishEdit();
 
     std::atomic<std::int64_t> refs{0};
     /// Made for a lock that adopts the first reference (a new copy handed straight to a write lock).

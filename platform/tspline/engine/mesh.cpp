@@ -65,7 +65,7 @@ std::uint32_t Mesh::addVertex(const Hpoint& point) {
 
 std::uint32_t Mesh::addGrip(std::uint32_t vertex, GripRole role, std::uint32_t key, const Hpoint& point) {
     const auto id = static_cast<std::uint32_t>(grips.size());
-    grips.push_back({true, point, vertex, role, key});
+    grips.push_back({true, point, vertex, role, key, true});
     return id;
 }
 
@@ -285,7 +285,7 @@ bool Mesh::isStar(std::uint32_t vertex) const {
     return vertexLinks(vertex).size() != 4;
 }
 
-void Mesh::compressIndices() {
+Remap Mesh::compressIndices() {
     auto remap = [](auto& slots) {
         std::vector<std::uint32_t> to(slots.size(), kNone);
         std::uint32_t n = 0;
@@ -308,6 +308,7 @@ void Mesh::compressIndices() {
         x.vertex = at(v, x.vertex),
         x.key = x.key == kNone ? kNone : gripKey(at(l, gripKeyLink(x.key)), x.key % 2 == 0);
     reindex();
+    return {v, e, f, l, g};
 }
 
 void Mesh::append(const Mesh& other, std::uint32_t offset) {

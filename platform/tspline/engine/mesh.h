@@ -57,6 +57,13 @@ struct Grip {
     GripRole role = GripRole::kCentral;
     /// For a tangent or twist grip, its `gripKey`.
     std::uint32_t key = kNone;
+    /// A smart tangent or twist grip follows the centrals (zero end curvature); its point is kept up to date.
+    bool smart = true;
+};
+
+/// Where each old id went in `compressIndices`; kNone for what was gone.
+struct Remap {
+    std::vector<std::uint32_t> vertices, edges, faces, links, grips;
 };
 
 /// The key of a tangent or twist grip: the link along its border or crease line, and whether the vertex is
@@ -114,12 +121,12 @@ public:
     /// An inner vertex that is neither of valence 4 nor a T-junction.
     bool isStar(std::uint32_t vertex) const;
 
-    /// The stored tangent or twist grip of `role` keyed by `key`, or kNone when it is derived.
+    /// The stored tangent or twist grip of `role` keyed by `key`, or kNone.
     std::uint32_t findGrip(GripRole role, std::uint32_t key) const;
     std::uint32_t addGrip(std::uint32_t vertex, GripRole role, std::uint32_t key, const Hpoint& point);
 
     /// Renumbers every kind in order, closing the gaps.
-    void compressIndices();
+    Remap compressIndices();
     /// Appends `other`, shifting each of its ids by `offset`.
     void append(const Mesh& other, std::uint32_t offset);
     /// Restores equal interval sums on opposite sides of every four-corner face; answers whether all were

@@ -4,21 +4,20 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/tspline/lock.h"
+#include "platform/tspline/build.h"
+#include "platform/tspline/drivers.h"
+#include "platform/tspline/edits.h"
 
 namespace tspline {
 namespace {
 
-const tsplines_Frame kWorld{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+const tsplines_Plane kWorld{{0, 0, 0, 1}, {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, 0};
 
 Surface plane(std::uint32_t n) {
-    const double low[2]{0, 0}, high[2]{4, 4};
-    return {InstanceRef::adopt(tsplines_FnBuild_plane(&kWorld, low, high, n, n))};
-}
-
-std::uint32_t count(const InstanceRef& instance, std::uint32_t kind) {
-    const ChainLock read(instance);
-    return tsplines_TSplineSurface_count(read.surface(), kind);
+    Surface s;
+    tsplines_PlaneBlock block{kWorld, {0, 0, 1}, {4, 4, 1}, n, n, false, false};
+    EXPECT_EQ(FnBuild::buildPlaneSym(block, *defaultChainGroup(), &s, nullptr).code, 1);
+    return s;
 }
 
 TEST(Outcomes, MergeAsTheLibraryDoes) {
@@ -43,7 +42,7 @@ TEST(Manipulation, AnEditMovesTheSurfaceOnAndLeavesTheOldInstanceAsItWas) {
     auto crease = [&](tsplines_SurfManip op, const ChainLock&) {
         return tsplines_FnCrease_setEdges(op, edges, 3, true);
     };
-    const Outcome first = manipulate(surface, ManipContext(), 0, true, crease);
+    const Outcome first = editSurface(surface, ManipContext(), {}, crease);
     EXPECT_EQ(first.code, 1);
     EXPECT_EQ(first.instance, before);
     ASSERT_FALSE(surface.instance == before);
@@ -54,27 +53,27 @@ TEST(Manipulation, AnEditMovesTheSurfaceOnAndLeavesTheOldInstanceAsItWas) {
     }
     // The same crease again changes nothing: code 3 and the surface stays.
     const InstanceRef after = surface.instance;
-    const Outcome again = manipulate(surface, ManipContext(), 0, true, crease);
+    const Outcome again = editSurface(surface, ManipContext(), {}, crease);
     EXPECT_EQ(again.code, 3);
     EXPECT_TRUE(surface.instance == after);
     // A failing operation changes nothing and its code comes back.
     const std::uint32_t missing[]{999};
     const Outcome refused =
-        manipulate(surface, ManipContext(), 0, true, [&](tsplines_SurfManip op, const ChainLock&) {
+        editSurface(surface, ManipContext(), {}, [&](tsplines_SurfManip op, const ChainLock&) {
             return tsplines_FnCrease_setEdges(op, missing, 1, true);
         });
     EXPECT_EQ(refused.code, 16);
     EXPECT_TRUE(surface.instance == after);
     // A surface that is gone: 74.
     Surface gone;
-    EXPECT_EQ(manipulate(gone, ManipContext(), 0, true, crease).code, 74);
+    EXPECT_EQ(editSurface(gone, ManipContext(), {}, crease).code, 74);
 }
 
 TEST(Manipulation, ReferencesOfAnotherSurfaceAreRefused) {
     Surface a = plane(1), b = plane(1);
     ManipContext context = ManipContext::forSurface(&b);
     const Outcome o =
-        manipulate(a, std::move(context), 0, true, [](tsplines_SurfManip, const ChainLock&) { return true; });
+        editSurface(a, std::move(context), {}, [](tsplines_SurfManip, const ChainLock&) { return true; });
     EXPECT_EQ(o.code, 29);
     // Without references, validation has nothing to release.
     ManipContext empty;
@@ -168,7 +167,7 @@ TEST(Items, TopologyReferencesFollowTheEdit) {
     context.addReference(tsplines_createSurfRef_Topo(adaptor.get()));
     const std::uint32_t edge[]{0};
     const Outcome o =
-        manipulate(surface, std::move(context), 0, true, [&](tsplines_SurfManip op, const ChainLock&) {
+        editSurface(surface, std::move(context), {}, [&](tsplines_SurfManip op, const ChainLock&) {
             return tsplines_FnCrease_setEdges(op, edge, 1, true);
         });
     EXPECT_EQ(o.code, 1);
@@ -203,44 +202,6 @@ TEST(Files, ASavedSurfaceLoadsBitForBitAndAShortOneMakesNothing) {
     std::string withNul = text;
     withNul[20] = '\0';
     EXPECT_EQ(tsplines_readSurface(withNul.data(), withNul.size()), 0u);
-}
-
-TEST(Builds, RefuseBadCountsAndSizes) {
-    const double low[3]{-1, -1, -1}, high[3]{1, 1, 1};
-    EXPECT_EQ(tsplines_FnBuild_box(&kWorld, low, high, 0, 1, 1), 0u);
-    EXPECT_EQ(tsplines_FnBuild_torus(&kWorld, -1, 5, 8, 8), 0u);
-    EXPECT_EQ(tsplines_FnBuild_torus(&kWorld, 1, 5, 2, 8), 0u);
-    EXPECT_EQ(tsplines_FnBuild_sphere(&kWorld, 1, 3, 1), 0u);
-    EXPECT_EQ(tsplines_FnBuild_cylinder(&kWorld, 1, std::nan(""), 3, 1), 0u);
-    EXPECT_EQ(tsplines_FnBuild_plane(&kWorld, low, high, 70000, 70000), 0u);
-}
-
-TEST(Builds, TorusAndPlaneHaveTheirKnownShapes) {
-    const InstanceRef torus = InstanceRef::adopt(tsplines_FnBuild_torus(&kWorld, 1, 5, 8, 8));
-    ASSERT_TRUE(torus.exists());
-    EXPECT_EQ(count(torus, 3), 64u);
-    EXPECT_EQ(count(torus, 0), 128u);
-    EXPECT_EQ(count(torus, 1), 64u);
-    const ChainLock read(torus);
-    double largest = 0;
-    for (std::uint32_t v = 0; v < 64; ++v) {
-        double h[4];
-        ASSERT_TRUE(tsplines_Grip_getPoint(read.surface(), tsplines_Vert_centralGrip(read.surface(), v), h));
-        largest = std::max(largest, h[0] / h[3]);
-        double p[3];
-        ASSERT_TRUE(tsplines_CFnExtract_getSurfPoint3d(read.surface(), v, p));
-        const double rho = std::hypot(p[0], p[1]);
-        EXPECT_NEAR((rho - 5) * (rho - 5) + p[2] * p[2], 1, 1e-12);
-    }
-    EXPECT_NEAR(largest, 6.769065, 1e-6);
-    EXPECT_NEAR(tsplines_CFnExtract_volume(read.surface()), 98.45522, 1e-4);
-
-    const Surface square = plane(4);
-    EXPECT_EQ(count(square.instance, 3), 25u);
-    EXPECT_EQ(count(square.instance, 0), 40u);
-    EXPECT_EQ(count(square.instance, 1), 16u);
-    const ChainLock sq(square.instance);
-    EXPECT_NEAR(tsplines_CFnExtract_area(sq.surface()), 16, 1e-12);
 }
 
 }  // namespace

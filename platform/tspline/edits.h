@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/tspline/drivers.h"
+
+/// The edit wrappers: one library edit each, as a complete manipulation. Each takes its context by value,
+/// ends it on every path and answers the outcome; none throws one.
+namespace tspline {
+
+namespace FnCombine {
+/// Appends every further surface of `surfaces` into the first; references registered in the context move onto
+/// the combined instance, with the appended ids shifted. 23 for none, 3 for one, 6 for the target named
+/// twice.
+Outcome append(const std::vector<InstanceRef>& surfaces, ManipContext context, bool flag);
+}  // namespace FnCombine
+
+namespace FnDelete {
+/// Faces, edges, vertices and grips, per surface group.
+Outcome deleteTopology(TopoItemSpan items, ManipContext context);
+}  // namespace FnDelete
+
+namespace FnCrease {
+/// Edges and vertices, per surface group, with their mirror images.
+Outcome crease(TopoItemSpan items, ManipContext context);
+Outcome uncrease(TopoItemSpan items, ManipContext context);
+bool canCrease(const ChainLock& lock, std::uint32_t edge);
+bool canUncrease(const ChainLock& lock, std::uint32_t edge);
+bool isCreased(const ChainLock& lock, std::uint32_t edge);
+}  // namespace FnCrease
+
+namespace FnSymmetry {
+/// Removes the surface's reflections, keeping its geometry.
+Outcome freezeReflections(Surface& surface, ManipContext context);
+}  // namespace FnSymmetry
+
+namespace FnSmartGrip {
+/// 3 without a write lock when the tangents already are in the asked state; no repair.
+Outcome setSmartGrips(Surface& surface, bool on, ManipContext context);
+/// Each grip (kind 4) of each surface group, with its mirror images; no other kind.
+Outcome setSmartSym(TopoItemSpan items, bool on, ManipContext context);
+}  // namespace FnSmartGrip
+
+namespace FnRemap {
+Outcome compressIndices(Surface& surface, ManipContext context);
+}  // namespace FnRemap
+
+namespace FnGeometrySet {
+/// Deletes the sets from 4 on; 3 when there were none.
+Outcome deleteExtraSets(Surface& surface, ManipContext context);
+/// Empties a set: 1 when the library answers true, 14 otherwise. No repair.
+Outcome clearSet(Surface* surface, std::uint32_t set, ManipContext context);
+/// Adds the items of the surface's own instance to a set; 6 for items of another instance.
+Outcome addItem(Surface* surface, std::uint32_t set, TopoItemSpan items, ManipContext context);
+}  // namespace FnGeometrySet
+
+namespace FnBuild {
+/// Closes the border loop of each edge (kind 0) per surface group; mode 3 makes one n-gon. 6 for an edge not
+/// on the border.
+Outcome fillHole(TopoItemSpan items, std::uint8_t mode, bool flag, ManipContext context);
+}  // namespace FnBuild
+
+namespace FnVersion {
+Outcome updateBehaviorVersion(Surface& surface, ManipContext context);
+}  // namespace FnVersion
+
+/// From the cursor, the first grip item (kind 4) of its group, or the group's end.
+inline TopoItemGroups::Cursor seekKind4(TopoItemGroups::Cursor c) { return seekKind(c, 4); }
+
+}  // namespace tspline

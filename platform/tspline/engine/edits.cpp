@@ -1,0 +1,351 @@
+#include "platform/tspline/engine/edits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace tsengine {
+
+void syncGrips(SurfaceData& data, const Extraction& extraction) {
+    Mesh& m = data.mesh;
+    std::map<std::pair<GripRole, std::uint32_t>, const GripNeed*> needed;
+    for (const GripNeed& need : extraction.needs) needed.emplace(std::pair{need.role, need.key}, &need);
+    std::map<std::pair<GripRole, std::uint32_t>, std::uint32_t> held;
+    for (std::uint32_t g = 0; g < m.grips.size(); ++g) {
+        Grip& grip = m.grips[g];
+        if (!grip.live || grip.role == GripRole::kCentral) continue;
+        const auto it = needed.find({grip.role, grip.key});
+        if (it == needed.end() || !held.emplace(it->first, g).second) {
+            grip.live = false;
+            continue;
+        }
+        if (grip.smart && it->second->derived) grip.point = *it->second->derived;
+    }
+    for (const auto& [key, need] : needed)
+        if (!held.count(key) && need->derived) m.addGrip(need->vertex, key.first, key.second, *need->derived);
+}
+
+std::vector<std::uint32_t> withMirrors(const SurfaceData& data, Kind kind, std::vector<std::uint32_t> items) {
+    std::set<std::uint32_t> all(items.begin(), items.end());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        for (const Reflection& r : data.reflections) {
+            const auto& pairs = kind == Kind::kEdge ? r.edges : kind == Kind::kFace ? r.faces : r.vertices;
+            const std::uint32_t x = items[i];
+            if (x < pairs.size() && pairs[x] != kNone && all.insert(pairs[x]).second)
+                items.push_back(pairs[x]);
+        }
+    return items;
+}
+
+namespace {
+bool allExist(const Mesh& m, const std::vector<std::uint32_t>& items, Kind kind) {
+    return std::all_of(items.begin(), items.end(), [&](std::uint32_t i) { return m.exists(i, kind); });
+}
+}  // namespace
+
+bool creaseEdges(SurfaceData& data, const std::vector<std::uint32_t>& edges, bool crease, bool& ok) {
+    ok = allExist(data.mesh, edges, Kind::kEdge);
+    if (!ok) return false;
+    bool changed = false;
+    for (const std::uint32_t e : withMirrors(data, Kind::kEdge, edges)) {
+        if (!data.mesh.exists(e, Kind::kEdge)) continue;
+        changed = changed || data.mesh.edges[e].crease != crease;
+        data.mesh.edges[e].crease = crease;
+    }
+    return changed;
+}
+
+bool creaseVertices(SurfaceData& data, const std::vector<std::uint32_t>& vertices, bool crease, bool& ok) {
+    ok = allExist(data.mesh, vertices, Kind::kVertex);
+    if (!ok) return false;
+    std::vector<std::uint32_t> edges;
+    for (const std::uint32_t v : vertices)
+        for (const std::uint32_t e : data.mesh.vertexEdges(v)) edges.push_back(e);
+    return creaseEdges(data, edges, crease, ok);
+}
+
+bool deleteTopology(SurfaceData& data, const std::vector<std::pair<std::uint32_t, std::uint32_t>>& items,
+                    bool& ok) {
+    Mesh& m = data.mesh;
+    std::vector<std::uint32_t> faces;
+    ok = true;
+    for (const auto& [index, kind] : items) {
+        if (kind > 4 || !m.exists(index, static_cast<Kind>(kind))) {
+            ok = false;
+            return false;
+        }
+        switch (static_cast<Kind>(kind)) {
+            case Kind::kFace:
+                faces.push_back(index);
+                break;
+            case Kind::kEdge:
+                for (const std::uint32_t f : m.edgeFaces(index)) faces.push_back(f);
+                break;
+            case Kind::kVertex:
+                for (const std::uint32_t f : m.vertexFaces(index)) faces.push_back(f);
+                break;
+            case Kind::kGrip:
+                for (const std::uint32_t f : m.vertexFaces(m.grips[index].vertex)) faces.push_back(f);
+                break;
+            default:
+                ok = false;
+                return false;
+        }
+    }
+    faces = withMirrors(data, Kind::kFace, faces);
+    bool changed = false;
+    for (const std::uint32_t f : faces)
+        if (m.exists(f, Kind::kFace)) {
+            m.deleteFace(f);
+            changed = true;
+        }
+    // A deleted element keeps no partner.
+    for (Reflection& r : data.reflections) {
+        for (std::uint32_t i = 0; i < r.faces.size(); ++i)
+            if (!m.exists(i, Kind::kFace) || (r.faces[i] != kNone && !m.exists(r.faces[i], Kind::kFace)))
+                r.faces[i] = kNone;
+        for (std::uint32_t i = 0; i < r.edges.size(); ++i)
+            if (!m.exists(i, Kind::kEdge) || (r.edges[i] != kNone && !m.exists(r.edges[i], Kind::kEdge)))
+                r.edges[i] = kNone;
+        for (std::uint32_t i = 0; i < r.vertices.size(); ++i)
+            if (!m.exists(i, Kind::kVertex) ||
+                (r.vertices[i] != kNone && !m.exists(r.vertices[i], Kind::kVertex)))
+                r.vertices[i] = kNone;
+    }
+    for (GeometrySet& s : data.sets)
+        std::erase_if(s.items, [&](std::uint32_t i) { return !m.exists(i, s.kind); });
+    return changed;
+}
+
+std::uint32_t append(SurfaceData& target, const SurfaceData& source) {
+    const std::uint32_t offset = target.mesh.topoEnd();
+    target.mesh.append(source.mesh, offset);
+    auto shift = [offset](std::vector<std::uint32_t> v) {
+        for (std::uint32_t& x : v)
+            if (x != kNone) x += offset;
+        return v;
+    };
+    for (const Reflection& r : source.reflections) {
+        Reflection moved = r;
+        auto grow = [offset](const std::vector<std::uint32_t>& pairs, std::vector<std::uint32_t> shifted) {
+            std::vector<std::uint32_t> out(offset, kNone);
+            out.insert(out.end(), shifted.begin(), shifted.end());
+            (void)pairs;
+            return out;
+        };
+        moved.vertices = grow(r.vertices, shift(r.vertices));
+        moved.edges = grow(r.edges, shift(r.edges));
+        moved.faces = grow(r.faces, shift(r.faces));
+        target.reflections.push_back(std::move(moved));
+    }
+    for (std::size_t i = 0; i < source.sets.size(); ++i) {
+        if (!source.sets[i].live) continue;
+        if (i < kReservedSets && i < target.sets.size() && target.sets[i].kind == source.sets[i].kind) {
+            const auto more = shift(source.sets[i].items);
+            target.sets[i].items.insert(target.sets[i].items.end(), more.begin(), more.end());
+        } else {
+            GeometrySet s = source.sets[i];
+            s.items = shift(s.items);
+            target.sets.push_back(std::move(s));
+        }
+    }
+    return offset;
+}
+
+bool compressIndices(SurfaceData& data) {
+    const std::uint32_t before = data.mesh.topoEnd();
+    bool gaps = false;
+    auto anyGap = [&gaps](const auto& slots) {
+        for (const auto& x : slots) gaps = gaps || !x.live;
+    };
+    anyGap(data.mesh.vertices), anyGap(data.mesh.edges), anyGap(data.mesh.faces), anyGap(data.mesh.links),
+        anyGap(data.mesh.grips);
+    if (!gaps) return false;
+    const Remap remap = data.mesh.compressIndices();
+    auto moved = [](const std::vector<std::uint32_t>& to, const std::vector<std::uint32_t>& pairs) {
+        std::vector<std::uint32_t> out;
+        for (std::uint32_t i = 0; i < pairs.size() && i < to.size(); ++i) {
+            if (to[i] == kNone) continue;
+            if (out.size() <= to[i]) out.resize(to[i] + 1, kNone);
+            out[to[i]] = pairs[i] == kNone || pairs[i] >= to.size() ? kNone : to[pairs[i]];
+        }
+        return out;
+    };
+    for (Reflection& r : data.reflections) {
+        r.vertices = moved(remap.vertices, r.vertices);
+        r.edges = moved(remap.edges, r.edges);
+        r.faces = moved(remap.faces, r.faces);
+    }
+    for (GeometrySet& s : data.sets) {
+        const auto& to = s.kind == Kind::kEdge     ? remap.edges
+                         : s.kind == Kind::kFace   ? remap.faces
+                         : s.kind == Kind::kVertex ? remap.vertices
+                         : s.kind == Kind::kGrip   ? remap.grips
+                                                   : remap.links;
+        std::vector<std::uint32_t> items;
+        for (const std::uint32_t i : s.items)
+            if (i < to.size() && to[i] != kNone) items.push_back(to[i]);
+        s.items = std::move(items);
+    }
+    return data.mesh.topoEnd() != before || gaps;
+}
+
+bool freezeReflections(SurfaceData& data) {
+    const bool any = !data.reflections.empty();
+    data.reflections.clear();
+    return any;
+}
+
+bool alignedTangents(const SurfaceData& data) {
+    return std::all_of(data.mesh.grips.begin(), data.mesh.grips.end(),
+                       [](const Grip& g) { return !g.live || g.role == GripRole::kCentral || g.smart; });
+}
+
+bool setSmartGrips(SurfaceData& data, bool on) {
+    bool changed = false;
+    for (Grip& g : data.mesh.grips)
+        if (g.live && g.role != GripRole::kCentral && g.smart != on) g.smart = on, changed = true;
+    return changed;
+}
+
+bool setSmartGrip(SurfaceData& data, std::uint32_t grip, bool on, bool& ok) {
+    ok = data.mesh.exists(grip, Kind::kGrip);
+    if (!ok) return false;
+    Grip& g = data.mesh.grips[grip];
+    if (g.role == GripRole::kCentral || g.smart == on) return false;
+    g.smart = on;
+    return true;
+}
+
+namespace {
+// The border links of the loop through a border link, in order.
+std::vector<std::uint32_t> borderLoop(const Mesh& m, std::uint32_t start) {
+    std::vector<std::uint32_t> loop;
+    std::uint32_t l = start;
+    do {
+        loop.push_back(l);
+        std::uint32_t x = m.links[l].next;
+        for (std::size_t guard = 0; m.links[x].twin != kNone && guard <= m.links.size(); ++guard)
+            x = m.links[m.links[x].twin].next;
+        l = x;
+    } while (l != start && loop.size() <= m.links.size());
+    return loop;
+}
+}  // namespace
+
+bool fillHoles(SurfaceData& data, const std::vector<std::uint32_t>& borderEdges, bool& ok) {
+    Mesh& m = data.mesh;
+    ok = std::all_of(borderEdges.begin(), borderEdges.end(),
+                     [&](std::uint32_t e) { return m.exists(e, Kind::kEdge) && m.edgeOnBorder(e); });
+    if (!ok) return false;
+    bool changed = false;
+    for (const std::uint32_t e : withMirrors(data, Kind::kEdge, borderEdges)) {
+        if (!m.exists(e, Kind::kEdge) || !m.edgeOnBorder(e)) continue;  // a loop filled already
+        const auto loop = borderLoop(m, m.edges[e].link);
+        if (loop.size() < 2 || loop.size() > m.links.size()) continue;
+        std::vector<std::uint32_t> vertices{m.links[loop[0]].tail};
+        std::vector<double> intervals;
+        for (std::size_t i = loop.size(); i-- > 1;) vertices.push_back(m.links[loop[i]].tail);
+        for (std::size_t i = 0; i < vertices.size(); ++i) {
+            const std::uint32_t a = vertices[i], b = vertices[(i + 1) % vertices.size()];
+            const std::uint32_t back = m.findLink(b, a);
+            intervals.push_back(back == kNone ? 1.0 : m.edges[m.links[back].edge].interval);
+        }
+        m.addFace(vertices, std::vector<bool>(vertices.size(), true), intervals);
+        changed = true;
+    }
+    return changed;
+}
+
+void addMirrors(SurfaceData& data, const std::array<double, 3>& centre,
+                const std::array<std::array<double, 3>, 3>& axes, unsigned flags) {
+    const Mesh& m = data.mesh;
+    double size = 0;
+    for (const Grip& g : m.grips)
+        if (g.live)
+            for (std::size_t k = 0; k < 3; ++k)
+                size = std::max(size, std::abs(g.point[k] / g.point[3] - centre[k]));
+    const double tol = 1e-9 * std::max(size, 1.0);
+    for (unsigned axis = 0; axis < 3; ++axis) {
+        if (!(flags & (1u << axis))) continue;
+        std::array<double, 3> n = axes[axis];
+        const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (!(len > 0)) continue;
+        for (double& c : n) c /= len;
+        Reflection r;
+        r.plane = {n[0], n[1], n[2], -(n[0] * centre[0] + n[1] * centre[1] + n[2] * centre[2])};
+        auto cartesian = [&](std::uint32_t v) {
+            const Hpoint& h = m.grips[m.vertices[v].grip].point;
+            return std::array<double, 3>{h[0] / h[3], h[1] / h[3], h[2] / h[3]};
+        };
+        std::map<std::array<long long, 3>, std::vector<std::uint32_t>> byPoint;
+        auto cell = [tol](const std::array<double, 3>& p) {
+            return std::array<long long, 3>{std::llround(p[0] / (100 * tol)),
+                                            std::llround(p[1] / (100 * tol)),
+                                            std::llround(p[2] / (100 * tol))};
+        };
+        for (std::uint32_t v = 0; v < m.vertices.size(); ++v)
+            if (m.vertices[v].live) byPoint[cell(cartesian(v))].push_back(v);
+        r.vertices.assign(m.vertices.size(), kNone);
+        bool whole = true;
+        for (std::uint32_t v = 0; v < m.vertices.size() && whole; ++v) {
+            if (!m.vertices[v].live) continue;
+            auto p = cartesian(v);
+            const double d = n[0] * p[0] + n[1] * p[1] + n[2] * p[2] + r.plane[3];
+            std::array<double, 3> q{p[0] - 2 * d * n[0], p[1] - 2 * d * n[1], p[2] - 2 * d * n[2]};
+            std::uint32_t partner = kNone;
+            // A vertex on the plane is its own image; collapsed loops hold several at one point.
+            for (const std::uint32_t w : byPoint[cell(q)]) {
+                const auto c = cartesian(w);
+                if (std::abs(c[0] - q[0]) <= tol && std::abs(c[1] - q[1]) <= tol &&
+                    std::abs(c[2] - q[2]) <= tol && (partner == kNone || w == v))
+                    partner = w;
+            }
+            if (partner == kNone) whole = false;
+            r.vertices[v] = partner == v ? kNone : partner;
+        }
+        if (!whole) continue;
+        auto image = [&](std::uint32_t v) { return r.vertices[v] == kNone ? v : r.vertices[v]; };
+        r.edges.assign(m.edges.size(), kNone);
+        for (std::uint32_t e = 0; e < m.edges.size(); ++e) {
+            if (!m.edges[e].live) continue;
+            const auto ends = m.edgeVertices(e);
+            std::uint32_t l = m.findLink(image(ends[0]), image(ends[1]));
+            if (l == kNone) l = m.findLink(image(ends[1]), image(ends[0]));
+            if (l == kNone)
+                whole = false;
+            else if (m.links[l].edge != e)
+                r.edges[e] = m.links[l].edge;
+        }
+        r.faces.assign(m.faces.size(), kNone);
+        std::map<std::vector<std::uint32_t>, std::uint32_t> byVertices;
+        for (std::uint32_t f = 0; f < m.faces.size(); ++f)
+            if (m.faces[f].live) {
+                auto vs = m.faceVertices(f);
+                std::sort(vs.begin(), vs.end());
+                byVertices[vs] = f;
+            }
+        for (std::uint32_t f = 0; f < m.faces.size() && whole; ++f) {
+            if (!m.faces[f].live) continue;
+            auto vs = m.faceVertices(f);
+            for (std::uint32_t& v : vs) v = image(v);
+            std::sort(vs.begin(), vs.end());
+            const auto it = byVertices.find(vs);
+            if (it == byVertices.end())
+                whole = false;
+            else if (it->second != f)
+                r.faces[f] = it->second;
+        }
+        if (whole) data.reflections.push_back(std::move(r));
+    }
+}
+
+bool deleteSet(SurfaceData& data, std::uint32_t index) {
+    if (index < kReservedSets || index >= data.sets.size() || !data.sets[index].live) return false;
+    data.sets[index] = GeometrySet{};
+    data.sets[index].live = false;
+    return true;
+}
+
+}  // namespace tsengine

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/tspline/engine/instance.h"
+
+/// The edits of a surface. Each keeps every old id, acts on the mirror images of its input and pairs what it
+/// makes. Each answers whether it changed anything; one that finds an input that does not exist changes
+/// nothing and answers false through `ok`.
+namespace tsengine {
+
+/// Adds the tangent and twist grips that the extraction needs as smart grips, drops those it no longer
+/// needs and brings the smart ones to their derived points.
+void syncGrips(SurfaceData& data, const Extraction& extraction);
+
+/// The closure of a set of elements under the reflections.
+std::vector<std::uint32_t> withMirrors(const SurfaceData& data, Kind kind, std::vector<std::uint32_t> items);
+
+bool creaseEdges(SurfaceData& data, const std::vector<std::uint32_t>& edges, bool crease, bool& ok);
+/// Creases or smooths every edge at the vertices.
+bool creaseVertices(SurfaceData& data, const std::vector<std::uint32_t>& vertices, bool crease, bool& ok);
+/// Deletes faces; an edge or vertex takes its faces with it. Elements that no face holds go too.
+bool deleteTopology(SurfaceData& data, const std::vector<std::pair<std::uint32_t, std::uint32_t>>& items,
+                    bool& ok);
+/// Appends `source`; answers the offset by which every id of the source moved.
+std::uint32_t append(SurfaceData& target, const SurfaceData& source);
+/// Renumbers every kind in order, with the sets and reflections.
+bool compressIndices(SurfaceData& data);
+bool freezeReflections(SurfaceData& data);
+/// Whether every tangent and twist grip is smart.
+bool alignedTangents(const SurfaceData& data);
+bool setSmartGrips(SurfaceData& data, bool on);
+bool setSmartGrip(SurfaceData& data, std::uint32_t grip, bool on, bool& ok);
+/// Closes the border loop through each edge (and the mirrored loops) with one n-gon.
+bool fillHoles(SurfaceData& data, const std::vector<std::uint32_t>& borderEdges, bool& ok);
+/// Adds the reflections across the frame's mid-planes that `flags` ask for (bit 0 across u, 1 v, 2 normal);
+/// a reflection whose elements do not all pair is left out. `centre`, `axes` in world coordinates.
+void addMirrors(SurfaceData& data, const std::array<double, 3>& centre,
+                const std::array<std::array<double, 3>, 3>& axes, unsigned flags);
+/// Deletes a set above the reserved ones; its slot stays.
+bool deleteSet(SurfaceData& data, std::uint32_t index);
+
+}  // namespace tsengine

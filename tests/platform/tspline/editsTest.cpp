@@ -1,0 +1,372 @@
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/tspline/build.h"
+#include "platform/tspline/edits.h"
+#include "platform/tspline/geometry.h"
+
+namespace tspline {
+namespace {
+
+const tsplines_Plane kWorld{{0, 0, 0, 1}, {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, 0};
+
+Surface box(std::uint32_t n, bool mirror = false) {
+    Surface s;
+    const tsplines_BoxBlock block{kWorld, {-1, -1, -1, 1}, {1, 1, 1, 1}, n, n, n, mirror, false, false};
+    EXPECT_EQ(FnBuild::buildBoxSym(block, *defaultChainGroup(), &s, nullptr).code, 1);
+    return s;
+}
+
+Surface cylinder() {
+    Surface s;
+    tsplines_CylinderBlock block{};
+    block.frame = kWorld;
+    block.centre = {0, 0, 0, 1};
+    block.radius = 1, block.height = 2, block.count1 = 6, block.count2 = 2;
+    EXPECT_EQ(FnBuild::buildCylinderSym(block, *defaultChainGroup(), &s, nullptr).code, 1);
+    return s;
+}
+
+std::vector<std::array<double, 3>> limits(const Surface& s) {
+    const ChainLock read(s.instance);
+    std::vector<std::array<double, 3>> out;
+    const std::uint32_t end = tsplines_TSplineSurface_topoEnd(read.surface());
+    for (std::uint32_t v = 0; v < end; ++v) {
+        tsplines_Point p{};
+        if (tsplines_Vert_exists(read.surface(), v) &&
+            tsplines_CFnExtract_getSurfPoint3d(read.surface(), v, &p))
+            out.push_back({p.x, p.y, p.z});
+    }
+    return out;
+}
+
+double volume(const Surface& s) {
+    const ChainLock read(s.instance);
+    return tsplines_CFnExtract_volume(read.surface());
+}
+
+std::vector<TopoItem> items(const Surface& s, std::uint32_t kind, std::uint32_t count) {
+    std::vector<TopoItem> out;
+    for (std::uint32_t i = 0; i < count; ++i) out.push_back({s.instance, i, kind});
+    return out;
+}
+
+TEST(Primitives, TheCubeAndItsCreases) {
+    Surface cube = box(1);
+    {
+        const ChainLock read(cube.instance);
+        EXPECT_EQ(tsplines_TSplineSurface_count(read.surface(), 3), 8u);
+        EXPECT_EQ(tsplines_TSplineSurface_count(read.surface(), 0), 12u);
+        EXPECT_EQ(tsplines_TSplineSurface_count(read.surface(), 1), 6u);
+        EXPECT_TRUE(tsplines_FnTopology_isWaterTight(read.surface()));
+        double h[4];
+        ASSERT_TRUE(tsplines_Grip_getPoint(read.surface(), tsplines_Vert_centralGrip(read.surface(), 0), h));
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(std::abs(h[k]), 1.0);
+    }
+    auto allAt = [](const std::vector<std::array<double, 3>>& points, double value) {
+        for (const auto& p : points)
+            for (const double c : p) EXPECT_NEAR(std::abs(c), value, 1e-12);
+    };
+    const auto smooth = limits(cube);
+    ASSERT_EQ(smooth.size(), 8u);
+    allAt(smooth, 0.5);
+    EXPECT_NEAR(volume(cube), 8 * 0.327552, 1e-4 * 8 * 0.327552);
+
+    // Creased all round, each side is its own flat square.
+    auto edges = items(cube, 0, 12);
+    const Container<TopoItem> adaptor(edges);
+    ManipContext smart;
+    smart.addReference(tsplines_createSurfRef_Topo(adaptor.get()));
+    EXPECT_TRUE(FnSmartGrip::setSmartGrips(cube, true, std::move(smart)).isSuccess());
+    EXPECT_EQ(FnCrease::crease({12, edges.data()}, ManipContext::forSurface(&cube)).code, 1);
+    allAt(limits(cube), 1.0);
+    EXPECT_NEAR(volume(cube), 8, 1e-12);
+    {
+        const ChainLock read(cube.instance);
+        EXPECT_TRUE(FnCrease::isCreased(read, 5));
+        EXPECT_FALSE(FnCrease::canCrease(read, 5));
+        EXPECT_FALSE(tsplines_FnCrease_hasPartialCrease_EdgeI(read.surface(), 5));
+    }
+    for (TopoItem& e : edges) e.instance = cube.instance;
+    EXPECT_EQ(FnCrease::uncrease({12, edges.data()}, ManipContext::forSurface(&cube)).code, 1);
+    allAt(limits(cube), 0.5);
+}
+
+TEST(Primitives, TorusAndPlaneHaveTheirKnownShapes) {
+    tsplines_TorusBlock block{};
+    block.frame = kWorld;
+    block.centre = {0, 0, 0, 1};
+    block.radius1 = 1, block.radius2 = 5, block.count1 = 8, block.count2 = 8;
+    Surface torus;
+    ASSERT_EQ(FnBuild::buildTorusSym(block, *defaultChainGroup(), &torus, nullptr).code, 1);
+    {
+        const ChainLock read(torus.instance);
+        EXPECT_EQ(tsplines_TSplineSurface_count(read.surface(), 3), 64u);
+        EXPECT_EQ(tsplines_TSplineSurface_count(read.surface(), 0), 128u);
+        EXPECT_EQ(tsplines_TSplineSurface_count(read.surface(), 1), 64u);
+        double largest = 0;
+        for (std::uint32_t v = 0; v < 64; ++v) {
+            double h[4];
+            ASSERT_TRUE(
+                tsplines_Grip_getPoint(read.surface(), tsplines_Vert_centralGrip(read.surface(), v), h));
+            largest = std::max(largest, h[0] / h[3]);
+        }
+        EXPECT_NEAR(largest, 6.769065, 1e-6);
+        EXPECT_NEAR(tsplines_CFnExtract_volume(read.surface()), 98.45522, 1e-4);
+    }
+    for (const auto& p : limits(torus)) {
+        const double rho = std::hypot(p[0], p[1]);
+        EXPECT_NEAR((rho - 5) * (rho - 5) + p[2] * p[2], 1, 1e-12);
+    }
+    Surface square;
+    const tsplines_PlaneBlock plane{kWorld, {0, 0, 1}, {4, 4, 1}, 4, 4, false, false};
+    ASSERT_EQ(FnBuild::buildPlaneSym(plane, *defaultChainGroup(), &square, nullptr).code, 1);
+    const ChainLock read(square.instance);
+    EXPECT_EQ(tsplines_TSplineSurface_count(read.surface(), 3), 25u);
+    EXPECT_EQ(tsplines_TSplineSurface_count(read.surface(), 0), 40u);
+    EXPECT_EQ(tsplines_TSplineSurface_count(read.surface(), 1), 16u);
+    EXPECT_NEAR(tsplines_CFnExtract_area(read.surface()), 16, 1e-12);
+    for (const auto& p : limits(square)) EXPECT_EQ(p[2], 0);
+}
+
+TEST(Primitives, RefusedBuildsLeaveNothing) {
+    Surface s;
+    const tsplines_BoxBlock flat{kWorld, {-1, -1, -1, 1}, {1, 1, 1, 1}, 0, 1, 1, false, false, false};
+    EXPECT_EQ(FnBuild::buildBoxSym(flat, *defaultChainGroup(), &s, nullptr).code, 6);
+    EXPECT_FALSE(s.instance);
+    tsplines_TorusBlock torus{};
+    torus.frame = kWorld;
+    torus.centre = {0, 0, 0, 1};
+    torus.radius1 = -1, torus.radius2 = 5, torus.count1 = 8, torus.count2 = 8;
+    EXPECT_EQ(FnBuild::buildTorusSym(torus, *defaultChainGroup(), &s, nullptr).code, 6);
+    EXPECT_FALSE(s.instance);
+    tsplines_SphereBlock sphere{};
+    sphere.frame = kWorld;
+    sphere.radius = 1, sphere.count1 = 3, sphere.count2 = 1;
+    EXPECT_EQ(FnBuild::buildSphereSym(sphere, *defaultChainGroup(), &s, nullptr).code, 6);
+    tsplines_PlaneBlock huge{kWorld, {0, 0, 1}, {1, 1, 1}, 70000, 70000, false, false};
+    EXPECT_EQ(FnBuild::buildPlaneSym(huge, *defaultChainGroup(), &s, nullptr).code, 6);
+    const VersionTag old{4000001};
+    Surface aged;
+    tsplines_PlaneBlock unit{kWorld, {0, 0, 1}, {1, 1, 1}, 1, 1, false, false};
+    EXPECT_EQ(FnBuild::buildPlaneSym(unit, *defaultChainGroup(), &aged, &old).code, 1);
+    const ChainLock read(aged.instance);
+    EXPECT_EQ(tsplines_TSplineSurface_behaviorVersion(read.surface()), 4000001u);
+}
+
+TEST(Primitives, CentredShapesSitAtTheFrameOriginPlusTheCentre) {
+    tsplines_Plane placed = kWorld;
+    placed.origin = {10, 0, 0, 1};
+    placed.u = {0, 1, 0, 0}, placed.v = {0, 0, 1, 0}, placed.normal = {1, 0, 0, 0};
+    tsplines_SphereBlock sphere{};
+    sphere.frame = placed;
+    sphere.centre = {0, 3, 0, 1};
+    sphere.radius = 2, sphere.count1 = 4, sphere.count2 = 3;
+    Surface s;
+    ASSERT_EQ(FnBuild::buildSphereSym(sphere, *defaultChainGroup(), &s, nullptr).code, 1);
+    for (const auto& p : limits(s)) EXPECT_NEAR(std::hypot(p[0] - 10, p[1] - 3, p[2]), 2, 1e-12);
+    // The poles lie along the frame's normal, here x.
+    const auto points = limits(s);
+    EXPECT_NEAR(points.front()[0], 8, 1e-12);
+    EXPECT_NEAR(points.back()[0], 12, 1e-12);
+}
+
+TEST(Edits, MirrorsFollowCreasesAndFreezingKeepsTheGeometry) {
+    Surface mirrored = box(2, true);
+    {
+        const ChainLock read(mirrored.instance);
+        ASSERT_EQ(tsplines_TSplineSurface_reflectionCount(read.surface()), 1u);
+    }
+    std::vector<TopoItem> one{{mirrored.instance, 0, 0}};
+    ASSERT_TRUE(FnCrease::crease({1, one.data()}, ManipContext::forSurface(&mirrored)).isSuccess());
+    {
+        const ChainLock read(mirrored.instance);
+        std::uint32_t creased = 0;
+        for (std::uint32_t e = 0; e < tsplines_TSplineSurface_topoEnd(read.surface()); ++e)
+            creased += tsplines_Edge_isCrease(read.surface(), e) ? 1 : 0;
+        EXPECT_EQ(creased, 2u);
+    }
+    const auto before = limits(mirrored);
+    EXPECT_EQ(FnSymmetry::freezeReflections(mirrored, ManipContext()).code, 1);
+    EXPECT_EQ(FnSymmetry::freezeReflections(mirrored, ManipContext()).code, 3);
+    const auto after = limits(mirrored);
+    ASSERT_EQ(before.size(), after.size());
+    for (std::size_t i = 0; i < before.size(); ++i)
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(before[i][k], after[i][k]);
+}
+
+TEST(Edits, DeletingLeavesAHoleAndCompressingClosesTheGaps) {
+    Surface cube = box(1);
+    std::vector<TopoItem> wrong{{cube.instance, 0, 2}};
+    EXPECT_EQ(FnDelete::deleteTopology({1, wrong.data()}, ManipContext::forSurface(&cube)).code, 25);
+    std::vector<TopoItem> missing{{cube.instance, 40, 1}};
+    EXPECT_EQ(FnDelete::deleteTopology({1, missing.data()}, ManipContext::forSurface(&cube)).code, 14);
+    std::vector<TopoItem> face{{cube.instance, 2, 1}};
+    EXPECT_EQ(FnDelete::deleteTopology({1, face.data()}, ManipContext::forSurface(&cube)).code, 1);
+    {
+        const ChainLock read(cube.instance);
+        EXPECT_EQ(tsplines_TSplineSurface_count(read.surface(), 1), 5u);
+        EXPECT_FALSE(tsplines_FnTopology_isWaterTight(read.surface()));
+        EXPECT_FALSE(tsplines_Face_exists(read.surface(), 2));
+        EXPECT_TRUE(tsplines_Face_exists(read.surface(), 5));
+    }
+    EXPECT_EQ(FnRemap::compressIndices(cube, ManipContext()).code, 1);
+    const ChainLock read(cube.instance);
+    EXPECT_TRUE(tsplines_Face_exists(read.surface(), 4));
+    EXPECT_FALSE(tsplines_Face_exists(read.surface(), 5));
+    EXPECT_TRUE(tsplines_FnVerify_isValid(read.surface()));
+}
+
+TEST(Edits, AppendingShiftsTheAppendedIdsByOneOffset) {
+    Surface target = box(1), source = box(1);
+    std::vector<TopoItem> tracked{{source.instance, 3, 1}};
+    const Container<TopoItem> adaptor(tracked);
+    tsplines_SurfRef refs[]{tsplines_createSurfRef_Surface(target.instance.address()),
+                            tsplines_createSurfRef_Topo(adaptor.get())};
+    std::uint32_t end = 0;
+    {
+        const ChainLock read(target.instance);
+        end = tsplines_TSplineSurface_topoEnd(read.surface());
+    }
+    const Outcome o =
+        FnCombine::append({target.instance, source.instance}, ManipContext::forRefs(refs, refs + 2), false);
+    for (const tsplines_SurfRef r : refs) tsplines_destroySurfRef(r);
+    EXPECT_EQ(o.code, 1);
+    EXPECT_TRUE(tracked[0].instance == target.instance);
+    EXPECT_EQ(tracked[0].index, 3 + end);
+    const ChainLock read(target.instance);
+    EXPECT_EQ(tsplines_TSplineSurface_count(read.surface(), 1), 12u);
+    EXPECT_EQ(
+        FnCombine::append({target.instance, target.instance}, ManipContext::forSurface(&target), false).code,
+        6);
+    EXPECT_EQ(FnCombine::append({}, ManipContext(), false).code, 23);
+    EXPECT_EQ(FnCombine::append({target.instance}, ManipContext(), false).code, 3);
+}
+
+TEST(Edits, FillingABorderLoopClosesTheTube) {
+    Surface tube = cylinder();
+    std::uint32_t border[16], count = 16;
+    {
+        const ChainLock read(tube.instance);
+        ASSERT_TRUE(tsplines_FnTopology_getBorderEdges(read.surface(), border, &count));
+        EXPECT_EQ(count, 12u);
+    }
+    std::vector<TopoItem> inner{{tube.instance, 1, 0}};
+    const ChainLock probe(tube.instance);
+    std::uint32_t innerEdge = 0;
+    while (tsplines_Edge_isOnBorder(probe.surface(), innerEdge)) ++innerEdge;
+    inner[0].index = innerEdge;
+    EXPECT_EQ(FnBuild::fillHole({1, inner.data()}, 3, false, ManipContext::forSurface(&tube)).code, 6);
+    std::vector<TopoItem> grip{{tube.instance, 0, 4}};
+    EXPECT_EQ(FnBuild::fillHole({1, grip.data()}, 3, false, ManipContext::forSurface(&tube)).code, 25);
+    for (int pass = 0; pass < 2; ++pass) {
+        const ChainLock read(tube.instance);
+        count = 16;
+        tsplines_FnTopology_getBorderEdges(read.surface(), border, &count);
+        ASSERT_GT(count, 0u);
+        std::vector<TopoItem> edge{{tube.instance, border[0], 0}};
+        EXPECT_EQ(FnBuild::fillHole({1, edge.data()}, 3, false, ManipContext::forSurface(&tube)).code, 1);
+    }
+    const ChainLock read(tube.instance);
+    EXPECT_TRUE(tsplines_FnTopology_isWaterTight(read.surface()));
+    EXPECT_EQ(tsplines_TSplineSurface_count(read.surface(), 1), 14u);
+    const char* why = nullptr;
+    EXPECT_TRUE(tsplines_CFnExtract_isComplete(read.surface(), &why)) << why;
+    EXPECT_GT(tsplines_CFnExtract_volume(read.surface()), 0);
+}
+
+TEST(Edits, SmartGripsAndSets) {
+    Surface cube = box(1);
+    // A cube's grips are all smart already: nothing to do, and no write lock.
+    const InstanceRef before = cube.instance;
+    EXPECT_EQ(FnSmartGrip::setSmartGrips(cube, true, ManipContext()).code, 3);
+    EXPECT_TRUE(cube.instance == before);
+    std::vector<TopoItem> edge{{cube.instance, 0, 0}};
+    EXPECT_EQ(FnSmartGrip::setSmartSym({1, edge.data()}, true, ManipContext::forSurface(&cube)).code, 25);
+    EXPECT_EQ(FnGeometrySet::deleteExtraSets(cube, ManipContext()).code, 3);
+}
+
+TEST(Geometry, PlanesAndPoints) {
+    const Plane p(0, 0, 2, -4);
+    EXPECT_EQ(p.normal, (Point3{0, 0, 1, 0}));
+    EXPECT_EQ(p.origin, (Point3{0, 0, 2, 1}));
+    EXPECT_EQ(p.constant, -2);
+    const Plane none(0, 0, 0, 5);
+    EXPECT_EQ(none.normal, (Point3{0, 0, 0, 0}));
+    EXPECT_EQ(none.origin, (Point3{0, 0, 0, 0}));
+    Plane along;
+    along.normal = {1, 0, 0, 0};
+    along.u = {1, 0, 0, 0};
+    along.v = {0, 1, 0, 0};
+    along.orthogonalizeAxes();
+    EXPECT_EQ(along.u, (Point3{0, 1, 0, 0}));
+    Plane parallel;
+    parallel.v = {2, 0, 0, 0};
+    parallel.constant = 7;
+    parallel.orthonormalize();
+    EXPECT_EQ(parallel.normal, (Point3{0, 0, 0, 0}));
+    EXPECT_EQ(parallel.v, (Point3{2, 0, 0, 0}));
+    EXPECT_EQ(parallel.constant, 7);
+    EXPECT_EQ((Point3{0, 0, 0, 3}).normalized(), (Point3{1, 0, 0, 0}));
+    EXPECT_EQ((Point3{2, 0, 0, -1}).normalized(), (Point3{-1, 0, 0, 0}));
+    Point3 q{1, 2, 3, 1};
+    q.setWeight(2);
+    EXPECT_EQ(q, (Point3{2, 4, 6, 2}));
+}
+
+TEST(Geometry, FacePatchesComeFaceByFace) {
+    Surface cube = box(1);
+    std::vector<BezierPatch> patches(1);
+    EXPECT_EQ(CFnExtract::getFacePatches({}, patches).code, 23);
+    EXPECT_EQ(patches.size(), 1u);
+    std::vector<TopoItem> edge{{cube.instance, 0, 0}};
+    EXPECT_EQ(CFnExtract::getFacePatches({1, edge.data()}, patches).code, 25);
+    EXPECT_TRUE(patches.empty());
+    auto faces = items(cube, 1, 6);
+    ASSERT_EQ(CFnExtract::getFacePatches({6, faces.data()}, patches).code, 1);
+    // Two steps of subdivision: 16 patches a side.
+    EXPECT_EQ(patches.size(), 96u);
+    EXPECT_EQ(patches[0].orderU, 4u);
+    EXPECT_EQ(patches[0].points.size(), 16u);
+    EXPECT_TRUE(patches[0].instance == cube.instance);
+    // Forcing the exact settings saves the instance to the cache once; a second time nothing differs.
+    const std::uint32_t cached = tsplines_ChainGroup_cacheSize();
+    ASSERT_EQ(CFnExtract::getFacePatches({6, faces.data()}, patches).code, 1);
+    EXPECT_EQ(tsplines_ChainGroup_cacheSize(), cached);
+}
+
+}  // namespace
+}  // namespace tspline
+
+namespace tspline {
+namespace {
+
+TEST(Files, ReflectionsSetsAndCreasesComeBackAndADamagedFileMakesNothing) {
+    Surface mirrored = box(1, true);
+    std::vector<TopoItem> one{{mirrored.instance, 0, 0}};
+    ASSERT_TRUE(FnCrease::crease({1, one.data()}, ManipContext::forSurface(&mirrored)).isSuccess());
+    std::string text;
+    auto append = [](void* c, const char* b, std::size_t n) { static_cast<std::string*>(c)->append(b, n); };
+    ASSERT_TRUE(tsplines_writeSurface(mirrored.instance.get(), append, &text));
+    const InstanceRef loaded = InstanceRef::adopt(tsplines_readSurface(text.data(), text.size()));
+    ASSERT_TRUE(loaded.exists());
+    EXPECT_TRUE(tsplines_ChainGroup_isSameSurface(loaded.get(), mirrored.instance.get()));
+    std::string again;
+    tsplines_writeSurface(loaded.get(), append, &again);
+    EXPECT_EQ(again, text);
+    // A link that names a face beyond the faces, and a count beyond the text.
+    std::string damaged = text;
+    const std::size_t links = damaged.find("links ");
+    const std::size_t line = damaged.find('\n', links) + 1;
+    damaged.replace(line, damaged.find('\n', line) - line, "1 0 1 0 99 - 1");
+    EXPECT_EQ(tsplines_readSurface(damaged.data(), damaged.size()), 0u);
+    std::string counted = text;
+    counted.replace(counted.find("faces 6"), 7, "faces 99999999999");
+    EXPECT_EQ(tsplines_readSurface(counted.data(), counted.size()), 0u);
+}
+
+}  // namespace
+}  // namespace tspline
