@@ -23,6 +23,7 @@
 #include "qrx/Shape/filletWeld.h"
 #include "qrx/Shape/import.h"
 #include "qrx/Shape/instanceBoolean.h"
+#include "qrx/Shape/intermittentWeld.h"
 #include "qrx/Shape/loft.h"
 #include "qrx/Shape/loftSections.h"
 #include "qrx/Shape/midSurface.h"

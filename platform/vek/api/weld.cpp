@@ -4,6 +4,7 @@
 
 #include "platform/vek/model/apiCall.h"
 #include "platform/vek/model/topology.h"
+#include "platform/vek/ops/weld/cleanWire.h"
 #include "platform/vek/ops/weld/filletWeld.h"
 
 namespace VEK {
@@ -142,6 +143,10 @@ outcome KAPI_FILLET_WELD::get_intermittent_segments_counts(int& full, int& short
     full = outputs_.full;
     shortened = outputs_.shortened;
     return {};
+}
+
+outcome KAPI_LEGACY::clean_wire(BODY* body) {
+    return api_call([&] { ops::clean_wire(body); });
 }
 
 }  // namespace VEK

@@ -98,6 +98,11 @@ private:
     Outputs outputs_;
 };
 
+namespace KAPI_LEGACY {
+/// Drops the edges of no length from the wires of a body, and joins their neighbours; nothing else changes.
+outcome clean_wire(BODY* body);
+}  // namespace KAPI_LEGACY
+
 }  // namespace VEK
 
 using VEK::KAPI_FILLET_WELD;
