@@ -1,15 +1,58 @@
 #include "platform/vek/api/bend.h"
 
+#include <algorithm>
+
 #include "platform/vek/engine/conversion.h"
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/geometry/surfaces.h"
 #include "platform/vek/model/topology.h"
+#include "platform/vek/model/walk.h"
+#include "platform/vek/ops/bendMap.h"
 #include "platform/vek/ops/imprint.h"
 #include "platform/vek/ops/primitives.h"
 #include "platform/vek/ops/transform.h"
 
 namespace VEK {
+
+namespace {
+
+ops::BendFrame frame_of(const bend_frame& bend) {
+    return {bend.root, bend.into, bend.towards_centre, bend.radius, bend.angle};
+}
+
+bend_frame make_bend(const unit_vector& into, double radius, const position& root,
+                     const unit_vector& towards_centre, double angle, std::uint64_t count,
+                     const position* points) {
+    bend_frame bend{into, radius, root, towards_centre, angle, {}};
+    if (points) bend.points.assign(points, points + count);
+    return bend;
+}
+
+/// Bends further out go first, while those nearer the side that stays have not moved them yet.
+std::vector<std::size_t> outwards_order(const std::vector<bend_frame>& bends) {
+    std::vector<std::size_t> order(bends.size());
+    std::vector<int> depth(bends.size(), 0);
+    for (std::size_t i = 0; i < bends.size(); ++i) {
+        order[i] = i;
+        for (std::size_t j = 0; j < bends.size(); ++j) {
+            if (i != j && frame_of(bends[j]).local(bends[i].root).x() > resabs) ++depth[i];
+        }
+    }
+    std::ranges::stable_sort(order, [&](std::size_t a, std::size_t b) { return depth[a] > depth[b]; });
+    return order;
+}
+
+void require_valid(const std::vector<bend_frame>& bends) {
+    require(!bends.empty(), error::kBadArgument);
+    for (const bend_frame& bend : bends) require(frame_of(bend).is_valid(), error::kBadArgument);
+}
+
+}  // namespace
+
+KAPI_BEND::KAPI_BEND(BODY* body) : body_(body) {}
+
+KAPI_BEND::~KAPI_BEND() = default;
 
 outcome KAPI_BEND::imprint_detail_edges(const plane& cutter, std::span<FACE* const> faces,
                                         vek_array<EDGE*>& edges) {
@@ -25,6 +68,124 @@ outcome KAPI_BEND::imprint_detail_edges(const plane& cutter, std::span<FACE* con
         std::ranges::copy(ops::imprint(body_, tool, {.faces = {faces.begin(), faces.end()}}),
                           std::back_inserter(edges));
     });
+}
+
+void KAPI_BEND::set_bend(const unit_vector& into, double radius, const position& root,
+                         const unit_vector& towards_centre, double angle, std::uint64_t count,
+                         const position* points) {
+    bends_.push_back(make_bend(into, radius, root, towards_centre, angle, count, points));
+}
+
+outcome KAPI_BEND::compute(bool detect_self_intersection) {
+    std::vector<Section> sections;
+    std::vector<EDGE*> imprinted;
+    const outcome result = recorded_call([&] {
+        require_alive(body_);
+        require_valid(bends_);
+        ops::bake_transform(body_);
+        for (const std::size_t index : outwards_order(bends_)) {
+            const bend_frame& bend = bends_[index];
+            const ops::BendFrame frame = frame_of(bend);
+            // A failure undoes the cuts with the rest.
+            for (EDGE* edge : ops::imprint_zone(body_, frame)) {
+                if (std::ranges::find(imprinted, edge) == imprinted.end()) imprinted.push_back(edge);
+            }
+            const std::vector<ops::BendSection> found = ops::picked_sections(
+                ops::bend_sections(body_, frame, ops::BendDirection::kFold), bend.points);
+            require(!found.empty(), ops::kNoBendSection);
+            ops::map_sections(body_, frame, ops::BendDirection::kFold, found,
+                              {.refuse_crossings = detect_self_intersection});
+            for (const ops::BendSection& section : found) {
+                sections.push_back({static_cast<int>(sections.size()) + 1, section.start_coedges});
+            }
+        }
+    });
+    if (result.ok()) {
+        sections_ = std::move(sections);
+        imprint_edges_ = std::move(imprinted);
+    }
+    return result;
+}
+
+void KAPI_BEND::get_bend_section_tags(vek_array<int>& tags) const {
+    for (const Section& section : sections_) tags.push_back(section.tag);
+}
+
+void KAPI_BEND::get_bend_plane_coedges(int tag, ENTITY_LIST& coedges) const {
+    for (const Section& section : sections_) {
+        if (section.tag == tag) coedges.add_all(section.coedges);
+    }
+}
+
+void KAPI_BEND::get_imprint_edges(ENTITY_LIST& edges) const {
+    for (EDGE* edge : imprint_edges_) {
+        if (edge->alive()) edges.add(edge);
+    }
+}
+
+void KAPI_BEND::get_zero_radius_edges(ENTITY_LIST& /*edges*/) const {}
+
+KAPI_UNBEND::KAPI_UNBEND(BODY* body) : body_(body) {}
+
+KAPI_UNBEND::~KAPI_UNBEND() = default;
+
+void KAPI_UNBEND::set_unbend(const unit_vector& into, double radius, const position& root,
+                             const unit_vector& towards_centre, double angle, std::uint64_t count,
+                             const position* points) {
+    bends_.push_back(make_bend(into, radius, root, towards_centre, angle, count, points));
+}
+
+outcome KAPI_UNBEND::compute(bool detect_self_intersection) {
+    std::vector<Unbent> unbent(bends_.size());
+    const outcome result = recorded_call([&] {
+        require_alive(body_);
+        require_valid(bends_);
+        ops::bake_transform(body_);
+        for (const std::size_t index : outwards_order(bends_)) {
+            const bend_frame& bend = bends_[index];
+            const ops::BendFrame frame = frame_of(bend);
+            const std::vector<ops::BendSection> found = ops::picked_sections(
+                ops::bend_sections(body_, frame, ops::BendDirection::kUnfold), bend.points);
+            require(!found.empty(), ops::kNoBendSection);
+            const ops::MappedZone zone = ops::map_sections(body_, frame, ops::BendDirection::kUnfold, found,
+                                                           {.refuse_crossings = detect_self_intersection});
+            unbent[index] = {zone.start_edges, zone.end_edges, zone.faces};
+        }
+    });
+    if (result.ok()) unbent_ = std::move(unbent);
+    return result;
+}
+
+bool KAPI_UNBEND::get_center_plane(std::size_t index, plane& centre) const {
+    if (index >= bends_.size()) return false;
+    const ops::BendFrame frame = frame_of(bends_[index]);
+    centre = plane(frame.root + frame.into * (frame.length() / 2), frame.into);
+    return true;
+}
+
+bool KAPI_UNBEND::get_center_plane(const FACE* face, plane& centre) const {
+    for (std::size_t i = 0; i < unbent_.size(); ++i) {
+        if (std::ranges::find(unbent_[i].faces, face) != unbent_[i].faces.end())
+            return get_center_plane(i, centre);
+    }
+    return false;
+}
+
+void KAPI_UNBEND::get_junction_edges(std::size_t index, ENTITY_LIST& first, ENTITY_LIST& second) const {
+    if (index >= unbent_.size()) return;
+    first.add_all(unbent_[index].first);
+    second.add_all(unbent_[index].second);
+}
+
+void KAPI_UNBEND::get_junction_edges(const FACE* face, ENTITY_LIST& first, ENTITY_LIST& second) const {
+    for (std::size_t i = 0; i < unbent_.size(); ++i) {
+        if (std::ranges::find(unbent_[i].faces, face) != unbent_[i].faces.end())
+            get_junction_edges(i, first, second);
+    }
+}
+
+void KAPI_UNBEND::get_unbent_faces(ENTITY_LIST& faces) const {
+    for (const Unbent& unbent : unbent_) faces.add_all(unbent.faces);
 }
 
 }  // namespace VEK

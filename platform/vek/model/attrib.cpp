@@ -67,6 +67,10 @@ void fire_transform(ENTITY* entity, const transf& transform) {
     }
 }
 
+void fire_transform_alone(ENTITY* entity, const transf& transform) {
+    tell(entity, [&](ATTRIB& attrib) { attrib.trans_owner(transform); });
+}
+
 void fire_copy(const ENTITY* original, ENTITY* copy, const CopyMap& copy_of) {
     const CopyMap only_the_owner = [=](const ENTITY* entity) { return entity == original ? copy : nullptr; };
     tell(original, [&](const ATTRIB& attrib) {

@@ -108,6 +108,8 @@ void fire_split(ENTITY* original, ENTITY* piece);
 void fire_merge(ENTITY* survivor, ENTITY* doomed);
 /// Tells the attributes of `entity` and of all below it, each once.
 void fire_transform(ENTITY* entity, const transf& transform);
+/// Tells the attributes of `entity` and of nothing below it: for maps that move its parts differently.
+void fire_transform_alone(ENTITY* entity, const transf& transform);
 /// Copies the copyable attributes of `original` alone to `copy`.
 void fire_copy(const ENTITY* original, ENTITY* copy, const CopyMap& copy_of = {});
 void fire_derived(ENTITY* original, ENTITY* derived);

@@ -1,0 +1,768 @@
+#include "platform/vek/ops/bendMap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <numbers>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <BRepLib.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_TEdge.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom2dConvert.hxx>
+#include <Geom2d_BSplineCurve.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <Geom_Plane.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <gp_Ax3.hxx>
+
+#include "platform/vek/engine/check.h"
+#include "platform/vek/engine/commit.h"
+#include "platform/vek/engine/conversion.h"
+#include "platform/vek/engine/gather.h"
+#include "platform/vek/engine/guard.h"
+#include "platform/vek/engine/probe.h"
+#include "platform/vek/geometry/surfaces.h"
+#include "platform/vek/model/apiCall.h"
+#include "platform/vek/model/attrib.h"
+#include "platform/vek/model/topology.h"
+#include "platform/vek/model/walk.h"
+#include "platform/vek/ops/containment.h"
+#include "platform/vek/ops/functionFit.h"
+#include "platform/vek/ops/imprint.h"
+#include "platform/vek/ops/primitives.h"
+
+namespace VEK::ops {
+
+using engine::from_engine;
+using engine::to_engine;
+
+unit_vector BendFrame::axis() const { return normalise(cross(into, towards_centre)); }
+
+position BendFrame::centre() const { return root + towards_centre * radius; }
+
+bool BendFrame::is_valid() const {
+    return std::isfinite(radius) && std::isfinite(angle) && radius > resabs && angle > resnor &&
+           angle < 2 * std::numbers::pi && perpendicular(into, towards_centre, 1e-9) &&
+           std::isfinite(root.x()) && std::isfinite(root.y()) && std::isfinite(root.z());
+}
+
+vector BendFrame::local(const position& point) const {
+    const vector offset = point - root;
+    return {dot(offset, into), dot(offset, towards_centre), dot(offset, axis())};
+}
+
+transf BendFrame::motion_at(double s) const {
+    const double along = std::clamp(s, 0.0, length());
+    return translate_transf(into * -along) * rotate_transf(along / radius, axis(), centre());
+}
+
+std::optional<position> BendFrame::folded(const position& point) const {
+    const vector at = local(point);
+    if (at.x() <= 0) return point;
+    if (at.x() >= length()) return point * motion_at(length());
+    const double reach = radius - at.y();
+    if (reach <= resabs) return {};
+    const double turn = at.x() / radius;
+    return centre() + (towards_centre * -std::cos(turn) + into * std::sin(turn)) * reach + axis() * at.z();
+}
+
+std::optional<position> BendFrame::unfolded(const position& point, bool beyond) const {
+    if (beyond) return point * motion_at(length()).inverse();
+    const vector offset = point - centre();
+    const double across = dot(offset, -towards_centre);
+    const double along = dot(offset, into);
+    const double reach = std::hypot(across, along);
+    if (reach <= resabs) return {};
+    // The turn is measured so that the gap of the full circle lies opposite the middle of the zone.
+    double turn = std::atan2(along, across);
+    const double gap = (2 * std::numbers::pi - angle) / 2;
+    if (turn < -gap) turn += 2 * std::numbers::pi;
+    return root + into * (radius * turn) + towards_centre * (radius - reach) + axis() * dot(offset, axis());
+}
+
+BendFrame BendFrame::moved(const transf& motion) const {
+    return {root * motion, into * motion, towards_centre * motion, radius, angle};
+}
+
+namespace {
+
+constexpr double kOnPlane = 10 * resabs;
+
+enum class Region { kZone, kBeyond, kInvariant };
+
+struct Plane {
+    position point;
+    unit_vector normal;
+    double distance(const position& at) const { return dot(at - point, normal); }
+};
+
+Plane start_plane(const BendFrame& frame) { return {frame.root, frame.into}; }
+
+/// Where the zone ends before the map.
+Plane end_plane(const BendFrame& frame, BendDirection direction) {
+    if (direction == BendDirection::kFold) return {frame.root + frame.into * frame.length(), frame.into};
+    const transf end = frame.motion_at(frame.length());
+    return {(frame.root + frame.into * frame.length()) * end, frame.into * end};
+}
+
+std::vector<position> points_of(const EDGE* edge) {
+    std::vector<position> points{edge->start()->coords(), edge->end()->coords()};
+    if (const curve* equation = edge->equation()) {
+        const interval range = edge->curve_range();
+        for (const double fraction : {0.25, 0.5, 0.75})
+            points.push_back(equation->evaluate(range.low() + fraction * range.length()));
+    }
+    return points;
+}
+
+bool lies_in(const EDGE* edge, const Plane& plane) {
+    const double tolerance = kOnPlane + edge->tolerance();
+    return std::ranges::all_of(points_of(edge),
+                               [&](const position& at) { return std::abs(plane.distance(at)) <= tolerance; });
+}
+
+/// A plane square to the axis holds its own image: only its boundary moves.
+bool is_invariant(const FACE* face, const BendFrame& frame) {
+    const auto* flat = dynamic_cast<const plane*>(face->equation());
+    return flat && biparallel(flat->normal(), frame.axis(), 1e-9);
+}
+
+std::vector<FACE*> neighbours(const FACE* face, const std::function<bool(const EDGE*)>& blocked) {
+    std::vector<FACE*> found;
+    for (const LOOP* loop : face->loops()) {
+        for (const COEDGE* coedge : loop->coedges()) {
+            if (blocked(coedge->edge())) continue;
+            for (const COEDGE* other : coedge->edge()->coedges()) {
+                if (FACE* next = other->face(); next && next != face) found.push_back(next);
+            }
+        }
+    }
+    return found;
+}
+
+/// The faces reached from `seeds` across edges that are not `blocked`, passing over invariant faces.
+std::vector<FACE*> flood(std::span<FACE* const> seeds, const BendFrame& frame,
+                         const std::function<bool(const EDGE*)>& blocked) {
+    std::vector<FACE*> reached;
+    std::unordered_set<const FACE*> seen;
+    std::deque<FACE*> queue;
+    for (FACE* seed : seeds) {
+        if (seen.insert(seed).second) queue.push_back(seed);
+    }
+    while (!queue.empty()) {
+        FACE* face = queue.front();
+        queue.pop_front();
+        reached.push_back(face);
+        for (FACE* next : neighbours(face, blocked)) {
+            if (!is_invariant(next, frame) && seen.insert(next).second) queue.push_back(next);
+        }
+    }
+    return reached;
+}
+
+/// Whether a face next to the start plane lies on its far side: the first turn into the bend reaches it.
+bool is_past_start(const FACE* face, const BendFrame& frame) {
+    const vector at = frame.local(inner_point_of(face));
+    return std::atan2(at.x(), frame.radius - at.y()) > 0;
+}
+
+}  // namespace
+
+std::vector<EDGE*> imprint_zone(BODY* body, const BendFrame& frame) {
+    std::vector<EDGE*> edges;
+    const box region = from_engine(engine::bounds_of(body));
+    for (const Plane& cut : {start_plane(frame), end_plane(frame, BendDirection::kFold)}) {
+        const plane support(cut.point, cut.normal);
+        const std::optional<par_box> range = range_beyond(support, region);
+        if (!range) continue;
+        const TopoDS_Face tool = engine::guarded([&] { return engine_face(support, *range); });
+        std::ranges::copy(imprint(body, tool), std::back_inserter(edges));
+    }
+    return edges;
+}
+
+std::vector<BendSection> bend_sections(const BODY* body, const BendFrame& frame, BendDirection direction) {
+    const Plane start = start_plane(frame);
+    std::vector<EDGE*> start_edges;
+    for (EDGE* edge : edges_of(body)) {
+        if (lies_in(edge, start)) start_edges.push_back(edge);
+    }
+    const auto is_start = [&](const EDGE* edge) {
+        return std::ranges::find(start_edges, edge) != start_edges.end();
+    };
+    std::vector<BendSection> sections;
+    std::unordered_map<const FACE*, std::size_t> section_of;
+    for (EDGE* edge : start_edges) {
+        for (COEDGE* coedge : edge->coedges()) {
+            FACE* face = coedge->face();
+            if (!face || is_invariant(face, frame) || !is_past_start(face, frame)) continue;
+            if (!section_of.contains(face)) {
+                const std::size_t index = sections.size();
+                for (const FACE* member : flood(std::array{face}, frame, is_start))
+                    section_of[member] = index;
+                sections.emplace_back();
+            }
+            BendSection& section = sections[section_of.at(face)];
+            if (std::ranges::find(section.seeds, face) == section.seeds.end()) section.seeds.push_back(face);
+            if (std::ranges::find(section.start_edges, edge) == section.start_edges.end())
+                section.start_edges.push_back(edge);
+            section.start_coedges.push_back(coedge);
+        }
+    }
+    (void)direction;
+    return sections;
+}
+
+std::vector<BendSection> picked_sections(std::vector<BendSection> sections,
+                                         std::span<const position> points) {
+    if (points.empty()) return sections;
+    const auto picked = [&](const BendSection& section) {
+        return std::ranges::any_of(points, [&](const position& point) {
+            return std::ranges::any_of(section.start_edges, [&](const EDGE* edge) {
+                return distance(point, edge->start()->coords()) <= kOnPlane ||
+                       distance(point, edge->end()->coords()) <= kOnPlane ||
+                       (edge->equation() && distance(point, edge->equation()->point_perp(point).point) <=
+                                                kOnPlane + edge->tolerance());
+            });
+        });
+    };
+    std::erase_if(sections, [&](const BendSection& section) { return !picked(section); });
+    return sections;
+}
+
+namespace {
+
+/// Which part of the map each entity of the moving sections takes.
+struct Regions {
+    std::unordered_map<FACE*, Region> faces;
+    std::unordered_map<EDGE*, Region> edges;
+    std::unordered_map<VERTEX*, Region> vertices;
+    std::vector<FACE*> face_order;
+    std::vector<EDGE*> edge_order;
+    std::vector<VERTEX*> vertex_order;
+};
+
+Regions regions_of(std::span<const BendSection> sections, const BendFrame& frame, BendDirection direction) {
+    const Plane start = start_plane(frame);
+    const Plane end = end_plane(frame, direction);
+    std::vector<FACE*> seeds;
+    for (const BendSection& section : sections) std::ranges::copy(section.seeds, std::back_inserter(seeds));
+    const auto at_start = [&](const EDGE* edge) { return lies_in(edge, start); };
+    const auto at_either = [&](const EDGE* edge) { return lies_in(edge, start) || lies_in(edge, end); };
+    Regions regions;
+    for (FACE* face : flood(seeds, frame, at_either)) {
+        regions.faces[face] = Region::kZone;
+        regions.face_order.push_back(face);
+    }
+    for (FACE* face : flood(seeds, frame, at_start)) {
+        if (regions.faces.try_emplace(face, Region::kBeyond).second) regions.face_order.push_back(face);
+    }
+    // Edges and vertices go with the faces that move; in either part where they meet, which agree there.
+    const auto add_edge = [&](EDGE* edge, Region region) {
+        const auto [it, added] = regions.edges.try_emplace(edge, region);
+        if (added)
+            regions.edge_order.push_back(edge);
+        else if (region == Region::kZone)
+            it->second = region;
+    };
+    for (FACE* face : regions.face_order) {
+        for (EDGE* edge : edges_of(face)) add_edge(edge, regions.faces.at(face));
+    }
+    // The faces square to the axis that touch moving material are mapped along their boundary: their edges
+    // that no moving face has lie where their points say.
+    std::vector<FACE*> invariant;
+    for (EDGE* edge : regions.edge_order) {
+        for (COEDGE* coedge : edge->coedges()) {
+            FACE* face = coedge->face();
+            if (face && is_invariant(face, frame) && !regions.faces.contains(face)) {
+                regions.faces[face] = Region::kInvariant;
+                invariant.push_back(face);
+            }
+        }
+    }
+    for (FACE* face : invariant) {
+        regions.face_order.push_back(face);
+        for (EDGE* edge : edges_of(face)) {
+            if (regions.edges.contains(edge)) continue;
+            const position at = inner_point_of(edge);
+            if (direction == BendDirection::kFold) {
+                const double s = frame.local(at).x();
+                if (s > kOnPlane)
+                    add_edge(edge, s < frame.length() - kOnPlane ? Region::kZone : Region::kBeyond);
+            } else if (start.distance(at) > kOnPlane) {
+                add_edge(edge, end.distance(at) < -kOnPlane ? Region::kZone : Region::kBeyond);
+            }
+        }
+    }
+    for (EDGE* edge : regions.edge_order) {
+        for (VERTEX* vertex : {edge->start(), edge->end()}) {
+            const auto [it, added] = regions.vertices.try_emplace(vertex, regions.edges.at(edge));
+            if (added)
+                regions.vertex_order.push_back(vertex);
+            else if (regions.edges.at(edge) == Region::kZone)
+                it->second = Region::kZone;
+        }
+    }
+    return regions;
+}
+
+gp_Trsf to_rigid(const transf& motion) {
+    const std::optional<gp_Trsf> rigid = engine::to_similarity(motion);
+    require(rigid.has_value(), error::kInvalidResult);
+    return *rigid;
+}
+
+/// The map of one bend on engine geometry.
+class Map {
+public:
+    Map(const BendFrame& frame, BendDirection direction)
+        : m_frame(frame),
+          m_direction(direction),
+          m_end(frame.motion_at(frame.length())),
+          m_rigid(to_rigid(direction == BendDirection::kFold ? m_end : m_end.inverse())) {}
+
+    bool folds() const { return m_direction == BendDirection::kFold; }
+    const gp_Trsf& rigid() const { return m_rigid; }
+
+    gp_Pnt image(const gp_Pnt& point, Region region) const {
+        if (region == Region::kBeyond) return point.Transformed(m_rigid);
+        const position at = from_engine(point);
+        if (region == Region::kInvariant) {
+            // Invariant faces span the parts; their points go where they lie.
+            const std::optional<position> moved =
+                folds() ? m_frame.folded(at)
+                        : m_frame.unfolded(at, end_plane(m_frame, m_direction).distance(at) > 0);
+            require(moved.has_value(), error::kUnsupported);
+            return to_engine(*moved);
+        }
+        const std::optional<position> moved = folds() ? zone_folded(at) : m_frame.unfolded(at, false);
+        require(moved.has_value(), error::kUnsupported);
+        return to_engine(*moved);
+    }
+
+    /// The motion of the tangent frame at a point of the zone, before the map.
+    transf motion_at(const position& point, Region region) const {
+        if (region == Region::kBeyond) return folds() ? m_end : m_end.inverse();
+        if (folds()) return m_frame.motion_at(m_frame.local(point).x());
+        const std::optional<position> flat = m_frame.unfolded(point, false);
+        return m_frame.motion_at(flat ? m_frame.local(*flat).x() : 0).inverse();
+    }
+
+    const BendFrame& frame() const { return m_frame; }
+
+private:
+    /// The zone's formula, carried a little past its ends so that points within tolerance of them agree.
+    std::optional<position> zone_folded(const position& point) const {
+        const vector at = m_frame.local(point);
+        const double reach = m_frame.radius - at.y();
+        if (reach <= resabs) return {};
+        const double turn = at.x() / m_frame.radius;
+        return m_frame.centre() +
+               (m_frame.towards_centre * -std::cos(turn) + m_frame.into * std::sin(turn)) * reach +
+               m_frame.axis() * at.z();
+    }
+
+    BendFrame m_frame;
+    BendDirection m_direction;
+    transf m_end;
+    gp_Trsf m_rigid;
+};
+
+/// How a face's parameter curves follow its new surface.
+enum class TraceRule {
+    kKeep,     ///< The new surface has the old one's parameters.
+    kProject,  ///< A plane: the curves are projected anew from the edges.
+    kAffine,   ///< An affine change of parameters.
+};
+
+struct AffineUV {
+    double a11 = 1, a12 = 0, b1 = 0;
+    double a21 = 0, a22 = 1, b2 = 0;
+    gp_Pnt2d operator()(const gp_Pnt2d& uv) const {
+        return {a11 * uv.X() + a12 * uv.Y() + b1, a21 * uv.X() + a22 * uv.Y() + b2};
+    }
+};
+
+struct FaceImage {
+    Handle(Geom_Surface) surface;
+    TraceRule rule = TraceRule::kKeep;
+    AffineUV affine;
+};
+
+struct Trace {
+    TopoDS_Face face;
+    TopoDS_Edge use;  ///< As the face holds it.
+    Handle(Geom2d_Curve) curve;
+    double first = 0;
+    double last = 0;
+};
+
+gp_Dir to_dir(const unit_vector& v) { return {v.x(), v.y(), v.z()}; }
+
+class Mapper {
+public:
+    Mapper(const Map& map, const Regions& regions) : m_map(map), m_regions(regions) {}
+
+    engine::Result run(const TopoDS_Shape& shape) {
+        engine::Result copy = engine::working_copy(shape, /*share_geometry=*/false);
+        const auto image_of = [&](const TopoDS_Shape& original) {
+            return copy.provenance.images(original).at(0);
+        };
+
+        std::vector<std::pair<TopoDS_Face, FaceImage>> faces;
+        std::vector<std::pair<TopoDS_Face, Region>> face_regions;
+        for (FACE* face : m_regions.face_order) {
+            const Region region = m_regions.faces.at(face);
+            for (const TopoDS_Face& piece : engine::pieces_of(face)) {
+                const TopoDS_Face target = TopoDS::Face(image_of(piece));
+                faces.emplace_back(target, image_of_face(target, region));
+                face_regions.emplace_back(target, region);
+            }
+        }
+        std::vector<std::pair<TopoDS_Edge, Region>> edges;
+        for (EDGE* edge : m_regions.edge_order) {
+            for (const TopoDS_Edge& piece : engine::pieces_of(edge))
+                edges.emplace_back(TopoDS::Edge(image_of(piece)), m_regions.edges.at(edge));
+        }
+        engine::ShapeSet touched;
+        for (const auto& [edge, region] : edges) touched.insert(edge);
+        for (const auto& [face, image] : faces) {
+            for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) touched.insert(it.Current());
+        }
+        const std::vector<Trace> traces = traces_of(copy.shape, touched);
+
+        BRep_Builder builder;
+        for (VERTEX* vertex : m_regions.vertex_order) {
+            const TopoDS_Vertex target = TopoDS::Vertex(image_of(engine::vertex_of(vertex)));
+            builder.UpdateVertex(target, m_map.image(BRep_Tool::Pnt(target), m_regions.vertices.at(vertex)),
+                                 BRep_Tool::Tolerance(target));
+        }
+        std::unordered_map<const TopoDS_TShape*, Region> edge_regions;
+        for (const auto& [edge, region] : edges) edge_regions[edge.TShape().get()] = region;
+        // Seams are no EDGE, and go with their face.
+        for (const auto& [face, region] : face_regions) {
+            if (region == Region::kInvariant) continue;
+            for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next())
+                edge_regions.try_emplace(it.Current().TShape().get(), region);
+        }
+        for (const TopoDS_Shape& shape_of_edge : touched) {
+            const TopoDS_Edge edge = TopoDS::Edge(shape_of_edge);
+            const auto found = edge_regions.find(edge.TShape().get());
+            renew_curve(edge, found == edge_regions.end() ? std::nullopt : std::optional(found->second));
+        }
+        std::unordered_map<const TopoDS_TShape*, const FaceImage*> images;
+        for (const auto& [face, image] : faces) {
+            if (image.surface)
+                builder.UpdateFace(face, image.surface, TopLoc_Location(), BRep_Tool::Tolerance(face));
+            images[face.TShape().get()] = &image;
+        }
+        for (const Trace& trace : traces) {
+            const auto found = images.find(trace.face.TShape().get());
+            attach(trace, found == images.end() ? nullptr : found->second, traces);
+        }
+        for (const TopoDS_Shape& edge : touched) {
+            BRepLib::SameParameter(TopoDS::Edge(edge), kSameParameter);
+        }
+        return copy;
+    }
+
+private:
+    static constexpr double kSameParameter = 1e-7;
+
+    FaceImage image_of_face(const TopoDS_Face& face, Region region) const {
+        const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+        if (region == Region::kInvariant) return {nullptr, TraceRule::kProject, {}};
+        if (region == Region::kBeyond) {
+            return {Handle(Geom_Surface)::DownCast(surface->Transformed(m_map.rigid())),
+                    engine::is_plane(face) ? TraceRule::kProject : TraceRule::kKeep,
+                    {}};
+        }
+        if (std::optional<FaceImage> exact =
+                m_map.folds() ? folded_exactly(face, surface) : unfolded_exactly(face, surface))
+            return *exact;
+        return fitted(face, surface);
+    }
+
+    /// A plane along the axis at a constant depth folds into a cylinder about it, with parameters that are an
+    /// affine change of the plane's; a plane across the zone turns about the axis.
+    std::optional<FaceImage> folded_exactly(const TopoDS_Face& face,
+                                            const Handle(Geom_Surface) & surface) const {
+        const Handle(Geom_Plane) flat = Handle(Geom_Plane)::DownCast(surface);
+        if (flat.IsNull()) return {};
+        const BendFrame& frame = m_map.frame();
+        const gp_Ax3 place = flat->Position();
+        const unit_vector normal = from_engine(place.Direction());
+        const unit_vector axis = frame.axis();
+        if (biparallel(normal, frame.towards_centre, 1e-9)) {
+            const vector origin = frame.local(from_engine(place.Location()));
+            const vector x = from_engine(gp_Vec(place.XDirection()));
+            const vector y = from_engine(gp_Vec(place.YDirection()));
+            const double reach = frame.radius - origin.y();
+            if (reach <= resabs) return {};
+            // The cylinder's own normal points away from the axis; where the plane's points to it, the
+            // parameters turn the other way.
+            const bool inward = dot(normal, frame.towards_centre) > 0;
+            gp_Ax3 frame3(to_engine(frame.centre()), to_dir(axis), to_dir(-frame.towards_centre));
+            if (inward) frame3.YReverse();
+            const double sense = inward ? -1 : 1;
+            AffineUV uv;
+            uv.a11 = sense * dot(x, frame.into) / frame.radius;
+            uv.a12 = sense * dot(y, frame.into) / frame.radius;
+            uv.b1 = sense * origin.x() / frame.radius;
+            uv.a21 = dot(x, axis);
+            uv.a22 = dot(y, axis);
+            uv.b2 = origin.z();
+            return FaceImage{new Geom_CylindricalSurface(frame3, reach), TraceRule::kAffine, uv};
+        }
+        if (biparallel(normal, frame.into, 1e-9)) {
+            const position root = from_engine(place.Location());
+            const transf motion = m_map.motion_at(root, Region::kZone);
+            return FaceImage{
+                new Geom_Plane(m_map.image(place.Location(), Region::kZone), to_dir(normal * motion)),
+                TraceRule::kProject,
+                {}};
+        }
+        (void)face;
+        return {};
+    }
+
+    /// A cylinder about the axis unrolls into a plane at a constant depth, and a plane through the axis turns
+    /// square to the sheet.
+    std::optional<FaceImage> unfolded_exactly(const TopoDS_Face& face,
+                                              const Handle(Geom_Surface) & surface) const {
+        const BendFrame& frame = m_map.frame();
+        const unit_vector axis = frame.axis();
+        const std::optional<engine::FacePoint> inside = engine::inner_point(face);
+        if (!inside) return {};
+        const position at = from_engine(inside->point);
+        const std::optional<position> flat = frame.unfolded(at, false);
+        if (!flat) return {};
+        if (const Handle(Geom_CylindricalSurface) round = Handle(Geom_CylindricalSurface)::DownCast(surface);
+            !round.IsNull()) {
+            const gp_Ax1 line = round->Axis();
+            const position on_axis = from_engine(line.Location());
+            if (!biparallel(from_engine(line.Direction()), axis, 1e-9) ||
+                cross(on_axis - frame.centre(), axis).len() > kOnPlane)
+                return {};
+            // The surface's own normal, not the face's, decides the plane's.
+            gp_Pnt point;
+            gp_Vec du, dv;
+            round->D1(inside->uv.X(), inside->uv.Y(), point, du, dv);
+            const vector own = from_engine(du.Crossed(dv));
+            const bool outward = dot(own, at - frame.centre()) > 0;
+            const position root = frame.root + frame.towards_centre * (frame.radius - round->Radius());
+            return FaceImage{new Geom_Plane(to_engine(root),
+                                            to_dir(outward ? -frame.towards_centre : frame.towards_centre)),
+                             TraceRule::kProject,
+                             {}};
+        }
+        if (const Handle(Geom_Plane) flat_surface = Handle(Geom_Plane)::DownCast(surface);
+            !flat_surface.IsNull()) {
+            const unit_vector normal = from_engine(flat_surface->Position().Direction());
+            const vector offset = at - frame.centre();
+            const vector radial = offset - axis * dot(offset, axis);
+            if (!perpendicular(normal, axis, 1e-9) || !perpendicular(normal, radial, 1e-9)) return {};
+            const transf motion = m_map.motion_at(at, Region::kZone);
+            return FaceImage{
+                new Geom_Plane(to_engine(*flat), to_dir(normal * motion)), TraceRule::kProject, {}};
+        }
+        return {};
+    }
+
+    /// The exact image of the surface over the face, fitted in its own parameters.
+    FaceImage fitted(const TopoDS_Face& face, const Handle(Geom_Surface) & surface) const {
+        double u0, u1, v0, v1;
+        BRepTools::UVBounds(face, u0, u1, v0, v1);
+        const double du = 0.02 * (u1 - u0);
+        const double dv = 0.02 * (v1 - v0);
+        double su0, su1, sv0, sv1;
+        surface->Bounds(su0, su1, sv0, sv1);
+        const auto widen = [](double low, double high, double margin, double least, double most,
+                              bool periodic) {
+            // A periodic direction keeps its seam where it was, so that the fit closes up as the face does.
+            return periodic ? std::pair{low, high}
+                            : std::pair{std::max(low - margin, least), std::min(high + margin, most)};
+        };
+        const auto [ua, ub] = widen(u0, u1, du, su0, su1, surface->IsUPeriodic());
+        const auto [va, vb] = widen(v0, v1, dv, sv0, sv1, surface->IsVPeriodic());
+        const SurfaceFunction image = [&](double u, double v) {
+            return m_map.image(surface->Value(u, v), Region::kZone);
+        };
+        const Handle(Geom_BSplineSurface) fit = fit_surface(image, {ua, ub, {}}, {va, vb, {}});
+        // The face's parameter curves close up modulo the period, so the fit must have it too.
+        if (surface->IsUPeriodic() && std::abs(ub - ua - surface->UPeriod()) < resnor && fit->IsUClosed())
+            fit->SetUPeriodic();
+        if (surface->IsVPeriodic() && std::abs(vb - va - surface->VPeriod()) < resnor && fit->IsVClosed())
+            fit->SetVPeriodic();
+        return {Handle(Geom_Surface)(fit), TraceRule::kKeep, {}};
+    }
+
+    void renew_curve(const TopoDS_Edge& edge, std::optional<Region> region) const {
+        if (BRep_Tool::Degenerated(edge)) return;
+        double first, last;
+        const Handle(Geom_Curve) original = BRep_Tool::Curve(edge, first, last);
+        const double tolerance = BRep_Tool::Tolerance(edge);
+        auto& curves = static_cast<BRep_TEdge&>(*edge.TShape()).ChangeCurves();
+        curves.Clear();
+        BRep_Builder builder;
+        const TopoDS_Edge forward = TopoDS::Edge(edge.Oriented(TopAbs_FORWARD));
+        if (original.IsNull()) return;
+        if (!region) {
+            builder.UpdateEdge(forward, original, tolerance);
+            builder.Range(forward, first, last, /*Only3d=*/true);
+        } else if (*region == Region::kBeyond) {
+            builder.UpdateEdge(forward, Handle(Geom_Curve)::DownCast(original->Transformed(m_map.rigid())),
+                               tolerance);
+            builder.Range(forward, first, last, /*Only3d=*/true);
+        } else {
+            const Region where = *region;
+            const FittedCurve image = fit_curve(
+                [&](double t) { return m_map.image(original->Value(first + t * (last - first)), where); });
+            builder.UpdateEdge(forward, image.curve, tolerance);
+            builder.Range(forward, image.first, image.last, /*Only3d=*/true);
+        }
+        builder.SameParameter(forward, false);
+        builder.SameRange(forward, false);
+    }
+
+    /// Every use of the touched edges on every face, before anything changes.
+    static std::vector<Trace> traces_of(const TopoDS_Shape& shape, const engine::ShapeSet& touched) {
+        std::vector<Trace> traces;
+        for (TopExp_Explorer faces(shape, TopAbs_FACE); faces.More(); faces.Next()) {
+            // Uses as the face's own sense sees them, which is how the builder takes a seam's two curves.
+            const TopoDS_Face face = TopoDS::Face(faces.Current().Oriented(TopAbs_FORWARD));
+            for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) {
+                const TopoDS_Edge use = TopoDS::Edge(it.Current());
+                if (!touched.contains(use)) continue;
+                Trace trace{face, use, nullptr, 0, 0};
+                trace.curve = BRep_Tool::CurveOnSurface(use, face, trace.first, trace.last);
+                traces.push_back(trace);
+            }
+        }
+        return traces;
+    }
+
+    static Handle(Geom2d_Curve) affine_image(const Trace& trace, const AffineUV& uv) {
+        const Handle(Geom2d_BSplineCurve) spline =
+            Geom2dConvert::CurveToBSplineCurve(new Geom2d_TrimmedCurve(trace.curve, trace.first, trace.last));
+        for (int i = 1; i <= spline->NbPoles(); ++i) spline->SetPole(i, uv(spline->Pole(i)));
+        return Handle(Geom2d_Curve)(spline);
+    }
+
+    /// Puts a use's parameter curve back on its face, which may have a new surface.
+    static void attach(const Trace& trace, const FaceImage* image, const std::vector<Trace>& traces) {
+        BRep_Builder builder;
+        const TopoDS_Edge& use = trace.use;
+        const double tolerance = BRep_Tool::Tolerance(use);
+        const TraceRule rule = image ? image->rule : TraceRule::kKeep;
+        if (rule == TraceRule::kProject) {
+            if (engine::is_plane(trace.face) && trace.use.Orientation() != TopAbs_REVERSED) {
+                BRepLib::BuildPCurveForEdgeOnPlane(use, trace.face);
+            } else if (engine::is_plane(trace.face)) {
+                BRepLib::BuildPCurveForEdgeOnPlane(TopoDS::Edge(use.Reversed()), trace.face);
+            }
+            return;
+        }
+        if (trace.curve.IsNull()) return;
+        // A seam has a use each way on one face.
+        const Trace* other = nullptr;
+        for (const Trace& candidate : traces) {
+            if (&candidate != &trace && candidate.face.IsSame(trace.face) && candidate.use.IsSame(use))
+                other = &candidate;
+        }
+        if (other && use.Orientation() == TopAbs_REVERSED) return;
+        Handle(Geom2d_Curve) curve = trace.curve;
+        double first = trace.first, last = trace.last;
+        if (rule == TraceRule::kAffine) {
+            curve = affine_image(trace, image->affine);
+            first = curve->FirstParameter();
+            last = curve->LastParameter();
+        }
+        if (other) {
+            Handle(Geom2d_Curve) second = other->curve;
+            if (rule == TraceRule::kAffine) second = affine_image(*other, image->affine);
+            builder.UpdateEdge(TopoDS::Edge(use.Oriented(TopAbs_FORWARD)), curve, second, trace.face,
+                               tolerance);
+        } else {
+            builder.UpdateEdge(use, curve, trace.face, tolerance);
+        }
+        builder.Range(use, trace.face, first, last);
+    }
+
+    const Map& m_map;
+    const Regions& m_regions;
+};
+
+void tell_motions(const Regions& regions, const Map& map,
+                  const std::unordered_map<const ENTITY*, position>& signatures) {
+    const auto tell = [&](ENTITY* entity, Region region) {
+        const transf motion = map.motion_at(signatures.at(entity), region);
+        if (!motion.is_identity()) fire_transform_alone(entity, motion);
+    };
+    for (FACE* face : regions.face_order)
+        tell(face, regions.faces.at(face) == Region::kInvariant ? Region::kZone : regions.faces.at(face));
+    for (EDGE* edge : regions.edge_order) tell(edge, regions.edges.at(edge));
+    for (VERTEX* vertex : regions.vertex_order) tell(vertex, regions.vertices.at(vertex));
+}
+
+void require_before_axis(const Regions& regions, const BendFrame& frame, BendDirection direction) {
+    if (direction == BendDirection::kUnfold) return;
+    for (const auto& [vertex, region] : regions.vertices) {
+        if (region == Region::kZone)
+            require(frame.local(vertex->coords()).y() < frame.radius - resabs, error::kUnsupported);
+    }
+}
+
+}  // namespace
+
+MappedZone map_sections(BODY* body, const BendFrame& frame, BendDirection direction,
+                        std::span<const BendSection> sections, const BendMapOptions& options) {
+    require(frame.is_valid(), error::kBadArgument);
+    MappedZone zone;
+    if (sections.empty()) return zone;
+    const Regions regions = regions_of(sections, frame, direction);
+    const Plane end = end_plane(frame, direction);
+    for (const BendSection& section : sections) {
+        for (EDGE* edge : section.start_edges) {
+            if (std::ranges::find(zone.start_edges, edge) == zone.start_edges.end())
+                zone.start_edges.push_back(edge);
+        }
+    }
+    for (FACE* face : regions.face_order) {
+        if (regions.faces.at(face) != Region::kZone) continue;
+        zone.faces.push_back(face);
+        for (EDGE* edge : edges_of(face)) {
+            if (lies_in(edge, end) && std::ranges::find(zone.end_edges, edge) == zone.end_edges.end())
+                zone.end_edges.push_back(edge);
+        }
+    }
+    require_before_axis(regions, frame, direction);
+    const Map map(frame, direction);
+
+    // Where each entity lay decides the motion that its attributes hear.
+    std::unordered_map<const ENTITY*, position> signatures;
+    for (FACE* face : regions.face_order) signatures[face] = inner_point_of(face);
+    for (EDGE* edge : regions.edge_order) signatures[edge] = inner_point_of(edge);
+    for (VERTEX* vertex : regions.vertex_order) signatures[vertex] = vertex->coords();
+
+    const TopoDS_Shape shape = engine::shape_of(body);
+    const engine::Result result = engine::guarded([&] { return Mapper(map, regions).run(shape); });
+    engine::check(result.shape, error::kInvalidResult);
+    if (options.refuse_crossings) {
+        const std::optional<std::vector<engine::ShapePair>> crossing = engine::crossings(result.shape);
+        require(crossing.has_value() && crossing->empty(), kSelfCrossingBend);
+    }
+    engine::commit(body, result.shape, result.provenance);
+    tell_motions(regions, map, signatures);
+    return zone;
+}
+
+}  // namespace VEK::ops

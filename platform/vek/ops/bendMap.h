@@ -1,0 +1,101 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/vek/math/transf.h"
+#include "platform/vek/math/vector.h"
+
+namespace VEK {
+class BODY;
+class COEDGE;
+class EDGE;
+class FACE;
+}  // namespace VEK
+
+// The one map by which sheet metal is bent and unbent. Bend, unbend, unfold and refold call nothing else to
+// move material.
+namespace VEK::ops {
+
+/// Bend numbers that the kernel's callers map.
+inline constexpr int kSelfCrossingBend = 119021;
+inline constexpr int kNoBendSection = 119024;
+
+/// A bend as a frame. `root` lies on the layer that keeps its length, `into` points into the bend and
+/// `towards_centre` towards its axis, which runs through `centre()` along `axis()`. A point has s along
+/// `into`, h along `towards_centre` and w along the axis, measured from `root`.
+struct BendFrame {
+    position root;
+    unit_vector into = x_axis;
+    unit_vector towards_centre = z_axis;
+    /// Of the layer that keeps its length, and above 0.
+    double radius = 0;
+    /// In (0, 2 pi).
+    double angle = 0;
+
+    unit_vector axis() const;
+    position centre() const;
+    /// The length of the zone, flat.
+    double length() const { return radius * angle; }
+    /// Whether the numbers describe a bend.
+    bool is_valid() const;
+
+    /// s, h and w.
+    vector local(const position& point) const;
+    /// Folding: s <= 0 stays, 0 < s < length turns through s / radius about the axis at distance radius - h,
+    /// and s >= length moves rigidly with the end of the zone. Material at or past the axis has no image.
+    std::optional<position> folded(const position& point) const;
+    /// The inverse of `folded` for a point of the zone or beyond it, told apart by `beyond`.
+    std::optional<position> unfolded(const position& point, bool beyond) const;
+    /// The rigid motion of the tangent frame at flat distance s into the zone, clamped to it: the end's
+    /// motion for s >= length.
+    transf motion_at(double s) const;
+    /// The frame of the same bend after its material moved by `motion`.
+    BendFrame moved(const transf& motion) const;
+};
+
+enum class BendDirection { kFold, kUnfold };
+
+/// Material of a body on the far side of a bend's start plane, reached from there without crossing it.
+struct BendSection {
+    /// The faces that touch the start plane from the far side.
+    std::vector<FACE*> seeds;
+    /// The edges in the start plane between the section and the side that stays, and their coedges on the
+    /// section's faces.
+    std::vector<EDGE*> start_edges;
+    std::vector<COEDGE*> start_coedges;
+};
+
+/// Cuts the zone's two boundary planes into the faces of `body` that would fold, so that each of its faces
+/// lies in one part of the map. Returns the edges that then lie in those planes.
+std::vector<EDGE*> imprint_zone(BODY* body, const BendFrame& frame);
+
+/// The sections of `body` that `frame` bends, in a repeatable order. The body must have been imprinted for a
+/// fold.
+std::vector<BendSection> bend_sections(const BODY* body, const BendFrame& frame, BendDirection direction);
+
+/// The sections that one of `points` lies on; all of them where there are no points.
+std::vector<BendSection> picked_sections(std::vector<BendSection> sections, std::span<const position> points);
+
+struct BendMapOptions {
+    /// Refuse a result whose faces cross with `kSelfCrossingBend`.
+    bool refuse_crossings = true;
+};
+
+/// Folds or unfolds `sections` of `body` about `frame`, in place: topology stays, every face, edge and vertex
+/// keeps its pointer and takes its image. Planes and surfaces about the axis map exactly; other surfaces are
+/// fitted in their own parameters. Each mapped entity's attributes hear `trans_owner` once: a plate's with
+/// its rigid motion, an entity in the zone with the motion of the tangent frame at its signature point.
+/// Fails, changing nothing, where material lies at or past the axis or the result is not sound.
+struct MappedZone {
+    /// The faces of the zone, and its edges in the start and the end plane as they were before the map.
+    std::vector<FACE*> faces;
+    std::vector<EDGE*> start_edges;
+    std::vector<EDGE*> end_edges;
+};
+
+MappedZone map_sections(BODY* body, const BendFrame& frame, BendDirection direction,
+                        std::span<const BendSection> sections, const BendMapOptions& options = {});
+
+}  // namespace VEK::ops

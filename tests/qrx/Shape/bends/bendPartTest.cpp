@@ -1,0 +1,88 @@
+#include <numbers>
+
+#include "qrx/Shape/bendPart.h"
+#include "qrx/queries/collection.h"
+#include "tests/support/model/measures.h"
+#include "tests/support/model/modelTest.h"
+#include "tests/support/model/shapes.h"
+
+namespace test {
+namespace {
+
+using std::numbers::pi;
+using BendParts = ModelTest;
+
+/// Plate [0,100]x[0,20]x[0,2], bent up about a line across its top at x = 40: radius 5 at the top, a quarter
+/// turn.
+struct PlateBend {
+    double x = 40;
+    double radius = 5;
+    double angle = pi / 2;
+};
+
+HuxResult bend(const QRxBODY& body, const PlateBend& line, bool* failed = nullptr) {
+    QRxBendPart part(body, 2800, nullptr, nullptr);
+    part.set_bend({0, 1, 0}, {0, 0, 1}, line.radius, line.angle, false, false,
+                  {{line.x, 0, 2}, {line.x, 20, 2}});
+    const HuxResult result = part.compute();
+    if (failed) *failed = part.get_fail_to_compute();
+    return result;
+}
+
+HuxResult unbend(const QRxBODY& body, const PlateBend& line) {
+    QRxUnbendPart part(body, nullptr);
+    part.set_unbend({line.x, 0, 2}, {0, 0, 1}, {1, 0, 0}, line.radius, line.angle, {});
+    return part.compute();
+}
+
+TEST_F(BendParts, BendAPlateAboutALineAcrossIt) {
+    const QRxBODY plate = Block({0, 0, 0}, {100, 20, 2});
+    const QRxFACE top = FaceAt(plate, {10, 10, 2});
+    const QRxFACE end = FaceAt(plate, {100, 10, 1});
+    bool failed = true;
+    ASSERT_OK(bend(plate, {}, &failed));
+    EXPECT_FALSE(failed);
+    EXPECT_TRUE(is_solid_of(plate, 40 * (100 - 2.5 * pi) + 120 * pi));
+    const VEK::box box = bounds(plate);
+    EXPECT_NEAR(box.high().x(), 47, 1e-6);
+    EXPECT_NEAR(box.high().z(), 59.146018, 1e-6);
+    EXPECT_EQ(counts(plate).faces, 10);
+    // The faces keep their pointers: the end has moved to the top of the upright leg.
+    EXPECT_EQ(FaceAt(plate, {10, 10, 2}), top);
+    EXPECT_EQ(FaceAt(plate, {46, 10, 59.146018}), end);
+
+    ASSERT_OK(unbend(plate, {}));
+    EXPECT_TRUE(is_solid_of(plate, 4000));
+    EXPECT_TRUE(bounds(plate).high() == VEK::position(100, 20, 2));
+    EXPECT_EQ(FaceAt(plate, {100, 10, 1}), end);
+}
+
+TEST_F(BendParts, AHoleInTheZoneBendsAndUnbendsWithIt) {
+    const QRxBODY plate =
+        Subtracted(Block({0, 0, 0}, {100, 20, 2}), Cylinder({44, 10, -1}, {44, 10, 3}, 1.5));
+    const QRxFACE hole = FaceAt(plate, {42.5, 10, 1});
+    ASSERT_OK(bend(plate, {}));
+    // Each layer at depth h below the top stretches by (5 - h) / 5.
+    EXPECT_TRUE(is_solid_of(plate, 4000 + 20 * pi - 5.4 * pi, 1e-4));
+    ASSERT_OK(unbend(plate, {}));
+    EXPECT_TRUE(is_solid_of(plate, 4000 - 4.5 * pi, 1e-4));
+    EXPECT_EQ(FaceAt(plate, {42.5, 10, 1}), hole);
+}
+
+TEST_F(BendParts, ABendThatMeetsNoMaterialFailsAndChangesNothing) {
+    const QRxBODY plate = Block({0, 0, 0}, {100, 20, 2});
+    bool failed = false;
+    EXPECT_TRUE(FailedWith(bend(plate, {.x = 140}, &failed), 0xE0120147));
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(is_solid_of(plate, 4000));
+    EXPECT_EQ(counts(plate).faces, 6);
+
+    QRxBendPart quiet(plate, 2800, nullptr, nullptr);
+    quiet.set_bend({0, 1, 0}, {0, 0, 1}, 5, pi / 2, false, false, {{40, 0, 2}});
+    quiet.set_report_error(false);
+    EXPECT_OK(quiet.compute());
+    EXPECT_TRUE(quiet.get_fail_to_compute());
+}
+
+}  // namespace
+}  // namespace test
