@@ -63,6 +63,8 @@ void HandEdit::copy(const ENTITY* original, ENTITY* twin, CopyMap copy_of) {
 
 void HandEdit::transform(ENTITY* entity, const transf& by) { m_moves.push_back({entity, by}); }
 
+void HandEdit::transform_alone(ENTITY* entity, const transf& by) { m_moves.push_back({entity, by, true}); }
+
 void HandEdit::reshape(ENTITY* entity) {
     // What rests on it now need not by the end.
     m_reshaped.push_back(entity);
@@ -109,7 +111,13 @@ void HandEdit::finish() {
     require((!m_regroups && m_completed.empty()) || m_body != nullptr);
     for (ENTITY* entity : m_reshaped) forget_shapes(entity);
     for (const Copied& copied : m_copies) fire_copy(copied.original, copied.twin, copied.copy_of);
-    for (const Moved& moved : m_moves) fire_transform(moved.entity, moved.by);
+    for (const Moved& moved : m_moves) {
+        if (moved.alone) {
+            fire_transform_alone(moved.entity, moved.by);
+        } else {
+            fire_transform(moved.entity, moved.by);
+        }
+    }
     m_succession.conclude();
     for (ENTITY* entity : m_regeometried) fire_geometry_replaced(entity);
     if (!m_descents.empty()) AnnotationRecord::note(m_descents);

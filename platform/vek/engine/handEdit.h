@@ -47,6 +47,9 @@ public:
     void copy(const ENTITY* original, ENTITY* twin, CopyMap copy_of = {});
     /// `entity` and all below it were moved by `by`, once each, whole.
     void transform(ENTITY* entity, const transf& by);
+    /// `entity` itself was moved by `by`, and what lies below it otherwise: for a map that moves the parts
+    /// of one body differently, each of which it tells once.
+    void transform_alone(ENTITY* entity, const transf& by);
 
     /// The boundary, position, range or tolerance of a vertex, edge, coedge, loop or face changed, or is
     /// about to. Its engine shapes go, with those of the edges at a vertex and of the faces of an edge,
@@ -81,6 +84,7 @@ private:
     struct Moved {
         ENTITY* entity;
         transf by;
+        bool alone = false;
     };
     struct Copied {
         const ENTITY* original;

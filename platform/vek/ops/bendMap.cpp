@@ -28,6 +28,7 @@
 #include "platform/vek/engine/conversion.h"
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/guard.h"
+#include "platform/vek/engine/handEdit.h"
 #include "platform/vek/engine/probe.h"
 #include "platform/vek/geometry/surfaces.h"
 #include "platform/vek/model/apiCall.h"
@@ -701,16 +702,18 @@ private:
     const Regions& m_regions;
 };
 
-void tell_motions(const Regions& regions, const Map& map,
+void tell_motions(BODY* body, const Regions& regions, const Map& map,
                   const std::unordered_map<const ENTITY*, position>& signatures) {
+    engine::HandEdit edit(body);
     const auto tell = [&](ENTITY* entity, Region region) {
         const transf motion = map.motion_at(signatures.at(entity), region);
-        if (!motion.is_identity()) fire_transform_alone(entity, motion);
+        if (!motion.is_identity()) edit.transform_alone(entity, motion);
     };
     for (FACE* face : regions.face_order)
         tell(face, regions.faces.at(face) == Region::kInvariant ? Region::kZone : regions.faces.at(face));
     for (EDGE* edge : regions.edge_order) tell(edge, regions.edges.at(edge));
     for (VERTEX* vertex : regions.vertex_order) tell(vertex, regions.vertices.at(vertex));
+    edit.finish();
 }
 
 void require_before_axis(const Regions& regions, const BendFrame& frame, BendDirection direction) {
@@ -761,7 +764,7 @@ MappedZone map_sections(BODY* body, const BendFrame& frame, BendDirection direct
         require(crossing.has_value() && crossing->empty(), kSelfCrossingBend);
     }
     engine::commit(body, result.shape, result.provenance);
-    tell_motions(regions, map, signatures);
+    tell_motions(body, regions, map, signatures);
     return zone;
 }
 
