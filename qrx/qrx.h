@@ -54,6 +54,7 @@
 #include "qrx/Shape/weldPaths.h"
 #include "qrx/Shape/weldShape.h"
 #include "qrx/Shape/weldTracking.h"
+#include "qrx/Shape/weldTrimming.h"
 #include "qrx/Shape/wireOnFaces.h"
 #include "qrx/TSpline/errorMap.h"
 #include "qrx/analysis/clash/acdMesh.h"

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/vek/geometry/surface.h"
 #include "platform/vek/model/apiCall.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/ops/weld/cleanWire.h"
 #include "platform/vek/ops/weld/filletWeld.h"
+#include "platform/vek/ops/weld/trimSupport.h"
 
 namespace VEK {
 
@@ -147,6 +149,47 @@ outcome KAPI_FILLET_WELD::get_intermittent_segments_counts(int& full, int& short
 
 outcome KAPI_LEGACY::clean_wire(BODY* body) {
     return api_call([&] { ops::clean_wire(body); });
+}
+
+outcome KAPI_LEGACY::get_entities_below_plane(const ENTITY_LIST& entities, const position& root,
+                                              const unit_vector& normal, ENTITY_LIST& below) {
+    std::vector<ENTITY*> found;
+    const outcome result = brief_call([&] {
+        found =
+            ops::entities_below_plane(std::vector<ENTITY*>(entities.begin(), entities.end()), root, normal);
+    });
+    if (result.ok()) below.add_all(found);
+    return result;
+}
+
+outcome KAPI_LEGACY::KAPI_REPLACEFACE::extend_cone_face(const FACE* face, const box& region,
+                                                        FACE*& extended) {
+    return api_call([&] {
+        require(face && face->equation() && face->equation()->get_type() == surface_type::cone,
+                error::kWrongEntityType);
+        extended = ops::extended_face(face, region);
+    });
+}
+
+outcome KAPI_LEGACY::KAPI_REPLACEFACE::extend_sphere_face(const FACE* face, const box& region,
+                                                          FACE*& extended) {
+    return api_call([&] {
+        require(face && face->equation() && face->equation()->get_type() == surface_type::sphere,
+                error::kWrongEntityType);
+        extended = ops::extended_face(face, region);
+    });
+}
+
+outcome KAPI_LEGACY::KAPI_REPLACEFACE::extend_torus_face(const FACE* face, const box& region,
+                                                         ENTITY_LIST& faces) {
+    FACE* extended = nullptr;
+    const outcome result = api_call([&] {
+        require(face && face->equation() && face->equation()->get_type() == surface_type::torus,
+                error::kWrongEntityType);
+        extended = ops::extended_face(face, region);
+    });
+    if (result.ok()) faces.add(extended);
+    return result;
 }
 
 }  // namespace VEK

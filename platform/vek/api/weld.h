@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "platform/vek/api/annotations.h"
+#include "platform/vek/math/box.h"
 #include "platform/vek/math/vector.h"
+#include "platform/vek/model/entityList.h"
 
 namespace VEK {
 
@@ -101,6 +103,19 @@ private:
 namespace KAPI_LEGACY {
 /// Drops the edges of no length from the wires of a body, and joins their neighbours; nothing else changes.
 outcome clean_wire(BODY* body);
+/// Appends, in their order, the entities that lie wholly on the side of the plane opposite its normal: cells
+/// and faces by their faces, wires by their edges.
+outcome get_entities_below_plane(const ENTITY_LIST& entities, const position& root, const unit_vector& normal,
+                                 ENTITY_LIST& below);
+
+// Each makes a new free face on all of the face's surface that the box reaches, with the face's sense; the
+// face itself stays as it is.
+namespace KAPI_REPLACEFACE {
+outcome extend_cone_face(const FACE* face, const box& region, FACE*& extended);
+outcome extend_sphere_face(const FACE* face, const box& region, FACE*& extended);
+/// `faces` gets the one face.
+outcome extend_torus_face(const FACE* face, const box& region, ENTITY_LIST& faces);
+}  // namespace KAPI_REPLACEFACE
 }  // namespace KAPI_LEGACY
 
 }  // namespace VEK

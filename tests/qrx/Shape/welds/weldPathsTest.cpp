@@ -4,8 +4,12 @@
 #include "platform/vek/model/topology.h"
 #include "qrx/Shape/weldPaths.h"
 #include "qrx/Shape/weldTracking.h"
+#include "qrx/Shape/weldTrimming.h"
+#include "qrx/attributes/genericAttribs.h"
+#include "qrx/construction/bodyEdits.h"
 #include "qrx/construction/copies.h"
 #include "qrx/construction/wires.h"
+#include "qrx/queries/boxes.h"
 #include "qrx/queries/collection.h"
 #include "qrx/queries/navigation.h"
 #include "tests/support/model/measures.h"
@@ -140,6 +144,77 @@ TEST_F(WeldPaths, SweepAnExtendedProfileAlongTheCornerOfATee) {
     ASSERT_OK(qrx::generateSweepToolBody(profiles[0], paths[0], true));
     EXPECT_TRUE(is_solid_of(profiles[0], 100 * (36 + 18 * pi), 1e-6));
     EXPECT_TRUE(qrx::FacesValidForTriangularProfile({}, {}, combined));
+}
+
+TEST_F(WeldPaths, TrimTheToolBodyToTheBeadAndBetweenFromAndToPlanes) {
+    const QRxBODY plate = Block({0, 0, 0}, {100, 60, 10});
+    const QRxBODY web = Block({0, 25, 10}, {100, 35, 50});
+    const QRxBODY combined = Combined(plate, FaceAt(plate, {50, 50, 10}), web, FaceAt(web, {50, 35, 30}));
+    ObeVector<QRxEDGE> edges;
+    ASSERT_OK(qrx::generateFilletIntersectionEdges(segment(), edges, combined, 7, false));
+    QRxBODY wire;
+    ASSERT_OK(qrx::make_wire_from_edges(edges, wire, partition));
+    ObeVector<QRxBODY> paths;
+    ObeVector<QRxVERTEX> ends;
+    Paths(edges, paths, ends);
+    ObeVector<QRxBODY> profiles;
+    ASSERT_OK(qrx::generateFilletWeldProfiles(segment(), edges, paths, ends, {}, 6, {}, 6, combined, 0, 0,
+                                              profiles, false));
+    QRxBODY tool = profiles[0];
+    ASSERT_OK(qrx::generateSweepToolBody(tool, paths[0], true));
+    ASSERT_OK(qrx::CreateGenericIntAttribute(FaceAt(tool, {50, 38, 13}), "TopFace", 0));
+
+    QRxBODY component = combined;
+    QRxBODY cutting;
+    ASSERT_OK(
+        qrx::TrimToolBodyWithComponents(tool, component, cutting, false, 21, false, false, {}, nullptr));
+    EXPECT_TRUE(is_solid_of(tool, 1800, 1e-9));
+
+    const GqGePlane from({20, 0, 0}, {1, 0, 0});
+    const GqGePlane to({70, 0, 0}, {1, 0, 0});
+    const GqGePlane skew({70, 0, 0}, {1, 1, 0});
+    QRxBODY sheets[2];
+    EXPECT_TRUE(FailedWith(qrx::CreateFromToFaceBodies(from, skew, qrx::get_entity_box(tool), sheets[0],
+                                                       sheets[1], false, partition),
+                           0xE0120152));
+    ASSERT_OK(qrx::CreateFromToFaceBodies(from, to, qrx::get_entity_box(tool), sheets[0], sheets[1], false,
+                                          partition));
+    QRxBODY copies[2];
+    for (int i = 0; i < 2; ++i) ASSERT_OK(qrx::copy_body(sheets[i], copies[i], partition));
+    ASSERT_OK(qrx::TrimToolBodyWithFromTo(from, to, tool, sheets[0], sheets[1], false));
+    EXPECT_TRUE(is_solid_of(tool, 900, 1e-9));
+    ASSERT_OK(qrx::TrimCosmeticWireBodyWithFromTo(wire, copies[0], copies[1]));
+    EXPECT_NEAR(length(wire), 50, 1e-9);
+}
+
+TEST_F(WeldPaths, MakeATrimmerOncePerNormalFromThePathsEndFace) {
+    const QRxBODY block = Block({0, 0, 0}, {10, 10, 10});
+    const QRxFACE side = FaceAt(block, {5, 0, 5});
+    GqGeVector3d along(1, 0, 0);
+    BBox box = qrx::get_entity_box(block);
+    double unused = 0;
+    std::vector<GqGeVector3d> normals;
+    QRxBODY trimmer;
+    ASSERT_OK(qrx::makeTrimmer(side, box, unused, 21, block, {5, 0, 5}, along, normals, true, trimmer));
+    EXPECT_TRUE(trimmer.IsNULL());
+    ASSERT_OK(qrx::makeTrimmer(side, box, unused, 22, block, {5, 0, 5}, along, normals, true, trimmer));
+    ASSERT_TRUE(trimmer.IsNotNULL());
+    ObeVector<QRxFACE> starts;
+    qrx::findEndCapFacesUsingGenericAttribute(trimmer, true, starts);
+    EXPECT_EQ(starts.size(), 1u);
+    QRxBODY again;
+    ASSERT_OK(qrx::makeTrimmer(side, box, unused, 22, block, {5, 0, 5}, along, normals, false, again));
+    EXPECT_TRUE(again.IsNULL());
+
+    const QRxBODY pin = Cylinder({0, 0, 0}, {0, 0, 10}, 3);
+    QRxBODY round;
+    normals.clear();
+    ASSERT_OK(qrx::makeTrimmer(FaceAt(pin, {3, 0, 5}), box, unused, 22, pin, {3, 0, 5}, along, normals, false,
+                               round));
+    ASSERT_TRUE(round.IsNotNULL());
+    ObeVector<QRxFACE> ends;
+    qrx::findEndCapFacesUsingGenericAttribute(round, false, ends);
+    EXPECT_EQ(ends.size(), 1u);
 }
 
 TEST_F(WeldPaths, TellABranchedPathFromAnOpenOne) {
