@@ -18,7 +18,7 @@ std::unique_ptr<curve> mapped(const bs3_curve& spline, Map map) {
     for (const position& point : spline.control_points()) points.push_back(map(point));
     const std::optional<bs3_curve> image =
         bs3_curve::make(spline.degree(), points, spline.weights(), spline.knots());
-    require(image.has_value());
+    require(image.has_value(), error::kFailed);
     return intcurve::make(*image);
 }
 
