@@ -12,6 +12,7 @@ namespace VEK::ops {
 /// stay as it is.
 class BodyFigure {
 public:
+    /// Fails with `error::kBadArgument` or `error::kFaceWithoutSurface`.
     explicit BodyFigure(const BODY* body);
     BodyFigure(BodyFigure&&) noexcept;
     ~BodyFigure();

@@ -14,8 +14,10 @@ struct NearestPoints {
     bool touch() const { return distance() <= resabs; }
 };
 
+/// Fails with `error::kBadArgument`, `error::kFailed`, `error::kNullInput` or `error::kWrongEntityType`.
 NearestPoints nearest_points(const ENTITY* first, const ENTITY* second);
 
+/// Fails with `error::kBadArgument`, `error::kFailed`, `error::kNullInput` or `error::kWrongEntityType`.
 closest_approach nearest_point(const ENTITY* entity, const position& point);
 
 bool comes_within(const ENTITY* entity, const position& point, double radius);

@@ -19,6 +19,7 @@ namespace VEK::ops {
 /// natural extension of its curve.
 class ChainLink {
 public:
+    /// Fails with `error::kEdgeWithoutCurve`.
     explicit ChainLink(const TopoDS_Edge& edge);
 
     const TopoDS_Edge& edge() const { return edge_; }

@@ -7,6 +7,7 @@ namespace VEK::ops {
 
 /// The part of its surface's parameter plane that holds `face`. In a periodic direction it is the principal
 /// turn when the face goes all round, and otherwise has its middle in that turn.
+/// Fails with `error::kFaceWithoutSurface` or `error::kUnsupported`.
 par_box param_range_of(const FACE* face);
 
 }  // namespace VEK::ops

@@ -20,10 +20,12 @@ struct PointGrid {
 };
 
 /// A free face on the bicubic spline through a grid of at least two points each way.
+/// Fails with `error::kBadArgument` or `error::kInvalidResult`.
 FACE* face_through(const PointGrid& grid);
 
 /// A new single-sided sheet of the straight lines between two coedges. The second is followed in whichever
 /// direction, and if closed from whichever point, keeps the lines from crossing.
+/// Fails with `error::kBadArgument` or `error::kInvalidResult`.
 BODY* ruled_sheet(const COEDGE* first, const COEDGE* second);
 
 }  // namespace VEK::ops

@@ -26,10 +26,13 @@ struct ImprintOptions {
 
 /// Splits the faces and edges of `body` where the faces, edges and vertices of `tool` meet them. A curve that
 /// ends inside a face becomes a slit. Returns the body's edges that lie on the tool afterwards, new and old.
+/// Fails with `error::kBadArgument`, `error::kFailed`, `error::kInvalidResult`, `error::kNullInput`,
+/// `error::kUnsupported`, `error::kWrongEntityType` or 18001.
 std::vector<EDGE*> imprint(BODY* body, const TopoDS_Shape& tool, const ImprintOptions& options = {});
 
 /// Imprints faces and edges of other bodies on `faces`, which may be of several bodies. Returns the edges
 /// that are new, and no pieces of old ones.
+/// Fails with `error::kBadArgument`, `error::kNullInput` or `error::kWrongEntityType`.
 std::vector<EDGE*> split_faces(std::span<FACE* const> faces, std::span<ENTITY* const> tools);
 
 /// What two bodies have in common after they were imprinted on each other; `first` is of the first body.
@@ -39,6 +42,8 @@ struct Overlaps {
 };
 
 /// Imprints two bodies on each other. Both stay, and share nothing.
+/// Fails with `error::kBadArgument`, `error::kFailed`, `error::kInvalidResult`, `error::kNullInput`,
+/// `error::kUnsupported`, `error::kWrongEntityType` or 18001.
 Overlaps imprint_each_other(BODY* first, BODY* second, double tolerance = 0.0);
 
 }  // namespace VEK::ops

@@ -15,6 +15,7 @@ namespace VEK::ops {
 class Sculpture {
 public:
     /// `blank` may be null. Things within `fuzz` of each other meet.
+    /// Fails with `error::kBadArgument` or `error::kUnsupported`.
     Sculpture(BODY* blank, std::vector<SculptLimit> limits, double fuzz);
     ~Sculpture();
 
@@ -22,11 +23,15 @@ public:
 
     bool changes_something(bool fill) const;
     /// A new solid of the chosen regions.
+    /// Fails with `error::kFillChangedNothing` or `error::kInvalidResult`.
     BODY* volume(bool fill) const;
     /// A new sheet of the parts of the limits that bound them, facing out of them.
+    /// Fails with `error::kFillChangedNothing` or `error::kInvalidResult`.
     BODY* skin(bool fill) const;
     /// Adds the regions to the blank or takes them from it, and returns it; `volume` without a blank. Fails
     /// where the blank has changed since the regions were found.
+    /// Fails with `error::kBadArgument`, `error::kBadState`, `error::kFailed`, `error::kFillChangedNothing`,
+    /// `error::kInvalidResult`, `error::kNullInput`, `error::kUnsupported` or `error::kWrongEntityType`.
     BODY* apply(bool fill) const;
 
 private:

@@ -10,6 +10,9 @@ namespace VEK::ops {
 /// continued where they end. The faces and the edges keep their identity. A neighbouring edge follows along
 /// its own curve; where it cannot, a new edge closes the side. Fails where a face would cross itself or pass
 /// a pole.
+/// Fails with `error::kBadArgument`, `error::kEdgeWithoutCurve`, `error::kFaceWithoutSurface`,
+/// `error::kFailed`, `error::kInvalidResult`, `error::kNullInput`, `error::kUnsupported` or
+/// `error::kWrongEntityType`.
 void extend_edges(std::span<EDGE* const> edges, double distance);
 
 }  // namespace VEK::ops

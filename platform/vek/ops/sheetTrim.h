@@ -13,6 +13,8 @@ std::vector<std::vector<FACE*>> face_groups(const BODY* body, const ENTITY_LIST&
 
 /// A new sheet on the analytic surface of a tool of one face, which reaches past all of `blanks`. Null for
 /// any other tool.
+/// Fails with `error::kBadArgument`, `error::kFailed`, `error::kInvalidResult`, `error::kNullInput`,
+/// `error::kUnsupported` or `error::kWrongEntityType`.
 BODY* extended_tool(const BODY* tool, std::span<BODY* const> blanks);
 
 enum class ToolRelation { kOutside = 0, kInside = 1, kAlong = 2 };
@@ -25,12 +27,15 @@ struct ToolContact {
 };
 
 /// The faces and wire edges of `tool` in which the edge of `coedge` lies.
+/// Fails with `error::kBadArgument`, `error::kFailed`, `error::kNullInput` or `error::kWrongEntityType`.
 std::vector<ToolContact> contacts_of(const COEDGE* coedge, const BODY* tool, double tolerance);
 
 /// Whether all of an edge of a face lies on the faces or wires of `tool`.
 bool lies_on_tool(const EDGE* edge, const BODY* tool, double tolerance);
 
 /// Merges like faces across those of `edges` that are still in `body`, and like edges at their ends.
+/// Fails with `error::kBadArgument`, `error::kFailed`, `error::kInvalidResult`, `error::kNullInput`,
+/// `error::kUnsupported` or `error::kWrongEntityType`.
 void merge_across(BODY* body, const ENTITY_LIST& edges);
 
 }  // namespace VEK::ops

@@ -19,6 +19,8 @@ struct View {
 
 /// The limited curves along which the lines of sight touch `face`, in the space of the view. A face that is
 /// seen edge-on everywhere has none.
+/// Fails with `error::kBadArgument`, `error::kFaceWithoutSurface`, `error::kFailed`, `error::kNullInput`,
+/// `error::kUnsupported` or `error::kWrongEntityType`.
 std::vector<std::unique_ptr<curve>> silhouettes_of(const FACE* face, const View& view);
 
 }  // namespace VEK::ops

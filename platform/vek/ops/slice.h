@@ -20,9 +20,11 @@ struct SliceOptions {
 /// do not. Of faces that coincide it holds the outline, and an isolated point is an edge without a curve. The
 /// wires run anticlockwise round the blank's material, seen against the tool's normal. Both bodies stay as
 /// they are.
+/// Fails with `error::kBadArgument`, `error::kInvalidResult` or `error::kUnsupported`.
 BODY* slice(const BODY* tool, const BODY* blank, const SliceOptions& options = {});
 
 /// `slice` with an endless plane for a tool.
+/// Fails with `error::kBadArgument`, `error::kInvalidResult` or `error::kUnsupported`.
 BODY* planar_slice(const BODY* body, const position& point, const unit_vector& normal);
 
 }  // namespace VEK::ops

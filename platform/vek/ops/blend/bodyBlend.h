@@ -26,9 +26,17 @@ struct BlendedFaces {
 };
 
 /// Makes all the blends, in as many bodies as their edges lie in.
+/// Fails with `error::kBadArgument`, `error::kBadBlendSize`, `error::kBlendChainNotSmooth`,
+/// `error::kBlendCornerFailed`, `error::kBlendEdgeNotManifold`, `error::kBlendEdgeNotSharp`,
+/// `error::kBlendNotAttached`, `error::kBlendTooLarge`, `error::kFailed`, `error::kInvalidResult` or
+/// `error::kUnsupported`.
 BlendedFaces blend_bodies(std::span<const SequenceBlend> blends, const BlendOptions& options);
 
 /// A new sheet body of the faces that `blend_bodies` would make. Nothing else changes.
+/// Fails with `error::kBadArgument`, `error::kBadBlendSize`, `error::kBlendChainNotSmooth`,
+/// `error::kBlendCornerFailed`, `error::kBlendEdgeNotManifold`, `error::kBlendEdgeNotSharp`,
+/// `error::kBlendNotAttached`, `error::kBlendTooLarge`, `error::kFailed`, `error::kInvalidResult`,
+/// `error::kNullInput`, `error::kUnsupported` or `error::kWrongEntityType`.
 BODY* preview_blends(std::span<const SequenceBlend> blends, const BlendOptions& options);
 
 /// A blend that cannot be made.
@@ -39,12 +47,17 @@ struct Misfit {
 
 /// For blends that have failed together: those that fail on their own too, or else those that do not fit
 /// beside the ones before them. The others can be made together. Nothing changes.
+/// Fails with `error::kBadArgument`, `error::kBadBlendSize`, `error::kBlendChainNotSmooth`,
+/// `error::kBlendCornerFailed`, `error::kBlendEdgeNotManifold`, `error::kBlendEdgeNotSharp`,
+/// `error::kBlendNotAttached`, `error::kBlendTooLarge` or `error::kUnsupported`.
 std::vector<Misfit> find_misfits(std::span<const SequenceBlend> blends, const BlendOptions& options);
 
 /// An outcome that names the edges of the misfits, and the middle of the first.
+/// Fails with `error::kBlendEdgeNotManifold` or `error::kBlendEdgeNotSharp`.
 outcome outcome_of(std::span<const Misfit> misfits, std::span<const SequenceBlend> blends);
 
 /// A new sheet body of copies of the blend faces of `result`.
+/// Fails with `error::kInvalidResult`.
 BODY* sheet_of_blends(const BlendResult& result);
 
 }  // namespace VEK::ops

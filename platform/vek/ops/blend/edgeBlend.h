@@ -64,6 +64,9 @@ struct BlendResult : engine::Result {
 ///
 /// A blend may consume a face, cross holes, bosses and other blends, and cover only a part of a tangent
 /// chain.
+/// Fails with `error::kBadArgument`, `error::kBadBlendSize`, `error::kBlendChainNotSmooth`,
+/// `error::kBlendCornerFailed`, `error::kBlendEdgeNotManifold`, `error::kBlendEdgeNotSharp`,
+/// `error::kBlendNotAttached` or `error::kBlendTooLarge`.
 BlendResult blend_edges(const TopoDS_Shape& shape, std::span<const EdgeBlend> blends,
                         const BlendOptions& options = {});
 

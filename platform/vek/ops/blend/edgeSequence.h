@@ -29,6 +29,7 @@ struct EdgeSequence {
 
     /// How far along the sequence, as a fraction of its length, a point lies that is `share` of the way
     /// through the parameter range of `edge`.
+    /// Fails with `error::kBadArgument`.
     double fraction_at(const EDGE* edge, double share) const;
     /// The law through `stations`. Round a smoothly closed sequence it comes back to the size that it started
     /// with.
@@ -37,10 +38,12 @@ struct EdgeSequence {
 
 /// Strings edges into the longest sequences without corners. Each runs from the first of its edges in the
 /// list towards the second, or as its only edge does.
+/// Fails with `error::kEdgeWithoutCurve`.
 std::vector<EdgeSequence> smooth_sequences(std::span<EDGE* const> edges);
 
 /// All the edges as one sequence, corners or not, running as the first does. Fails if they branch or fall
 /// apart.
+/// Fails with `error::kBadArgument`, `error::kBlendChainNotSmooth` or `error::kEdgeWithoutCurve`.
 EdgeSequence connected_sequence(std::span<EDGE* const> edges);
 
 /// `edge` with the edges of its body that go on smoothly from its end, its start or both, running as it does.

@@ -24,11 +24,14 @@ struct FaceBlendOptions : BlendOptions {
 
 /// Rolls a ball between two sets of faces of a solid, which need not meet. What lies between them is
 /// consumed.
+/// Fails with `error::kBadArgument`, `error::kBadBlendSize`, `error::kBlendNotAttached` or
+/// `error::kNoRollingBall`.
 BlendResult blend_faces(const TopoDS_Shape& shape, const BallSupport& first, const BallSupport& second,
                         double radius, const FaceBlendOptions& options = {});
 
 /// The trace of the ball that touches three supports. The two that face away from each other most are its
 /// sides, and it replaces the third.
+/// Fails with `error::kBadArgument`, `error::kBlendNotAttached` or `error::kNoRollingBall`.
 BlendResult full_round(const TopoDS_Shape& shape, const BallSupport& first, const BallSupport& second,
                        const BallSupport& third, const FaceBlendOptions& options = {});
 

@@ -15,6 +15,7 @@
 namespace VEK::ops {
 
 /// `shape` with sharp edges in place of the blends of `network`. The result is checked.
+/// Fails with `error::kBadArgument`, `error::kBlendNotAttached` or `error::kBlendNotRemovable`.
 engine::Result remove_blends(const TopoDS_Shape& shape, const BlendNetwork& network);
 
 /// Blends `bare` again. Its provenance leads from the shape in which `network` was found, and so does that of
@@ -22,6 +23,7 @@ engine::Result remove_blends(const TopoDS_Shape& shape, const BlendNetwork& netw
 ///
 /// Without `lost` it fails unless every blend is rebuilt. With it, sequences that cannot be rebuilt are left
 /// out and their indices added there.
+/// Fails with `error::kBlendNotRemovable`.
 engine::Result restore_blends(const engine::Result& bare, const BlendNetwork& network,
                               std::vector<std::size_t>* lost = nullptr);
 

@@ -19,6 +19,7 @@ public:
 
     SizeLaw(double size = 0.0) : m_stations{{0.0, size}}, m_bends{0.0} {}
     /// The stations come in any order. Fails if there is none, or if two at one place differ.
+    /// Fails with `error::kBadArgument`.
     SizeLaw(std::vector<Station> stations, Transition transition);
 
     /// Short of the first station and past the last, the size is level, except that a law that reaches an end

@@ -10,6 +10,7 @@ namespace VEK::ops {
 using FacePair = std::pair<FACE*, FACE*>;
 
 /// The pairs of faces in `entity` that lie on one surface within `tolerance` and have some area in common.
+/// Fails with `error::kNullInput` or `error::kWrongEntityType`.
 std::vector<FacePair> overlapping_faces(const ENTITY* entity, double tolerance, bool stop_at_first = false);
 
 }  // namespace VEK::ops

@@ -17,6 +17,7 @@ class Element {
 public:
     /// `placement` applies to the entity's own space.
     Element(ENTITY* entity, const transf& placement);
+    /// Fails with `error::kNullInput` or `error::kWrongEntityType`.
     Element(const Triangle& triangle, bool bounds_material);
 
     /// Null for a triangle.
@@ -29,13 +30,18 @@ public:
     /// Made when first asked for.
     const TopoDS_Shape& shape() const;
 
+    /// Fails with `error::kBadArgument`.
     position farthest(const vector& direction) const;
     /// No point of the element is nearer to `point` than this one. For a face it is on the whole surface.
+    /// Fails with `error::kFaceWithoutSurface`, `error::kFailed`, `error::kUnsupported` or
+    /// `error::kWrongEntityType`.
     position foot(const position& point) const;
 
     /// After a rigid motion.
     Element moved(const transf& motion) const;
     /// For a point of the element: its vertex, edge or face of the lowest dimension. Null for a triangle.
+    /// Fails with `error::kFaceWithoutSurface`, `error::kFailed`, `error::kUnsupported` or
+    /// `error::kWrongEntityType`.
     ENTITY* entity_at(const position& point) const;
 
 private:
@@ -49,12 +55,18 @@ private:
 };
 
 /// For elements that do not cross: the engine's search can miss a crossing.
+/// Fails with `error::kFaceWithoutSurface`, `error::kFailed`, `error::kUnsupported` or
+/// `error::kWrongEntityType`.
 Gap gap_between_uncrossed(const Element& first, const Element& second);
 /// Closed where they cross.
+/// Fails with `error::kFailed`.
 Gap gap_between(const TopoDS_Shape& first, const TopoDS_Shape& second);
+/// Fails with `error::kFaceWithoutSurface`, `error::kFailed`, `error::kUnsupported` or
+/// `error::kWrongEntityType`.
 Gap gap_between(const Element& first, const Element& second);
 
 /// Whether one passes through the other, away from their boundaries and not at a tangent.
+/// Fails with `error::kFailed`.
 bool pass_through(const Element& first, const Element& second);
 
 }  // namespace VEK::ops::clash

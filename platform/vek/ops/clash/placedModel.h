@@ -31,6 +31,7 @@ struct MeshModel {
 class PlacedModel {
 public:
     /// `placement` follows the pending transform of the entity's body.
+    /// Fails with `error::kNullInput` or `error::kWrongEntityType`.
     PlacedModel(ENTITY* entity, const transf& placement);
     PlacedModel(const MeshModel& mesh, const transf& placement);
 
@@ -43,6 +44,8 @@ public:
     bool has_material() const { return has_material_; }
 
     /// How a point lies to the material; all are outside where there is none.
+    /// Fails with `error::kFaceWithoutSurface`, `error::kFailed`, `error::kUnsupported` or
+    /// `error::kWrongEntityType`.
     point_containment containment_of(const position& point) const;
 
 private:

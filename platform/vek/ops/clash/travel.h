@@ -17,6 +17,7 @@ struct Travel {
 
 /// How far `mover` gets before it touches `obstacle`, and `most` if it does not. Their elements must be apart
 /// at the start. Use it inside the guard.
+/// Fails with `error::kUnsupported`.
 double free_travel(const PlacedModel& mover, const PlacedModel& obstacle, const Travel& travel, double most);
 
 }  // namespace VEK::ops::clash

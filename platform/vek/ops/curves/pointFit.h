@@ -19,6 +19,7 @@ struct PointFit {
 
 /// A least-squares B-spline, of few control points, that passes the points in order within the tolerance. An
 /// open one starts and ends on them exactly. Needs two distinct points, and three when periodic.
+/// Fails with `error::kBadArgument` or `error::kFailed`.
 bs3_curve fit_points(const PointFit& request);
 
 }  // namespace VEK::ops

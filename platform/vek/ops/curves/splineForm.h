@@ -15,6 +15,7 @@ struct SplineForm {
 
 /// Gives the swept and offset faces of `body`, and whatever else `form` names, B-splines for their equations.
 /// The topology and the engine shapes stay, since the points do.
+/// Fails with `error::kBadArgument` or `error::kUnsupported`.
 void convert_to_splines(BODY* body, const SplineForm& form);
 
 }  // namespace VEK::ops

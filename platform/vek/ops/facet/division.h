@@ -28,6 +28,7 @@ inline bool is_one_step(double steps) { return steps <= 1 + 1e-6; }
 
 /// Divides `range` into about the fewest parts of one step each, and returns their ends. `probes` equal parts
 /// must be enough to show how the steps are spread.
+/// Fails with `error::kUnsupported`.
 std::vector<double> divide(const interval& range, int probes,
                            const std::function<double(double from, double to)>& steps);
 

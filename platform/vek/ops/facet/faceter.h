@@ -46,6 +46,7 @@ struct FacetRequest {
 /// Triangulates faces, in their order, where their bodies' transforms put them. Faces that meet have the same
 /// nodes along their edges. The limits are bounds; a surface tolerance that is not positive stands for a
 /// thousandth of the diagonal of the face's body. A face that fails does not stop the others.
+/// Fails with `error::kBadArgument`, `error::kFaceWithoutSurface`, `error::kFailed` or `error::kUnsupported`.
 std::vector<FaceFacets> facet_faces(std::span<const FacetRequest> requests);
 
 }  // namespace VEK::ops

@@ -65,6 +65,7 @@ public:
     /// plane that needs none.
     const std::vector<double>& grid_lines(int axis) const { return grid_[axis]; }
 
+    /// Fails with `error::kFailed` or `error::kUnsupported`.
     PatchMesh mesh(const Outline& outline) const;
 
 private:

@@ -24,6 +24,7 @@ public:
     };
 
     /// Fails for a vertex number that is out of range, and for a position that is not finite.
+    /// Fails with `error::kBadArgument`.
     explicit FacetMesh(const index_mesh_interface& mesh);
 
     const std::vector<position>& points() const { return m_points; }

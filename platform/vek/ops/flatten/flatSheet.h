@@ -17,6 +17,7 @@ struct FlatSheet {
 
 /// A new double-sided sheet in the xy plane, of one face or of one for each of the pattern's. With
 /// `unchecked` it is made even where it overlaps.
+/// Fails with `error::kFlatSheetOverlaps` or `error::kInvalidResult`.
 FlatSheet flat_sheet(const Pattern& pattern, bool single_face, bool unchecked);
 
 }  // namespace VEK::ops::flatten

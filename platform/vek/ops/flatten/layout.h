@@ -32,6 +32,7 @@ using Frame = std::vector<Spring>;
 /// A least-squares conformal map of connected triangles, relaxed to be as rigid as possible. Triangles that
 /// fit together in the plane keep their shapes, and the `rigid` frames always do. `pins` are two vertices far
 /// apart.
+/// Fails with `error::kFailed`.
 std::vector<Flat> lay_out(std::span<const RestTriangle> triangles, int vertex_count, std::array<int, 2> pins,
                           std::vector<Frame> rigid);
 

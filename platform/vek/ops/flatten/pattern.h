@@ -73,6 +73,8 @@ struct Pattern {
 /// holes filled or not. Faces that close up are cut, along their own edges where they have any. A hole is
 /// an open boundary of the pattern other than its outline; one that touches another boundary, or whose
 /// outline crosses itself when seen across it, stays open.
+/// Fails with `error::kBadArgument`, `error::kFaceWithoutSurface`, `error::kFacesNotConnected`,
+/// `error::kFailed`, `error::kFlatConstraintFailed`, `error::kNotFlattened` or `error::kUnsupported`.
 Pattern pattern_of(const Request& request);
 
 }  // namespace ops::flatten

@@ -23,10 +23,12 @@ struct CurveContact {
 
 /// Where the parts come within `tolerance` of each other, in order along the first. Each crossing or touch is
 /// one contact, at its closest point on the first curve; a shared stretch gives its two ends.
+/// Fails with `error::kBadArgument`.
 std::vector<CurveContact> intersect_curves(const CurvePart& first, const CurvePart& second,
                                            double tolerance = resabs);
 
 /// Where a curve meets itself, other than by closing; `first` is the smaller parameter.
+/// Fails with `error::kBadArgument`.
 std::vector<CurveContact> self_intersections(const CurvePart& part, double tolerance = resabs);
 
 }  // namespace VEK::ops

@@ -23,6 +23,7 @@ struct RayHit {
 
 /// The faces, edges and vertices of `targets` that `ray` meets, nearest first and one for each crossing: a
 /// vertex stands for its edges and an edge for its faces. A ray that starts on a face meets it at 0.
+/// Fails with `error::kBadArgument`, `error::kFailed` or `error::kUnsupported`.
 std::vector<RayHit> fire_ray(const Ray& ray, std::span<ENTITY* const> targets);
 
 }  // namespace VEK::ops

@@ -17,10 +17,12 @@ struct SurfaceIntersection {
 /// Where two surfaces meet, within their limits; nothing when they coincide. An endless curve other than a
 /// line is followed to well beyond `region` and the surfaces' own sizes. `tolerance` is that of fitted
 /// curves.
+/// Fails with `error::kBadArgument` or `error::kFailed`.
 SurfaceIntersection intersect_surfaces(const surface& first, const surface& second, const box& region = {},
                                        double tolerance = resabs);
 
 /// The isolated points at which a curve meets a surface, in order along the curve.
+/// Fails with `error::kFailed`.
 std::vector<position> intersect_curve_surface(const curve& path, const surface& support);
 
 }  // namespace VEK::ops

@@ -14,6 +14,8 @@ struct BoundaryPatch {
 
 /// A new double-sided sheet inside the borders. It is flat where all that it must meet is. Fails where it
 /// misses a border or a constraint, or is to be tangent and is not.
+/// Fails with `error::kBadArgument`, `error::kBadLoftBoundary`, `error::kFailed`, `error::kInvalidResult`,
+/// `error::kLoftCrossesItself`, `error::kNullInput`, `error::kUnsupported` or `error::kWrongEntityType`.
 BoundaryPatch boundary_patch(const PatchDefinition& definition);
 
 }  // namespace VEK::ops::loft

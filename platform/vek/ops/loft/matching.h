@@ -16,6 +16,7 @@ using Matching = std::vector<std::vector<Stretch>>;
 /// starts a stretch, with the least twist that the ties allow. `upright` takes each section to where it is
 /// to be compared with its neighbours. Closed sections must run the same way; open ones are turned round as
 /// needed.
+/// Fails with `error::kBadMapping`.
 Matching match(std::span<Strand> sections, std::span<const gp_Trsf> upright,
                const std::vector<std::vector<gp_Pnt>>& ties, bool merge_curves);
 

@@ -17,6 +17,7 @@ class ScaledSkin {
 public:
     /// At each v of `kept` the skin stays as it is, and at each v of `areas` it gets that area, within the
     /// relative `accuracy`.
+    /// Fails with `error::kBadLoftArea`, `error::kLoftAreaNotMet` or `error::kUnsupported`.
     ScaledSkin(const Skin& skin, const std::vector<double>& kept, const std::map<double, double>& areas,
                double accuracy);
 

@@ -16,6 +16,7 @@ namespace VEK::ops::loft {
 /// of the centre line if there is one, and then drawn onto the guides. Make and use it inside a guard.
 class Skin {
 public:
+    /// Fails with `error::kBadMapping`.
     explicit Skin(const LoftDefinition& definition);
     Skin(const Skin&) = delete;
     Skin& operator=(const Skin&) = delete;

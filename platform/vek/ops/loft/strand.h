@@ -27,6 +27,7 @@ struct StrandPiece {
 };
 
 /// The pieces of one coedge, in its direction.
+/// Fails with `error::kEdgeWithoutCurve` or `error::kUnsupported`.
 std::vector<StrandPiece> pieces_along(const COEDGE* coedge);
 
 /// A place on a piece.
@@ -37,10 +38,12 @@ struct Place {
     gp_Pnt point() const { return piece->link.point(at); }
     gp_Vec tangent() const { return piece->link.tangent(at); }
     /// These three are of the coedge's face, and fail where there is none.
+    /// Fails with `error::kBadLoftBoundary`.
     gp_Vec normal() const;
     /// In the face's tangent plane, square to the edge and away from the face.
     gp_Vec outward() const;
     /// How fast the face turns towards its normal, moving with `velocity`.
+    /// Fails with `error::kBadLoftBoundary`.
     double bend(const gp_Vec& velocity) const;
 };
 
@@ -48,6 +51,7 @@ struct Place {
 class Strand {
 public:
     /// The coedges may come in any order and direction; the chain runs as the first does.
+    /// Fails with `error::kBadArgument` or `error::kBadLoftSections`.
     explicit Strand(std::span<COEDGE* const> coedges);
 
     bool is_point() const { return pieces_.empty(); }
@@ -90,6 +94,7 @@ struct Stretch {
 };
 
 /// The stretches between the corners of `strand`.
+/// Fails with `error::kEdgeWithoutCurve`.
 std::vector<Stretch> stretches_of(const Strand& strand);
 
 /// The edges of the coedges, for a commit to know the progenitors.

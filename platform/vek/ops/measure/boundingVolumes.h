@@ -28,7 +28,9 @@ struct BoundingCylinder {
     double radius = 0;
 };
 
+/// Fails with `error::kBadArgument`.
 OrientedBox minimum_box(std::span<const PlacedEntity> entities);
+/// Fails with `error::kBadArgument`.
 BoundingCylinder minimum_cylinder(std::span<const PlacedEntity> entities);
 
 }  // namespace VEK::ops

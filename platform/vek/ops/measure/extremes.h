@@ -14,6 +14,7 @@ namespace VEK::ops {
 class Extremes {
 public:
     /// The entity is placed by its body's pending transform and then by `placement`. It must be bounded.
+    /// Fails with `error::kBadArgument` or `error::kUnsupported`.
     explicit Extremes(const ENTITY* entity, const transf& placement = {});
     /// A bounded surface, which need not outlive this.
     explicit Extremes(const surface& support);
@@ -23,6 +24,7 @@ public:
     /// Whether the entity has no points, as an empty body has not.
     bool empty() const;
     /// Of equally far points, a vertex comes before one of an edge, and that before one of a face.
+    /// Fails with `error::kBadArgument`.
     position farthest(const vector& direction) const;
     /// The tight box.
     box bound() const;

@@ -13,9 +13,11 @@ inline constexpr double kDefaultAccuracy = 1e-8;
 
 /// Of the material that the closed shells in `entity` bound. Sheets have none, and a reversed solid's is
 /// negative.
+/// Fails with `error::kBadArgument`, `error::kFaceWithoutSurface` or `error::kUnsupported`.
 Moments volume_moments(const ENTITY* entity, double accuracy = kDefaultAccuracy);
 
 /// Of the faces in `entity`; a double-sided face counts once. Fails for an unbounded face.
+/// Fails with `error::kBadArgument` or `error::kFaceWithoutSurface`.
 Moments surface_moments(const ENTITY* entity, double accuracy = kDefaultAccuracy);
 
 /// Of the edges in `entity`.

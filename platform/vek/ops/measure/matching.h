@@ -10,8 +10,12 @@
 // order.
 namespace VEK::ops {
 
+/// Fails with `error::kBadArgument`, `error::kEdgeWithoutCurve`, `error::kFaceWithoutSurface`,
+/// `error::kNullInput` or `error::kUnsupported`.
 std::vector<std::pair<FACE*, FACE*>> matching_faces(const BODY* first, const BODY* second, double tolerance,
                                                     bool placed);
+/// Fails with `error::kBadArgument`, `error::kEdgeWithoutCurve`, `error::kFaceWithoutSurface`,
+/// `error::kNullInput` or `error::kUnsupported`.
 std::vector<std::pair<EDGE*, EDGE*>> matching_edges(const BODY* first, const BODY* second, double tolerance,
                                                     bool placed);
 

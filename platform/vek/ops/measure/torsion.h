@@ -19,6 +19,7 @@ struct Torsion {
 /// Solves for Prandtl's stress function on a planar face, holes included, with curved quadratic elements.
 /// The mesh is refined, at least once, until `accuracy` is reached, `max_refinements` are made or it grows
 /// too large.
+/// Fails with `error::kBadArgument`, `error::kFaceWithoutSurface` or `error::kFailed`.
 Torsion section_torsion(const FACE* face, double accuracy, int max_refinements);
 
 }  // namespace VEK::ops

@@ -11,6 +11,7 @@ namespace VEK::ops::sweep {
 class Grazing {
 public:
     /// All is in the tool's own space, which `leg` maps.
+    /// Fails with `error::kGrazingCurvesChange`.
     Grazing(const TopoDS_Shape& tool, const Leg& leg, double at);
 
     /// Whether the same faces are the front all along `leg`.

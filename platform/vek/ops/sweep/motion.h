@@ -60,6 +60,7 @@ struct Motion {
 Motion translation(const gp_Vec& by);
 /// With `steps` above 0, points move along that many chords instead of arcs. `draft_rate` is the offset for
 /// each radian.
+/// Fails with `error::kSelfIntersectingSweep` or `error::kSweepDoesNotClose`.
 Motion rotation(const gp_Ax1& axis, double angle, int steps = 0, double draft_rate = 0);
 
 }  // namespace VEK::ops::sweep

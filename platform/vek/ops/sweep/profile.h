@@ -29,12 +29,14 @@ using Velocity = std::function<gp_Vec(const gp_Pnt&)>;
 /// What is swept: faces, wires, or both. Closed wires in one plane count as the faces that they enclose.
 struct Profile {
     /// With `solid` clear, faces sweep only their boundaries.
+    /// Fails with `error::kBadSweepProfile`.
     Profile(const TopoDS_Shape& shape, bool solid);
 
     /// One region, which may be in several pieces.
     explicit Profile(Region region);
 
     /// Turns the faces and planes so that their normals point the way that they move.
+    /// Fails with `error::kProfileAlongPath` or `error::kSelfIntersectingSweep`.
     void face_along(const Velocity& velocity);
 
     std::vector<Region> regions;
