@@ -51,6 +51,7 @@
 #include "qrx/Shape/trim.h"
 #include "qrx/Shape/tweakFace.h"
 #include "qrx/Shape/unwrap.h"
+#include "qrx/Shape/weldFaces.h"
 #include "qrx/Shape/weldPaths.h"
 #include "qrx/Shape/weldShape.h"
 #include "qrx/Shape/weldTracking.h"

@@ -5,6 +5,14 @@
 #include "platform/vek/ops/transform.h"
 
 namespace VEK {
+
+outcome kapi_get_transform(const BODY* body, transf& transform) {
+    return brief_call([&] {
+        require_alive(body);
+        transform = body->transform();
+    });
+}
+
 namespace KAPI_EUCLIDEAN_TRANSFORM {
 
 bool is_euclidean_transform(const transf& transform, transform_check) {

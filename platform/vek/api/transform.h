@@ -10,6 +10,9 @@ namespace VEK {
 /// way.
 enum class transform_check { kTrusted = 0, kChecked = 1 };
 
+/// The body's pending transform, which its operations honour until it is applied.
+outcome kapi_get_transform(const BODY* body, transf& transform);
+
 /// Rigid motions and reflections. Each call refuses a transform that scales.
 namespace KAPI_EUCLIDEAN_TRANSFORM {
 
