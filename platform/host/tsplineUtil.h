@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/host/interface.h"
 
 class ObeSegment;
@@ -20,4 +22,10 @@ public:
 
     /// The free-form body that the host keeps for a segment while it replays; null where it has none.
     virtual VEK::BODY* GetBodyOfSegment(const ObeSegment* segment) const;
+
+    /// Told after each step of an undo, redo or abort that moved a free-form surface.
+    virtual void OnTSplineDataChanged();
+
+    /// The host's behaviour version of free-form surfaces; each part stays 0 unless the host sets it.
+    virtual void GetTSplineVersion(std::uint32_t& major, std::uint32_t& minor, std::uint32_t& patch) const;
 };

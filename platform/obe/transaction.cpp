@@ -20,6 +20,8 @@ using Bulletins = std::vector<std::unique_ptr<ObeTxnBulletin>>;
 struct Record {
     ObeTxn transaction;
     std::uint32_t last_nested_id = 0;
+    /// The serial numbers of the nested transactions that ended inside this one, in the order they ended.
+    std::vector<std::uint32_t> finished_children;
     /// The other side of each changed page: its former contents, or its later ones while the record is
     /// undone.
     PageImages pages;
@@ -141,6 +143,9 @@ void Restore(PageImages& pages) {
 }
 
 void HandToParent(Record child, Record& parent) {
+    parent.finished_children.insert(parent.finished_children.end(), child.finished_children.begin(),
+                                    child.finished_children.end());
+    parent.finished_children.push_back(child.transaction.Id());
     parent.pages.merge(child.pages);
     std::ranges::move(child.bulletins, std::back_inserter(parent.bulletins));
 }
@@ -320,9 +325,16 @@ std::uint32_t ObeTxnMgr::GetTxnId(ETxnIdKind kind) {
     return (kind == eOutermostTxn ? open.front() : open.back()).transaction.Id();
 }
 
-std::vector<std::uint32_t> ObeTxnMgr::GetTxnStack() {
+std::vector<std::uint32_t> ObeTxnMgr::GetTxnStack() { return GetTxnStack(eOpenTxns); }
+
+std::vector<std::uint32_t> ObeTxnMgr::GetTxnStack(ETxnStackKind kind) {
     std::vector<std::uint32_t> ids;
-    for (const Record& record : manager().open) ids.push_back(record.transaction.Id());
+    const auto& open = manager().open;
+    if (kind == eFinishedChildren) {
+        if (!open.empty()) ids = open.back().finished_children;
+        return ids;
+    }
+    for (const Record& record : open) ids.push_back(record.transaction.Id());
     return ids;
 }
 

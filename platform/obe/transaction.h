@@ -88,6 +88,7 @@ private:
 class ObeTxnMgr {
 public:
     enum ETxnIdKind { eInnermostTxn = -1, eOutermostTxn = -2 };
+    enum ETxnStackKind { eOpenTxns = 0, eFinishedChildren = 1 };
     static constexpr std::uint32_t kNoTxn = 0;
 
     /// Opens a transaction inside the innermost open one. An outermost one drops the redo list.
@@ -109,6 +110,9 @@ public:
     static std::uint32_t GetTxnId(ETxnIdKind kind);
     /// The serial numbers of the open transactions, outermost first.
     static std::vector<std::uint32_t> GetTxnStack();
+    /// `eOpenTxns` as above; `eFinishedChildren` the nested transactions that ended inside the innermost open
+    /// one (those an abort of it takes back), in the order they ended.
+    static std::vector<std::uint32_t> GetTxnStack(ETxnStackKind kind);
     /// The serial numbers that the running undo or redo covers, nested transactions included. An undo goes
     /// from the newest to the oldest, a redo from the oldest to the newest. False at other times.
     static bool GetUndoRedoRange(std::uint32_t& from, std::uint32_t& to);

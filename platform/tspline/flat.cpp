@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -12,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/debugOutput.h"
+#include "platform/os/paths.h"
 #include "platform/tspline/engine/build.h"
 #include "platform/tspline/engine/edits.h"
 #include "platform/tspline/engine/instance.h"
@@ -42,6 +45,9 @@ struct Ref {
 
 struct Group {
     std::set<std::string> flags;
+    int alignedTangents = 1;
+    int repeatingIndices = 0;
+    bool analytics = false;
 };
 
 struct Tables {
@@ -225,6 +231,46 @@ void tsplines_ChainGroup_setFeatureFlag(tsplines_ChainGroup group, const char* n
         t.defaultGroup.flags.erase(name);
 }
 
+void tsplines_ChainGroup_setAlignedTangentDefault(tsplines_ChainGroup group, int aligned) {
+    if (group != kDefaultGroup) return;
+    Tables& t = tables();
+    std::lock_guard guard(t.mutex);
+    t.defaultGroup.alignedTangents = aligned;
+}
+
+int tsplines_ChainGroup_alignedTangentDefault(tsplines_ChainGroup group) {
+    if (group != kDefaultGroup) return 0;
+    Tables& t = tables();
+    std::lock_guard guard(t.mutex);
+    return t.defaultGroup.alignedTangents;
+}
+
+void tsplines_ChainGroup_setRepeatingIndicesDefault(tsplines_ChainGroup group, int mode) {
+    if (group != kDefaultGroup) return;
+    Tables& t = tables();
+    std::lock_guard guard(t.mutex);
+    t.defaultGroup.repeatingIndices = mode;
+}
+
+int tsplines_ChainGroup_repeatingIndicesDefault(tsplines_ChainGroup group) {
+    if (group != kDefaultGroup) return 0;
+    Tables& t = tables();
+    std::lock_guard guard(t.mutex);
+    return t.defaultGroup.repeatingIndices;
+}
+
+void tsplines_Analytics_setEnabled(int enabled) {
+    Tables& t = tables();
+    std::lock_guard guard(t.mutex);
+    t.defaultGroup.analytics = enabled != 0;
+}
+
+bool tsplines_Analytics_isEnabled() {
+    Tables& t = tables();
+    std::lock_guard guard(t.mutex);
+    return t.defaultGroup.analytics;
+}
+
 tsplines_SurfInst tsplines_ChainGroup_getCopy(tsplines_SurfInst instance) {
     const auto from = find(instance);
     if (!from) return 0;
@@ -344,7 +390,8 @@ std::uint32_t tsplines_SurfManip_getManipCount(tsplines_SurfManip op) {
 }
 
 void tsplines_SurfManip_finalize(tsplines_SurfManip op) {
-    if (Instance* i = edited(op)) i->finishEdit();
+    if (Instance* i = edited(op))
+        i->finishEdit(tsplines_ChainGroup_alignedTangentDefault(kDefaultGroup) != 0);
 }
 
 void tsplines_FnRepair_prepareForDocument(tsplines_SurfManip op) {
@@ -1019,7 +1066,7 @@ tsplines_SurfInst tsplines_FnNurbs_constructTSpline(const double* uKnots, std::u
         chain = t.chains++;
     }
     auto instance = std::make_shared<Instance>(chain, std::move(data));
-    instance->finishEdit();
+    instance->finishEdit(tsplines_ChainGroup_alignedTangentDefault(kDefaultGroup) != 0);
     return adopt(std::move(instance), false);
 }
 
@@ -1515,3 +1562,147 @@ static_assert(offsetof(tsplines_CylinderBlock, reserved1) == 195 &&
 static_assert(offsetof(tsplines_SphereBlock, reserved3) == 192 &&
               offsetof(tsplines_TorusBlock, reserved3) == 200);
 static_assert(offsetof(tsplines_PlaneBlock, count1) == 184 && offsetof(tsplines_QuadballBlock, flag1) == 180);
+
+// ---- Streams
+
+namespace {
+struct Stream {
+    std::string path;
+    bool writing = false;
+    bool bad = false;
+    void (*write)(void*, const char*, std::size_t) = nullptr;
+    std::size_t (*read)(void*, char*, std::size_t) = nullptr;
+    void* context = nullptr;
+};
+
+std::map<std::uint64_t, Stream>& streams() {
+    static auto* table = new std::map<std::uint64_t, Stream>;
+    return *table;
+}
+
+Stream* streamOf(tsplines_Stream h) {
+    Tables& t = tables();
+    std::lock_guard guard(t.mutex);
+    const auto it = streams().find(h);
+    return it == streams().end() ? nullptr : &it->second;
+}
+
+tsplines_Stream newStream(Stream stream) {
+    Tables& t = tables();
+    std::lock_guard guard(t.mutex);
+    const std::uint64_t h = t.next++;
+    streams()[h] = std::move(stream);
+    return h;
+}
+
+tsplines_NewSurface newSurface(SurfaceData data) {
+    auto made = std::make_unique<NewSurface>();
+    made->data = std::move(data);
+    Tables& t = tables();
+    std::lock_guard guard(t.mutex);
+    const std::uint64_t h = t.next++;
+    newSurfaces()[h] = std::move(made);
+    return h;
+}
+}  // namespace
+
+tsplines_Stream tsplines_createFileStream(const char* path, bool write) {
+    if (!path || !*path) return 0;
+    Stream s;
+    s.path = os::native_path(path);
+    s.writing = write;
+    if (!write) {
+        std::FILE* probe = std::fopen(s.path.c_str(), "rb");
+        s.bad = probe == nullptr;
+        if (probe) std::fclose(probe);
+    }
+    return newStream(std::move(s));
+}
+
+tsplines_Stream tsplines_createCallbackStream(void (*write)(void*, const char*, std::size_t),
+                                              std::size_t (*read)(void*, char*, std::size_t), void* context) {
+    Stream s;
+    s.write = write, s.read = read, s.context = context;
+    s.writing = write != nullptr;
+    return newStream(std::move(s));
+}
+
+bool tsplines_isStreamBad(tsplines_Stream stream) {
+    const Stream* s = streamOf(stream);
+    return !s || s->bad;
+}
+
+void tsplines_destroyStream(tsplines_Stream stream) {
+    Tables& t = tables();
+    std::lock_guard guard(t.mutex);
+    streams().erase(stream);
+}
+
+bool tsplines_save_TSplineSurface(tsplines_Stream stream, tsplines_TSplineSurface surface) {
+    Stream* s = streamOf(stream);
+    const SurfaceData* d = dataOf(surface);
+    if (!s || s->bad || !s->writing || !d) return false;
+    const std::string text = saveText(*d);
+    if (s->write) {
+        s->write(s->context, text.data(), text.size());
+        return true;
+    }
+    // Written beside the file and moved over it, so that a reader never sees half a surface.
+    const std::string part = s->path + ".part";
+    std::FILE* f = std::fopen(part.c_str(), "wb");
+    if (!f) {
+        s->bad = true;
+        return false;
+    }
+    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    const bool closed = std::fclose(f) == 0;
+    if (!written || !closed || std::rename(part.c_str(), s->path.c_str()) != 0) {
+        std::remove(part.c_str());
+        s->bad = true;
+        return false;
+    }
+    return true;
+}
+
+tsplines_NewSurface tsplines_load_TSplineSurface(tsplines_Stream stream) {
+    Stream* s = streamOf(stream);
+    if (!s || s->bad || s->writing) return 0;
+    std::string text;
+    char buffer[4096];
+    if (s->read) {
+        for (std::size_t n; (n = s->read(s->context, buffer, sizeof buffer)) > 0;) {
+            text.append(buffer, std::min(n, sizeof buffer));
+            if (text.size() > (std::size_t{1} << 31)) return 0;
+        }
+    } else {
+        std::FILE* f = std::fopen(s->path.c_str(), "rb");
+        if (!f) {
+            s->bad = true;
+            return 0;
+        }
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+        std::fclose(f);
+    }
+    auto data = loadText(text);
+    if (!data) {
+        s->bad = true;
+        return 0;
+    }
+    return newSurface(std::move(*data));
+}
+
+void tsdebug_traceTSpline(tsplines_TSplineSurface surface) {
+    const SurfaceData* d = dataOf(surface);
+    if (!d) return;
+    const std::string text = saveText(*d);
+    OutputDebugStringW(std::wstring(text.begin(), text.end()));
+}
+
+tsplines_ChainGroup tsplines_SurfInst_session(tsplines_SurfInst instance) {
+    return find(instance) ? kDefaultGroup : 0;
+}
+
+tsplines_NewSurface tsplines_copyTSplineSurface(tsplines_TSplineSurface surface) {
+    const SurfaceData* d = dataOf(surface);
+    return d ? newSurface(*d) : 0;
+}

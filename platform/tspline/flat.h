@@ -49,6 +49,15 @@ tsplines_ChainGroup tsplines_getDefaultChainGroup();
 /// Makes `*child` a group under `parent`; the library keeps one group, so this only records it.
 void tsplines_setChainGroupParent(tsplines_ChainGroup parent, tsplines_ChainGroup* child);
 bool tsplines_ChainGroup_hasFeatureFlag(tsplines_ChainGroup group, const char* name);
+/// Whether the tangent and twist grips that edits add are smart (1, the start) or keep their first point (0).
+void tsplines_ChainGroup_setAlignedTangentDefault(tsplines_ChainGroup group, int aligned);
+int tsplines_ChainGroup_alignedTangentDefault(tsplines_ChainGroup group);
+/// Kept for callers: the library never gives a deleted element's id to a new one, whatever the default.
+void tsplines_ChainGroup_setRepeatingIndicesDefault(tsplines_ChainGroup group, int mode);
+int tsplines_ChainGroup_repeatingIndicesDefault(tsplines_ChainGroup group);
+/// Whether the host allows usage analytics; the library records the answer and collects nothing itself.
+void tsplines_Analytics_setEnabled(int enabled);
+bool tsplines_Analytics_isEnabled();
 void tsplines_ChainGroup_setFeatureFlag(tsplines_ChainGroup group, const char* name, bool on);
 /// A copy of the instance at the start of a new chain.
 tsplines_SurfInst tsplines_ChainGroup_getCopy(tsplines_SurfInst instance);
@@ -393,6 +402,29 @@ void tsplines_SurfPos_toFace(tsplines_PosPart* position, tsplines_TSplineSurface
 /// The point of a face at (s, t); `tolerance` and `kind` are kept for callers.
 bool tsplines_Grid_getPoint3d(tsplines_TSplineSurface surface, std::uint32_t face, double s, double t,
                               double tolerance, std::uint8_t kind, tsplines_Point* point);
+
+// ---- Streams: the library's own text form, written and read whole. A read checks everything before it makes
+// anything; a text with a NUL, a short one or a damaged one makes nothing.
+using tsplines_Stream = std::uint64_t;
+/// A file stream on `path` (a drive path names a private folder, as everywhere in the system); `write`
+/// chooses writing (replacing the file) or reading.
+tsplines_Stream tsplines_createFileStream(const char* path, bool write);
+/// A stream over callbacks: `write(context, bytes, size)`, and `read(context, buffer, capacity)` answering
+/// how many bytes it gave (0 at the end). Either may be null.
+tsplines_Stream tsplines_createCallbackStream(
+    void (*write)(void* context, const char* bytes, std::size_t size),
+    std::size_t (*read)(void* context, char* buffer, std::size_t capacity), void* context);
+bool tsplines_isStreamBad(tsplines_Stream stream);
+void tsplines_destroyStream(tsplines_Stream stream);
+bool tsplines_save_TSplineSurface(tsplines_Stream stream, tsplines_TSplineSurface surface);
+/// A new surface for `tsplines_ChainGroup_createChain`, or 0.
+tsplines_NewSurface tsplines_load_TSplineSurface(tsplines_Stream stream);
+/// Writes the surface's text to the debug output.
+void tsdebug_traceTSpline(tsplines_TSplineSurface surface);
+/// The chain group of an instance's session; 0 when it does not exist.
+tsplines_ChainGroup tsplines_SurfInst_session(tsplines_SurfInst instance);
+/// A copy of a locked surface, for `tsplines_ChainGroup_createChain`.
+tsplines_NewSurface tsplines_copyTSplineSurface(tsplines_TSplineSurface surface);
 
 // ---- Files: the library's own text form.
 /// Writes the instance through `write(context, bytes, size)`; false when it does not exist.

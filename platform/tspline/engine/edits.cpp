@@ -7,7 +7,7 @@
 
 namespace tsengine {
 
-void syncGrips(SurfaceData& data, const Extraction& extraction) {
+void syncGrips(SurfaceData& data, const Extraction& extraction, bool smart) {
     Mesh& m = data.mesh;
     std::map<std::pair<GripRole, std::uint32_t>, const GripNeed*> needed;
     for (const GripNeed& need : extraction.needs) needed.emplace(std::pair{need.role, need.key}, &need);
@@ -23,7 +23,8 @@ void syncGrips(SurfaceData& data, const Extraction& extraction) {
         if (grip.smart && it->second->derived) grip.point = *it->second->derived;
     }
     for (const auto& [key, need] : needed)
-        if (!held.count(key) && need->derived) m.addGrip(need->vertex, key.first, key.second, *need->derived);
+        if (!held.count(key) && need->derived)
+            m.grips[m.addGrip(need->vertex, key.first, key.second, *need->derived)].smart = smart;
 }
 
 std::vector<std::uint32_t> withMirrors(const SurfaceData& data, Kind kind, std::vector<std::uint32_t> items) {

@@ -11,9 +11,9 @@
 /// nothing and answers false through `ok`.
 namespace tsengine {
 
-/// Adds the tangent and twist grips that the extraction needs as smart grips, drops those it no longer
-/// needs and brings the smart ones to their derived points.
-void syncGrips(SurfaceData& data, const Extraction& extraction);
+/// Adds the tangent and twist grips that the extraction needs at their derived points (smart or not as
+/// `smart` says), drops those it no longer needs and brings the smart ones to their derived points.
+void syncGrips(SurfaceData& data, const Extraction& extraction, bool smart);
 
 /// The closure of a set of elements under the reflections.
 std::vector<std::uint32_t> withMirrors(const SurfaceData& data, Kind kind, std::vector<std::uint32_t> items);

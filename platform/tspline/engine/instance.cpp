@@ -31,10 +31,10 @@ std::shared_ptr<const Extraction> Instance::extraction() const {
     return slot;
 }
 
-void Instance::finishEdit() {
+void Instance::finishEdit(bool smartGrips) {
     if (finalised_) return;
     const auto before = extraction();
-    syncGrips(edit(), *before);
+    syncGrips(edit(), *before, smartGrips);
     // The grips now hold what the patches were made of, so the patches stand.
     {
         std::lock_guard lock(cacheMutex_);

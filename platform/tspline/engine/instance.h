@@ -64,8 +64,9 @@ public:
 
     /// The patches of every face, made once per instance and set of settings.
     std::shared_ptr<const Extraction> extraction() const;
-    /// Ends an edit: brings the tangent and twist grips in step with the mesh and makes the instance final.
-    void finishEdit();
+    /// Ends an edit: brings the tangent and twist grips in step with the mesh (those it adds smart or not)
+    /// and makes the instance final.
+    void finishEdit(bool smartGrips);
 
     std::atomic<std::int64_t> refs{0};
     /// Made for a lock that adopts the first reference (a new copy handed straight to a write lock).

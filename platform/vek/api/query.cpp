@@ -261,3 +261,9 @@ outcome wire_centroid(const ENTITY* entity, double /*accuracy*/, position& centr
 }  // namespace KAPI_LEGACY
 
 }  // namespace VEK
+
+// No face carries T-spline data until the body builder from free-form surfaces gives it to the faces it
+// makes.
+bool VEK::KAPI_QUERY::get_t_spline_data_from_face(const FACE*, const par_box*, tspline::Surface*, void*) {
+    return false;
+}

@@ -7,6 +7,10 @@
 #include "platform/vek/math/param.h"
 #include "platform/vek/model/classification.h"
 
+namespace tspline {
+struct Surface;
+}
+
 namespace VEK {
 
 /// Questions about topology and its geometry, which leave no record. Points and directions are in the body's
@@ -70,6 +74,12 @@ bool is_sheet_body(const ENTITY* entity);
 bool is_wire_body(const ENTITY* entity);
 /// It has more than one of material, sheets and wires.
 bool is_mixed_body(const ENTITY* entity);
+
+/// The free-form surface whose patches make the face: `surface` takes a new reference to the instance that
+/// the face carries. False, leaving `surface` alone, for a face without T-spline data. `box` and `faceMap`
+/// are not used.
+bool get_t_spline_data_from_face(const FACE* face, const par_box* box, tspline::Surface* surface,
+                                 void* faceMap);
 
 }  // namespace KAPI_QUERY
 

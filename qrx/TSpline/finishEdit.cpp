@@ -1,0 +1,47 @@
+#include "qrx/TSpline/finishEdit.h"
+
+#include <vector>
+
+#include "platform/tspline/geometry.h"
+#include "qrx/TSpline/surfaceFile.h"
+#include "qrx/TSpline/undoChain.h"
+
+namespace TSWrapper {
+
+namespace {
+bool refresh(const tspline::Surface& surface) {
+    std::vector<tspline::TopoItem> faces;
+    {
+        const tspline::ChainLock read(surface.instance);
+        const tsplines_TSplineSurface s = read.surface();
+        const tspline::InstanceRef original = read.original();
+        if (s) {
+            faces.reserve(tsplines_TSplineSurface_count(s, 1));
+            const std::uint32_t end = tsplines_TSplineSurface_topoEnd(s);
+            for (std::uint32_t f = 0; f < end; ++f)
+                if (tsplines_TSplineSurface_exists(s, f, 1)) faces.push_back({original, f, 1});
+        }
+    }
+    std::vector<tspline::BezierPatch> patches;
+    const tspline::Outcome o = tspline::CFnExtract::getFacePatches(
+        {static_cast<std::uint32_t>(faces.size()), faces.data()}, patches);
+    return o.isSuccess();
+}
+}  // namespace
+
+bool FinishEdit(ObeDatabase* database, tspline::Surface* surface, const tspline::Surface* original,
+                bool keep) {
+    if (!surface) return keep;
+    const bool kept = keep && refresh(*surface);
+    if (!kept) {
+        const TSplineUndoChain* active = TSplineUndoableTransaction::GetActiveChain(database);
+        const bool recorded =
+            active && TSplineUndoableTransaction::InTransaction(database) && active->GetSurface() == surface;
+        if (!recorded && original && !(surface->instance == original->instance))
+            surface->instance = original->instance;
+    }
+    LogSurface(surface);
+    return kept;
+}
+
+}  // namespace TSWrapper
