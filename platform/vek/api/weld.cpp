@@ -7,6 +7,7 @@
 #include "platform/vek/model/topology.h"
 #include "platform/vek/ops/weld/cleanWire.h"
 #include "platform/vek/ops/weld/filletWeld.h"
+#include "platform/vek/ops/weld/grooveWeld.h"
 #include "platform/vek/ops/weld/trimSupport.h"
 
 namespace VEK {
@@ -145,6 +146,46 @@ outcome KAPI_FILLET_WELD::get_intermittent_segments_counts(int& full, int& short
     full = outputs_.full;
     shortened = outputs_.shortened;
     return {};
+}
+
+outcome KAPI_GROOVE_WELD::fill_holes_1(bool fill) {
+    fill_holes_[0] = fill;
+    return {};
+}
+
+outcome KAPI_GROOVE_WELD::fill_holes_2(bool fill) {
+    fill_holes_[1] = fill;
+    return {};
+}
+
+outcome KAPI_GROOVE_WELD::use_thicken(bool radial) {
+    radial_ = radial;
+    return {};
+}
+
+outcome KAPI_GROOVE_WELD::set_direction(const vector& direction) {
+    direction_ = direction;
+    return {};
+}
+
+outcome KAPI_GROOVE_WELD::merge_faces(bool merge) {
+    merge_ = merge;
+    return {};
+}
+
+outcome KAPI_GROOVE_WELD::compute(bool full_face_1, bool full_face_2, BODY*& weld) {
+    weld = nullptr;
+    ops::GrooveWeldSpec spec;
+    spec.sides = faces();
+    spec.full_face = {full_face_1, full_face_2};
+    spec.fill_holes = fill_holes_;
+    spec.radial = radial_;
+    spec.direction = direction_;
+    spec.merge = merge_;
+    BODY* made = nullptr;
+    const outcome run = recorded_call([&] { made = ops::groove_weld(spec); });
+    if (run.ok()) weld = made;
+    return run;
 }
 
 outcome KAPI_LEGACY::clean_wire(BODY* body) {

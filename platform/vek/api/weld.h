@@ -100,6 +100,30 @@ private:
     Outputs outputs_;
 };
 
+/// A groove weld: the material that fills the gap between the faces of side 1 and those of side 2.
+class KAPI_GROOVE_WELD final : public KAPI_WELDMENT {
+public:
+    /// Closes the inner loops of the side's faces before filling.
+    outcome fill_holes_1(bool fill);
+    outcome fill_holes_2(bool fill);
+    /// Fills between coaxial cylinders, across their radii.
+    outcome use_thicken(bool radial);
+    /// The fill direction; zero for the one across the gap from side 1 towards side 2.
+    outcome set_direction(const vector& direction);
+    /// Merges the faces of the result that lie on one surface.
+    outcome merge_faces(bool merge);
+
+    /// A side that is full-face is filled over all of it; one that is not, only where the other side's
+    /// projection covers it. `weld` is a new body in the default stream, or null after a failure.
+    outcome compute(bool full_face_1, bool full_face_2, BODY*& weld);
+
+private:
+    std::array<bool, 2> fill_holes_{};
+    bool radial_ = false;
+    vector direction_;
+    bool merge_ = false;
+};
+
 namespace KAPI_LEGACY {
 /// Drops the edges of no length from the wires of a body, and joins their neighbours; nothing else changes.
 outcome clean_wire(BODY* body);
@@ -121,4 +145,5 @@ outcome extend_torus_face(const FACE* face, const box& region, ENTITY_LIST& face
 }  // namespace VEK
 
 using VEK::KAPI_FILLET_WELD;
+using VEK::KAPI_GROOVE_WELD;
 using VEK::KAPI_WELDMENT;
