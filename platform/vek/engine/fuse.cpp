@@ -1,7 +1,6 @@
 #include "platform/vek/engine/fuse.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include <BOPAlgo_Alerts.hxx>
 #include <BOPAlgo_Builder.hxx>
@@ -11,29 +10,19 @@
 #include <BOPDS_Tools.hxx>
 #include <BOPTools_AlgoTools.hxx>
 #include <BOPTools_AlgoTools2D.hxx>
-#include <BRepGProp.hxx>
 #include <BRep_Tool.hxx>
-#include <GProp_GProps.hxx>
 #include <IntTools_Context.hxx>
-#include <Precision.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
 #include "platform/vek/engine/check.h"
+#include "platform/vek/engine/detail/fuseChecks.h"
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/engine/probe.h"
 
 namespace VEK::engine {
 
 namespace {
-
-/// The engine's quick integration is too coarse on splines.
-double fine_area(const TopoDS_Shape& faces) {
-    constexpr double kAccuracy = 1e-5;
-    GProp_GProps properties;
-    BRepGProp::SurfaceProperties(faces, properties, kAccuracy);
-    return properties.Mass();
-}
 
 /// The pairs of shapes whose boxes meet, less those that only touch.
 class CrossingPairs : public BOPDS_Iterator {
@@ -81,21 +70,7 @@ class Intersector : public BOPAlgo_PaveFiller {
 public:
     Fuse::Touching touching;
 
-    /// Whether the fuse has split an edge at one point twice, which leaves a piece of no length.
-    bool splits_to_nothing() const {
-        for (const BOPDS_ListOfPaveBlock& blocks : myDS->PaveBlocksPool()) {
-            for (const Handle(BOPDS_PaveBlock) & block : blocks) {
-                int index = 0;
-                if (!block->HasEdge(index)) continue;
-                const TopoDS_Edge& edge = TopoDS::Edge(myDS->Shape(index));
-                if (BRep_Tool::Degenerated(edge)) continue;
-                double first = 0, last = 0;
-                block->Range(first, last);
-                if (std::abs(last - first) <= Precision::PConfusion()) return true;
-            }
-        }
-        return false;
-    }
+    bool splits_to_nothing() const { return engine::splits_to_nothing(*myDS); }
 
 private:
     void Init(const Message_ProgressRange& range) override {
@@ -140,22 +115,7 @@ struct Fuse::Run {
         return oriented;
     }
 
-    /// Where the engine loses its way it warns, or swallows the place in a huge vertex. The pieces of a face
-    /// are then often valid, but no longer make it up.
-    bool keeps_areas() const {
-        constexpr double kRelativeLoss = 1e-2;
-        const auto is_huge = [](const TopoDS_Vertex& vertex) {
-            return BRep_Tool::Tolerance(vertex) > kToleranceLimit;
-        };
-        for (const TopoDS_Face& face : faces_in(compound_of(operands))) {
-            const TopTools_ListOfShape* found = images(face);
-            if (!found || loose_bounds(face).IsOpen()) continue;
-            const TopoDS_Shape all = compound_of(*found);
-            if (!builder.HasWarnings() && std::ranges::none_of(vertices_in(all), is_huge)) continue;
-            if (std::abs(fine_area(all) / fine_area(face) - 1) > kRelativeLoss) return false;
-        }
-        return true;
-    }
+    bool keeps_areas() const { return engine::keeps_areas(builder, operands); }
 };
 
 Fuse::Fuse(std::span<const TopoDS_Shape> operands, double fuzz, Meeting meeting, Touching touching)

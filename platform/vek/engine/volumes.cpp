@@ -24,6 +24,7 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
 
+#include "platform/vek/engine/detail/fuseChecks.h"
 #include "platform/vek/engine/locator.h"
 #include "platform/vek/engine/probe.h"
 #include "platform/vek/engine/shapeMaps.h"
@@ -202,10 +203,13 @@ Volumes::Volumes() { SetToFillHistory(false); }
 void Volumes::CheckData() {
     if (myArguments.IsEmpty()) return void(AddError(new BOPAlgo_AlertTooFewArguments));
     CheckFiller();
+    if (!HasErrors() && splits_to_nothing(*myDS)) AddError(new BOPAlgo_AlertBuilderFailed);
 }
 
 void Volumes::PostTreat(const Message_ProgressRange& range) {
     m_regions.clear();
+    const std::vector<TopoDS_Shape> arguments(myArguments.begin(), myArguments.end());
+    if (!keeps_areas(*this, arguments)) return void(AddError(new BOPAlgo_AlertBuilderFailed));
     // Both sides of each piece, in the order of their originals, and a box round them all, whose inside is
     // the outside.
     TopTools_ListOfShape faces;

@@ -12,7 +12,8 @@ namespace VEK::engine {
 /// it. Faces of one argument are not split by each other, and inner faces are left out. Unlike the engine's
 /// own, it never has the engine classify a solid that holds a face twice, which its classifier loses memory
 /// over: a region that lies on both sides of a piece, in one shell or in two, holds it both ways. It keeps no
-/// history. Use it inside a guard.
+/// history unless `SetToFillHistory` asks for it. Like `Fuse`, it reports an error where the fuse splits an
+/// edge to a piece of no length, or gives a face pieces that no longer cover it. Use it inside a guard.
 class Volumes : public BOPAlgo_Builder {
 public:
     Volumes();

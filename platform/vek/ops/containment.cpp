@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <BOPAlgo_Splitter.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepClass_FaceClassifier.hxx>
 #include <BRepTools.hxx>
@@ -15,6 +14,7 @@
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/engine/locator.h"
 #include "platform/vek/engine/probe.h"
+#include "platform/vek/engine/split.h"
 #include "platform/vek/math/outcome.h"
 #include "platform/vek/model/evaluate.h"
 #include "platform/vek/model/topology.h"
@@ -98,16 +98,12 @@ point_containment in_region(const position& point, const ENTITY* entity) {
 /// The points at which `path` meets `obstacle` or leaves it.
 std::vector<position> contacts_of(const curve& path, const interval& range, const TopoDS_Shape& obstacle) {
     const engine::EngineCurveSpan span = engine::to_engine(path, range);
-    BOPAlgo_Splitter splitter;
-    splitter.AddArgument(BRepBuilderAPI_MakeEdge(span.geometry, span.first, span.last));
-    splitter.AddTool(obstacle);
-    splitter.SetNonDestructive(true);
-    splitter.SetFuzzyValue(resabs);
-    splitter.Perform(engine::progress());
-    require(!splitter.HasErrors(), error::kFailed);
+    const TopoDS_Shape edge = BRepBuilderAPI_MakeEdge(span.geometry, span.first, span.last);
+    const engine::Split split(std::array{edge}, std::array{obstacle}, error::kFailed,
+                              {.fuzz = resabs, .history = false});
 
     std::vector<position> points;
-    for (const TopoDS_Vertex& vertex : engine::vertices_in(splitter.Shape()))
+    for (const TopoDS_Vertex& vertex : engine::vertices_in(split.shape()))
         points.push_back(engine::from_engine(BRep_Tool::Pnt(vertex)));
     return points;
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <BOPTools_AlgoTools3D.hxx>
-#include <BRepAlgoAPI_Splitter.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRep_Tool.hxx>
@@ -14,6 +13,7 @@
 #include "platform/vek/engine/conversion.h"
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/guard.h"
+#include "platform/vek/engine/split.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/ops/edgeChain.h"
 #include "platform/vek/ops/patchFace.h"
@@ -81,19 +81,14 @@ std::vector<TopoDS_Face> shadow_faces(const TopoDS_Shape& shape, const gp_Pln& p
     Bnd_Box bounds;
     BRepBndLib::Add(engine::compound_of(curves), bounds);
     const double reach = 2 * std::sqrt(bounds.SquareExtent()) + plane.Location().Distance(bounds.CornerMin());
-    TopTools_ListOfShape screen;
-    screen.Append(BRepBuilderAPI_MakeFace(plane, -reach, reach, -reach, reach).Face());
-    BRepAlgoAPI_Splitter splitter;
-    splitter.SetArguments(screen);
-    splitter.SetTools(curves);
-    splitter.SetFuzzyValue(tolerance);
-    splitter.Build(engine::progress());
-    require(splitter.IsDone(), error::kFailed);
+    const TopoDS_Shape screen = BRepBuilderAPI_MakeFace(plane, -reach, reach, -reach, reach).Face();
+    const engine::Split split(std::array{screen}, std::vector(curves.begin(), curves.end()), error::kFailed,
+                              {.fuzz = tolerance, .history = false});
 
     IntCurvesFace_ShapeIntersector rays;
     rays.Load(shape, resabs);
     const Handle(IntTools_Context) context = new IntTools_Context;
-    std::vector<TopoDS_Face> faces = engine::faces_in(splitter.Shape());
+    std::vector<TopoDS_Face> faces = engine::faces_in(split.shape());
     std::erase_if(faces, [&](const TopoDS_Face& face) {
         gp_Pnt inside;
         gp_Pnt2d uv;

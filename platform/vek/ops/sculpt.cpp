@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <BOPAlgo_MakerVolume.hxx>
 #include <BOPTools_AlgoTools.hxx>
 #include <IntTools_Context.hxx>
 #include <TopExp_Explorer.hxx>
@@ -13,6 +12,7 @@
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/engine/locator.h"
 #include "platform/vek/engine/probe.h"
+#include "platform/vek/engine/volumes.h"
 #include "platform/vek/model/history.h"
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/transform.h"
@@ -91,15 +91,14 @@ struct Sculpture::Regions {
         std::vector<std::vector<TopoDS_Face>> operands = limits;
         if (!blank_walls.empty()) operands.push_back(blank_walls);
 
-        BOPAlgo_MakerVolume maker;
+        Volumes maker;
         TopoDS_Shape input = empty_compound();
         for (const std::vector<TopoDS_Face>& faces : operands) {
             maker.AddArgument(compound_of(faces));
             add_to(input, maker.Arguments().Last());
         }
-        maker.SetIntersect(operands.size() > 1);
         maker.SetNonDestructive(true);
-        maker.SetAvoidInternalShapes(true);
+        maker.SetToFillHistory(true);
         maker.SetFuzzyValue(fuzz);
         maker.Perform(progress());
         require(!maker.HasErrors(), error::kFailed);

@@ -1,6 +1,5 @@
 #include "platform/vek/ops/clash/element.h"
 
-#include <BRepAlgoAPI_Section.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
@@ -11,6 +10,7 @@
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/engine/probe.h"
+#include "platform/vek/engine/split.h"
 #include "platform/vek/engine/transformed.h"
 #include "platform/vek/model/evaluate.h"
 #include "platform/vek/model/topology.h"
@@ -49,14 +49,11 @@ TopoDS_Shape shape_of(const Triangle& triangle) {
 
 /// A point on each curve that two elements have in common, and the ends of those and lone points.
 std::vector<position> common_points(const TopoDS_Shape& first, const TopoDS_Shape& second) {
-    BRepAlgoAPI_Section section(first, second, /*PerformNow=*/false);
-    section.SetNonDestructive(true);
-    section.Build(engine::progress());
-    require(section.IsDone(), error::kFailed);
+    const TopoDS_Shape common = engine::section(first, second, error::kFailed);
     std::vector<position> points;
-    for (const TopoDS_Edge& edge : engine::edges_in(section.Shape()))
+    for (const TopoDS_Edge& edge : engine::edges_in(common))
         points.push_back(from_engine(engine::point_along(edge, 0.5).point));
-    for (const TopoDS_Vertex& vertex : engine::vertices_in(section.Shape()))
+    for (const TopoDS_Vertex& vertex : engine::vertices_in(common))
         points.push_back(from_engine(BRep_Tool::Pnt(vertex)));
     return points;
 }

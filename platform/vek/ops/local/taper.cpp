@@ -1,9 +1,7 @@
 #include "platform/vek/ops/local/taper.h"
 
-#include <BRepAlgoAPI_Common.hxx>
-#include <BRepAlgoAPI_Section.hxx>
-#include <BRepAlgoAPI_Splitter.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRep_Tool.hxx>
@@ -16,8 +14,10 @@
 #include <TopoDS.hxx>
 
 #include "platform/vek/engine/edgeLength.h"
+#include "platform/vek/engine/fuse.h"
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/engine/probe.h"
+#include "platform/vek/engine/split.h"
 #include "platform/vek/ops/edgeChain.h"
 #include "platform/vek/ops/local/detail/enclosure.h"
 #include "platform/vek/ops/local/detail/trimmedFace.h"
@@ -153,12 +153,13 @@ EdgeChain section_of(std::span<const TopoDS_Face> pieces, const gp_Pln& plane) {
     const TopoDS_Face patch =
         patch_around(SurfaceField(extended(surface_of(face), reach)), outline, reach, {});
 
-    BRepAlgoAPI_Section section(patch, plane, /*PerformNow=*/false);
-    section.Approximation(true);
-    section.Build(engine::progress());
-    const std::vector<EdgeChain> chains = section.IsDone()
-                                              ? chains_of(engine::edges_in(section.Shape()), EdgeSense::Free)
-                                              : std::vector<EdgeChain>();
+    TopoDS_Shape section;
+    const bool met = engine::attempt([&] {
+        const TopoDS_Face level = BRepBuilderAPI_MakeFace(new Geom_Plane(plane), Precision::Confusion());
+        section = engine::section(patch, level, std::nullopt, {.approximate = true});
+    });
+    const std::vector<EdgeChain> chains =
+        met ? chains_of(engine::edges_in(section), EdgeSense::Free) : std::vector<EdgeChain>();
     if (chains.empty()) fail_at(error::kTaperWithoutHinge, face);
     const gp_Pnt inside = points_inside(face, 1).front();
     return *std::ranges::min_element(
@@ -198,6 +199,17 @@ std::vector<Handle(Geom_Curve)> shadow_curves(const TopoDS_Face& face, const Tap
     return curves;
 }
 
+/// The pieces of `edge` that lie in `face`.
+std::vector<TopoDS_Edge> stretches_in(const TopoDS_Edge& edge, const TopoDS_Face& face) {
+    const engine::Fuse fuse(std::array<TopoDS_Shape, 2>{edge, face});
+    engine::ShapeSet in_face;
+    for (const TopoDS_Face& piece : fuse.pieces(face))
+        for (const TopoDS_Edge& side : engine::edges_in(piece)) in_face.insert(side);
+    std::vector<TopoDS_Edge> stretches = fuse.pieces(edge);
+    std::erase_if(stretches, [&](const TopoDS_Edge& stretch) { return !in_face.contains(stretch); });
+    return stretches;
+}
+
 /// The stretches of the shadow curves that lie in `face`.
 std::vector<TopoDS_Edge> shadow_edges(const TopoDS_Face& face, const Taper& taper) {
     std::vector<TopoDS_Edge> edges;
@@ -206,9 +218,7 @@ std::vector<TopoDS_Edge> shadow_edges(const TopoDS_Face& face, const Taper& tape
     for (const Handle(Geom_Curve) & curve : shadow_curves(face, taper)) {
         const TopoDS_Edge whole = curve->IsClosed() ? BRepBuilderAPI_MakeEdge(curve).Edge()
                                                     : BRepBuilderAPI_MakeEdge(curve, v0, v1).Edge();
-        std::ranges::copy(
-            engine::edges_in(BRepAlgoAPI_Common(whole, engine::working_copy(face).shape).Shape()),
-            std::back_inserter(edges));
+        std::ranges::copy(stretches_in(whole, face), std::back_inserter(edges));
     }
     return edges;
 }
@@ -277,19 +287,13 @@ SurfaceChange taper_to_meet(std::span<const TopoDS_Face> pieces, std::span<const
 }
 
 engine::Result taper_shadow(const Subject& subject, std::span<const TopoDS_Face> faces, const Taper& taper) {
-    TopTools_ListOfShape arguments, outline;
+    std::vector<TopoDS_Shape> outline;
     for (const TopoDS_Face& face : faces)
-        for (const TopoDS_Edge& edge : shadow_edges(face, taper)) outline.Append(edge);
+        for (const TopoDS_Edge& edge : shadow_edges(face, taper)) outline.push_back(edge);
     engine::Result split{subject.shape, {}};
-    if (!outline.IsEmpty()) {
-        arguments.Append(subject.shape);
-        BRepAlgoAPI_Splitter splitter;
-        splitter.SetArguments(arguments);
-        splitter.SetTools(outline);
-        splitter.SetNonDestructive(true);
-        splitter.Build(engine::progress());
-        require(!splitter.HasErrors(), error::kTaperImpossible);
-        split = {splitter.Shape(), engine::Provenance::of(splitter, subject.shape)};
+    if (!outline.empty()) {
+        const engine::Split splitter(std::array{subject.shape}, outline, error::kTaperImpossible);
+        split = {splitter.shape(), splitter.provenance()};
     }
 
     engine::ShapeSet chosen;

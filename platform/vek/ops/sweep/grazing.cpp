@@ -5,7 +5,6 @@
 #include <deque>
 #include <map>
 
-#include <BRepAlgoAPI_Splitter.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepGProp_Face.hxx>
 #include <BRepTopAdaptor_FClass2d.hxx>
@@ -17,6 +16,7 @@
 #include <gce_MakeCirc.hxx>
 
 #include "platform/vek/engine/guard.h"
+#include "platform/vek/engine/split.h"
 #include "platform/vek/math/constants.h"
 #include "platform/vek/ops/sweep/errors.h"
 
@@ -234,18 +234,13 @@ struct Cutters {
 
     engine::Result cut(const TopoDS_Shape& tool) const {
         if (curves.empty()) return {tool};
-        TopTools_ListOfShape arguments, edges;
-        arguments.Append(tool);
-        for (const Handle(Geom_Curve) & curve : curves) edges.Append(BRepBuilderAPI_MakeEdge(curve).Edge());
-        BRepAlgoAPI_Splitter splitter;
-        splitter.SetArguments(arguments);
-        splitter.SetTools(edges);
-        splitter.SetNonDestructive(true);
-        splitter.SetFuzzyValue(exact ? 0 : kCurveSlack);
-        splitter.Build(engine::progress());
-        require(splitter.IsDone(), error::kGrazingCurvesChange);
+        std::vector<TopoDS_Shape> edges;
+        for (const Handle(Geom_Curve) & curve : curves)
+            edges.push_back(BRepBuilderAPI_MakeEdge(curve).Edge());
+        const engine::Split split(std::array{tool}, edges, error::kGrazingCurvesChange,
+                                  {.fuzz = exact ? 0 : kCurveSlack});
 
-        engine::Result result{splitter.Shape(), engine::Provenance::of(splitter, tool)};
+        engine::Result result{split.shape(), split.provenance()};
         for (const TopoDS_Face& face : engine::faces_in(tool)) {
             engine::ShapeSet old;
             for (const TopoDS_Edge& edge : engine::edges_in(face)) {

@@ -1,6 +1,5 @@
 #include "platform/vek/ops/local/detail/assembly.h"
 
-#include <BOPAlgo_Builder.hxx>
 #include <BOPTools_AlgoTools.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
@@ -14,6 +13,7 @@
 #include <TopoDS_Solid.hxx>
 
 #include "platform/vek/engine/check.h"
+#include "platform/vek/engine/fuse.h"
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/engine/probe.h"
 #include "platform/vek/engine/volumes.h"
@@ -135,30 +135,21 @@ bool Assembly::is_sound(const TopoDS_Shape& shape) const {
 
 /// Each face was trimmed by copies of its edges, which its seam may have split: this makes them one again.
 engine::Result Assembly::glued(const TopoDS_Shape& shape) const {
-    BOPAlgo_Builder builder;
+    std::vector<TopoDS_Shape> operands;
     TopoDS_Shape kept = engine::empty_compound();
     for (const BuiltFace& built : m_built)
         for (const TopoDS_Face& piece : *built.pieces)
-            built.kept ? engine::add_to(kept, piece) : builder.AddArgument(piece);
-    if (kept.NbChildren() > 0) builder.AddArgument(kept);
+            built.kept ? engine::add_to(kept, piece) : operands.push_back(piece);
+    if (kept.NbChildren() > 0) operands.push_back(kept);
     engine::Result result{shape, m_solution.provenance.then(m_trimming)};
-    if (builder.Arguments().Size() < 2) return result;
-    builder.SetGlue(BOPAlgo_GlueFull);
-    builder.SetNonDestructive(true);
-    builder.Perform(engine::progress());
-    if (builder.HasErrors()) return {};
+    if (operands.size() < 2) return result;
+    std::optional<engine::Fuse> glue;
+    if (!engine::attempt([&] { glue.emplace(operands, 0, engine::Fuse::Meeting::kEdgesOnly); })) return {};
 
-    const engine::Provenance glue = engine::Provenance::of(*builder.History(), shape);
     engine::ShapeMap<std::vector<TopoDS_Face>> replacements;
-    for (const TopoDS_Face& face : engine::faces_in(shape)) {
-        const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
-        for (const TopoDS_Shape& image : glue.images(face)) {
-            TopoDS_Face& piece =
-                replacements[face].emplace_back(TopoDS::Face(image.Oriented(TopAbs_FORWARD)));
-            if (BOPTools_AlgoTools::IsSplitToReverse(piece, forward, builder.Context())) piece.Reverse();
-        }
-    }
-    return {with_new_faces(shape, replacements), result.provenance.then(glue)};
+    for (const TopoDS_Face& face : engine::faces_in(shape))
+        replacements[face] = glue->pieces(TopoDS::Face(face.Oriented(TopAbs_FORWARD)));
+    return {with_new_faces(shape, replacements), result.provenance.then(glue->provenance())};
 }
 
 /// `replacements` are oriented for the forward form of their key.

@@ -1,6 +1,5 @@
 #include "platform/vek/ops/local/detail/trimmedFace.h"
 
-#include <BOPAlgo_Splitter.hxx>
 #include <BOPTools_AlgoTools.hxx>
 #include <BOPTools_AlgoTools2D.hxx>
 #include <BRepAdaptor_Curve.hxx>
@@ -22,6 +21,7 @@
 
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/engine/probe.h"
+#include "platform/vek/engine/split.h"
 
 namespace VEK::ops::local {
 namespace {
@@ -201,11 +201,6 @@ std::optional<TopoDS_Edge> with_curve_on(const TopoDS_Edge& edge, const TopoDS_F
     return TopoDS::Edge(copy.Oriented(edge.Orientation()));
 }
 
-std::vector<TopoDS_Shape> splits_of(BOPAlgo_Splitter& splitter, const TopoDS_Shape& shape) {
-    const TopTools_ListOfShape* images = splitter.Images().Seek(shape);
-    return images ? std::vector<TopoDS_Shape>(images->begin(), images->end()) : std::vector{shape};
-}
-
 }  // namespace
 
 std::vector<gp_Pnt> outline_of(const TopoDS_Shape& shape) {
@@ -269,35 +264,31 @@ TrimmedFace trim(const SurfaceField& surface, const std::vector<TopoDS_Edge>& bo
         coverage.inside = points_left_of(surface, boundary, kInsideShare * size);
     const TopoDS_Face patch = patch_around(surface, points, kMarginShare * size, coverage);
 
-    BOPAlgo_Splitter splitter;
-    splitter.SetNonDestructive(true);
-    splitter.SetToFillHistory(false);
     const TopoDS_Face forward = TopoDS::Face(patch.Oriented(TopAbs_FORWARD));
-    splitter.AddArgument(forward);
     // The splitter cuts copies of the edges anyway: on a spline these come with their curves on the patch.
     const bool projects = projects_by_copies(surface.surface().geometry);
     engine::ShapeMap<TopoDS_Edge> tools;
+    std::vector<TopoDS_Shape> cutters;
     for (const TopoDS_Edge& edge : engine::edges_in(engine::compound_of(boundary))) {
         const std::optional<TopoDS_Edge> copy = projects ? with_curve_on(edge, forward) : std::nullopt;
-        splitter.AddTool(tools.emplace(edge, copy.value_or(edge)).first->second);
+        cutters.push_back(tools.emplace(edge, copy.value_or(edge)).first->second);
     }
-    splitter.Perform(engine::progress());
-    if (splitter.HasErrors()) throw Standard_ConstructionError("trim");
+    const engine::Split split(std::array<TopoDS_Shape, 1>{forward}, cutters, std::nullopt,
+                              {.history = false});
 
     TrimmedFace result;
     engine::ShapeMap<int> forward_count;
     for (const TopoDS_Edge& edge : boundary) {
-        for (const TopoDS_Shape& split : splits_of(splitter, tools.at(edge))) {
-            const TopoDS_Edge forward = TopoDS::Edge(split.Oriented(TopAbs_FORWARD));
-            forward_count[split] +=
-                BOPTools_AlgoTools::IsSplitToReverse(forward, edge, splitter.Context()) ? -1 : 1;
-            if (!split.IsSame(edge)) result.provenance.add_modified(edge, split);
+        for (const TopoDS_Shape& piece : split.images(tools.at(edge))) {
+            const TopoDS_Edge forward = TopoDS::Edge(piece.Oriented(TopAbs_FORWARD));
+            forward_count[piece] += split.runs_against(forward, edge) ? -1 : 1;
+            if (!piece.IsSame(edge)) result.provenance.add_modified(edge, piece);
         }
         for (const TopoDS_Vertex& vertex : engine::vertices_in(edge))
-            for (const TopoDS_Shape& image : splits_of(splitter, vertex))
+            for (const TopoDS_Shape& image : split.images(vertex))
                 if (!image.IsSame(vertex)) result.provenance.add_modified(vertex, image);
     }
-    std::vector<TopoDS_Face> pieces = engine::faces_in(splitter.Shape());
+    std::vector<TopoDS_Face> pieces = engine::faces_in(split.shape());
     for (TopoDS_Face& piece : pieces) piece.Orientation(patch.Orientation());
 
     Arrangement arrangement(pieces, forward_count);
