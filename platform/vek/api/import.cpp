@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "platform/vek/api/builder.h"
+#include "platform/vek/engine/handEdit.h"
 #include "platform/vek/model/apiCall.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
@@ -115,19 +116,20 @@ ConverterToVEKEntity::errCode ConverterToVEKBody::Body(BODY*& body) {
         return kFailed;
     }
 
-    std::vector<AnnotationRecord::Entry> fresh;
-    for (FACE* face : faces_of(body)) fresh.push_back({face});
+    // What an import makes descends from nothing in the model.
+    engine::HandEdit fresh(body);
+    for (FACE* face : faces_of(body)) fresh.descend(face, {});
     for (EDGE* edge : edges_of(body)) {
-        fresh.push_back({edge});
+        fresh.descend(edge, {});
         if (edge->tolerance() > 0)
             findings_.push_back({ImportResult::Kind::kTolerantEdge, 0, edge, edge->tolerance()});
     }
     for (VERTEX* vertex : vertices_of(body)) {
-        fresh.push_back({vertex});
+        fresh.descend(vertex, {});
         if (vertex->tolerance() > 0)
             findings_.push_back({ImportResult::Kind::kTolerantVertex, 0, vertex, vertex->tolerance()});
     }
-    AnnotationRecord::note(fresh);
+    fresh.finish();
     return kOk;
 }
 

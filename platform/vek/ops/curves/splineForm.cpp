@@ -7,6 +7,7 @@
 #include "platform/vek/engine/conversion.h"
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/guard.h"
+#include "platform/vek/engine/handEdit.h"
 #include "platform/vek/geometry/curves.h"
 #include "platform/vek/geometry/detail/numerics.h"
 #include "platform/vek/geometry/detail/splineData.h"
@@ -73,7 +74,7 @@ std::shared_ptr<const surface> fitted_spline(const spline& support, const par_bo
     return std::make_shared<spline>(fit, support.reversed());
 }
 
-void convert(FACE* face, double separation) {
+void convert(FACE* face, double separation, engine::HandEdit& edit) {
     const surface& support = *face->equation();
     const par_box range = param_range_of(face);
     require(range.bounded());
@@ -82,10 +83,10 @@ void convert(FACE* face, double separation) {
         return support.as<spline>() ? fitted_spline(*support.as<spline>(), range, separation)
                                     : exact_spline(support, range, region);
     })));
-    fire_geometry_replaced(face);
+    edit.regeometry(face);
 }
 
-void convert(EDGE* edge) {
+void convert(EDGE* edge, engine::HandEdit& edit) {
     engine::pieces_of(edge);
     const bs3_curve form = engine::guarded([&] {
         const engine::EngineCurveSpan span = engine::to_engine(*edge->equation(), edge->curve_range());
@@ -94,7 +95,7 @@ void convert(EDGE* edge) {
     });
     edge->set_geometry(create<CURVE>(intcurve::make(form)));
     edge->set_curve_range(form.param_range());
-    fire_geometry_replaced(edge);
+    edit.regeometry(edge);
 }
 
 }  // namespace
@@ -103,16 +104,18 @@ void convert_to_splines(BODY* body, const SplineForm& form) {
     require_alive(body);
     require(form.separation >= 0);
     const StreamScope scope(body);
+    engine::HandEdit edit(body);
     for (FACE* face : faces_of(body)) {
         const surface* support = face->equation();
         if (support && (support->as<spline>() ? is_procedural(*support) : form.analytic_surfaces))
-            convert(face, form.separation);
+            convert(face, form.separation, edit);
     }
     for (EDGE* edge : edges_of(body)) {
         const curve* path = edge->equation();
         if (path && ((form.lines && path->as<straight>()) || (form.ellipses && path->as<ellipse>())))
-            convert(edge);
+            convert(edge, edit);
     }
+    edit.finish();
 }
 
 }  // namespace VEK::ops
