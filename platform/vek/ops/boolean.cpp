@@ -6,6 +6,7 @@
 #include <BRep_Tool.hxx>
 
 #include "platform/vek/engine/check.h"
+#include "platform/vek/engine/faceIntegral.h"
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/ops/detail/frames.h"
@@ -239,6 +240,52 @@ TopoDS_Shape walls_of(const Faces& faces) {
     return walls;
 }
 
+/// What single-sided faces enclose, by cones from `apex`. Of faces that do not close up, only the difference
+/// between two sets with the same rim has a meaning.
+template <class Faces>
+double enclosed_by(const Faces& faces, const position& apex, double& magnitude) {
+    /// Tight enough that the slack of the check below stays far above the error of the integrals.
+    constexpr double kAccuracy = 1e-8;
+    double volume = 0;
+    for (const auto& face : faces) {
+        if (face.sides != Sides::kSingle) continue;
+        const double cone = cone_moments(face.face, apex, kAccuracy).size;
+        volume += cone;
+        magnitude += std::abs(cone);
+    }
+    return volume;
+}
+
+/// A regular boolean of solids changes the blank's volume as set operations must: a union adds at most the
+/// tool, a subtraction takes at most the tool, and an intersection keeps at most the smaller. The change is
+/// measured over the faces that changed alone, so that the check costs what the change does. Pieces that the
+/// engine put on the wrong side, or lost, can enclose a sound solid that breaks these bounds. Call it inside
+/// a guard.
+bool volumes_agree(const Patch& patch, const Excerpt& blank, const Excerpt& tool, const Recipe& recipe) {
+    /// Relative to the sizes of the cones, which bound the rounding of the sums.
+    constexpr double kSlack = 1e-6;
+    const gp_XYZ middle = (tool.bounds().CornerMin().XYZ() + tool.bounds().CornerMax().XYZ()) / 2;
+    const position apex(middle.X(), middle.Y(), middle.Z());
+    double magnitude = 0;
+    const double before = enclosed_by(blank.faces(), apex, magnitude);
+    const double own = enclosed_by(tool.faces(), apex, magnitude);
+    const double after = enclosed_by(patch.faces, apex, magnitude);
+    // A reversed tool is the complement of what it encloses, and bounds nothing. A reversed blank bounds only
+    // its intersection, where its volume, the sum over all its faces, is negative.
+    if (own <= 0) return true;
+    const double slack = kSlack * magnitude, change = after - before;
+    switch (recipe.operation) {
+        case SetOperation::Unite:
+            return change > -slack && change < own + slack;
+        case SetOperation::Subtract:
+            return change < slack && change > -own - slack;
+        case SetOperation::Intersect:
+            return !blank.is_whole() ||
+                   (after > -slack && after < own + slack && (before < 0 || after < before + slack));
+    }
+    return true;
+}
+
 /// Whether the new walls end where the old ones did: at the rest of the blank, or nowhere.
 bool closes_up(const Patch& patch, const Excerpt& blank) {
     TopoDS_Shape difference = walls_of(patch.faces);
@@ -350,6 +397,9 @@ private:
                                .no_self_intersection = true,
                                .crossings_may_be_unknown = true};
         if (!is_sound(faces, kept)) return {};
+        if (m_recipe.regular && !may_be_open && blank.has_volume() && tool.has_volume() &&
+            !volumes_agree(selection.patch, blank, tool, m_recipe))
+            return {};
         return selection;
     }
 
