@@ -54,6 +54,7 @@
 #include "qrx/Shape/unwrap.h"
 #include "qrx/Shape/weldFaces.h"
 #include "qrx/Shape/weldPaths.h"
+#include "qrx/Shape/weldPreview.h"
 #include "qrx/Shape/weldShape.h"
 #include "qrx/Shape/weldTracking.h"
 #include "qrx/Shape/weldTrimming.h"

@@ -15,6 +15,7 @@
 #include "platform/vek/api/topology.h"
 #include "platform/vek/geometry/surfaces.h"
 #include "platform/vek/model/topology.h"
+#include "qrx/Shape/detail/weldToes.h"
 #include "qrx/Shape/weldTracking.h"
 #include "qrx/attributes/genericAttribs.h"
 #include "qrx/construction/assembly.h"
@@ -224,8 +225,6 @@ HuxResult generateFilletWeldPaths(ObeSegment* segment, const ObeVector<QRxEDGE>&
     return make_bodies_from_edges(copies, paths, partition);
 }
 
-/// The toes across the corner at `corner`: on each face at leg distance from it, in the plane normal to the
-/// edge. `strict` pairs the coedges of a non-manifold edge by the faces' normals rather than by the ring.
 HuxResult computeWeldToePoints(const QRxFACE& first, const QRxFACE& second, const QRxEDGE& edge,
                                const GqGePoint3d& corner, double firstLeg, double secondLeg, bool strict,
                                GqGePoint3d& firstToe, GqGePoint3d& secondToe) {
