@@ -4,8 +4,6 @@
 
 #include "platform/gqge/line3d.h"
 #include "platform/hux/messages.h"
-#include "platform/hux/registry.h"
-#include "platform/hux/util.h"
 #include "platform/obe/migrator.h"
 #include "platform/vek/api/orthoFace.h"
 #include "qrx/ObeZodu/entityContainer.h"
@@ -27,6 +25,7 @@
 #include "qrx/session/activePartition.h"
 #include "qrx/session/deletion.h"
 #include "qrx/session/scratchPartitions.h"
+#include "qrx/sheetmetal/preferenceSwitch.h"
 
 namespace {
 
@@ -50,26 +49,9 @@ QRxCTLeakMigrator g_leakMigrator;
 
 }  // namespace
 
-void QRxFillDrainCornerEnabler::Enable(bool on) {
-    HuxResultMessageParent messages;
-    HuxScopedKey key;
-    if (HuxUtil::GetSheetMetalPreferencesKey(key.Receive(), /*create=*/true).IsOk())
-        HuxPref_Reg::Write(key, kFillDrainPreference, on);
-    messages.AbortMessages();
-}
+void QRxFillDrainCornerEnabler::Enable(bool on) { qrx::write_sheet_metal_switch(kFillDrainPreference, on); }
 
-bool QRxFillDrainCornerEnabler::IsEnabled() {
-    HuxResultMessageParent messages;
-    HuxScopedKey key;
-    bool on = false;
-    if (HuxUtil::GetSheetMetalPreferencesKey(key.Receive(), /*create=*/true).IsOk() &&
-        !HuxPref_Reg::Read(key, kFillDrainPreference, on).IsOk()) {
-        on = true;
-        HuxPref_Reg::Write(key, kFillDrainPreference, on);
-    }
-    messages.AbortMessages();
-    return on;
-}
+bool QRxFillDrainCornerEnabler::IsEnabled() { return qrx::read_sheet_metal_switch(kFillDrainPreference); }
 
 namespace qrx {
 namespace {

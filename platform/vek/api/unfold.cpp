@@ -1,0 +1,277 @@
+#include "platform/vek/api/unfold.h"
+
+#include <algorithm>
+
+#include "platform/vek/geometry/curves.h"
+#include "platform/vek/geometry/surfaces.h"
+#include "platform/vek/model/apiCall.h"
+#include "platform/vek/model/topology.h"
+#include "platform/vek/model/walk.h"
+#include "platform/vek/ops/containment.h"
+#include "platform/vek/ops/transform.h"
+#include "platform/vek/ops/unfold.h"
+
+namespace VEK {
+
+namespace ufld {
+
+junction_report::junction_report(std::uint64_t first, std::uint64_t second, std::unique_ptr<plane> junction,
+                                 std::vector<EDGE*> edges)
+    : first_id(first), second_id(second), edges(std::move(edges)), plane_(std::move(junction)) {}
+
+junction_report::~junction_report() = default;
+
+void bend_cycle_report::get_cycle_faces(ENTITY_LIST& faces) const { faces.add_all(cycle_faces); }
+
+}  // namespace ufld
+
+namespace {
+
+using ufld::note_id;
+
+/// The plane through a straight junction edge, square to the flat face beside it, its normal towards that
+/// face's side of the edge.
+std::optional<std::pair<position, unit_vector>> extent_plane(const EDGE* edge, const FACE* face) {
+    const auto* flat = dynamic_cast<const plane*>(face->equation());
+    if (!flat || !dynamic_cast<const straight*>(edge->equation())) return {};
+    const position at = edge->start()->coords();
+    const vector along = edge->end()->coords() - at;
+    if (along.len() <= resabs) return {};
+    unit_vector normal = normalise(cross(along, flat->normal()));
+    if (dot(ops::inner_point_of(face) - at, normal) < 0) normal = -normal;
+    return std::pair{at, normal};
+}
+
+/// The face's straight edge that is longest, and the one parallel to it that lies farthest from it.
+std::optional<std::pair<EDGE*, EDGE*>> junctions_of(const FACE* face) {
+    EDGE* longest = nullptr;
+    double most = 0;
+    for (EDGE* edge : edges_of(face)) {
+        if (!dynamic_cast<const straight*>(edge->equation())) continue;
+        const double length = distance(edge->start()->coords(), edge->end()->coords());
+        if (length > most + resabs) {
+            most = length;
+            longest = edge;
+        }
+    }
+    if (!longest) return {};
+    const unit_vector along = normalise(longest->end()->coords() - longest->start()->coords());
+    EDGE* farthest = nullptr;
+    double far = resabs;
+    for (EDGE* edge : edges_of(face)) {
+        if (edge == longest || !dynamic_cast<const straight*>(edge->equation())) continue;
+        const vector other = edge->end()->coords() - edge->start()->coords();
+        if (!biparallel(other, along, 1e-9)) continue;
+        const vector offset = edge->start()->coords() - longest->start()->coords();
+        const double apart = (offset - along * dot(offset, along)).len();
+        if (apart > far) {
+            far = apart;
+            farthest = edge;
+        }
+    }
+    if (!farthest) return {};
+    return std::pair{longest, farthest};
+}
+
+}  // namespace
+
+KAPI_UNFOLD::KAPI_UNFOLD() = default;
+
+KAPI_UNFOLD::~KAPI_UNFOLD() = default;
+
+void KAPI_UNFOLD::set_alignment(FACE* face, const position& point, const unit_vector& direction) {
+    alignment_ = face;
+    alignment_point_ = point;
+    alignment_direction_ = direction;
+}
+
+void KAPI_UNFOLD::mark_rigid(FACE* face) { rigid_.add(face); }
+
+void KAPI_UNFOLD::mark_deformable(FACE* face) { deformable_.add(face); }
+
+void KAPI_UNFOLD::set_excluded_faces_for_junctions(const std::vector<FACE*>& faces) {
+    excluded_.add_all(faces);
+}
+
+void KAPI_UNFOLD::set_unfolded_bends(const std::vector<ENTITY*>& bends) { unfolded_.add_all(bends); }
+
+const ufld::note_collection& KAPI_UNFOLD::get_note_collection(ufld::note_id id) const {
+    static const ufld::note_collection kNone;
+    const auto found = notes_.find(static_cast<std::int32_t>(id));
+    return found == notes_.end() ? kNone : found->second;
+}
+
+void KAPI_UNFOLD::insert_note(ufld::note_id id, std::unique_ptr<ufld::note> note) {
+    notes_[static_cast<std::int32_t>(id)].insert(std::move(note));
+}
+
+void KAPI_UNFOLD::clear_notes() {
+    for (auto& [id, notes] : notes_) {
+        if (id != static_cast<std::int32_t>(note_id::punch_face_hint)) notes.clear();
+    }
+}
+
+outcome KAPI_UNFOLD::analyze() { return run(/*lay_flat=*/false); }
+
+outcome KAPI_UNFOLD::compute() { return run(/*lay_flat=*/true); }
+
+outcome KAPI_UNFOLD::run(bool lay_flat) {
+    clear_notes();
+    return recorded_call([&] {
+        require_alive(body_);
+        ops::bake_transform(body_);
+        ops::UnfoldRequest request{body_, thickness_, alignment_, {}, {}};
+        for (ENTITY* entity : unfolded_) {
+            if (auto* face = entity_cast<FACE>(entity)) request.unfolded_bends.push_back(face);
+        }
+        request.k_factor = [&](FACE* face, int id) {
+            const auto local = local_.find(face);
+            bend_deformation_method* method = local != local_.end() ? local->second : default_;
+            if (!method) return ops::KFactor{};
+            ops::KFactor k;
+            k.k = method->k_factor(face, id, k.error);
+            return k;
+        };
+        ops::UnfoldAnalysis analysis = ops::analyse_unfold(request);
+
+        int bend_order = 0;
+        for (const ops::UnfoldNode& node : analysis.nodes) {
+            auto report = std::make_unique<ufld::plate_report>();
+            report->type = node.is_bend ? 0 : 1;
+            report->plate_id = static_cast<std::uint64_t>(node.id);
+            report->front_faces = node.front;
+            report->back_faces = node.back;
+            if (node.is_bend) {
+                report->bend_order = bend_order++;
+                report->angle = node.angle;
+                report->radius = node.inner_radius;
+            }
+            insert_note(note_id::plate, std::move(report));
+        }
+        for (const std::vector<FACE*>& cycle : analysis.cycles) {
+            auto report = std::make_unique<ufld::bend_cycle_report>();
+            report->cycle_faces = cycle;
+            insert_note(note_id::bend_cycle, std::move(report));
+            auto separation = std::make_unique<ufld::separation_failure_report>();
+            separation->faces = cycle;
+            insert_note(note_id::separation_failure, std::move(separation));
+            auto graphic = std::make_unique<ufld::graphic_error_report>();
+            graphic->type = ufld::graphic_error_type::bend_cycle;
+            graphic->entities.assign(cycle.begin(), cycle.end());
+            insert_note(note_id::graphic_error, std::move(graphic));
+        }
+        for (const ops::KFactorError& failure : analysis.k_errors) {
+            auto report = std::make_unique<ufld::k_factor_error_report>();
+            report->id = failure.id;
+            report->angle = failure.angle;
+            report->thickness = failure.thickness;
+            report->inner_radius = failure.inner_radius;
+            report->error = failure.error;
+            insert_note(note_id::k_factor_error, std::move(report));
+            auto graphic = std::make_unique<ufld::graphic_error_report>();
+            graphic->type = ufld::graphic_error_type::k_factor;
+            for (const ops::UnfoldNode& node : analysis.nodes) {
+                if (node.id == failure.id) graphic->entities.assign(node.front.begin(), node.front.end());
+            }
+            insert_note(note_id::graphic_error, std::move(graphic));
+        }
+        require(analysis.cycles.empty(), ops::kBendCycle);
+        require(analysis.k_errors.empty(), ops::kKFactorFailed);
+        if (!lay_flat) return;
+
+        ops::lay_flat(body_, analysis);
+        for (const ops::UnfoldNode& node : analysis.nodes) {
+            if (!node.laid_flat) continue;
+            std::vector<FACE*> faces = node.front;
+            faces.insert(faces.end(), node.back.begin(), node.back.end());
+            const FACE* front = node.front.front();
+            const std::uint64_t parent_id = static_cast<std::uint64_t>(analysis.nodes[node.parent].id);
+            const auto start =
+                node.start_edges.empty() ? std::nullopt : extent_plane(node.start_edges.front(), front);
+            const auto end =
+                node.end_edges.empty() ? std::nullopt : extent_plane(node.end_edges.front(), front);
+            if (start && end) {
+                const flat_bend_record record{start->first,
+                                              start->second,
+                                              end->first,
+                                              end->second,
+                                              node.inner_radius,
+                                              node.angle,
+                                              node.k_factor,
+                                              node.centre_on_front,
+                                              static_cast<int>(ufld::unfolder_plate_surface_type::cylinder)};
+                for (FACE* face : faces) set_flat_bend_record(face, record);
+                insert_note(note_id::junction,
+                            std::make_unique<ufld::junction_report>(
+                                parent_id, static_cast<std::uint64_t>(node.id),
+                                std::make_unique<plane>(start->first, start->second), node.start_edges));
+                std::vector<std::uint64_t> children;
+                for (const ops::UnfoldNode& other : analysis.nodes) {
+                    if (other.parent >= 0 && &analysis.nodes[other.parent] == &node)
+                        children.push_back(static_cast<std::uint64_t>(other.id));
+                }
+                insert_note(note_id::junction,
+                            std::make_unique<ufld::junction_report>(
+                                static_cast<std::uint64_t>(node.id), children.empty() ? 0 : children.front(),
+                                std::make_unique<plane>(end->first, -end->second), node.end_edges));
+                if (centre_lines_) {
+                    auto report = std::make_unique<ufld::center_line_report>();
+                    report->bend_id = static_cast<std::uint64_t>(node.id);
+                    report->plate_ids = {report->bend_id, parent_id};
+                    report->plate_ids.insert(report->plate_ids.end(), children.begin(), children.end());
+                    for (const FACE* face : node.front) {
+                        if (BODY* line = ops::centre_line_body(face, node))
+                            report->front_lines.push_back(line);
+                    }
+                    for (const FACE* face : node.back) {
+                        if (BODY* line = ops::centre_line_body(face, node))
+                            report->back_lines.push_back(line);
+                    }
+                    report->angle = node.angle;
+                    report->radius = node.inner_radius;
+                    insert_note(note_id::center_line, std::move(report));
+                }
+            }
+        }
+    });
+}
+
+outcome KAPI_UNFOLD::set_flat_bend_attrib_data(FACE* face, double inner_radius, double angle, double k_factor,
+                                               bool centre_on_front, ufld::unfolder_plate_surface_type type) {
+    return api_call([&] {
+        require_alive(face);
+        std::optional<flat_bend_record> record = find_flat_bend_record(face);
+        if (!record) {
+            const auto junctions = junctions_of(face);
+            require(junctions.has_value(), error::kUnsupported);
+            const auto first = extent_plane(junctions->first, face);
+            const auto second = extent_plane(junctions->second, face);
+            require(first && second, error::kUnsupported);
+            record = flat_bend_record{first->first, first->second, second->first, second->second};
+        }
+        record->inner_radius = inner_radius;
+        record->angle = angle;
+        record->k_factor = k_factor;
+        record->centre_on_front = centre_on_front;
+        record->surface_type = static_cast<int>(type);
+        set_flat_bend_record(face, *record);
+    });
+}
+
+outcome KAPI_UNFOLD::get_defm_data_attrib_data(const FACE* face, bool second_first, position& first_point,
+                                               unit_vector& first_normal, position& second_point,
+                                               unit_vector& second_normal) const {
+    const std::optional<flat_bend_record> record = find_flat_bend_record(face);
+    if (!record) return outcome(error::kNotFound);
+    first_point = second_first ? record->second_point : record->first_point;
+    first_normal = second_first ? record->second_normal : record->first_normal;
+    second_point = second_first ? record->first_point : record->second_point;
+    second_normal = second_first ? record->first_normal : record->second_normal;
+    return {};
+}
+
+outcome KAPI_UNFOLD::get_bend_cycles(FACE*, EDGE*, EDGE*, bool, bool) const { return {}; }
+
+bool KAPI_LEGACY::is_unfold_defm_data_attrib(const ATTRIB* attrib) { return is_flat_bend_record(attrib); }
+
+}  // namespace VEK

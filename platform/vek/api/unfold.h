@@ -1,0 +1,278 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/vek/api/annotations.h"
+#include "platform/vek/math/array.h"
+#include "platform/vek/math/transf.h"
+#include "platform/vek/model/entityList.h"
+#include "platform/vek/model/flatBend.h"
+#include "platform/vek/model/fwd.h"
+
+namespace VEK {
+
+class plane;
+
+/// How a bend face's material stretches: the host's k-factor. The unfold keeps the pointers, which must
+/// outlive it.
+class bend_deformation_method {
+public:
+    virtual ~bend_deformation_method() = default;
+    /// The kind of method, the host's own number.
+    virtual int method_kind() const = 0;
+    /// The share of the thickness, from the inner side, of the layer that keeps its length. `id` is the
+    /// bend's; a non-zero `error` is a failure of the method.
+    virtual double k_factor(FACE* face, int id, std::uint32_t& error) = 0;
+    /// The same for a cone, a ruled bend.
+    virtual double k_factor_ruled(FACE* face, int id, int& error) {
+        std::uint32_t failed = 0;
+        const double k = k_factor(face, id, failed);
+        error = static_cast<int>(failed);
+        return k;
+    }
+    virtual bool is_equal(const bend_deformation_method& other) const = 0;
+};
+
+/// What an unfold finds, fetched by number in the order of insertion. Each report lives as long as the unfold
+/// object's last computation; a plane it gives stays at its address.
+namespace ufld {
+
+enum class note_id : std::int32_t {
+    punch_face_hint = 4,
+    plate = 6,
+    junction = 7,
+    separation_failure = 8,
+    k_factor_error = 9,
+    center_line = 10,
+    plate_interference = 11,
+    graphic_error = 13,
+    punch = 14,
+    punch_error = 15,
+    bend_cycle = 16,
+};
+
+enum class unfolder_plate_surface_type : std::int32_t { plane = 0, cylinder = 1, cone = 2 };
+
+/// The situations that a graphic error report names.
+enum class graphic_error_type : std::int32_t { bend_cycle = 1, k_factor = 8 };
+
+class note {
+public:
+    virtual ~note() = default;
+};
+
+class punch_face_hint final : public note {
+public:
+    explicit punch_face_hint(FACE* face) : face_(face) {}
+    FACE* get_face() const { return face_; }
+    void set_hint_id(std::int32_t id) { hint_id_ = id; }
+    std::int32_t get_hint_id() const { return hint_id_; }
+
+private:
+    FACE* face_;
+    std::int32_t hint_id_ = 0;
+};
+
+/// A plate or a bend of the flat pattern.
+class plate_report final : public note {
+public:
+    /// 0 for a bend, 1 for a plate.
+    std::int32_t type = 1;
+    std::uint64_t plate_id = 0;
+    std::vector<FACE*> front_faces;
+    std::vector<FACE*> back_faces;
+    /// For a bend: its place in the walk from 0, its angle and its inner radius.
+    std::int32_t bend_order = -1;
+    double angle = 0;
+    double radius = 0;
+};
+
+/// Where a bend meets a plate or another bend: the plane through the junction line, square to the sheet, in
+/// the flat pattern.
+class junction_report final : public note {
+public:
+    junction_report(std::uint64_t first, std::uint64_t second, std::unique_ptr<plane> junction,
+                    std::vector<EDGE*> edges);
+    ~junction_report() override;
+    std::uint64_t first_id;
+    std::uint64_t second_id;
+    const plane& get_plane() const { return *plane_; }
+    std::vector<EDGE*> edges;
+
+private:
+    std::unique_ptr<plane> plane_;
+};
+
+class separation_failure_report final : public note {
+public:
+    std::vector<FACE*> faces;
+};
+
+class k_factor_error_report final : public note {
+public:
+    std::int32_t id = 0;
+    double angle = 0;
+    double thickness = 0;
+    double inner_radius = 0;
+    std::uint32_t error = 0;
+};
+
+/// A bend's centre lines: wire bodies on its flat front and back faces.
+class center_line_report final : public note {
+public:
+    std::uint64_t bend_id = 0;
+    /// The bend's own id and those of the plates or bends that it joins.
+    std::vector<std::uint64_t> plate_ids;
+    std::vector<BODY*> front_lines;
+    std::vector<BODY*> back_lines;
+    double angle = 0;
+    double radius = 0;
+};
+
+class plate_interference_report final : public note {
+public:
+    std::uint64_t first_id = 0;
+    std::uint64_t second_id = 0;
+};
+
+class graphic_error_report final : public note {
+public:
+    graphic_error_type type = graphic_error_type::bend_cycle;
+    std::vector<ENTITY*> entities;
+};
+
+class punch_report final : public note {
+public:
+    std::uint64_t punch_id = 0;
+    std::vector<FACE*> front_faces;
+    std::vector<FACE*> back_faces;
+};
+
+class punch_error_report final : public note {
+public:
+    std::vector<FACE*> faces;
+};
+
+class bend_cycle_report final : public note {
+public:
+    std::vector<FACE*> cycle_faces;
+    void get_cycle_faces(ENTITY_LIST& faces) const;
+};
+
+/// The notes of one kind, oldest first.
+class note_collection {
+public:
+    std::size_t size() const { return notes_.size(); }
+    bool empty() const { return notes_.empty(); }
+    const note* operator[](std::size_t index) const {
+        return index < notes_.size() ? notes_[index].get() : nullptr;
+    }
+    /// The notes of one class, in order.
+    template <class Note>
+    std::vector<const Note*> all() const {
+        std::vector<const Note*> found;
+        for (const auto& note : notes_) {
+            if (const auto* typed = dynamic_cast<const Note*>(note.get())) found.push_back(typed);
+        }
+        return found;
+    }
+    void insert(std::unique_ptr<note> note) { notes_.push_back(std::move(note)); }
+    void clear() { notes_.clear(); }
+
+private:
+    std::vector<std::unique_ptr<note>> notes_;
+};
+
+}  // namespace ufld
+
+/// Lays a sheet-metal body flat: pairs its faces at the thickness, finds the plates and the bends between
+/// them, walks them from the alignment plate, and unbends each bend with the bend map. The body keeps every
+/// pointer and splits nothing; its bend faces become planes with flat-bend records, and centre lines are
+/// made as wire bodies. `analyze` and a failed `compute` change nothing; their notes stay readable.
+class KAPI_UNFOLD : public KAPI_ANNO_INTERFACE {
+public:
+    KAPI_UNFOLD();
+    ~KAPI_UNFOLD() override;
+
+    void set_body(BODY* body) { body_ = body; }
+    BODY* get_body() const { return body_; }
+    void set_thickness(double thickness) { thickness_ = thickness; }
+    double get_thickness() const { return thickness_; }
+    /// The face whose side is the front and whose plate stays. The point and direction are the host's.
+    void set_alignment(FACE* face, const position& point, const unit_vector& direction);
+    /// Rigid faces ride with their plate, as every face that is neither plate nor bend does.
+    void mark_rigid(FACE* face);
+    void mark_deformable(FACE* face);
+    void set_excluded_faces_for_junctions(const std::vector<FACE*>& faces);
+    /// The bends to lay flat; the others stay folded. None unfolds all.
+    void set_unfolded_bends(const std::vector<ENTITY*>& bends);
+    void add_local_deformation(FACE* face, bend_deformation_method* method) { local_[face] = method; }
+    void set_default_deformation_method(bend_deformation_method* method) { default_ = method; }
+
+    void set_zero_radius_bend_option(bool on) { zero_radius_ = on; }
+    void set_flat_pattern_option(bool on) { flat_pattern_ = on; }
+    /// Centre lines are made only with it.
+    void set_centerline_flag(bool on) { centre_lines_ = on; }
+    void set_nonmanifold_option(int handling) { nonmanifold_ = handling; }
+    int get_nonmanifold_option() const { return nonmanifold_; }
+    void set_for_refold(bool on) { for_refold_ = on; }
+    void set_bypass_option(bool on) { bypass_ = on; }
+
+    /// Finds the plates, bends and junctions and fills the notes, changing nothing.
+    outcome analyze();
+    /// Lays the body flat. A cycle of bends fails with 119060, a failed k-factor with 119061.
+    outcome compute();
+
+    const ufld::note_collection& get_note_collection(ufld::note_id id) const;
+    /// For the host's hints, which the unfold keeps.
+    void insert_note(ufld::note_id id, std::unique_ptr<ufld::note> note);
+
+    /// The flat-bend record of a face: the three reals are the inner radius, the angle and the k-factor, the
+    /// flag whether the centre lies on the front side.
+    outcome set_flat_bend_attrib_data(FACE* face, double inner_radius, double angle, double k_factor,
+                                      bool centre_on_front, ufld::unfolder_plate_surface_type type);
+    /// The extent planes of a face's flat-bend record, the second first when asked. Fails without one.
+    outcome get_defm_data_attrib_data(const FACE* face, bool second_first, position& first_point,
+                                      unit_vector& first_normal, position& second_point,
+                                      unit_vector& second_normal) const;
+
+    /// The bend cycles of the last computation as faces; `face` and the edges name none in particular.
+    outcome get_bend_cycles(FACE* face, EDGE* first, EDGE* second, bool front, bool back) const;
+
+private:
+    outcome run(bool lay_flat);
+    void clear_notes();
+
+    BODY* body_ = nullptr;
+    double thickness_ = 0;
+    FACE* alignment_ = nullptr;
+    position alignment_point_;
+    unit_vector alignment_direction_ = z_axis;
+    ENTITY_LIST rigid_;
+    ENTITY_LIST deformable_;
+    ENTITY_LIST excluded_;
+    ENTITY_LIST unfolded_;
+    std::unordered_map<const FACE*, bend_deformation_method*> local_;
+    bend_deformation_method* default_ = nullptr;
+    bool zero_radius_ = false;
+    bool flat_pattern_ = false;
+    bool centre_lines_ = false;
+    int nonmanifold_ = 0;
+    bool for_refold_ = false;
+    bool bypass_ = false;
+    std::unordered_map<std::int32_t, ufld::note_collection> notes_;
+};
+
+namespace KAPI_LEGACY {
+/// Whether an attribute is the unfold's flat-bend record.
+bool is_unfold_defm_data_attrib(const ATTRIB* attrib);
+}  // namespace KAPI_LEGACY
+
+}  // namespace VEK
+
+using VEK::bend_deformation_method;
+using VEK::KAPI_UNFOLD;
+namespace ufld = VEK::ufld;

@@ -1,0 +1,439 @@
+#include "platform/vek/ops/unfold.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <numbers>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <BRepBuilderAPI_MakeEdge.hxx>
+
+#include "platform/vek/engine/check.h"
+#include "platform/vek/engine/commit.h"
+#include "platform/vek/engine/conversion.h"
+#include "platform/vek/engine/gather.h"
+#include "platform/vek/engine/guard.h"
+#include "platform/vek/engine/shapeMaps.h"
+#include "platform/vek/geometry/curves.h"
+#include "platform/vek/geometry/surfaces.h"
+#include "platform/vek/model/apiCall.h"
+#include "platform/vek/model/topology.h"
+#include "platform/vek/model/walk.h"
+#include "platform/vek/ops/containment.h"
+
+namespace VEK::ops {
+namespace {
+
+/// How far apart two sides of a sheet may lie from the thickness, and coaxial surfaces from one axis.
+constexpr double kSheetTolerance = 1e-5;
+/// Faces that meet at an edge with normals this close continue one side of the sheet.
+constexpr double kSmooth = 1e-6;
+
+/// The normal that points out of the material, at a point of the face.
+unit_vector outward(const FACE* face, const position& at) {
+    const unit_vector normal = face->equation()->point_normal(at);
+    return face->reversed() ? -normal : normal;
+}
+
+const plane* plane_of(const FACE* face) { return dynamic_cast<const plane*>(face->equation()); }
+
+/// A cylinder: a circular cone without a half angle.
+const cone* cylinder_of(const FACE* face) {
+    const auto* round = dynamic_cast<const cone*>(face->equation());
+    return round && round->cylinder() && round->circular() ? round : nullptr;
+}
+
+double radius_of(const cone& round) { return round.major_axis().len(); }
+
+bool coaxial(const cone& a, const cone& b) {
+    if (!biparallel(a.axis(), b.axis(), 1e-9)) return false;
+    const vector offset = b.centre() - a.centre();
+    return (offset - a.axis() * dot(offset, a.axis())).len() <= kSheetTolerance;
+}
+
+/// Whether `b` lies across the sheet from `a`, at the thickness.
+bool opposite(const FACE* a, const FACE* b, double thickness) {
+    if (a == b) return false;
+    if (const plane* pa = plane_of(a), *pb = plane_of(b); pa && pb) {
+        const position at = inner_point_of(a);
+        const unit_vector na = outward(a, at);
+        const unit_vector nb = outward(b, inner_point_of(b));
+        if (dot(na, nb) > -1 + 1e-9) return false;
+        return std::abs(dot(pb->root_point() - at, na) + thickness) <= kSheetTolerance;
+    }
+    const cone* ca = cylinder_of(a);
+    const cone* cb = cylinder_of(b);
+    return ca && cb && coaxial(*ca, *cb) &&
+           std::abs(std::abs(radius_of(*ca) - radius_of(*cb)) - thickness) <= kSheetTolerance;
+}
+
+std::vector<FACE*> neighbours_across(const FACE* face, const EDGE* edge) {
+    std::vector<FACE*> found;
+    for (const COEDGE* coedge : edge->coedges()) {
+        if (FACE* other = coedge->face(); other && other != face) found.push_back(other);
+    }
+    return found;
+}
+
+position middle_of(const EDGE* edge) {
+    if (!edge->equation()) return edge->start()->coords();
+    return edge->equation()->evaluate(edge->curve_range().mid());
+}
+
+bool is_straight(const EDGE* edge) { return dynamic_cast<const straight*>(edge->equation()) != nullptr; }
+
+/// Whether the two faces continue each other smoothly across the edge.
+bool smooth_across(const FACE* a, const FACE* b, const EDGE* edge) {
+    const position at = middle_of(edge);
+    return dot(outward(a, at), outward(b, at)) > 1 - kSmooth;
+}
+
+double area_of(const FACE* face) { return engine::area_of(engine::shape_of(face)); }
+
+class Analyser {
+public:
+    explicit Analyser(const UnfoldRequest& request) : m_request(request), m_faces(faces_of(request.body)) {}
+
+    UnfoldAnalysis run() {
+        pair_faces();
+        UnfoldAnalysis analysis;
+        analysis.alignment = alignment();
+        require(analysis.alignment != nullptr, kNoSheet);
+        const std::vector<FACE*> front = front_side(analysis.alignment);
+        group(front);
+        walk(analysis);
+        for (UnfoldNode& node : analysis.nodes) {
+            if (node.is_bend) describe_bend(node, analysis);
+        }
+        return analysis;
+    }
+
+private:
+    void pair_faces() {
+        for (FACE* face : m_faces) {
+            for (FACE* other : m_faces) {
+                if (opposite(face, other, m_request.thickness)) {
+                    m_opposite[face].push_back(other);
+                }
+            }
+        }
+    }
+
+    FACE* alignment() const {
+        if (FACE* given = m_request.alignment) return m_opposite.contains(given) ? given : nullptr;
+        FACE* largest = nullptr;
+        double most = 0;
+        for (FACE* face : m_faces) {
+            if (!m_opposite.contains(face) || !(plane_of(face) || cylinder_of(face))) continue;
+            if (const double area = area_of(face); area > most + resabs) {
+                most = area;
+                largest = face;
+            }
+        }
+        return largest;
+    }
+
+    /// The faces of the alignment face's side: it and all that continue it smoothly and have an opposite.
+    std::vector<FACE*> front_side(FACE* start) {
+        std::vector<FACE*> front{start};
+        m_front.insert(start);
+        for (std::size_t i = 0; i < front.size(); ++i) {
+            for (EDGE* edge : edges_of(front[i])) {
+                for (FACE* next : neighbours_across(front[i], edge)) {
+                    if (m_front.contains(next) || !m_opposite.contains(next) ||
+                        !smooth_across(front[i], next, edge) || !(plane_of(next) || cylinder_of(next)))
+                        continue;
+                    m_front.insert(next);
+                    front.push_back(next);
+                }
+            }
+        }
+        return front;
+    }
+
+    /// Plates are coplanar front faces that touch; a bend is a set of coaxial front cylinders of one radius.
+    void group(const std::vector<FACE*>& front) {
+        for (FACE* face : front) {
+            if (m_group.contains(face)) continue;
+            const std::size_t index = m_groups.size();
+            m_groups.push_back({face});
+            m_group[face] = index;
+            for (std::size_t i = 0; i < m_groups[index].size(); ++i) {
+                const FACE* member = m_groups[index][i];
+                for (EDGE* edge : edges_of(member)) {
+                    for (FACE* next : neighbours_across(member, edge)) {
+                        if (!m_front.contains(next) || m_group.contains(next) || !alike(face, next)) continue;
+                        m_group[next] = index;
+                        m_groups[index].push_back(next);
+                    }
+                }
+            }
+        }
+    }
+
+    static bool alike(const FACE* a, const FACE* b) {
+        if (const plane* pa = plane_of(a), *pb = plane_of(b); pa && pb) {
+            return biparallel(pa->normal(), pb->normal(), 1e-9) &&
+                   std::abs(dot(pb->root_point() - pa->root_point(), pa->normal())) <= kSheetTolerance;
+        }
+        const cone* ca = cylinder_of(a);
+        const cone* cb = cylinder_of(b);
+        return ca && cb && coaxial(*ca, *cb) && std::abs(radius_of(*ca) - radius_of(*cb)) <= kSheetTolerance;
+    }
+
+    /// The groups that meet a group along straight edges.
+    std::vector<std::size_t> adjacent(std::size_t index) const {
+        std::vector<std::size_t> found;
+        for (const FACE* face : m_groups[index]) {
+            for (EDGE* edge : edges_of(face)) {
+                if (!is_straight(edge)) continue;
+                for (const FACE* next : neighbours_across(face, edge)) {
+                    const auto it = m_group.find(next);
+                    if (it != m_group.end() && it->second != index &&
+                        std::ranges::find(found, it->second) == found.end())
+                        found.push_back(it->second);
+                }
+            }
+        }
+        return found;
+    }
+
+    void walk(UnfoldAnalysis& analysis) {
+        std::unordered_map<std::size_t, int> node_of;
+        std::deque<std::size_t> queue{m_group.at(analysis.alignment)};
+        node_of[queue.front()] = 0;
+        analysis.nodes.push_back(node_for(queue.front(), -1, 1));
+        std::unordered_set<std::size_t> cycle_groups;
+        while (!queue.empty()) {
+            const std::size_t index = queue.front();
+            queue.pop_front();
+            const int here = node_of.at(index);
+            for (const std::size_t next : adjacent(index)) {
+                if (const auto seen = node_of.find(next); seen != node_of.end()) {
+                    if (seen->second != analysis.nodes[here].parent &&
+                        analysis.nodes[seen->second].parent != here &&
+                        cycle_groups.insert(std::min(index, next) * m_groups.size() + std::max(index, next))
+                            .second)
+                        analysis.cycles.push_back(cycle_through(analysis, node_of, here, seen->second));
+                    continue;
+                }
+                const int node = static_cast<int>(analysis.nodes.size());
+                node_of[next] = node;
+                analysis.nodes.push_back(node_for(next, here, node + 1));
+                queue.push_back(next);
+            }
+        }
+    }
+
+    /// The front faces of the two paths from where two branches of the walk meet back to the alignment plate.
+    static std::vector<FACE*> cycle_through(const UnfoldAnalysis& analysis,
+                                            const std::unordered_map<std::size_t, int>&, int a, int b) {
+        std::vector<int> up_a, up_b;
+        for (int node = a; node >= 0; node = analysis.nodes[node].parent) up_a.push_back(node);
+        for (int node = b; node >= 0; node = analysis.nodes[node].parent) up_b.push_back(node);
+        std::vector<FACE*> faces;
+        std::unordered_set<int> on_b(up_b.begin(), up_b.end());
+        int meet = -1;
+        for (const int node : up_a) {
+            if (on_b.contains(node)) {
+                meet = node;
+                break;
+            }
+        }
+        for (const std::vector<int>* path : {&up_a, &up_b}) {
+            for (const int node : *path) {
+                if (node == meet) break;
+                std::ranges::copy(analysis.nodes[node].front, std::back_inserter(faces));
+            }
+        }
+        if (meet >= 0) std::ranges::copy(analysis.nodes[meet].front, std::back_inserter(faces));
+        return faces;
+    }
+
+    UnfoldNode node_for(std::size_t index, int parent, int id) const {
+        UnfoldNode node;
+        node.id = id;
+        node.parent = parent;
+        node.front = m_groups[index];
+        node.is_bend = cylinder_of(node.front.front()) != nullptr;
+        for (const FACE* face : node.front) {
+            for (FACE* back : m_opposite.at(face)) {
+                if (std::ranges::find(node.back, back) == node.back.end()) node.back.push_back(back);
+            }
+        }
+        return node;
+    }
+
+    void describe_bend(UnfoldNode& bend, UnfoldAnalysis& analysis) const {
+        const FACE* front = bend.front.front();
+        const cone& round = *cylinder_of(front);
+        const double front_radius = radius_of(round);
+        const double back_radius = bend.back.empty() ? front_radius + m_request.thickness
+                                                     : radius_of(*cylinder_of(bend.back.front()));
+        bend.inner_radius = std::min(front_radius, back_radius);
+        bend.centre_on_front = front_radius < back_radius;
+        if (m_request.k_factor) {
+            const KFactor k = m_request.k_factor(const_cast<FACE*>(front), bend.id);
+            bend.k_factor = k.k;
+            if (k.error != 0) {
+                bend.angle = 0;
+                analysis.k_errors.push_back({bend.id, sweep_of(bend, round, start_of(bend, analysis)),
+                                             m_request.thickness, bend.inner_radius, k.error});
+                return;
+            }
+        }
+        const std::optional<position> start = start_of(bend, analysis);
+        require(start.has_value(), kNoSheet);
+        const double radius = bend.inner_radius + bend.k_factor * m_request.thickness;
+        const vector offset = *start - round.centre();
+        const position on_axis = round.centre() + round.axis() * dot(offset, round.axis());
+        const unit_vector towards = normalise(on_axis - *start);
+        unit_vector into = normalise(cross(round.axis(), towards));
+        if (dot(inner_point_of(front) - *start, into) < 0) into = -into;
+        bend.frame = {on_axis - towards * radius, into, towards, radius, 0};
+        bend.angle = sweep_of(bend, round, start);
+        bend.frame.angle = bend.angle;
+    }
+
+    /// A point of the straight junction of a bend with its parent.
+    std::optional<position> start_of(const UnfoldNode& bend, const UnfoldAnalysis& analysis) const {
+        if (bend.parent < 0) return {};
+        const std::vector<FACE*>& parent = analysis.nodes[bend.parent].front;
+        for (const FACE* face : bend.front) {
+            for (EDGE* edge : edges_of(face)) {
+                if (!is_straight(edge)) continue;
+                for (const FACE* next : neighbours_across(face, edge)) {
+                    if (std::ranges::find(parent, next) != parent.end()) return middle_of(edge);
+                }
+            }
+        }
+        return {};
+    }
+
+    /// The turn of the bend's front faces about the axis from the junction with the parent.
+    static double sweep_of(const UnfoldNode& bend, const cone& round, const std::optional<position>& start) {
+        if (!start) return 0;
+        const vector offset = *start - round.centre();
+        const position on_axis = round.centre() + round.axis() * dot(offset, round.axis());
+        const unit_vector from = normalise(*start - on_axis);
+        unit_vector towards_turn = normalise(cross(round.axis(), from));
+        if (dot(inner_point_of(bend.front.front()) - *start, towards_turn) < 0) towards_turn = -towards_turn;
+        double most = 0;
+        for (const FACE* face : bend.front) {
+            for (const VERTEX* vertex : vertices_of(face)) {
+                const vector at = vertex->coords() - on_axis;
+                double turn = std::atan2(dot(at, towards_turn), dot(at, from));
+                if (turn < -1e-9) turn += 2 * std::numbers::pi;
+                most = std::max(most, turn);
+            }
+        }
+        return most;
+    }
+
+    const UnfoldRequest& m_request;
+    std::vector<FACE*> m_faces;
+    std::unordered_map<const FACE*, std::vector<FACE*>> m_opposite;
+    std::unordered_set<const FACE*> m_front;
+    std::vector<std::vector<FACE*>> m_groups;
+    std::unordered_map<const FACE*, std::size_t> m_group;
+};
+
+bool wanted(const UnfoldNode& bend, const std::vector<FACE*>& unfolded) {
+    if (unfolded.empty()) return true;
+    return std::ranges::any_of(
+               bend.front, [&](FACE* face) { return std::ranges::find(unfolded, face) != unfolded.end(); }) ||
+           std::ranges::any_of(
+               bend.back, [&](FACE* face) { return std::ranges::find(unfolded, face) != unfolded.end(); });
+}
+
+}  // namespace
+
+UnfoldAnalysis analyse_unfold(const UnfoldRequest& request) {
+    require_alive(request.body);
+    require(std::isfinite(request.thickness) && request.thickness > resabs, error::kBadArgument);
+    if (request.alignment) require_alive(request.alignment);
+    UnfoldAnalysis analysis = Analyser(request).run();
+    for (UnfoldNode& node : analysis.nodes) {
+        if (node.is_bend) node.laid_flat = wanted(node, request.unfolded_bends) && node.angle > 0;
+    }
+    return analysis;
+}
+
+void lay_flat(BODY* body, UnfoldAnalysis& analysis) {
+    for (auto node = analysis.nodes.rbegin(); node != analysis.nodes.rend(); ++node) {
+        if (!node->laid_flat) continue;
+        const BendFrame& frame = node->frame;
+        const position start =
+            frame.centre() - frame.towards_centre * (frame.radius - frame.local(frame.root).y());
+        std::vector<BendSection> sections = bend_sections(body, frame, BendDirection::kUnfold);
+        std::erase_if(sections, [&](const BendSection& section) {
+            return std::ranges::none_of(section.seeds, [&](const FACE* seed) {
+                return std::ranges::find(node->front, seed) != node->front.end() ||
+                       std::ranges::find(node->back, seed) != node->back.end();
+            });
+        });
+        (void)start;
+        require(!sections.empty(), kNoSheet);
+        const MappedZone zone =
+            map_sections(body, frame, BendDirection::kUnfold, sections, {.refuse_crossings = false});
+        node->start_edges = zone.start_edges;
+        node->end_edges = zone.end_edges;
+    }
+}
+
+std::vector<Segment> centre_line(const FACE* face, const UnfoldNode& bend) {
+    std::vector<Segment> segments;
+    if (bend.start_edges.empty() || bend.end_edges.empty() || !plane_of(face)) return segments;
+    const EDGE* first = bend.start_edges.front();
+    const EDGE* second = bend.end_edges.front();
+    if (!first->equation() || !second->equation()) return segments;
+    // Halfway between the junctions, along them.
+    const position a = middle_of(first);
+    const unit_vector along = normalise(first->end()->coords() - first->start()->coords());
+    const vector across = middle_of(second) - a;
+    const position root = a + (across - along * dot(across, along)) / 2;
+    const unit_vector normal = plane_of(face)->normal();
+    const position on_face = root - normal * dot(root - plane_of(face)->root_point(), normal);
+    double low = 0, high = 0;
+    bool any = false;
+    for (const VERTEX* vertex : vertices_of(face)) {
+        const double t = dot(vertex->coords() - on_face, along);
+        low = any ? std::min(low, t) : t;
+        high = any ? std::max(high, t) : t;
+        any = true;
+    }
+    if (!any || high - low <= resabs) return segments;
+    const straight line(on_face, along);
+    for (const Stretch& stretch : stretches_of(line, {low, high}, face)) {
+        if (stretch.containment == point_containment::kOutside || stretch.range.length() <= resabs) continue;
+        segments.push_back({line.evaluate(stretch.range.low()), line.evaluate(stretch.range.high())});
+    }
+    // Neighbouring stretches inside and on the boundary make one line.
+    for (std::size_t i = 1; i < segments.size();) {
+        if (is_equal(segments[i - 1].end, segments[i].start)) {
+            segments[i - 1].end = segments[i].end;
+            segments.erase(segments.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    return segments;
+}
+
+BODY* centre_line_body(const FACE* face, const UnfoldNode& bend) {
+    const std::vector<Segment> segments = centre_line(face, bend);
+    if (segments.empty()) return nullptr;
+    const TopoDS_Shape lines = engine::guarded([&] {
+        std::vector<TopoDS_Shape> edges;
+        for (const Segment& segment : segments)
+            edges.push_back(
+                BRepBuilderAPI_MakeEdge(engine::to_engine(segment.start), engine::to_engine(segment.end))
+                    .Edge());
+        return engine::compound_of(edges);
+    });
+    return engine::make_body(lines);
+}
+
+}  // namespace VEK::ops

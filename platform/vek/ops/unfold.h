@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/vek/math/vector.h"
+#include "platform/vek/ops/bendMap.h"
+
+namespace VEK {
+class BODY;
+class EDGE;
+class FACE;
+}  // namespace VEK
+
+// The flat pattern of a sheet: plates, the bends between them and the walk that lays them flat.
+namespace VEK::ops {
+
+inline constexpr int kBendCycle = 119060;
+inline constexpr int kKFactorFailed = 119061;
+/// No face of the body has an opposite at the thickness, or the alignment face has none.
+inline constexpr int kNoSheet = 119062;
+
+struct KFactor {
+    double k = 0.5;
+    /// Not zero where the caller's method failed.
+    std::uint32_t error = 0;
+};
+
+struct UnfoldRequest {
+    BODY* body = nullptr;
+    double thickness = 0;
+    /// The face whose side is the front, and whose plate stays; null for the largest face with an opposite.
+    FACE* alignment = nullptr;
+    /// The bend faces to lay flat; none for all of them.
+    std::vector<FACE*> unfolded_bends;
+    /// Asked for each bend's front face and id, in walk order; null for 0.5 everywhere.
+    std::function<KFactor(FACE* face, int id)> k_factor;
+};
+
+/// A plate or a bend.
+struct UnfoldNode {
+    /// From 1 in walk order; plates and bends count in one space.
+    int id = 0;
+    bool is_bend = false;
+    /// The node it was reached from, by index into the walk; -1 for the alignment plate.
+    int parent = -1;
+    std::vector<FACE*> front;
+    std::vector<FACE*> back;
+    /// For a bend.
+    double inner_radius = 0;
+    double angle = 0;
+    double k_factor = 0.5;
+    bool centre_on_front = true;
+    BendFrame frame;
+    bool laid_flat = false;
+    /// The junction edges with the parent and with the rest, after laying flat.
+    std::vector<EDGE*> start_edges;
+    std::vector<EDGE*> end_edges;
+};
+
+struct KFactorError {
+    int id;
+    double angle;
+    double thickness;
+    double inner_radius;
+    std::uint32_t error;
+};
+
+struct UnfoldAnalysis {
+    FACE* alignment = nullptr;
+    std::vector<UnfoldNode> nodes;
+    /// The front faces round each cycle of bends found.
+    std::vector<std::vector<FACE*>> cycles;
+    std::vector<KFactorError> k_errors;
+};
+
+/// Pairs the faces at the thickness, finds the plates and bends of the front side and walks them from the
+/// alignment plate. Changes nothing. Cycles and failed k-factors are reported, not thrown; a body without a
+/// sheet fails with `kNoSheet`.
+UnfoldAnalysis analyse_unfold(const UnfoldRequest& request);
+
+/// Lays the bends of an analysis flat with the bend map, the deepest first, so that each bend's frame holds
+/// when its turn comes. The front faces of the bends become planes.
+void lay_flat(BODY* body, UnfoldAnalysis& analysis);
+
+/// The line across a flat bend face halfway between its junctions, cut to the face, as engine-free segments.
+struct Segment {
+    position start;
+    position end;
+};
+std::vector<Segment> centre_line(const FACE* face, const UnfoldNode& bend);
+/// A new wire body, in the default stream, of the centre line on a flat bend face; null where it has none.
+BODY* centre_line_body(const FACE* face, const UnfoldNode& bend);
+
+}  // namespace VEK::ops

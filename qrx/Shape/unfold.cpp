@@ -1,0 +1,484 @@
+#include "qrx/Shape/unfold.h"
+
+#include <algorithm>
+
+#include "platform/bendkit/marks.h"
+#include "platform/gqge/extension/values.h"
+#include "platform/vek/api/unfold.h"
+#include "platform/vek/model/nonMergeable.h"
+#include "platform/vek/model/topology.h"
+#include "qrx/Shape/annoScope.h"
+#include "qrx/queries/collection.h"
+#include "qrx/session/activePartition.h"
+#include "qrx/session/results.h"
+#include "qrx/sheetmetal/preferenceSwitch.h"
+
+using GqGe::to_kernel;
+using VEK::ufld::note_id;
+
+namespace {
+
+constexpr const char* kSource = "Shape/unfold";
+constexpr wchar_t kVekUnfolderPreference[] = L"EnableVEKUnfolder";
+
+/// Flat patterns before it adjust their sheet faces the old way.
+constexpr long kAdjustsSheetFaces = 34;
+/// From it on, an unfold makes centre lines.
+constexpr long kCentreLines = 68;
+/// From it on, sharp edges between plates count as bends of no radius.
+constexpr long kZeroRadiusBends = 71;
+
+constexpr HuxWarning kPlatesOverlap{kSource, 0xA01201AC, 657};
+constexpr HuxWarning kPunchFailed{kSource, 0xA01201AE, 670};
+constexpr HuxWarning kPlatesOverlapSDK{kSource, 0xA01201AC, 731};
+constexpr HuxWarning kPunchFailedSDK{kSource, 0xA01201AE, 742};
+
+struct SmResultRow {
+    std::initializer_list<int> numbers;
+    std::uint32_t code;
+    std::uint32_t line;
+    bool warning = false;
+};
+
+const SmResultRow kUnfoldErrors[] = {
+    {{41, 48, 80, 73, 49}, 0xE0120199, 193},
+    {{42}, 0xE012019A, 198},
+    {{43}, 0xE012019B, 202},
+    {{44}, 0xE012019C, 206},
+    {{45}, 0xE012019D, 210},
+    {{46}, 0xE012019E, 214},
+    {{47}, 0xE012019F, 218},
+    {{63}, 0xE01201A0, 222},
+    {{50, 51, 53}, 0xA01201AB, 228, true},
+    {{54}, 0xE01201A9, 232},
+    {{55}, 0xE01201A1, 236},
+    {{56}, 0xE01201A2, 240},
+    {{57}, 0xE01201A3, 244},
+    {{58}, 0xE01201A4, 248},
+    {{59}, 0xE01201A5, 252},
+    {{60}, 0xE01201A6, 256},
+    {{61}, 0xE01201A7, 260},
+    {{62}, 0xE01201A8, 264},
+    {{81}, 0xE012024E, 269},
+    {{33}, 0xE015032E, 272},
+};
+constexpr HuxError kOtherUnfoldError{kSource, 0xE0120147, 274};
+
+bool asks_for_sdk(const QRxTagManager* tagManager) {
+    return tagManager && tagManager->GetAnnoInterfaceType() == QRxTagManager::kSDKTracking;
+}
+
+bool passes(long version, long threshold) { return version == -1 || version >= threshold; }
+
+template <class Handle>
+void append(const std::vector<typename Handle::kernel_type*>& entities, ObeVector<Handle>& handles) {
+    handles.reserve(handles.size() + entities.size());
+    for (auto* entity : entities) handles.push_back(xqrx::MakeCurrency(entity));
+}
+
+std::vector<VEK::FACE*> kernel_faces(const std::vector<QRxFACE>& faces) {
+    std::vector<VEK::FACE*> kernel;
+    for (const QRxFACE& face : faces) kernel.push_back(xqrx::GetPointer(face));
+    return kernel;
+}
+
+std::uint64_t widened(int id) { return static_cast<std::uint64_t>(static_cast<std::int64_t>(id)); }
+
+}  // namespace
+
+std::basic_string<char, std::char_traits<char>, HuxStringAllocator<char>>
+    QRxUnfold::s_QRX_JunctionOrderAttribName = "QRX_UFLD_JUNCTION_ORDER_NR";
+
+HuxResult qrx::unfold_result_from_smresult(const BK::SMRESULT& result) {
+    if (result.is_ok()) return {};
+    for (const SmResultRow& row : kUnfoldErrors) {
+        for (const int number : row.numbers) {
+            if (!(result == BK::SMRESULT(number))) continue;
+            if (row.warning) return HuxWarning{kSource, row.code, row.line};
+            return HuxError{kSource, row.code, row.line};
+        }
+    }
+    return kOtherUnfoldError;
+}
+
+double qrx::to_degrees(double radians) { return radians * 180.0 / 3.141592653589793; }
+
+QRxUnfold::QRxUnfold(QRxTagManager* tagManager, long flatPatternVersion)
+    : QRxShape(tagManager), version_(flatPatternVersion) {
+    SetKapiObj(get_KAPI());
+    if (asks_for_sdk(tagManager)) {
+        tagManager->SetKapiObj(get_KAPI());
+    } else {
+        SetAnnoAgent(get_KAPI(), kUnfoldAgent);
+    }
+    if (version_ != -1 && version_ < kAdjustsSheetFaces) set_legacy_option_adjust_sheet_faces();
+    if (passes(version_, kZeroRadiusBends)) get_KAPI()->set_zero_radius_bend_option(true);
+    get_KAPI()->set_flat_pattern_option(false);
+    set_ignore_invalid_thickness();
+}
+
+QRxUnfold::~QRxUnfold() {
+    {
+        const QRxSetActivePartition partition(body_);
+        for (BK::Deformation* method : deformations_) delete method;
+        // The agent is bound to the kernel object but never touches it as it goes.
+        VEK::KAPI_UNFOLD* kernel = get_KAPI();
+        SetKapiObj(nullptr);
+        delete kernel;
+        DestroyAnnoAgent();
+    }
+}
+
+void QRxUnfold::set_body(const QRxBODY& body) {
+    const QRxSetActivePartition partition(body);
+    body_ = body;
+    BK::Unfold::set_body(xqrx::GetPointer(body));
+}
+
+void QRxUnfold::set_thickness(double thickness) { BK::Unfold::set_thickness(thickness); }
+
+void QRxUnfold::set_alignment(const QRxFACE& face, const GqGePoint3d& point, const GqGeVector3d& direction) {
+    const QRxSetActivePartition partition(face);
+    BK::Unfold::set_alignment(xqrx::GetPointer(face), to_kernel(point), to_kernel(direction));
+}
+
+void QRxUnfold::get_alignment(QRxFACE&, GqGePoint3d&, GqGeVector3d&) const {}
+
+void QRxUnfold::MarkRigid(const QRxFACE& face) { mark_rigid(xqrx::GetPointer(face)); }
+void QRxUnfold::MarkRigid(const std::vector<QRxFACE>& faces) { mark_rigid(kernel_faces(faces)); }
+void QRxUnfold::MarkDeformable(const QRxFACE& face) { mark_deformable(xqrx::GetPointer(face)); }
+void QRxUnfold::MarkDeformable(const std::vector<QRxFACE>& faces) { mark_deformable(kernel_faces(faces)); }
+
+void QRxUnfold::set_excluded_faces_for_junctions(const std::vector<QRxFACE>& faces) {
+    if (faces.empty()) return;
+    const QRxSetActivePartition partition(faces.front());
+    BK::Unfold::set_excluded_faces_for_junctions(kernel_faces(faces));
+}
+
+void QRxUnfold::set_unfolded_bends(const std::vector<QRxENTITY>& entities) {
+    if (entities.empty()) return;
+    const QRxSetActivePartition partition(entities.front());
+    std::vector<VEK::ENTITY*> kernel;
+    for (const QRxENTITY& entity : entities) kernel.push_back(xqrx::GetPointer(entity));
+    BK::Unfold::set_unfolded_bends(kernel);
+}
+
+void QRxUnfold::set_partial_unfold(const bool& partial) {
+    BK::Unfold::set_partial_unfold(partial);
+    if (get_KAPI()) get_KAPI()->set_nonmanifold_option(partial ? 2 : 0);
+}
+
+void QRxUnfold::set_nonmanifold_unfold(const bool& nonManifold) {
+    if (get_KAPI()) get_KAPI()->set_nonmanifold_option(nonManifold ? 0 : 2);
+}
+
+void QRxUnfold::set_for_refold(bool forRefold) {
+    if (get_KAPI()) get_KAPI()->set_for_refold(forRefold);
+}
+
+void QRxUnfold::set_bypass_option() {
+    if (get_KAPI()) get_KAPI()->set_bypass_option(true);
+}
+
+void QRxUnfold::set_punch_face_remove_hint(const QRxFACE& face, unsigned long long hint) {
+    const auto id = static_cast<std::int32_t>(static_cast<std::uint32_t>(hint & 0xFFFFFFFFu));
+    if (face.IsNULL() || id < 0 || !get_KAPI()) return;
+    auto note = std::make_unique<VEK::ufld::punch_face_hint>(xqrx::GetPointer(face));
+    note->set_hint_id(id);
+    get_KAPI()->insert_note(note_id::punch_face_hint, std::move(note));
+}
+
+void QRxUnfold::TagUnfoldBendFace(QRxFACE face, double innerRadius, double angle, double kFactor,
+                                  bool centreOnFront, int plateSurfaceType) {
+    const QRxSetActivePartition partition(face);
+    get_KAPI()
+        ->set_flat_bend_attrib_data(xqrx::GetPointer(face), innerRadius, angle, kFactor, centreOnFront,
+                                    static_cast<VEK::ufld::unfolder_plate_surface_type>(plateSurfaceType))
+        .ignore();
+}
+
+void QRxUnfold::TagNoMergeBend(QRxFACE face) {
+    if (face.IsNULL()) return;
+    const QRxSetActivePartition partition(face);
+    VEK::set_non_combinable(xqrx::GetPointer(face));
+}
+
+bool QRxUnfold::IsNoMergeBend(QRxFACE face) {
+    const QRxSetActivePartition partition(face);
+    return VEK::is_non_combinable(xqrx::GetPointer(QRxENTITY(face)));
+}
+
+void QRxUnfold::keepDeformation(BK::Deformation* method) {
+    if (method && std::ranges::find(deformations_, method) == deformations_.end())
+        deformations_.push_back(method);
+}
+
+HuxResult QRxUnfold::add_local_deformation(const std::vector<QRxFACE>& faces, BK::Deformation* method) {
+    keepDeformation(method);
+    for (const QRxFACE& face : faces) BK::Unfold::add_local_deformation(xqrx::GetPointer(face), method);
+    return {};
+}
+
+void QRxUnfold::set_default_deformation_method(BK::Deformation* method) {
+    keepDeformation(method);
+    BK::Unfold::set_default_deformation_method(method);
+}
+
+HuxResult QRxUnfold::analyze() {
+    const QRxSetActivePartition partition(body_);
+    return qrx::unfold_result_from_smresult(BK::Unfold::analyze());
+}
+
+HuxResult QRxUnfold::compute() {
+    const QRxSetActivePartition partition(body_);
+    return asks_for_sdk(GetTagManager()) ? computeUsingSDKInterface() : computeUsingOldInterface();
+}
+
+void QRxUnfold::runAndWarn(HuxResult& result, std::uint32_t interferenceLine, std::uint32_t punchLine,
+                           QRxAnnoScopeCtrl* cleanUp) {
+    if (passes(version_, kCentreLines)) get_KAPI()->set_centerline_flag(true);
+    if (const BK::SMRESULT done = BK::Unfold::compute(); !done.is_ok())
+        result = qrx::unfold_result_from_smresult(done);
+    if (!result.IsOk()) return;
+    if (!get_KAPI()->get_note_collection(note_id::plate_interference).empty())
+        result = HuxWarning{kSource, 0xA01201AC, interferenceLine};
+    if (cleanUp) cleanUp->CleanUpAnno().ignore();
+    if (result.IsOk() && !get_KAPI()->get_note_collection(note_id::punch_error).empty())
+        result = HuxWarning{kSource, 0xA01201AE, punchLine};
+}
+
+HuxResult QRxUnfold::computeUsingOldInterface() {
+    HuxResult result;
+    const QRxSetActivePartition partition(body_);
+    QRxAnnoScopeCtrl annotations(this, GetTagManager());
+    runAndWarn(result, kPlatesOverlap.line, kPunchFailed.line, &annotations);
+    return result;
+}
+
+HuxResult QRxUnfold::computeUsingSDKInterface() {
+    HuxResult result;
+    QRxAnnoScopeCtrl_SDK annotations(this, GetTagManager());
+    runAndWarn(result, kPlatesOverlapSDK.line, kPunchFailedSDK.line, nullptr);
+    return result;
+}
+
+void QRxUnfold::GetAnnotatedEntities(unsigned int kind, ObeVector<QRxENTITY>& entities) const {
+    GetTrackedEntities(kind, entities);
+}
+
+void QRxUnfold::GetProgenitors(const QRxENTITY& entity, std::vector<void*>& data) const {
+    GetTrackedProgenitors(entity, data);
+}
+
+void QRxUnfold::ProcessAnnotatedEntities() { HandOverAnnotatedEntities(); }
+
+QRxBODY QRxUnfold::get_body() const { return xqrx::MakeCurrency(get_KAPI()->get_body()); }
+
+const ObeVector<QRxFACE>& QRxUnfold::get_unbent_faces() {
+    if (unbentFaces_.empty()) append(BK::Unfold::get_unbent_faces(), unbentFaces_);
+    return unbentFaces_;
+}
+
+namespace {
+
+using FaceQuery = void (BK::Unfold::*)(std::vector<VEK::FACE*>&) const;
+using PlateFaceQuery = void (BK::Unfold::*)(std::uint64_t, std::vector<VEK::FACE*>&) const;
+
+void ask(const BK::Unfold& unfold, FaceQuery query, ObeVector<QRxFACE>& faces) {
+    std::vector<VEK::FACE*> found;
+    (unfold.*query)(found);
+    append(found, faces);
+}
+
+void ask(const BK::Unfold& unfold, PlateFaceQuery query, int id, ObeVector<QRxFACE>& faces) {
+    std::vector<VEK::FACE*> found;
+    (unfold.*query)(widened(id), found);
+    append(found, faces);
+}
+
+}  // namespace
+
+void QRxUnfold::get_front_faces(ObeVector<QRxFACE>& faces, bool fromReport) {
+    ask(*this,
+        fromReport ? FaceQuery(&BK::Unfold::get_front_faces_from_report)
+                   : FaceQuery(&BK::Unfold::get_front_faces_from_cache),
+        faces);
+}
+void QRxUnfold::get_back_faces(ObeVector<QRxFACE>& faces, bool fromReport) {
+    ask(*this,
+        fromReport ? FaceQuery(&BK::Unfold::get_back_faces_from_report)
+                   : FaceQuery(&BK::Unfold::get_back_faces_from_cache),
+        faces);
+}
+void QRxUnfold::get_front_bendfaces(ObeVector<QRxFACE>& faces, bool fromReport) {
+    ask(*this,
+        fromReport ? FaceQuery(&BK::Unfold::get_front_bendfaces_from_report)
+                   : FaceQuery(&BK::Unfold::get_front_bend_faces_from_cache),
+        faces);
+}
+void QRxUnfold::get_back_bendfaces(ObeVector<QRxFACE>& faces, bool fromReport) {
+    ask(*this,
+        fromReport ? FaceQuery(&BK::Unfold::get_back_bendfaces_from_report)
+                   : FaceQuery(&BK::Unfold::get_back_bend_faces_from_cache),
+        faces);
+}
+void QRxUnfold::get_front_faces(int plateId, ObeVector<QRxFACE>& faces) {
+    ask(*this, &BK::Unfold::get_front_faces_from_cache, plateId, faces);
+}
+void QRxUnfold::get_back_faces(int plateId, ObeVector<QRxFACE>& faces) {
+    ask(*this, &BK::Unfold::get_back_faces_from_cache, plateId, faces);
+}
+void QRxUnfold::get_front_bendfaces(int plateId, ObeVector<QRxFACE>& faces) {
+    ask(*this, &BK::Unfold::get_front_bend_faces_from_cache, plateId, faces);
+}
+void QRxUnfold::get_back_bendfaces(int plateId, ObeVector<QRxFACE>& faces) {
+    ask(*this, &BK::Unfold::get_back_bend_faces_from_cache, plateId, faces);
+}
+
+HuxResult QRxUnfold::get_front_faces(int plateId, VEK::ENTITY_LIST& faces) {
+    std::vector<VEK::FACE*> found;
+    get_front_faces_from_cache(widened(plateId), found);
+    faces.add_all(found);
+    return {};
+}
+
+HuxResult QRxUnfold::get_back_faces(int plateId, VEK::ENTITY_LIST& faces) {
+    std::vector<VEK::FACE*> found;
+    get_back_faces_from_cache(widened(plateId), found);
+    faces.add_all(found);
+    return {};
+}
+
+void QRxUnfold::get_bend_centerline_front(int bendId, ObeVector<QRxEDGE>& edges) const {
+    std::vector<VEK::EDGE*> found;
+    BK::Unfold::get_bend_centerline_front(widened(bendId), found);
+    append(found, edges);
+}
+void QRxUnfold::get_bend_centerline_back(int bendId, ObeVector<QRxEDGE>& edges) const {
+    std::vector<VEK::EDGE*> found;
+    BK::Unfold::get_bend_centerline_back(widened(bendId), found);
+    append(found, edges);
+}
+void QRxUnfold::get_bend_centerlines_front(ObeVector<QRxEDGE>& edges) const {
+    std::vector<VEK::EDGE*> found;
+    BK::Unfold::get_bend_centerlines_front(found);
+    append(found, edges);
+}
+void QRxUnfold::get_bend_centerlines_back(ObeVector<QRxEDGE>& edges) const {
+    std::vector<VEK::EDGE*> found;
+    BK::Unfold::get_bend_centerlines_back(found);
+    append(found, edges);
+}
+
+void QRxUnfold::get_adjacent_faces(const QRxFACE& face, ObeVector<QRxFACE>& faces) {
+    std::vector<VEK::FACE*> found;
+    BK::Unfold::get_adjacent_faces(xqrx::GetPointer(face), found);
+    append(found, faces);
+}
+
+void QRxUnfold::get_partner_bend_faces(QRxFACE& face, ObeVector<QRxFACE>& faces) {
+    if (face.IsNULL()) return;
+    std::vector<VEK::FACE*> found;
+    BK::Unfold::get_partner_bend_faces(xqrx::GetPointer(face), found);
+    append(found, faces);
+}
+
+HuxResult QRxUnfold::get_face_report(ObeVector<QRxFACE>& front, ObeVector<QRxFACE>& back,
+                                     ObeVector<QRxFACE>& frontBends, ObeVector<QRxFACE>& backBends) {
+    get_front_faces(front, false);
+    get_back_faces(back, false);
+    get_front_bendfaces(frontBends, false);
+    get_back_bendfaces(backBends, false);
+    return qrx::result_from_outcome(outcome());
+}
+
+QRxFACE QRxUnfold::get_front_face(const QRxEDGE& edge) {
+    return xqrx::MakeCurrency(BK::Unfold::get_front_face(xqrx::GetPointer(edge)));
+}
+
+QRxFACE QRxUnfold::get_detail_face(const QRxEDGE& edge) {
+    return xqrx::MakeCurrency(BK::Unfold::get_detail_face(xqrx::GetPointer(edge)));
+}
+
+bool QRxUnfold::IsFrontFace(const QRxFACE& face) const { return is_front_face(xqrx::GetPointer(face)); }
+bool QRxUnfold::IsBackFace(const QRxFACE& face) const { return is_back_face(xqrx::GetPointer(face)); }
+
+HuxResult QRxUnfold::getBendExtents(ObeVector<QRxEDGE>& edges) const {
+    if (!BK::Unfold::get_body()) return {};
+    for (const QRxEDGE& edge : qrx::edges_of(xqrx::MakeCurrency(BK::Unfold::get_body()))) {
+        if (BK::get_fp_extent_attrib(xqrx::GetPointer(edge))) edges.push_back(edge);
+    }
+    return {};
+}
+
+HuxResult QRxUnfold::get_Bends(std::vector<QRxBend>& bends) const {
+    for (const auto* report :
+         get_KAPI()->get_note_collection(note_id::plate).all<VEK::ufld::plate_report>()) {
+        if (report->type != 0) continue;
+        QRxBend bend;
+        append(report->front_faces, bend.frontFaces);
+        append(report->back_faces, bend.backFaces);
+        bend.order = report->bend_order;
+        bend.angle = report->angle;
+        bend.radius = report->radius;
+        bends.push_back(std::move(bend));
+    }
+    return {};
+}
+
+bool QRxUnfold::IsBend(int plateId) const {
+    const std::uint64_t id = widened(plateId);
+    for (const auto* report :
+         get_KAPI()->get_note_collection(note_id::plate).all<VEK::ufld::plate_report>()) {
+        if (report->plate_id != id) continue;
+        if (report->type == 0) return true;
+        break;
+    }
+    for (const auto* report :
+         get_KAPI()->get_note_collection(note_id::center_line).all<VEK::ufld::center_line_report>()) {
+        if (std::ranges::find(report->plate_ids, id) != report->plate_ids.end()) return true;
+    }
+    return false;
+}
+
+bool QRxUnfold::IsPlate(int plateId) const {
+    const std::uint64_t id = widened(plateId);
+    for (const auto* report :
+         get_KAPI()->get_note_collection(note_id::plate).all<VEK::ufld::plate_report>()) {
+        if (report->plate_id == id) return report->type != 0;
+    }
+    return false;
+}
+
+bool QRxUnfold::is_reported_front_face(const QRxFACE& face) const {
+    const VEK::FACE* kernel = xqrx::GetPointer(face);
+    for (const auto* report :
+         get_KAPI()->get_note_collection(note_id::plate).all<VEK::ufld::plate_report>()) {
+        if (std::ranges::find(report->front_faces, kernel) != report->front_faces.end()) return true;
+    }
+    return false;
+}
+
+void QRxUnfold::get_bend_cycles(QRxFACE& face, QRxEDGE& first, QRxEDGE& second,
+                                std::vector<std::vector<QRxFACE>>& cycles) {
+    const QRxSetActivePartition partition(body_);
+    if (!get_KAPI()) return;
+    get_KAPI()
+        ->get_bend_cycles(xqrx::GetPointer(face), xqrx::GetPointer(first), xqrx::GetPointer(second), true,
+                          false)
+        .ignore();
+    for (const auto* report :
+         get_KAPI()->get_note_collection(note_id::bend_cycle).all<VEK::ufld::bend_cycle_report>()) {
+        VEK::ENTITY_LIST faces;
+        report->get_cycle_faces(faces);
+        std::vector<QRxFACE>& cycle = cycles.emplace_back();
+        for (VEK::ENTITY* entity : faces)
+            cycle.push_back(xqrx::MakeCurrency(static_cast<VEK::FACE*>(entity)));
+    }
+}
+
+bool QRxVekUnfolderEnabler::IsEnabled() { return qrx::read_sheet_metal_switch(kVekUnfolderPreference); }
+
+void QRxVekUnfolderEnabler::Enable(bool enable) {
+    qrx::write_sheet_metal_switch(kVekUnfolderPreference, enable);
+}

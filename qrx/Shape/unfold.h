@@ -1,0 +1,143 @@
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "platform/bendkit/unfold.h"
+#include "platform/gqge/matrix3d.h"
+#include "platform/gqge/point3d.h"
+#include "platform/gqge/vector3d.h"
+#include "platform/hux/text.h"
+#include "qrx/Shape/shape.h"
+
+namespace VEK {
+class ENTITY_LIST;
+}
+class QRxAnnoScopeCtrl;
+
+/// A bend of a flat pattern, as `QRxUnfold::get_Bends` gives it.
+struct QRxBend {
+    ObeVector<QRxFACE> frontFaces;
+    ObeVector<QRxFACE> backFaces;
+    ObeVector<QRxFACE> firstFurther;
+    ObeVector<QRxFACE> secondFurther;
+    ObeVector<QRxEDGE> thirdFurther;
+    std::int32_t order = -1;
+    double angle = 0;
+    double radius = 0;
+    bool flag = false;
+};
+
+/// Turns a sheet-metal body into its flat pattern, in place: the body and every face keep their pointers and
+/// the bends lie flat. The host sets the inputs, computes once and reads the results.
+class QRxUnfold : public QRxShape, public BK::Unfold {
+public:
+    /// The name that the host gives its junction-order mark.
+    static std::basic_string<char, std::char_traits<char>, HuxStringAllocator<char>>
+        s_QRX_JunctionOrderAttribName;
+
+    explicit QRxUnfold(QRxTagManager* tagManager = nullptr, long flatPatternVersion = -1);
+    ~QRxUnfold() override;
+
+    long GetFlatpatternBirthday() const { return version_; }
+    VEK::KAPI_UNFOLD* HackGetKapiObj() const { return get_KAPI(); }
+
+    void set_body(const QRxBODY& body);
+    void set_thickness(double thickness) override;
+    void set_alignment(const QRxFACE& face, const GqGePoint3d& point, const GqGeVector3d& direction);
+    /// Leaves its arguments as they are.
+    void get_alignment(QRxFACE& face, GqGePoint3d& point, GqGeVector3d& direction) const;
+    void MarkRigid(const QRxFACE& face);
+    void MarkRigid(const std::vector<QRxFACE>& faces);
+    void MarkDeformable(const QRxFACE& face);
+    void MarkDeformable(const std::vector<QRxFACE>& faces);
+    void set_excluded_faces_for_junctions(const std::vector<QRxFACE>& faces);
+    /// With a partial unfold, only these bends are laid flat. An empty list does nothing.
+    void set_unfolded_bends(const std::vector<QRxENTITY>& entities);
+    void set_partial_unfold(const bool& partial);
+    bool get_partial_unfold() const { return BK::Unfold::get_partial_unfold(); }
+    void set_nonmanifold_unfold(const bool& nonManifold);
+    void set_for_refold(bool forRefold);
+    void set_bypass_option();
+    void set_punch_face_remove_hint(const QRxFACE& face, unsigned long long hint);
+    void TagUnfoldBendFace(QRxFACE face, double innerRadius, double angle, double kFactor, bool centreOnFront,
+                           int plateSurfaceType);
+    static void TagNoMergeBend(QRxFACE face);
+    static bool IsNoMergeBend(QRxFACE face);
+
+    /// Methods are owned by the unfold from here on, each once however often it is given.
+    HuxResult add_local_deformation(const std::vector<QRxFACE>& faces, BK::Deformation* method);
+    void set_default_deformation_method(BK::Deformation* method) override;
+
+    /// Finds plates, bends and junctions, changing nothing.
+    HuxResult analyze();
+    HuxResult compute();
+
+    void GetAnnotatedEntities(unsigned int kind, ObeVector<QRxENTITY>& entities) const override;
+    void GetProgenitors(const QRxENTITY& entity, std::vector<void*>& data) const override;
+    void ProcessAnnotatedEntities();
+
+    QRxBODY get_body() const;
+    /// Filled from the toolkit at the first call that finds any.
+    const ObeVector<QRxFACE>& get_unbent_faces();
+    /// The lists append. `fromReport` asks the kernel's reports rather than the toolkit's caches.
+    void get_front_faces(ObeVector<QRxFACE>& faces, bool fromReport);
+    void get_back_faces(ObeVector<QRxFACE>& faces, bool fromReport);
+    void get_front_bendfaces(ObeVector<QRxFACE>& faces, bool fromReport);
+    void get_back_bendfaces(ObeVector<QRxFACE>& faces, bool fromReport);
+    void get_front_faces(int plateId, ObeVector<QRxFACE>& faces);
+    void get_back_faces(int plateId, ObeVector<QRxFACE>& faces);
+    void get_front_bendfaces(int plateId, ObeVector<QRxFACE>& faces);
+    void get_back_bendfaces(int plateId, ObeVector<QRxFACE>& faces);
+    HuxResult get_front_faces(int plateId, VEK::ENTITY_LIST& faces);
+    HuxResult get_back_faces(int plateId, VEK::ENTITY_LIST& faces);
+    void get_bend_centerline_front(int bendId, ObeVector<QRxEDGE>& edges) const;
+    void get_bend_centerline_back(int bendId, ObeVector<QRxEDGE>& edges) const;
+    void get_bend_centerlines_front(ObeVector<QRxEDGE>& edges) const;
+    void get_bend_centerlines_back(ObeVector<QRxEDGE>& edges) const;
+    static void get_adjacent_faces(const QRxFACE& face, ObeVector<QRxFACE>& faces);
+    void get_partner_bend_faces(QRxFACE& face, ObeVector<QRxFACE>& faces);
+    HuxResult get_face_report(ObeVector<QRxFACE>& front, ObeVector<QRxFACE>& back,
+                              ObeVector<QRxFACE>& frontBends, ObeVector<QRxFACE>& backBends);
+    QRxFACE get_front_face(const QRxEDGE& edge);
+    QRxFACE get_detail_face(const QRxEDGE& edge);
+    bool IsFrontFace(const QRxFACE& face) const;
+    bool IsBackFace(const QRxFACE& face) const;
+    HuxResult getBendExtents(ObeVector<QRxEDGE>& edges) const;
+
+    HuxResult get_Bends(std::vector<QRxBend>& bends) const;
+    bool IsBend(int plateId) const;
+    bool IsPlate(int plateId) const;
+    bool is_reported_front_face(const QRxFACE& face) const;
+    void get_bend_cycles(QRxFACE& face, QRxEDGE& first, QRxEDGE& second,
+                         std::vector<std::vector<QRxFACE>>& cycles);
+
+private:
+    HuxResult computeUsingOldInterface();
+    HuxResult computeUsingSDKInterface();
+    void runAndWarn(HuxResult& result, std::uint32_t interferenceLine, std::uint32_t punchLine,
+                    QRxAnnoScopeCtrl* cleanUp);
+    void keepDeformation(BK::Deformation* method);
+
+    QRxBODY body_;
+    long version_;
+    ObeVector<QRxFACE> unbentFaces_;
+    std::vector<BK::Deformation*> deformations_;
+};
+
+/// Whether the host unfolds with the kernel's unfolder; the library does not ask it itself.
+class QRxVekUnfolderEnabler {
+public:
+    /// Where there is no preference yet, it becomes true.
+    static bool IsEnabled();
+    static void Enable(bool enable);
+};
+
+namespace qrx {
+/// The unfold error map.
+HuxResult unfold_result_from_smresult(const BK::SMRESULT& result);
+/// Radians in degrees.
+double to_degrees(double radians);
+}  // namespace qrx
