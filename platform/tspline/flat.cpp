@@ -736,6 +736,28 @@ bool tsplines_getVertFaces(tsplines_TSplineSurface surface, std::uint32_t vertex
     return answerList(i ? i->data().mesh.vertexFaces(vertex) : std::vector<std::uint32_t>{}, out, count);
 }
 
+bool tsplines_Face_sides(tsplines_TSplineSurface surface, std::uint32_t face, tsplines_FaceSide* out,
+                         std::uint32_t* count) {
+    const Instance* i = surfaceOf(surface);
+    if (!i || !i->data().mesh.exists(face, Kind::kFace)) {
+        *count = 0;
+        return false;
+    }
+    const Mesh& mesh = i->data().mesh;
+    std::vector<tsplines_FaceSide> sides;
+    for (const std::uint32_t l : mesh.faceLinks(face)) {
+        const Link& link = mesh.links[l];
+        const auto at = facePosition(mesh, face, link.tail);
+        const std::uint32_t across = link.twin == kNone ? kNone : mesh.links[link.twin].face;
+        sides.push_back({l, link.tail, link.edge, across, link.corner ? 1u : 0u, at ? (*at)[0] : 0.0,
+                         at ? (*at)[1] : 0.0});
+    }
+    const bool fits = sides.size() <= *count;
+    if (fits && out) std::copy(sides.begin(), sides.end(), out);
+    *count = static_cast<std::uint32_t>(sides.size());
+    return fits;
+}
+
 std::uint32_t tsplines_TSplineSurface_count(tsplines_TSplineSurface surface, std::uint32_t kind) {
     const Instance* i = surfaceOf(surface);
     return i && kind <= 4 ? i->data().mesh.count(static_cast<Kind>(kind)) : 0;

@@ -189,6 +189,21 @@ bool tsplines_getVertEdges(tsplines_TSplineSurface surface, std::uint32_t vertex
                            std::uint32_t* count);
 bool tsplines_getVertFaces(tsplines_TSplineSurface surface, std::uint32_t vertex, std::uint32_t* out,
                            std::uint32_t* count);
+/// One link of a face, in order from the face's first corner.
+struct tsplines_FaceSide {
+    std::uint32_t link;
+    std::uint32_t tail;
+    std::uint32_t edge;
+    /// The face across the edge; 0xFFFFFFFF on a border.
+    std::uint32_t neighbour;
+    /// 1 where the tail is a corner of the face.
+    std::uint32_t corner;
+    /// Where the tail lies in the face's square [0, 1]^2.
+    double s, t;
+};
+/// The links of a face; answers as the list answers do, false also for a face that does not exist.
+bool tsplines_Face_sides(tsplines_TSplineSurface surface, std::uint32_t face, tsplines_FaceSide* out,
+                         std::uint32_t* count);
 std::uint32_t tsplines_TSplineSurface_count(tsplines_TSplineSurface surface, std::uint32_t kind);
 /// One past the largest id of any kind.
 std::uint32_t tsplines_TSplineSurface_topoEnd(tsplines_TSplineSurface surface);
