@@ -1,0 +1,240 @@
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "platform/tspline/build.h"
+#include "platform/tspline/drivers.h"
+#include "platform/vek/api/tsplineBody.h"
+#include "platform/vek/model/history.h"
+#include "platform/vek/model/topology.h"
+#include "platform/vek/model/walk.h"
+#include "tests/support/kernel/checker.h"
+
+namespace VEK {
+namespace {
+
+using tspline::InstanceRef;
+using tspline::Surface;
+
+const tsplines_Plane kWorld{{0, 0, 0, 1}, {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, 0};
+
+template <class Block, class Build>
+Surface built(const Block& block, Build&& build) {
+    Surface surface;
+    EXPECT_TRUE(build(block, tsplines_getDefaultChainGroup(), &surface, nullptr).isSuccess());
+    return surface;
+}
+
+Surface box(double x0, double y0, double z0, double x1, double y1, double z1, std::uint32_t nu,
+            std::uint32_t nv, std::uint32_t nw) {
+    tsplines_BoxBlock block{kWorld, {x0, y0, z0, 1}, {x1, y1, z1, 1}, nu, nv, nw, false, false, false};
+    return built(block, tspline::FnBuild::buildBoxSym);
+}
+
+Surface plane(double x1, double y1, std::uint32_t nu, std::uint32_t nv) {
+    tsplines_PlaneBlock block{kWorld, {0, 0, 1}, {x1, y1, 1}, nu, nv, false, false};
+    return built(block, tspline::FnBuild::buildPlaneSym);
+}
+
+Surface torus(double minor, double major, std::uint32_t around, std::uint32_t tube) {
+    tsplines_TorusBlock block{kWorld, {0, 0, 0, 0}, minor, major, around, tube,
+                              false,  false,        false, false, 0,      0};
+    return built(block, tspline::FnBuild::buildTorusSym);
+}
+
+Surface sphere(double radius, std::uint32_t around, std::uint32_t poleToPole) {
+    tsplines_SphereBlock block{kWorld, {0, 0, 0, 0}, radius, around, poleToPole, false,
+                               false,  false,        false,  0,      0};
+    return built(block, tspline::FnBuild::buildSphereSym);
+}
+
+Surface cylinder(double radius, double height, std::uint32_t around, std::uint32_t along) {
+    tsplines_CylinderBlock block{kWorld, {0, 0, 0, 0}, radius, height, around, along,
+                                 false,  false,        false,  false,  0,      0};
+    return built(block, tspline::FnBuild::buildCylinderSym);
+}
+
+struct Patches {
+    double volume, area;
+    std::uint32_t vertices, edges, faces;
+};
+
+Patches patches_of(const Surface& surface) {
+    const tspline::ChainLock read(surface.instance);
+    const tsplines_TSplineSurface s = read.surface();
+    return {tsplines_CFnExtract_volume(s), tsplines_CFnExtract_area(s), tsplines_TSplineSurface_count(s, 3),
+            tsplines_TSplineSurface_count(s, 0), tsplines_TSplineSurface_count(s, 1)};
+}
+
+/// Runs one edit of the surface.
+void edit(Surface& surface, const std::function<bool(tsplines_SurfManip, tsplines_TSplineSurface)>& change) {
+    const tspline::Outcome done = tspline::editSurface(
+        surface, tspline::ManipContext(), {0, false},
+        [&](tsplines_SurfManip op, const tspline::ChainLock& lock) { return change(op, lock.surface()); });
+    ASSERT_TRUE(done.isSuccess());
+}
+
+/// The edges of the surface whose two ends both have control points on an edge of the box [low, high].
+std::vector<std::uint32_t> box_edges(const Surface& surface, const position& low, const position& high) {
+    const tspline::ChainLock read(surface.instance);
+    const tsplines_TSplineSurface s = read.surface();
+    auto on_edge = [&](std::uint32_t vertex) {
+        double h[4];
+        tsplines_Grip_getPoint(s, tsplines_Vert_centralGrip(s, vertex), h);
+        std::array<int, 3> side{};
+        for (int k = 0; k < 3; ++k)
+            side[k] = std::abs(h[k] / h[3] - low[k]) < 1e-9    ? 1
+                      : std::abs(h[k] / h[3] - high[k]) < 1e-9 ? 2
+                                                               : 0;
+        return side;
+    };
+    auto along_edge = [&](std::uint32_t a, std::uint32_t b) {
+        const std::array<int, 3> first = on_edge(a), second = on_edge(b);
+        int shared = 0;
+        for (int k = 0; k < 3; ++k) shared += first[k] != 0 && first[k] == second[k];
+        return shared >= 2;
+    };
+    std::set<std::uint32_t> edges;
+    for (std::uint32_t face = 0; face < tsplines_TSplineSurface_topoEnd(s); ++face) {
+        tsplines_FaceSide sides[64];
+        std::uint32_t count = 64;
+        if (!tsplines_Face_sides(s, face, sides, &count)) continue;
+        for (std::uint32_t k = 0; k < count; ++k)
+            if (along_edge(sides[k].tail, sides[(k + 1) % count].tail)) edges.insert(sides[k].edge);
+    }
+    return {edges.begin(), edges.end()};
+}
+
+class TSplineBodies : public ::testing::Test {
+protected:
+    ~TSplineBodies() override { HISTORY_STREAM::current().clear(); }
+
+    static BODY* build(const Surface& surface, int check_level = 10) {
+        KAPI_BODY_FROM_T_SPLINE builder;
+        EXPECT_TRUE(builder.set_t_spline_surface(&surface).ok());
+        EXPECT_TRUE(builder.set_check_level(check_level).ok());
+        BODY* body = nullptr;
+        const outcome result = builder.build_body(body);
+        EXPECT_TRUE(result.ok()) << result.error_number();
+        return body;
+    }
+};
+
+TEST_F(TSplineBodies, ShowTheSurfaceFaceForFaceWithItsVolumeAndArea) {
+    struct Case {
+        const char* name;
+        Surface surface;
+        double volume;  // 0 for a sheet
+        test::Counts counts;
+        double within = 1e-6;  // of the known volume, looser where stars are near
+    };
+    const Case cases[] = {
+        {"box", box(0, 0, 0, 4, 3, 2, 3, 2, 1), 17.29044, {22, 44, 24}, 1e-4},
+        {"torus", torus(1, 5, 8, 8), 98.45522, {64, 128, 64}},
+        {"sphere", sphere(2, 8, 4), 0, {32, 56, 26}},
+        {"cylinder", cylinder(2, 5, 8, 1), 0, {8, 24, 16}},
+        {"plane", plane(2, 1, 4, 2), 0, {8, 22, 15}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.surface.instance.exists());
+        const Patches expected = patches_of(c.surface);
+        BODY* body = build(c.surface);
+        if (!body) continue;
+        EXPECT_TRUE(test::is_sound(body));
+        EXPECT_EQ(test::counts(body), c.counts);
+        EXPECT_EQ(c.counts.faces, static_cast<int>(expected.faces));
+        EXPECT_NEAR(test::area(body), expected.area, 1e-6 * expected.area);
+        const bool closed = std::string(c.name) != "cylinder" && std::string(c.name) != "plane";
+        for (FACE* face : faces_of(body)) {
+            EXPECT_EQ(face->sides() == Sides::kSingle, closed);
+        }
+        if (closed) {
+            EXPECT_NEAR(test::volume(body), expected.volume, 1e-6 * expected.volume);
+            if (c.volume > 0) {
+                EXPECT_NEAR(test::volume(body), c.volume, c.within * c.volume);
+            }
+        }
+    }
+}
+
+TEST_F(TSplineBodies, CreasedBoxIsTheBoxItself) {
+    Surface surface = box(0, 0, 0, 4, 3, 2, 3, 2, 1);
+    const std::vector<std::uint32_t> creases = box_edges(surface, position(0, 0, 0), position(4, 3, 2));
+    ASSERT_EQ(creases.size(), 24U);
+    edit(surface, [&](tsplines_SurfManip op, tsplines_TSplineSurface) {
+        return tsplines_FnCrease_setEdges(op, creases.data(), static_cast<std::uint32_t>(creases.size()),
+                                          true);
+    });
+    BODY* body = build(surface);
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(test::is_sound(body));
+    EXPECT_NEAR(test::volume(body), 24, 24e-6);
+    EXPECT_NEAR(test::area(body), 52, 52e-6);
+}
+
+TEST_F(TSplineBodies, FailuresMakeNothingAndCanBeRepeated) {
+    KAPI_BODY_FROM_T_SPLINE builder;
+    EXPECT_EQ(builder.set_t_spline_surface(nullptr).error_number(), error::kNullInput);
+    const Surface none;
+    EXPECT_FALSE(builder.set_t_spline_surface(&none).ok());
+    BODY* body = nullptr;
+    EXPECT_FALSE(builder.build_body(body).ok());
+
+    Surface empty;
+    ASSERT_TRUE(
+        tspline::FnBuild::createEmptySurface(tsplines_getDefaultChainGroup(), &empty, nullptr).isSuccess());
+    ASSERT_TRUE(builder.set_t_spline_surface(&empty).ok());
+    const std::size_t before = HISTORY_STREAM::current().live_entities().size();
+    for (int twice = 0; twice < 2; ++twice) {
+        EXPECT_EQ(builder.build_body(body).error_number(), 44003);
+        EXPECT_EQ(body, nullptr);
+        EXPECT_EQ(HISTORY_STREAM::current().live_entities().size(), before);
+    }
+}
+
+TEST_F(TSplineBodies, FacesThatCrossAreRefusedAndNamedUnlessTheCheckIsOff) {
+    // A strip folded back through itself.
+    Surface strip = plane(4, 1, 4, 1);
+    edit(strip, [](tsplines_SurfManip op, tsplines_TSplineSurface s) {
+        bool done = true;
+        for (std::uint32_t v = 0; v < tsplines_TSplineSurface_topoEnd(s); ++v) {
+            if (!tsplines_Vert_exists(s, v)) continue;
+            const std::uint32_t grip = tsplines_Vert_centralGrip(s, v);
+            double h[4];
+            tsplines_Grip_getPoint(s, grip, h);
+            const double x = h[0] / h[3], y = h[1] / h[3];
+            if (x > 3.5) {
+                const double folded[4]{0.5, y, -0.6, 1};
+                done &= tsplines_FnGrip_setPoint(op, grip, folded);
+            } else if (x > 2.5) {
+                const double raised[4]{3.5, y, 1.5, 1};
+                done &= tsplines_FnGrip_setPoint(op, grip, raised);
+            }
+        }
+        return done;
+    });
+    KAPI_BODY_FROM_T_SPLINE builder;
+    ASSERT_TRUE(builder.set_t_spline_surface(&strip).ok());
+    HISTORY_STREAM* errors = HISTORY_STREAM::create();
+    ASSERT_TRUE(builder.enable_new_rich_errors(errors).ok());
+    BODY* body = nullptr;
+    EXPECT_EQ(builder.build_body(body).error_number(), 44052);
+    EXPECT_EQ(body, nullptr);
+    ASSERT_EQ(builder.num_rich_errors(), 1);
+    const auto* crossing = dynamic_cast<const KAPI_BODY_FROM_T_SPLINE_SELF_INTERSECTION_RICH_ERROR*>(
+        builder.get_nth_rich_error(0));
+    ASSERT_NE(crossing, nullptr);
+    ASSERT_NE(crossing->first, nullptr);
+    ASSERT_NE(crossing->second, nullptr);
+    EXPECT_EQ(crossing->first->stream(), errors);
+
+    errors->clear();
+    EXPECT_NE(build(strip, 0), nullptr);
+}
+
+}  // namespace
+}  // namespace VEK
