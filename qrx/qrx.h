@@ -65,6 +65,7 @@
 #include "qrx/TSpline/errorMap.h"
 #include "qrx/TSpline/extractionAccess.h"
 #include "qrx/TSpline/finishEdit.h"
+#include "qrx/TSpline/ids.h"
 #include "qrx/TSpline/primitives.h"
 #include "qrx/TSpline/surfaceFile.h"
 #include "qrx/TSpline/surfaceStore.h"

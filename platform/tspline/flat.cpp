@@ -768,6 +768,30 @@ std::uint32_t tsplines_TSplineSurface_topoEnd(tsplines_TSplineSurface surface) {
     return i ? i->data().mesh.topoEnd() : 0;
 }
 
+std::uint32_t tsplines_TSplineSurface_topoEnd(tsplines_TSplineSurface surface, std::uint32_t kind) {
+    const Instance* i = surfaceOf(surface);
+    if (!i) return 0;
+    const Mesh& m = i->data().mesh;
+    switch (kind) {
+        case 0:
+            return static_cast<std::uint32_t>(m.edges.size());
+        case 1:
+            return static_cast<std::uint32_t>(m.faces.size());
+        case 2:
+            return static_cast<std::uint32_t>(m.links.size());
+        case 3:
+            return static_cast<std::uint32_t>(m.vertices.size());
+        case 4:
+            return static_cast<std::uint32_t>(m.grips.size());
+        default:
+            return 0;
+    }
+}
+
+std::uint32_t tsplines_TSplineSurface_faceCount(tsplines_TSplineSurface surface) {
+    return tsplines_TSplineSurface_count(surface, 1);
+}
+
 // ---- Evaluation
 
 bool tsplines_CFnExtract_getSurfPoint3d(tsplines_TSplineSurface surface, std::uint32_t vertex,
@@ -1727,4 +1751,146 @@ tsplines_ChainGroup tsplines_SurfInst_session(tsplines_SurfInst instance) {
 tsplines_NewSurface tsplines_copyTSplineSurface(tsplines_TSplineSurface surface) {
     const SurfaceData* d = dataOf(surface);
     return d ? newSurface(*d) : 0;
+}
+
+// ---- NURBS values
+
+namespace {
+std::map<std::uint64_t, Nurbs>& nurbsValues() {
+    static auto* table = new std::map<std::uint64_t, Nurbs>;
+    return *table;
+}
+
+// The open knots and poles over which a NURBS value is evaluated: a periodic direction unrolled.
+struct OpenDirection {
+    std::vector<double> knots;
+    std::vector<std::uint32_t> pole;  // which given pole each open pole is
+};
+
+OpenDirection openDirection(const std::vector<double>& knots, std::uint32_t count, bool periodic) {
+    OpenDirection d;
+    if (!periodic) {
+        d.knots = knots;
+        for (std::uint32_t i = 0; i < count; ++i) d.pole.push_back(i);
+        return d;
+    }
+    const double period = knots[count] - knots[0];
+    const auto n = static_cast<int>(count);
+    for (int k = -3; k <= n + 3; ++k) {
+        const int m = ((k % n) + n) % n;
+        d.knots.push_back(knots[static_cast<std::size_t>(m)] +
+                          period * std::floor(static_cast<double>(k) / n));
+    }
+    for (std::uint32_t k = 0; k < count + 3; ++k) d.pole.push_back((k + count - 1) % count);
+    return d;
+}
+
+std::vector<double> basisOver(const std::vector<double>& k, double x) {
+    const std::size_t count = k.size() - 4;
+    std::vector<double> out(count, 0.0);
+    const double lo = k[3], hi = k[k.size() - 4];
+    x = std::clamp(x, lo, hi);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::array<double, 4> b{};
+        for (std::size_t s = 0; s < 4; ++s) {
+            const bool last = k[i + s + 1] == hi && k[i + s] < k[i + s + 1];
+            b[s] = k[i + s] <= x && (x < k[i + s + 1] || (last && x == k[i + s + 1])) ? 1 : 0;
+        }
+        for (std::size_t d = 1; d <= 3; ++d)
+            for (std::size_t s = 0; s + d <= 3; ++s) {
+                const double l = k[i + s + d] - k[i + s], r = k[i + s + d + 1] - k[i + s + 1];
+                b[s] = (l > 0 ? (x - k[i + s]) / l * b[s] : 0) +
+                       (r > 0 ? (k[i + s + d + 1] - x) / r * b[s + 1] : 0);
+            }
+        out[i] = b[0];
+    }
+    return out;
+}
+}  // namespace
+
+tsplines_NurbsSurface3d tsplines_createNurbsSurface3d(const double* uKnots, std::uint32_t uKnotCount,
+                                                      const double* vKnots, std::uint32_t vKnotCount,
+                                                      std::uint32_t uPoles, std::uint32_t vPoles,
+                                                      const double* poles, const double* weights,
+                                                      bool uPeriodic, bool vPeriodic) {
+    if (!uKnots || !vKnots || !poles || uPoles < 3 || vPoles < 3 || uPoles > (1u << 16) ||
+        vPoles > (1u << 16))
+        return 0;
+    if (uKnotCount != (uPeriodic ? uPoles + 1 : uPoles + 4) ||
+        vKnotCount != (vPeriodic ? vPoles + 1 : vPoles + 4))
+        return 0;
+    Nurbs n;
+    n.uKnots.assign(uKnots, uKnots + uKnotCount);
+    n.vKnots.assign(vKnots, vKnots + vKnotCount);
+    n.uPeriodic = uPeriodic, n.vPeriodic = vPeriodic;
+    n.uCount = uPoles, n.vCount = vPoles;
+    const std::size_t count = std::size_t{uPoles} * vPoles;
+    for (std::size_t i = 0; i < count; ++i)
+        n.poles.push_back({poles[3 * i], poles[3 * i + 1], poles[3 * i + 2]});
+    if (weights) n.weights.assign(weights, weights + count);
+    for (const double k : n.uKnots)
+        if (!std::isfinite(k)) return 0;
+    for (const double k : n.vKnots)
+        if (!std::isfinite(k)) return 0;
+    Tables& t = tables();
+    std::lock_guard guard(t.mutex);
+    const std::uint64_t h = t.next++;
+    nurbsValues()[h] = std::move(n);
+    return h;
+}
+
+void tsplines_destroyNurbsSurface3d(tsplines_NurbsSurface3d nurbs) {
+    Tables& t = tables();
+    std::lock_guard guard(t.mutex);
+    nurbsValues().erase(nurbs);
+}
+
+bool tsplines_NurbsSurface3d_evaluate(tsplines_NurbsSurface3d nurbs, double u, double v, double point[3]) {
+    Nurbs n;
+    {
+        Tables& t = tables();
+        std::lock_guard guard(t.mutex);
+        const auto it = nurbsValues().find(nurbs);
+        if (it == nurbsValues().end() || !point) return false;
+        n = it->second;
+    }
+    const OpenDirection du = openDirection(n.uKnots, n.uCount, n.uPeriodic);
+    const OpenDirection dv = openDirection(n.vKnots, n.vCount, n.vPeriodic);
+    const auto bu = basisOver(du.knots, u), bv = basisOver(dv.knots, v);
+    std::array<double, 4> h{};
+    for (std::size_t j = 0; j < bv.size(); ++j)
+        for (std::size_t i = 0; i < bu.size(); ++i) {
+            const std::size_t at = std::size_t{dv.pole[j]} * n.uCount + du.pole[i];
+            const double w = n.weights.empty() ? 1.0 : n.weights[at];
+            const double f = bu[i] * bv[j] * w;
+            for (std::size_t k = 0; k < 3; ++k) h[k] += f * n.poles[at][k];
+            h[3] += f;
+        }
+    if (!(h[3] != 0)) return false;
+    for (std::size_t k = 0; k < 3; ++k) point[k] = h[k] / h[3];
+    return true;
+}
+
+tsplines_SurfInst tsplines_FnNurbs_constructTSpline(tsplines_NurbsSurface3d nurbs) {
+    Nurbs n;
+    {
+        Tables& t = tables();
+        std::lock_guard guard(t.mutex);
+        const auto it = nurbsValues().find(nurbs);
+        if (it == nurbsValues().end()) return 0;
+        n = it->second;
+    }
+    auto mesh = fromNurbs(n);
+    if (!mesh) return 0;
+    SurfaceData data;
+    data.mesh = std::move(*mesh);
+    std::uint64_t chain = 0;
+    {
+        Tables& t = tables();
+        std::lock_guard guard(t.mutex);
+        chain = t.chains++;
+    }
+    auto instance = std::make_shared<Instance>(chain, std::move(data));
+    instance->finishEdit(tsplines_ChainGroup_alignedTangentDefault(kDefaultGroup) != 0);
+    return adopt(std::move(instance), false);
 }

@@ -207,6 +207,9 @@ bool tsplines_Face_sides(tsplines_TSplineSurface surface, std::uint32_t face, ts
 std::uint32_t tsplines_TSplineSurface_count(tsplines_TSplineSurface surface, std::uint32_t kind);
 /// One past the largest id of any kind.
 std::uint32_t tsplines_TSplineSurface_topoEnd(tsplines_TSplineSurface surface);
+/// One past the largest id of one kind.
+std::uint32_t tsplines_TSplineSurface_topoEnd(tsplines_TSplineSurface surface, std::uint32_t kind);
+std::uint32_t tsplines_TSplineSurface_faceCount(tsplines_TSplineSurface surface);
 
 // ---- Evaluation
 /// The limit point of a vertex; false where its faces could not be extracted.
@@ -328,6 +331,22 @@ tsplines_SurfInst tsplines_FnNurbs_constructTSpline(const double* uKnots, std::u
                                                     const double* vKnots, std::uint32_t vKnotCount,
                                                     std::uint32_t uPoles, std::uint32_t vPoles,
                                                     const double* poles, const double* weights);
+
+// ---- NURBS values
+using tsplines_NurbsSurface3d = std::uint64_t;
+/// A bicubic NURBS surface: knots with multiplicities (a periodic direction: one period, one more simple knot
+/// than poles, pole i centred at knot i), poles u fastest (x, y, z each), weights or null. 0 when they do not
+/// fit.
+tsplines_NurbsSurface3d tsplines_createNurbsSurface3d(const double* uKnots, std::uint32_t uKnotCount,
+                                                      const double* vKnots, std::uint32_t vKnotCount,
+                                                      std::uint32_t uPoles, std::uint32_t vPoles,
+                                                      const double* poles, const double* weights,
+                                                      bool uPeriodic, bool vPeriodic);
+void tsplines_destroyNurbsSurface3d(tsplines_NurbsSurface3d nurbs);
+/// The point at (u, v) of the surface's own parameters.
+bool tsplines_NurbsSurface3d_evaluate(tsplines_NurbsSurface3d nurbs, double u, double v, double point[3]);
+/// The T-spline of a NURBS value, in a new chain; 0 with nothing made when it cannot be converted.
+tsplines_SurfInst tsplines_FnNurbs_constructTSpline(tsplines_NurbsSurface3d nurbs);
 
 // ---- Edits on a write lock's operation. Codes: 1 done, 3 nothing changed, 14 a missing element.
 /// Edges (or every edge at the vertices) and their mirror images; `flag` 1 creases, 0 smooths.

@@ -7,6 +7,11 @@
 
 namespace tspline {
 
+/// The library's opaque handles, as this layer names them.
+using SurfInst = tsplines_SurfInst;
+using SurfManip = tsplines_SurfManip;
+using ExtOutcome = tsplines_ExtOutcome;
+
 /// A counted surface instance handle: copying takes a reference, a move steals it, the end drops it.
 class InstanceRef {
 public:

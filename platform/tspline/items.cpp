@@ -141,8 +141,7 @@ struct VectorTable {
     static void add(void* d, const void* e) { static_cast<V*>(d)->push_back(*static_cast<const T*>(e)); }
     static void destroy(void* d) { delete static_cast<V*>(d); }
 
-    static tsplines_ContCallbacks make(bool owned) {
-        const tsplines_ContCallbacks t = tsplines_createContCallbacks();
+    static void shared(tsplines_ContCallbacks t) {
         tsplines_setContCallbacks_size(t, size);
         tsplines_setContCallbacks_clear(t, clear);
         tsplines_setContCallbacks_iteratorCreate(t, iteratorCreate);
@@ -153,6 +152,16 @@ struct VectorTable {
         tsplines_setContCallbacks_iteratorDeref(t, iteratorDeref);
         tsplines_setContCallbacks_iteratorInc(t, iteratorInc);
         tsplines_setContCallbacks_iteratorNotEqual(t, iteratorNotEqual);
+    }
+
+    static tsplines_ContCallbacks make(bool owned) {
+        const tsplines_ContCallbacks t = tsplines_createContCallbacks();
+        if constexpr (sizeof(T) == 4)
+            setVectorCallbacks4<T>(t);
+        else if constexpr (sizeof(T) == 24)
+            setVectorCallbacks24<T>(t);
+        else
+            shared(t);
         tsplines_setContCallbacks_data(t, data);
         tsplines_setContCallbacks_dataMutable(t, dataMutable);
         tsplines_setContCallbacks_reserve(t, reserve);
@@ -170,6 +179,22 @@ struct KeptTable {
     tsplines_ContCallbacks table;
 };
 }  // namespace
+
+template <class T>
+void setVectorCallbacks4(tsplines_ContCallbacks table) {
+    static_assert(sizeof(T) == 4);
+    VectorTable<T>::shared(table);
+}
+
+template <class T>
+void setVectorCallbacks24(tsplines_ContCallbacks table) {
+    static_assert(sizeof(T) == 24);
+    VectorTable<T>::shared(table);
+}
+
+template void setVectorCallbacks4<std::uint32_t>(tsplines_ContCallbacks);
+template void setVectorCallbacks24<Replacement>(tsplines_ContCallbacks);
+template void setVectorCallbacks24<tsplines_PosPart>(tsplines_ContCallbacks);
 
 template <class T>
 tsplines_ContCallbacks vectorCallbacks(bool owned) {

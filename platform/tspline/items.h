@@ -95,6 +95,13 @@ SurfPosGroups::Cursor seekValid(SurfPosGroups::Cursor cursor);
 template <class T>
 tsplines_ContCallbacks vectorCallbacks(bool owned = false);
 
+/// Fill the slots that the tables of 4-byte and of 24-byte elements share: size, clear, the iterators and the
+/// step over a vector of T; each table adds its own data, reserve, resize, add and destroy.
+template <class T>
+void setVectorCallbacks4(tsplines_ContCallbacks table);
+template <class T>
+void setVectorCallbacks24(tsplines_ContCallbacks table);
+
 /// Lends a vector to the library. With `destroyOnEnd`, the table's destroy slot runs when the adaptor ends.
 template <class T>
 class Container {

@@ -134,6 +134,27 @@ public:
     ManipContext* context = nullptr;
 };
 
+/// Holds a library NURBS value and destroys it when it ends.
+class NurbsSurface {
+public:
+    explicit NurbsSurface(tsplines_NurbsSurface3d handle = 0) : handle_(handle) {}
+    NurbsSurface(NurbsSurface&& other) noexcept : handle_(std::exchange(other.handle_, 0)) {}
+    NurbsSurface& operator=(NurbsSurface&& other) noexcept {
+        if (this != &other) {
+            if (handle_) tsplines_destroyNurbsSurface3d(handle_);
+            handle_ = std::exchange(other.handle_, 0);
+        }
+        return *this;
+    }
+    ~NurbsSurface() {
+        if (handle_) tsplines_destroyNurbsSurface3d(handle_);
+    }
+    tsplines_NurbsSurface3d get() const { return handle_; }
+
+private:
+    tsplines_NurbsSurface3d handle_;
+};
+
 /// A copy of the surface's instance at the start of a new chain, or null when the instance does not exist.
 InstanceRef copySurface(const Surface& surface);
 

@@ -1,15 +1,17 @@
 #include "qrx/TSpline/creases.h"
 
+#include <vector>
+
 #include "platform/tspline/edits.h"
 #include "qrx/TSpline/finishEdit.h"
 #include "qrx/TSpline/surfaceStore.h"
 
 namespace TSWrapper {
 
-bool CreaseEdges(ObeDatabase* database, tspline::Surface& surface, const std::vector<std::uint32_t>& edges,
+bool CreaseEdges(ObeDatabase* database, tspline::Surface& surface, const GqArray<EdgeId>& edges,
                  bool crease) {
     std::vector<tspline::TopoItem> items;
-    for (const std::uint32_t e : edges) items.push_back({surface.instance, e, 0});
+    for (const EdgeId e : edges) items.push_back({surface.instance, e.id, 0});
     const tspline::Surface before{surface.instance};
     bool ok = true;
     if (!items.empty() && !crease) {

@@ -16,8 +16,8 @@ bool refresh(const tspline::Surface& surface) {
         const tsplines_TSplineSurface s = read.surface();
         const tspline::InstanceRef original = read.original();
         if (s) {
-            faces.reserve(tsplines_TSplineSurface_count(s, 1));
-            const std::uint32_t end = tsplines_TSplineSurface_topoEnd(s);
+            faces.reserve(tsplines_TSplineSurface_faceCount(s));
+            const std::uint32_t end = tsplines_TSplineSurface_topoEnd(s, 1);
             for (std::uint32_t f = 0; f < end; ++f)
                 if (tsplines_TSplineSurface_exists(s, f, 1)) faces.push_back({original, f, 1});
         }

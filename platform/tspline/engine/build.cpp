@@ -1,11 +1,14 @@
 #include "platform/tspline/engine/build.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <numbers>
 
 #include <Eigen/Dense>
+
+#include "platform/tspline/engine/extraction.h"
 
 namespace tsengine {
 
@@ -232,96 +235,205 @@ std::optional<Mesh> buildQuadball(const Frame& frame, double radius, std::uint32
     });
 }
 
+namespace {
+
+// One direction of a NURBS surface as vertex lines: the distinct knots of the domain, which lines are creases
+// (interior knots of multiplicity 3), and for each line the pole rows of its central grip and of the tangent
+// grips on its lower and upper side (kNone where there is none).
+struct Lines {
+    std::vector<double> at;
+    std::vector<bool> crease;
+    std::vector<std::uint32_t> central, lower, upper;
+    bool periodic = false;
+};
+
+using Row = std::vector<Hpoint>;
+
+// Inserts `knot` once into a clamped or open knot vector, updating every row of poles (Boehm).
+void insertKnot(std::vector<double>& knots, std::vector<Row>& rows, double knot) {
+    std::size_t k = 3;
+    while (k + 1 < knots.size() - 4 && knots[k + 1] <= knot) ++k;
+    for (Row& row : rows) {
+        Row next(row.size() + 1);
+        for (std::size_t i = 0; i <= row.size(); ++i) {
+            if (i + 3 <= k) {
+                next[i] = row[i];
+            } else if (i > k) {
+                next[i] = row[i - 1];
+            } else {
+                const double a = (knot - knots[i]) / (knots[i + 3] - knots[i]);
+                for (std::size_t c = 0; c < 4; ++c) next[i][c] = (1 - a) * row[i - 1][c] + a * row[i][c];
+            }
+        }
+        row = std::move(next);
+    }
+    knots.insert(knots.begin() + static_cast<std::ptrdiff_t>(k + 1), knot);
+}
+
+// Clamps both ends of an open knot vector at its domain, dropping the poles outside.
+void clamp(std::vector<double>& knots, std::vector<Row>& rows) {
+    const double lo = knots[3], hi = knots[knots.size() - 4];
+    auto multiplicity = [&](double x) { return std::count(knots.begin(), knots.end(), x); };
+    while (multiplicity(lo) < 4) insertKnot(knots, rows, lo);
+    while (multiplicity(hi) < 4) insertKnot(knots, rows, hi);
+    // The poles of the knots before lo and after hi do not reach the domain.
+    const auto first = static_cast<std::size_t>(std::find(knots.begin(), knots.end(), lo) - knots.begin());
+    const std::size_t last =
+        knots.size() - 1 -
+        static_cast<std::size_t>(std::find(knots.rbegin(), knots.rend(), hi) - knots.rbegin());
+    for (Row& row : rows)
+        row = Row(row.begin() + static_cast<std::ptrdiff_t>(first),
+                  row.begin() + static_cast<std::ptrdiff_t>(last - 3));
+    knots = std::vector<double>(knots.begin() + static_cast<std::ptrdiff_t>(first),
+                                knots.begin() + static_cast<std::ptrdiff_t>(last + 1));
+}
+
+const char* linesOf(const std::vector<double>& knots, std::size_t poles, bool periodic, Lines& lines) {
+    for (std::size_t i = 1; i < knots.size(); ++i)
+        if (!(knots[i] >= knots[i - 1]) || !std::isfinite(knots[i])) return "knots that do not rise";
+    lines.periodic = periodic;
+    if (periodic) {
+        // One period: poles.size() + 1 simple knots, pole i centred at knot i.
+        if (knots.size() != poles + 1 || poles < 3)
+            return "a periodic direction needs one more knot than poles";
+        for (std::size_t i = 0; i < poles; ++i) {
+            if (!(knots[i + 1] > knots[i])) return "a periodic direction with a multiple knot";
+            lines.at.push_back(knots[i]);
+            lines.crease.push_back(false);
+            lines.central.push_back(static_cast<std::uint32_t>(i));
+            lines.lower.push_back(kNone), lines.upper.push_back(kNone);
+        }
+        lines.at.push_back(knots[poles]);
+        return nullptr;
+    }
+    if (knots.size() != poles + 4 || poles < 4) return "a knot vector that does not fit its poles";
+    std::uint32_t cursor = 2;
+    lines.at.push_back(knots[0]);
+    lines.crease.push_back(false);
+    lines.central.push_back(0), lines.lower.push_back(kNone), lines.upper.push_back(1);
+    for (std::size_t i = 4; i < knots.size() - 4;) {
+        std::size_t m = 1;
+        while (i + m < knots.size() - 4 && knots[i + m] == knots[i]) ++m;
+        lines.at.push_back(knots[i]);
+        if (m == 1) {
+            lines.crease.push_back(false);
+            lines.central.push_back(cursor), lines.lower.push_back(kNone), lines.upper.push_back(kNone);
+            cursor += 1;
+        } else if (m == 3) {
+            lines.crease.push_back(true);
+            lines.lower.push_back(cursor), lines.central.push_back(cursor + 1),
+                lines.upper.push_back(cursor + 2);
+            cursor += 3;
+        } else {
+            return "an interior knot of multiplicity 2 or more than 3";
+        }
+        i += m;
+    }
+    lines.at.push_back(knots.back());
+    lines.crease.push_back(false);
+    lines.lower.push_back(cursor), lines.central.push_back(cursor + 1), lines.upper.push_back(kNone);
+    return nullptr;
+}
+
+}  // namespace
+
 std::optional<Mesh> fromNurbs(const Nurbs& nurbs, std::string* why) {
     auto refuse = [why](const char* text) -> std::optional<Mesh> {
         if (why) *why = text;
         return std::nullopt;
     };
-    struct Lines {
-        std::vector<double> at;    // distinct knots
-        std::vector<bool> crease;  // of each interior line
-    };
-    auto linesOf = [](const std::vector<double>& knots, std::uint32_t count, Lines& lines) {
-        if (knots.size() != count + 4 || count < 4) return false;
-        for (std::size_t i = 1; i < knots.size(); ++i)
-            if (!(knots[i] >= knots[i - 1]) || !std::isfinite(knots[i])) return false;
-        for (std::size_t i = 1; i < 4; ++i)
-            if (knots[i] != knots[0] || knots[knots.size() - 1 - i] != knots.back()) return false;
-        if (knots[4] == knots[0] || knots[knots.size() - 5] == knots.back()) return false;
-        std::size_t i = 3;
-        lines.at.push_back(knots[0]);
-        lines.crease.push_back(false);
-        for (i = 4; i < knots.size() - 4;) {
-            std::size_t m = 1;
-            while (i + m < knots.size() - 4 && knots[i + m] == knots[i]) ++m;
-            if (m != 1) return false;
-            lines.at.push_back(knots[i]);
-            lines.crease.push_back(false);
-            i += m;
-        }
-        lines.at.push_back(knots.back());
-        lines.crease.push_back(false);
-        return true;
-    };
-    Lines lu, lv;
-    if (!linesOf(nurbs.uKnots, nurbs.uCount, lu) || !linesOf(nurbs.vKnots, nurbs.vCount, lv))
-        return refuse("a NURBS surface that is not a clamped bicubic of simple interior knots");
     if (nurbs.poles.size() != std::size_t{nurbs.uCount} * nurbs.vCount ||
         (!nurbs.weights.empty() && nurbs.weights.size() != nurbs.poles.size()))
         return refuse("the poles and weights do not match the knots");
+    for (const double w : nurbs.weights)
+        if (!(w > 0) || !std::isfinite(w)) return refuse("a weight that is not positive");
+    // Homogeneous poles, rows along u.
+    std::vector<Row> rows(nurbs.vCount, Row(nurbs.uCount));
+    for (std::uint32_t j = 0; j < nurbs.vCount; ++j)
+        for (std::uint32_t i = 0; i < nurbs.uCount; ++i) {
+            const std::size_t at = std::size_t{j} * nurbs.uCount + i;
+            const double w = nurbs.weights.empty() ? 1.0 : nurbs.weights[at];
+            const auto& p = nurbs.poles[at];
+            if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
+                return refuse("a pole that is not finite");
+            rows[j][i] = {p[0] * w, p[1] * w, p[2] * w, w};
+        }
+    std::vector<double> uKnots = nurbs.uKnots, vKnots = nurbs.vKnots;
+    auto transpose = [](const std::vector<Row>& in) {
+        std::vector<Row> out(in.empty() ? 0 : in[0].size(), Row(in.size()));
+        for (std::size_t j = 0; j < in.size(); ++j)
+            for (std::size_t i = 0; i < in[j].size(); ++i) out[i][j] = in[j][i];
+        return out;
+    };
+    if (!nurbs.uPeriodic) {
+        if (uKnots.size() != std::size_t{nurbs.uCount} + 4 || nurbs.uCount < 4)
+            return refuse("the u knots do not fit the poles");
+        clamp(uKnots, rows);
+    }
+    if (!nurbs.vPeriodic) {
+        if (vKnots.size() != std::size_t{nurbs.vCount} + 4 || nurbs.vCount < 4)
+            return refuse("the v knots do not fit the poles");
+        std::vector<Row> columns = transpose(rows);
+        clamp(vKnots, columns);
+        rows = transpose(columns);
+    }
+    Lines lu, lv;
+    if (const char* bad = linesOf(uKnots, rows[0].size(), nurbs.uPeriodic, lu)) return refuse(bad);
+    if (const char* bad = linesOf(vKnots, rows.size(), nurbs.vPeriodic, lv)) return refuse(bad);
     const auto nu = static_cast<std::uint32_t>(lu.at.size() - 1),
                nv = static_cast<std::uint32_t>(lv.at.size() - 1);
-    auto pole = [&](std::uint32_t i, std::uint32_t j) {
-        const std::size_t at = std::size_t{j} * nurbs.uCount + i;
-        const double w = nurbs.weights.empty() ? 1.0 : nurbs.weights[at];
-        const auto& p = nurbs.poles[at];
-        return Hpoint{p[0] * w, p[1] * w, p[2] * w, w};
-    };
-    // Vertex line a takes the pole row a + 1 inside, the end rows at the borders.
-    auto row = [](std::uint32_t a, std::uint32_t lines, std::uint32_t count) {
-        return a == 0 ? 0u : a == lines ? count - 1 : a + 1;
-    };
+    const std::uint32_t cu = lu.periodic ? nu : nu + 1, cv = lv.periodic ? nv : nv + 1;
+    auto pole = [&](std::uint32_t i, std::uint32_t j) { return rows[j][i]; };
     Mesh mesh;
-    for (std::uint32_t b = 0; b <= nv; ++b)
-        for (std::uint32_t a = 0; a <= nu; ++a) {
+    for (std::uint32_t b = 0; b < cv; ++b)
+        for (std::uint32_t a = 0; a < cu; ++a) {
             const std::uint32_t id = mesh.addVertex({0, 0, 0, 1});
-            mesh.grips[mesh.vertices[id].grip].point =
-                pole(row(a, nu, nurbs.uCount), row(b, nv, nurbs.vCount));
+            mesh.grips[mesh.vertices[id].grip].point = pole(lu.central[a], lv.central[b]);
         }
-    auto at = [&](std::uint32_t a, std::uint32_t b) { return b * (nu + 1) + a; };
+    auto at = [&](std::uint32_t a, std::uint32_t b) { return (b % cv) * cu + (a % cu); };
     for (std::uint32_t b = 0; b < nv; ++b)
         for (std::uint32_t a = 0; a < nu; ++a) {
             const double du = lu.at[a + 1] - lu.at[a], dv = lv.at[b + 1] - lv.at[b];
             mesh.addFace({at(a, b), at(a + 1, b), at(a + 1, b + 1), at(a, b + 1)}, {true, true, true, true},
                          {du, dv, du, dv});
         }
-    // The tangent and twist grips of the border vertices, keyed as the extraction looks them up.
-    auto key = [&](std::uint32_t v, std::uint32_t n1, std::uint32_t n2) {
-        for (const auto& [t, h] : {std::pair{v, n1}, std::pair{v, n2}, std::pair{n1, v}, std::pair{n2, v}}) {
-            if (t == kNone || h == kNone) continue;
-            const std::uint32_t l = mesh.findLink(t, h);
-            if (l != kNone && mesh.isBarrier(mesh.links[l].edge)) return gripKey(l, t == v);
+    for (std::uint32_t b = 0; b < cv; ++b)
+        for (std::uint32_t a = 0; a < cu; ++a) {
+            for (const auto& [t, h] :
+                 {std::pair{at(a, b), at(a, b + 1)}, std::pair{at(a, b), at(a + 1, b)}}) {
+                const bool vertical = h == at(a, b + 1);
+                if ((vertical && (b + 1 >= cv && !lv.periodic)) ||
+                    (!vertical && (a + 1 >= cu && !lu.periodic)))
+                    continue;
+                const bool crease = vertical ? lu.crease[a] : lv.crease[b];
+                const std::uint32_t l =
+                    mesh.findLink(t, h) != kNone ? mesh.findLink(t, h) : mesh.findLink(h, t);
+                if (crease && l != kNone) mesh.edges[mesh.links[l].edge].crease = true;
+            }
         }
-        return kNone;
-    };
-    auto neighbour = [&](std::uint32_t a, std::uint32_t b, int da, int db) {
-        const long x = static_cast<long>(a) + da, y = static_cast<long>(b) + db;
-        if (x < 0 || y < 0 || x > static_cast<long>(nu) || y > static_cast<long>(nv)) return kNone;
-        return at(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
-    };
-    for (std::uint32_t b = 0; b <= nv; ++b)
-        for (std::uint32_t a = 0; a <= nu; ++a) {
-            const std::uint32_t v = at(a, b);
-            const bool uEnd = a == 0 || a == nu, vEnd = b == 0 || b == nv;
-            const std::uint32_t pu = row(a, nu, nurbs.uCount), pv = row(b, nv, nurbs.vCount);
-            const std::uint32_t tu = a == 0 ? 1 : nurbs.uCount - 2, tv = b == 0 ? 1 : nurbs.vCount - 2;
-            const std::uint32_t uKey = key(v, neighbour(a, b, 0, -1), neighbour(a, b, 0, 1));
-            const std::uint32_t vKey = key(v, neighbour(a, b, -1, 0), neighbour(a, b, 1, 0));
-            // The surface's own second rows: not smart, so that the patches stay the NURBS.
-            if (uEnd) mesh.grips[mesh.addGrip(v, GripRole::kTangent, uKey, pole(tu, pv))].smart = false;
-            if (vEnd) mesh.grips[mesh.addGrip(v, GripRole::kTangent, vKey, pole(pu, tv))].smart = false;
-            if (uEnd && vEnd) mesh.grips[mesh.addGrip(v, GripRole::kTwist, uKey, pole(tu, tv))].smart = false;
+    // The extraction says which tangent and twist grips it looks for; each is the pole beside its vertex on
+    // the side of the face that its key's link belongs to.
+    const Extraction probe = extract(mesh);
+    for (const GripNeed& need : probe.needs) {
+        if (mesh.findGrip(need.role, need.key) != kNone) continue;
+        const Link& link = mesh.links[gripKeyLink(need.key)];
+        const std::uint32_t face = link.face, fa = face % nu, fb = face / nu;
+        const std::uint32_t a = need.vertex % cu, b = need.vertex / cu;
+        const bool vertical = mesh.edgeVertices(link.edge)[0] % cu == mesh.edgeVertices(link.edge)[1] % cu;
+        // The face lies above or to the right of the vertex when its index is the vertex's own.
+        const std::uint32_t uSide = fa == a ? lu.upper[a] : lu.lower[a];
+        std::uint32_t vSide = fb == b ? lv.upper[b] : lv.lower[b];
+        std::uint32_t pu = lu.central[a], pv = lv.central[b];
+        if (need.role == GripRole::kTwist) {
+            pu = uSide, pv = vSide;
+        } else if (vertical) {
+            pu = uSide;
+        } else {
+            pv = vSide;
         }
+        if (pu == kNone || pv == kNone) return refuse("a tangent grip without its pole");
+        mesh.grips[mesh.addGrip(need.vertex, need.role, need.key, pole(pu, pv))].smart = false;
+    }
     return mesh;
 }
 

@@ -38,9 +38,12 @@ std::optional<Mesh> buildTorus(const Frame& frame, double minor, double major, s
 /// A cube of 6 n^2 faces whose limit vertices lie on the sphere.
 std::optional<Mesh> buildQuadball(const Frame& frame, double radius, std::uint32_t n);
 
-/// A NURBS surface: knots with their full multiplicities, poles u fastest, weights (empty for none).
+/// A NURBS surface: knots with their full multiplicities, poles u fastest, weights (empty for none). A
+/// periodic direction gives one period: its poles and one more simple knot than poles, pole i centred at
+/// knot i.
 struct Nurbs {
     std::vector<double> uKnots, vKnots;
+    bool uPeriodic = false, vPeriodic = false;
     std::uint32_t uCount = 0, vCount = 0;
     std::vector<std::array<double, 3>> poles;
     std::vector<double> weights;

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -366,6 +368,54 @@ TEST(Files, ReflectionsSetsAndCreasesComeBackAndADamagedFileMakesNothing) {
     std::string counted = text;
     counted.replace(counted.find("faces 6"), 7, "faces 99999999999");
     EXPECT_EQ(tsplines_readSurface(counted.data(), counted.size()), 0u);
+}
+
+}  // namespace
+}  // namespace tspline
+
+namespace tspline {
+namespace {
+
+TEST(Nurbs, TheConvertedSurfaceIsTheNurbsValue) {
+    const double u[]{0, 0, 0, 0, 1, 3, 4, 4, 4, 4}, v[]{0, 0, 0, 0, 2, 5, 5, 5, 5};
+    std::vector<double> poles, weights(30, 1.0);
+    for (int j = 0; j < 5; ++j)
+        for (int i = 0; i < 6; ++i) {
+            poles.push_back(i + 0.1 * j);
+            poles.push_back(j * 1.2);
+            poles.push_back(std::sin(i * 0.9 + j));
+        }
+    weights[2 * 6 + 2] = 2;
+    const NurbsSurface nurbs(
+        tsplines_createNurbsSurface3d(u, 10, v, 9, 6, 5, poles.data(), weights.data(), false, false));
+    ASSERT_NE(nurbs.get(), 0u);
+    const InstanceRef made = InstanceRef::adopt(tsplines_FnNurbs_constructTSpline(nurbs.get()));
+    ASSERT_TRUE(made.exists());
+    const ChainLock read(made);
+    const tsplines_TSplineSurface s = read.surface();
+    EXPECT_EQ(tsplines_TSplineSurface_count(s, 3), 12u);
+    EXPECT_EQ(tsplines_TSplineSurface_count(s, 0), 17u);
+    EXPECT_EQ(tsplines_TSplineSurface_count(s, 1), 6u);
+    std::multiset<double> intervals;
+    for (std::uint32_t e = 0; e < 17; ++e) intervals.insert(tsplines_Edge_interval(s, e));
+    EXPECT_EQ(intervals, (std::multiset<double>{1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3}));
+    const double us[]{0, 1, 3, 4}, vs[]{0, 2, 5};
+    double worst = 0;
+    for (std::uint32_t f = 0; f < 6; ++f)
+        for (int i = 0; i < 10; ++i)
+            for (int j = 0; j < 10; ++j) {
+                const double fu = i / 9.0, fv = j / 9.0;
+                double p[3], q[3];
+                ASSERT_TRUE(tsplines_CFnExtract_getFacePoint3d(s, f, fu, fv, p));
+                ASSERT_TRUE(tsplines_NurbsSurface3d_evaluate(
+                    nurbs.get(), us[f % 3] + fu * (us[f % 3 + 1] - us[f % 3]),
+                    vs[f / 3] + fv * (vs[f / 3 + 1] - vs[f / 3]), q));
+                for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(p[k] - q[k]));
+            }
+    EXPECT_LT(worst, 1e-12 * 6);
+    const double badKnots[]{0, 0, 0, 1, 2, 2, 2, 2, 2, 2};
+    EXPECT_EQ(tsplines_createNurbsSurface3d(badKnots, 9, v, 9, 6, 5, poles.data(), nullptr, false, false),
+              0u);
 }
 
 }  // namespace

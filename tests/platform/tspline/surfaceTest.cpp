@@ -275,3 +275,114 @@ TEST(Surface, AnAffineMapOfTheGripsMovesTheSurfaceAlike) {
 
 }  // namespace
 }  // namespace tsengine
+
+namespace tsengine {
+namespace {
+
+// A NURBS surface given as open knot vectors over all its poles, for reference evaluation.
+struct Reference {
+    Nurbs open;
+    std::vector<double> uLines, vLines;  // the vertex lines of the domain
+};
+
+Reference unrolled(const Nurbs& n) {
+    Reference r;
+    r.open = n;
+    auto unroll = [](const std::vector<double>& t, std::uint32_t count, std::vector<double>& ext,
+                     std::vector<std::uint32_t>& index) {
+        const double period = t[count] - t[0];
+        for (int k = -3; k <= static_cast<int>(count) + 3; ++k) {
+            const int m = ((k % static_cast<int>(count)) + static_cast<int>(count)) % static_cast<int>(count);
+            ext.push_back(t[static_cast<std::size_t>(m)] +
+                          period * std::floor(static_cast<double>(k) / count));
+        }
+        for (std::uint32_t k = 0; k < count + 3; ++k) index.push_back((k + count - 1) % count);
+    };
+    std::vector<std::uint32_t> ui, vi;
+    if (n.uPeriodic) unroll(n.uKnots, n.uCount, r.open.uKnots, ui);
+    if (n.vPeriodic) unroll(n.vKnots, n.vCount, r.open.vKnots, vi);
+    if (n.uPeriodic)
+        r.open.uKnots.erase(r.open.uKnots.begin(), r.open.uKnots.begin() + static_cast<long>(n.uCount + 1));
+    if (n.vPeriodic)
+        r.open.vKnots.erase(r.open.vKnots.begin(), r.open.vKnots.begin() + static_cast<long>(n.vCount + 1));
+    if (n.uPeriodic || n.vPeriodic) {
+        const std::uint32_t uc = n.uPeriodic ? n.uCount + 3 : n.uCount,
+                            vc = n.vPeriodic ? n.vCount + 3 : n.vCount;
+        r.open.poles.clear(), r.open.weights.clear();
+        for (std::uint32_t j = 0; j < vc; ++j)
+            for (std::uint32_t i = 0; i < uc; ++i) {
+                const std::size_t at = (n.vPeriodic ? vi[j] : j) * n.uCount + (n.uPeriodic ? ui[i] : i);
+                r.open.poles.push_back(n.poles[at]);
+                r.open.weights.push_back(n.weights.empty() ? 1.0 : n.weights[at]);
+            }
+        r.open.uCount = uc, r.open.vCount = vc;
+        r.open.uPeriodic = r.open.vPeriodic = false;
+    }
+    auto lines = [](const std::vector<double>& k) {
+        std::vector<double> out;
+        for (std::size_t i = 3; i + 3 < k.size(); ++i)
+            if (out.empty() || k[i] > out.back()) out.push_back(k[i]);
+        return out;
+    };
+    r.uLines = lines(r.open.uKnots), r.vLines = lines(r.open.vKnots);
+    return r;
+}
+
+Nurbs grid(std::vector<double> u, std::vector<double> v, std::uint32_t nu, std::uint32_t nv) {
+    Nurbs n;
+    n.uKnots = std::move(u), n.vKnots = std::move(v);
+    n.uCount = nu, n.vCount = nv;
+    for (std::uint32_t j = 0; j < nv; ++j)
+        for (std::uint32_t i = 0; i < nu; ++i)
+            n.poles.push_back({i + 0.2 * std::sin(j * 1.3), j + 0.1 * i, std::cos(0.7 * i + 0.4 * j)});
+    n.weights.assign(std::size_t{nu} * nv, 1.0);
+    n.weights[std::size_t{nu} + 2] = 1.7;
+    return n;
+}
+
+TEST(Surface, ConvertedNurbsOfEveryKindAreTheNurbs) {
+    struct Case {
+        const char* name;
+        Nurbs nurbs;
+        std::uint32_t faces;
+    };
+    Nurbs periodic = grid({0, 1, 2.5, 3, 4.5, 6}, {0, 0, 0, 0, 1, 2, 2, 2, 2}, 5, 5);
+    periodic.uPeriodic = true;
+    const Case cases[] = {
+        {"clamped", knownNurbs(), 6},
+        {"open ends", grid({0, 0.5, 1, 2, 3, 4, 5, 5.5, 6.5}, {-1, 0, 1, 2, 3, 4, 5, 6}, 5, 4), 2},
+        {"a triple knot", grid({0, 0, 0, 0, 1, 2, 2, 2, 3, 4, 4, 4, 4}, {0, 0, 0, 0, 1, 1, 1, 1}, 9, 4), 4},
+        {"periodic", periodic, 5 * 2},
+    };
+    for (const Case& c : cases) {
+        std::string why;
+        const auto mesh = fromNurbs(c.nurbs, &why);
+        ASSERT_TRUE(mesh) << c.name << ": " << why;
+        EXPECT_EQ(mesh->count(Kind::kFace), c.faces) << c.name;
+        const Extraction ex = extract(*mesh);
+        ASSERT_TRUE(ex.complete()) << c.name << ": " << ex.failure;
+        const Reference ref = unrolled(c.nurbs);
+        const auto nu = static_cast<std::uint32_t>(ref.uLines.size() - 1);
+        double worst = 0;
+        for (std::uint32_t f = 0; f < mesh->faces.size(); ++f) {
+            const std::uint32_t a = f % nu, b = f / nu;
+            for (int i = 0; i < 7; ++i)
+                for (int j = 0; j < 7; ++j) {
+                    const double fu = i / 6.0, fv = j / 6.0;
+                    const auto p = evaluateFace(ex.faces[f], fu, fv);
+                    ASSERT_TRUE(p) << c.name;
+                    const auto q =
+                        nurbsPoint(ref.open, ref.uLines[a] + fu * (ref.uLines[a + 1] - ref.uLines[a]),
+                                   ref.vLines[b] + fv * (ref.vLines[b + 1] - ref.vLines[b]));
+                    for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs((*p)[k] - q[k]));
+                }
+        }
+        EXPECT_LT(worst, 1e-12 * 10) << c.name;
+    }
+    std::string why;
+    EXPECT_FALSE(fromNurbs(grid({0, 0, 0, 0, 1, 1, 2, 2, 2, 2}, {0, 0, 0, 0, 1, 1, 1, 1}, 6, 4), &why));
+    EXPECT_FALSE(why.empty());
+}
+
+}  // namespace
+}  // namespace tsengine

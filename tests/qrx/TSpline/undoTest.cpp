@@ -52,11 +52,11 @@ double limit(const tspline::Surface& s, std::uint32_t vertex = 0) {
     return std::abs(p.x);
 }
 
-std::vector<std::uint32_t> allEdges(const tspline::Surface& s) {
+GqArray<EdgeId> allEdges(const tspline::Surface& s) {
     const tspline::ChainLock read(s.instance);
-    std::vector<std::uint32_t> edges;
+    GqArray<EdgeId> edges;
     for (std::uint32_t e = 0; e < tsplines_TSplineSurface_topoEnd(read.surface()); ++e)
-        if (tsplines_Edge_exists(read.surface(), e)) edges.push_back(e);
+        if (tsplines_Edge_exists(read.surface(), e)) edges.append(e);
     return edges;
 }
 
@@ -86,7 +86,7 @@ TEST_F(Undo, FollowsTheHostsUndoRedoAndAbort) {
     ASSERT_TRUE(box && chain);
     EXPECT_NEAR(limit(*box), 0.5, 1e-12);
     const auto edges = allEdges(*box);
-    ASSERT_EQ(edges.size(), 12u);
+    ASSERT_EQ(edges.length(), 12);
     doc.Transact([&] {
         const TSplineUndoableTransaction edit(ObeTxnMgr::GetTxnId(ObeTxnMgr::eOutermostTxn), &doc, chain);
         EXPECT_TRUE(CreaseEdges(&doc, *box, edges, true));
@@ -370,6 +370,26 @@ TEST(Store, ThePreviewKeepsItsSurfaceAndDeletesAReplacedOne) {
     ClearTSplineSurfaceCache(preview, true);
     EXPECT_EQ(GetTSplineSurface(preview), nullptr);
     EXPECT_EQ(GetTSplineSurface(QRxBODY()), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Ids, NewSlotsHoldNoneAndGrowAsTheGeometryLibrarysArrays) {
+    GqArray<TSWrapper::EdgeId> ids;
+    for (std::uint32_t i = 0; i < 20000; ++i) ids.append(i);
+    ids.setPhysicalLength(20000);
+    ids.append(7);
+    EXPECT_EQ(ids.physicalLength(), 20000 + 16384);
+    ids.setLogicalLength(ids.physicalLength());
+    EXPECT_EQ(ids[ids.length() - 1].id, 0xFFFFFFFFu);
+    ids.insertAt(0, 5);
+    EXPECT_EQ(ids[0].id, 5u);
+    EXPECT_EQ(ids[1].id, 0u);
+    ids.removeAll();
+    EXPECT_EQ(ids.length(), 0);
+    EXPECT_GT(ids.physicalLength(), 0);
 }
 
 }  // namespace
