@@ -18,6 +18,7 @@
 #include "platform/vek/ops/measure/enclosedArea.h"
 #include "platform/vek/ops/measure/massProperties.h"
 #include "platform/vek/ops/measure/planarity.h"
+#include "platform/vek/ops/tsplineData.h"
 
 namespace VEK {
 
@@ -262,8 +263,10 @@ outcome wire_centroid(const ENTITY* entity, double /*accuracy*/, position& centr
 
 }  // namespace VEK
 
-// No face carries T-spline data until the body builder from free-form surfaces gives it to the faces it
-// makes.
-bool VEK::KAPI_QUERY::get_t_spline_data_from_face(const FACE*, const par_box*, tspline::Surface*, void*) {
-    return false;
+bool VEK::KAPI_QUERY::get_t_spline_data_from_face(const FACE* face, const par_box*, tspline::Surface* surface,
+                                                  void*) {
+    tspline::InstanceRef data = ops::t_spline_data_of(face);
+    if (!data || !surface) return false;
+    surface->instance = std::move(data);
+    return true;
 }

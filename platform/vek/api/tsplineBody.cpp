@@ -2,9 +2,11 @@
 
 #include "platform/vek/engine/commit.h"
 #include "platform/vek/model/apiCall.h"
+#include "platform/vek/model/walk.h"
 #include "platform/vek/ops/gridSurface.h"
 #include "platform/vek/ops/primitives.h"
 #include "platform/vek/ops/tsplineBody.h"
+#include "platform/vek/ops/tsplineData.h"
 
 namespace VEK {
 namespace {
@@ -91,6 +93,8 @@ outcome KAPI_BODY_FROM_T_SPLINE::build(bool per_component, vek_array<BODY*>& bod
         const ReadLock lock(instance_.get());
         require(lock.surface() != 0, error::kBadState);
         bodies = ops::bodies_of_t_spline({lock.surface(), per_component, check_level_ > 0});
+        for (BODY* body : bodies)
+            for (FACE* face : faces_of(body)) ops::attach_t_spline_data(face, instance_);
     });
     if (!result.ok()) {
         bodies.clear();

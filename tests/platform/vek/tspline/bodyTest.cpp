@@ -7,6 +7,10 @@
 
 #include "platform/tspline/build.h"
 #include "platform/tspline/drivers.h"
+#include "platform/vek/api/copy.h"
+#include "platform/vek/api/query.h"
+#include "platform/vek/api/saveRestore.h"
+#include "platform/vek/api/transform.h"
 #include "platform/vek/api/tsplineBody.h"
 #include "platform/vek/model/history.h"
 #include "platform/vek/model/topology.h"
@@ -234,6 +238,73 @@ TEST_F(TSplineBodies, FacesThatCrossAreRefusedAndNamedUnlessTheCheckIsOff) {
 
     errors->clear();
     EXPECT_NE(build(strip, 0), nullptr);
+}
+
+/// The text of the instance that the face carries; empty for none.
+std::string data_text(const FACE* face) {
+    Surface held;
+    if (!KAPI_QUERY::get_t_spline_data_from_face(face, nullptr, &held, nullptr)) return {};
+    std::string text;
+    tsplines_writeSurface(
+        held.instance.get(),
+        [](void* to, const char* bytes, std::size_t size) {
+            static_cast<std::string*>(to)->append(bytes, size);
+        },
+        &text);
+    return text;
+}
+
+/// The limit point of a vertex of the instance that the face carries.
+position data_limit(const FACE* face, std::uint32_t vertex) {
+    Surface held;
+    EXPECT_TRUE(KAPI_QUERY::get_t_spline_data_from_face(face, nullptr, &held, nullptr));
+    const tspline::ChainLock read(held.instance);
+    tsplines_Point point{};
+    EXPECT_TRUE(tsplines_CFnExtract_getSurfPoint3d(read.surface(), vertex, &point));
+    return {point.x, point.y, point.z};
+}
+
+TEST_F(TSplineBodies, EveryFaceCarriesTheWholeSurfaceThroughCopiesTransformsRollsAndFiles) {
+    const Surface surface = plane(2, 1, 2, 1);
+    std::string whole;
+    tsplines_writeSurface(
+        surface.instance.get(),
+        [](void* to, const char* bytes, std::size_t size) {
+            static_cast<std::string*>(to)->append(bytes, size);
+        },
+        &whole);
+    HISTORY_STREAM& stream = HISTORY_STREAM::current();
+    stream.set_mark();
+    DELTA_STATE* before = stream.current_state();
+    BODY* body = build(surface);
+    ASSERT_NE(body, nullptr);
+    stream.set_mark();
+    DELTA_STATE* built = stream.current_state();
+    for (FACE* face : faces_of(body)) EXPECT_EQ(data_text(face), whole);
+    const position corner = data_limit(faces_of(body).front(), 0);
+
+    BODY* copy = nullptr;
+    ASSERT_TRUE(KAPI_COPY().make_copy(body, copy).ok());
+    for (FACE* face : faces_of(copy)) EXPECT_EQ(data_text(face), whole);
+
+    ASSERT_TRUE(KAPI_EUCLIDEAN_TRANSFORM::apply_transform(copy, translate_transf(vector(5, 0, 1))).ok());
+    for (FACE* face : faces_of(copy)) {
+        const position moved = data_limit(face, 0);
+        EXPECT_NEAR((moved - corner - vector(5, 0, 1)).len(), 0, 1e-12);
+    }
+    EXPECT_EQ(data_text(faces_of(body).front()), whole);
+
+    stream.roll_to(before);
+    stream.roll_to(built);
+    for (FACE* face : faces_of(body)) EXPECT_EQ(data_text(face), whole);
+
+    const std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::tmpfile(), &std::fclose);
+    ASSERT_TRUE(KAPI_SAVE(file.get(), true, "test", 1, 0, 0).execute_save(ENTITY_LIST{body}).ok());
+    std::rewind(file.get());
+    ENTITY_LIST loaded;
+    ASSERT_TRUE(KAPI_RESTORE(file.get(), true).execute_restore(loaded).ok());
+    ASSERT_EQ(loaded.size(), 1);
+    for (FACE* face : faces_of(loaded[0])) EXPECT_EQ(data_text(face), whole);
 }
 
 }  // namespace
