@@ -162,6 +162,8 @@ private:
         std::size_t first_break = 0;
         std::size_t last_break = 0;
         Moments moments;
+        /// The integral of `Strip::polar`.
+        double polar = 0;
         double magnitude = 0;
         double error = 0;
 
@@ -190,10 +192,28 @@ private:
         return strip;
     }
 
+    /// Over many spans, the two rules of an arc can agree by chance while both miss what the spans hold: an
+    /// intersection curve of 500 spans lost a thousandth of its face that way. So such an arc is measured
+    /// again in two halves, which give its value, and how far the whole missed them bounds its error.
     Arc spans_along(const Piece& piece, std::size_t first_break, std::size_t last_break) const {
         Arc arc = along(piece, piece.breaks[first_break], piece.breaks[last_break]);
         arc.first_break = first_break;
         arc.last_break = last_break;
+        if (last_break - first_break > 1) {
+            const double middle = piece.breaks[(first_break + last_break) / 2];
+            const Arc halves[] = {along(piece, arc.from, middle), along(piece, middle, arc.to)};
+            Moments sum;
+            double polar = 0, error = 0;
+            for (const Arc& half : halves) {
+                sum.add(half.moments);
+                polar += half.polar;
+                error += half.error;
+            }
+            arc.error = std::max(error, std::abs(arc.polar - polar));
+            sum.error = std::max(sum.error, std::abs(arc.moments.size - sum.size));
+            arc.moments = sum;
+            arc.polar = polar;
+        }
         return arc;
     }
 
@@ -210,6 +230,7 @@ private:
             const Strip strip = strip_to(uv);
             const double coarse = node % 2 == 0 ? EmbeddedGauss::weights()[node / 2] * (to - from) / 2 : 0;
             arc.moments.add(strip.moments, weight * tangent.Y());
+            arc.polar += strip.polar * weight * tangent.Y();
             arc.magnitude += std::abs(strip.polar * weight * tangent.Y());
             size_gap += strip.moments.size * (weight - coarse) * tangent.Y();
             polar_gap += strip.polar * (weight - coarse) * tangent.Y();

@@ -241,22 +241,38 @@ private:
 
 using RandomEdits = ModelTest;
 
+/// Seeds that once found a fault, each run as far as the step after it.
+struct KeptSeed {
+    unsigned seed;
+    int steps;
+};
+constexpr KeptSeed kKeptSeeds[] = {
+    {1680, 9},  // a torus face bounded by a curve of 500 spans measured a thousandth short
+};
+
 TEST_F(RandomEdits, KeepThePartSoundAndComeBackExactly) {
     unsigned first = 0, count = 4;
-    if (const char* seeds = std::getenv("QRX_TRUST_SEEDS")) std::sscanf(seeds, "%u %u", &first, &count);
+    std::vector<KeptSeed> seeds;
+    if (const char* range = std::getenv("QRX_TRUST_SEEDS")) {
+        std::sscanf(range, "%u %u", &first, &count);
+    } else {
+        seeds.assign(std::begin(kKeptSeeds), std::end(kKeptSeeds));
+    }
+    for (unsigned seed = first; seed < first + count; ++seed) seeds.push_back({seed, kStepsPerSeed});
 
     const testing::TestResult& result = *testing::UnitTest::GetInstance()->current_test_info()->result();
-    for (unsigned seed = first; seed < first + count; ++seed) {
+    int steps = 0;
+    for (const auto& [seed, steps_of_seed] : seeds) {
         const int failures = result.total_part_count();
         RandomPart part(seed);
-        for (int step = 0; step < kStepsPerSeed && result.total_part_count() == failures; ++step) {
+        for (int step = 0; step < steps_of_seed && result.total_part_count() == failures; ++step) {
             SCOPED_TRACE(testing::Message() << "seed " << seed << ", step " << step);
             part.Step();
             part.Check();
         }
+        steps += steps_of_seed;
     }
-    std::printf("%u steps: %d edits made, %d refused\n", count * kStepsPerSeed, RandomPart::edits,
-                RandomPart::refusals);
+    std::printf("%d steps: %d edits made, %d refused\n", steps, RandomPart::edits, RandomPart::refusals);
     EXPECT_GT(RandomPart::edits, 2 * RandomPart::refusals);
 }
 
