@@ -36,6 +36,7 @@
 #include "qrx/Shape/offset.h"
 #include "qrx/Shape/pattern.h"
 #include "qrx/Shape/reblendFace.h"
+#include "qrx/Shape/refold.h"
 #include "qrx/Shape/replaceFace.h"
 #include "qrx/Shape/revolve.h"
 #include "qrx/Shape/ruledSurface.h"

@@ -5,10 +5,14 @@
 #include "platform/vek/engine/conversion.h"
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/guard.h"
+#include "platform/vek/geometry/curves.h"
 #include "platform/vek/geometry/surfaces.h"
+#include "platform/vek/model/apiCall.h"
+#include "platform/vek/model/flatBend.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/bendMap.h"
+#include "platform/vek/ops/containment.h"
 #include "platform/vek/ops/imprint.h"
 #include "platform/vek/ops/primitives.h"
 #include "platform/vek/ops/transform.h"
@@ -41,6 +45,48 @@ std::vector<std::size_t> outwards_order(const std::vector<bend_frame>& bends) {
     }
     std::ranges::stable_sort(order, [&](std::size_t a, std::size_t b) { return depth[a] > depth[b]; });
     return order;
+}
+
+/// The outward normal of a flat face.
+std::optional<unit_vector> flat_normal(const FACE* face) {
+    const auto* flat = dynamic_cast<const plane*>(face->equation());
+    if (!flat) return {};
+    return face->reversed() ? -flat->normal() : flat->normal();
+}
+
+/// The bend that a flat-bend record describes, the extent plane nearer `edge` staying.
+std::optional<bend_frame> frame_from_record(FACE* face, const EDGE* edge, const flat_bend_record& record) {
+    const std::optional<unit_vector> normal = flat_normal(face);
+    if (!normal || !edge->equation() || record.angle <= resnor) return {};
+    const position mid = edge->equation()->evaluate(edge->curve_range().mid());
+    const double to_first = std::abs(dot(mid - record.first_point, record.first_normal));
+    const double to_second = std::abs(dot(mid - record.second_point, record.second_normal));
+    const bool first_stays = to_first <= to_second;
+    const position stay = first_stays ? record.first_point : record.second_point;
+    const unit_vector into = first_stays ? record.first_normal : record.second_normal;
+    const position other = first_stays ? record.second_point : record.first_point;
+    const double length = std::abs(dot(other - stay, into));
+    const double radius = length / record.angle;
+    const vector across = record.towards_centre - into * dot(record.towards_centre, into);
+    if (across.len() <= resnor || radius <= record.inner_radius - resabs) return {};
+    const unit_vector towards = normalise(across);
+    // The layer that keeps its length lies radius - inner radius from the inner face, away from the centre.
+    const double neutral_depth = radius - record.inner_radius;
+    double inner_offset = 0;
+    if (dot(*normal, towards) < 0) {
+        // The outer face: the inner one lies a thickness towards the centre.
+        if (record.k_factor <= resnor) return {};
+        inner_offset = neutral_depth / record.k_factor;
+    }
+    const position on_face = mid - into * dot(mid - stay, into);
+    const position root = on_face + towards * (inner_offset - neutral_depth);
+    return bend_frame{into, radius, root, towards, record.angle, {}, {face}};
+}
+
+/// Whether the section's material, reached from its seeds, holds one of the faces.
+bool holds_any(const ops::BendSection& section, const std::vector<FACE*>& faces) {
+    return std::ranges::any_of(
+        section.members, [&](const FACE* member) { return std::ranges::find(faces, member) != faces.end(); });
 }
 
 void require_valid(const std::vector<bend_frame>& bends) {
@@ -76,6 +122,44 @@ void KAPI_BEND::set_bend(const unit_vector& into, double radius, const position&
     bends_.push_back(make_bend(into, radius, root, towards_centre, angle, count, points));
 }
 
+outcome KAPI_BEND::set_bend(FACE* face, EDGE* edge, bool from_unbend) {
+    return brief_call([&] {
+        require_alive(face);
+        require_alive(edge);
+        const std::optional<flat_bend_record> record = find_flat_bend_record(face);
+        require(record.has_value(), error::kNotFound);
+        const std::optional<bend_frame> bend = frame_from_record(face, edge, *record);
+        require(bend.has_value(), error::kUnsupported);
+        from_unbend_ = from_unbend;
+        bends_.push_back(*bend);
+    });
+}
+
+outcome KAPI_BEND::get_nearest_entities_at_virtual_junction(const plane& junction, const BODY* body,
+                                                            const ENTITY_LIST& faces, FACE*& face,
+                                                            EDGE*& edge, position& point) {
+    return brief_call([&] {
+        face = nullptr;
+        edge = nullptr;
+        point = {};
+        double nearest = 0;
+        for (ENTITY* entity : faces) {
+            auto* candidate = entity_cast<FACE>(entity);
+            if (!candidate || (body && body_of(candidate) != body)) continue;
+            for (EDGE* boundary : edges_of(candidate)) {
+                const position at = ops::inner_point_of(boundary);
+                const double apart = std::abs(dot(at - junction.root_point(), junction.normal()));
+                if (!face || apart < nearest - resabs) {
+                    nearest = apart;
+                    face = candidate;
+                    edge = boundary;
+                    point = at;
+                }
+            }
+        }
+    });
+}
+
 outcome KAPI_BEND::compute(bool detect_self_intersection) {
     std::vector<Section> sections;
     std::vector<EDGE*> imprinted;
@@ -90,11 +174,17 @@ outcome KAPI_BEND::compute(bool detect_self_intersection) {
             for (EDGE* edge : ops::imprint_zone(body_, frame)) {
                 if (std::ranges::find(imprinted, edge) == imprinted.end()) imprinted.push_back(edge);
             }
-            const std::vector<ops::BendSection> found = ops::picked_sections(
+            std::vector<ops::BendSection> found = ops::picked_sections(
                 ops::bend_sections(body_, frame, ops::BendDirection::kFold), bend.points);
+            if (!bend.faces.empty())
+                std::erase_if(
+                    found, [&](const ops::BendSection& section) { return !holds_any(section, bend.faces); });
             require(!found.empty(), ops::kNoBendSection);
-            ops::map_sections(body_, frame, ops::BendDirection::kFold, found,
-                              {.refuse_crossings = detect_self_intersection});
+            const ops::MappedZone zone = ops::map_sections(body_, frame, ops::BendDirection::kFold, found,
+                                                           {.refuse_crossings = detect_self_intersection});
+            // A refold uses its records up.
+            if (!bend.faces.empty())
+                std::ranges::for_each(zone.faces, [](FACE* face) { remove_flat_bend_record(face); });
             for (const ops::BendSection& section : found) {
                 sections.push_back({static_cast<int>(sections.size()) + 1, section.start_coedges});
             }

@@ -26,6 +26,8 @@ struct bend_frame {
     double angle = 0;
     /// Positions on the start plane that pick the sections to bend; none picks all.
     std::vector<position> points;
+    /// Faces that pick the sections that hold them, and whose flat-bend records the bend uses up.
+    std::vector<FACE*> faces;
 };
 
 /// The steps of bending a body. Bends are given in the body's coordinates before the computation, and are
@@ -44,6 +46,9 @@ public:
     void set_bend(const unit_vector& into, double radius, const position& root,
                   const unit_vector& towards_centre, double angle, std::uint64_t count,
                   const position* points);
+    /// Adds the bend that the flat-bend record of `face` describes: the extent plane nearer `edge` stays.
+    /// Fails without a record, leaving the bends as they were.
+    outcome set_bend(FACE* face, EDGE* edge, bool from_unbend);
     /// 0 or 1; both bend the same way.
     void set_mode(int mode) { mode_ = mode; }
     int mode() const { return mode_; }
@@ -61,6 +66,11 @@ public:
     void get_imprint_edges(ENTITY_LIST& edges) const;
     /// Appends the edges of bends of no radius. Bends given by a frame have a radius.
     void get_zero_radius_edges(ENTITY_LIST& edges) const;
+    /// Of `faces` of `body`, the face and edge nearest to a plane where a bend would begin, and the point of
+    /// the edge nearest to it. Null and the origin where `faces` is empty.
+    static outcome get_nearest_entities_at_virtual_junction(const plane& junction, const BODY* body,
+                                                            const ENTITY_LIST& faces, FACE*& face,
+                                                            EDGE*& edge, position& point);
 
 private:
     struct Section {
@@ -69,6 +79,7 @@ private:
     };
 
     BODY* body_;
+    bool from_unbend_ = false;
     int mode_ = 1;
     std::vector<bend_frame> bends_;
     std::vector<Section> sections_;

@@ -42,6 +42,14 @@ std::optional<std::pair<position, unit_vector>> extent_plane(const EDGE* edge, c
     return std::pair{at, normal};
 }
 
+/// The outward normal of a flat front face, or its opposite where the centre lies behind it.
+unit_vector towards_centre_of(const FACE* front, bool centre_on_front) {
+    const auto* flat = dynamic_cast<const plane*>(front->equation());
+    require(flat != nullptr, error::kInvalidResult);
+    const unit_vector normal = front->reversed() ? -flat->normal() : flat->normal();
+    return centre_on_front ? normal : -normal;
+}
+
 /// The face's straight edge that is longest, and the one parallel to it that lies farthest from it.
 std::optional<std::pair<EDGE*, EDGE*>> junctions_of(const FACE* face) {
     EDGE* longest = nullptr;
@@ -199,6 +207,7 @@ outcome KAPI_UNFOLD::run(bool lay_flat) {
                                               node.angle,
                                               node.k_factor,
                                               node.centre_on_front,
+                                              towards_centre_of(front, node.centre_on_front),
                                               static_cast<int>(ufld::unfolder_plate_surface_type::cylinder)};
                 for (FACE* face : faces) set_flat_bend_record(face, record);
                 insert_note(note_id::junction,
@@ -248,6 +257,8 @@ outcome KAPI_UNFOLD::set_flat_bend_attrib_data(FACE* face, double inner_radius, 
             const auto second = extent_plane(junctions->second, face);
             require(first && second, error::kUnsupported);
             record = flat_bend_record{first->first, first->second, second->first, second->second};
+            // A face that the host tags is taken as a front face.
+            record->towards_centre = towards_centre_of(face, centre_on_front);
         }
         record->inner_radius = inner_radius;
         record->angle = angle;

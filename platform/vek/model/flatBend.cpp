@@ -37,6 +37,7 @@ public:
         context.write_double(fields.k_factor);
         context.write_int(fields.centre_on_front ? 1 : 0);
         context.write_int(fields.surface_type);
+        context.write_vector(fields.towards_centre);
         return true;
     }
 
@@ -51,6 +52,7 @@ public:
         fields.k_factor = context.read_double();
         fields.centre_on_front = context.read_int() != 0;
         fields.surface_type = context.read_int();
+        fields.towards_centre = read_direction(context);
         return true;
     }
 
@@ -67,6 +69,7 @@ public:
         moved.first_normal = transform_normal(moved.first_normal, transform);
         moved.second_point *= transform;
         moved.second_normal = transform_normal(moved.second_normal, transform);
+        moved.towards_centre = transform_normal(moved.towards_centre, transform);
         moved.inner_radius *= transform.scaling();
         set_record(moved);
     }

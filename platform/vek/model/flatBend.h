@@ -20,6 +20,8 @@ struct flat_bend_record {
     double k_factor = 0.5;
     /// Whether the bend's centre lay on the front side of the sheet.
     bool centre_on_front = true;
+    /// Across the flat sheet, towards the side where the centre lay.
+    unit_vector towards_centre = z_axis;
     /// The kind of surface the bend had: 1 a cylinder, 2 a cone.
     int surface_type = 1;
 

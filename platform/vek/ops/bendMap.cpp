@@ -36,6 +36,7 @@
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/containment.h"
+#include "platform/vek/ops/foldRecord.h"
 #include "platform/vek/ops/functionFit.h"
 #include "platform/vek/ops/imprint.h"
 #include "platform/vek/ops/primitives.h"
@@ -207,9 +208,8 @@ std::vector<BendSection> bend_sections(const BODY* body, const BendFrame& frame,
             if (!face || is_invariant(face, frame) || !is_past_start(face, frame)) continue;
             if (!section_of.contains(face)) {
                 const std::size_t index = sections.size();
-                for (const FACE* member : flood(std::array{face}, frame, is_start))
-                    section_of[member] = index;
-                sections.emplace_back();
+                sections.emplace_back().members = flood(std::array{face}, frame, is_start);
+                for (const FACE* member : sections.back().members) section_of[member] = index;
             }
             BendSection& section = sections[section_of.at(face)];
             if (std::ranges::find(section.seeds, face) == section.seeds.end()) section.seeds.push_back(face);
@@ -396,6 +396,7 @@ struct FaceImage {
     Handle(Geom_Surface) surface;
     TraceRule rule = TraceRule::kKeep;
     AffineUV affine;
+    bool fitted = false;
 };
 
 struct Trace {
@@ -410,7 +411,13 @@ gp_Dir to_dir(const unit_vector& v) { return {v.x(), v.y(), v.z()}; }
 
 class Mapper {
 public:
-    Mapper(const Map& map, const Regions& regions) : m_map(map), m_regions(regions) {}
+    /// `restored` are the faces whose fold records give back their surface.
+    Mapper(const Map& map, const Regions& regions,
+           const std::unordered_map<const FACE*, Handle(Geom_Surface)>& restored)
+        : m_map(map), m_regions(regions), m_restored(restored) {}
+
+    /// The faces of the zone whose images were fitted, with the surfaces that they had.
+    const std::vector<std::pair<FACE*, Handle(Geom_Surface)>>& fitted_faces() const { return m_fitted; }
 
     engine::Result run(const TopoDS_Shape& shape) {
         engine::Result copy = engine::working_copy(shape, /*share_geometry=*/false);
@@ -422,9 +429,16 @@ public:
         std::vector<std::pair<TopoDS_Face, Region>> face_regions;
         for (FACE* face : m_regions.face_order) {
             const Region region = m_regions.faces.at(face);
+            const auto restored = m_restored.find(face);
             for (const TopoDS_Face& piece : engine::pieces_of(face)) {
                 const TopoDS_Face target = TopoDS::Face(image_of(piece));
-                faces.emplace_back(target, image_of_face(target, region));
+                if (restored != m_restored.end()) {
+                    faces.emplace_back(target, FaceImage{restored->second, TraceRule::kKeep, {}});
+                } else {
+                    faces.emplace_back(target, image_of_face(target, region));
+                    if (faces.back().second.fitted && (m_fitted.empty() || m_fitted.back().first != face))
+                        m_fitted.emplace_back(face, BRep_Tool::Surface(target));
+                }
                 face_regions.emplace_back(target, region);
             }
         }
@@ -603,7 +617,7 @@ private:
             fit->SetUPeriodic();
         if (surface->IsVPeriodic() && std::abs(vb - va - surface->VPeriod()) < resnor && fit->IsVClosed())
             fit->SetVPeriodic();
-        return {Handle(Geom_Surface)(fit), TraceRule::kKeep, {}};
+        return {Handle(Geom_Surface)(fit), TraceRule::kKeep, {}, /*fitted=*/true};
     }
 
     void renew_curve(const TopoDS_Edge& edge, std::optional<Region> region) const {
@@ -700,6 +714,8 @@ private:
 
     const Map& m_map;
     const Regions& m_regions;
+    const std::unordered_map<const FACE*, Handle(Geom_Surface)>& m_restored;
+    std::vector<std::pair<FACE*, Handle(Geom_Surface)>> m_fitted;
 };
 
 void tell_motions(BODY* body, const Regions& regions, const Map& map,
@@ -756,8 +772,16 @@ MappedZone map_sections(BODY* body, const BendFrame& frame, BendDirection direct
     for (EDGE* edge : regions.edge_order) signatures[edge] = inner_point_of(edge);
     for (VERTEX* vertex : regions.vertex_order) signatures[vertex] = vertex->coords();
 
+    // A face that the inverse of this map fitted gets its very surface back.
+    std::unordered_map<const FACE*, Handle(Geom_Surface)> restored;
+    for (FACE* face : zone.faces) {
+        const std::optional<FoldRecord> record = find_fold_record(face);
+        if (record && record->made_by != direction && same_bend(record->frame, frame))
+            restored.emplace(face, record->source);
+    }
     const TopoDS_Shape shape = engine::shape_of(body);
-    const engine::Result result = engine::guarded([&] { return Mapper(map, regions).run(shape); });
+    Mapper mapper(map, regions, restored);
+    const engine::Result result = engine::guarded([&] { return mapper.run(shape); });
     engine::check(result.shape, error::kInvalidResult);
     if (options.refuse_crossings) {
         const std::optional<std::vector<engine::ShapePair>> crossing = engine::crossings(result.shape);
@@ -765,6 +789,8 @@ MappedZone map_sections(BODY* body, const BendFrame& frame, BendDirection direct
     }
     engine::commit(body, result.shape, result.provenance);
     tell_motions(body, regions, map, signatures);
+    for (const auto& [face, source] : mapper.fitted_faces())
+        set_fold_record(face, {source, frame, direction});
     return zone;
 }
 

@@ -65,6 +65,8 @@ struct BendSection {
     /// section's faces.
     std::vector<EDGE*> start_edges;
     std::vector<COEDGE*> start_coedges;
+    /// All the faces of the section but those square to the axis.
+    std::vector<FACE*> members;
 };
 
 /// Cuts the zone's two boundary planes into the faces of `body` that would fold, so that each of its faces

@@ -1,9 +1,13 @@
 #include <numbers>
 
 #include "qrx/Shape/deformation.h"
+#include "qrx/Shape/refold.h"
 #include "qrx/Shape/unfold.h"
+#include "qrx/construction/profileSweeps.h"
 #include "qrx/queries/collection.h"
+#include "qrx/queries/definitions.h"
 #include "qrx/queries/predicates.h"
+#include "qrx/queries/surfaceEquations.h"
 #include "tests/support/model/measures.h"
 #include "tests/support/model/modelTest.h"
 #include "tests/support/model/shapes.h"
@@ -80,6 +84,86 @@ TEST_F(Unfolds, LayABracketFlat) {
         EXPECT_NEAR(length(lines[0]), 20, 1e-9);
         EXPECT_NEAR(bounds(lines[0]).low().x(), 30 + 1.94 * pi / 2, 1e-6);
         EXPECT_NEAR(bounds(lines[0]).high().x(), 30 + 1.94 * pi / 2, 1e-6);
+    }
+}
+
+/// The direction at `degrees` into the bracket's bend, from its start.
+GqGeVector3d into_bend(double degrees) {
+    const double angle = degrees * pi / 180;
+    return {std::sin(angle), 0, -std::cos(angle)};
+}
+
+/// The material between the planes through the bend's axis at 30 and 60 degrees, over y 8..12.
+QRxBODY Window() {
+    QRxBODY wedge = Parallelogram({30, 8, 5}, into_bend(30) * 10, into_bend(60) * 10, Sided::kSingle);
+    EXPECT_OK(qrx::sweep_profile_vec(wedge, {0, 4, 0}, 0));
+    return wedge;
+}
+
+/// A radial hole of radius 1.5 through the bend at 45 degrees, y = 10.
+QRxBODY RadialHole() { return Cylinder({30, 10, 5}, GqGePoint3d(30, 10, 5) + into_bend(45) * 8, 1.5); }
+
+HuxResult unfold_bracket(const QRxBODY& body) {
+    QRxUnfold unfold;
+    unfold.set_body(body);
+    unfold.set_thickness(2);
+    unfold.set_alignment(FaceAt(body, {10, 10, 2}), {10, 10, 2}, {0, 0, 1});
+    unfold.set_default_deformation_method(new FixedK(0.44));
+    return unfold.compute();
+}
+
+/// Folds the flat bracket back by its inner bend face and that face's edge at x = 30.
+HuxResult refold_bracket(QRxBODY& body, const ObeRef<QRxPartition>& partition) {
+    const QRxFACE bend = FaceAt(body, {30 + 1.94 * pi / 4, 2, 2});
+    const QRxEDGE start = EdgeAt(body, {30, 2, 2});
+    QRxRefold refold(partition, body, std::vector<RefoldInfo>{{bend, start, 0}}, nullptr);
+    return refold.compute();
+}
+
+double cylinder_radius(const QRxFACE& face) {
+    GqGePoint3d centre;
+    GqGeVector3d axis;
+    double radius = 0;
+    qrx::get_def_cylinder(qrx::get_surface_equation(face), centre, axis, radius);
+    return radius;
+}
+
+TEST_F(Unfolds, FoldAFlatBracketBackByItsBendFace) {
+    const struct {
+        const char* name;
+        QRxBODY body;
+        double folded;
+        double flat;
+        double tolerance;
+    } cases[] = {
+        {"plain", Bracket(), kBracketVolume, 2800 + 77.6 * pi, 1e-6},
+        {"window", Subtracted(Bracket(), Window()), kBracketVolume - 16 * pi / 3, 3027.535084, 1e-6},
+        {"radial hole", Subtracted(Bracket(), RadialHole()), 3036.907247, 3029.483997, 1e-4},
+    };
+    for (const auto& c : cases) {
+        QRxBODY body = c.body;
+        ASSERT_TRUE(is_solid_of(body, c.folded, c.tolerance)) << c.name;
+        const ObeVector<QRxFACE> faces = qrx::faces_of(body);
+        // On the hole, where there is one.
+        const GqGePoint3d onHole = GqGePoint3d(30, 8.5, 5) + into_bend(45) * 4;
+        const bool holed = std::string_view(c.name) == "radial hole";
+        const QRxFACE hole = holed ? FaceAt(body, onHole) : QRxFACE();
+        ASSERT_OK(unfold_bracket(body)) << c.name;
+        EXPECT_TRUE(is_solid_of(body, c.flat, c.tolerance)) << c.name;
+        EXPECT_NEAR(bounds(body).high().z(), 2, 1e-6) << c.name;
+        ASSERT_OK(refold_bracket(body, partition)) << c.name;
+        EXPECT_TRUE(is_solid_of(body, c.folded, c.tolerance)) << c.name;
+        EXPECT_EQ(qrx::faces_of(body), faces) << c.name;
+        EXPECT_NEAR(cylinder_radius(FaceAt(body, {30 + 3 * std::sqrt(0.5), 2, 5 - 3 * std::sqrt(0.5)})), 3,
+                    1e-9)
+            << c.name;
+        EXPECT_NEAR(cylinder_radius(FaceAt(body, {30 + 5 * std::sqrt(0.5), 2, 5 - 5 * std::sqrt(0.5)})), 5,
+                    1e-9)
+            << c.name;
+        if (holed) {
+            EXPECT_TRUE(qrx::is_CylindricalFace(hole));
+            EXPECT_NEAR(cylinder_radius(hole), 1.5, 1e-9);
+        }
     }
 }
 

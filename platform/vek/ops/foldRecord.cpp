@@ -1,0 +1,73 @@
+#include "platform/vek/ops/foldRecord.h"
+
+#include <cmath>
+
+#include "platform/vek/engine/conversion.h"
+#include "platform/vek/model/attrib.h"
+#include "platform/vek/model/topology.h"
+
+namespace VEK::ops {
+namespace {
+
+struct FoldState : EntityState {
+    FoldRecord record;
+};
+
+class ATTRIB_FOLD final : public Rolled<FoldState, ATTRIB> {
+public:
+    ATTRIB_FOLD() = default;
+    explicit ATTRIB_FOLD(const FoldRecord& record) { edit().record = record; }
+
+    const FoldRecord& record() const { return state().record; }
+    void set_record(const FoldRecord& record) { edit().record = record; }
+
+    const char* type_name() const override { return "fold_record"; }
+
+    void copy_to(ENTITY* new_owner, const CopyMap&) const override {
+        attach<ATTRIB_FOLD>(new_owner, record());
+    }
+    void split_owner(ENTITY* piece) override { attach<ATTRIB_FOLD>(piece, record()); }
+    void merge_owner(ENTITY* other, bool owner_dies) override {
+        if (owner_dies && !find_attrib<ATTRIB_FOLD>(other)) other->add_attrib(this);
+    }
+    void trans_owner(const transf& transform) override {
+        const std::optional<gp_Trsf> rigid = engine::to_similarity(transform);
+        if (!rigid || !transform.is_euclidean()) {
+            remove();
+            return;
+        }
+        FoldRecord moved = record();
+        moved.source = Handle(Geom_Surface)::DownCast(moved.source->Transformed(*rigid));
+        moved.frame = moved.frame.moved(transform);
+        set_record(moved);
+    }
+    void lop_change_owner() override { remove(); }
+};
+
+}  // namespace
+
+void set_fold_record(FACE* face, const FoldRecord& record) {
+    require_alive(face);
+    if (auto* existing = find_attrib<ATTRIB_FOLD>(face)) {
+        existing->set_record(record);
+    } else {
+        attach<ATTRIB_FOLD>(face, record);
+    }
+}
+
+std::optional<FoldRecord> find_fold_record(const FACE* face) {
+    if (!face) return {};
+    const auto* attrib = find_attrib<ATTRIB_FOLD>(face);
+    if (!attrib) return {};
+    return attrib->record();
+}
+
+bool same_bend(const BendFrame& a, const BendFrame& b) {
+    constexpr double kNear = 1e-6;
+    const vector offset = b.root - a.root;
+    return std::abs(a.radius - b.radius) <= kNear && std::abs(a.angle - b.angle) <= 1e-9 &&
+           parallel(a.into, b.into, 1e-9) && parallel(a.towards_centre, b.towards_centre, 1e-9) &&
+           std::abs(dot(offset, a.into)) <= kNear && std::abs(dot(offset, a.towards_centre)) <= kNear;
+}
+
+}  // namespace VEK::ops
