@@ -1,0 +1,106 @@
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "platform/host/tsplineUtil.h"
+#include "platform/tspline/lock.h"
+#include "platform/vek/model/topology.h"
+#include "qrx/TSpline/creases.h"
+#include "qrx/TSpline/primitives.h"
+#include "qrx/TSpline/surfaceStore.h"
+#include "qrx/TSpline/tsplineOperation.h"
+#include "qrx/TSpline/undoChain.h"
+#include "qrx/session/activePartition.h"
+#include "qrx/session/transactablePartition.h"
+#include "tests/support/host/document.h"
+#include "tests/support/host/installed.h"
+#include "tests/support/kernel/checker.h"
+
+namespace {
+
+using namespace TSWrapper;
+
+struct Host : test::Installed<EKxTSplineUtil> {
+    Host() : Installed(HuxGuidForEKxTSplineUtil) {}
+    ObeSegment* GetErrorSegment(void*) const override { return nullptr; }
+    void OnTSplineDataChanged() override {}
+    void GetTSplineVersion(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c) const override {
+        a = 4, b = 0, c = 2;
+    }
+};
+
+const GqGePlane kWorld;
+
+double volume(const QRxBODY& body) { return test::volume(xqrx::GetPointer(body)); }
+
+class BodyBuild : public testing::Test {
+protected:
+    ~BodyBuild() override {
+        CacheCurrentTSpline::DeleteTSplinesOnClose();
+        ObeTxnMgr::ClearTxns();
+    }
+
+    /// A box whose every edge on the box's edges is creased: the box itself.
+    tspline::Surface* creased_box(double x0, double side) {
+        tspline::Surface* out = nullptr;
+        EXPECT_TRUE(CreateBoxPrimitive(&doc, kWorld, {x0, 0, 0}, {x0 + side, side, side}, out, nullptr, 1, 1,
+                                       1, false, false, false)
+                        .ok());
+        GqArray<EdgeId> edges;
+        {
+            const tspline::ChainLock read(out->instance);
+            for (std::uint32_t e = 0; e < tsplines_TSplineSurface_topoEnd(read.surface()); ++e)
+                if (tsplines_Edge_exists(read.surface(), e)) edges.append(e);
+        }
+        EXPECT_TRUE(CreaseEdges(&doc, *out, edges, true));
+        return out;
+    }
+
+    Host host;
+    test::Document doc;
+    const ObeRef<QRxPartition> own{
+        doc.Make<QRxTransactablePartition>(true, false, true, false, false, nullptr, true, true, true)};
+    const QRxSetActivePartition scope{own};
+};
+
+TEST_F(BodyBuild, KeepsTheFirstComponentOrMakesABodyOfEach) {
+    doc.Transact([&] {
+        tspline::Surface* box = nullptr;
+        ASSERT_TRUE(
+            CreateBoxPrimitive(&doc, kWorld, {0, 0, 0}, {4, 3, 2}, box, nullptr, 3, 2, 1, false, false, false)
+                .ok());
+        QRxTSpline fresh(own, QRxBODY(), 0, nullptr);
+        ASSERT_TRUE(fresh.BuildBody(box, true).IsOk());
+        ASSERT_TRUE(fresh.GetOutputBody().IsNotNULL());
+        EXPECT_EQ(fresh.GetTSFB_KAPI(), nullptr);
+        EXPECT_NEAR(volume(fresh.GetOutputBody()), 24 * 0.720435, 1e-4 * 24 * 0.720435);
+        EXPECT_EQ(GetTSplineSurface(fresh.GetOutputBody()), box);
+
+        tspline::Surface* two = creased_box(0, 2);
+        tspline::Surface* four = creased_box(5, 4);
+        ASSERT_TRUE(CombineTSpline(&doc, two, four).ok());
+        QRxTSpline first(own, QRxBODY(), 0, nullptr);
+        ASSERT_TRUE(first.BuildBody(two, true).IsOk());
+        EXPECT_NEAR(volume(first.GetOutputBody()), 8, 8e-6);
+
+        std::vector<QRxBODY> made, given;
+        std::map<QRxBODY, QRxBODY> pairs;
+        QRxTSpline split(own, first.GetOutputBody(), 0, nullptr);
+        ASSERT_TRUE(split.BuildBodyComponents(&doc, two, made, given, pairs).IsOk());
+        ASSERT_EQ(made.size(), 2U);
+        EXPECT_NEAR(volume(made[0]), 64, 64e-6);
+        EXPECT_NEAR(volume(made[1]), 8, 8e-6);
+        for (const QRxBODY& body : {fresh.GetOutputBody(), first.GetOutputBody(), made[0], made[1]})
+            EXPECT_TRUE(test::is_sound(xqrx::GetPointer(body)));
+    });
+}
+
+TEST_F(BodyBuild, ASurfaceThatCannotBeBuiltGivesAFailureAndNoBody) {
+    doc.Transact([&] {
+        QRxTSpline none(own, QRxBODY(), 0, nullptr);
+        EXPECT_FALSE(none.BuildBody(nullptr, true).IsOk());
+        EXPECT_TRUE(none.GetOutputBody().IsNULL());
+    });
+}
+
+}  // namespace
