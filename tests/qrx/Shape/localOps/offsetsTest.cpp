@@ -139,6 +139,31 @@ TEST_F(Offsets, ABlendMeetingItsFacesTangentiallyKeepsItsOffset) {
     }
 }
 
+// A boss with a rounded foot on a plate, shelled from below: the cavity is the same part shrunk by the wall,
+// its foot rounded by the round plus the wall.
+TEST_F(Offsets, ABossWithARoundedFootIsShelledFromBelow) {
+    const auto part = [&](double shrink, double round) {
+        QRxBODY body = United(Block({-25 + shrink, -25 + shrink, 0}, {25 - shrink, 25 - shrink, 10 - shrink}),
+                              Cylinder({0, 0, 10 - shrink}, {0, 0, 25 - shrink}, 8 - shrink));
+        QRxEdgeFillet fillet(body, partition, nullptr);
+        fillet.SetConstBlends({EdgeAt(body, {8 - shrink, 0, 10 - shrink})}, round + shrink, false, false);
+        EXPECT_OK(fillet.Compute());
+        return body;
+    };
+    const struct { double round, wall; } cases[] = {{3, 0.5}, {3, 1}, {3, 2}, {1, 2}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(testing::Message() << "round " << each.round << ", wall " << each.wall);
+        const double right = volume(part(0, each.round)) - volume(part(each.wall, each.round));
+        QRxBODY body = part(0, each.round);
+        QRxShell shell(each.wall, 0, kOffsetInside, nullptr, 0, kApproxExact, kKernelTolerance, false,
+                       nullptr, 0);
+        ASSERT_OK(shell.compute(FacesAt(body, {{0, 0, 0}}), {}, body));
+        EXPECT_TRUE(is_solid_of(body, right, 1e-8));
+    }
+    // The closed form of the first road's figure for walls of 2 round a foot of 3.
+    EXPECT_NEAR(volume(part(0, 3)) - volume(part(2, 3)), 9256.778848, 1e-5);
+}
+
 TEST_F(Offsets, ShellsNameTheInnerFaces) {
     for (int type : {QRxTagManager::kSDKTracking, QRxTagManager::kAnnotationAgent}) {
         const QRxBODY body = Box();

@@ -123,7 +123,8 @@ void Assembly::build(int index, const std::vector<int>& its_edges) {
     for (const TopoDS_Face& piece : trimmed.pieces) record(m_solution.provenance, face, piece);
     m_trimming.add(trimmed.provenance);
     // A face that has shrunk to a line leaves no gap.
-    m_regular = m_regular && (trimmed.regular || (trimmed.pieces.empty() && trimmed.inverted.empty()));
+    m_regular = m_regular && trimmed.cut_along_all &&
+                (trimmed.regular || (trimmed.pieces.empty() && trimmed.inverted.empty()));
     // A changed face that is wholly inside out has been overtaken, but its neighbour has only changed sides.
     if (!trimmed.pieces.empty() || !face.change) built.overhangs = std::move(trimmed.inverted);
     built.pieces = std::move(trimmed.pieces);

@@ -275,6 +275,7 @@ TrimmedFace trim(const SurfaceField& surface, const std::vector<TopoDS_Edge>& bo
     }
     const engine::Split split(std::array<TopoDS_Shape, 1>{forward}, cutters, std::nullopt,
                               {.history = false});
+    if (split.left_edges_unused()) return {.regular = false, .cut_along_all = false};
 
     TrimmedFace result;
     engine::ShapeMap<int> forward_count;

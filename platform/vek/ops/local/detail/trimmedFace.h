@@ -28,6 +28,9 @@ struct TrimmedFace {
     engine::Provenance provenance;
     /// The edges bound the pieces exactly: no loop crosses another or is inside out.
     bool regular = true;
+    /// The splitter cut the surface along every edge. Where it left some unused, pieces lack the cuts that
+    /// those would have made, and none may be the face shrunk to nothing.
+    bool cut_along_all = true;
 };
 
 /// The part of a surface that `boundary` winds round positively. The edges need no order and no parameter
