@@ -30,7 +30,7 @@ struct BooleanOptions {
 /// Combines `tool` with `blank`, which holds the result; `tool` ends. A tool of another stream is copied
 /// over. Solids, reversed solids, sheets, wires and mixtures all take part, and an empty result is a result.
 /// Returns whether the blank's point set changed.
-/// Fails with `error::kBadArgument`, `error::kFailed`, `error::kInvalidResult`, 18001 or 18008.
+/// Fails with `error::kBadArgument`, 18001 or 18008.
 bool boolean(BODY* blank, BODY* tool, BooleanKind kind, const BooleanOptions& options = {});
 
 }  // namespace VEK::ops

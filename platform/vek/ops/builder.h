@@ -10,9 +10,8 @@ COEDGE* coedge_on(EDGE* edge, bool reversed);
 
 /// Makes a hand-made body ready for use: edges and vertices get the tolerances that their gaps need, and
 /// faces and wires are grouped by what is connected. Fails unless every part has its geometry and is sound.
-/// Fails with `error::kBadArgument`, `error::kEdgeWithoutCurve`, `error::kFaceWithoutSurface`,
-/// `error::kFailed`, `error::kInvalidResult`, `error::kNullInput`, `error::kUnsupported` or
-/// `error::kWrongEntityType`.
+/// Fails with `error::kBadArgument`, `error::kEdgeWithoutCurve`, `error::kFaceWithoutSurface` or
+/// `error::kInvalidResult`.
 void finish_body(BODY* body, bool fit_tolerances, bool orient);
 
 }  // namespace VEK::ops

@@ -21,8 +21,7 @@ inline constexpr std::string_view kToolVoidLabel = "sb_tool_void";
 inline constexpr std::string_view kSeparationLabel = "sb_separation_edge";
 
 /// Gives `body` cells, in place of any that it has. Any later change of its faces removes them.
-/// Fails with `error::kBadArgument`, `error::kFailed`, `error::kNullInput`, `error::kUnsupported` or
-/// `error::kWrongEntityType`.
+/// Fails with `error::kBadArgument`, `error::kNullInput`, `error::kUnsupported` or `error::kWrongEntityType`.
 void attach_cells(BODY* body);
 
 /// For each cell of a body, in order, which of the operands it lies in.

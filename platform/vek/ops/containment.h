@@ -11,11 +11,9 @@ namespace VEK::ops {
 
 /// A point is inside a face or an edge when it lies on it, away from its boundary. It is inside a body, lump
 /// or shell when it lies in its material; sheets and wires are all boundary.
-/// Fails with `error::kFaceWithoutSurface`, `error::kFailed`, `error::kUnsupported` or
-/// `error::kWrongEntityType`.
+/// Fails with `error::kFaceWithoutSurface`, `error::kUnsupported` or `error::kWrongEntityType`.
 point_containment containment_of(const position& point, const ENTITY* entity);
 
-/// Fails with `error::kBadArgument` or `error::kUnsupported`.
 shell_type type_of(const SHELL* shell);
 
 /// A repeatable point strictly inside a face or an edge, or that of a vertex.

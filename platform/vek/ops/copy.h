@@ -21,8 +21,7 @@ struct CopyOptions {
 
 /// Copies a body, with its cells and pending transform, or a face, edge, vertex or geometry entity, into the
 /// default stream. The copy of a part of a body is free, and lies where the part does. Order is kept.
-/// Fails with `error::kBadArgument`, `error::kFailed`, `error::kInvalidResult`, `error::kNullInput`,
-/// `error::kUnsupported` or `error::kWrongEntityType`.
+/// Fails with `error::kWrongEntityType`.
 ENTITY* copy_entity(const ENTITY* original, const CopyOptions& options = {});
 
 template <class Entity>
@@ -32,8 +31,7 @@ Entity* copy(const Entity* original, const CopyOptions& options = {}) {
 
 /// A new body of copies of faces of any bodies. They lie where the originals do, are joined where those are,
 /// and keep their sides, except that an inner face becomes a sheet.
-/// Fails with `error::kBadArgument`, `error::kFailed`, `error::kInvalidResult`, `error::kNullInput`,
-/// `error::kUnsupported` or `error::kWrongEntityType`.
+/// Fails with `error::kBadArgument` or `error::kWrongEntityType`.
 BODY* copy_faces(std::span<FACE* const> faces);
 
 }  // namespace VEK::ops

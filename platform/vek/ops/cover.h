@@ -15,13 +15,13 @@ enum class CoverKind { Any, PlanarOnly };
 
 /// Covers the closed wires of `body` with single-sided faces, which it returns. `on` may be null. Fails where
 /// there is no closed wire.
-/// Fails with `error::kBadArgument`, `error::kFailed`, `error::kInvalidResult`, `error::kNullInput`,
-/// `error::kUnsupported` or `error::kWrongEntityType`.
+/// Fails with `error::kBadArgument`, `error::kInvalidResult`, `error::kNullInput`, `error::kUnsupported` or
+/// `error::kWrongEntityType`.
 std::vector<FACE*> cover_wires(BODY* body, const surface* on, CoverKind kind = CoverKind::Any);
 
 /// Covers the open boundaries of the sheets of `body`, and returns the new faces.
-/// Fails with `error::kBadArgument`, `error::kFailed`, `error::kInvalidResult`, `error::kNullInput`,
-/// `error::kUnsupported` or `error::kWrongEntityType`.
+/// Fails with `error::kBadArgument`, `error::kInvalidResult`, `error::kNullInput`, `error::kUnsupported` or
+/// `error::kWrongEntityType`.
 std::vector<FACE*> cover_open_boundaries(BODY* body, const surface* on);
 
 /// Loops that are covered together, on a given surface or on any.
@@ -32,8 +32,8 @@ struct Opening {
 
 /// `shape` together with faces over `openings`, whose loops are made of its edges and run as the new faces
 /// need them. The faces are generated from those edges. `shape` stays as it is.
-/// Fails with `error::kBadArgument`, `error::kFailed`, `error::kInvalidResult`, `error::kNullInput`,
-/// `error::kUnsupported` or `error::kWrongEntityType`.
+/// Fails with `error::kBadArgument`, `error::kInvalidResult`, `error::kNullInput`, `error::kUnsupported` or
+/// `error::kWrongEntityType`.
 engine::Result with_covers(const TopoDS_Shape& shape, const std::vector<Opening>& openings);
 
 /// Sorts loops of edges of the graph by the one surface on which the faces round them lie, if there is one.

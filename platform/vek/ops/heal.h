@@ -36,8 +36,7 @@ bool lumps_intersect(const BODY* body);
 /// Moves tolerant edges and vertices to where their faces really meet. Those whose faces do not meet nearby
 /// stay.
 /// Fails with `error::kBadArgument`, `error::kEdgeWithoutCurve`, `error::kFaceWithoutSurface`,
-/// `error::kFailed`, `error::kInvalidResult`, `error::kNullInput`, `error::kUnsupported` or
-/// `error::kWrongEntityType`.
+/// `error::kFailed` or `error::kInvalidResult`.
 void make_edges_exact(BODY* body);
 
 /// Turns faces round until neighbours agree, and a closed shell that is no void until it faces outwards.
@@ -47,8 +46,7 @@ void orient_shell(SHELL* shell);
 /// Mends loops, parameter curves, tiny edges and tolerances: of `faces`, or without any of the whole body.
 /// Gaps wider than `most_gap` are a failure.
 /// Fails with `error::kBadArgument`, `error::kEdgeWithoutCurve`, `error::kFaceWithoutSurface`,
-/// `error::kFailed`, `error::kInvalidResult`, `error::kNullInput`, `error::kUnsupported` or
-/// `error::kWrongEntityType`.
+/// `error::kInvalidResult`, `error::kNullInput`, `error::kUnsupported` or `error::kWrongEntityType`.
 void repair(BODY* body, std::span<FACE* const> faces, double precision, double most_gap);
 
 }  // namespace VEK::ops

@@ -32,7 +32,7 @@ std::unique_ptr<curve> helix_through(const HelixFrame& frame, std::span<const He
                                      double taper = 0);
 
 /// The same as a free edge.
-/// Fails with `error::kBadArgument` or `error::kInvalidResult`.
+/// Fails with `error::kInvalidResult`.
 EDGE* helical_edge(const HelixFrame& frame, std::span<const HelixStation> stations, double taper = 0);
 
 }  // namespace VEK::ops

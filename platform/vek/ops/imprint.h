@@ -26,8 +26,8 @@ struct ImprintOptions {
 
 /// Splits the faces and edges of `body` where the faces, edges and vertices of `tool` meet them. A curve that
 /// ends inside a face becomes a slit. Returns the body's edges that lie on the tool afterwards, new and old.
-/// Fails with `error::kBadArgument`, `error::kFailed`, `error::kInvalidResult`, `error::kNullInput`,
-/// `error::kUnsupported`, `error::kWrongEntityType` or 18001.
+/// Fails with `error::kBadArgument`, `error::kInvalidResult`, `error::kNullInput`, `error::kUnsupported`,
+/// `error::kWrongEntityType` or 18001.
 std::vector<EDGE*> imprint(BODY* body, const TopoDS_Shape& tool, const ImprintOptions& options = {});
 
 /// Imprints faces and edges of other bodies on `faces`, which may be of several bodies. Returns the edges
@@ -42,8 +42,8 @@ struct Overlaps {
 };
 
 /// Imprints two bodies on each other. Both stay, and share nothing.
-/// Fails with `error::kBadArgument`, `error::kFailed`, `error::kInvalidResult`, `error::kNullInput`,
-/// `error::kUnsupported`, `error::kWrongEntityType` or 18001.
+/// Fails with `error::kBadArgument`, `error::kInvalidResult`, `error::kNullInput`, `error::kUnsupported`,
+/// `error::kWrongEntityType` or 18001.
 Overlaps imprint_each_other(BODY* first, BODY* second, double tolerance = 0.0);
 
 }  // namespace VEK::ops

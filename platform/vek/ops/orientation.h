@@ -11,12 +11,8 @@
 namespace VEK::ops {
 
 /// Turns the normal and the loops of one face round.
-/// Fails with `error::kBadArgument`, `error::kFailed`, `error::kInvalidResult`, `error::kNullInput`,
-/// `error::kUnsupported` or `error::kWrongEntityType`.
 void reverse_face(FACE* face);
 /// Turns every face and wire round. A solid becomes its complement.
-/// Fails with `error::kBadArgument`, `error::kFailed`, `error::kInvalidResult`, `error::kNullInput`,
-/// `error::kUnsupported` or `error::kWrongEntityType`.
 void reverse_body(BODY* body);
 
 /// Turns faces of a body or shell round until neighbours agree. Single-sided faces lead, then earlier ones.
@@ -25,12 +21,9 @@ void reverse_body(BODY* body);
 void orient_faces(ENTITY* entity);
 /// Orients the sheet faces of a body or shell and gives them material behind. A closed sheet becomes a solid,
 /// or a void where it lies inside another.
-/// Fails with `error::kBadArgument`, `error::kFailed`, `error::kInvalidResult`, `error::kNullInput`,
-/// `error::kUnsupported` or `error::kWrongEntityType`.
+/// Fails with `error::kInvalidResult`.
 void make_single_sided(ENTITY* entity);
 /// Takes the material from a body, and leaves its faces as sheets.
-/// Fails with `error::kBadArgument`, `error::kFailed`, `error::kInvalidResult`, `error::kNullInput`,
-/// `error::kUnsupported` or `error::kWrongEntityType`.
 void make_double_sided(BODY* body);
 
 /// Whether two single-sided faces, alone at an edge of `entity`, point to different sides.

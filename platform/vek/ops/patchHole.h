@@ -25,20 +25,18 @@ namespace ops {
 /// `error::kWrongEntityType`, 18001 or 18008.
 void patch_holes(std::span<EDGE* const> edges);
 /// Closes the open boundaries of the body on which none of the edges lies.
-/// Fails with `error::kBadArgument`, `error::kFaceWithoutSurface`, `error::kFailed`, `error::kInvalidResult`,
+/// Fails with `error::kBadArgument`, `error::kFaceWithoutSurface`, `error::kInvalidResult`,
 /// `error::kNoHoleBoundary`, `error::kNoPatch`, `error::kNullInput`, `error::kUnsupported` or
 /// `error::kWrongEntityType`.
 void patch_other_holes(std::span<EDGE* const> edges);
 
 /// A new sheet body over the closed chains of `coedges`, on the side away from their faces.
-/// Fails with `error::kBadArgument`, `error::kFailed`, `error::kInvalidResult`, `error::kNoHoleBoundary`,
-/// `error::kNoPatch`, `error::kNullInput`, `error::kUnsupported` or `error::kWrongEntityType`.
+/// Fails with `error::kBadArgument`, `error::kInvalidResult`, `error::kNoHoleBoundary`, `error::kNoPatch`,
+/// `error::kNullInput`, `error::kUnsupported` or `error::kWrongEntityType`.
 BODY* patch_body(std::span<COEDGE* const> coedges);
 
 /// Takes some loops out of `face`, and puts it on the other side of others. With `delete_edges` clear, the
 /// edges that bounded nothing else become free.
-/// Fails with `error::kBadArgument`, `error::kFailed`, `error::kInvalidResult`, `error::kNullInput`,
-/// `error::kUnsupported` or `error::kWrongEntityType`.
 void edit_loops(FACE* face, std::span<LOOP* const> removed, std::span<LOOP* const> reversed,
                 bool delete_edges);
 

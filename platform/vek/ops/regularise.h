@@ -21,8 +21,8 @@ struct RegulariseOptions {
 /// Removes what does not carry the shape of a body: inner faces, slits, edges between faces on one surface
 /// and vertices between edges on one curve. Edges and vertices with the non-mergeable mark stay. `entity` is
 /// a body or a part of one; only its own faces, edges and vertices are removed.
-/// Fails with `error::kBadArgument`, `error::kFailed`, `error::kInvalidResult`, `error::kNullInput`,
-/// `error::kUnsupported` or `error::kWrongEntityType`.
+/// Fails with `error::kBadArgument`, `error::kInvalidResult`, `error::kNullInput`, `error::kUnsupported` or
+/// `error::kWrongEntityType`.
 void regularise(ENTITY* entity, const RegulariseOptions& options = {});
 
 }  // namespace VEK::ops

@@ -11,10 +11,10 @@ public:
         : blank_(blank), kind_(kind), options_(options) {}
 
     /// `tool` ends. False where it is known to have left the blank as it was.
-    /// Fails with `error::kBadArgument`, `error::kFailed`, `error::kInvalidResult`, 18001 or 18008.
+    /// Fails with `error::kBadArgument`, 18001 or 18008.
     bool add(BODY* tool);
     /// Returns whether the blank's point set has changed.
-    /// Fails with `error::kBadArgument`, `error::kFailed`, `error::kInvalidResult`, 18001 or 18008.
+    /// Fails with `error::kBadArgument`, 18001 or 18008.
     bool finish();
 
 private:

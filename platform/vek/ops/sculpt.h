@@ -30,7 +30,7 @@ public:
     BODY* skin(bool fill) const;
     /// Adds the regions to the blank or takes them from it, and returns it; `volume` without a blank. Fails
     /// where the blank has changed since the regions were found.
-    /// Fails with `error::kBadArgument`, `error::kBadState`, `error::kFailed`, `error::kFillChangedNothing`,
+    /// Fails with `error::kBadArgument`, `error::kBadState`, `error::kFillChangedNothing`,
     /// `error::kInvalidResult`, `error::kNullInput`, `error::kUnsupported` or `error::kWrongEntityType`.
     BODY* apply(bool fill) const;
 

@@ -13,8 +13,7 @@ std::vector<std::vector<FACE*>> face_groups(const BODY* body, const ENTITY_LIST&
 
 /// A new sheet on the analytic surface of a tool of one face, which reaches past all of `blanks`. Null for
 /// any other tool.
-/// Fails with `error::kBadArgument`, `error::kFailed`, `error::kInvalidResult`, `error::kNullInput`,
-/// `error::kUnsupported` or `error::kWrongEntityType`.
+/// Fails with `error::kBadArgument`, `error::kInvalidResult` or `error::kUnsupported`.
 BODY* extended_tool(const BODY* tool, std::span<BODY* const> blanks);
 
 enum class ToolRelation { kOutside = 0, kInside = 1, kAlong = 2 };
@@ -34,8 +33,8 @@ std::vector<ToolContact> contacts_of(const COEDGE* coedge, const BODY* tool, dou
 bool lies_on_tool(const EDGE* edge, const BODY* tool, double tolerance);
 
 /// Merges like faces across those of `edges` that are still in `body`, and like edges at their ends.
-/// Fails with `error::kBadArgument`, `error::kFailed`, `error::kInvalidResult`, `error::kNullInput`,
-/// `error::kUnsupported` or `error::kWrongEntityType`.
+/// Fails with `error::kBadArgument`, `error::kInvalidResult`, `error::kNullInput`, `error::kUnsupported` or
+/// `error::kWrongEntityType`.
 void merge_across(BODY* body, const ENTITY_LIST& edges);
 
 }  // namespace VEK::ops

@@ -20,7 +20,7 @@ struct ToolTwist {
 /// as it does under a translation or a turn about a fixed axis. Where those curves wander over the tool, the
 /// sides are skinned through samples of them to within `resfit`; where they join or part, the sweep fails.
 /// Fails with `error::kBadArgument`, `error::kBadSweepPath`, `error::kBadSweepProfile`,
-/// `error::kDraftNeedsPlanarProfile`, `error::kFailed`, `error::kGrazingCurvesChange`,
+/// `error::kDeletedEntity`, `error::kDraftNeedsPlanarProfile`, `error::kGrazingCurvesChange`,
 /// `error::kInvalidResult`, `error::kNullInput`, `error::kProfileAlongPath`, `error::kSelfIntersectingSweep`,
 /// `error::kSweepDoesNotClose`, `error::kSweepGuideLost`, `error::kUnsupported`, `error::kWrongEntityType`,
 /// 18001 or 18008.

@@ -25,8 +25,8 @@ void stitch(BODY* body, std::span<BODY* const> others = {}, const StitchOptions&
 
 /// Splits some faces of `body` where they cross each other, and joins them there. Returns the edges in which
 /// faces meet that did not meet there before.
-/// Fails with `error::kBadArgument`, `error::kFailed`, `error::kInvalidResult`, `error::kNullInput`,
-/// `error::kUnsupported` or `error::kWrongEntityType`.
+/// Fails with `error::kBadArgument`, `error::kInvalidResult`, `error::kNullInput`, `error::kUnsupported` or
+/// `error::kWrongEntityType`.
 std::vector<EDGE*> imprint_on_itself(BODY* body, std::span<FACE* const> faces, double tolerance);
 
 }  // namespace VEK::ops

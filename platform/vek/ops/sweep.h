@@ -24,15 +24,15 @@ struct SweepOptions {
 };
 
 /// Fails with `error::kBadArgument`, `error::kBadSweepPath`, `error::kDraftNeedsPlanarProfile`,
-/// `error::kFailed`, `error::kInvalidResult`, `error::kNullInput`, `error::kProfileAlongPath`,
-/// `error::kSelfIntersectingSweep`, `error::kUnsupported`, `error::kWrongEntityType`, 18001 or 18008.
+/// `error::kInvalidResult`, `error::kNullInput`, `error::kProfileAlongPath`, `error::kSelfIntersectingSweep`,
+/// `error::kUnsupported`, `error::kWrongEntityType`, 18001 or 18008.
 BODY* extrude(ENTITY* profile, const vector& by, const SweepOptions& options);
 
 /// `angle` is at most a full turn either way. With `steps` above 0 the arcs become that many chords. A draft
 /// grows with the way that the profile's centre travels.
 /// Fails with `error::kBadArgument`, `error::kBadSweepPath`, `error::kDraftNeedsPlanarProfile`,
-/// `error::kFailed`, `error::kInvalidResult`, `error::kNullInput`, `error::kProfileAlongPath`,
-/// `error::kSelfIntersectingSweep`, `error::kUnsupported`, `error::kWrongEntityType`, 18001 or 18008.
+/// `error::kInvalidResult`, `error::kNullInput`, `error::kProfileAlongPath`, `error::kSelfIntersectingSweep`,
+/// `error::kUnsupported`, `error::kWrongEntityType`, 18001 or 18008.
 BODY* revolve(ENTITY* profile, const position& axis_point, const vector& axis, double angle, int steps,
               const SweepOptions& options);
 
@@ -75,10 +75,10 @@ using Attitude = std::variant<attitude::Perpendicular, attitude::Rigid, attitude
 
 /// `path` is an edge or one unbranched wire, and stays. The profile starts where the path passes through its
 /// plane, or else at the nearer end, and is swept from there to both ends. Corners are mitred.
-/// Fails with `error::kBadArgument`, `error::kBadSweepPath`, `error::kDraftNeedsPlanarProfile`,
-/// `error::kFailed`, `error::kInvalidResult`, `error::kNullInput`, `error::kProfileAlongPath`,
-/// `error::kSelfIntersectingSweep`, `error::kSweepDoesNotClose`, `error::kSweepGuideLost`,
-/// `error::kUnsupported`, `error::kWrongEntityType`, 18001 or 18008.
+/// Fails with `error::kBadArgument`, `error::kBadSweepPath`, `error::kDeletedEntity`,
+/// `error::kDraftNeedsPlanarProfile`, `error::kInvalidResult`, `error::kNullInput`,
+/// `error::kProfileAlongPath`, `error::kSelfIntersectingSweep`, `error::kSweepDoesNotClose`,
+/// `error::kSweepGuideLost`, `error::kUnsupported`, `error::kWrongEntityType`, 18001 or 18008.
 BODY* sweep_along(ENTITY* profile, const ENTITY* path, const Attitude& attitude, const SweepOptions& options);
 
 }  // namespace VEK::ops

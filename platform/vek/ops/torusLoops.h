@@ -6,8 +6,6 @@ namespace VEK::ops {
 
 /// Turns round each loop of a toroidal face that runs the same way as the faces across all its edges that are
 /// longer than `tolerance`. Changes nothing if there is no such loop.
-/// Fails with `error::kBadArgument`, `error::kFailed`, `error::kInvalidResult`, `error::kNullInput`,
-/// `error::kUnsupported` or `error::kWrongEntityType`.
 void orient_torus_loops(BODY* body, double tolerance);
 
 }  // namespace VEK::ops

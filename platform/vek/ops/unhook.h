@@ -9,8 +9,7 @@ namespace VEK::ops {
 /// Moves faces, free or of any bodies, into `target`, where they keep their place in space and stay joined to
 /// each other. Edges and vertices that they share with what stays behind are split: the originals stay, and
 /// the pieces hear `split_owner` only with `split_attributes`.
-/// Fails with `error::kBadArgument`, `error::kFailed`, `error::kInvalidResult`, `error::kNullInput`,
-/// `error::kUnsupported` or `error::kWrongEntityType`.
+/// Fails with `error::kBadArgument` or `error::kUnsupported`.
 void move_faces_into(BODY* target, std::span<FACE* const> faces, bool split_attributes = true);
 
 /// Moves one face into a new body.
@@ -20,7 +19,7 @@ BODY* unhook_face(FACE* face, bool split_attributes = true);
 void delete_faces(std::span<FACE* const> faces);
 
 /// Deletes a face, and keeps the edges that bounded nothing else as wires.
-/// Fails with `error::kBadArgument`, `error::kFailed`, `error::kInvalidResult`, `error::kUnsupported` or
+/// Fails with `error::kBadArgument`, `error::kInvalidResult`, `error::kUnsupported` or
 /// `error::kWrongEntityType`.
 void uncover_face(FACE* face);
 

@@ -12,8 +12,8 @@ namespace VEK::ops {
 ///
 /// Each segment runs along its curve, which must pass through both points; on a periodic curve it runs
 /// forwards. A segment whose curve is null or missing is straight.
-/// Fails with `error::kBadArgument`, `error::kFailed`, `error::kInvalidResult`, `error::kNullInput`,
-/// `error::kUnsupported` or `error::kWrongEntityType`.
+/// Fails with `error::kBadArgument`, `error::kInvalidResult`, `error::kNullInput`, `error::kUnsupported` or
+/// `error::kWrongEntityType`.
 BODY* wire_through(std::span<const position> points, bool closed, std::span<const curve* const> curves,
                    BODY* into = nullptr);
 

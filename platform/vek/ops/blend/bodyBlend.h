@@ -28,15 +28,13 @@ struct BlendedFaces {
 /// Makes all the blends, in as many bodies as their edges lie in.
 /// Fails with `error::kBadArgument`, `error::kBadBlendSize`, `error::kBlendChainNotSmooth`,
 /// `error::kBlendCornerFailed`, `error::kBlendEdgeNotManifold`, `error::kBlendEdgeNotSharp`,
-/// `error::kBlendNotAttached`, `error::kBlendTooLarge`, `error::kFailed`, `error::kInvalidResult` or
-/// `error::kUnsupported`.
+/// `error::kBlendNotAttached`, `error::kBlendTooLarge`, `error::kInvalidResult` or `error::kUnsupported`.
 BlendedFaces blend_bodies(std::span<const SequenceBlend> blends, const BlendOptions& options);
 
 /// A new sheet body of the faces that `blend_bodies` would make. Nothing else changes.
 /// Fails with `error::kBadArgument`, `error::kBadBlendSize`, `error::kBlendChainNotSmooth`,
 /// `error::kBlendCornerFailed`, `error::kBlendEdgeNotManifold`, `error::kBlendEdgeNotSharp`,
-/// `error::kBlendNotAttached`, `error::kBlendTooLarge`, `error::kFailed`, `error::kInvalidResult`,
-/// `error::kNullInput`, `error::kUnsupported` or `error::kWrongEntityType`.
+/// `error::kBlendNotAttached`, `error::kBlendTooLarge` or `error::kUnsupported`.
 BODY* preview_blends(std::span<const SequenceBlend> blends, const BlendOptions& options);
 
 /// A blend that cannot be made.

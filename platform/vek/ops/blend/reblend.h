@@ -15,7 +15,7 @@
 namespace VEK::ops {
 
 /// `shape` with sharp edges in place of the blends of `network`. The result is checked.
-/// Fails with `error::kBadArgument`, `error::kBlendNotAttached` or `error::kBlendNotRemovable`.
+/// Fails with `error::kBadArgument` or `error::kBlendNotRemovable`.
 engine::Result remove_blends(const TopoDS_Shape& shape, const BlendNetwork& network);
 
 /// Blends `bare` again. Its provenance leads from the shape in which `network` was found, and so does that of

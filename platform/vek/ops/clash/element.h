@@ -30,18 +30,15 @@ public:
     /// Made when first asked for.
     const TopoDS_Shape& shape() const;
 
-    /// Fails with `error::kBadArgument`.
     position farthest(const vector& direction) const;
     /// No point of the element is nearer to `point` than this one. For a face it is on the whole surface.
-    /// Fails with `error::kFaceWithoutSurface`, `error::kFailed`, `error::kUnsupported` or
-    /// `error::kWrongEntityType`.
+    /// Fails with `error::kFaceWithoutSurface`, `error::kUnsupported` or `error::kWrongEntityType`.
     position foot(const position& point) const;
 
     /// After a rigid motion.
     Element moved(const transf& motion) const;
     /// For a point of the element: its vertex, edge or face of the lowest dimension. Null for a triangle.
-    /// Fails with `error::kFaceWithoutSurface`, `error::kFailed`, `error::kUnsupported` or
-    /// `error::kWrongEntityType`.
+    /// Fails with `error::kFaceWithoutSurface`, `error::kUnsupported` or `error::kWrongEntityType`.
     ENTITY* entity_at(const position& point) const;
 
 private:
@@ -61,8 +58,7 @@ Gap gap_between_uncrossed(const Element& first, const Element& second);
 /// Closed where they cross.
 /// Fails with `error::kFailed`.
 Gap gap_between(const TopoDS_Shape& first, const TopoDS_Shape& second);
-/// Fails with `error::kFaceWithoutSurface`, `error::kFailed`, `error::kUnsupported` or
-/// `error::kWrongEntityType`.
+/// Fails with `error::kFaceWithoutSurface`, `error::kUnsupported` or `error::kWrongEntityType`.
 Gap gap_between(const Element& first, const Element& second);
 
 /// Whether one passes through the other, away from their boundaries and not at a tangent.

@@ -18,8 +18,6 @@ std::vector<ElementPair> meetings(const PlacedModel& first, const PlacedModel& s
                                   std::size_t most = SIZE_MAX);
 
 /// Whether some connected part of one, unless it meets the other's elements, lies in the other's material.
-/// Fails with `error::kFaceWithoutSurface`, `error::kFailed`, `error::kUnsupported` or
-/// `error::kWrongEntityType`.
 bool has_part_inside(const PlacedModel& first, const PlacedModel& second);
 
 struct Approach {
@@ -40,8 +38,6 @@ struct Interference {
 };
 
 /// They overlap where one enters the other's material, or passes through one of its faces.
-/// Fails with `error::kFaceWithoutSurface`, `error::kFailed`, `error::kUnsupported` or
-/// `error::kWrongEntityType`.
 Interference interference_of(const PlacedModel& first, const PlacedModel& second);
 
 }  // namespace VEK::ops::clash

@@ -44,8 +44,7 @@ public:
     bool has_material() const { return has_material_; }
 
     /// How a point lies to the material; all are outside where there is none.
-    /// Fails with `error::kFaceWithoutSurface`, `error::kFailed`, `error::kUnsupported` or
-    /// `error::kWrongEntityType`.
+    /// Fails with `error::kFaceWithoutSurface`, `error::kUnsupported` or `error::kWrongEntityType`.
     point_containment containment_of(const position& point) const;
 
 private:

@@ -25,7 +25,7 @@ std::vector<EDGE*> intersect_face_surfaces(const FACE* first, const FACE* second
 
 /// Free edges on the parts of a parameter line that lie in `face` or on its boundary, in the body's own
 /// space.
-/// Fails with `error::kBadArgument`, `error::kFaceWithoutSurface`, `error::kFailed`, `error::kUnsupported` or
+/// Fails with `error::kBadArgument`, `error::kFaceWithoutSurface`, `error::kUnsupported` or
 /// `error::kWrongEntityType`.
 std::vector<EDGE*> iso_lines(const FACE* face, par_axis running, double fixed);
 

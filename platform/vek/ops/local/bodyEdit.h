@@ -45,7 +45,7 @@ void run_blaming(const BODY* body, ENTITY* suspect, const std::function<void()>&
                  const engine::Provenance& placement = {});
 
 /// Applies the pending transform of `body`, and makes it hold what `algorithm` makes of it.
-/// Fails with `error::kBadArgument`, `error::kFailed`, `error::kInvalidResult` or `error::kUnsupported`.
+/// Fails with `error::kBadArgument`, `error::kInvalidResult` or `error::kUnsupported`.
 void edit(BODY* body, ENTITY* suspect, const std::function<engine::Result(const Subject&)>& algorithm,
           const engine::CommitOptions& options = {});
 

@@ -18,24 +18,21 @@ struct BodyOffset {
     bool used_thicken = false;
 };
 
-/// Fails with `error::kBadArgument`, `error::kFacesCross`, `error::kFailed`, `error::kInvalidResult`,
-/// `error::kNonManifoldEdge`, `error::kNonManifoldVertex` or `error::kUnsupported`.
+/// Fails with `error::kBadArgument`, `error::kFacesCross`, `error::kInvalidResult` or `error::kUnsupported`.
 BodyOffset offset_in_place(const FaceDistances& faces, FitErrors& errors);
 /// Copies the offset of the faces into a new sheet. That of a solid's faces is double-sided.
-/// Fails with `error::kBadArgument`, `error::kFacesCross`, `error::kNonManifoldEdge`,
-/// `error::kNonManifoldVertex`, `error::kNullInput`, `error::kUnsupported` or `error::kWrongEntityType`.
+/// Fails with `error::kBadArgument`, `error::kFacesCross`, `error::kNullInput`, `error::kUnsupported` or
+/// `error::kWrongEntityType`.
 BodyOffset offset_into_sheet(const FaceDistances& faces, bool keep_holes, FitErrors& errors);
 
 /// `front` is 0 or more, `back` 0 or less. With `even`, no face may vanish on either side.
-/// Fails with `error::kBadArgument`, `error::kFailed`, `error::kInvalidResult`, `error::kNonManifoldEdge`,
-/// `error::kNonManifoldVertex`, `error::kOffsetCollapses`, `error::kUnsupported` or
-/// `error::kWrongKindOfBody`.
+/// Fails with `error::kBadArgument`, `error::kInvalidResult`, `error::kOffsetCollapses`,
+/// `error::kUnsupported` or `error::kWrongKindOfBody`.
 void thicken_body(BODY* sheet, double front, double back, bool even, FitErrors& errors);
 
 /// Both lists hold the faces that are not open, at distances of 0 or less, and of 0 or more.
-/// Fails with `error::kBadArgument`, `error::kFacesCross`, `error::kFailed`, `error::kInvalidResult`,
-/// `error::kNonManifoldEdge`, `error::kNonManifoldVertex`, `error::kOffsetCollapses`, `error::kUnsupported`
-/// or `error::kWrongKindOfBody`.
+/// Fails with `error::kBadArgument`, `error::kFacesCross`, `error::kInvalidResult`,
+/// `error::kOffsetCollapses`, `error::kUnsupported` or `error::kWrongKindOfBody`.
 void shell_body(const FaceDistances& inner, const FaceDistances& outer, bool may_add_vents,
                 FitErrors& errors);
 
@@ -45,8 +42,7 @@ struct MidBody {
     FaceDistances thicknesses;
 };
 
-/// Fails with `error::kEdgeUnsolvable`, `error::kFacesCross`, `error::kInvalidResult`,
-/// `error::kNonManifoldEdge`, `error::kNonManifoldVertex`, `error::kNullInput`, `error::kOffsetCollapses`,
+/// Fails with `error::kFacesCross`, `error::kInvalidResult`, `error::kNullInput`, `error::kOffsetCollapses`,
 /// `error::kUnsupported`, `error::kWallWithoutPartner`, `error::kWrongEntityType` or
 /// `error::kWrongKindOfBody`.
 MidBody mid_surface_body(BODY* solid, double limit, double least_share);

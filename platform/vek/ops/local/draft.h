@@ -24,24 +24,20 @@ struct Draft {
 };
 
 /// The faces that the draft tapers, before any parting tool splits them, and the blends that it rebuilds.
-/// Fails with `error::kBadArgument`, `error::kBlendNotAttached`, `error::kBlendNotRemovable`,
-/// `error::kFailed`, `error::kInvalidResult`, `error::kNullInput`, `error::kUnsupported` or
-/// `error::kWrongEntityType`.
+/// Fails with `error::kBadArgument`, `error::kBlendNotRemovable`, `error::kNullInput`, `error::kUnsupported`
+/// or `error::kWrongEntityType`.
 FaceSets drafted_faces(const Draft& draft);
 /// The edges of the drafted faces, or of the whole body while there are none, that a tapered face can hold.
-/// Fails with `error::kBadArgument`, `error::kFailed`, `error::kInvalidResult`, `error::kNullInput`,
-/// `error::kUnsupported` or `error::kWrongEntityType`.
+/// Fails with `error::kUnsupported`.
 std::vector<EDGE*> fixable_edges(const Draft& draft);
 /// `seed` and the fixable edges that continue it smoothly, in order along the chain.
-/// Fails with `error::kBadArgument`, `error::kFailed`, `error::kInvalidResult`, `error::kNullInput`,
-/// `error::kTaperEdgeTooSteep`, `error::kUnsupported` or `error::kWrongEntityType`.
+/// Fails with `error::kBadArgument`, `error::kTaperEdgeTooSteep` or `error::kUnsupported`.
 std::vector<EDGE*> fixed_edge_chain(const Draft& draft, EDGE* seed);
 
 /// See `ReblendOptions` for `lost_blends`.
-/// Fails with `error::kBadArgument`, `error::kBlendNotAttached`, `error::kBlendNotRemovable`,
-/// `error::kBlendTooLarge`, `error::kFacesCross`, `error::kFailed`, `error::kInvalidResult`,
-/// `error::kNullInput`, `error::kTaperWithoutHinge`, `error::kUnsupported`, `error::kWrongEntityType` or
-/// 18001.
+/// Fails with `error::kBadArgument`, `error::kBlendNotRemovable`, `error::kBlendTooLarge`,
+/// `error::kFacesCross`, `error::kInvalidResult`, `error::kNullInput`, `error::kTaperWithoutHinge`,
+/// `error::kUnsupported`, `error::kWrongEntityType` or 18001.
 void apply_draft(const Draft& draft, bool* lost_blends);
 
 }  // namespace VEK::ops::local

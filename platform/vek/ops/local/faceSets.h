@@ -27,13 +27,13 @@ struct FaceSetRules {
     std::function<bool(FACE*)> is_chamfer;
 };
 
-/// Fails with `error::kBadArgument`, `error::kBlendNotAttached`, `error::kBlendNotRemovable`,
-/// `error::kNullInput`, `error::kUnsupported` or `error::kWrongEntityType`.
+/// Fails with `error::kBadArgument`, `error::kBlendNotRemovable`, `error::kNullInput`, `error::kUnsupported`
+/// or `error::kWrongEntityType`.
 FaceSets find_face_sets(std::span<FACE* const> seeds, const FaceSetRules& rules);
 
 /// Whether `face` is part of a blend.
-/// Fails with `error::kBadArgument`, `error::kBlendNotAttached`, `error::kBlendNotRemovable`,
-/// `error::kNullInput`, `error::kUnsupported` or `error::kWrongEntityType`.
+/// Fails with `error::kBadArgument`, `error::kBlendNotRemovable`, `error::kNullInput`, `error::kUnsupported`
+/// or `error::kWrongEntityType`.
 bool is_blend(FACE* face, const FaceSetRules& rules);
 
 enum class ReblendStage { BlendsRemoved, FacesTweaked, BlendsRestored };
@@ -47,9 +47,8 @@ struct ReblendOptions {
 };
 
 /// The tweak of the sets' body with their blends taken off and put on again. Runs its own guards.
-/// Fails with `error::kBadArgument`, `error::kBlendNotAttached`, `error::kBlendNotRemovable`,
-/// `error::kBlendTooLarge`, `error::kFacesCross`, `error::kNullInput`, `error::kUnsupported` or
-/// `error::kWrongEntityType`.
+/// Fails with `error::kBadArgument`, `error::kBlendNotRemovable`, `error::kBlendTooLarge`,
+/// `error::kFacesCross`, `error::kNullInput`, `error::kUnsupported` or `error::kWrongEntityType`.
 engine::Result tweak_under_blends(const FaceSets& faces, const FaceSetRules& rules,
                                   const SurfaceChanges& changes, const ReblendOptions& options = {});
 

@@ -10,7 +10,7 @@ namespace VEK::ops::loft {
 std::unique_ptr<Skin> skin_of(const LoftDefinition& definition);
 
 /// A new solid or double-sided sheet of `quilt`, which is that of `skin` or a variation of it.
-/// Fails with `error::kBadArgument`, `error::kBadLoftBoundary`, `error::kFailed`, `error::kInvalidResult`,
+/// Fails with `error::kBadArgument`, `error::kBadLoftBoundary`, `error::kInvalidResult`,
 /// `error::kLoftCrossesItself`, `error::kNullInput`, `error::kUnsupported` or `error::kWrongEntityType`.
 BODY* body_of(const Skin& skin, const Quilt& quilt);
 
@@ -21,8 +21,7 @@ struct BrokenWire {
 };
 
 /// A new wire body along a section, with an edge for each face of the loft.
-/// Fails with `error::kBadArgument`, `error::kFailed`, `error::kInvalidResult`, `error::kNullInput`,
-/// `error::kUnsupported` or `error::kWrongEntityType`.
+/// Fails with `error::kBadArgument` or `error::kInvalidResult`.
 BrokenWire broken_wire(const Skin& skin, std::size_t section);
 
 /// One curve, from 0 to 1, along a chain of coedges.

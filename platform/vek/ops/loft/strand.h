@@ -27,7 +27,7 @@ struct StrandPiece {
 };
 
 /// The pieces of one coedge, in its direction.
-/// Fails with `error::kEdgeWithoutCurve` or `error::kUnsupported`.
+/// Fails with `error::kUnsupported`.
 std::vector<StrandPiece> pieces_along(const COEDGE* coedge);
 
 /// A place on a piece.

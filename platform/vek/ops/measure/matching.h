@@ -10,12 +10,10 @@
 // order.
 namespace VEK::ops {
 
-/// Fails with `error::kBadArgument`, `error::kEdgeWithoutCurve`, `error::kFaceWithoutSurface`,
-/// `error::kNullInput` or `error::kUnsupported`.
+/// Fails with `error::kEdgeWithoutCurve`, `error::kFaceWithoutSurface` or `error::kNullInput`.
 std::vector<std::pair<FACE*, FACE*>> matching_faces(const BODY* first, const BODY* second, double tolerance,
                                                     bool placed);
-/// Fails with `error::kBadArgument`, `error::kEdgeWithoutCurve`, `error::kFaceWithoutSurface`,
-/// `error::kNullInput` or `error::kUnsupported`.
+/// Fails with `error::kEdgeWithoutCurve`, `error::kFaceWithoutSurface` or `error::kNullInput`.
 std::vector<std::pair<EDGE*, EDGE*>> matching_edges(const BODY* first, const BODY* second, double tolerance,
                                                     bool placed);
 

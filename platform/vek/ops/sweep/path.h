@@ -12,7 +12,7 @@
 namespace VEK::ops::sweep {
 
 /// The one chain of an edge, a wire or a wire body, where its body's transform puts it.
-/// Fails with `error::kBadSweepPath`.
+/// Fails with `error::kBadSweepPath`, `error::kDeletedEntity` or `error::kNullInput`.
 EdgeChain path_of(const ENTITY* path);
 
 /// Whether the path ends where it starts, with one vertex or with two.
