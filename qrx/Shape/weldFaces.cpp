@@ -6,7 +6,10 @@
 #include "platform/gqge/matrix3d.h"
 #include "platform/hux/messages.h"
 #include "platform/vek/api/attrib.h"
+#include "platform/vek/api/builder.h"
+#include "platform/vek/api/copy.h"
 #include "platform/vek/api/imprint.h"
+#include "platform/vek/api/topology.h"
 #include "platform/vek/api/transform.h"
 #include "platform/vek/model/topology.h"
 #include "qrx/Shape/intermittentWeld.h"
@@ -229,19 +232,38 @@ bool has_weld_body_mark(const QRxEDGE& edge) {
     return get_generic_info_attrib(edge, weld_name(WeldName::kWeldBody));
 }
 
-/// A double-sided sheet of a copy of the face where it lies.
+}  // namespace
+
+/// A body of one shell and one lump round a free face, built by hand.
+outcome MakeSheetBodyFromFace(VEK::FACE* face, VEK::BODY*& body) {
+    VEK::SHELL* shell = nullptr;
+    VEK::LUMP* lump = nullptr;
+    outcome step = KAPI_BREP::add_shell(shell);
+    if (step.ok()) step = KAPI_BREP::set_face(shell, face);
+    if (step.ok()) step = KAPI_BREP::add_lump(lump);
+    if (step.ok()) step = KAPI_BREP::set_shell(lump, shell);
+    if (step.ok()) step = KAPI_BREP::add_body(body);
+    if (step.ok()) step = KAPI_BREP::set_lump(body, lump);
+    return step;
+}
+
+namespace {
+
+/// A double-sided sheet of a copy of the face, where its body places it.
 HuxResult sheet_of(const QRxFACE& face, QRxBODY& sheet) {
-    HUX_RETURN_UNLESS_OK(make_sheet_from_face(scratch(), face, sheet));
-    HUX_RETURN_UNLESS_OK(make_body_2d(sheet));
+    VEK::FACE* copy = nullptr;
+    HUX_RETURN_UNLESS_OK(result_from_outcome(KAPI_COPY().copy_face(GetPointer(face), copy)));
     const QRxENTITY owner = find_owning_entity(face);
-    if (is_BODY(owner)) {
-        VEK::transf placement;
-        if (VEK::kapi_get_transform(static_cast<VEK::BODY*>(GetPointer(owner)), placement).ok() &&
-            !placement.is_identity()) {
-            HUX_RETURN_UNLESS_OK(
-                result_from_outcome(KAPI_EUCLIDEAN_TRANSFORM::apply_transform(GetPointer(sheet), placement)));
-        }
-    }
+    if (!copy || !is_BODY(owner)) return {};
+    VEK::BODY* body = nullptr;
+    const outcome built = MakeSheetBodyFromFace(copy, body);
+    sheet = xqrx::MakeCurrency(body);
+    HUX_RETURN_UNLESS_OK(result_from_outcome(built));
+    HUX_RETURN_UNLESS_OK(result_from_outcome(KAPI_TOPT::convert_to_double_sided_sheet(body)));
+    VEK::transf placement;
+    if (VEK::kapi_get_transform(static_cast<VEK::BODY*>(GetPointer(owner)), placement).ok() &&
+        !placement.is_identity())
+        HUX_RETURN_UNLESS_OK(result_from_outcome(KAPI_EUCLIDEAN_TRANSFORM::apply_transform(body, placement)));
     return {};
 }
 
@@ -477,7 +499,7 @@ bool IsValidWeldFace(const QRxFACE& face, const ObeVector<QRxEDGE>& edges,
         if (sheet.IsNotNULL()) delete_entity(sheet);
         return valid;
     };
-    if (!sheet_of(face, sheet).IsOk()) return answer(false);
+    if (!sheet_of(face, sheet).IsOk() || sheet.IsNULL()) return answer(false);
     if (stripper) stripper->StripAttributes(sheet);
     ObeVector<QRxEDGE> sheetEdges;
     get_all_edges(sheet, sheetEdges);

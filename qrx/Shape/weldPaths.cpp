@@ -216,13 +216,17 @@ HuxResult generateFilletWeldPaths(ObeSegment* segment, const ObeVector<QRxEDGE>&
     const ObeRef<QRxPartition> partition = PartitionOfObeSegmented(segment);
     const QRxSetActivePartition scope(partition);
     ObeVector<QRxEDGE> copies;
+    HuxResult first;
     for (int i = 0; i < static_cast<int>(edges.size()); ++i) {
         HUX_RETURN_UNLESS_OK(MarkWeldEntity(edges[i], WeldName::kEdgeTracking, i));
         QRxENTITY copy;
-        if (copy_single_ent(edges[i], copy, GqGeMatrix3d(), partition).IsOk() && copy.IsNotNULL())
-            copies.push_back(handle_of<QRxEDGE>(copy));
+        // A copy that fails leaves its path short: the others go on, and the first failure is reported.
+        const HuxResult copied = copy_single_ent(edges[i], copy, GqGeMatrix3d(), partition);
+        if (first.IsOk() && !copied.IsOk()) first = copied;
+        if (copied.IsOk() && copy.IsNotNULL()) copies.push_back(handle_of<QRxEDGE>(copy));
     }
-    return make_bodies_from_edges(copies, paths, partition);
+    const HuxResult chained = make_bodies_from_edges(copies, paths, partition);
+    return first.IsOk() ? chained : first;
 }
 
 HuxResult computeWeldToePoints(const QRxFACE& first, const QRxFACE& second, const QRxEDGE& edge,
@@ -344,6 +348,20 @@ std::unique_ptr<GqGeCurve3d> top_curve(int contour, double offset, const GqGePoi
 
 }  // namespace
 
+/// The legs and the top of a triangular profile, in the wire's order from the corner.
+HuxResult tagTriangularProfileEdges(const QRxBODY& profile) {
+    return tag_edges(profile,
+                     {{WeldName::kLegLength1, 0}, {WeldName::kTopSegment, 1}, {WeldName::kLegLength2, 2}});
+}
+
+/// The top of an extended profile, and the three sides that reach into the components.
+HuxResult tagExtendedProfileEdges(const QRxBODY& profile) {
+    return tag_edges(profile, {{WeldName::kTopSegment, 0},
+                               {WeldName::kSupportSegment, 1},
+                               {WeldName::kSupportSegment, 2},
+                               {WeldName::kSupportSegment, 3}});
+}
+
 HuxResult buildTriangularWeldProfile(int contour, double offset, const GqGePoint3d& corner,
                                      const GqGePoint3d& a, const GqGePoint3d& b, QRxBODY& profile,
                                      ObeRef<QRxPartition> partition) {
@@ -355,8 +373,7 @@ HuxResult buildTriangularWeldProfile(int contour, double offset, const GqGePoint
     GqGeLineSeg3d second(b, corner);
     HUX_RETURN_UNLESS_OK(build_wire(true, ObeVector<GqGePoint3d>{corner, a, b},
                                     ObeVector<GqGeCurve3d*>{&first, top.get(), &second}, profile, partition));
-    HUX_RETURN_UNLESS_OK(tag_edges(
-        profile, {{WeldName::kLegLength1, 0}, {WeldName::kTopSegment, 1}, {WeldName::kLegLength2, 2}}));
+    HUX_RETURN_UNLESS_OK(tagTriangularProfileEdges(profile));
     return covered(profile);
 }
 
@@ -374,10 +391,7 @@ HuxResult buildExtendedWeldProfile(int contour, double offset, const GqGePoint3d
     HUX_RETURN_UNLESS_OK(build_wire(true, ObeVector<GqGePoint3d>{a, b, r1, r2},
                                     ObeVector<GqGeCurve3d*>{top.get(), &round1, &across, &round2}, profile,
                                     partition));
-    HUX_RETURN_UNLESS_OK(tag_edges(profile, {{WeldName::kTopSegment, 0},
-                                             {WeldName::kSupportSegment, 1},
-                                             {WeldName::kSupportSegment, 2},
-                                             {WeldName::kSupportSegment, 3}}));
+    HUX_RETURN_UNLESS_OK(tagExtendedProfileEdges(profile));
     return covered(profile);
 }
 
@@ -472,7 +486,7 @@ struct Planes {
 };
 
 /// Whether every face is a plane or a cylinder, and whether all are planes parallel to the first.
-Planes planes_or_cylinders(const ObeVector<QRxFACE>& faces) {
+Planes areFacesPlanarOrCylindrical(const ObeVector<QRxFACE>& faces) {
     Planes planes;
     for (const QRxFACE& face : faces) {
         const VEK::surface* support = GetPointer(face)->equation();
@@ -503,7 +517,7 @@ bool FacesValidForTriangularProfile(const ObeVector<QRxEDGE>&, const ObeVector<Q
         }
     }
     if (lists[0].empty() || lists[1].empty()) return false;
-    const Planes planes[2] = {planes_or_cylinders(lists[0]), planes_or_cylinders(lists[1])};
+    const Planes planes[2] = {areFacesPlanarOrCylindrical(lists[0]), areFacesPlanarOrCylindrical(lists[1])};
     if (!planes[0].ok || !planes[1].ok) return false;
     const int reference = planes[0].parallel ? 0 : planes[1].parallel ? 1 : -1;
     if (reference < 0) return false;

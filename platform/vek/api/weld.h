@@ -31,7 +31,7 @@ private:
 class KAPI_FILLET_WELD final : public KAPI_WELDMENT {
 public:
     /// 0 flat, 1 convex, 2 concave.
-    enum contour_shape : int { kFlat = 0, kConvex = 1, kConcave = 2 };
+    enum fillet_weld_contour_shape : int { kFlat = 0, kConvex = 1, kConcave = 2 };
 
     outcome set_preview(bool preview);
     outcome set_contour_shape(int shape);

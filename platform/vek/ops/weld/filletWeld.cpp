@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <unordered_map>
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
@@ -19,6 +21,7 @@
 #include <GC_MakeSegment.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomLProp_SLProps.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Shell.hxx>
@@ -32,6 +35,7 @@
 #include "platform/vek/engine/conversion.h"
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/guard.h"
+#include "platform/vek/engine/probe.h"
 #include "platform/vek/engine/shapeMaps.h"
 #include "platform/vek/engine/volumes.h"
 #include "platform/vek/model/topology.h"
@@ -527,18 +531,16 @@ TopoDS_Shape piece_along(const Corner& corner, const Profile& profile, double fr
     return outward(BRepPrimAPI_MakeRevol(face, corner.axis, angle).Shape());
 }
 
+std::optional<std::pair<gp_Ax1, double>> turn_at(const Corner& before, const Profile& profile,
+                                                 const Corner& after);
+
 /// Where a run turns away from the weld between two corners, the section turned about the joint to close
 /// the gap; nothing where it turns towards it, as the pieces overlap there, or goes straight on.
 std::optional<TopoDS_Shape> joint_between(const Corner& before, const Profile& profile, const Corner& after) {
-    const gp_Trsf toEnd = before.motion(before.length);
-    const gp_Dir out = before.tangent(before.length);
-    const gp_Dir in = after.tangent(0);
-    const gp_Vec turn = gp_Vec(out).Crossed(gp_Vec(in));
-    if (turn.Magnitude() < kAngular) return std::nullopt;
-    const gp_Vec weldSide = (gp_Vec(profile.legs[0]) + gp_Vec(profile.legs[1])).Transformed(toEnd);
-    if (weldSide.Dot(gp_Vec(in)) >= 0) return std::nullopt;
-    const TopoDS_Shape face = profile.face.Moved(TopLoc_Location(toEnd));
-    return outward(BRepPrimAPI_MakeRevol(face, gp_Ax1(before.end, gp_Dir(turn)), out.Angle(in)).Shape());
+    const auto turn = turn_at(before, profile, after);
+    if (!turn) return std::nullopt;
+    const TopoDS_Shape face = profile.face.Moved(TopLoc_Location(before.motion(before.length)));
+    return outward(BRepPrimAPI_MakeRevol(face, turn->first, turn->second).Shape());
 }
 
 /// The parts of a run that are welded, from its start.
@@ -591,6 +593,174 @@ TopoDS_Shape united(const std::vector<TopoDS_Shape>& pieces) {
             return TopoDS_Shape(solid);
         },
         kNoSoundWeld);
+}
+
+/// The section that a sweep leaves at its end: its face, and the corner and toes on it.
+struct End {
+    TopoDS_Face face;
+    std::array<gp_Pnt, 3> points;
+};
+
+struct Swept {
+    TopoDS_Shape solid;
+    TopoDS_Face first;
+    End end;
+};
+
+std::array<gp_Pnt, 3> points_of(const Profile& profile, const gp_Trsf& at) {
+    return {profile.corner.Transformed(at), profile.toes[0].Transformed(at), profile.toes[1].Transformed(at)};
+}
+
+bool same_section(const std::array<gp_Pnt, 3>& a, const std::array<gp_Pnt, 3>& b) {
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].Distance(b[i]) > resabs / 10) return false;
+    }
+    return true;
+}
+
+template <class Maker>
+Swept swept_by(Maker& maker, const std::array<gp_Pnt, 3>& start, const gp_Trsf& motion) {
+    std::array<gp_Pnt, 3> points = start;
+    for (gp_Pnt& point : points) point.Transform(motion);
+    return {
+        outward(maker.Shape()), TopoDS::Face(maker.FirstShape()), {TopoDS::Face(maker.LastShape()), points}};
+}
+
+/// Sweeps a face that lies at `from` along the corner to `to`.
+Swept sweep_along(const TopoDS_Face& face, const std::array<gp_Pnt, 3>& points, const Corner& corner,
+                  double from, double to) {
+    gp_Trsf motion;
+    if (!corner.circular) {
+        const gp_Vec by = gp_Vec(corner.direction) * (to - from);
+        motion.SetTranslation(by);
+        BRepPrimAPI_MakePrism maker(face, by);
+        return swept_by(maker, points, motion);
+    }
+    const double angle = (to - from) / corner.radius;
+    motion.SetRotation(corner.axis, angle);
+    BRepPrimAPI_MakeRevol maker(face, corner.axis, angle);
+    return swept_by(maker, points, motion);
+}
+
+/// The turn of the section about a joint that turns away from the weld; none where it does not.
+std::optional<std::pair<gp_Ax1, double>> turn_at(const Corner& before, const Profile& profile,
+                                                 const Corner& after) {
+    const gp_Dir out = before.tangent(before.length);
+    const gp_Dir in = after.tangent(0);
+    const gp_Vec turn = gp_Vec(out).Crossed(gp_Vec(in));
+    if (turn.Magnitude() < kAngular) return std::nullopt;
+    const gp_Vec weldSide =
+        (gp_Vec(profile.legs[0]) + gp_Vec(profile.legs[1])).Transformed(before.motion(before.length));
+    if (weldSide.Dot(gp_Vec(in)) >= 0) return std::nullopt;
+    return std::pair{gp_Ax1(before.end, gp_Dir(turn)), out.Angle(in)};
+}
+
+/// A solid of sweeps that share their end faces: all their faces but those.
+TopoDS_Shape joined(const std::vector<TopoDS_Shape>& sweeps) {
+    std::unordered_map<const TopoDS_TShape*, int> uses;
+    for (const TopoDS_Shape& sweep : sweeps) {
+        for (TopExp_Explorer face(sweep, TopAbs_FACE); face.More(); face.Next())
+            ++uses[face.Current().TShape().get()];
+    }
+    BRep_Builder builder;
+    TopoDS_Shell shell;
+    builder.MakeShell(shell);
+    for (const TopoDS_Shape& sweep : sweeps) {
+        for (TopExp_Explorer face(sweep, TopAbs_FACE); face.More(); face.Next()) {
+            if (uses[face.Current().TShape().get()] == 1) builder.Add(shell, face.Current());
+        }
+    }
+    shell.Closed(true);
+    TopoDS_Solid solid;
+    builder.MakeSolid(solid);
+    builder.Add(solid, shell);
+    return solid;
+}
+
+/// One welded stretch of a run as sweeps that follow on from each other; none where they do not.
+std::optional<TopoDS_Shape> glued_window(const Run& run, const std::vector<Profile>& profiles,
+                                         const Window& window) {
+    const bool whole = window.from < resabs && window.to > run.length() - resabs;
+    if (run.corners.size() == 1 && run.closed && whole)
+        return piece_along(run.corners.front(), profiles.front(), 0, run.corners.front().length);
+    std::vector<Swept> sweeps;
+    std::optional<End> carry;
+    double at = 0;
+    for (std::size_t i = 0; i < run.corners.size(); ++i) {
+        const Corner& corner = run.corners[i];
+        const double from = std::max(window.from, at);
+        const double to = std::min(window.to, at + corner.length);
+        if (to - from > resabs) {
+            const std::array<gp_Pnt, 3> wanted = points_of(profiles[i], corner.motion(from - at));
+            if (!sweeps.empty() && !(carry && same_section(carry->points, wanted))) return std::nullopt;
+            const TopoDS_Face face =
+                carry ? carry->face
+                      : TopoDS::Face(profiles[i].face.Moved(TopLoc_Location(corner.motion(from - at))));
+            sweeps.push_back(sweep_along(face, wanted, corner, from - at, to - at));
+            carry = to > at + corner.length - resabs ? std::optional(sweeps.back().end) : std::nullopt;
+        }
+        at += corner.length;
+        const bool last = i + 1 == run.corners.size();
+        if (last && !run.closed) break;
+        const bool inside = last ? whole : window.from < at - resabs && window.to > at + resabs;
+        if (!inside || !carry) continue;
+        if (const auto turn = turn_at(corner, profiles[i], run.corners[last ? 0 : i + 1])) {
+            BRepPrimAPI_MakeRevol maker(carry->face, turn->first, turn->second);
+            gp_Trsf motion;
+            motion.SetRotation(turn->first, turn->second);
+            sweeps.push_back(swept_by(maker, carry->points, motion));
+            carry = sweeps.back().end;
+        }
+    }
+    if (sweeps.empty()) return std::nullopt;
+    std::vector<TopoDS_Shape> solids;
+    double volume = 0;
+    for (const Swept& sweep : sweeps) {
+        solids.push_back(sweep.solid);
+        volume += engine::volume_of(sweep.solid);
+    }
+    // The sweeps only touch, so that the solid holds just their volume; anything else is refused.
+    const auto holds_all = [&](const TopoDS_Shape& solid) -> std::optional<TopoDS_Shape> {
+        if (std::abs(engine::volume_of(solid) - volume) > 1e-9 * volume) return std::nullopt;
+        return solid;
+    };
+    if (run.closed && whole && solids.size() > 1) {
+        // The last sweep ends on the first one's start face, which it does not share: the fuse closes the
+        // ring there, between the rest joined and that sweep alone.
+        if (!carry || !same_section(carry->points, points_of(profiles.front(), gp_Trsf())))
+            return std::nullopt;
+        // The fuse takes operands that share nothing.
+        const TopoDS_Shape closing = BRepBuilderAPI_Copy(solids.back()).Shape();
+        solids.pop_back();
+        return holds_all(united({solids.size() == 1 ? solids.front() : joined(solids), closing}));
+    }
+    return holds_all(solids.size() == 1 ? solids.front() : joined(solids));
+}
+
+/// One welded stretch of a run as separate pieces, fused.
+TopoDS_Shape fused_window(const Run& run, const std::vector<Profile>& profiles, const Window& window) {
+    std::vector<TopoDS_Shape> pieces;
+    double at = 0;
+    for (std::size_t i = 0; i < run.corners.size(); ++i) {
+        const Corner& corner = run.corners[i];
+        const double from = std::max(window.from, at);
+        const double to = std::min(window.to, at + corner.length);
+        if (to - from > resabs) {
+            pieces.push_back(engine::guarded(
+                [&] { return piece_along(corner, profiles[i], from - at, to - at); }, kNoSoundWeld));
+        }
+        at += corner.length;
+        const bool last = i + 1 == run.corners.size();
+        if (last && !run.closed) break;
+        const bool inside = last ? window.from < resabs && window.to > run.length() - resabs
+                                 : window.from < at - resabs && window.to > at + resabs;
+        if (!inside || (last && run.corners.size() == 1)) continue;
+        const Corner& next = run.corners[last ? 0 : i + 1];
+        const std::optional<TopoDS_Shape> joint =
+            engine::guarded([&] { return joint_between(corner, profiles[i], next); }, kNoSoundWeld);
+        if (joint) pieces.push_back(*joint);
+    }
+    return united(pieces);
 }
 
 /// The plane of a termination sheet.
@@ -694,9 +864,15 @@ FilletWeldResult fillet_weld(const FilletWeldSpec& spec) {
 
     FilletWeldResult result;
     std::vector<const void*> counted;
-    std::vector<TopoDS_Shape> solids;
+    struct Planned {
+        const Run* run;
+        std::vector<Profile> profiles;
+        Window window;
+    };
+    std::vector<Planned> planned;
     bool first = true;
-    for (const Run& run : runs_of(corners, engine::to_engine(spec.reference))) {
+    const std::vector<Run> runs = runs_of(corners, engine::to_engine(spec.reference));
+    for (const Run& run : runs) {
         std::vector<Profile> profiles;
         for (const Corner& corner : run.corners) {
             const PlacedFace* faces[2] = {&sides[0][corner.faces[0]], &sides[1][corner.faces[1]]};
@@ -728,34 +904,27 @@ FilletWeldResult fillet_weld(const FilletWeldSpec& spec) {
             window.to += limits.from;
         }
         for (const Window& window : windows) {
-            std::vector<TopoDS_Shape> pieces;
-            double at = 0;
-            for (std::size_t i = 0; i < run.corners.size(); ++i) {
-                const Corner& corner = run.corners[i];
-                const double from = std::max(window.from, at);
-                const double to = std::min(window.to, at + corner.length);
-                if (to - from > resabs) {
-                    pieces.push_back(engine::guarded(
-                        [&] { return piece_along(corner, profiles[i], from - at, to - at); }, kNoSoundWeld));
-                }
-                at += corner.length;
-                const bool last = i + 1 == run.corners.size();
-                if (last && !run.closed) break;
-                const bool inside = last ? window.from < resabs && window.to > run.length() - resabs
-                                         : window.from < at - resabs && window.to > at + resabs;
-                if (!inside || (last && run.corners.size() == 1)) continue;
-                const Corner& next = run.corners[last ? 0 : i + 1];
-                const std::optional<TopoDS_Shape> joint =
-                    engine::guarded([&] { return joint_between(corner, profiles[i], next); }, kNoSoundWeld);
-                if (joint) pieces.push_back(*joint);
-            }
-            if (pieces.empty()) continue;
-            solids.push_back(united(pieces));
+            if (window.to - window.from <= resabs) continue;
+            planned.push_back({&run, profiles, window});
             result.length += window.to - window.from;
         }
     }
-    require(!solids.empty(), kNothingToWeld);
+    require(!planned.empty(), kNothingToWeld);
 
+    // Pieces that follow on from each other share their end faces, and make one solid without a boolean;
+    // where they do not, or the result is not sound, the engine's general fuse joins them.
+    std::vector<TopoDS_Shape> solids;
+    for (const Planned& plan : planned) {
+        std::optional<TopoDS_Shape> solid = engine::guarded(
+            [&] { return glued_window(*plan.run, plan.profiles, plan.window); }, kNoSoundWeld);
+        if (!solid) break;
+        solids.push_back(*solid);
+    }
+    if (solids.size() != planned.size() || !engine::is_sound(engine::compound_of(solids))) {
+        solids.clear();
+        for (const Planned& plan : planned)
+            solids.push_back(fused_window(*plan.run, plan.profiles, plan.window));
+    }
     const TopoDS_Shape weld = engine::compound_of(solids);
     engine::check(weld, kNoSoundWeld);
     result.body = engine::make_body(weld);
