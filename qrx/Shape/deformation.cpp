@@ -1,6 +1,14 @@
 #include "qrx/Shape/deformation.h"
 
+#include "platform/gqge/extension/values.h"
 #include "platform/vek/api/unfold.h"
+#include "qrx/attributes/attribTools.h"
+#include "qrx/attributes/positionTrackKinds.h"
+#include "qrx/construction/geometryValues.h"
+#include "qrx/construction/intersections.h"
+#include "qrx/queries/collection.h"
+#include "qrx/session/activePartition.h"
+#include "qrx/session/conversions.h"
 
 /// The kernel's view of a host method.
 class QRxBendDeformationMethod final : public VEK::bend_deformation_method {
@@ -30,3 +38,113 @@ QRxDeformation::~QRxDeformation() = default;
 double QRxDeformation::k_factor_ruled(VEK::FACE* face, int id, std::uint32_t& error) {
     return k_factor(xqrx::MakeCurrency(face), id, error);
 }
+
+namespace qrx {
+namespace {
+
+using RobustId = std::basic_string<char, std::char_traits<char>, HuxStringAllocator<char>>;
+
+template <class Kind>
+void add_track(QRxENTITY entity, const VEK::transf& initial, std::optional<int> cookie, Kind* kind) {
+    const QRxSetActivePartition partition(entity);
+    ATTRIB_CUSTOM* attrib = add_attrib_def(xqrx::GetPointer(entity), kind);
+    if (!attrib) return;
+    const QRxSetActivePartition attribPartition(static_cast<VEK::ENTITY*>(attrib));
+    edit_attrib<Kind>(attrib, [&](Kind* track) {
+        track->set_initial_position(initial);
+        if (cookie) track->set_cookie(*cookie);
+    });
+}
+
+}  // namespace
+
+void set_position_tracking(QRxENTITY entity, const QRxTrackRequest& request) {
+    add_track(entity, make_transf(request.second), request.first, new QRxUFPositionTrackAttribDef());
+}
+
+void remove_position_tracking(QRxENTITY entity, int cookie) {
+    const QRxSetActivePartition partition(entity);
+    for (const auto& [attrib, track] :
+         find_all_attribs<QRxUFPositionTrackAttribDef>(xqrx::GetPointer(entity))) {
+        if (track->get_cookie() == cookie) remove_vek_attrib(attrib);
+    }
+}
+
+void get_tracked_nettransforms(QRxENTITY entity, std::vector<QRxTrackRequest>& tracks) {
+    for (const auto& [attrib, track] :
+         find_all_attribs<QRxUFPositionTrackAttribDef>(xqrx::GetPointer(entity)))
+        tracks.emplace_back(track->get_cookie(), make_matrix3d(track->get_net_transform()));
+}
+
+void set_transpose_position_tracking(QRxENTITY entity, unsigned long transposeId,
+                                     const QRxTrackRequest& request) {
+    add_track(entity, make_transf(request.second), request.first,
+              new QRxUFTransposePositionTrackAttribDef(static_cast<std::uint32_t>(transposeId)));
+}
+
+void remove_transpose_position_tracking(QRxENTITY entity, unsigned long transposeId, int cookie) {
+    const QRxSetActivePartition partition(entity);
+    for (const auto& [attrib, track] :
+         find_all_attribs<QRxUFTransposePositionTrackAttribDef>(xqrx::GetPointer(entity))) {
+        if (track->get_cookie() == cookie && track->sketchNodeId == static_cast<std::uint32_t>(transposeId)) {
+            remove_vek_attrib(attrib);
+            return;
+        }
+    }
+}
+
+void get_transpose_tracked_nettransforms(QRxENTITY entity, unsigned long transposeId,
+                                         std::vector<QRxTrackRequest>& tracks) {
+    const QRxSetActivePartition partition(entity);
+    for (const auto& [attrib, track] :
+         find_all_attribs<QRxUFTransposePositionTrackAttribDef>(xqrx::GetPointer(entity))) {
+        if (track->sketchNodeId != static_cast<std::uint32_t>(transposeId)) continue;
+        tracks.emplace_back(track->get_cookie(), make_matrix3d(track->get_net_transform()));
+        return;
+    }
+}
+
+void set_robust_position_tracking(const QRxENTITY& entity, const GqGeMatrix3d& matrix,
+                                  const RobustId& robustId) {
+    add_track(entity, make_transf(matrix), std::nullopt,
+              new QRxUFRobustPositionTrackAttribDef(std::string(robustId.c_str())));
+}
+
+bool get_robust_tracked_nettransforms(QRxFACE face, const RobustId& robustId, GqGeMatrix3d& initial,
+                                      GqGeMatrix3d& net) {
+    const QRxSetActivePartition partition(face);
+    for (const auto& [attrib, track] :
+         find_all_attribs<QRxUFRobustPositionTrackAttribDef>(xqrx::GetPointer(QRxENTITY(face)))) {
+        if (track->robustId != std::string_view(robustId.data(), robustId.size())) continue;
+        VEK::position point;
+        VEK::unit_vector x = VEK::x_axis, y = VEK::y_axis;
+        track->get_current_position(point, x, y);
+        const PointBodyContainment where =
+            point_body_containment(GqGe::to_gqge(point), QRxBODY(QRxENTITY(face)));
+        if (where != PointBodyContainment::kInside && where != PointBodyContainment::kOnBoundary) continue;
+        initial = make_matrix3d(track->get_initial_position());
+        net = make_matrix3d(track->get_net_transform());
+        return true;
+    }
+    initial = GqGeMatrix3d();
+    net = GqGeMatrix3d();
+    return false;
+}
+
+void reset_robust_tracked_transforms(const QRxBODY& body) {
+    const QRxSetActivePartition partition(body);
+    for (const QRxFACE& face : faces_of(body)) {
+        for (const auto& [attrib, track] :
+             find_all_attribs<QRxUFRobustPositionTrackAttribDef>(xqrx::GetPointer(QRxENTITY(face)))) {
+            VEK::position point;
+            VEK::unit_vector x = VEK::x_axis, y = VEK::y_axis;
+            track->get_current_position(point, x, y);
+            edit_attrib<QRxUFRobustPositionTrackAttribDef>(attrib,
+                                                           [&](QRxUFRobustPositionTrackAttribDef* edited) {
+                                                               edited->set_initial_position(point, x, y);
+                                                           });
+        }
+    }
+}
+
+}  // namespace qrx

@@ -2,8 +2,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/bendkit/unfold.h"
+#include "platform/gqge/matrix3d.h"
+#include "platform/hux/text.h"
 #include "qrx/session/handles.h"
 
 class QRxBendDeformationMethod;
@@ -27,3 +32,37 @@ private:
 
     std::unique_ptr<QRxBendDeformationMethod> adapter_;
 };
+
+namespace qrx {
+
+/// A cookie chosen by the host and the frame to follow, as a matrix.
+using QRxTrackRequest = std::pair<int, GqGeMatrix3d>;
+
+/// Puts a frame on an entity, which the kernel moves with it through unfolds and refolds. Each call adds one.
+void set_position_tracking(QRxENTITY entity, const QRxTrackRequest& request);
+/// Removes every tracked frame of the entity with that cookie.
+void remove_position_tracking(QRxENTITY entity, int cookie);
+/// Appends the cookie and the net motion of each tracked frame of the entity, oldest first.
+void get_tracked_nettransforms(QRxENTITY entity, std::vector<QRxTrackRequest>& tracks);
+
+/// The same, for frames of one transposed node each.
+void set_transpose_position_tracking(QRxENTITY entity, unsigned long transposeId,
+                                     const QRxTrackRequest& request);
+/// Removes the first with that id and cookie.
+void remove_transpose_position_tracking(QRxENTITY entity, unsigned long transposeId, int cookie);
+/// Appends the first with that id, if there is one.
+void get_transpose_tracked_nettransforms(QRxENTITY entity, unsigned long transposeId,
+                                         std::vector<QRxTrackRequest>& tracks);
+
+/// A frame named by a robust id, up to its first zero byte.
+void set_robust_position_tracking(
+    const QRxENTITY& entity, const GqGeMatrix3d& matrix,
+    const std::basic_string<char, std::char_traits<char>, HuxStringAllocator<char>>& robustId);
+/// The first frame of that id whose current point lies on the face. Identities and false where there is none.
+bool get_robust_tracked_nettransforms(
+    QRxFACE face, const std::basic_string<char, std::char_traits<char>, HuxStringAllocator<char>>& robustId,
+    GqGeMatrix3d& initial, GqGeMatrix3d& net);
+/// Makes the current frames of the body's faces their initial ones.
+void reset_robust_tracked_transforms(const QRxBODY& body);
+
+}  // namespace qrx

@@ -4,10 +4,18 @@
 
 #include "platform/bendkit/marks.h"
 #include "platform/gqge/extension/values.h"
+#include "platform/obe/segment.h"
+#include "platform/vek/api/attrib.h"
+#include "platform/vek/api/cells.h"
+#include "platform/vek/api/history.h"
 #include "platform/vek/api/unfold.h"
+#include "platform/vek/geometry/surfaces.h"
 #include "platform/vek/model/nonMergeable.h"
 #include "platform/vek/model/topology.h"
 #include "qrx/Shape/annoScope.h"
+#include "qrx/attributes/attribTools.h"
+#include "qrx/attributes/unfoldKinds.h"
+#include "qrx/construction/geometryValues.h"
 #include "qrx/queries/collection.h"
 #include "qrx/session/activePartition.h"
 #include "qrx/session/results.h"
@@ -481,4 +489,202 @@ bool QRxVekUnfolderEnabler::IsEnabled() { return qrx::read_sheet_metal_switch(kV
 
 void QRxVekUnfolderEnabler::Enable(bool enable) {
     qrx::write_sheet_metal_switch(kVekUnfolderPreference, enable);
+}
+
+namespace {
+
+struct ErrorTypeRow {
+    std::int32_t type;
+    std::uint32_t code;
+    std::uint32_t line;
+};
+
+constexpr ErrorTypeRow kErrorTypes[] = {
+    {1, 0xE01201A3, 788}, {2, 0xE012019E, 792}, {7, 0xE012019F, 796}, {3, 0xE012019A, 800},
+    {4, 0xE01201A9, 804}, {5, 0xE01201A1, 808}, {6, 0xE01201A7, 812}, {8, 0xE01201A0, 816},
+};
+constexpr HuxError kOtherErrorType{kSource, 0xE0120199, 821};
+constexpr HuxWarning kPunchReport{kSource, 0xA01201AE, 883};
+
+HuxResult error_of_type(std::int32_t type) {
+    for (const ErrorTypeRow& row : kErrorTypes) {
+        if (row.type == type) return HuxError{kSource, row.code, row.line};
+    }
+    return kOtherErrorType;
+}
+
+void append_curves(const QRxENTITY& entity, std::vector<GqGeCurve3d*>& curves,
+                   const GqGeMatrix3d* matrix = nullptr) {
+    for (const QRxEDGE& edge : qrx::edges_of(entity)) {
+        std::unique_ptr<GqGeCurve3d> curve =
+            qrx::make_curve3d(edge, Obe::TransientSegment(Obe::eUntransacted), true, false);
+        if (!curve) continue;
+        if (matrix) curve->transformBy(*matrix);
+        curves.push_back(curve.release());
+    }
+}
+
+bool valid_plate(std::uint64_t id) { return id != VEK::ufld::junction_report::kNoPlate; }
+
+}  // namespace
+
+std::vector<QRxUnfold::ErrorReport> QRxUnfold::get_error_reports() const {
+    std::vector<ErrorReport> reports;
+    for (const auto* report :
+         get_KAPI()->get_note_collection(note_id::graphic_error).all<VEK::ufld::graphic_error_report>()) {
+        ErrorReport& made = reports.emplace_back();
+        made.result = error_of_type(report->get_type());
+        VEK::ENTITY_LIST entities;
+        report->get_entities(entities);
+        for (VEK::ENTITY* entity : entities) made.entities.push_back(xqrx::MakeCurrency(entity));
+    }
+    return reports;
+}
+
+HuxResult QRxUnfold::get_punch_error_report(ObeVector<QRxENTITY>& faces, bool& flag) {
+    const VEK::ufld::note_collection& errors = get_KAPI()->get_note_collection(note_id::punch_error);
+    const auto reports = errors.all<VEK::ufld::punch_error_report>();
+    if (reports.empty()) return {};
+    const std::int32_t punch = reports.front()->punch_id;
+    for (const auto* hint :
+         get_KAPI()->get_note_collection(note_id::punch_face_hint).all<VEK::ufld::punch_face_hint>()) {
+        if (hint->get_hint_id() == punch)
+            faces.push_back(xqrx::MakeCurrency(static_cast<VEK::ENTITY*>(hint->get_face())));
+    }
+    flag = false;
+    const HuxResult result = kPunchReport;
+    for (std::size_t i = 0; i < errors.size(); ++i) {
+        if (errors[i] == reports.front()) {
+            get_KAPI()->erase_note(note_id::punch_error, i);
+            break;
+        }
+    }
+    return result;
+}
+
+ObeVector<_QRxUnfolderBendTableError> QRxUnfold::get_unfold_method_errors() const {
+    ObeVector<_QRxUnfolderBendTableError> errors;
+    for (const auto* report :
+         get_KAPI()->get_note_collection(note_id::k_factor_error).all<VEK::ufld::k_factor_error_report>()) {
+        const auto params = report->get_params();
+        errors.push_back({0, params.reals[2], params.reals[0]});
+    }
+    return errors;
+}
+
+void QRxUnfold::delete_error_reports() { get_KAPI()->delete_graphic_error_reports().ignore(); }
+
+void QRxUnfold::get_error_geom(const ObeVector<QRxENTITY>& entities, std::vector<GqGeCurve3d*>& first,
+                               std::vector<GqGeCurve3d*>& second) {
+    for (std::size_t i = 0; i < entities.size(); ++i) {
+        KAPI_HISTORY::NOP_Operator bracket;
+        bracket.nop_begin().ignore();
+        append_curves(entities[i], i == 1 ? second : first);
+        bracket.nop_end().ignore();
+    }
+}
+
+void QRxUnfold::get_separation_failure_data(std::vector<GqGeCurve3d*>& curves) {
+    const QRxSetActivePartition partition(body_);
+    for (const auto* report : get_KAPI()
+                                  ->get_note_collection(note_id::separation_failure)
+                                  .all<VEK::ufld::separation_failure_report>())
+        get_separation_failure_data(report->first_id, report->second_id, curves);
+}
+
+void QRxUnfold::get_separation_failure_data(const unsigned long long& first, const unsigned long long& second,
+                                            std::vector<GqGeCurve3d*>& curves) {
+    for (const auto* report :
+         get_KAPI()->get_note_collection(note_id::plate).all<VEK::ufld::plate_report>()) {
+        if (report->plate_id != first && report->plate_id != second) continue;
+        const GqGeMatrix3d matrix = qrx::make_matrix3d(report->get_transf());
+        for (VEK::FACE* face : report->front_faces) append_curves(xqrx::MakeCurrency(face), curves, &matrix);
+        for (VEK::FACE* face : report->back_faces) append_curves(xqrx::MakeCurrency(face), curves, &matrix);
+    }
+}
+
+void QRxUnfold::get_junction_planes(std::vector<GqGePlane>& planes) {
+    const QRxSetActivePartition partition(body_);
+    if (!get_KAPI()) return;
+    get_KAPI()->compute_extent_planes().ignore();
+    for (const auto* report :
+         get_KAPI()->get_note_collection(note_id::junction).all<VEK::ufld::junction_report>()) {
+        if (valid_plate(report->first_id) && valid_plate(report->second_id))
+            planes.push_back(qrx::make_GqGePlane(report->get_plane()));
+    }
+}
+
+void QRxUnfold::get_junction_planes(std::vector<QRxplane>& planes) {
+    const QRxSetActivePartition partition(body_);
+    if (!get_KAPI()) return;
+    get_KAPI()->compute_extent_planes().ignore();
+    for (const auto* report :
+         get_KAPI()->get_note_collection(note_id::junction).all<VEK::ufld::junction_report>()) {
+        if (report->is_virtual && valid_plate(report->first_id) && valid_plate(report->second_id))
+            planes.push_back(
+                QRxplane(xqrx::MakeCurrency(static_cast<const VEK::surface*>(&report->get_plane()))));
+    }
+}
+
+void QRxUnfold::get_virtual_junction_planes(std::vector<GqGePlane>& planes,
+                                            std::vector<unsigned long long>& ids) {
+    const QRxSetActivePartition partition(body_);
+    if (!get_KAPI()) return;
+    get_KAPI()->compute_extent_planes().ignore();
+    for (const auto* report :
+         get_KAPI()->get_note_collection(note_id::junction).all<VEK::ufld::junction_report>()) {
+        if (!report->is_virtual || !valid_plate(report->first_id) || !valid_plate(report->second_id))
+            continue;
+        for (const std::uint64_t id : {report->first_id, report->second_id}) {
+            if (std::ranges::find(ids, id) != ids.end()) continue;
+            ids.push_back(id);
+            planes.push_back(qrx::make_GqGePlane(report->get_plane()));
+        }
+    }
+}
+
+void QRxUnfold::get_zero_bend_edges(ObeVector<QRxEDGE>& edges) const {
+    for (const auto* report :
+         get_KAPI()->get_note_collection(note_id::junction).all<VEK::ufld::junction_report>())
+        append(report->zero_radius_edges, edges);
+}
+
+void QRxUnfold::TagZeroBends() {
+    for (const auto* report :
+         get_KAPI()->get_note_collection(note_id::junction).all<VEK::ufld::junction_report>()) {
+        for (VEK::EDGE* edge : report->zero_radius_edges) {
+            const QRxSetActivePartition partition(static_cast<VEK::ENTITY*>(edge));
+            qrx::ensure_attrib<QRxUFZeroRadiusEdgeAttribDef>(edge, std::string());
+        }
+    }
+}
+
+void QRxUnfold::UnTagUnfoldedJunctions() {
+    VEK::BODY* body = BK::Unfold::get_body();
+    if (!body) return;
+    const QRxSetActivePartition partition(static_cast<VEK::ENTITY*>(body));
+    std::vector<VEK::EDGE*> marked;
+    for (const QRxEDGE& edge : qrx::edges_of(xqrx::MakeCurrency(body))) {
+        if (BK::get_fp_extent_attrib(xqrx::GetPointer(edge))) marked.push_back(xqrx::GetPointer(edge));
+    }
+    for (VEK::EDGE* edge : marked) {
+        BK::remove_fp_extent_attrib(edge);
+        BK::remove_temporary_nomerge_attrib(edge);
+    }
+}
+
+void QRxUnfold::remove_leaked_CT(QRxBODY& body) {
+    const QRxSetActivePartition partition(body);
+    for (const QRxFACE& face : qrx::faces_of(body)) {
+        for (const char* label : {"sb_tool", "sb_tool_void", "sb_blank", "sb_blank_void"})
+            KAPI_GENERIC_NAMED_ATTRIB::remove(xqrx::GetPointer(QRxENTITY(face)), label).ignore();
+    }
+    KAPI_CTOP::remove(xqrx::GetPointer(body)).ignore();
+}
+
+QRxFACE QRxUnfold::get_align_face(const QRxBODY& body, double value, const std::vector<QRxFACE>& faces) {
+    const QRxSetActivePartition partition(body);
+    VEK::ENTITY_LIST candidates;
+    for (const QRxFACE& face : faces) candidates.add(xqrx::GetPointer(QRxENTITY(face)));
+    return xqrx::MakeCurrency(VEK::KAPI_UNFOLD::get_align_face(xqrx::GetPointer(body), value, candidates));
 }

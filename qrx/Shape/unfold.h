@@ -7,10 +7,12 @@
 
 #include "platform/bendkit/unfold.h"
 #include "platform/gqge/matrix3d.h"
+#include "platform/gqge/plane.h"
 #include "platform/gqge/point3d.h"
 #include "platform/gqge/vector3d.h"
 #include "platform/hux/text.h"
 #include "qrx/Shape/shape.h"
+#include "qrx/session/geometryHandles.h"
 
 namespace VEK {
 class ENTITY_LIST;
@@ -30,10 +32,26 @@ struct QRxBend {
     bool flag = false;
 };
 
+class GqGeCurve3d;
+
+/// A k-factor the host's method could not give: the record holds the bend's inner radius, then its angle.
+struct _QRxUnfolderBendTableError {
+    std::int32_t kind = 0;
+    double firstValue = 0;
+    double secondValue = 0;
+};
+
 /// Turns a sheet-metal body into its flat pattern, in place: the body and every face keep their pointers and
 /// the bends lie flat. The host sets the inputs, computes once and reads the results.
 class QRxUnfold : public QRxShape, public BK::Unfold {
 public:
+    /// What went wrong, and the entities at fault.
+    struct ErrorReport {
+        HuxResult result;
+        bool flag = true;
+        ObeVector<QRxENTITY> entities;
+    };
+
     /// The name that the host gives its junction-order mark.
     static std::basic_string<char, std::char_traits<char>, HuxStringAllocator<char>>
         s_QRX_JunctionOrderAttribName;
@@ -113,6 +131,37 @@ public:
     bool is_reported_front_face(const QRxFACE& face) const;
     void get_bend_cycles(QRxFACE& face, QRxEDGE& first, QRxEDGE& second,
                          std::vector<std::vector<QRxFACE>>& cycles);
+
+    /// One for each of the kernel's graphic error reports.
+    std::vector<ErrorReport> get_error_reports() const;
+    /// Takes the oldest punch error report: the faces of its hints, and a warning; success where there is
+    /// none.
+    HuxResult get_punch_error_report(ObeVector<QRxENTITY>& faces, bool& flag);
+    ObeVector<_QRxUnfolderBendTableError> get_unfold_method_errors() const;
+    void delete_error_reports();
+    /// The edges of each entity as new curves, which the caller owns: those of the second entity in the
+    /// second list, the others' in the first.
+    void get_error_geom(const ObeVector<QRxENTITY>& entities, std::vector<GqGeCurve3d*>& first,
+                        std::vector<GqGeCurve3d*>& second);
+    /// The edges of the plates of each separation failure, where the unfold put them.
+    void get_separation_failure_data(std::vector<GqGeCurve3d*>& curves);
+    void get_separation_failure_data(const unsigned long long& first, const unsigned long long& second,
+                                     std::vector<GqGeCurve3d*>& curves);
+
+    /// The slice planes of the junctions between two plates or bends, real and virtual.
+    void get_junction_planes(std::vector<GqGePlane>& planes);
+    /// Those of the virtual junctions, as handles on the reports' own planes.
+    void get_junction_planes(std::vector<QRxplane>& planes);
+    /// One plane for each plate id of a virtual junction, that of the first junction naming it.
+    void get_virtual_junction_planes(std::vector<GqGePlane>& planes, std::vector<unsigned long long>& ids);
+    void get_zero_bend_edges(ObeVector<QRxEDGE>& edges) const;
+    void TagZeroBends();
+    /// Removes the extent and temporary no-merge marks that the unfold put on its junction edges.
+    void UnTagUnfoldedJunctions();
+    /// Removes the selective boolean's labels and the cells that a body still carries.
+    static void remove_leaked_CT(QRxBODY& body);
+    /// The face to which the flat pattern of `body` would be aligned, of `faces` or of all; null for none.
+    static QRxFACE get_align_face(const QRxBODY& body, double value, const std::vector<QRxFACE>& faces);
 
 private:
     HuxResult computeUsingOldInterface();

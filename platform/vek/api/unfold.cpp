@@ -21,6 +21,8 @@ junction_report::junction_report(std::uint64_t first, std::uint64_t second, std:
 
 junction_report::~junction_report() = default;
 
+void graphic_error_report::get_entities(ENTITY_LIST& list) const { list.add_all(entities); }
+
 void bend_cycle_report::get_cycle_faces(ENTITY_LIST& faces) const { faces.add_all(cycle_faces); }
 
 }  // namespace ufld
@@ -113,6 +115,29 @@ void KAPI_UNFOLD::insert_note(ufld::note_id id, std::unique_ptr<ufld::note> note
     notes_[static_cast<std::int32_t>(id)].insert(std::move(note));
 }
 
+void KAPI_UNFOLD::erase_note(ufld::note_id id, std::size_t index) {
+    notes_[static_cast<std::int32_t>(id)].erase(index);
+}
+
+outcome KAPI_UNFOLD::compute_extent_planes() const { return {}; }
+
+outcome KAPI_UNFOLD::delete_graphic_error_reports() {
+    notes_[static_cast<std::int32_t>(note_id::graphic_error)].clear();
+    return {};
+}
+
+FACE* KAPI_UNFOLD::get_align_face(BODY* body, double thickness, const ENTITY_LIST& faces) {
+    FACE* found = nullptr;
+    trial_call([&] {
+        std::vector<FACE*> candidates;
+        for (ENTITY* entity : faces) {
+            if (auto* face = entity_cast<FACE>(entity)) candidates.push_back(face);
+        }
+        found = ops::alignment_face(body, thickness, candidates);
+    }).ignore();
+    return found;
+}
+
 void KAPI_UNFOLD::clear_notes() {
     for (auto& [id, notes] : notes_) {
         if (id != static_cast<std::int32_t>(note_id::punch_face_hint)) notes.clear();
@@ -143,6 +168,7 @@ outcome KAPI_UNFOLD::run(bool lay_flat) {
         ops::UnfoldAnalysis analysis = ops::analyse_unfold(request);
 
         int bend_order = 0;
+        std::vector<ufld::plate_report*> plates;
         for (const ops::UnfoldNode& node : analysis.nodes) {
             auto report = std::make_unique<ufld::plate_report>();
             report->type = node.is_bend ? 0 : 1;
@@ -154,13 +180,17 @@ outcome KAPI_UNFOLD::run(bool lay_flat) {
                 report->angle = node.angle;
                 report->radius = node.inner_radius;
             }
+            plates.push_back(report.get());
             insert_note(note_id::plate, std::move(report));
         }
-        for (const std::vector<FACE*>& cycle : analysis.cycles) {
+        for (const ops::UnfoldAnalysis::Cycle& found : analysis.cycles) {
+            const std::vector<FACE*>& cycle = found.faces;
             auto report = std::make_unique<ufld::bend_cycle_report>();
             report->cycle_faces = cycle;
             insert_note(note_id::bend_cycle, std::move(report));
             auto separation = std::make_unique<ufld::separation_failure_report>();
+            separation->first_id = static_cast<std::uint64_t>(found.first_id);
+            separation->second_id = static_cast<std::uint64_t>(found.second_id);
             separation->faces = cycle;
             insert_note(note_id::separation_failure, std::move(separation));
             auto graphic = std::make_unique<ufld::graphic_error_report>();
@@ -188,6 +218,7 @@ outcome KAPI_UNFOLD::run(bool lay_flat) {
         if (!lay_flat) return;
 
         ops::lay_flat(body_, analysis);
+        for (std::size_t i = 0; i < analysis.nodes.size(); ++i) plates[i]->motion = analysis.nodes[i].motion;
         for (const ops::UnfoldNode& node : analysis.nodes) {
             if (!node.laid_flat) continue;
             std::vector<FACE*> faces = node.front;

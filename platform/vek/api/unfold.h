@@ -88,6 +88,9 @@ public:
     std::int32_t bend_order = -1;
     double angle = 0;
     double radius = 0;
+    /// How the unfold moved the plate.
+    transf motion;
+    const transf& get_transf() const { return motion; }
 };
 
 /// Where a bend meets a plate or another bend: the plane through the junction line, square to the sheet, in
@@ -97,17 +100,27 @@ public:
     junction_report(std::uint64_t first, std::uint64_t second, std::unique_ptr<plane> junction,
                     std::vector<EDGE*> edges);
     ~junction_report() override;
+    /// All ones where there is no plate.
+    static constexpr std::uint64_t kNoPlate = ~std::uint64_t{0};
     std::uint64_t first_id;
     std::uint64_t second_id;
+    /// The slice plane, which stays at its address while the report lives.
     const plane& get_plane() const { return *plane_; }
+    plane& get_plane() { return *plane_; }
     std::vector<EDGE*> edges;
+    /// Where the junction is a sharp edge: a bend of no radius, that the unfold leaves as it is.
+    bool is_virtual = false;
+    std::vector<EDGE*> zero_radius_edges;
 
 private:
     std::unique_ptr<plane> plane_;
 };
 
+/// Two plates or bends that the walk reached from two sides.
 class separation_failure_report final : public note {
 public:
+    std::uint64_t first_id = 0;
+    std::uint64_t second_id = 0;
     std::vector<FACE*> faces;
 };
 
@@ -118,6 +131,18 @@ public:
     double thickness = 0;
     double inner_radius = 0;
     std::uint32_t error = 0;
+
+    struct params {
+        std::uint64_t id;
+        double reals[3];
+        std::int32_t error;
+    };
+    /// The id, then the angle, the thickness and the inner radius, then the error.
+    params get_params() const {
+        return {static_cast<std::uint64_t>(id),
+                {angle, thickness, inner_radius},
+                static_cast<std::int32_t>(error)};
+    }
 };
 
 /// A bend's centre lines: wire bodies on its flat front and back faces.
@@ -142,6 +167,8 @@ class graphic_error_report final : public note {
 public:
     graphic_error_type type = graphic_error_type::bend_cycle;
     std::vector<ENTITY*> entities;
+    std::int32_t get_type() const { return static_cast<std::int32_t>(type); }
+    void get_entities(ENTITY_LIST& list) const;
 };
 
 class punch_report final : public note {
@@ -153,6 +180,7 @@ public:
 
 class punch_error_report final : public note {
 public:
+    std::int32_t punch_id = 0;
     std::vector<FACE*> faces;
 };
 
@@ -180,6 +208,9 @@ public:
         return found;
     }
     void insert(std::unique_ptr<note> note) { notes_.push_back(std::move(note)); }
+    void erase(std::size_t index) {
+        if (index < notes_.size()) notes_.erase(notes_.begin() + static_cast<std::ptrdiff_t>(index));
+    }
     void clear() { notes_.clear(); }
 
 private:
@@ -229,6 +260,13 @@ public:
     const ufld::note_collection& get_note_collection(ufld::note_id id) const;
     /// For the host's hints, which the unfold keeps.
     void insert_note(ufld::note_id id, std::unique_ptr<ufld::note> note);
+    void erase_note(ufld::note_id id, std::size_t index);
+    /// Junction planes, real and virtual, are made by each computation: this only confirms that they are.
+    outcome compute_extent_planes() const;
+    outcome delete_graphic_error_reports();
+    /// The face to which the flat pattern of `body` would be aligned: the largest of `faces`, or of the
+    /// body's, with an opposite face at the thickness `thickness`; null where there is none.
+    static FACE* get_align_face(BODY* body, double thickness, const ENTITY_LIST& faces);
 
     /// The flat-bend record of a face: the three reals are the inner radius, the angle and the k-factor, the
     /// flag whether the centre lies on the front side.

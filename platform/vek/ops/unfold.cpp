@@ -92,6 +92,22 @@ bool smooth_across(const FACE* a, const FACE* b, const EDGE* edge) {
 
 double area_of(const FACE* face) { return engine::area_of(engine::shape_of(face)); }
 
+FACE* largest_paired(const std::vector<FACE*>& candidates, const std::vector<FACE*>& faces,
+                     double thickness) {
+    FACE* largest = nullptr;
+    double most = 0;
+    for (FACE* face : candidates) {
+        if (!(plane_of(face) || cylinder_of(face))) continue;
+        if (std::ranges::none_of(faces, [&](const FACE* other) { return opposite(face, other, thickness); }))
+            continue;
+        if (const double area = area_of(face); area > most + resabs) {
+            most = area;
+            largest = face;
+        }
+    }
+    return largest;
+}
+
 class Analyser {
 public:
     explicit Analyser(const UnfoldRequest& request) : m_request(request), m_faces(faces_of(request.body)) {}
@@ -123,16 +139,7 @@ private:
 
     FACE* alignment() const {
         if (FACE* given = m_request.alignment) return m_opposite.contains(given) ? given : nullptr;
-        FACE* largest = nullptr;
-        double most = 0;
-        for (FACE* face : m_faces) {
-            if (!m_opposite.contains(face) || !(plane_of(face) || cylinder_of(face))) continue;
-            if (const double area = area_of(face); area > most + resabs) {
-                most = area;
-                largest = face;
-            }
-        }
-        return largest;
+        return largest_paired(m_faces, m_faces, m_request.thickness);
     }
 
     /// The faces of the alignment face's side: it and all that continue it smoothly and have an opposite.
@@ -216,7 +223,8 @@ private:
                         analysis.nodes[seen->second].parent != here &&
                         cycle_groups.insert(std::min(index, next) * m_groups.size() + std::max(index, next))
                             .second)
-                        analysis.cycles.push_back(cycle_through(analysis, node_of, here, seen->second));
+                        analysis.cycles.push_back({cycle_through(analysis, node_of, here, seen->second),
+                                                   analysis.nodes[here].id, analysis.nodes[seen->second].id});
                     continue;
                 }
                 const int node = static_cast<int>(analysis.nodes.size());
@@ -349,6 +357,12 @@ bool wanted(const UnfoldNode& bend, const std::vector<FACE*>& unfolded) {
 }
 
 }  // namespace
+
+FACE* alignment_face(const BODY* body, double thickness, const std::vector<FACE*>& candidates) {
+    require_alive(body);
+    const std::vector<FACE*> faces = faces_of(body);
+    return largest_paired(candidates.empty() ? faces : candidates, faces, thickness);
+}
 
 UnfoldAnalysis analyse_unfold(const UnfoldRequest& request) {
     require_alive(request.body);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/vek/math/transf.h"
 #include "platform/vek/math/vector.h"
 #include "platform/vek/ops/bendMap.h"
 
@@ -54,6 +55,8 @@ struct UnfoldNode {
     bool centre_on_front = true;
     BendFrame frame;
     bool laid_flat = false;
+    /// How the unfold moved the node's plate, or for a bend its start.
+    transf motion;
     /// The junction edges with the parent and with the rest, after laying flat.
     std::vector<EDGE*> start_edges;
     std::vector<EDGE*> end_edges;
@@ -70,8 +73,14 @@ struct KFactorError {
 struct UnfoldAnalysis {
     FACE* alignment = nullptr;
     std::vector<UnfoldNode> nodes;
-    /// The front faces round each cycle of bends found.
-    std::vector<std::vector<FACE*>> cycles;
+    struct Cycle {
+        /// The front faces round the cycle.
+        std::vector<FACE*> faces;
+        /// The two plates or bends where the walk met itself.
+        int first_id;
+        int second_id;
+    };
+    std::vector<Cycle> cycles;
     std::vector<KFactorError> k_errors;
 };
 
@@ -79,6 +88,10 @@ struct UnfoldAnalysis {
 /// alignment plate. Changes nothing. Cycles and failed k-factors are reported, not thrown; a body without a
 /// sheet fails with `kNoSheet`.
 UnfoldAnalysis analyse_unfold(const UnfoldRequest& request);
+
+/// The largest of `candidates`, or of the body's faces where there are none, that has an opposite at the
+/// thickness; null where none has.
+FACE* alignment_face(const BODY* body, double thickness, const std::vector<FACE*>& candidates);
 
 /// Lays the bends of an analysis flat with the bend map, the deepest first, so that each bend's frame holds
 /// when its turn comes. The front faces of the bends become planes.

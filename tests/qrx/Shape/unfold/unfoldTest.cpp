@@ -51,12 +51,24 @@ TEST_F(Unfolds, LayABracketFlat) {
     const ObeVector<QRxFACE> faces = qrx::faces_of(bracket);
     ASSERT_EQ(faces.size(), 10u);
 
+    const QRxFACE upright = FaceAt(bracket, {33, 10, 30});
+    qrx::set_position_tracking(upright, {7, GqGeMatrix3d::translation({33, 10, 30})});
+
     QRxUnfold unfold;
     unfold.set_body(bracket);
     unfold.set_thickness(2);
     unfold.set_alignment(FaceAt(bracket, {10, 10, 2}), {10, 10, 2}, {0, 0, 1});
     unfold.set_default_deformation_method(new FixedK(0.44));
     ASSERT_OK(unfold.compute());
+
+    std::vector<qrx::QRxTrackRequest> tracks;
+    qrx::get_tracked_nettransforms(upright, tracks);
+    ASSERT_EQ(tracks.size(), 1u);
+    EXPECT_EQ(tracks[0].first, 7);
+    const GqGePoint3d tracked = tracks[0].second * GqGePoint3d(33, 10, 30);
+    EXPECT_NEAR(tracked.distanceTo({61.094690, 10, 2}), 0, 1e-6);
+    const GqGeVector3d upwards = tracks[0].second * GqGeVector3d(0, 0, 1);
+    EXPECT_NEAR((upwards - GqGeVector3d(1, 0, 0)).length(), 0, 1e-9);
 
     EXPECT_TRUE(is_solid_of(bracket, 2800 + 77.6 * pi));
     EXPECT_NEAR(bounds(bracket).low().x(), 0, 1e-6);
@@ -73,6 +85,15 @@ TEST_F(Unfolds, LayABracketFlat) {
     EXPECT_NEAR(bends[0].radius, 3, 1e-9);
     for (const QRxFACE& face : bends[0].frontFaces) EXPECT_TRUE(qrx::is_PlanarFace(face));
     for (const QRxFACE& face : bends[0].backFaces) EXPECT_TRUE(qrx::is_PlanarFace(face));
+
+    std::vector<GqGePlane> junctions;
+    unfold.get_junction_planes(junctions);
+    ASSERT_EQ(junctions.size(), 2u);
+    for (const auto& [plane, x] :
+         {std::pair{junctions[0], 30.0}, std::pair{junctions[1], kFlatLength - 40}}) {
+        EXPECT_NEAR(plane.pointOnPlane().x, x, 1e-6);
+        EXPECT_NEAR(std::abs(plane.normal().x), 1, 1e-9);
+    }
 
     for (const bool front : {true, false}) {
         ObeVector<QRxEDGE> lines;
@@ -165,6 +186,55 @@ TEST_F(Unfolds, FoldAFlatBracketBackByItsBendFace) {
             EXPECT_NEAR(cylinder_radius(hole), 1.5, 1e-9);
         }
     }
+}
+
+/// A closed square tube, 20 wide outside, 1 thick and 20 long, its corners bent round at inner radius 2.
+QRxBODY SquareTube() {
+    const auto rounded = [](double half, double radius) {
+        const double straight = half - radius;
+        QRxBODY body = United(Block({-half, -straight, 0}, {half, straight, 20}),
+                              Block({-straight, -half, 0}, {straight, half, 20}));
+        for (const double x : {-straight, straight}) {
+            for (const double y : {-straight, straight})
+                body = United(body, Cylinder({x, y, 0}, {x, y, 20}, radius));
+        }
+        return body;
+    };
+    return Subtracted(rounded(10, 3), rounded(9, 2));
+}
+
+TEST_F(Unfolds, ACycleOfBendsFailsWithItsReport) {
+    const QRxBODY tube = SquareTube();
+    // Four walls of 14 by 1, four quarter rings between radii 2 and 3.
+    ASSERT_TRUE(is_solid_of(tube, 20 * (4 * 14 + 5 * pi / 4 * 4)));
+    QRxUnfold unfold;
+    unfold.set_body(tube);
+    unfold.set_thickness(1);
+    unfold.set_alignment(FaceAt(tube, {0, 10, 10}), {0, 10, 10}, {0, 1, 0});
+    const double before = volume(tube);
+    EXPECT_TRUE(FailedWith(unfold.compute(), 0xE01201A3, 244));
+    EXPECT_TRUE(is_solid_of(tube, before));
+    const std::vector<QRxUnfold::ErrorReport> reports = unfold.get_error_reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(FailedWith(reports[0].result, 0xE01201A3, 788));
+    EXPECT_EQ(reports[0].entities.size(), 8u);
+}
+
+TEST_F(Unfolds, ARefoldThatCrossesItselfFailsWhenAsked) {
+    for (const bool detect : {true, false}) {
+        const QRxBODY plate = Block({0, 0, 0}, {100, 10, 1});
+        QRxRefoldBendPart part(plate, nullptr);
+        part.set_detect_selfint(detect);
+        part.set_bend(VEK::x_axis, 3, VEK::position(50, 5, 1), VEK::z_axis, 3 * pi / 2, 0, nullptr);
+        if (detect) {
+            EXPECT_TRUE(FailedWith(part.compute(), 0xE0120209, 224));
+            EXPECT_TRUE(is_solid_of(plate, 1000));
+            EXPECT_EQ(counts(plate).faces, 6);
+        } else {
+            EXPECT_OK(part.compute());
+        }
+    }
+    EXPECT_TRUE(QRxRefoldBendPart(Block({0, 0, 0}, {1, 1, 1}), nullptr).get_detect_selfint());
 }
 
 }  // namespace
