@@ -30,15 +30,12 @@ constexpr HuxError kOtherWeldError{kSource, 0xE01201F2, 0};
 QRxFilletWeld::QRxFilletWeld(ObeRef<QRxPartition> partition, QRxTagManager* tagManager)
     : QRxWeldShape(partition, tagManager) {
     kernel_ = new KAPI_FILLET_WELD;
-    SetAnnoAgent(kernel_, kWeldAgent);
-    SetKapiObjAndTagManager(kernel_, tagManager);
+    install_kernel_object(kernel_, tagManager);
 }
 
 QRxFilletWeld::~QRxFilletWeld() {
-    DestroyAnnoAgent();
-    delete kernel_;
+    delete_kernel_object();
     kernel_ = nullptr;
-    SetKapiObjAndTagManager(nullptr, nullptr);
 }
 
 void QRxFilletWeld::set_weld_data(QRxFilletWeldData* data) {
@@ -47,11 +44,8 @@ void QRxFilletWeld::set_weld_data(QRxFilletWeldData* data) {
 }
 
 void QRxFilletWeld::kapi_create(QRxTagManager* tagManager) {
-    // A kernel object that is still there would be lost: it goes first, with its agent.
-    if (kernel_) kapi_delete();
     kernel_ = new KAPI_FILLET_WELD;
-    SetAnnoAgent(kernel_, kWeldAgent);
-    SetKapiObjAndTagManager(kernel_, tagManager);
+    install_kernel_object(kernel_, tagManager);
 }
 
 void QRxFilletWeld::kapi_delete() {
@@ -72,15 +66,7 @@ HuxResult QRxFilletWeld::kapi_set_inputs() {
 HuxResult QRxFilletWeld::kapi_add_all_faces() { return add_both_sides(); }
 
 HuxResult QRxFilletWeld::kapi_add_faces(const ObeVector<QRxFACE>& faces, bool first) {
-    for (const QRxFACE& face : faces) {
-        if (face.IsNULL()) continue;
-        const outcome added = kernel_->add_face(GetPointer(face), first);
-        if (!added.ok()) {
-            result_ = kapi_process_errors(added);
-            break;
-        }
-    }
-    return result_;
+    return add_each_face(faces, first);
 }
 
 HuxResult QRxFilletWeld::kapi_set_parameters() {

@@ -33,15 +33,12 @@ bool has_faces(const ObeVector<QRxFACE>& faces) {
 QRxGrooveWeld::QRxGrooveWeld(ObeRef<QRxPartition> partition, QRxTagManager* tagManager)
     : QRxWeldShape(partition, tagManager) {
     kernel_ = new KAPI_GROOVE_WELD;
-    SetAnnoAgent(kernel_, kWeldAgent);
-    SetKapiObjAndTagManager(kernel_, tagManager);
+    install_kernel_object(kernel_, tagManager);
 }
 
 QRxGrooveWeld::~QRxGrooveWeld() {
-    DestroyAnnoAgent();
-    delete kernel_;
+    delete_kernel_object();
     kernel_ = nullptr;
-    SetKapiObjAndTagManager(nullptr, nullptr);
     data_ = nullptr;
 }
 
@@ -51,11 +48,8 @@ void QRxGrooveWeld::set_weld_data(QRxGrooveWeldData* data) {
 }
 
 void QRxGrooveWeld::kapi_create(QRxTagManager* tagManager) {
-    // A kernel object that is still there would be lost: it goes first, with its agent.
-    if (kernel_) kapi_delete();
     kernel_ = new KAPI_GROOVE_WELD;
-    SetAnnoAgent(kernel_, kWeldAgent);
-    SetKapiObjAndTagManager(kernel_, tagManager);
+    install_kernel_object(kernel_, tagManager);
 }
 
 void QRxGrooveWeld::kapi_delete() {
@@ -76,15 +70,7 @@ HuxResult QRxGrooveWeld::kapi_set_inputs() {
 HuxResult QRxGrooveWeld::kapi_add_all_faces() { return add_both_sides(); }
 
 HuxResult QRxGrooveWeld::kapi_add_faces(const ObeVector<QRxFACE>& faces, bool first) {
-    for (const QRxFACE& face : faces) {
-        if (face.IsNULL()) continue;
-        const outcome added = kernel_->add_face(GetPointer(face), first);
-        if (!added.ok()) {
-            result_ = kapi_process_errors(added);
-            break;
-        }
-    }
-    return result_;
+    return add_each_face(faces, first);
 }
 
 HuxResult QRxGrooveWeld::kapi_set_parameters() {

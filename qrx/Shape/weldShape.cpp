@@ -45,6 +45,24 @@ HuxResult QRxWeldShape::add_both_sides() {
     return result_;
 }
 
+HuxResult QRxWeldShape::add_each_face(const ObeVector<QRxFACE>& faces, bool first) {
+    for (const QRxFACE& face : faces) {
+        if (face.IsNULL()) continue;
+        const outcome added = weld_->add_face(xqrx::GetPointer(face), first);
+        if (!added.ok()) {
+            result_ = kapi_process_errors(added);
+            break;
+        }
+    }
+    return result_;
+}
+
+void QRxWeldShape::install_kernel_object(VEK::KAPI_WELDMENT* weld, QRxTagManager* tagManager) {
+    if (weld_) delete_kernel_object();
+    SetAnnoAgent(weld, kWeldAgent);
+    SetKapiObjAndTagManager(weld, tagManager);
+}
+
 void QRxWeldShape::delete_kernel_object() {
     DestroyAnnoAgent();
     delete weld_;

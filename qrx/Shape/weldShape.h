@@ -185,6 +185,10 @@ protected:
     /// The bodies that both welds share.
     HuxResult pre_compute_steps();
     HuxResult add_both_sides();
+    HuxResult add_each_face(const ObeVector<QRxFACE>& faces, bool first);
+    /// Makes `weld` the kernel object, with an agent; one that is there already goes first, with its agent,
+    /// so that nothing is lost.
+    void install_kernel_object(VEK::KAPI_WELDMENT* weld, QRxTagManager* tagManager);
     void delete_kernel_object();
 
     void SetWeldData(QRxWeldData* data) { data_ = data; }
