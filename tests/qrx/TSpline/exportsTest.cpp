@@ -1,0 +1,219 @@
+#include <array>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "platform/host/tsplineUtil.h"
+#include "platform/tspline/lock.h"
+#include "platform/vek/model/topology.h"
+#include "platform/vek/model/walk.h"
+#include "qrx/TSpline/exports.h"
+#include "qrx/TSpline/surfaceStore.h"
+#include "qrx/TSpline/undoChain.h"
+#include "qrx/session/activePartition.h"
+#include "qrx/session/transactablePartition.h"
+#include "tests/support/host/document.h"
+#include "tests/support/host/installed.h"
+#include "tests/support/kernel/checker.h"
+
+namespace {
+
+struct Host : test::Installed<EKxTSplineUtil> {
+    Host() : Installed(HuxGuidForEKxTSplineUtil) {}
+    ObeSegment* GetErrorSegment(void*) const override { return nullptr; }
+    void OnTSplineDataChanged() override {}
+    void GetTSplineVersion(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c) const override {
+        a = 4, b = 0, c = 2;
+    }
+};
+
+const GqGePlane kWorld;
+
+double volume(const QRxBODY& body) { return test::volume(xqrx::GetPointer(body)); }
+double area(const QRxBODY& body) { return test::area(xqrx::GetPointer(body)); }
+
+/// The edges of the body's surface that run along an edge of the box [low, high]: both ends' control points
+/// share two of the box's sides.
+std::vector<TSxEDGE> box_edges(const QRxBODY& body, const std::array<double, 3>& low,
+                               const std::array<double, 3>& high) {
+    const tspline::ChainLock read(tsx::GetTSplineSurface(body)->instance);
+    const tsplines_TSplineSurface s = read.surface();
+    auto sides = [&](std::uint32_t vertex) {
+        double h[4];
+        tsplines_Grip_getPoint(s, tsplines_Vert_centralGrip(s, vertex), h);
+        std::array<int, 3> side{};
+        for (int k = 0; k < 3; ++k)
+            side[k] = std::abs(h[k] / h[3] - low[k]) < 1e-9    ? 1
+                      : std::abs(h[k] / h[3] - high[k]) < 1e-9 ? 2
+                                                               : 0;
+        return side;
+    };
+    std::set<std::uint32_t> ids;
+    for (std::uint32_t face = 0; face < tsplines_TSplineSurface_topoEnd(s); ++face) {
+        tsplines_FaceSide links[64];
+        std::uint32_t count = 64;
+        if (!tsplines_Face_sides(s, face, links, &count)) continue;
+        for (std::uint32_t k = 0; k < count; ++k) {
+            const auto a = sides(links[k].tail), b = sides(links[(k + 1) % count].tail);
+            int shared = 0;
+            for (int axis = 0; axis < 3; ++axis) shared += a[axis] != 0 && a[axis] == b[axis];
+            if (shared >= 2) ids.insert(links[k].edge);
+        }
+    }
+    std::vector<TSxEDGE> edges;
+    for (const std::uint32_t id : ids) edges.emplace_back(body, id);
+    return edges;
+}
+
+class Exports : public testing::Test {
+protected:
+    // Surfaces that undo chains edit stay with their holders when documents close: these go after the chains.
+    ~Exports() override {
+        TSWrapper::CacheCurrentTSpline::DeleteTSplinesOnClose();
+        ObeTxnMgr::ClearTxns();
+        for (tspline::Surface* surface : edited) delete surface;
+    }
+
+    /// The body's surface, which an undo chain edits.
+    void hold(const QRxBODY& body) { edited.insert(tsx::GetTSplineSurface(body)); }
+
+    /// A new body of a box, its edges creased where the box has edges.
+    QRxBODY creased_box(double x0, double side) {
+        QRxTSpline operation(own, QRxBODY(), 0, nullptr);
+        EXPECT_TRUE(tsx::CreateBoxPrimitive(kWorld, {x0, 0, 0}, {x0 + side, side, side}, 1, 1, 1, false,
+                                            false, false, operation)
+                        .IsOk());
+        const QRxBODY body = operation.GetOutputBody();
+        hold(body);
+        EXPECT_TRUE(
+            tsx::CreaseEdges(&doc, body, box_edges(body, {x0, 0, 0}, {x0 + side, side, side}), true).IsOk());
+        return body;
+    }
+
+    std::set<tspline::Surface*> edited;
+    Host host;
+    test::Document doc;
+    const ObeRef<QRxPartition> own{
+        doc.Make<QRxTransactablePartition>(true, false, true, false, false, nullptr, true, true, true)};
+    const QRxSetActivePartition scope{own};
+};
+
+TEST_F(Exports, APrimitiveMakesItsBodyAndCreasesMakeTheBoxItself) {
+    doc.Transact([&] {
+        QRxTSpline operation(own, QRxBODY(), 0, nullptr);
+        ASSERT_TRUE(
+            tsx::CreateBoxPrimitive(kWorld, {0, 0, 0}, {4, 3, 2}, 3, 2, 1, false, false, false, operation)
+                .IsOk());
+        const QRxBODY box = operation.GetOutputBody();
+        ASSERT_TRUE(box.IsNotNULL());
+        hold(box);
+        EXPECT_TRUE(test::is_sound(xqrx::GetPointer(box)));
+        EXPECT_NEAR(volume(box), 24 * 0.720435, 1e-4 * 24 * 0.720435);
+        EXPECT_NE(tsx::GetUndoChain(box), nullptr);
+
+        const std::vector<TSxEDGE> edges = box_edges(box, {0, 0, 0}, {4, 3, 2});
+        ASSERT_EQ(edges.size(), 24U);
+        ASSERT_TRUE(tsx::CreaseEdges(&doc, box, edges, true).IsOk());
+        QRxTSpline rebuild(own, box, 0, nullptr);
+        ASSERT_TRUE(tsx::CreateBodyFromTSplineSurface(rebuild).IsOk());
+        EXPECT_TRUE(test::is_sound(xqrx::GetPointer(rebuild.GetOutputBody())));
+        EXPECT_NEAR(volume(rebuild.GetOutputBody()), 24, 24e-6);
+        EXPECT_NEAR(area(rebuild.GetOutputBody()), 52, 52e-6);
+
+        QRxTSpline ring(own, QRxBODY(), 0, nullptr);
+        ASSERT_TRUE(
+            tsx::CreateTorusPrimitive(kWorld, {0, 0, 0}, 1, 5, 8, 8, false, false, false, ring).IsOk());
+        hold(ring.GetOutputBody());
+        EXPECT_NEAR(volume(ring.GetOutputBody()), 98.45522, 1e-6 * 98.45522);
+    });
+}
+
+TEST_F(Exports, ABodyOfTwoBoxesShowsTheFirstAndSplitsIntoBoth) {
+    doc.Transact([&] {
+        const QRxBODY small = creased_box(0, 2);
+        QRxTSpline add(own, small, 0, nullptr);
+        ASSERT_TRUE(
+            tsx::CreateBoxPrimitive(kWorld, {5, 0, 0}, {9, 4, 4}, 1, 1, 1, false, false, false, add).IsOk());
+        const QRxBODY both = add.GetOutputBody();
+        EXPECT_NEAR(volume(both), 8, 8e-6);  // the first component: the creased box
+        ASSERT_TRUE(tsx::CreaseEdges(&doc, both, box_edges(both, {5, 0, 0}, {9, 4, 4}), true).IsOk());
+
+        QRxTSpline show(own, both, 0, nullptr);
+        ASSERT_TRUE(tsx::CreateBodyFromTSplineSurface(show).IsOk());
+        EXPECT_NEAR(volume(show.GetOutputBody()), 8, 8e-6);
+
+        std::vector<QRxBODY> bodies, second;
+        std::map<QRxBODY, QRxBODY> map;
+        ASSERT_TRUE(tsx::SplitBody(&doc, show.GetOutputBody(), bodies, second, 0, nullptr, own, map).IsOk());
+        ASSERT_EQ(bodies.size(), 2U);
+        EXPECT_NEAR(volume(bodies[0]), 64, 64e-6);
+        EXPECT_NEAR(volume(bodies[1]), 8, 8e-6);
+        for (const QRxBODY& body : bodies) {
+            EXPECT_TRUE(test::is_sound(xqrx::GetPointer(body)));
+            for (const VEK::FACE* face : VEK::faces_of(xqrx::GetPointer(body)))
+                EXPECT_FALSE(face->double_sided());
+        }
+    });
+}
+
+TEST_F(Exports, WithoutABodyOrSurfaceTheFramesGiveTheirNeutralAnswers) {
+    doc.Transact([&] {
+        QRxTSpline none(own, QRxBODY(), 0, nullptr);
+        const HuxResult combined = tsx::CombineTSpline(nullptr, none, false);
+        EXPECT_EQ(combined.Code(), 0xE0120254U);
+        EXPECT_FALSE(tsx::CreateBodyFromTSplineSurface(none).IsOk());
+        EXPECT_TRUE(tsx::CreaseEdges(&doc, QRxBODY(), {}, true).IsOk());
+        std::vector<QRxBODY> bodies, second;
+        std::map<QRxBODY, QRxBODY> map;
+        EXPECT_TRUE(tsx::SplitBody(&doc, QRxBODY(), bodies, second, 0, nullptr, own, map).IsOk());
+        EXPECT_TRUE(bodies.empty());
+        EXPECT_EQ(tsx::GetUndoChain(QRxBODY()), nullptr);
+
+        tspline::Surface* surface = nullptr;
+        QRxBODY preview;
+        EXPECT_FALSE(tsx::CreateSpherePrimitiveSurface(&doc, kWorld, {0, 0, 0}, 1, 2, 2, false, false, false,
+                                                       surface, preview)
+                         .IsOk());
+        EXPECT_EQ(surface, nullptr);
+        ASSERT_TRUE(tsx::CreateSpherePrimitiveSurface(&doc, kWorld, {0, 0, 0}, 1, 8, 4, false, false, false,
+                                                      surface, preview)
+                        .IsOk());
+        EXPECT_TRUE(TSxBODYExchange::IsPseudoBody(preview));
+        EXPECT_EQ(tsx::GetTSplineSurface(preview), surface);
+    });
+}
+
+TEST(Handles, CompareOrderAndHashByTheirIds) {
+    const QRxBODY a = xqrx::MakeCurrency(reinterpret_cast<VEK::BODY*>(0x1000));
+    const QRxBODY b = xqrx::MakeCurrency(reinterpret_cast<VEK::BODY*>(0x2000));
+    const TSxENTITY none;
+    EXPECT_TRUE(none.IsNULL());
+    EXPECT_EQ(none.GetEntityType(), tsx::kNoEntity);
+    EXPECT_FALSE(none.is_BODY() || none.is_EDGE() || none.is_FACE() || none.is_VERTEX());
+
+    const TSxENTITY whole{TSxBODY(a)};
+    EXPECT_EQ(whole.GetId(), 0U);
+    EXPECT_TRUE(whole.is_BODY());
+    EXPECT_EQ(whole, TSxENTITY(TSxBODY(a)));
+
+    const TSxENTITY edge{TSxEDGE(a, 5)}, face{TSxFACE(a, 5)};
+    EXPECT_FALSE(edge == face);
+    EXPECT_TRUE(edge < face);
+    EXPECT_EQ(TSxEDGE(face), TSxEDGE(a, 5));
+    EXPECT_TRUE(TSxEDGE(b, 7) < TSxEDGE(a, 8));
+    EXPECT_TRUE(TSxEDGE(a, 7) < TSxEDGE(b, 7));
+    EXPECT_TRUE(TSxEDGE(QRxBODY(), 3).IsNULL());
+    EXPECT_TRUE(TSxEDGE(a, 3).get_face().IsNULL());
+
+    for (const unsigned int buckets : {1U, 2U, 7U, 1000U}) {
+        EXPECT_EQ(TSxENTITY::Hash(TSxENTITY(a, 0, tsx::kEdgeEntity), buckets), 0U);
+        for (const unsigned int id : {1U, 5U, 123456U, 0xFFFFFFFEU}) {
+            EXPECT_LT(TSxENTITY::Hash(TSxENTITY(a, id, tsx::kFaceEntity), buckets), buckets);
+            EXPECT_EQ(TSxENTITY::Hash(TSxENTITY(a, id, tsx::kFaceEntity), buckets),
+                      TSxENTITY::Hash(TSxENTITY(b, id, tsx::kVertexEntity), buckets));
+        }
+    }
+    EXPECT_EQ(TSxENTITY::Hash(TSxENTITY(a, 5, tsx::kFaceEntity), 1), 0U);
+}
+
+}  // namespace
