@@ -786,14 +786,25 @@ std::optional<double> crossing(const Run& run, const gp_Pln& plane) {
         const auto side = [&](double along) {
             return gp_Vec(plane.Location(), corner.point(along)).Dot(gp_Vec(plane.Axis().Direction()));
         };
-        // Straight pieces cross once; circles are searched in steps small enough to part two crossings.
-        const int steps = corner.circular ? 64 : 1;
-        for (int i = 0; i < steps; ++i) {
-            double low = corner.length * i / steps;
-            double high = corner.length * (i + 1) / steps;
-            if (std::abs(side(low)) < resabs) return before + low;
+        if (!corner.circular) {
+            // A straight piece crosses once, where its line meets the plane.
+            const double rate = gp_Vec(corner.direction).Dot(gp_Vec(plane.Axis().Direction()));
+            if (std::abs(rate) > kAngular) {
+                const double along = -side(0) / rate;
+                if (along > -resabs && along < corner.length + resabs)
+                    return before + std::clamp(along, 0.0, corner.length);
+            }
+            before += corner.length;
+            continue;
+        }
+        // A circle is searched in steps small enough to part two crossings.
+        constexpr int kSteps = 64;
+        for (int i = 0; i < kSteps; ++i) {
+            double low = corner.length * i / kSteps;
+            double high = corner.length * (i + 1) / kSteps;
+            if (std::abs(side(low)) < resabs / 100) return before + low;
             if (side(low) * side(high) > 0) continue;
-            for (int halving = 0; halving < 80 && high - low > resabs / 16; ++halving) {
+            for (int halving = 0; halving < 200 && high - low > 1e-13 * corner.length; ++halving) {
                 const double middle = (low + high) / 2;
                 (side(low) * side(middle) <= 0 ? high : low) = middle;
             }

@@ -175,6 +175,37 @@ TEST_F(FilletWeld, TurnsRoundTheOuterCornersOfABlockOnAPlate) {
     EXPECT_EQ(counts(plate).lumps, 1);
 }
 
+TEST_F(FilletWeld, EndsShortOfItsTerminationSheets) {
+    struct Ends {
+        double offsets[2];
+        double maxLength;
+        double length;
+    };
+    for (const Ends& e : {Ends{{0, 0}, 0, 50}, Ends{{5, 2}, 0, 43}, Ends{{5, 2}, 10, 10}}) {
+        SCOPED_TRACE(e.length);
+        Tee tee;
+        QRxFilletWeldData data = legs(6, 8);
+        data.set_has_terminations(true);
+        const QRxBODY from = Parallelogram({20, -10, -10}, {0, 100, 0}, {0, 0, 100});
+        const QRxBODY to = Parallelogram({70, -10, -10}, {0, 100, 0}, {0, 0, 100});
+        data.set_termination_body(from, true);
+        data.set_termination_body(to, false);
+        data.set_termination_offset(e.offsets[0], true);
+        data.set_termination_offset(e.offsets[1], false);
+        data.set_max_weld_length(e.maxLength);
+        ASSERT_OK(weld(data, tee.top, tee.wall));
+        EXPECT_TRUE(is_solid_of(body, 24 * e.length, 1e-9));
+        EXPECT_NEAR(data.get_max_weld_length(), e.length, 1e-9);
+        EXPECT_NEAR(bounds(body).low().x(), 20 + e.offsets[0], 1e-9);
+    }
+    // A sheet that the corner does not cross is refused.
+    Tee tee;
+    QRxFilletWeldData data = legs(6, 8);
+    data.set_has_terminations(true);
+    data.set_termination_body(Parallelogram({0, -10, 60}, {100, 0, 0}, {0, 100, 0}), true);
+    EXPECT_TRUE(FailedWith(weld(data, tee.top, tee.wall), 0xE01201FF));
+}
+
 TEST_F(FilletWeld, LaysIntermittentPiecesFromTheStart) {
     struct Pattern {
         int count;
