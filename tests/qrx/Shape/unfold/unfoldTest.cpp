@@ -203,6 +203,68 @@ QRxBODY SquareTube() {
     return Subtracted(rounded(10, 3), rounded(9, 2));
 }
 
+/// A prism of the parallelogram from `corner` along `first` and `second`, 12 along y.
+QRxBODY Slab(const GqGePoint3d& corner, const GqGeVector3d& first, const GqGeVector3d& second) {
+    QRxBODY slab = Parallelogram(corner, first, second, Sided::kSingle);
+    EXPECT_OK(qrx::sweep_profile_vec(slab, {0, 12, 0}, 0));
+    return slab;
+}
+
+/// Thickness 1.5, width 12, three legs of 20: a quarter turn up at inner radius 2, then 60 degrees back at
+/// inner radius 4, and a hole of radius 2 through the last leg.
+struct ZSection {
+    static constexpr double kThickness = 1.5;
+    const GqGePoint3d second{18, 0, 23.5};
+    const GqGeVector3d across{std::cos(pi / 3), 0, std::sin(pi / 3)};
+    const GqGeVector3d along{-std::sin(pi / 3), 0, std::cos(pi / 3)};
+
+    QRxBODY body() const {
+        const GqGePoint3d first(20, 0, 3.5);
+        const auto ring = [](const GqGePoint3d& axis, double inner) {
+            const GqGePoint3d end = axis + GqGeVector3d(0, 12, 0);
+            return Subtracted(Cylinder(axis, end, inner + kThickness), Cylinder(axis, end, inner));
+        };
+        QRxBODY z = Block({0, 0, 0}, {20, 12, kThickness});
+        z = United(z, Intersected(ring(first, 2), Block({20, 0, 0}, {23.5, 12, 3.5})));
+        z = United(z, Block({22, 0, 3.5}, {23.5, 12, 23.5}));
+        z = United(z, Intersected(ring(second, 4), Slab(second, GqGeVector3d(10, 0, 0), across * 10)));
+        z = United(z, Slab(second + across * 4, across * kThickness, along * 20));
+        const GqGePoint3d hole = second + across * 4.75 + along * 10 + GqGeVector3d(0, 6, 0);
+        return Subtracted(z, Cylinder(hole - across * 2, hole + across * 2, 2));
+    }
+    QRxFACE first_bend(const QRxBODY& z) const {
+        return FaceAt(z, {20 + 2 * std::sqrt(0.5), 6, 3.5 - 2 * std::sqrt(0.5)});
+    }
+    QRxFACE hole(const QRxBODY& z) const {
+        return FaceAt(z, second + across * 4.75 + along * 8 + GqGeVector3d(0, 6, 0));
+    }
+};
+
+TEST_F(Unfolds, EachBendStretchesByItsOwnMethod) {
+    const ZSection section;
+    const QRxBODY z = section.body();
+    ASSERT_TRUE(is_solid_of(z, 1080 + 24.75 * pi + 28.5 * pi - 6 * pi));
+    const QRxFACE hole = section.hole(z);
+    QRxUnfold unfold;
+    unfold.set_body(z);
+    unfold.set_thickness(ZSection::kThickness);
+    unfold.set_alignment(FaceAt(z, {10, 6, 1.5}), {10, 6, 1.5}, {0, 0, 1});
+    EXPECT_OK(unfold.add_local_deformation({section.first_bend(z)}, new FixedK(0.3)));
+    ASSERT_OK(unfold.compute());
+    const double length = 60 + (2 + 0.3 * 1.5) * pi / 2 + (4 + 0.5 * 1.5) * pi / 3;
+    EXPECT_NEAR(length, 68.822639, 1e-6);
+    EXPECT_TRUE(is_solid_of(z, (12 * length - 4 * pi) * 1.5));
+    EXPECT_NEAR(bounds(z).high().x() - bounds(z).low().x(), length, 1e-6);
+    EXPECT_NEAR(bounds(z).high().z() - bounds(z).low().z(), 1.5, 1e-6);
+    EXPECT_TRUE(qrx::is_CylindricalFace(hole));
+    std::vector<QRxBend> bends;
+    EXPECT_OK(unfold.get_Bends(bends));
+    ASSERT_EQ(bends.size(), 2u);
+    EXPECT_NEAR(bends[0].radius, 2, 1e-9);
+    EXPECT_NEAR(bends[1].radius, 4, 1e-9);
+    EXPECT_NEAR(bends[1].angle, pi / 3, 1e-9);
+}
+
 TEST_F(Unfolds, ACycleOfBendsFailsWithItsReport) {
     const QRxBODY tube = SquareTube();
     // Four walls of 14 by 1, four quarter rings between radii 2 and 3.
