@@ -1,5 +1,9 @@
+#include <unistd.h>
+
+#include <filesystem>
 #include <numbers>
 
+#include "qrx/ObeZodu/kernelFiles.h"
 #include "qrx/Shape/deformation.h"
 #include "qrx/Shape/refold.h"
 #include "qrx/Shape/unfold.h"
@@ -201,6 +205,29 @@ QRxBODY SquareTube() {
         return body;
     };
     return Subtracted(rounded(10, 3), rounded(9, 2));
+}
+
+TEST_F(Unfolds, AFlatPatternKeepsItsBendsThroughAFile) {
+    const std::string path = testing::TempDir() + "qrx-flat-" + std::to_string(getpid());
+    for (const bool drilled : {false, true}) {
+        QRxBODY flat = Bracket();
+        ASSERT_OK(unfold_bracket(flat));
+        const double middle = 30 + 1.94 * pi / 2;
+        if (drilled) flat = Subtracted(flat, Cylinder({middle, 10, -1}, {middle, 10, 3}, 1.5));
+        ASSERT_OK(qrx::save(flat, path.c_str(), /*text=*/false, 1));
+        QRxBODY loaded;
+        ASSERT_OK(qrx::load(loaded, partition, path.c_str(), /*text=*/false, false));
+        ASSERT_OK(refold_bracket(loaded, partition)) << drilled;
+        if (drilled) {
+            EXPECT_TRUE(is_solid_of(loaded, kBracketVolume - 4.5 * pi * 4 / 3.88, 1e-4));
+        } else {
+            EXPECT_TRUE(is_solid_of(loaded, kBracketVolume));
+            EXPECT_EQ(counts(loaded).faces, 10);
+        }
+        EXPECT_TRUE(bounds(loaded).low() == VEK::position(0, 0, 0)) << drilled;
+        EXPECT_TRUE(is_equal(bounds(loaded).high(), VEK::position(35, 20, 45))) << drilled;
+    }
+    std::filesystem::remove(path);
 }
 
 /// A prism of the parallelogram from `corner` along `first` and `second`, 12 along y.
