@@ -175,6 +175,20 @@ TEST_F(FilletWeld, TurnsRoundTheOuterCornersOfABlockOnAPlate) {
     EXPECT_EQ(counts(plate).lumps, 1);
 }
 
+TEST_F(FilletWeld, OverlapsItsPiecesInAnInnerCorner) {
+    const QRxBODY plate = Block({-10, -10, 0}, {60, 60, 10});
+    const QRxBODY ell = United(Block({0, 0, 10}, {40, 10, 30}), Block({0, 0, 10}, {10, 40, 30}));
+    QRxFilletWeldData data = legs(5, 5);
+    data.set_faces(one(FaceAt(plate, {30, 30, 10})), true);
+    data.set_faces(ObeVector<QRxFACE>{FaceAt(ell, {25, 10, 20}), FaceAt(ell, {10, 25, 20})}, false);
+    QRxFilletWeld operation(partition, nullptr);
+    operation.set_weld_data(&data);
+    ASSERT_OK(operation.compute());
+    // Two prisms of 30, less what they share in the 5 x 5 square of the corner.
+    EXPECT_TRUE(is_solid_of(operation.get_output_body(), 2 * 12.5 * 30 - 125.0 / 3, 1e-9));
+    EXPECT_EQ(counts(operation.get_output_body()).lumps, 1);
+}
+
 TEST_F(FilletWeld, EndsShortOfItsTerminationSheets) {
     struct Ends {
         double offsets[2];
