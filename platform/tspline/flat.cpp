@@ -1464,13 +1464,7 @@ std::uint32_t tsplines_ChainGroup_nurbsWhenPossibleDefault(std::uint64_t) { retu
 // ---- Patches and positions
 
 namespace {
-// The first patch id of each face: ids run face by face through the surface.
-std::vector<std::uint32_t> patchStarts(const Extraction& ex) {
-    std::vector<std::uint32_t> start(ex.faces.size() + 1, 0);
-    for (std::size_t f = 0; f < ex.faces.size(); ++f)
-        start[f + 1] = start[f] + static_cast<std::uint32_t>(ex.faces[f].patches.size());
-    return start;
-}
+const std::vector<std::uint32_t>& patchStarts(const Extraction& ex) { return ex.patchStart; }
 
 thread_local std::vector<tsplines_Point> patchPoints;
 }  // namespace
@@ -1481,7 +1475,7 @@ bool tsplines_getFacePatches(tsplines_TSplineSurface surface, std::uint32_t face
     std::vector<std::uint32_t> list;
     if (i && i->data().mesh.exists(face, Kind::kFace)) {
         const auto ex = i->extraction();
-        const auto start = patchStarts(*ex);
+        const auto& start = patchStarts(*ex);
         for (std::uint32_t p = start[face]; p < start[face + 1]; ++p) list.push_back(p);
     }
     std::uint32_t n = capacity;
@@ -1497,7 +1491,7 @@ bool tsplines_Patch_getPatch3d(tsplines_TSplineSurface surface, std::uint32_t pa
     const Instance* i = surfaceOf(surface);
     if (!i) return false;
     const auto ex = i->extraction();
-    const auto start = patchStarts(*ex);
+    const auto& start = patchStarts(*ex);
     const auto at = std::upper_bound(start.begin(), start.end(), patch);
     if (at == start.begin() || at == start.end()) return false;
     const auto face = static_cast<std::size_t>(at - start.begin() - 1);

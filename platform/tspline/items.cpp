@@ -74,8 +74,10 @@ template class GroupedView<TopoItem>;
 template class GroupedView<SurfacePos>;
 
 TopoItemGroups::Cursor seekKind(TopoItemGroups::Cursor cursor, std::uint32_t kind) {
-    const auto end = TopoItemGroups::nextGroup(cursor);
-    while (cursor.position < end.position && cursor.item().kind != kind) ++cursor.position;
+    if (cursor.atEnd()) return cursor;
+    const tsplines_SurfInst group = cursor.item().instance.get();
+    while (!cursor.atEnd() && cursor.item().instance.get() == group && cursor.item().kind != kind)
+        ++cursor.position;
     return cursor;
 }
 

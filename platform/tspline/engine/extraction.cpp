@@ -7,6 +7,7 @@
 #include <set>
 #include <tuple>
 
+#include "platform/tspline/engine/gridFaces.h"
 #include "platform/tspline/engine/star.h"
 
 namespace tsengine {
@@ -95,8 +96,9 @@ struct Blend {
 
 class Chart {
 public:
-    Chart(const Mesh& mesh, std::vector<FaceFrame>& frames, std::uint32_t face, int depth)
-        : mesh_(mesh), frames_(frames) {
+    Chart(const Mesh& mesh, const GripIndex& grips, std::vector<FaceFrame>& frames, std::uint32_t face,
+          int depth)
+        : mesh_(mesh), grips_(grips), frames_(frames) {
         build(face, depth);
     }
 
@@ -356,7 +358,7 @@ private:
         auto resolve = [&](GripRole role, std::uint32_t key,
                            const std::optional<Hpoint>& derived) -> std::optional<Hpoint> {
             if (needs) needs->push_back({pv.vertex, role, key, derived});
-            const std::uint32_t g = m.findGrip(role, key);
+            const std::uint32_t g = grips_.find(role, key);
             if (g != kNone && !m.grips[g].smart) return m.grips[g].point;
             return derived;
         };
@@ -404,6 +406,7 @@ private:
 
     static constexpr double kEps = 1e-9;
     const Mesh& mesh_;
+    const GripIndex& grips_;
     std::vector<FaceFrame>& frames_;
     std::vector<Placement> placed_;
     std::vector<PlacedVertex> vertices_;
@@ -483,17 +486,41 @@ FacePatches regularFace(const std::vector<Blend>& blends, double width, double h
 
 }  // namespace
 
-Extraction extract(const Mesh& mesh) {
+GripIndex::GripIndex(const Mesh& mesh) {
+    for (std::uint32_t g = 0; g < mesh.grips.size(); ++g) {
+        const Grip& grip = mesh.grips[g];
+        if (grip.live && grip.role != GripRole::kCentral && grip.key != kNone)
+            sorted_.emplace_back((std::uint64_t{static_cast<std::uint8_t>(grip.role)} << 32) | grip.key, g);
+    }
+    std::sort(sorted_.begin(), sorted_.end());
+}
+
+std::uint32_t GripIndex::find(GripRole role, std::uint32_t key) const {
+    if (key == kNone) return kNone;
+    const std::uint64_t k = (std::uint64_t{static_cast<std::uint8_t>(role)} << 32) | key;
+    const auto it = std::lower_bound(sorted_.begin(), sorted_.end(), std::pair{k, std::uint32_t{0}});
+    return it != sorted_.end() && it->first == k ? it->second : kNone;
+}
+
+std::array<double, 4> bernsteinOf(const std::array<double, 5>& knots, double a, double b) {
+    return bernstein(knots, a, b);
+}
+
+Extraction extract(const Mesh& mesh, bool gridShortcut) {
     Extraction out;
     out.faces.resize(mesh.faces.size());
     std::vector<FaceFrame> frames(mesh.faces.size());
     std::vector<std::uint32_t> irregular;
     constexpr int kReach = 3;
+    const GripIndex grips(mesh);
+    const std::vector<bool> grid =
+        gridShortcut ? gridFaces(mesh) : std::vector<bool>(mesh.faces.size(), false);
     for (std::uint32_t f = 0; f < mesh.faces.size(); ++f) {
         if (!mesh.faces[f].live) continue;
+        if (grid[f] && gridFace(mesh, grips, f, out.faces[f], out.needs)) continue;
         bool done = false;
         for (int depth = 2 * kReach; depth <= 8 * kReach && !done; depth += kReach) {
-            Chart chart(mesh, frames, f, depth);
+            Chart chart(mesh, grips, frames, f, depth);
             if (chart.nearIrregular(2)) {
                 irregular.push_back(f);
                 done = true;
@@ -512,6 +539,9 @@ Extraction extract(const Mesh& mesh) {
         std::string why;
         if (!extractIrregular(mesh, irregular, out, why)) out.failure = why;
     }
+    out.patchStart.assign(out.faces.size() + 1, 0);
+    for (std::size_t f = 0; f < out.faces.size(); ++f)
+        out.patchStart[f + 1] = out.patchStart[f] + static_cast<std::uint32_t>(out.faces[f].patches.size());
     return out;
 }
 

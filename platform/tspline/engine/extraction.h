@@ -42,11 +42,25 @@ struct Extraction {
     std::string failure;
     /// Every tangent and twist grip that the patches use.
     std::vector<GripNeed> needs;
+    /// The first patch id of each face, and one past the last: patch ids run face by face.
+    std::vector<std::uint32_t> patchStart;
     bool complete() const { return failure.empty(); }
 };
 
-/// Extracts every live face.
-Extraction extract(const Mesh& mesh);
+/// The stored tangent and twist grips by role and key, for the time of one extraction.
+class GripIndex {
+public:
+    explicit GripIndex(const Mesh& mesh);
+    /// The grip, or kNone.
+    std::uint32_t find(GripRole role, std::uint32_t key) const;
+
+private:
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> sorted_;
+};
+
+/// Extracts every live face. `gridShortcut` lets the faces of plain grids take the short way, which gives
+/// the same patches.
+Extraction extract(const Mesh& mesh, bool gridShortcut = true);
 
 /// A point of a patch at (u, v) in [0, 1]^2 of the patch, Cartesian.
 std::array<double, 3> evaluatePatch(const Patch& patch, double u, double v);

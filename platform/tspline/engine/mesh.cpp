@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <stdexcept>
 
 namespace tsengine {
@@ -76,15 +77,49 @@ std::uint32_t Mesh::findGrip(GripRole role, std::uint32_t key) const {
     return kNone;
 }
 
+Mesh& Mesh::operator=(const Mesh& other) {
+    if (this != &other) {
+        vertices = other.vertices, edges = other.edges, faces = other.faces, links = other.links;
+        grips = other.grips;
+        byEnds_.clear();
+        indexed_ = false;
+    }
+    return *this;
+}
+
+Mesh::Mesh(Mesh&& other) noexcept
+    : vertices(std::move(other.vertices)),
+      edges(std::move(other.edges)),
+      faces(std::move(other.faces)),
+      links(std::move(other.links)),
+      grips(std::move(other.grips)),
+      byEnds_(std::move(other.byEnds_)),
+      indexed_(other.indexed_.load()) {}
+
+Mesh& Mesh::operator=(Mesh&& other) noexcept {
+    if (this != &other) {
+        vertices = std::move(other.vertices), edges = std::move(other.edges), faces = std::move(other.faces);
+        links = std::move(other.links), grips = std::move(other.grips), byEnds_ = std::move(other.byEnds_);
+        indexed_ = other.indexed_.load();
+    }
+    return *this;
+}
+
 std::uint32_t Mesh::findLink(std::uint32_t tail, std::uint32_t head) const {
-    const auto it = byEnds_.find({tail, head});
+    if (!indexed_.load(std::memory_order_acquire)) {
+        static std::mutex building;
+        std::lock_guard guard(building);
+        if (!indexed_.load(std::memory_order_relaxed)) const_cast<Mesh*>(this)->reindex();
+    }
+    const auto it = byEnds_.find(ends(tail, head));
     return it == byEnds_.end() ? kNone : it->second;
 }
 
 void Mesh::reindex() {
     byEnds_.clear();
     for (std::uint32_t l = 0; l < links.size(); ++l)
-        if (links[l].live) byEnds_[{links[l].tail, head(l)}] = l;
+        if (links[l].live) byEnds_[ends(links[l].tail, head(l))] = l;
+    indexed_.store(true, std::memory_order_release);
 }
 
 std::uint32_t Mesh::addFace(const std::vector<std::uint32_t>& loop, const std::vector<bool>& corner,
@@ -120,7 +155,7 @@ std::uint32_t Mesh::addFace(const std::vector<std::uint32_t>& loop, const std::v
             links[l].edge = static_cast<std::uint32_t>(edges.size());
             edges.push_back({true, l, intervals[i], false});
         }
-        byEnds_[{a, b}] = l;
+        byEnds_[ends(a, b)] = l;
         if (vertices[a].link == kNone) vertices[a].link = l;
         if (corner[i] && faces[face].link == kNone) faces[face].link = l;
     }
@@ -135,7 +170,7 @@ void Mesh::deleteFace(std::uint32_t face) {
     for (const std::uint32_t l : loop) {
         Link& link = links[l];
         touched.push_back(link.tail);
-        byEnds_.erase({link.tail, head(l)});
+        if (indexed_) byEnds_.erase(ends(link.tail, head(l)));
         Edge& edge = edges[link.edge];
         if (link.twin != kNone) {
             links[link.twin].twin = kNone;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 /// The T-mesh: the topology, knot intervals and grips of one surface. Ids never move: a deleted element
@@ -73,6 +75,19 @@ constexpr std::uint32_t gripKeyLink(std::uint32_t key) { return key / 2; }
 
 class Mesh {
 public:
+    Mesh() = default;
+    // A copy rebuilds its lookup of links when it first needs it.
+    Mesh(const Mesh& other)
+        : vertices(other.vertices),
+          edges(other.edges),
+          faces(other.faces),
+          links(other.links),
+          grips(other.grips),
+          indexed_(false) {}
+    Mesh& operator=(const Mesh& other);
+    Mesh(Mesh&& other) noexcept;
+    Mesh& operator=(Mesh&& other) noexcept;
+
     std::vector<Vertex> vertices;
     std::vector<Edge> edges;
     std::vector<Face> faces;
@@ -141,7 +156,12 @@ public:
     void reindex();
 
 private:
-    std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> byEnds_;
+    static std::uint64_t ends(std::uint32_t tail, std::uint32_t head) {
+        return (std::uint64_t{tail} << 32) | head;
+    }
+    mutable std::unordered_map<std::uint64_t, std::uint32_t> byEnds_;
+    /// Readers of one instance may ask at once: the first builds the lookup under a lock.
+    mutable std::atomic<bool> indexed_{true};
 };
 
 }  // namespace tsengine

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -382,6 +383,40 @@ TEST(Surface, ConvertedNurbsOfEveryKindAreTheNurbs) {
     std::string why;
     EXPECT_FALSE(fromNurbs(grid({0, 0, 0, 0, 1, 1, 2, 2, 2, 2}, {0, 0, 0, 0, 1, 1, 1, 1}, 6, 4), &why));
     EXPECT_FALSE(why.empty());
+}
+
+}  // namespace
+}  // namespace tsengine
+
+namespace tsengine {
+namespace {
+
+TEST(Surface, TheShortWayForGridsGivesTheSamePatches) {
+    std::vector<Shape> all = shapes();
+    all.push_back({"converted nurbs", *fromNurbs(knownNurbs())});
+    for (const Shape& shape : all) {
+        const Extraction quick = extract(shape.mesh, true), general = extract(shape.mesh, false);
+        ASSERT_TRUE(quick.complete() && general.complete()) << shape.name;
+        double worst = 0;
+        for (std::uint32_t f = 0; f < shape.mesh.faces.size(); ++f) {
+            // The short way makes one patch a face; the general rule may cut at lines that do not bend it.
+            for (const double u : {0.0, 0.25, 0.6, 1.0})
+                for (const double v : {0.0, 0.3, 0.8, 1.0}) {
+                    const auto p = evaluateFace(quick.faces[f], u, v),
+                               q = evaluateFace(general.faces[f], u, v);
+                    ASSERT_EQ(p.has_value(), q.has_value()) << shape.name;
+                    if (p)
+                        for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs((*p)[k] - (*q)[k]));
+                }
+        }
+        EXPECT_LT(worst, 1e-12 * size(shape.mesh)) << shape.name;
+        auto keys = [](const Extraction& ex) {
+            std::set<std::pair<int, std::uint32_t>> out;
+            for (const GripNeed& n : ex.needs) out.insert({static_cast<int>(n.role), n.key});
+            return out;
+        };
+        EXPECT_EQ(keys(quick), keys(general)) << shape.name;
+    }
 }
 
 }  // namespace
