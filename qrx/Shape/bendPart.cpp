@@ -293,6 +293,16 @@ void QRxUnbendPart::set_unbend(GqGePoint3d p, GqGeVector3d a, GqGeVector3d b, do
                          positions.size(), positions.empty() ? nullptr : positions.data());
 }
 
+void QRxUnbendPart::set_unbend(std::vector<QRxFACE> faces, std::vector<QRxEDGE> edges1,
+                               std::vector<QRxEDGE> edges2, double value) {
+    if (!unbend()) return;
+    VEK::ENTITY_LIST faceList, startList, endList;
+    for (const QRxFACE& face : faces) faceList.add(xqrx::GetPointer(QRxENTITY(face)));
+    for (const QRxEDGE& edge : edges1) startList.add(xqrx::GetPointer(QRxENTITY(edge)));
+    for (const QRxEDGE& edge : edges2) endList.add(xqrx::GetPointer(QRxENTITY(edge)));
+    unbend()->set_unbend(faceList, startList, endList, value).ignore();
+}
+
 void QRxUnbendPart::set_for_refold(bool forRefold) {
     if (unbend()) unbend()->set_for_refold(forRefold);
 }

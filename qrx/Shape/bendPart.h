@@ -54,6 +54,10 @@ public:
 
     void set_unbend(GqGePoint3d p, GqGeVector3d a, GqGeVector3d b, double first, double second,
                     const QRxBendPoints& points);
+    /// By cylindrical bend faces, the edges where they meet what stays and those where they end, and the
+    /// radius of the layer that keeps its length.
+    void set_unbend(std::vector<QRxFACE> faces, std::vector<QRxEDGE> edges1, std::vector<QRxEDGE> edges2,
+                    double value);
     void set_for_refold(bool forRefold);
     HuxResult compute();
     bool get_fail_to_compute() const { return failed_; }

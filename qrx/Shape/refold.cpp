@@ -55,9 +55,10 @@ void QRxRefoldBendPart::set_bend(const QRxFACE& face, const QRxEDGE& edge) {
 void QRxRefoldBendPart::set_bend(const VEK::unit_vector& first, double firstValue, const VEK::position& point,
                                  const VEK::unit_vector& second, double secondValue, int count,
                                  VEK::position* points) {
+    // A negative count or no points at all is no points.
+    const std::uint64_t used = count > 0 && points ? static_cast<std::uint64_t>(count) : 0;
     if (bend())
-        bend()->set_bend(first, firstValue, point, second, secondValue, static_cast<std::uint64_t>(count),
-                         points);
+        bend()->set_bend(first, firstValue, point, second, secondValue, used, used ? points : nullptr);
 }
 
 void QRxRefoldBendPart::set_bend_values(
@@ -145,7 +146,7 @@ HuxResult QRxRefold::compute() {
         for (std::int32_t i = 0; refold.points && i < refold.pointCount; ++i)
             points.push_back(position_of(refold.points[i]));
         part.set_bend(unit_of(refold.firstDirection), refold.firstValue, position_of(refold.point),
-                      unit_of(refold.secondDirection), refold.secondValue, refold.pointCount,
+                      unit_of(refold.secondDirection), refold.secondValue, static_cast<int>(points.size()),
                       points.empty() ? nullptr : points.data());
     }
     for (const RefoldInfo& info : infos_) part.set_bend(info.face, info.edge);

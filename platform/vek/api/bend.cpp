@@ -1,6 +1,8 @@
 #include "platform/vek/api/bend.h"
 
 #include <algorithm>
+#include <functional>
+#include <numbers>
 
 #include "platform/vek/engine/conversion.h"
 #include "platform/vek/engine/gather.h"
@@ -94,6 +96,30 @@ void require_valid(const std::vector<bend_frame>& bends) {
     for (const bend_frame& bend : bends) require(frame_of(bend).is_valid(), error::kBadArgument);
 }
 
+/// Maps each bend's sections, the outermost bend first. A failure undoes all of it with the call.
+void map_outwards(BODY* body, const std::vector<bend_frame>& bends, ops::BendDirection direction,
+                  bool refuse_crossings, const std::function<void(const ops::BendFrame&)>& before_sections,
+                  const std::function<void(std::size_t, const std::vector<ops::BendSection>&,
+                                           const ops::MappedZone&)>& after_map) {
+    require_alive(body);
+    require_valid(bends);
+    ops::bake_transform(body);
+    for (const std::size_t index : outwards_order(bends)) {
+        const bend_frame& bend = bends[index];
+        const ops::BendFrame frame = frame_of(bend);
+        if (before_sections) before_sections(frame);
+        std::vector<ops::BendSection> found =
+            ops::picked_sections(ops::bend_sections(body, frame, direction), bend.points);
+        if (!bend.faces.empty())
+            std::erase_if(found,
+                          [&](const ops::BendSection& section) { return !holds_any(section, bend.faces); });
+        require(!found.empty(), ops::kNoBendSection);
+        const ops::MappedZone zone =
+            ops::map_sections(body, frame, direction, found, {.refuse_crossings = refuse_crossings});
+        after_map(index, found, zone);
+    }
+}
+
 }  // namespace
 
 KAPI_BEND::KAPI_BEND(BODY* body) : body_(body) {}
@@ -163,32 +189,22 @@ outcome KAPI_BEND::get_nearest_entities_at_virtual_junction(const plane& junctio
 outcome KAPI_BEND::compute(bool detect_self_intersection) {
     std::vector<Section> sections;
     std::vector<EDGE*> imprinted;
-    const outcome result = recorded_call([&] {
-        require_alive(body_);
-        require_valid(bends_);
-        ops::bake_transform(body_);
-        for (const std::size_t index : outwards_order(bends_)) {
-            const bend_frame& bend = bends_[index];
-            const ops::BendFrame frame = frame_of(bend);
-            // A failure undoes the cuts with the rest.
-            for (EDGE* edge : ops::imprint_zone(body_, frame)) {
-                if (std::ranges::find(imprinted, edge) == imprinted.end()) imprinted.push_back(edge);
-            }
-            std::vector<ops::BendSection> found = ops::picked_sections(
-                ops::bend_sections(body_, frame, ops::BendDirection::kFold), bend.points);
-            if (!bend.faces.empty())
-                std::erase_if(
-                    found, [&](const ops::BendSection& section) { return !holds_any(section, bend.faces); });
-            require(!found.empty(), ops::kNoBendSection);
-            const ops::MappedZone zone = ops::map_sections(body_, frame, ops::BendDirection::kFold, found,
-                                                           {.refuse_crossings = detect_self_intersection});
-            // A refold uses its records up.
-            if (!bend.faces.empty())
-                std::ranges::for_each(zone.faces, [](FACE* face) { remove_flat_bend_record(face); });
-            for (const ops::BendSection& section : found) {
-                sections.push_back({static_cast<int>(sections.size()) + 1, section.start_coedges});
-            }
+    const auto before_sections = [&](const ops::BendFrame& frame) {
+        for (EDGE* edge : ops::imprint_zone(body_, frame)) {
+            if (std::ranges::find(imprinted, edge) == imprinted.end()) imprinted.push_back(edge);
         }
+    };
+    const auto after_map = [&](std::size_t index, const std::vector<ops::BendSection>& found,
+                               const ops::MappedZone& zone) {
+        // A refold uses its records up.
+        if (!bends_[index].faces.empty())
+            std::ranges::for_each(zone.faces, [](FACE* face) { remove_flat_bend_record(face); });
+        for (const ops::BendSection& section : found)
+            sections.push_back({static_cast<int>(sections.size()) + 1, section.start_coedges});
+    };
+    const outcome result = recorded_call([&] {
+        map_outwards(body_, bends_, ops::BendDirection::kFold, detect_self_intersection, before_sections,
+                     after_map);
     });
     if (result.ok()) {
         sections_ = std::move(sections);
@@ -227,23 +243,52 @@ void KAPI_UNBEND::set_unbend(const unit_vector& into, double radius, const posit
 
 outcome KAPI_UNBEND::compute(bool detect_self_intersection) {
     std::vector<Unbent> unbent(bends_.size());
+    const auto after_map = [&](std::size_t index, const std::vector<ops::BendSection>&,
+                               const ops::MappedZone& zone) {
+        unbent[index] = {zone.start_edges, zone.end_edges, zone.faces};
+    };
     const outcome result = recorded_call([&] {
-        require_alive(body_);
-        require_valid(bends_);
-        ops::bake_transform(body_);
-        for (const std::size_t index : outwards_order(bends_)) {
-            const bend_frame& bend = bends_[index];
-            const ops::BendFrame frame = frame_of(bend);
-            const std::vector<ops::BendSection> found = ops::picked_sections(
-                ops::bend_sections(body_, frame, ops::BendDirection::kUnfold), bend.points);
-            require(!found.empty(), ops::kNoBendSection);
-            const ops::MappedZone zone = ops::map_sections(body_, frame, ops::BendDirection::kUnfold, found,
-                                                           {.refuse_crossings = detect_self_intersection});
-            unbent[index] = {zone.start_edges, zone.end_edges, zone.faces};
-        }
+        map_outwards(body_, bends_, ops::BendDirection::kUnfold, detect_self_intersection, {}, after_map);
     });
     if (result.ok()) unbent_ = std::move(unbent);
     return result;
+}
+
+outcome KAPI_UNBEND::set_unbend(const ENTITY_LIST& faces, const ENTITY_LIST& start_edges,
+                                const ENTITY_LIST& end_edges, double radius) {
+    return brief_call([&] {
+        std::vector<FACE*> zone;
+        for (ENTITY* entity : faces) {
+            if (auto* face = entity_cast<FACE>(entity)) zone.push_back(face);
+        }
+        require(!zone.empty() && !start_edges.empty(), error::kBadArgument);
+        const auto* round = dynamic_cast<const cone*>(zone.front()->equation());
+        require(round && round->cylinder(), error::kUnsupported);
+        const auto* start = entity_cast<EDGE>(start_edges[0]);
+        require(start && dynamic_cast<const straight*>(start->equation()), error::kUnsupported);
+        const position at = start->equation()->evaluate(start->curve_range().mid());
+        const vector offset = at - round->centre();
+        const position on_axis = round->centre() + round->axis() * dot(offset, round->axis());
+        const unit_vector towards = normalise(on_axis - at);
+        unit_vector into = normalise(cross(round->axis(), towards));
+        if (dot(ops::inner_point_of(zone.front()) - at, into) < 0) into = -into;
+        // The zone reaches as far round the axis as its faces and end edges do.
+        double turn = 0;
+        const auto reach = [&](const position& point) {
+            const vector from = point - on_axis;
+            double angle = std::atan2(dot(from, into), dot(from, -towards));
+            if (angle < -1e-9) angle += 2 * std::numbers::pi;
+            turn = std::max(turn, angle);
+        };
+        for (const FACE* face : zone) {
+            for (const VERTEX* vertex : vertices_of(face)) reach(vertex->coords());
+        }
+        for (ENTITY* entity : end_edges) {
+            if (const auto* edge = entity_cast<EDGE>(entity)) reach(ops::inner_point_of(edge));
+        }
+        const double layer = radius > resabs ? radius : round->major_axis().len();
+        bends_.push_back({into, layer, on_axis - towards * layer, towards, turn, {at}, zone});
+    });
 }
 
 bool KAPI_UNBEND::get_center_plane(std::size_t index, plane& centre) const {

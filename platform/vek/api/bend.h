@@ -97,6 +97,11 @@ public:
     void set_unbend(const unit_vector& into, double radius, const position& root,
                     const unit_vector& towards_centre, double angle, std::uint64_t count,
                     const position* points);
+    /// An unbend of cylindrical faces about their axis, from their start edges, where they meet what stays,
+    /// to their end edges. `radius` is that of the layer that keeps its length; 0 takes the faces' own.
+    /// Fails, adding nothing, where the faces are no cylinders about one axis or no start edge is straight.
+    outcome set_unbend(const ENTITY_LIST& faces, const ENTITY_LIST& start_edges, const ENTITY_LIST& end_edges,
+                       double radius);
     /// Kept for the host's refold; it does not change how the body unbends.
     void set_for_refold(bool for_refold) { for_refold_ = for_refold; }
 

@@ -84,5 +84,28 @@ TEST_F(BendParts, ABendThatMeetsNoMaterialFailsAndChangesNothing) {
     EXPECT_TRUE(quiet.get_fail_to_compute());
 }
 
+TEST_F(BendParts, UnbendABracketByItsBendFaces) {
+    const QRxBODY bend =
+        Intersected(Subtracted(Cylinder({30, 0, 5}, {30, 20, 5}, 5), Cylinder({30, 0, 5}, {30, 20, 5}, 3)),
+                    Block({30, 0, 0}, {35, 20, 5}));
+    const QRxBODY bracket =
+        United(United(Block({0, 0, 0}, {30, 20, 2}), bend), Block({33, 0, 5}, {35, 20, 45}));
+    const double diagonal = std::sqrt(0.5);
+    QRxUnbendPart part(bracket, nullptr);
+    part.set_unbend({FaceAt(bracket, {30 + 3 * diagonal, 10, 5 - 3 * diagonal}),
+                     FaceAt(bracket, {30 + 5 * diagonal, 10, 5 - 5 * diagonal})},
+                    {EdgeAt(bracket, {30, 10, 2}), EdgeAt(bracket, {30, 10, 0})},
+                    {EdgeAt(bracket, {33, 10, 5}), EdgeAt(bracket, {35, 10, 5})}, 3.88);
+    ASSERT_OK(part.compute());
+    EXPECT_FALSE(part.get_fail_to_compute());
+    EXPECT_TRUE(is_solid_of(bracket, 2800 + 77.6 * pi));
+    EXPECT_NEAR(bounds(bracket).high().x(), 76.094690, 1e-6);
+    EXPECT_EQ(part.get_unbent_faces().size(), 2u);
+    std::vector<GqGePlane> centres;
+    part.get_bend_center_planes(centres);
+    ASSERT_EQ(centres.size(), 1u);
+    EXPECT_NEAR(centres[0].pointOnPlane().x, 30 + 1.94 * pi / 2, 1e-6);
+}
+
 }  // namespace
 }  // namespace test
