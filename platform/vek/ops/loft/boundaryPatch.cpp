@@ -54,6 +54,11 @@ public:
     }
 
     bool has_one_free_loop() const { return loops_.size() == 1 && curves_.empty() && points_.empty(); }
+    /// One loop and a single point to pass through, which a dome can take for its top.
+    std::optional<position> single_point_over_one_loop() const {
+        if (loops_.size() != 1 || !curves_.empty() || definition_.points.size() != 1) return {};
+        return definition_.points.front();
+    }
 
     bool is_flat() const {
         const std::optional<gp_Pln> plane = common_plane(loops_);
@@ -206,10 +211,12 @@ private:
     engine::Provenance copies_;
 };
 
-/// A loft from a rim that is smooth all round to a point over its middle.
+/// A loft from a rim that is smooth all round to a point over its middle, or to the one point that the patch
+/// must pass through.
 class Dome {
 public:
-    explicit Dome(const PatchDefinition& definition) : loft_{.sections = {{}}, .merge_curves = true} {
+    explicit Dome(const PatchDefinition& definition, std::optional<position> top = {})
+        : loft_{.sections = {{}}, .merge_curves = true} {
         LoftEnd& rim_end = loft_.ends[0] = {.kind = LoftEnd::Kind::kSmooth, .weight = 0};
         for (const Border& border : definition.borders) {
             loft_.sections[0].push_back(border.coedge);
@@ -235,8 +242,9 @@ public:
         }
         // As high as the cap of a sphere that leaves the rim at the same slope, scaled by the mean factor.
         slope_ = std::atan2(rise, run);
-        apex_ =
-            engine::from_engine(centre.Translated(normal * (radius * std::tan(slope_ / 2) * rim_end.weight)));
+        apex_ = top ? *top
+                    : engine::from_engine(
+                          centre.Translated(normal * (radius * std::tan(slope_ / 2) * rim_end.weight)));
         loft_.ends[1] = {.kind = LoftEnd::Kind::kPointTangent,
                          .weight = 0.6,
                          .direction = normalise(engine::from_engine(normal))};
@@ -267,9 +275,12 @@ BoundaryPatch boundary_patch(const PatchDefinition& definition) {
     const Patcher patcher = engine::guarded([&] { return Patcher(definition); });
     const bool flat = engine::guarded([&] { return patcher.is_flat(); });
     std::optional<Dome> dome;
-    if (!flat && patcher.has_one_free_loop() &&
-        std::ranges::count(definition.borders, Continuity::kPosition, &Border::continuity) == 0) {
-        engine::guarded([&] { dome.emplace(definition); });
+    const bool smooth_all_round =
+        std::ranges::count(definition.borders, Continuity::kPosition, &Border::continuity) == 0;
+    // A plate cannot leave a steep rim, with a point to pass through or without.
+    const std::optional<position> top = patcher.single_point_over_one_loop();
+    if (!flat && smooth_all_round && (patcher.has_one_free_loop() || top)) {
+        engine::guarded([&] { dome.emplace(definition, top); });
         if (dome->is_needed()) return {dome->build()};
     }
 

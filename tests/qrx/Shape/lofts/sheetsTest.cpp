@@ -142,6 +142,25 @@ TEST_F(Sheets, PatchContinuesTheFacesRoundIt) {
     }
 }
 
+// A patch tangent to the rim of a tube leaves it vertically, which a plate cannot; a dome through the point
+// can, whether the point lies at the top that the patch has without it (5) or elsewhere on the axis.
+TEST_F(Sheets, PatchThroughAPointLeavesASteepRim) {
+    const QRxBODY tube = Tube({0, 0, -5}, {}, 5);
+    const QRxCOEDGE rim = CoedgesAt(tube, {5, 0, 0}).at(0);
+    for (const double height : {0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 8.0}) {
+        SCOPED_TRACE(height);
+        QRxBoundaryPatch patch(partition, nullptr, 70);
+        ASSERT_OK(patch.set_coedge_segment(rim, QRxBoundaryPatch::kTangent, 1));
+        ASSERT_OK(patch.set_point_constraint({0, 0, height}));
+        ASSERT_OK(patch.compute());
+        sheet = patch.get_patch_body();
+        EXPECT_TRUE(is_sound(sheet, {.tolerance = 1e-3}));
+        EXPECT_TRUE(
+            xqrx::GetPointer(All<QRxFACE>(sheet).at(0))->equation()->test_point_tol({0, 0, height}, 1e-3));
+        EXPECT_NEAR(NormalAt(All<QRxFACE>(sheet).at(0), {3, 4, 0}).z(), 0, 2e-3);
+    }
+}
+
 TEST_F(Sheets, PatchBulgesMoreWhereItsScaleFactorIsLarger) {
     // A dome on the walls of a square tube, which are to be moved 20 along x. The east wall has factor 2,
     // which counts from version 70 on.
