@@ -68,6 +68,13 @@ outcome QRxTSpline::StartBuild(tspline::Surface* surface) {
     return set;
 }
 
+outcome QRxTSpline::BuildComponents(std::vector<VEK::BODY*>& bodies) {
+    const outcome first = builder_->build_body_per_component(bodies);
+    if (first.ok()) return first;
+    const qrx::RichErrorScope errors(*builder_);
+    return builder_->build_body_per_component(bodies);
+}
+
 void QRxTSpline::EndBuild() {
     SetKapiObj(nullptr);
     builder_.reset();
@@ -87,13 +94,9 @@ HuxResult QRxTSpline::BuildBody(tspline::Surface* surface, bool force) {
     if (result.ok()) {
         QRxAnnoScopeCtrl_SDK scope(this, GetTagManager());
         VEK::vek_array<VEK::BODY*> bodies;
-        result = builder_->build_body_per_component(bodies);
-        if (!result.ok()) {
-            const qrx::RichErrorScope errors(*builder_);
-            result = builder_->build_body_per_component(bodies);
-            if (!result.ok())
-                return qrx::result_from_tspline_rich_errors(builder_.get(), partition_.Get(), result);
-        }
+        result = BuildComponents(bodies);
+        if (!result.ok())
+            return qrx::result_from_tspline_rich_errors(builder_.get(), partition_.Get(), result);
         // Only the first component is the operation's body: the host splits bodies of several.
         for (std::size_t k = 1; k < bodies.size(); ++k) qrx::delete_entity(xqrx::MakeCurrency(bodies[k]));
         if (!bodies.empty()) output_ = xqrx::MakeCurrency(bodies.front());
@@ -116,13 +119,9 @@ HuxResult QRxTSpline::BuildBodyComponents(ObeDatabase* database, tspline::Surfac
     if (result.ok()) {
         QRxAnnoScopeCtrl_SDK scope(this, GetTagManager());
         VEK::vek_array<VEK::BODY*> bodies;
-        result = builder_->build_body_per_component(bodies);
-        if (!result.ok()) {
-            const qrx::RichErrorScope errors(*builder_);
-            result = builder_->build_body_per_component(bodies);
-            if (!result.ok())
-                return qrx::result_from_tspline_rich_errors(builder_.get(), partition_.Get(), result);
-        }
+        result = BuildComponents(bodies);
+        if (!result.ok())
+            return qrx::result_from_tspline_rich_errors(builder_.get(), partition_.Get(), result);
         for (VEK::BODY* body : bodies) made.push_back(xqrx::MakeCurrency(body));
         if (QRxTagManager* tagManager = GetTagManager()) {
             QRxTagManager::BodyPairs pairs;

@@ -14,8 +14,9 @@
 
 class ObeDatabase;
 namespace VEK {
+class BODY;
 class KAPI_BODY_FROM_T_SPLINE;
-}
+}  // namespace VEK
 namespace TSWrapper {
 class TSplineUndoableTransaction;
 }
@@ -59,6 +60,9 @@ public:
 private:
     /// A new kernel object with the surface set; the outcome of setting it.
     VEK::outcome StartBuild(tspline::Surface* surface);
+    /// A body for each component; a failed build is tried again with rich errors, which a second failure
+    /// leaves on the kernel object.
+    VEK::outcome BuildComponents(std::vector<VEK::BODY*>& bodies);
     void EndBuild();
 
     ObeRef<QRxPartition> partition_;

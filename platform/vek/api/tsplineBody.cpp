@@ -1,5 +1,6 @@
 #include "platform/vek/api/tsplineBody.h"
 
+#include "platform/tspline/lock.h"
 #include "platform/vek/engine/commit.h"
 #include "platform/vek/model/apiCall.h"
 #include "platform/vek/model/walk.h"
@@ -10,21 +11,6 @@
 
 namespace VEK {
 namespace {
-
-/// A read lock on an instance for the length of a build.
-class ReadLock {
-public:
-    explicit ReadLock(tsplines_SurfInst instance) : lock_(tsplines_acquireChainLock(instance, 0)) {}
-    ReadLock(const ReadLock&) = delete;
-    ReadLock& operator=(const ReadLock&) = delete;
-    ~ReadLock() {
-        if (lock_) tsplines_destroyChainLock(lock_);
-    }
-    tsplines_TSplineSurface surface() const { return lock_ ? tsplines_ChainLock_surface(lock_) : 0; }
-
-private:
-    tsplines_ChainLock lock_;
-};
 
 std::unique_ptr<KAPI_RICH_ERROR> describe(const ops::TSplineCulprit& culprit) {
     if (!culprit.face_corners.empty()) {
@@ -90,7 +76,7 @@ outcome KAPI_BODY_FROM_T_SPLINE::build(bool per_component, vek_array<BODY*>& bod
     clear_rich_errors();
     const outcome result = recorded_call([&] {
         require(instance_.exists(), error::kBadState);
-        const ReadLock lock(instance_.get());
+        const tspline::ChainLock lock(instance_);
         require(lock.surface() != 0, error::kBadState);
         bodies = ops::bodies_of_t_spline({lock.surface(), per_component, check_level_ > 0});
         for (BODY* body : bodies)

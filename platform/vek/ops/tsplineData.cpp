@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/tspline/lock.h"
 #include "platform/vek/math/outcome.h"
 #include "platform/vek/math/transf.h"
 #include "platform/vek/model/attrib.h"
@@ -17,26 +18,11 @@ struct DataState : EntityState {
     tspline::InstanceRef instance;
 };
 
-/// A read lock, released at the end of the scope.
-class ReadLock {
-public:
-    explicit ReadLock(tsplines_SurfInst instance) : lock_(tsplines_acquireChainLock(instance, 0)) {}
-    ReadLock(const ReadLock&) = delete;
-    ReadLock& operator=(const ReadLock&) = delete;
-    ~ReadLock() {
-        if (lock_) tsplines_destroyChainLock(lock_);
-    }
-    tsplines_TSplineSurface surface() const { return lock_ ? tsplines_ChainLock_surface(lock_) : 0; }
-
-private:
-    tsplines_ChainLock lock_;
-};
-
 /// A finished copy of the surface with every grip moved by `by`; null where it cannot be made.
 tspline::InstanceRef transformed(const tspline::InstanceRef& source, const transf& by) {
     tsplines_NewSurface copy = 0;
     {
-        const ReadLock read(source.get());
+        const tspline::ChainLock read(source);
         if (!read.surface()) return {};
         copy = tsplines_copyTSplineSurface(read.surface());
     }
