@@ -6,6 +6,8 @@
 #include <map>
 #include <numeric>
 #include <optional>
+#include <set>
+#include <tuple>
 
 #include <BRepLib.hxx>
 #include <Geom2d_BSplineCurve.hxx>
@@ -34,13 +36,23 @@ constexpr std::uint32_t kNone = 0xFFFFFFFF;
 /// Patch boundaries closer than this in a face's square are one knot line.
 constexpr double kKnotTolerance = 1e-12;
 
-/// One link of a face, with where its ends lie in the face's square.
-struct Side {
-    std::uint32_t tail = kNone;
-    std::uint32_t head = kNone;
-    std::uint32_t edge = kNone;
-    std::uint32_t neighbour = kNone;
-    gp_Pnt2d from, to;
+/// A point of the boundary of a square: a T-spline vertex, the middle of a T-spline edge or the centre of
+/// an n-gon.
+using Node = std::uint64_t;
+constexpr Node kMiddle = Node{1} << 32;
+constexpr Node kCentre = Node{2} << 32;
+
+/// What a stretch of boundary is: a T-spline edge (kind 0) whole (part 0) or one of its halves (part 1 at its
+/// end of lower id, part 2 at the other), or the spoke (kind 1) of an n-gon between two of its squares.
+using SegmentKey = std::tuple<int, std::uint32_t, std::uint32_t>;
+
+/// One stretch of a square's boundary, as the boundary runs.
+struct Piece {
+    SegmentKey segment;
+    Node from = 0, to = 0;
+    gp_Pnt2d a, b;
+    /// No other face lies beyond it.
+    bool border = false;
 };
 
 struct Patch {
@@ -48,28 +60,38 @@ struct Patch {
     std::array<double, 64> points;
 };
 
-struct FaceData {
+/// A kernel face: a four-sided T-spline face, or one of the n squares of an n-gon.
+struct Square {
+    std::uint32_t face = kNone;
+    std::vector<Piece> pieces;
+    std::vector<Patch> patches;  // over the square's [0, 1]^2
+};
+
+/// A T-spline face as the library gives it.
+struct RawFace {
     std::uint32_t id = kNone;
-    std::vector<Side> sides;
-    std::vector<std::uint32_t> corners;  // the tails of corner links
-    std::vector<Patch> patches;
+    std::vector<tsplines_FaceSide> sides;
+    std::vector<std::uint32_t> corners;
+    std::vector<std::pair<std::uint32_t, Patch>> patches;  // with their squares
 };
 
 /// What the builder reads of the surface before the engine runs.
 struct Mesh {
-    std::vector<FaceData> faces;  // by ascending id
+    std::vector<Square> squares;  // by ascending face id
     std::map<std::uint32_t, position> limits;
     std::map<std::uint32_t, position> controls;
     double size = 1;
 };
 
-[[noreturn]] void fail_face(const Mesh& mesh, const FaceData& face) {
+[[noreturn]] void fail_face(const Mesh& mesh, const RawFace& face) {
     auto culprit = std::make_shared<TSplineCulprit>();
     for (const std::uint32_t corner : face.corners) {
         const auto limit = mesh.limits.find(corner);
         culprit->face_corners.push_back(limit != mesh.limits.end() ? limit->second
                                                                    : mesh.controls.at(corner));
     }
+    if (culprit->face_corners.size() < 4) culprit->face_corners.clear();
+    culprit->face_corners.resize(std::min<std::size_t>(culprit->face_corners.size(), 4));
     fail(kTSplineFaceSurface, culprit);
 }
 
@@ -79,10 +101,119 @@ struct Mesh {
     fail(kTSplineEdgeCurve, culprit);
 }
 
+RawFace read_face(const Mesh& mesh, tsplines_TSplineSurface surface, std::uint32_t id) {
+    RawFace face;
+    face.id = id;
+    std::uint32_t count = 0;
+    tsplines_Face_sides(surface, id, nullptr, &count);
+    face.sides.resize(count);
+    const bool read = tsplines_Face_sides(surface, id, face.sides.data(), &count);
+    for (const tsplines_FaceSide& side : face.sides)
+        if (side.corner) face.corners.push_back(side.tail);
+    if (!read || count < 3) fail_face(mesh, face);
+
+    std::uint32_t patches = 0;
+    tsplines_getFacePatches(surface, id, nullptr, 0, &patches);
+    std::vector<std::uint32_t> ids(patches);
+    if (!tsplines_getFacePatches(surface, id, ids.data(), patches, &patches) || ids.empty())
+        fail_face(mesh, face);
+    for (const std::uint32_t patchId : ids) {
+        double b[4];
+        const tsplines_Point* points = nullptr;
+        std::uint32_t pointCount = 0, orderU = 0, orderV = 0;
+        if (!tsplines_Patch_getPatch3d(surface, patchId, &orderU, &orderV, nullptr, &b[0], &b[1], &b[2],
+                                       &b[3], &points, &pointCount) ||
+            orderU != 4 || orderV != 4 || pointCount != 16 || !points)
+            fail_face(mesh, face);
+        const auto square = static_cast<std::uint32_t>(std::floor(b[0]));
+        Patch patch;
+        patch.range = {b[0] - square, b[1] - square, b[2], b[3]};
+        for (int k = 0; k < 16; ++k) {
+            const tsplines_Point& h = points[k];
+            if (!(h.w > 0) || !std::isfinite(h.x) || !std::isfinite(h.y) || !std::isfinite(h.z))
+                fail_face(mesh, face);
+            patch.points[4 * k] = h.x, patch.points[4 * k + 1] = h.y, patch.points[4 * k + 2] = h.z;
+            patch.points[4 * k + 3] = h.w;
+        }
+        face.patches.emplace_back(square, patch);
+    }
+    return face;
+}
+
+/// Which half of an edge a piece that ends at `node` is.
+std::uint32_t half(const tsplines_FaceSide& side, std::uint32_t head, std::uint32_t node) {
+    return node == std::min(side.tail, head) ? 1 : 2;
+}
+
+/// The squares of one face. The sides of a four-sided face whose edges an n-gon splits are split at their
+/// middles too.
+void add_squares(const Mesh& mesh, const RawFace& face, const std::set<std::uint32_t>& split,
+                 std::vector<Square>& squares) {
+    const std::size_t n = face.sides.size();
+    auto head = [&](std::size_t k) { return face.sides[(k + 1) % n].tail; };
+    auto border = [&](std::size_t k) { return face.sides[k].neighbour == kNone; };
+    if (face.corners.size() == 4) {
+        Square& square = squares.emplace_back();
+        square.face = face.id;
+        for (const auto& [index, patch] : face.patches) {
+            if (index != 0) fail_face(mesh, face);
+            square.patches.push_back(patch);
+        }
+        for (std::size_t k = 0; k < n; ++k) {
+            const tsplines_FaceSide& side = face.sides[k];
+            const tsplines_FaceSide& next = face.sides[(k + 1) % n];
+            const gp_Pnt2d a(side.s, side.t), b(next.s, next.t);
+            if (!split.contains(side.edge)) {
+                square.pieces.push_back({{0, side.edge, 0}, side.tail, head(k), a, b, border(k)});
+                continue;
+            }
+            const Node middle = kMiddle | side.edge;
+            const gp_Pnt2d m((a.X() + b.X()) / 2, (a.Y() + b.Y()) / 2);
+            square.pieces.push_back(
+                {{0, side.edge, half(side, head(k), side.tail)}, side.tail, middle, a, m, border(k)});
+            square.pieces.push_back(
+                {{0, side.edge, half(side, head(k), head(k))}, middle, head(k), m, b, border(k)});
+        }
+        return;
+    }
+    // An n-gon: square k has corner k at (0, 0), the middle of side k at (1, 0), the centre at (1, 1) and
+    // the middle of side k - 1 at (0, 1).
+    if (face.corners.size() != n) fail_face(mesh, face);
+    const Node centre = kCentre | face.id;
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t before = (k + n - 1) % n;
+        const tsplines_FaceSide& side = face.sides[k];
+        const tsplines_FaceSide& previous = face.sides[before];
+        Square& square = squares.emplace_back();
+        square.face = face.id;
+        for (const auto& [index, patch] : face.patches)
+            if (index == k) square.patches.push_back(patch);
+        if (square.patches.empty()) fail_face(mesh, face);
+        const auto spoke = [&](std::size_t at) {
+            return SegmentKey{1, face.id, static_cast<std::uint32_t>(at)};
+        };
+        square.pieces = {
+            {{0, side.edge, half(side, head(k), side.tail)},
+             side.tail,
+             kMiddle | side.edge,
+             {0, 0},
+             {1, 0},
+             border(k)},
+            {spoke(k), kMiddle | side.edge, centre, {1, 0}, {1, 1}, false},
+            {spoke(before), centre, kMiddle | previous.edge, {1, 1}, {0, 1}, false},
+            {{0, previous.edge, half(previous, side.tail, side.tail)},
+             kMiddle | previous.edge,
+             side.tail,
+             {0, 1},
+             {0, 0},
+             border(before)},
+        };
+    }
+}
+
 Mesh read_mesh(tsplines_TSplineSurface surface) {
     Mesh mesh;
     const std::uint32_t end = tsplines_TSplineSurface_topoEnd(surface);
-    box extent;
     for (std::uint32_t id = 0; id < end; ++id) {
         if (!tsplines_TSplineSurface_exists(surface, id, 3)) continue;
         tsplines_Point point;
@@ -94,36 +225,24 @@ Mesh read_mesh(tsplines_TSplineSurface surface) {
         else
             mesh.controls[id] = position(0, 0, 0);
     }
-    for (std::uint32_t id = 0; id < end; ++id) {
-        if (!tsplines_TSplineSurface_exists(surface, id, 1)) continue;
-        FaceData& face = mesh.faces.emplace_back();
-        face.id = id;
-        std::uint32_t count = 0;
-        tsplines_Face_sides(surface, id, nullptr, &count);
-        std::vector<tsplines_FaceSide> sides(count);
-        if (!tsplines_Face_sides(surface, id, sides.data(), &count) || count < 3) fail_face(mesh, face);
-        for (std::size_t k = 0; k < sides.size(); ++k) {
-            const tsplines_FaceSide& side = sides[k];
-            const tsplines_FaceSide& next = sides[(k + 1) % sides.size()];
-            face.sides.push_back({side.tail, next.tail, side.edge, side.neighbour, gp_Pnt2d(side.s, side.t),
-                                  gp_Pnt2d(next.s, next.t)});
-            if (side.corner) face.corners.push_back(side.tail);
-        }
-        const std::uint32_t patches = tsplines_CFnExtract_patchCount(surface, id);
-        for (std::uint32_t p = 0; p < patches; ++p) {
-            Patch& patch = face.patches.emplace_back();
-            if (!tsplines_CFnExtract_patch(surface, id, p, patch.range.data(), patch.points.data()))
-                fail_face(mesh, face);
+    std::vector<RawFace> faces;
+    for (std::uint32_t id = 0; id < end; ++id)
+        if (tsplines_TSplineSurface_exists(surface, id, 1)) faces.push_back(read_face(mesh, surface, id));
+    require(!faces.empty(), kTSplineNoFaces);
+
+    std::set<std::uint32_t> split;
+    for (const RawFace& face : faces)
+        if (face.corners.size() != 4)
+            for (const tsplines_FaceSide& side : face.sides) split.insert(side.edge);
+    box extent;
+    for (const RawFace& face : faces) {
+        add_squares(mesh, face, split, mesh.squares);
+        for (const auto& [index, patch] : face.patches)
             for (int k = 0; k < 16; ++k) {
                 const double* h = &patch.points[4 * k];
-                if (!(h[3] > 0) || !std::isfinite(h[0]) || !std::isfinite(h[1]) || !std::isfinite(h[2]))
-                    fail_face(mesh, face);
                 extent |= position(h[0] / h[3], h[1] / h[3], h[2] / h[3]);
             }
-        }
-        if (face.patches.empty() || face.corners.size() != 4) fail_face(mesh, face);
     }
-    require(!mesh.faces.empty(), kTSplineNoFaces);
     mesh.size = std::max(extent.diagonal().len(), 1e-3);
     return mesh;
 }
@@ -158,7 +277,7 @@ TColStd_Array1OfReal knots_of(const std::vector<double>& lines) {
 
 /// The face's patches as one B-spline over its square, with triple knots between patches; null when they do
 /// not make a grid.
-Handle(Geom_BSplineSurface) surface_of(const FaceData& face) {
+Handle(Geom_BSplineSurface) surface_of(const Square& face) {
     std::vector<double> us, vs;
     for (const Patch& patch : face.patches) {
         us.insert(us.end(), {patch.range[0], patch.range[1]});
@@ -194,16 +313,16 @@ Handle(Geom_BSplineSurface) surface_of(const FaceData& face) {
 /// The curve of a side of a face along its surface, over the side's running coordinate (ascending), and that
 /// range; null where the side does not run along a parameter line.
 Handle(Geom_BSplineCurve)
-    side_curve(const Handle(Geom_BSplineSurface) & surface, const Side& side, double& low, double& high) {
-    const bool alongU = std::abs(side.from.Y() - side.to.Y()) <= kKnotTolerance;
-    const bool alongV = std::abs(side.from.X() - side.to.X()) <= kKnotTolerance;
+    side_curve(const Handle(Geom_BSplineSurface) & surface, const Piece& side, double& low, double& high) {
+    const bool alongU = std::abs(side.a.Y() - side.b.Y()) <= kKnotTolerance;
+    const bool alongV = std::abs(side.a.X() - side.b.X()) <= kKnotTolerance;
     if (alongU == alongV) return nullptr;
-    const double a = alongU ? side.from.X() : side.from.Y(), b = alongU ? side.to.X() : side.to.Y();
+    const double a = alongU ? side.a.X() : side.a.Y(), b = alongU ? side.b.X() : side.b.Y();
     low = std::min(a, b);
     high = std::max(a, b);
     if (high - low <= kKnotTolerance) return nullptr;
-    Handle(Geom_BSplineCurve) line = Handle(Geom_BSplineCurve)::DownCast(
-        alongU ? surface->VIso(side.from.Y()) : surface->UIso(side.from.X()));
+    Handle(Geom_BSplineCurve) line =
+        Handle(Geom_BSplineCurve)::DownCast(alongU ? surface->VIso(side.a.Y()) : surface->UIso(side.a.X()));
     if (line.IsNull()) return nullptr;
     line->Segment(low, high);
     return line;
@@ -243,10 +362,10 @@ struct UnionFind {
     std::vector<std::size_t> parent;
 };
 
-/// The engine edge of a T-spline edge, with the vertex at which its curve starts.
+/// The engine edge of a stretch of boundary, with the node at which its curve starts.
 struct EngineEdge {
     TopoDS_Edge edge;
-    std::uint32_t start = kNone;
+    Node start = 0;
     double low = 0, high = 0;
     bool degenerate = false;
 };
@@ -259,23 +378,20 @@ public:
     std::vector<TopoDS_Shape> components() {
         make_surfaces();
         make_edges();
+        const std::vector<Square>& squares = mesh_.squares;
         std::vector<TopoDS_Face> faces;
-        for (std::size_t k = 0; k < mesh_.faces.size(); ++k) faces.push_back(make_face(k));
+        for (std::size_t k = 0; k < squares.size(); ++k) faces.push_back(make_face(k));
 
-        std::map<std::uint32_t, std::size_t> byId;
-        for (std::size_t k = 0; k < mesh_.faces.size(); ++k) byId[mesh_.faces[k].id] = k;
-        UnionFind groups(mesh_.faces.size());
-        for (std::size_t k = 0; k < mesh_.faces.size(); ++k)
-            for (const Side& side : mesh_.faces[k].sides)
-                if (const auto across = byId.find(side.neighbour); across != byId.end())
-                    groups.join(k, across->second);
+        UnionFind groups(squares.size());
+        for (const auto& [key, list] : uses_)
+            for (const Use& use : list) groups.join(list.front().square, use.square);
 
         std::vector<TopoDS_Shape> shapes;
         std::map<std::size_t, std::size_t> shapeOf;
         std::vector<bool> closed;
         std::vector<TopoDS_Shell> shells;
         BRep_Builder builder;
-        for (std::size_t k = 0; k < mesh_.faces.size(); ++k) {
+        for (std::size_t k = 0; k < squares.size(); ++k) {
             const std::size_t root = groups.find(k);
             auto [at, added] = shapeOf.try_emplace(root, shells.size());
             if (added) {
@@ -283,8 +399,8 @@ public:
                 closed.push_back(true);
             }
             builder.Add(shells[at->second], faces[k]);
-            for (const Side& side : mesh_.faces[k].sides)
-                if (side.neighbour == kNone && !edges_.at(side.edge).degenerate) closed[at->second] = false;
+            for (const Piece& piece : squares[k].pieces)
+                if (piece.border && !edges_.at(piece.segment).degenerate) closed[at->second] = false;
         }
         for (std::size_t k = 0; k < shells.size(); ++k) {
             if (!closed[k]) {
@@ -305,77 +421,88 @@ public:
     }
 
 private:
+    struct Use {
+        std::size_t square;
+        const Piece* piece;
+    };
+
     void make_surfaces() {
-        for (const FaceData& face : mesh_.faces) {
+        for (const Square& square : mesh_.squares) {
             Handle(Geom_BSplineSurface) surface;
-            engine::attempt([&] { surface = surface_of(face); });
-            if (surface.IsNull()) fail_face(mesh_, face);
+            engine::attempt([&] { surface = surface_of(square); });
+            if (surface.IsNull()) fail_square(square);
             surfaces_.push_back(surface);
         }
     }
 
-    /// A vertex for each T-spline vertex; those joined by collapsed edges share one.
+    /// An edge for each stretch of boundary and a vertex for each node; nodes joined by collapsed edges share
+    /// one.
     void make_edges() {
         const double tolerance = 1e-9 * mesh_.size;
-        struct Use {
-            std::size_t face;
-            const Side* side;
-        };
-        std::map<std::uint32_t, std::vector<Use>> uses;
-        for (std::size_t k = 0; k < mesh_.faces.size(); ++k)
-            for (const Side& side : mesh_.faces[k].sides) uses[side.edge].push_back({k, &side});
+        for (std::size_t k = 0; k < mesh_.squares.size(); ++k)
+            for (const Piece& piece : mesh_.squares[k].pieces) uses_[piece.segment].push_back({k, &piece});
 
-        std::map<std::uint32_t, Handle(Geom_BSplineCurve)> curves;
-        std::vector<std::uint32_t> vertexIds;
-        for (const auto& [id, point] : mesh_.controls) vertexIds.push_back(id);
-        std::map<std::uint32_t, std::size_t> vertexIndex;
-        for (std::size_t k = 0; k < vertexIds.size(); ++k) vertexIndex[vertexIds[k]] = k;
-        UnionFind poles(vertexIds.size());
-        for (const auto& [id, list] : uses) {
+        std::map<SegmentKey, Handle(Geom_BSplineCurve)> curves;
+        std::map<Node, std::size_t> nodeIndex;
+        std::vector<Node> nodes;
+        std::vector<gp_Pnt> at;
+        auto index = [&](Node node, std::size_t square, const gp_Pnt2d& where) {
+            const auto [found, added] = nodeIndex.try_emplace(node, nodes.size());
+            if (added) {
+                nodes.push_back(node);
+                at.push_back(surfaces_[square]->Value(where.X(), where.Y()));
+            }
+            return found->second;
+        };
+        for (std::size_t k = 0; k < mesh_.squares.size(); ++k)
+            for (const Piece& piece : mesh_.squares[k].pieces) {
+                index(piece.from, k, piece.a);
+                index(piece.to, k, piece.b);
+            }
+        UnionFind poles(nodes.size());
+        for (const auto& [key, list] : uses_) {
             const Use& owner = list.front();
-            EngineEdge& made = edges_[id];
+            EngineEdge& made = edges_[key];
             Handle(Geom_BSplineCurve) curve;
             engine::attempt(
-                [&] { curve = side_curve(surfaces_[owner.face], *owner.side, made.low, made.high); });
-            if (curve.IsNull() || list.size() > 2)
-                fail_edge(end_of(owner.side->tail), end_of(owner.side->head));
-            const bool ascending =
-                owner.side->from.X() + owner.side->from.Y() < owner.side->to.X() + owner.side->to.Y();
-            made.start = ascending ? owner.side->tail : owner.side->head;
+                [&] { curve = side_curve(surfaces_[owner.square], *owner.piece, made.low, made.high); });
+            const gp_Pnt& from = at[nodeIndex.at(owner.piece->from)];
+            const gp_Pnt& to = at[nodeIndex.at(owner.piece->to)];
+            if (curve.IsNull() || list.size() > 2 || owner.piece->from == owner.piece->to)
+                fail_edge(position(from.X(), from.Y(), from.Z()), position(to.X(), to.Y(), to.Z()));
+            const gp_Pnt2d& a = owner.piece->a;
+            const gp_Pnt2d& b = owner.piece->b;
+            made.start = a.X() + a.Y() < b.X() + b.Y() ? owner.piece->from : owner.piece->to;
             made.degenerate = list.size() == 1 && collapsed(curve, tolerance);
-            if (made.degenerate)
-                poles.join(vertexIndex.at(owner.side->tail), vertexIndex.at(owner.side->head));
-            curves[id] = curve;
+            if (made.degenerate) poles.join(nodeIndex.at(owner.piece->from), nodeIndex.at(owner.piece->to));
+            curves[key] = curve;
         }
 
         BRep_Builder builder;
         std::map<std::size_t, TopoDS_Vertex> made;
-        for (std::size_t k = 0; k < vertexIds.size(); ++k) {
+        for (std::size_t k = 0; k < nodes.size(); ++k) {
             const std::size_t root = poles.find(k);
-            if (!made.contains(root))
-                builder.MakeVertex(made[root], engine_point(end_of(vertexIds[root])), tolerance);
-            vertices_[vertexIds[k]] = made[root];
+            if (!made.contains(root)) builder.MakeVertex(made[root], at[root], tolerance);
+            vertices_[nodes[k]] = made[root];
         }
 
-        for (auto& [id, edge] : edges_) {
-            const std::vector<Use>& list = uses.at(id);
-            const Side& side = *list.front().side;
-            const std::uint32_t end = edge.start == side.tail ? side.head : side.tail;
+        for (auto& [key, edge] : edges_) {
+            const std::vector<Use>& list = uses_.at(key);
+            const Piece& piece = *list.front().piece;
+            const Node end = edge.start == piece.from ? piece.to : piece.from;
             if (edge.degenerate) {
                 builder.MakeEdge(edge.edge);
                 builder.Degenerated(edge.edge, true);
             } else {
-                builder.MakeEdge(edge.edge, curves.at(id), tolerance);
+                builder.MakeEdge(edge.edge, curves.at(key), tolerance);
             }
             builder.Add(edge.edge, vertices_.at(edge.start).Oriented(TopAbs_FORWARD));
             builder.Add(edge.edge, vertices_.at(end).Oriented(TopAbs_REVERSED));
             for (const Use& use : list) {
-                const bool forward = use.side->tail == edge.start;
-                const gp_Pnt2d& from = forward ? use.side->from : use.side->to;
-                const gp_Pnt2d& to = forward ? use.side->to : use.side->from;
-                if (list.size() == 2 && use.side->tail == use.side->head)
-                    fail_edge(end_of(side.tail), end_of(side.head));
-                builder.UpdateEdge(edge.edge, straight(from, to, edge.low, edge.high), surfaces_[use.face],
+                const bool forward = use.piece->from == edge.start;
+                const gp_Pnt2d& from = forward ? use.piece->a : use.piece->b;
+                const gp_Pnt2d& to = forward ? use.piece->b : use.piece->a;
+                builder.UpdateEdge(edge.edge, straight(from, to, edge.low, edge.high), surfaces_[use.square],
                                    TopLoc_Location(), tolerance);
             }
             builder.Range(edge.edge, edge.low, edge.high);
@@ -385,13 +512,13 @@ private:
     }
 
     TopoDS_Face make_face(std::size_t k) {
-        const FaceData& face = mesh_.faces[k];
         BRep_Builder builder;
         TopoDS_Wire wire;
         builder.MakeWire(wire);
-        for (const Side& side : face.sides) {
-            const EngineEdge& edge = edges_.at(side.edge);
-            builder.Add(wire, edge.edge.Oriented(edge.start == side.tail ? TopAbs_FORWARD : TopAbs_REVERSED));
+        for (const Piece& piece : mesh_.squares[k].pieces) {
+            const EngineEdge& edge = edges_.at(piece.segment);
+            builder.Add(wire,
+                        edge.edge.Oriented(edge.start == piece.from ? TopAbs_FORWARD : TopAbs_REVERSED));
         }
         wire.Closed(true);
         TopoDS_Face made;
@@ -400,17 +527,21 @@ private:
         return made;
     }
 
-    position end_of(std::uint32_t vertex) const {
-        const auto limit = mesh_.limits.find(vertex);
-        return limit != mesh_.limits.end() ? limit->second : mesh_.controls.at(vertex);
+    /// Names the corners of a square that cannot be made.
+    [[noreturn]] void fail_square(const Square& square) const {
+        auto culprit = std::make_shared<TSplineCulprit>();
+        for (const Piece& piece : square.pieces)
+            if (piece.from < kMiddle && mesh_.limits.contains(static_cast<std::uint32_t>(piece.from)))
+                culprit->face_corners.push_back(mesh_.limits.at(static_cast<std::uint32_t>(piece.from)));
+        if (culprit->face_corners.size() != 4) culprit->face_corners.clear();
+        fail(kTSplineFaceSurface, culprit);
     }
-
-    static gp_Pnt engine_point(const position& p) { return gp_Pnt(p.x(), p.y(), p.z()); }
 
     const Mesh& mesh_;
     std::vector<Handle(Geom_BSplineSurface)> surfaces_;
-    std::map<std::uint32_t, EngineEdge> edges_;
-    std::map<std::uint32_t, TopoDS_Vertex> vertices_;
+    std::map<SegmentKey, std::vector<Use>> uses_;
+    std::map<SegmentKey, EngineEdge> edges_;
+    std::map<Node, TopoDS_Vertex> vertices_;
 };
 
 /// Fails with the culprit of the first crossing.

@@ -120,6 +120,21 @@ TEST_F(Exports, APrimitiveMakesItsBodyAndCreasesMakeTheBoxItself) {
         EXPECT_NEAR(volume(rebuild.GetOutputBody()), 24, 24e-6);
         EXPECT_NEAR(area(rebuild.GetOutputBody()), 52, 52e-6);
 
+        // Capped ends are n-gons: n faces each.
+        QRxTSpline can(own, QRxBODY(), 0, nullptr);
+        ASSERT_TRUE(
+            tsx::CreateCylinderPrimitive(kWorld, {0, 0, 0}, 2, 5, 8, 2, false, false, false, true, can)
+                .IsOk());
+        hold(can.GetOutputBody());
+        EXPECT_TRUE(test::is_sound(xqrx::GetPointer(can.GetOutputBody())));
+        EXPECT_EQ(test::counts(xqrx::GetPointer(can.GetOutputBody())).faces, 8 * 2 + 2 * 8);
+        {
+            const tspline::ChainLock read(tsx::GetTSplineSurface(can.GetOutputBody())->instance);
+            const double patches = tsplines_CFnExtract_volume(read.surface());
+            EXPECT_NEAR(volume(can.GetOutputBody()), patches, 1e-6 * patches);
+            EXPECT_NEAR(area(can.GetOutputBody()), tsplines_CFnExtract_area(read.surface()), 1e-6 * patches);
+        }
+
         QRxTSpline ring(own, QRxBODY(), 0, nullptr);
         ASSERT_TRUE(
             tsx::CreateTorusPrimitive(kWorld, {0, 0, 0}, 1, 5, 8, 8, false, false, false, ring).IsOk());
