@@ -270,6 +270,39 @@ void Unfold::get_bend_centerlines_back(std::vector<EDGE*>& edges) const {
     get_centre_lines(~std::uint64_t{0}, false, edges);
 }
 
+namespace {
+
+void append_edges(const BODY* body, std::vector<EDGE*>& edges) {
+    if (!body || !body->alive()) return;
+    for (EDGE* edge : VEK::edges_of(body)) edges.push_back(edge);
+}
+
+}  // namespace
+
+void Unfold::get_interfering_geom(std::vector<EDGE*>& overlaps) const {
+    for (const auto* report :
+         kapi_->get_note_collection(note_id::plate_interference).all<VEK::ufld::plate_interference_report>())
+        append_edges(report->overlap, overlaps);
+}
+
+void Unfold::get_interfering_geom(std::vector<EDGE*>& first, std::vector<EDGE*>& second) const {
+    for (const auto* report : kapi_->get_note_collection(note_id::plate_interference)
+                                  .all<VEK::ufld::plate_interference_report>()) {
+        append_edges(report->first_outline, first);
+        append_edges(report->second_outline, second);
+    }
+}
+
+void Unfold::get_interfering_geom(std::uint64_t first, std::uint64_t second,
+                                  std::vector<EDGE*>& overlaps) const {
+    for (const auto* report : kapi_->get_note_collection(note_id::plate_interference)
+                                  .all<VEK::ufld::plate_interference_report>()) {
+        if ((report->first_id == first && report->second_id == second) ||
+            (report->first_id == second && report->second_id == first))
+            append_edges(report->overlap, overlaps);
+    }
+}
+
 bool Unfold::is_front_face(const FACE* face) const {
     return std::ranges::any_of(
         parts_, [&](const Part& part) { return std::ranges::find(part.front, face) != part.front.end(); });

@@ -126,6 +126,11 @@ public:
     FACE* get_detail_face(const EDGE* edge) const;
     /// The faces that share an edge with the face, each once.
     static void get_adjacent_faces(const FACE* face, std::vector<FACE*>& faces);
+    /// The edges of where plates overlap in the flat pattern; with two lists, the outlines of the first and
+    /// of the second plate of each overlap; with two ids, where those two overlap. All append.
+    void get_interfering_geom(std::vector<EDGE*>& overlaps) const;
+    void get_interfering_geom(std::vector<EDGE*>& first, std::vector<EDGE*>& second) const;
+    void get_interfering_geom(std::uint64_t first, std::uint64_t second, std::vector<EDGE*>& overlaps) const;
     /// The faces of the same bend on the other side of the sheet.
     void get_partner_bend_faces(const FACE* face, std::vector<FACE*>& faces) const;
 

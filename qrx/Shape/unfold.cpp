@@ -18,6 +18,7 @@
 #include "qrx/construction/geometryValues.h"
 #include "qrx/queries/collection.h"
 #include "qrx/session/activePartition.h"
+#include "qrx/session/geometryHooks.h"
 #include "qrx/session/results.h"
 #include "qrx/sheetmetal/preferenceSwitch.h"
 
@@ -582,6 +583,44 @@ void QRxUnfold::get_error_geom(const ObeVector<QRxENTITY>& entities, std::vector
         append_curves(entities[i], i == 1 ? second : first);
         bracket.nop_end().ignore();
     }
+}
+
+namespace {
+
+void curves_of(const std::vector<VEK::EDGE*>& edges, std::vector<GqGeCurve3d*>& curves) {
+    for (VEK::EDGE* edge : edges) {
+        std::unique_ptr<GqGeCurve3d> curve = qrx::make_curve3d(
+            xqrx::MakeCurrency(edge), Obe::TransientSegment(Obe::eUntransacted), true, false);
+        if (curve) curves.push_back(curve.release());
+    }
+}
+
+}  // namespace
+
+void QRxUnfold::get_interfering_geom(std::vector<GqGeCurve3d*>& curves) {
+    const QRxObeUseScratchPartition scratch;
+    const QRxObeTransientSegmentForGqGe transient;
+    std::vector<VEK::EDGE*> edges;
+    BK::Unfold::get_interfering_geom(edges);
+    curves_of(edges, curves);
+}
+
+void QRxUnfold::get_interfering_geom(std::vector<GqGeCurve3d*>& first, std::vector<GqGeCurve3d*>& second) {
+    const QRxObeUseScratchPartition scratch;
+    const QRxObeTransientSegmentForGqGe transient;
+    std::vector<VEK::EDGE*> one, other;
+    BK::Unfold::get_interfering_geom(one, other);
+    curves_of(one, first);
+    curves_of(other, second);
+}
+
+void QRxUnfold::get_interfering_geom(const unsigned long long& first, const unsigned long long& second,
+                                     std::vector<GqGeCurve3d*>& curves) {
+    const QRxObeUseScratchPartition scratch;
+    const QRxObeTransientSegmentForGqGe transient;
+    std::vector<VEK::EDGE*> edges;
+    BK::Unfold::get_interfering_geom(first, second, edges);
+    curves_of(edges, curves);
 }
 
 void QRxUnfold::get_separation_failure_data(std::vector<GqGeCurve3d*>& curves) {

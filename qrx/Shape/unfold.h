@@ -143,6 +143,12 @@ public:
     /// second list, the others' in the first.
     void get_error_geom(const ObeVector<QRxENTITY>& entities, std::vector<GqGeCurve3d*>& first,
                         std::vector<GqGeCurve3d*>& second);
+    /// New curves, which the caller owns: of where plates overlap; of the outlines of the first and of the
+    /// second plate of each overlap; of where two plates overlap.
+    void get_interfering_geom(std::vector<GqGeCurve3d*>& curves);
+    void get_interfering_geom(std::vector<GqGeCurve3d*>& first, std::vector<GqGeCurve3d*>& second);
+    void get_interfering_geom(const unsigned long long& first, const unsigned long long& second,
+                              std::vector<GqGeCurve3d*>& curves);
     /// The edges of the plates of each separation failure, where the unfold put them.
     void get_separation_failure_data(std::vector<GqGeCurve3d*>& curves);
     void get_separation_failure_data(const unsigned long long& first, const unsigned long long& second,

@@ -219,6 +219,16 @@ outcome KAPI_UNFOLD::run(bool lay_flat) {
 
         ops::lay_flat(body_, analysis);
         for (std::size_t i = 0; i < analysis.nodes.size(); ++i) plates[i]->motion = analysis.nodes[i].motion;
+        // Plates that lie on one another are reported; the flat pattern stands.
+        for (const ops::Interference& found : ops::find_interferences(analysis)) {
+            auto report = std::make_unique<ufld::plate_interference_report>();
+            report->first_id = static_cast<std::uint64_t>(found.first_id);
+            report->second_id = static_cast<std::uint64_t>(found.second_id);
+            report->first_outline = found.first_outline;
+            report->second_outline = found.second_outline;
+            report->overlap = found.overlap;
+            insert_note(note_id::plate_interference, std::move(report));
+        }
         for (const ops::UnfoldNode& node : analysis.nodes) {
             if (!node.laid_flat) continue;
             std::vector<FACE*> faces = node.front;

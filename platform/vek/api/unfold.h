@@ -161,6 +161,10 @@ class plate_interference_report final : public note {
 public:
     std::uint64_t first_id = 0;
     std::uint64_t second_id = 0;
+    /// Wire bodies: the outlines of the two plates' faces, and of where they overlap.
+    BODY* first_outline = nullptr;
+    BODY* second_outline = nullptr;
+    BODY* overlap = nullptr;
 };
 
 class graphic_error_report final : public note {

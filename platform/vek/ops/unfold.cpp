@@ -9,10 +9,13 @@
 #include <unordered_set>
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 
 #include "platform/vek/engine/check.h"
 #include "platform/vek/engine/commit.h"
 #include "platform/vek/engine/conversion.h"
+#include "platform/vek/engine/fuse.h"
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/engine/shapeMaps.h"
@@ -448,6 +451,66 @@ BODY* centre_line_body(const FACE* face, const UnfoldNode& bend) {
         return engine::compound_of(edges);
     });
     return engine::make_body(lines);
+}
+
+namespace {
+
+/// The edges of some faces, each once, as one compound.
+TopoDS_Shape outline_of(const std::vector<TopoDS_Shape>& faces) {
+    TopTools_IndexedMapOfShape edges;
+    for (const TopoDS_Shape& face : faces) TopExp::MapShapes(face, TopAbs_EDGE, edges);
+    std::vector<TopoDS_Shape> list;
+    for (int i = 1; i <= edges.Extent(); ++i) list.push_back(edges(i));
+    return engine::compound_of(list);
+}
+
+}  // namespace
+
+std::vector<Interference> find_interferences(const UnfoldAnalysis& analysis) {
+    struct Found {
+        int first;
+        int second;
+        TopoDS_Shape first_outline;
+        TopoDS_Shape second_outline;
+        TopoDS_Shape overlap;
+    };
+    const std::vector<Found> found = engine::guarded([&] {
+        std::vector<TopoDS_Shape> operands;
+        std::vector<std::vector<TopoDS_Shape>> faces(analysis.nodes.size());
+        for (std::size_t i = 0; i < analysis.nodes.size(); ++i) {
+            for (const FACE* face : analysis.nodes[i].front) {
+                for (const TopoDS_Face& piece : engine::pieces_of(face)) faces[i].push_back(piece);
+            }
+            operands.push_back(engine::compound_of(faces[i]));
+        }
+        const engine::Fuse fuse(operands);
+        std::vector<engine::ShapeSet> pieces(analysis.nodes.size());
+        for (std::size_t i = 0; i < faces.size(); ++i) {
+            for (const TopoDS_Shape& face : faces[i]) {
+                for (const TopoDS_Face& piece : fuse.pieces(TopoDS::Face(face)))
+                    pieces[i].insert(piece.Oriented(TopAbs_FORWARD));
+            }
+        }
+        std::vector<Found> pairs;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            for (std::size_t j = i + 1; j < pieces.size(); ++j) {
+                std::vector<TopoDS_Shape> shared;
+                for (const TopoDS_Shape& piece : pieces[i]) {
+                    if (pieces[j].contains(piece)) shared.push_back(piece);
+                }
+                if (shared.empty()) continue;
+                pairs.push_back({analysis.nodes[i].id, analysis.nodes[j].id, outline_of(faces[i]),
+                                 outline_of(faces[j]), outline_of(shared)});
+            }
+        }
+        return pairs;
+    });
+    std::vector<Interference> interferences;
+    for (const Found& pair : found) {
+        interferences.push_back({pair.first, pair.second, engine::make_body(pair.first_outline),
+                                 engine::make_body(pair.second_outline), engine::make_body(pair.overlap)});
+    }
+    return interferences;
 }
 
 }  // namespace VEK::ops

@@ -97,6 +97,18 @@ FACE* alignment_face(const BODY* body, double thickness, const std::vector<FACE*
 /// when its turn comes. The front faces of the bends become planes.
 void lay_flat(BODY* body, UnfoldAnalysis& analysis);
 
+/// Plates or bends that lie on one another in the flat pattern.
+struct Interference {
+    int first_id;
+    int second_id;
+    /// New wire bodies, in the default stream: the outline of each one's faces, and of where they overlap.
+    BODY* first_outline;
+    BODY* second_outline;
+    BODY* overlap;
+};
+/// Found with the engine's general fuse of the front faces, which changes nothing.
+std::vector<Interference> find_interferences(const UnfoldAnalysis& analysis);
+
 /// The line across a flat bend face halfway between its junctions, cut to the face, as engine-free segments.
 struct Segment {
     position start;

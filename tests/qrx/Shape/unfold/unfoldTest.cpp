@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <numbers>
 
+#include "platform/gqge/curve3d.h"
+#include "platform/gqge/extension/values.h"
 #include "qrx/ObeZodu/kernelFiles.h"
 #include "qrx/Shape/deformation.h"
 #include "qrx/Shape/refold.h"
@@ -290,6 +292,42 @@ TEST_F(Unfolds, EachBendStretchesByItsOwnMethod) {
     EXPECT_NEAR(bends[0].radius, 2, 1e-9);
     EXPECT_NEAR(bends[1].radius, 4, 1e-9);
     EXPECT_NEAR(bends[1].angle, pi / 3, 1e-9);
+}
+
+/// An L of 40 less [20,40]^2, thickness 1, with a flange up its two inner edges over 26..40: inner radius 1,
+/// leg 15.
+QRxBODY FlangedL() {
+    QRxBODY l = Subtracted(Block({0, 0, 0}, {40, 40, 1}), Block({20, 20, -1}, {41, 41, 2}));
+    const auto ring = [](const GqGePoint3d& from, const GqGePoint3d& to) {
+        return Subtracted(Cylinder(from, to, 2), Cylinder(from, to, 1));
+    };
+    l = United(l, Intersected(ring({20, 26, 2}, {20, 40, 2}), Block({20, 26, 0}, {22, 40, 2})));
+    l = United(l, Block({21, 26, 2}, {22, 40, 17}));
+    l = United(l, Intersected(ring({26, 20, 2}, {40, 20, 2}), Block({26, 20, 0}, {40, 22, 2})));
+    return United(l, Block({26, 21, 2}, {40, 22, 17}));
+}
+
+TEST_F(Unfolds, PlatesThatOverlapWhenFlatAreAWarning) {
+    const QRxBODY l = FlangedL();
+    QRxUnfold unfold;
+    unfold.set_body(l);
+    unfold.set_thickness(1);
+    unfold.set_alignment(FaceAt(l, {10, 10, 1}), {10, 10, 1}, {0, 0, 1});
+    const HuxResult result = unfold.compute();
+    EXPECT_TRUE(result.IsWarning());
+    EXPECT_EQ(result.Code(), 0xA01201ACu);
+    EXPECT_EQ(result.Line(), 657u);
+    std::vector<GqGeCurve3d*> curves;
+    unfold.get_interfering_geom(curves);
+    ASSERT_FALSE(curves.empty());
+    VEK::box overlap;
+    for (GqGeCurve3d* curve : curves) {
+        overlap |= GqGe::to_kernel(curve->startPoint());
+        overlap |= GqGe::to_kernel(curve->endPoint());
+        delete curve;
+    }
+    EXPECT_NEAR(overlap.high().x() - overlap.low().x(), 11.356194, 1e-6);
+    EXPECT_NEAR(overlap.high().y() - overlap.low().y(), 11.356194, 1e-6);
 }
 
 TEST_F(Unfolds, ACycleOfBendsFailsWithItsReport) {
