@@ -42,7 +42,7 @@ public:
     outcome set_contour_offset(double offset);
     /// Runs start at their end nearer to it.
     outcome set_reference_point(const position& point);
-    /// Where the sides cross, the corner that `direction` points into.
+    /// Where the other side's face is a sheet, which has no front, the corner that `direction` points into.
     outcome set_orientation(const position& point, const vector& direction);
 
     outcome set_intermittent_weld(bool intermittent);

@@ -15,6 +15,7 @@
 #include <BRepClass_FaceClassifier.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
+#include <BRepTools_ReShape.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <GC_MakeArcOfCircle.hxx>
@@ -478,9 +479,13 @@ Profile profile_of(const Corner& corner, const PlacedFace* faces[2], const Shape
     Leg legs[2];
     for (int side = 0; side < 2; ++side) {
         const gp_Dir tangent = sections[side].tangent(at, across);
+        // The weld lies in front of the other side's face. Only where that face is a sheet, whose normal
+        // tells no material, or runs along the leg, does a set orientation pick the corner; a host that
+        // feeds back the orientation that the weld reported gets the same weld.
         const double byOrientation = shape.orientation ? tangent.Dot(*shape.orientation) : 0;
         const double byNormal = tangent.Dot(sections[1 - side].normal);
-        const double sense = std::abs(byOrientation) > kAngular ? byOrientation : byNormal;
+        const bool normalDecides = !faces[1 - side]->face->double_sided() && std::abs(byNormal) > kAngular;
+        const double sense = normalDecides || std::abs(byOrientation) <= kAngular ? byNormal : byOrientation;
         require(std::abs(sense) > kAngular, kTangentSides);
         profile.legs[side] = sense > 0 ? tangent : tangent.Reversed();
         legs[side] = leg_along(sections[side], at, across, profile.legs[side], shape.legs[side]);
@@ -655,6 +660,63 @@ std::optional<std::pair<gp_Ax1, double>> turn_at(const Corner& before, const Pro
     return std::pair{gp_Ax1(before.end, gp_Dir(turn)), out.Angle(in)};
 }
 
+/// The last sweep of a closed run with its end face made the first sweep's start face, edges and vertices
+/// included: the sweeps carry the section round unchanged, so that each edge of the one is an edge of the
+/// other on the same curve, and takes over its curves on the sweep's faces. None where they do not match.
+std::optional<TopoDS_Shape> closed_onto(const Swept& last, const TopoDS_Face& start) {
+    BRepTools_ReShape reshape;
+    BRep_Builder builder;
+    const std::vector<TopoDS_Vertex> starts = engine::vertices_in(start);
+    for (const TopoDS_Vertex& vertex : engine::vertices_in(last.end.face)) {
+        const auto same = std::ranges::find_if(starts, [&](const TopoDS_Vertex& other) {
+            return BRep_Tool::Pnt(other).Distance(BRep_Tool::Pnt(vertex)) < resabs / 10;
+        });
+        if (same == starts.end()) return std::nullopt;
+        reshape.Replace(vertex.Oriented(TopAbs_FORWARD), same->Oriented(TopAbs_FORWARD));
+    }
+    const std::vector<TopoDS_Edge> startEdges = engine::edges_in(start);
+    const std::vector<TopoDS_Face> walls = engine::faces_in(last.solid);
+    for (const TopoDS_Edge& edge : engine::edges_in(last.end.face)) {
+        const TopoDS_Edge forward = TopoDS::Edge(edge.Oriented(TopAbs_FORWARD));
+        double first = 0;
+        double end = 0;
+        const Handle(Geom_Curve) path = BRep_Tool::Curve(forward, first, end);
+        const auto same = std::ranges::find_if(startEdges, [&](const TopoDS_Edge& other) {
+            double otherFirst = 0;
+            double otherEnd = 0;
+            const Handle(Geom_Curve) otherPath = BRep_Tool::Curve(other, otherFirst, otherEnd);
+            return !path.IsNull() && !otherPath.IsNull() && std::abs(first - otherFirst) < kAngular &&
+                   std::abs(end - otherEnd) < kAngular &&
+                   path->Value(first).Distance(otherPath->Value(otherFirst)) < resabs / 10 &&
+                   path->Value((first + end) / 2).Distance(otherPath->Value((first + end) / 2)) <
+                       resabs / 10 &&
+                   path->Value(end).Distance(otherPath->Value(otherEnd)) < resabs / 10;
+        });
+        if (same == startEdges.end()) return std::nullopt;
+        const TopoDS_Edge onto = TopoDS::Edge(same->Oriented(TopAbs_FORWARD));
+        for (const TopoDS_Face& wall : walls) {
+            if (wall.IsSame(last.end.face)) continue;
+            for (TopExp_Explorer use(wall, TopAbs_EDGE); use.More(); use.Next()) {
+                if (!use.Current().IsSame(edge)) continue;
+                double from = 0;
+                double to = 0;
+                const Handle(Geom2d_Curve) trace = BRep_Tool::CurveOnSurface(forward, wall, from, to);
+                if (trace.IsNull()) return std::nullopt;
+                builder.UpdateEdge(onto, trace, wall, BRep_Tool::Tolerance(forward));
+                break;
+            }
+        }
+        reshape.Replace(forward, onto);
+    }
+    const auto normal = [](const TopoDS_Face& face) {
+        return engine::any_point(TopoDS::Face(face.Oriented(TopAbs_FORWARD))).normal;
+    };
+    const TopoDS_Face onto = TopoDS::Face(start.Oriented(TopAbs_FORWARD));
+    const bool alike = normal(last.end.face).Dot(normal(start)) > 0;
+    reshape.Replace(last.end.face.Oriented(TopAbs_FORWARD), alike ? onto : TopoDS::Face(onto.Reversed()));
+    return reshape.Apply(last.solid);
+}
+
 /// A solid of sweeps that share their end faces: all their faces but those.
 TopoDS_Shape joined(const std::vector<TopoDS_Shape>& sweeps) {
     std::unordered_map<const TopoDS_TShape*, int> uses;
@@ -685,6 +747,20 @@ std::optional<TopoDS_Shape> glued_window(const Run& run, const std::vector<Profi
         return piece_along(run.corners.front(), profiles.front(), 0, run.corners.front().length);
     std::vector<Swept> sweeps;
     std::optional<End> carry;
+    // A ring whose last joint turns starts with that turn, so that it closes at the end of a straight or
+    // circular piece, whose faces take the start's edges as they are.
+    const Corner& lastCorner = run.corners.back();
+    const std::optional<std::pair<gp_Ax1, double>> closingTurn =
+        run.closed && whole ? turn_at(lastCorner, profiles.back(), run.corners.front()) : std::nullopt;
+    if (closingTurn) {
+        const gp_Trsf toEnd = lastCorner.motion(lastCorner.length);
+        const TopoDS_Face face = TopoDS::Face(profiles.back().face.Moved(TopLoc_Location(toEnd)));
+        BRepPrimAPI_MakeRevol maker(face, closingTurn->first, closingTurn->second);
+        gp_Trsf motion;
+        motion.SetRotation(closingTurn->first, closingTurn->second);
+        sweeps.push_back(swept_by(maker, points_of(profiles.back(), toEnd), motion));
+        carry = sweeps.back().end;
+    }
     double at = 0;
     for (std::size_t i = 0; i < run.corners.size(); ++i) {
         const Corner& corner = run.corners[i];
@@ -702,7 +778,8 @@ std::optional<TopoDS_Shape> glued_window(const Run& run, const std::vector<Profi
         at += corner.length;
         const bool last = i + 1 == run.corners.size();
         if (last && !run.closed) break;
-        const bool inside = last ? whole : window.from < at - resabs && window.to > at + resabs;
+        const bool inside =
+            last ? whole && !closingTurn : window.from < at - resabs && window.to > at + resabs;
         if (!inside || !carry) continue;
         if (const auto turn = turn_at(corner, profiles[i], run.corners[last ? 0 : i + 1])) {
             BRepPrimAPI_MakeRevol maker(carry->face, turn->first, turn->second);
@@ -725,10 +802,18 @@ std::optional<TopoDS_Shape> glued_window(const Run& run, const std::vector<Profi
         return solid;
     };
     if (run.closed && whole && solids.size() > 1) {
-        // The last sweep ends on the first one's start face, which it does not share: the fuse closes the
-        // ring there, between the rest joined and that sweep alone.
-        if (!carry || !same_section(carry->points, points_of(profiles.front(), gp_Trsf())))
-            return std::nullopt;
+        // The last sweep ends on the first one's start face, which it does not share.
+        const std::array<gp_Pnt, 3> start =
+            closingTurn ? points_of(profiles.back(), lastCorner.motion(lastCorner.length))
+                        : points_of(profiles.front(), gp_Trsf());
+        if (!carry || !same_section(carry->points, start)) return std::nullopt;
+        if (const std::optional<TopoDS_Shape> closing = closed_onto(sweeps.back(), sweeps.front().first)) {
+            std::vector<TopoDS_Shape> ring = solids;
+            ring.back() = *closing;
+            // Whether the ring is valid, the check of the whole weld tells.
+            if (const std::optional<TopoDS_Shape> sound = holds_all(joined(ring))) return sound;
+        }
+        // Else the fuse closes the ring there, between the rest joined and that sweep alone.
         // The fuse takes operands that share nothing.
         const TopoDS_Shape closing = BRepBuilderAPI_Copy(solids.back()).Shape();
         solids.pop_back();
@@ -931,13 +1016,14 @@ FilletWeldResult fillet_weld(const FilletWeldSpec& spec) {
         if (!solid) break;
         solids.push_back(*solid);
     }
-    if (solids.size() != planned.size() || !engine::is_sound(engine::compound_of(solids))) {
+    TopoDS_Shape weld = engine::compound_of(solids);
+    if (solids.size() != planned.size() || !engine::is_sound(weld)) {
         solids.clear();
         for (const Planned& plan : planned)
             solids.push_back(fused_window(*plan.run, plan.profiles, plan.window));
+        weld = engine::compound_of(solids);
+        engine::check(weld, kNoSoundWeld);
     }
-    const TopoDS_Shape weld = engine::compound_of(solids);
-    engine::check(weld, kNoSoundWeld);
     result.body = engine::make_body(weld);
     result.lumps = static_cast<int>(lumps_of(result.body).size());
     return result;

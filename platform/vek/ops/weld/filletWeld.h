@@ -22,7 +22,8 @@ struct FilletWeldSpec {
     double contour_offset = 0;
     /// Each run of the corner starts at its end nearer to this point.
     position reference;
-    /// Where the sides cross, the corner that this points into; else the one in front of both faces.
+    /// The weld lies in front of both faces. Where the other side's face is a sheet, which has no front, the
+    /// corner that this points into.
     std::optional<vector> orientation;
 
     struct Intermittent {

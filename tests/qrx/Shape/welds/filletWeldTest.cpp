@@ -161,9 +161,12 @@ TEST_F(FilletWeld, TurnsRoundTheOuterCornersOfABlockOnAPlate) {
     data.set_faces(walls, false);
     QRxFilletWeld operation(partition, nullptr);
     operation.set_weld_data(&data);
-    ASSERT_OK(operation.compute());
-    // Four prisms, and at each corner a quarter of the cone that the section sweeps turning about it.
-    EXPECT_TRUE(is_solid_of(operation.get_output_body(), 4 * 40 * 12.5 + 125 * pi / 3, 1e-9));
+    // Computed again, the weld is the same.
+    for (int time = 0; time < 2; ++time) {
+        ASSERT_OK(operation.compute());
+        // Four prisms, and at each corner a quarter of the cone that the section sweeps turning about it.
+        EXPECT_TRUE(is_solid_of(operation.get_output_body(), 4 * 40 * 12.5 + 125 * pi / 3, 1e-9));
+    }
     EXPECT_NEAR(data.get_max_weld_length(), 160, 1e-9);
     int lumps = 0;
     int edges = 0;
