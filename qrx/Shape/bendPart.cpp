@@ -61,10 +61,10 @@ public:
     std::int32_t version;
 
 private:
-    outcome bendBody(std::size_t& pointsUsed);
-    outcome bendPass(const GqGePoint3d& middle, std::size_t start, bool isFirst, std::size_t& pointsUsed);
+    outcome bend_body(std::size_t& pointsUsed);
+    outcome bend_pass(const GqGePoint3d& middle, std::size_t start, bool isFirst, std::size_t& pointsUsed);
     /// One position on each section of the bend plane that a pair of the points crosses.
-    std::vector<GqGePoint3d> findBendPoints(const GqGePoint3d& middle, const GqGeVector3d& normal) const;
+    std::vector<GqGePoint3d> find_bend_points(const GqGePoint3d& middle, const GqGeVector3d& normal) const;
 };
 
 BendPart::BendPart(const QRxBODY& body, std::int32_t version, bool* callerFlag, QRxBendPart* owner)
@@ -82,7 +82,7 @@ outcome BendPart::bend(std::size_t& pointsUsed) {
     outcome result;
     for (VEK::BODY* lump : lumps) {
         body = xqrx::MakeCurrency(lump);
-        result = bendBody(pointsUsed);
+        result = bend_body(pointsUsed);
         points = saved;
         if (!result.ok()) break;
     }
@@ -98,11 +98,11 @@ outcome BendPart::bend(std::size_t& pointsUsed) {
     return result;
 }
 
-outcome BendPart::bendBody(std::size_t& pointsUsed) {
+outcome BendPart::bend_body(std::size_t& pointsUsed) {
     if (points.size() < 2) return no_bend_section();
     const GqGePoint3d middle = points[0] + (points[1] - points[0]) * 0.5;
     std::size_t listed = listedEdges.size();
-    outcome result = bendPass(middle, 0, /*isFirst=*/true, pointsUsed);
+    outcome result = bend_pass(middle, 0, /*isFirst=*/true, pointsUsed);
     for (int repeats = 0; result.ok() && bothSides && listedEdges.size() > listed;) {
         if (++repeats >= 2 && version >= kOneRepeatedPass) break;
         points.resize(listedEdges.size());
@@ -113,13 +113,13 @@ outcome BendPart::bendBody(std::size_t& pointsUsed) {
         if (callerFlag) *callerFlag = !*callerFlag;
         const std::size_t start = listed;
         listed = listedEdges.size();
-        result = bendPass(middle, start, /*isFirst=*/false, pointsUsed);
+        result = bend_pass(middle, start, /*isFirst=*/false, pointsUsed);
     }
     return result;
 }
 
-outcome BendPart::bendPass(const GqGePoint3d& middle, std::size_t start, bool isFirst,
-                           std::size_t& pointsUsed) {
+outcome BendPart::bend_pass(const GqGePoint3d& middle, std::size_t start, bool isFirst,
+                            std::size_t& pointsUsed) {
     auto bend = std::make_unique<VEK::KAPI_BEND>(xqrx::GetPointer(body));
     owner->SetKapiObj(bend.get());
     owner->SetAnnoAgent(bend.get(), QRxShape::kBendPartAgent);
@@ -128,7 +128,7 @@ outcome BendPart::bendPass(const GqGePoint3d& middle, std::size_t start, bool is
     const GqGeVector3d normal = U.crossProduct(V).normal();
     std::vector<GqGePoint3d> found;
     if (isFirst) {
-        found = findBendPoints(middle, normal);
+        found = find_bend_points(middle, normal);
     } else {
         found.assign(points.begin() + static_cast<std::ptrdiff_t>(start), points.end());
     }
@@ -172,8 +172,8 @@ outcome BendPart::bendPass(const GqGePoint3d& middle, std::size_t start, bool is
     return result;
 }
 
-std::vector<GqGePoint3d> BendPart::findBendPoints(const GqGePoint3d& middle,
-                                                  const GqGeVector3d& normal) const {
+std::vector<GqGePoint3d> BendPart::find_bend_points(const GqGePoint3d& middle,
+                                                    const GqGeVector3d& normal) const {
     std::vector<GqGePoint3d> found;
     VEK::BODY* kernelBody = xqrx::GetPointer(body);
     // The plane is cut into the body only to see where it has material; the bracket takes the cut back.

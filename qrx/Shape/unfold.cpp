@@ -207,14 +207,32 @@ void QRxUnfold::TagUnfoldBendFace(QRxFACE face, double innerRadius, double angle
 }
 
 void QRxUnfold::TagNoMergeBend(QRxFACE face) {
-    if (face.IsNULL()) return;
     const QRxSetActivePartition partition(face);
-    VEK::set_non_combinable(xqrx::GetPointer(face));
+    KAPI_LEGACY::add_unfold_non_merge_bend_attrib(xqrx::GetPointer(face)).ignore();
 }
 
 bool QRxUnfold::IsNoMergeBend(QRxFACE face) {
     const QRxSetActivePartition partition(face);
-    return VEK::is_non_combinable(xqrx::GetPointer(QRxENTITY(face)));
+    return KAPI_LEGACY::face_has_unfold_non_merge_bend_attrib(xqrx::GetPointer(face));
+}
+
+bool QRxUnfold::set_pos_track_attrib_data(QRxFACE face, GqGePoint3d point, unsigned long long& id) {
+    std::uint64_t made = 0;
+    const bool ok =
+        get_KAPI()->set_pos_track_attrib_data(xqrx::GetPointer(face), to_kernel(point), made).ok();
+    if (ok) id = made;
+    return ok;
+}
+
+bool QRxUnfold::unset_pos_track_attrib_data(QRxFACE face, unsigned long long id) {
+    return get_KAPI()->unset_pos_track_attrib_data(xqrx::GetPointer(face), id).ok();
+}
+
+bool QRxUnfold::get_pos_track_attrib_data(QRxFACE face, GqGeMatrix3d& matrix, unsigned long long& id) {
+    VEK::transf moved;
+    const bool ok = get_KAPI()->get_pos_track_attrib_data(xqrx::GetPointer(face), id, moved).ok();
+    matrix = qrx::make_matrix3d(moved);
+    return ok;
 }
 
 void QRxUnfold::keepDeformation(BK::Deformation* method) {
@@ -484,6 +502,53 @@ void QRxUnfold::get_bend_cycles(QRxFACE& face, QRxEDGE& first, QRxEDGE& second,
         for (VEK::ENTITY* entity : faces)
             cycle.push_back(xqrx::MakeCurrency(static_cast<VEK::FACE*>(entity)));
     }
+}
+
+void QRxUnfold::get_new_punch_faces(unsigned long long punchId, ObeVector<QRxFACE>& faces,
+                                    ObeVector<QRxFACE>& front, ObeVector<QRxFACE>& back) {
+    for (const auto* report :
+         get_KAPI()->get_note_collection(note_id::punch).all<VEK::ufld::punch_report>()) {
+        if (report->punch_id != punchId) continue;
+        for (VEK::FACE* face : report->back_faces) {
+            faces.push_back(xqrx::MakeCurrency(face));
+            back.push_back(xqrx::MakeCurrency(face));
+        }
+        for (VEK::FACE* face : report->front_faces) {
+            faces.push_back(xqrx::MakeCurrency(face));
+            front.push_back(xqrx::MakeCurrency(face));
+        }
+    }
+}
+
+QRxCOEDGE QRxContour::coedge() {
+    cursor_ = 0;
+    return coedges_.empty() ? QRxCOEDGE() : coedges_.front();
+}
+
+QRxCOEDGE QRxContour::next() {
+    if (cursor_ + 1 >= coedges_.size()) {
+        cursor_ = coedges_.size();
+        return {};
+    }
+    return coedges_[++cursor_];
+}
+
+QRxCOEDGE QRxContour::previous() {
+    if (cursor_ == 0 || coedges_.empty()) return {};
+    cursor_ = std::min(cursor_, coedges_.size()) - 1;
+    return coedges_[cursor_];
+}
+
+QRxCOEDGE QRxContour::next(const QRxCOEDGE& c) const {
+    const auto found = std::ranges::find(coedges_, c);
+    if (found == coedges_.end()) return {};
+    return std::next(found) == coedges_.end() ? coedges_.front() : *std::next(found);
+}
+
+QRxCOEDGE QRxContour::previous(const QRxCOEDGE& c) const {
+    const auto found = std::ranges::find(coedges_, c);
+    if (found == coedges_.end()) return {};
+    return found == coedges_.begin() ? coedges_.back() : *std::prev(found);
 }
 
 bool QRxVekUnfolderEnabler::IsEnabled() { return qrx::read_sheet_metal_switch(kVekUnfolderPreference); }

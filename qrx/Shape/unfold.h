@@ -84,6 +84,11 @@ public:
                            int plateSurfaceType);
     static void TagNoMergeBend(QRxFACE face);
     static bool IsNoMergeBend(QRxFACE face);
+    /// A frame at `point` on the face, which the unfold moves with it; `id` receives its name.
+    bool set_pos_track_attrib_data(QRxFACE face, GqGePoint3d point, unsigned long long& id);
+    bool unset_pos_track_attrib_data(QRxFACE face, unsigned long long id);
+    /// How far the frame has moved; the identity where there is none.
+    bool get_pos_track_attrib_data(QRxFACE face, GqGeMatrix3d& matrix, unsigned long long& id);
 
     /// Methods are owned by the unfold from here on, each once however often it is given.
     HuxResult add_local_deformation(const std::vector<QRxFACE>& faces, BK::Deformation* method);
@@ -131,6 +136,9 @@ public:
     bool is_reported_front_face(const QRxFACE& face) const;
     void get_bend_cycles(QRxFACE& face, QRxEDGE& first, QRxEDGE& second,
                          std::vector<std::vector<QRxFACE>>& cycles);
+    /// All faces, front faces and back faces of the punches with that id; each list appends.
+    void get_new_punch_faces(unsigned long long punchId, ObeVector<QRxFACE>& faces, ObeVector<QRxFACE>& front,
+                             ObeVector<QRxFACE>& back);
 
     /// One for each of the kernel's graphic error reports.
     std::vector<ErrorReport> get_error_reports() const;
@@ -180,6 +188,26 @@ private:
     long version_;
     ObeVector<QRxFACE> unbentFaces_;
     std::vector<BK::Deformation*> deformations_;
+};
+
+/// Coedges taken as a closed loop, with a cursor that stands on one of them.
+class QRxContour {
+public:
+    explicit QRxContour(const ObeVector<QRxCOEDGE>& coedges) : coedges_(coedges) {}
+
+    /// Puts the cursor on the first coedge; null for none.
+    QRxCOEDGE coedge();
+    /// One on; past the last, null, and the cursor stays at the end.
+    QRxCOEDGE next();
+    /// One back; on the first, null, and the cursor stays.
+    QRxCOEDGE previous();
+    /// The coedge after or before the first occurrence of `c`, round the loop; null where `c` is not in it.
+    QRxCOEDGE next(const QRxCOEDGE& c) const;
+    QRxCOEDGE previous(const QRxCOEDGE& c) const;
+
+private:
+    ObeVector<QRxCOEDGE> coedges_;
+    std::size_t cursor_ = 0;
 };
 
 /// Whether the host unfolds with the kernel's unfolder; the library does not ask it itself.

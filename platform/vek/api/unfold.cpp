@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/vek/api/positionTrack.h"
 #include "platform/vek/geometry/curves.h"
 #include "platform/vek/geometry/surfaces.h"
 #include "platform/vek/model/apiCall.h"
+#include "platform/vek/model/attrib.h"
+#include "platform/vek/model/nonMergeable.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/containment.h"
@@ -323,6 +326,68 @@ outcome KAPI_UNFOLD::get_defm_data_attrib_data(const FACE* face, bool second_fir
 }
 
 outcome KAPI_UNFOLD::get_bend_cycles(FACE*, EDGE*, EDGE*, bool, bool) const { return {}; }
+
+namespace {
+
+/// The frames that the unfold puts on faces for the host, named by their cookie.
+class unfold_track_def final : public KAPI_LEGACY::ufld_pos_track_attrib_def {
+public:
+    const char* type_name() const override { return "unfold_pos_track"; }
+    entity_def* copy_for_backup() const override { return new unfold_track_def(*this); }
+};
+
+std::int32_t g_next_track = 1;
+
+ATTRIB_CUSTOM* track_of(const FACE* face, std::uint64_t id) {
+    for (ATTRIB* attrib : face->attribs()) {
+        auto* custom = entity_cast<ATTRIB_CUSTOM>(attrib);
+        const auto* track = custom ? dynamic_cast<const unfold_track_def*>(custom->get_def()) : nullptr;
+        if (track && static_cast<std::uint64_t>(track->get_cookie()) == id) return custom;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+outcome KAPI_UNFOLD::set_pos_track_attrib_data(FACE* face, const position& point, std::uint64_t& id) {
+    auto* track = new unfold_track_def;
+    track->set_cookie(g_next_track);
+    track->set_initial_position(translate_transf(point.as_vector()));
+    ATTRIB_CUSTOM* attrib = nullptr;
+    const outcome added = KAPI_CUSTOM_ENTITY::add_attrib(face, track, attrib);
+    if (!added.ok()) {
+        delete track;
+        return added;
+    }
+    id = static_cast<std::uint64_t>(g_next_track++);
+    return {};
+}
+
+outcome KAPI_UNFOLD::unset_pos_track_attrib_data(FACE* face, std::uint64_t id) {
+    return api_call([&] {
+        require_alive(face);
+        ATTRIB_CUSTOM* attrib = track_of(face, id);
+        require(attrib != nullptr, error::kNotFound);
+        attrib->remove();
+    });
+}
+
+outcome KAPI_UNFOLD::get_pos_track_attrib_data(const FACE* face, std::uint64_t id, transf& moved) const {
+    if (!face) return outcome(error::kNullInput);
+    const ATTRIB_CUSTOM* attrib = track_of(face, id);
+    if (!attrib) return outcome(error::kNotFound);
+    moved = static_cast<const unfold_track_def*>(attrib->get_def())->get_net_transform();
+    return {};
+}
+
+outcome KAPI_LEGACY::add_unfold_non_merge_bend_attrib(FACE* face) {
+    return api_call([&] {
+        require_alive(face);
+        set_non_combinable(face);
+    });
+}
+
+bool KAPI_LEGACY::face_has_unfold_non_merge_bend_attrib(const FACE* face) { return is_non_combinable(face); }
 
 bool KAPI_LEGACY::is_unfold_defm_data_attrib(const ATTRIB* attrib) { return is_flat_bend_record(attrib); }
 

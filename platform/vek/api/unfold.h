@@ -281,6 +281,12 @@ public:
                                       unit_vector& first_normal, position& second_point,
                                       unit_vector& second_normal) const;
 
+    /// Puts a frame at `point` on a face, which unfolds and refolds move with it; `id` names it afterwards.
+    outcome set_pos_track_attrib_data(FACE* face, const position& point, std::uint64_t& id);
+    outcome unset_pos_track_attrib_data(FACE* face, std::uint64_t id);
+    /// How far the frame has moved since it was put on. Fails where the face has no frame of that id.
+    outcome get_pos_track_attrib_data(const FACE* face, std::uint64_t id, transf& moved) const;
+
     /// The bend cycles of the last computation as faces; `face` and the edges name none in particular.
     outcome get_bend_cycles(FACE* face, EDGE* first, EDGE* second, bool front, bool back) const;
 
@@ -311,6 +317,9 @@ private:
 namespace KAPI_LEGACY {
 /// Whether an attribute is the unfold's flat-bend record.
 bool is_unfold_defm_data_attrib(const ATTRIB* attrib);
+/// The mark that keeps a bend face from being combined with its neighbours.
+outcome add_unfold_non_merge_bend_attrib(FACE* face);
+bool face_has_unfold_non_merge_bend_attrib(const FACE* face);
 }  // namespace KAPI_LEGACY
 
 }  // namespace VEK

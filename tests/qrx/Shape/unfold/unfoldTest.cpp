@@ -51,6 +51,45 @@ QRxBODY Bracket() {
 constexpr double kBracketVolume = 2800 + 80 * pi;
 constexpr double kFlatLength = 30 + 1.94 * pi + 40;
 
+TEST_F(Unfolds, ToolkitResultsMapToOneCodeEach) {
+    const struct {
+        int number;
+        std::uint32_t code;
+        std::uint32_t line;
+    } cases[] = {{0, 0, 0},
+                 {49, 0xE0120199, 193},
+                 {63, 0xE01201A0, 222},
+                 {51, 0xA01201AB, 228},
+                 {57, 0xE01201A3, 244},
+                 {81, 0xE012024E, 269},
+                 {33, 0xE015032E, 272},
+                 {99, 0xE0120147, 274}};
+    for (const auto& c : cases) {
+        const HuxResult result = qrx::unfold_result_from_smresult(BK::SMRESULT(c.number));
+        EXPECT_EQ(result.Code(), c.code) << c.number;
+        EXPECT_EQ(result.Line(), c.line) << c.number;
+    }
+    EXPECT_EQ(qrx::to_degrees(pi), 180);
+}
+
+TEST_F(Unfolds, AContourRunsRoundItsCoedges) {
+    const QRxBODY block = Block({0, 0, 0}, {1, 1, 1});
+    const ObeVector<QRxCOEDGE> all = qrx::coedges_of(FaceAt(block, {0.5, 0.5, 1}));
+    ASSERT_GE(all.size(), 4u);
+    const ObeVector<QRxCOEDGE> three(all.begin(), all.begin() + 3);
+    QRxContour contour(three);
+    EXPECT_EQ(contour.coedge(), three[0]);
+    EXPECT_EQ(contour.next(), three[1]);
+    EXPECT_EQ(contour.next(), three[2]);
+    EXPECT_TRUE(contour.next().IsNULL());
+    EXPECT_EQ(contour.previous(), three[2]);
+    EXPECT_EQ(contour.next(three[2]), three[0]);
+    EXPECT_EQ(contour.previous(three[0]), three[2]);
+    EXPECT_TRUE(contour.next(all[3]).IsNULL());
+    contour.coedge();
+    EXPECT_TRUE(contour.previous().IsNULL());
+}
+
 TEST_F(Unfolds, LayABracketFlat) {
     const QRxBODY bracket = Bracket();
     ASSERT_TRUE(is_solid_of(bracket, kBracketVolume));
