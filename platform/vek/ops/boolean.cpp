@@ -9,6 +9,8 @@
 #include "platform/vek/engine/faceIntegral.h"
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/guard.h"
+#include "platform/vek/model/topology.h"
+#include "platform/vek/ops/check/checks.h"
 #include "platform/vek/ops/detail/frames.h"
 #include "platform/vek/ops/detail/overlay.h"
 #include "platform/vek/ops/transform.h"
@@ -409,6 +411,23 @@ private:
     const Recipe& m_recipe;
 };
 
+/// The engine's check of the pieces allows each edge its tolerance, but the graph's curves and surfaces are
+/// brought over from the pieces apart, and edges and faces merged; an edge can then lie off its face. The
+/// failure undoes the commit with the rest of the call.
+void require_edges_on_faces(const Patch& patch, const EntityIndex& made) {
+    Problems problems;
+    for (const SidedFace& piece : patch.faces) {
+        FACE* face = made.face(piece.face);
+        if (!face) continue;
+        std::vector<EDGE*> edges;
+        for (const TopoDS_Edge& edge : edges_in(piece.face))
+            if (EDGE* owner = made.edge(edge); owner && std::ranges::find(edges, owner) == edges.end())
+                edges.push_back(owner);
+        check_edges_on_face(edges, face, problems);
+    }
+    require(problems.empty(), kInconsistentPieces);
+}
+
 }  // namespace
 
 bool boolean(BODY* blank, BODY* tool, BooleanKind kind, const BooleanOptions& options) {
@@ -423,7 +442,8 @@ bool boolean(BODY* blank, BODY* tool, BooleanKind kind, const BooleanOptions& op
     if (!selection.changed && recipe.merge && recipe.operation == SetOperation::Subtract) {
         kill_tree(tool);
     } else {
-        commit(blank, selection.patch, selection.provenance, {.consumed = {tool}});
+        const EntityIndex made = commit(blank, selection.patch, selection.provenance, {.consumed = {tool}});
+        require_edges_on_faces(selection.patch, made);
     }
     return selection.changed;
 }

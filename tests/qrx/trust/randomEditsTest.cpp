@@ -247,6 +247,7 @@ struct KeptSeed {
     int steps;
 };
 constexpr KeptSeed kKeptSeeds[] = {
+    {796, 21},  // a subtraction left an edge off the surface of its face
     {1680, 9},  // a torus face bounded by a curve of 500 spans measured a thousandth short
 };
 

@@ -17,6 +17,10 @@ void check_graph(ENTITY* entity, Problems& problems);
 /// graph.
 void check_geometry(ENTITY* entity, Problems& problems);
 
+/// Those of `edges` that do not lie on the surface of `face`, which holds them all: the part of
+/// `check_geometry` that a change of a few edges of a large face needs.
+void check_edges_on_face(const std::vector<EDGE*>& edges, FACE* face, Problems& problems);
+
 /// Voids that face inwards.
 void check_shells(ENTITY* entity, Problems& problems);
 

@@ -147,6 +147,13 @@ void check_geometry(ENTITY* entity, Problems& problems) {
     }
 }
 
+void check_edges_on_face(const std::vector<EDGE*>& edges, FACE* face, Problems& problems) {
+    if (!face->equation()) return;
+    for (EDGE* edge : edges) {
+        if (!lies_on(edge, *face->equation())) problems.push_back({ProblemId::kEdgeOffSurface, {edge, face}});
+    }
+}
+
 void check_shells(ENTITY* entity, Problems& problems) {
     if (entity->kind() > EntityKind::kLump) return;
     for (const LUMP* lump : lumps_of(entity)) {
