@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+
+#include "platform/vek/api/kapi.h"
+#include "platform/vek/geometry/bspline.h"
+#include "platform/vek/ops/refitFace.h"
+
+namespace VEK {
+
+/// Refits the surface of a face as a bicubic B-spline over the face's whole parameter box, untrimmed, by
+/// least squares; its normal is on the side of the face's. In each direction either the number of knots is
+/// given (ends included, one more than the spans) or a tolerance, for which the spans are doubled from one
+/// until the fit keeps within it. A direction left unset keeps within `resfit`.
+class KAPI_REFIT_FACE : public KAPI {
+public:
+    explicit KAPI_REFIT_FACE(const FACE* face) : face_(face) {}
+
+    /// At least 2.
+    outcome set_knot_count_u(int count) { return set_count(u_, count); }
+    outcome set_knot_count_v(int count) { return set_count(v_, count); }
+    /// Positive and finite.
+    outcome set_tolerance_u(double tolerance) { return set_tolerance(u_, tolerance); }
+    outcome set_tolerance_v(double tolerance) { return set_tolerance(v_, tolerance); }
+
+    outcome get_bs3_surface(std::optional<bs3_surface>& surface);
+
+private:
+    static outcome set_count(ops::RefitSpans& direction, int count);
+    static outcome set_tolerance(ops::RefitSpans& direction, double tolerance);
+
+    const FACE* face_;
+    ops::RefitSpans u_;
+    ops::RefitSpans v_;
+};
+
+}  // namespace VEK
+
+using VEK::KAPI_REFIT_FACE;

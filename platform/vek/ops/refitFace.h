@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+
+#include "platform/vek/geometry/bspline.h"
+#include "platform/vek/math/constants.h"
+#include "platform/vek/model/fwd.h"
+
+namespace VEK::ops {
+
+/// How finely to refit one direction: exactly so many spans, or as many as the tolerance needs.
+struct RefitSpans {
+    std::optional<int> spans;
+    double tolerance = resfit;
+};
+
+/// A bicubic B-spline fitted by least squares to the face's surface over the face's whole parameter box,
+/// untrimmed, with its normal on the side of the face's. A direction with a tolerance starts with one span
+/// and doubles them until every sampled point lies within the tolerance. Fails where the spans run out or
+/// the fit is not finite.
+bs3_surface refit_face(const FACE* face, const RefitSpans& u, const RefitSpans& v);
+
+}  // namespace VEK::ops
