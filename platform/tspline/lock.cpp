@@ -390,10 +390,20 @@ InstanceRef copySurface(const Surface& surface) {
     return out;
 }
 
+namespace {
+// The kept handle is let go at exit while it still is the library's default group.
+struct KeptGroup {
+    tsplines_ChainGroup handle = tsplines_getDefaultChainGroup();
+    ~KeptGroup() {
+        if (handle == tsplines_getDefaultChainGroup()) handle = 0;
+    }
+};
+}  // namespace
+
 tsplines_ChainGroup* defaultChainGroup() {
-    static tsplines_ChainGroup kept = tsplines_getDefaultChainGroup();
-    tsplines_setChainGroupParent(tsplines_getDefaultChainGroup(), &kept);
-    return &kept;
+    static KeptGroup kept;
+    tsplines_setChainGroupParent(tsplines_getDefaultChainGroup(), &kept.handle);
+    return &kept.handle;
 }
 
 bool repairsSuppressed() {

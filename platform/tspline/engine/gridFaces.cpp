@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 
 namespace tsengine {
@@ -63,7 +64,18 @@ struct Function {
 
 // The blending functions of one direction that reach the face's span [x(0), x(1)], by the rule that rays
 // record the first two lines they cross and a border pads with its value.
-bool functions(const Axis& a, std::vector<Function>& out) {
+struct Functions {
+    std::array<Function, 8> items;
+    std::size_t count = 0;
+    void push_back(const Function& f) {
+        if (count < items.size()) items[count] = f;
+        ++count;
+    }
+    std::size_t size() const { return count; }
+    const Function& operator[](std::size_t i) const { return items[i]; }
+};
+
+bool functions(const Axis& a, Functions& out) {
     const double lo = a.at(0), hi = a.at(1);
     for (int i = std::max(a.low, -1); i <= std::min(a.high, 2); ++i) {
         const bool outMinus = i == a.low, outPlus = i == a.high;
@@ -108,38 +120,71 @@ bool functions(const Axis& a, std::vector<Function>& out) {
 
 double smartRatio(double d1, double d2) { return d2 <= 0 ? 1.0 / 3.0 : d1 / (2 * d1 + d2); }
 
+// Grids repeat the same few functions on every span: the coefficients depend only on the knots as seen from
+// the span, so they are kept by those, exactly, in a small table of the thread.
+std::array<double, 4> cachedBernstein(const std::array<double, 5>& knots, double a, double b) {
+    struct Slot {
+        std::array<double, 6> key{};
+        std::array<double, 4> value{};
+        bool used = false;
+    };
+    thread_local std::array<Slot, 1024> table{};
+    std::array<double, 6> key{};
+    for (std::size_t i = 0; i < 5; ++i) key[i] = knots[i] - a;
+    key[5] = b - a;
+    std::size_t h = 1469598103934665603ull;
+    for (const double k : key) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &k, sizeof bits);
+        h = (h ^ bits) * 1099511628211ull;
+    }
+    // Whole numbers leave the low bits of a double empty: fold the high ones down before taking a slot.
+    h ^= h >> 29;
+    h ^= h >> 47;
+    Slot& slot = table[h % table.size()];
+    // The shifted knots are exact differences only where they are the same doubles, so a hit is checked whole
+    // and gives what the same shifted knots would give.
+    if (slot.used && slot.key == key) return slot.value;
+    const std::array<double, 5> shifted{key[0], key[1], key[2], key[3], key[4]};
+    slot = {key, bernsteinOf(shifted, 0.0, key[5]), true};
+    return slot.value;
+}
+
 }  // namespace
 
 std::vector<bool> gridFaces(const Mesh& m) {
     const auto nv = m.vertices.size(), nf = m.faces.size();
-    std::vector<bool> regularVertex(nv, false);
-    for (std::uint32_t v = 0; v < nv; ++v) {
-        if (!m.vertices[v].live) continue;
-        bool closed = true;
-        const auto fan = m.vertexLinks(v, &closed);
-        bool ok = closed ? fan.size() == 4 : fan.size() <= 2;
-        for (const std::uint32_t l : fan) ok = ok && m.links[l].corner && !m.edges[m.links[l].edge].crease;
-        if (!closed && !fan.empty()) ok = ok && !m.edges[m.links[m.prev(fan.front())].edge].crease;
-        regularVertex[v] = ok;
+    // Counted over the links, without walking fans: how many leave each vertex, and whether any of them, or
+    // of those that arrive, lies on a border; a crease or a T-junction spoils the vertex.
+    std::vector<std::uint8_t> leaving(nv, 0), border(nv, 0), spoilt(nv, 0);
+    for (std::uint32_t l = 0; l < m.links.size(); ++l) {
+        const Link& link = m.links[l];
+        if (!link.live) continue;
+        const std::uint32_t head = m.links[link.next].tail;
+        leaving[link.tail] = static_cast<std::uint8_t>(std::min(255, leaving[link.tail] + 1));
+        if (link.twin == kNone) border[link.tail] = border[head] = 1;
+        if (!link.corner || m.edges[link.edge].crease) spoilt[link.tail] = spoilt[head] = 1;
     }
     std::vector<bool> bad(nf, true);
     for (std::uint32_t f = 0; f < nf; ++f) {
         if (!m.faces[f].live) continue;
-        const auto loop = m.faceLinks(f);
-        bool ok = loop.size() == 4;
-        for (const std::uint32_t l : loop) ok = ok && m.links[l].corner && regularVertex[m.links[l].tail];
-        bad[f] = !ok;
+        std::uint32_t l = m.faces[f].link, n = 0;
+        bool ok = true;
+        do {
+            const std::uint32_t v = m.links[l].tail;
+            ok = ok && !spoilt[v] && (border[v] ? leaving[v] <= 2 : leaving[v] == 4);
+            l = m.links[l].next;
+        } while (l != m.faces[f].link && ++n < 5);
+        bad[f] = !ok || n != 3;
     }
     // Three rings through shared vertices: the rays of the vertices that reach a face go that far.
+    std::vector<std::uint8_t> badVertex(nv);
     for (int ring = 0; ring < kReach; ++ring) {
-        std::vector<bool> badVertex(nv, false);
-        for (std::uint32_t f = 0; f < nf; ++f)
-            if (m.faces[f].live && bad[f])
-                for (const std::uint32_t l : m.faceLinks(f)) badVertex[m.links[l].tail] = true;
-        for (std::uint32_t f = 0; f < nf; ++f)
-            if (m.faces[f].live && !bad[f])
-                for (const std::uint32_t l : m.faceLinks(f))
-                    if (badVertex[m.links[l].tail]) bad[f] = true;
+        std::fill(badVertex.begin(), badVertex.end(), 0);
+        for (std::uint32_t l = 0; l < m.links.size(); ++l)
+            if (m.links[l].live && bad[m.links[l].face]) badVertex[m.links[l].tail] = 1;
+        for (std::uint32_t l = 0; l < m.links.size(); ++l)
+            if (m.links[l].live && badVertex[m.links[l].tail]) bad[m.links[l].face] = true;
     }
     std::vector<bool> out(nf, false);
     for (std::uint32_t f = 0; f < nf; ++f) out[f] = m.faces[f].live && !bad[f];
@@ -182,7 +227,7 @@ bool gridFace(const Mesh& m, const GripIndex& grips, std::uint32_t f, FacePatche
              [&](const Cell& c) { return w.width(c); });
     const Axis sv = axis([&](const Cell& c) { return w.above(c); }, [&](const Cell& c) { return w.below(c); },
                          [&](const Cell& c) { return w.height(c); });
-    std::vector<Function> fu, fv;
+    Functions fu, fv;
     if (!functions(su, fu) || !functions(sv, fv)) return false;
     // The cells around the face, and the vertices at the grid points -1..2.
     std::array<std::array<Cell, 3>, 3> cells{};
@@ -257,26 +302,27 @@ bool gridFace(const Mesh& m, const GripIndex& grips, std::uint32_t f, FacePatche
     };
     std::array<std::array<double, 4>, 8> bu{}, bv{};
     if (fu.size() > 8 || fv.size() > 8) return false;
-    for (std::size_t k = 0; k < fu.size(); ++k) bu[k] = bernsteinOf(fu[k].knots, su.at(0), su.at(1));
-    for (std::size_t k = 0; k < fv.size(); ++k) bv[k] = bernsteinOf(fv[k].knots, sv.at(0), sv.at(1));
-    Patch patch;
+    for (std::size_t k = 0; k < fu.size(); ++k) bu[k] = cachedBernstein(fu[k].knots, su.at(0), su.at(1));
+    for (std::size_t k = 0; k < fv.size(); ++k) bv[k] = cachedBernstein(fv[k].knots, sv.at(0), sv.at(1));
+    // The grips of each pair of functions, then the patch as the product of the two directions.
+    std::array<std::array<Hpoint, 8>, 8> grip{};
     for (std::size_t a = 0; a < fu.size(); ++a)
         for (std::size_t b = 0; b < fv.size(); ++b) {
             const Function &x = fu[a], &y = fv[b];
             const std::uint32_t v = vertexAt(x.line, y.line);
             const auto p0 = central(x.line, y.line);
             if (v == kNone || !p0) return false;
-            std::optional<Hpoint> grip;
+            std::optional<Hpoint> g;
             if (!x.tangent && !y.tangent) {
-                grip = p0;
+                g = p0;
             } else if (x.tangent && !y.tangent) {
                 const auto p1 = central(x.line + x.inward, y.line);
-                grip = resolve(v, GripRole::kTangent, uKey(x, y.line),
-                               p1 ? std::optional(mix(*p0, *p1, smartRatio(x.d1, x.d2))) : std::nullopt);
+                g = resolve(v, GripRole::kTangent, uKey(x, y.line),
+                            p1 ? std::optional(mix(*p0, *p1, smartRatio(x.d1, x.d2))) : std::nullopt);
             } else if (!x.tangent && y.tangent) {
                 const auto p1 = central(x.line, y.line + y.inward);
-                grip = resolve(v, GripRole::kTangent, vKey(y, x.line),
-                               p1 ? std::optional(mix(*p0, *p1, smartRatio(y.d1, y.d2))) : std::nullopt);
+                g = resolve(v, GripRole::kTangent, vKey(y, x.line),
+                            p1 ? std::optional(mix(*p0, *p1, smartRatio(y.d1, y.d2))) : std::nullopt);
             } else {
                 const auto ps = central(x.line + x.inward, y.line), pt = central(x.line, y.line + y.inward);
                 const auto pst = central(x.line + x.inward, y.line + y.inward);
@@ -289,16 +335,27 @@ bool gridFace(const Mesh& m, const GripIndex& grips, std::uint32_t f, FacePatche
                                    s * t * ((*pst)[c] - (*ps)[c] - (*pt)[c] + (*p0)[c]);
                     derived = twist;
                 }
-                grip = resolve(v, GripRole::kTwist, uKey(x, y.line), derived);
+                g = resolve(v, GripRole::kTwist, uKey(x, y.line), derived);
             }
-            if (!grip) return false;
-            for (std::size_t r = 0; r < 4; ++r)
-                for (std::size_t c = 0; c < 4; ++c) {
-                    const double f = bu[a][c] * bv[b][r];
-                    if (f == 0) continue;
-                    for (std::size_t k = 0; k < 4; ++k) patch.points[r * 4 + c][k] += f * (*grip)[k];
-                }
+            if (!g) return false;
+            grip[a][b] = *g;
         }
+    std::array<std::array<Hpoint, 4>, 8> rows{};  // for each u function, its v sum at each row
+    for (std::size_t a = 0; a < fu.size(); ++a)
+        for (std::size_t r = 0; r < 4; ++r)
+            for (std::size_t b = 0; b < fv.size(); ++b) {
+                const double f = bv[b][r];
+                if (f == 0) continue;
+                for (std::size_t k = 0; k < 4; ++k) rows[a][r][k] += f * grip[a][b][k];
+            }
+    Patch patch;
+    for (std::size_t a = 0; a < fu.size(); ++a)
+        for (std::size_t r = 0; r < 4; ++r)
+            for (std::size_t c = 0; c < 4; ++c) {
+                const double f = bu[a][c];
+                if (f == 0) continue;
+                for (std::size_t k = 0; k < 4; ++k) patch.points[r * 4 + c][k] += f * rows[a][r][k];
+            }
     out = FacePatches{};
     out.live = true;
     out.patches.push_back(patch);

@@ -27,6 +27,10 @@ SurfaceData& Instance::edit() {
 std::shared_ptr<const Extraction> Instance::extraction() const {
     std::lock_guard lock(cacheMutex_);
     auto& slot = cache_[data_.settings];
+    // The settings do not change the patches: an extraction under other settings serves as it is.
+    if (!slot)
+        for (const auto& [settings, made] : cache_)
+            if (made) slot = made;
     if (!slot) slot = std::make_shared<const Extraction>(extract(data_.mesh));
     return slot;
 }
