@@ -2,11 +2,15 @@
 
 #include "platform/gqge/extension/values.h"
 #include "platform/vek/api/unfold.h"
+#include "platform/vek/geometry/surface.h"
+#include "platform/vek/model/geometryEntities.h"
+#include "platform/vek/model/topology.h"
 #include "qrx/attributes/attribTools.h"
 #include "qrx/attributes/positionTrackKinds.h"
 #include "qrx/construction/geometryValues.h"
 #include "qrx/construction/intersections.h"
 #include "qrx/queries/collection.h"
+#include "qrx/queries/kernelPoints.h"
 #include "qrx/session/activePartition.h"
 #include "qrx/session/conversions.h"
 
@@ -145,6 +149,57 @@ void reset_robust_tracked_transforms(const QRxBODY& body) {
                                                            });
         }
     }
+}
+
+}  // namespace qrx
+
+namespace qrx {
+namespace {
+
+GqGePoint3d origin_of(const GqGeMatrix3d& frame) {
+    GqGePoint3d origin;
+    GqGeVector3d x, y, z;
+    frame.getCoordSystem(origin, x, y, z);
+    return origin;
+}
+
+}  // namespace
+
+void set_simplification_data(const QRxFACE& face, const QRxBODY& body, const GqGeMatrix3d& a,
+                             const GqGeMatrix3d& b) {
+    const QRxSetActivePartition partition(face);
+    const ObeVector<QRxFACE> faces = faces_of(body);
+    if (faces.empty()) return;
+    const VEK::SURFACE* surface = xqrx::GetPointer(faces.front())->geometry();
+    const VEK::surface* own = xqrx::GetPointer(face)->equation();
+    if (!surface || !own) return;
+    const VEK::par_pos onFace = own->param(GqGe::to_kernel(origin_of(a)));
+    const VEK::par_pos onSurface = surface->equation().param(GqGe::to_kernel(origin_of(b)));
+    KAPI_LEGACY::add_unfold_simplification_surface(xqrx::GetPointer(face), surface, make_transf(a),
+                                                   make_transf(b), onSurface, onFace)
+        .ignore();
+}
+
+void set_rim_face_simplification_data(const QRxFACE& face) {
+    const QRxSetActivePartition partition(face);
+    VEK::FACE* kernel = xqrx::GetPointer(face);
+    if (!kernel->geometry()) return;
+    const ObeVector<QRxCOEDGE> coedges = coedges_of(face);
+    if (coedges.empty()) return;
+    const VEK::COEDGE* first = xqrx::GetPointer(coedges.front());
+    const VEK::position at = qrxVEK::coedge_mid_position(first);
+    const VEK::unit_vector normal = kernel->equation()->point_normal(at);
+    const VEK::unit_vector along = qrxVEK::coedge_mid_direction(first);
+    const VEK::transf frame = VEK::coordinate_transf(at, along, VEK::normalise(VEK::cross(normal, along)));
+    const VEK::par_pos onFace = kernel->equation()->param(at);
+    if (KAPI_LEGACY::face_has_unfold_simplification_surface(kernel)) return;
+    KAPI_LEGACY::add_unfold_simplification_surface(kernel, kernel->geometry(), frame, frame, onFace, onFace)
+        .ignore();
+}
+
+void remove_simplification_data(const QRxENTITY& entity) {
+    const QRxSetActivePartition partition(entity);
+    KAPI_LEGACY::remove_unfold_simplification_surface(xqrx::GetPointer(entity)).ignore();
 }
 
 }  // namespace qrx

@@ -66,3 +66,15 @@ bool get_robust_tracked_nettransforms(
 void reset_robust_tracked_transforms(const QRxBODY& body);
 
 }  // namespace qrx
+
+namespace qrx {
+
+/// Makes an unfold take `face` to be the surface of the first face of `body`, carried from the frame `b` to
+/// the frame `a`. A body without faces changes nothing.
+void set_simplification_data(const QRxFACE& face, const QRxBODY& body, const GqGeMatrix3d& a,
+                             const GqGeMatrix3d& b);
+/// Makes an unfold take a rim face to be its own surface, unless it has a simplification already.
+void set_rim_face_simplification_data(const QRxFACE& face);
+void remove_simplification_data(const QRxENTITY& entity);
+
+}  // namespace qrx

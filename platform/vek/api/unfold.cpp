@@ -7,10 +7,12 @@
 #include "platform/vek/geometry/surfaces.h"
 #include "platform/vek/model/apiCall.h"
 #include "platform/vek/model/attrib.h"
+#include "platform/vek/model/geometryEntities.h"
 #include "platform/vek/model/nonMergeable.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/containment.h"
+#include "platform/vek/ops/simplification.h"
 #include "platform/vek/ops/transform.h"
 #include "platform/vek/ops/unfold.h"
 
@@ -390,5 +392,24 @@ outcome KAPI_LEGACY::add_unfold_non_merge_bend_attrib(FACE* face) {
 bool KAPI_LEGACY::face_has_unfold_non_merge_bend_attrib(const FACE* face) { return is_non_combinable(face); }
 
 bool KAPI_LEGACY::is_unfold_defm_data_attrib(const ATTRIB* attrib) { return is_flat_bend_record(attrib); }
+
+outcome KAPI_LEGACY::add_unfold_simplification_surface(FACE* face, const SURFACE* surface, const transf& to,
+                                                       const transf& from, const par_pos&, const par_pos&) {
+    return api_call([&] {
+        require_alive(face);
+        require_alive(surface);
+        std::shared_ptr<const VEK::surface> placed = transformed(surface->equation(), from.inverse() * to);
+        require(placed != nullptr, error::kUnsupported);
+        ops::set_simplification(face, std::move(placed));
+    });
+}
+
+outcome KAPI_LEGACY::remove_unfold_simplification_surface(ENTITY* entity) {
+    return api_call([&] { ops::remove_simplification(entity); });
+}
+
+bool KAPI_LEGACY::face_has_unfold_simplification_surface(const FACE* face) {
+    return ops::simplification_of(face) != nullptr;
+}
 
 }  // namespace VEK

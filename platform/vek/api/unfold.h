@@ -7,6 +7,7 @@
 
 #include "platform/vek/api/annotations.h"
 #include "platform/vek/math/array.h"
+#include "platform/vek/math/param.h"
 #include "platform/vek/math/transf.h"
 #include "platform/vek/model/entityList.h"
 #include "platform/vek/model/flatBend.h"
@@ -320,6 +321,15 @@ bool is_unfold_defm_data_attrib(const ATTRIB* attrib);
 /// The mark that keeps a bend face from being combined with its neighbours.
 outcome add_unfold_non_merge_bend_attrib(FACE* face);
 bool face_has_unfold_non_merge_bend_attrib(const FACE* face);
+/// Makes an unfold take `face` to be `surface`, carried from the frame `from` to the frame `to`. The
+/// parameters of the two frames' origins on their surfaces are the host's, and the placement needs only the
+/// frames.
+outcome add_unfold_simplification_surface(FACE* face, const SURFACE* surface, const transf& to,
+                                          const transf& from, const par_pos& on_surface,
+                                          const par_pos& on_face);
+/// From the entity and all its faces.
+outcome remove_unfold_simplification_surface(ENTITY* entity);
+bool face_has_unfold_simplification_surface(const FACE* face);
 }  // namespace KAPI_LEGACY
 
 }  // namespace VEK

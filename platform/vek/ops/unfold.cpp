@@ -25,6 +25,7 @@
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/containment.h"
+#include "platform/vek/ops/simplification.h"
 
 namespace VEK::ops {
 namespace {
@@ -34,17 +35,23 @@ constexpr double kSheetTolerance = 1e-5;
 /// Faces that meet at an edge with normals this close continue one side of the sheet.
 constexpr double kSmooth = 1e-6;
 
+/// The surface that the unfold takes the face to be: its simplification where it has one.
+const surface* classed(const FACE* face) {
+    const surface* simplified = simplification_of(face);
+    return simplified ? simplified : face->equation();
+}
+
 /// The normal that points out of the material, at a point of the face.
 unit_vector outward(const FACE* face, const position& at) {
-    const unit_vector normal = face->equation()->point_normal(at);
+    const unit_vector normal = classed(face)->point_normal(at);
     return face->reversed() ? -normal : normal;
 }
 
-const plane* plane_of(const FACE* face) { return dynamic_cast<const plane*>(face->equation()); }
+const plane* plane_of(const FACE* face) { return dynamic_cast<const plane*>(classed(face)); }
 
 /// A cylinder: a circular cone without a half angle.
 const cone* cylinder_of(const FACE* face) {
-    const auto* round = dynamic_cast<const cone*>(face->equation());
+    const auto* round = dynamic_cast<const cone*>(classed(face));
     return round && round->cylinder() && round->circular() ? round : nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include "qrx/Shape/deformation.h"
 #include "qrx/Shape/refold.h"
 #include "qrx/Shape/unfold.h"
+#include "qrx/construction/bodyEdits.h"
 #include "qrx/construction/profileSweeps.h"
 #include "qrx/queries/collection.h"
 #include "qrx/queries/definitions.h"
@@ -367,6 +368,26 @@ TEST_F(Unfolds, PlatesThatOverlapWhenFlatAreAWarning) {
     }
     EXPECT_NEAR(overlap.high().x() - overlap.low().x(), 11.356194, 1e-6);
     EXPECT_NEAR(overlap.high().y() - overlap.low().y(), 11.356194, 1e-6);
+}
+
+TEST_F(Unfolds, AFaceIsTakenToBeItsSimplification) {
+    const QRxBODY bracket = Bracket();
+    const QRxFACE top = FaceAt(bracket, {10, 10, 2});
+    // The top of a block turned a little about x: no opposite for the plate's top any more.
+    const QRxBODY tilted = Block({0, 0, 0}, {1, 1, 1});
+    ASSERT_OK(qrx::transform_body(GqGeMatrix3d::rotation(0.1, {1, 0, 0}), tilted));
+    qrx::set_simplification_data(top, tilted, GqGeMatrix3d(), GqGeMatrix3d());
+    qrx::set_simplification_data(top, QRxBODY(), GqGeMatrix3d(), GqGeMatrix3d());
+    {
+        QRxUnfold unfold;
+        unfold.set_body(bracket);
+        unfold.set_thickness(2);
+        unfold.set_alignment(top, {10, 10, 2}, {0, 0, 1});
+        EXPECT_TRUE(FailedWith(unfold.compute(), 0xE012019A, 198));
+        EXPECT_TRUE(is_solid_of(bracket, kBracketVolume));
+    }
+    qrx::remove_simplification_data(bracket);
+    EXPECT_OK(unfold_bracket(bracket));
 }
 
 TEST_F(Unfolds, ACycleOfBendsFailsWithItsReport) {
