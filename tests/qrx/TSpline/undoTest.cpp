@@ -393,3 +393,22 @@ TEST(Ids, NewSlotsHoldNoneAndGrowAsTheGeometryLibrarysArrays) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Creases, AFailedSecondStepTakesBackTheFirstToo) {
+    tspline::Surface* box = nullptr;
+    ASSERT_TRUE(TSWrapper::CreateBoxPrimitive(nullptr, kWorld, {-1, -1, -1}, {1, 1, 1}, box, nullptr, 1, 1, 1,
+                                              false, false, false)
+                    .ok());
+    const tspline::InstanceRef before = box->instance;
+    GqArray<TSWrapper::EdgeId> edges{0, 1, 999};
+    EXPECT_FALSE(TSWrapper::CreaseEdges(nullptr, *box, edges, true));
+    EXPECT_TRUE(box->instance == before);
+    // No edges is a standing edit that changes nothing.
+    EXPECT_TRUE(TSWrapper::CreaseEdges(nullptr, *box, GqArray<TSWrapper::EdgeId>(), true));
+    EXPECT_TRUE(box->instance == before);
+    delete box;
+}
+
+}  // namespace
