@@ -303,6 +303,15 @@ void Unfold::get_interfering_geom(std::uint64_t first, std::uint64_t second,
     }
 }
 
+void Unfold::get_plate_geom(std::uint64_t plate, std::vector<EDGE*>& edges) const {
+    for (const Part& part : parts_) {
+        if (part.id != plate) continue;
+        for (const FACE* face : part.front) {
+            for (EDGE* edge : VEK::edges_of(face)) edges.push_back(edge);
+        }
+    }
+}
+
 bool Unfold::is_front_face(const FACE* face) const {
     return std::ranges::any_of(
         parts_, [&](const Part& part) { return std::ranges::find(part.front, face) != part.front.end(); });

@@ -131,6 +131,8 @@ public:
     void get_interfering_geom(std::vector<EDGE*>& overlaps) const;
     void get_interfering_geom(std::vector<EDGE*>& first, std::vector<EDGE*>& second) const;
     void get_interfering_geom(std::uint64_t first, std::uint64_t second, std::vector<EDGE*>& overlaps) const;
+    /// Appends the edges of a plate's front faces.
+    void get_plate_geom(std::uint64_t plate, std::vector<EDGE*>& edges) const;
     /// The faces of the same bend on the other side of the sheet.
     void get_partner_bend_faces(const FACE* face, std::vector<FACE*>& faces) const;
 

@@ -688,6 +688,12 @@ void QRxUnfold::get_interfering_geom(const unsigned long long& first, const unsi
     curves_of(edges, curves);
 }
 
+void QRxUnfold::get_plate_geom(unsigned long long plate, std::vector<GqGeCurve3d*>& curves) {
+    std::vector<VEK::EDGE*> edges;
+    BK::Unfold::get_plate_geom(plate, edges);
+    curves_of(edges, curves);
+}
+
 void QRxUnfold::get_separation_failure_data(std::vector<GqGeCurve3d*>& curves) {
     const QRxSetActivePartition partition(body_);
     for (const auto* report : get_KAPI()

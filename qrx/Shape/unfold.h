@@ -178,6 +178,8 @@ public:
     static QRxFACE get_align_face(const QRxBODY& body, double value, const std::vector<QRxFACE>& faces);
 
 private:
+    /// New curves of a plate's front faces, which the caller owns.
+    void get_plate_geom(unsigned long long plate, std::vector<GqGeCurve3d*>& curves);
     HuxResult computeUsingOldInterface();
     HuxResult computeUsingSDKInterface();
     void runAndWarn(HuxResult& result, std::uint32_t interferenceLine, std::uint32_t punchLine,

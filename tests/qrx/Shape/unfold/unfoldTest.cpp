@@ -218,6 +218,18 @@ TEST_F(Unfolds, FoldAFlatBracketBackByItsBendFace) {
         ASSERT_OK(unfold_bracket(body)) << c.name;
         EXPECT_TRUE(is_solid_of(body, c.flat, c.tolerance)) << c.name;
         EXPECT_NEAR(bounds(body).high().z(), 2, 1e-6) << c.name;
+        if (holed) {
+            // The hole's wall keeps its parameters, fitted; its outline stretches with each layer.
+            EXPECT_NEAR(bounds(hole).low().x(), 31.015782, 1e-4);
+            EXPECT_NEAR(bounds(hole).high().x(), 35.078908, 1e-4);
+            EXPECT_NEAR(bounds(hole).low().y(), 8.5, 1e-4);
+            EXPECT_NEAR(bounds(hole).high().y(), 11.5, 1e-4);
+        } else if (std::string_view(c.name) == "window") {
+            const QRxFACE wall = FaceAt(body, {33, 8, 1});
+            EXPECT_NEAR(bounds(wall).low().x(), 32.031563, 1e-6);
+            EXPECT_NEAR(bounds(wall).high().x(), 34.063126, 1e-6);
+            for (const QRxFACE& face : qrx::faces_of(body)) EXPECT_TRUE(qrx::is_PlanarFace(face));
+        }
         ASSERT_OK(refold_bracket(body, partition)) << c.name;
         EXPECT_TRUE(is_solid_of(body, c.folded, c.tolerance)) << c.name;
         EXPECT_EQ(qrx::faces_of(body), faces) << c.name;
