@@ -225,14 +225,56 @@ std::optional<Mesh> buildBox(const Frame& frame, const std::array<double, 3>& lo
 
 std::optional<Mesh> buildQuadball(const Frame& frame, double radius, std::uint32_t n) {
     if (n < 1 || 6 * std::uint64_t{n} * n > kMaxFaces || !positive(radius)) return std::nullopt;
-    const int half = static_cast<int>(n);
-    (void)half;
-    return blockSurface(n, n, n, [&](int i, int j, int k) {
+    // The cube's lattice pushed onto the sphere gives the targets; the grips are then moved until the limit
+    // points, (n^2 v + 4 sum of neighbours + sum of diagonals) / (n (n + 5)) at every closed fan of quads,
+    // lie on them.
+    Mesh mesh = blockSurface(n, n, n, [&](int i, int j, int k) {
         std::array<double, 3> p{2.0 * i / n - 1, 2.0 * j / n - 1, 2.0 * k / n - 1};
         const double len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
         for (double& c : p) c *= radius / len;
-        return frame.map(p);
+        return p;
     });
+    const std::size_t count = mesh.vertices.size();
+    std::vector<std::array<double, 3>> target(count);
+    std::vector<std::vector<std::uint32_t>> near(count), diagonal(count);
+    for (std::uint32_t v = 0; v < count; ++v) {
+        const Hpoint& g = mesh.grips[mesh.vertices[v].grip].point;
+        target[v] = {g[0], g[1], g[2]};
+        for (const std::uint32_t l : mesh.vertexLinks(v)) {
+            near[v].push_back(mesh.head(l));
+            diagonal[v].push_back(mesh.head(mesh.links[l].next));
+        }
+    }
+    auto limitOf = [&](std::uint32_t v) {
+        const double k = static_cast<double>(near[v].size());
+        std::array<double, 3> sum{};
+        for (std::size_t c = 0; c < 3; ++c) {
+            sum[c] = k * k * mesh.grips[mesh.vertices[v].grip].point[c];
+            for (const std::uint32_t w : near[v]) sum[c] += 4 * mesh.grips[mesh.vertices[w].grip].point[c];
+            for (const std::uint32_t w : diagonal[v]) sum[c] += mesh.grips[mesh.vertices[w].grip].point[c];
+            sum[c] /= k * (k + 5);
+        }
+        return sum;
+    };
+    for (int round = 0; round < 4000; ++round) {
+        double worst = 0;
+        std::vector<std::array<double, 3>> step(count);
+        for (std::uint32_t v = 0; v < count; ++v) {
+            const auto limit = limitOf(v);
+            for (std::size_t c = 0; c < 3; ++c) {
+                step[v][c] = target[v][c] - limit[c];
+                worst = std::max(worst, std::abs(step[v][c]));
+            }
+        }
+        if (worst <= 1e-15 * radius) break;
+        for (std::uint32_t v = 0; v < count; ++v)
+            for (std::size_t c = 0; c < 3; ++c) mesh.grips[mesh.vertices[v].grip].point[c] += step[v][c];
+    }
+    for (Grip& g : mesh.grips) {
+        const auto p = frame.map({g.point[0], g.point[1], g.point[2]});
+        g.point = {p[0], p[1], p[2], 1.0};
+    }
+    return mesh;
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <optional>
 #include <set>
@@ -416,6 +417,36 @@ TEST(Surface, TheShortWayForGridsGivesTheSamePatches) {
             return out;
         };
         EXPECT_EQ(keys(quick), keys(general)) << shape.name;
+    }
+}
+
+}  // namespace
+}  // namespace tsengine
+
+namespace tsengine {
+namespace {
+
+TEST(Surface, CurvedPrimitivesHaveTheirLimitVerticesOnTheirShapes) {
+    struct Case {
+        const char* name;
+        Mesh mesh;
+        std::function<double(const std::array<double, 3>&)> off;
+    };
+    const Case cases[] = {
+        {"quadball", *buildQuadball({}, 2, 3),
+         [](const auto& p) { return std::hypot(p[0], p[1], p[2]) - 2; }},
+        {"sphere", *buildSphere({}, 2, 5, 4), [](const auto& p) { return std::hypot(p[0], p[1], p[2]) - 2; }},
+        {"cylinder", *buildCylinder({}, 1.5, 3, 7, 3),
+         [](const auto& p) { return std::hypot(p[0], p[1]) - 1.5; }},
+    };
+    for (const Case& c : cases) {
+        const Extraction ex = extract(c.mesh);
+        ASSERT_TRUE(ex.complete()) << c.name << ": " << ex.failure;
+        for (std::uint32_t v = 0; v < c.mesh.vertices.size(); ++v) {
+            const auto p = vertexLimit(c.mesh, ex, v);
+            ASSERT_TRUE(p) << c.name;
+            EXPECT_NEAR(c.off(*p), 0, 1e-12) << c.name << " vertex " << v;
+        }
     }
 }
 
