@@ -1,0 +1,135 @@
+#include <cmath>
+#include <numbers>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "platform/host/tsplineUtil.h"
+#include "platform/tspline/lock.h"
+#include "platform/vek/model/topology.h"
+#include "qrx/TSpline/convertFaces.h"
+#include "qrx/TSpline/surfaceStore.h"
+#include "qrx/TSpline/undoChain.h"
+#include "qrx/queries/collection.h"
+#include "qrx/queries/predicates.h"
+#include "qrx/session/activePartition.h"
+#include "qrx/session/transactablePartition.h"
+#include "tests/support/host/document.h"
+#include "tests/support/host/installed.h"
+#include "tests/support/kernel/checker.h"
+#include "tests/support/model/shapes.h"
+
+namespace {
+
+struct Host : test::Installed<EKxTSplineUtil> {
+    Host() : Installed(HuxGuidForEKxTSplineUtil) {}
+    ObeSegment* GetErrorSegment(void*) const override { return nullptr; }
+    void OnTSplineDataChanged() override {}
+    void GetTSplineVersion(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c) const override {
+        a = 4, b = 0, c = 2;
+    }
+};
+
+/// The length of the closed cubic through 8 limit points on the unit circle.
+constexpr double kL8 = 6.279381;
+
+QRxFACE face_where(const QRxBODY& body, bool (*kind)(const QRxENTITY&)) {
+    for (const QRxFACE& face : qrx::faces_of(body))
+        if (kind(face)) return face;
+    return {};
+}
+
+class Convert : public testing::Test {
+protected:
+    ~Convert() override {
+        TSWrapper::CacheCurrentTSpline::DeleteTSplinesOnClose();
+        ObeTxnMgr::ClearTxns();
+        for (tspline::Surface* surface : edited) delete surface;
+    }
+
+    std::set<tspline::Surface*> edited;
+    Host host;
+    test::Document doc;
+    const ObeRef<QRxPartition> own{
+        doc.Make<QRxTransactablePartition>(true, false, true, false, false, nullptr, true, true, true)};
+    const QRxSetActivePartition scope{own};
+};
+
+TEST_F(Convert, AWholeCylinderBecomesItsPrimitiveAndAPartIsRefitted) {
+    doc.Transact([&] {
+        const GqGeVector3d axis = GqGeVector3d(1, 1, 0).normal();
+        const GqGePoint3d base(1, 2, 3);
+        const QRxBODY rod = test::Cylinder(base, base + axis * 5, 2);
+        const QRxFACE side = face_where(rod, qrx::is_CylindricalFace);
+        ASSERT_TRUE(side.IsNotNULL());
+
+        QRxTSpline whole(own, QRxBODY(), 0, nullptr);
+        ASSERT_TRUE(tsx::ConvertFaces({side}, {GqGeMatrix3d()}, 8, 1, 0, 0, whole).IsOk());
+        const QRxBODY sheet = whole.GetOutputBody();
+        ASSERT_TRUE(sheet.IsNotNULL());
+        tspline::Surface* surface = TSWrapper::GetTSplineSurface(sheet);
+        edited.insert(surface);
+        EXPECT_TRUE(test::is_sound(xqrx::GetPointer(sheet)));
+        EXPECT_NEAR(test::area(xqrx::GetPointer(sheet)), 10 * kL8, 1e-6 * 10 * kL8);
+        {
+            const tspline::ChainLock read(surface->instance);
+            int atBase = 0, atTop = 0;
+            for (std::uint32_t v = 0; v < tsplines_TSplineSurface_topoEnd(read.surface()); ++v) {
+                tsplines_Point p{};
+                if (!tsplines_Vert_exists(read.surface(), v) ||
+                    !tsplines_CFnExtract_getSurfPoint3d(read.surface(), v, &p))
+                    continue;
+                const GqGeVector3d off = GqGePoint3d(p.x, p.y, p.z) - base;
+                const double along = off.dotProduct(axis);
+                EXPECT_NEAR((off - axis * along).length(), 2, 1e-9);
+                atBase += std::abs(along) < 1e-9;
+                atTop += std::abs(along - 5) < 1e-9;
+            }
+            EXPECT_EQ(atBase, 8);
+            EXPECT_EQ(atTop, 8);
+        }
+
+        QRxTSpline few(own, QRxBODY(), 0, nullptr);
+        const HuxResult refused = tsx::ConvertFaces({side}, {GqGeMatrix3d()}, 2, 1, 0, 0, few);
+        EXPECT_EQ(refused.Code(), 0xE0120262U);
+        EXPECT_TRUE(few.GetOutputBody().IsNULL());
+
+        const QRxFACE ball = face_where(test::Sphere({0, 0, 0}, 1), qrx::is_SphericalFace);
+        QRxTSpline flat(own, QRxBODY(), 0, nullptr);
+        EXPECT_EQ(tsx::ConvertFaces({ball}, {GqGeMatrix3d()}, 8, 1, 0, 0, flat).Code(), 0xE0120262U);
+
+        const QRxBODY quarter =
+            test::Intersected(test::Cylinder({0, 0, 0}, {0, 0, 4}, 3), test::Block({0, 0, -1}, {10, 10, 5}));
+        const QRxFACE part = face_where(quarter, qrx::is_CylindricalFace);
+        ASSERT_TRUE(part.IsNotNULL());
+        QRxTSpline refit(own, QRxBODY(), 0, nullptr);
+        ASSERT_TRUE(tsx::ConvertFaces({part}, {GqGeMatrix3d()}, 4, 4, 0, 0, refit).IsOk());
+        const QRxBODY patch = refit.GetOutputBody();
+        edited.insert(TSWrapper::GetTSplineSurface(patch));
+        EXPECT_TRUE(test::is_sound(xqrx::GetPointer(patch)));
+        EXPECT_NEAR(test::area(xqrx::GetPointer(patch)), 6 * std::numbers::pi, 1e-3 * 6 * std::numbers::pi);
+        const tspline::ChainLock read(TSWrapper::GetTSplineSurface(patch)->instance);
+        EXPECT_EQ(tsplines_TSplineSurface_count(read.surface(), 3), 25U);
+        EXPECT_EQ(tsplines_TSplineSurface_count(read.surface(), 0), 40U);
+        EXPECT_EQ(tsplines_TSplineSurface_count(read.surface(), 1), 16U);
+    });
+}
+
+TEST_F(Convert, NoFacesOrUnequalTransformsMakeNothing) {
+    doc.Transact([&] {
+        const QRxFACE side = face_where(test::Cylinder({0, 0, 0}, {0, 0, 1}, 1), qrx::is_CylindricalFace);
+        QRxTSpline operation(own, QRxBODY(), 0, nullptr);
+        EXPECT_EQ(tsx::ConvertFaces({}, {}, 8, 1, 0, 0, operation).Code(), 0xE0120262U);
+        EXPECT_EQ(tsx::ConvertFaces({side}, {}, 8, 1, 0, 0, operation).Code(), 0xE0120262U);
+        EXPECT_TRUE(operation.GetOutputBody().IsNULL());
+        QRxBODY preview;
+        EXPECT_FALSE(
+            tsx::ConvertFacesToSurface(&doc, {side, side}, {GqGeMatrix3d()}, 8, 1, 0, 0, preview).IsOk());
+        EXPECT_TRUE(preview.IsNULL());
+        QRxTSpline refit(own, QRxBODY(), 0, nullptr);
+        const QRxFACE top = face_where(test::Block(1, 1, 1), qrx::is_PlanarFace);
+        EXPECT_EQ(tsx::ConvertFaces({top}, {GqGeMatrix3d()}, 0, 3, 0, 0, refit).Code(), 0xE012025CU);
+    });
+}
+
+}  // namespace
