@@ -59,4 +59,17 @@ Outcome FnBuild::buildTorusSym(const tsplines_TorusBlock& b, tsplines_ChainGroup
     return buildInto(tsplines_FnBuild_buildTorusSym, b, g, h, v);
 }
 
+InstanceRef ChainGroup::createChain(tsplines_ChainGroup group, tsplines_NewSurface surface, bool skipRepair) {
+    InstanceRef made = InstanceRef::adopt(tsplines_ChainGroup_createChain(group, surface));
+    if (!made) return made;
+    const tsplines_ChainLock lock = tsplines_acquireChainLock(made.get(), 1);
+    if (!lock) return made;
+    if (const tsplines_SurfManip op = tsplines_ChainLock_getOp(lock, 0)) {
+        if (!skipRepair) tsplines_FnRepair_prepareForDocument(op);
+        tsplines_SurfManip_finalize(op);
+    }
+    tsplines_destroyChainLock(lock);
+    return made;
+}
+
 }  // namespace tspline

@@ -32,4 +32,9 @@ Outcome buildTorusSym(const tsplines_TorusBlock& block, tsplines_ChainGroup grou
                       const VersionTag* version);
 }  // namespace FnBuild
 
+namespace ChainGroup {
+/// A chain for a new surface, repaired once unless `skipRepair`, and finished.
+InstanceRef createChain(tsplines_ChainGroup group, tsplines_NewSurface surface, bool skipRepair);
+}  // namespace ChainGroup
+
 }  // namespace tspline

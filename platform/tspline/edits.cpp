@@ -1,6 +1,8 @@
 #include "platform/tspline/edits.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 namespace tspline {
 
@@ -203,6 +205,34 @@ Outcome FnVersion::updateBehaviorVersion(Surface& surface, ManipContext context)
     return editSurface(surface, std::move(context), {}, [](tsplines_SurfManip op, const ChainLock&) {
         return tsplines_FnVersion_updateBehaviorVersion(op);
     });
+}
+
+Outcome FnGrip::transform(Surface& surface, const double matrix[16], ManipContext context) {
+    return editSurface(
+        surface, std::move(context), {1, false, OnFailure::kKeepRecords},
+        [matrix](tsplines_SurfManip op, const ChainLock&) { return tsplines_FnGrip_transform(op, matrix); });
+}
+
+Outcome FnUnits::setUnits(Surface& surface, double multiplier, const char* unitName, ManipContext context,
+                          double oldMultiplier) {
+    if (!std::isfinite(multiplier) || !(multiplier > 0) || !std::isfinite(oldMultiplier) || oldMultiplier < 0)
+        return Outcome(Code::kBadInput);
+    if (oldMultiplier == 0) {
+        const ChainLock read(surface.instance);
+        oldMultiplier = read.surface() ? tsplines_TSplineSurface_unitMultiplier(read.surface()) : 0;
+    }
+    if (!(oldMultiplier > 0)) return Outcome(Code::kSurfaceGone);
+    const double f = oldMultiplier / multiplier;
+    const double scale[16]{f, 0, 0, 0, 0, f, 0, 0, 0, 0, f, 0, 0, 0, 0, 1};
+    const std::string name = unitName ? unitName : "";
+    if (f != 1) {
+        const Outcome scaled = FnGrip::transform(surface, scale, ManipContext(context));
+        if (!scaled.isSuccess()) return scaled;
+    }
+    return editSurface(surface, std::move(context), {0, false, OnFailure::kKeepRecords},
+                       [&](tsplines_SurfManip op, const ChainLock&) {
+                           return tsplines_SurfManip_setUnits(op, multiplier, name.data(), name.size());
+                       });
 }
 
 }  // namespace tspline

@@ -65,6 +65,18 @@ namespace FnVersion {
 Outcome updateBehaviorVersion(Surface& surface, ManipContext context);
 }  // namespace FnVersion
 
+namespace FnGrip {
+/// Every grip by the row-major 4 x 4 matrix on homogeneous points, and the reflections with it: 1, or 16.
+Outcome transform(Surface& surface, const double matrix[16], ManipContext context);
+}  // namespace FnGrip
+
+namespace FnUnits {
+/// Gives the surface the unit `unitName` of `multiplier`, scaling its grips by oldMultiplier / multiplier (an
+/// old multiplier of 0 takes the surface's own). 6 for a multiplier that is not positive and finite.
+Outcome setUnits(Surface& surface, double multiplier, const char* unitName, ManipContext context,
+                 double oldMultiplier = 0);
+}  // namespace FnUnits
+
 /// From the cursor, the first grip item (kind 4) of its group, or the group's end.
 inline TopoItemGroups::Cursor seekKind4(TopoItemGroups::Cursor c) { return seekKind(c, 4); }
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <Eigen/Dense>
+
 #include "platform/os/debugOutput.h"
 #include "platform/os/paths.h"
 #include "platform/tspline/engine/build.h"
@@ -1887,4 +1889,57 @@ tsplines_SurfInst tsplines_FnNurbs_constructTSpline(tsplines_NurbsSurface3d nurb
     auto instance = std::make_shared<Instance>(chain, std::move(data));
     instance->finishEdit(tsplines_ChainGroup_alignedTangentDefault(kDefaultGroup) != 0);
     return adopt(std::move(instance), false);
+}
+
+// ---- Units and transforms
+
+double tsplines_TSplineSurface_unitMultiplier(tsplines_TSplineSurface surface) {
+    const SurfaceData* d = dataOf(surface);
+    return d ? d->units : 0.0;
+}
+
+const char* tsplines_TSplineSurface_unitName(tsplines_TSplineSurface surface) {
+    const SurfaceData* d = dataOf(surface);
+    return d ? d->unitName.c_str() : "";
+}
+
+bool tsplines_SurfManip_setUnits(tsplines_SurfManip op, double multiplier, const char* name,
+                                 std::size_t nameLength) {
+    Instance* i = edited(op);
+    if (!i || !std::isfinite(multiplier) || !(multiplier > 0) || (nameLength && !name)) return false;
+    const std::string text(name ? name : "", nameLength);
+    if (text.find('\0') != std::string::npos) return false;
+    if (i->data().units == multiplier && i->data().unitName == text) return true;
+    SurfaceData& d = i->edit();
+    d.units = multiplier;
+    d.unitName = text;
+    ++manipOf(op)->count;
+    return true;
+}
+
+bool tsplines_FnGrip_transform(tsplines_SurfManip op, const double matrix[16]) {
+    Instance* i = edited(op);
+    if (!i || !matrix) return false;
+    Eigen::Matrix4d m;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) m(r, c) = matrix[4 * r + c];
+    if (!m.allFinite() || std::abs(m.determinant()) < 1e-300) return false;
+    SurfaceData probe = i->data();
+    for (Grip& g : probe.mesh.grips) {
+        if (!g.live) continue;
+        const Eigen::Vector4d p = m * Eigen::Vector4d(g.point[0], g.point[1], g.point[2], g.point[3]);
+        if (!(p[3] > 0) || !p.allFinite()) return false;
+        g.point = {p[0], p[1], p[2], p[3]};
+    }
+    // A plane's coefficients move by the inverse transpose.
+    const Eigen::Matrix4d planes = m.inverse().transpose();
+    for (Reflection& r : probe.reflections) {
+        Eigen::Vector4d q = planes * Eigen::Vector4d(r.plane[0], r.plane[1], r.plane[2], r.plane[3]);
+        const double n = q.head<3>().norm();
+        if (n > 0) q /= n;
+        r.plane = {q[0], q[1], q[2], q[3]};
+    }
+    i->edit() = std::move(probe);
+    ++manipOf(op)->count;
+    return true;
 }

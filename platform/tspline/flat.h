@@ -385,6 +385,17 @@ bool tsplines_FnTopology_getBorderEdges(tsplines_TSplineSurface surface, std::ui
 bool tsplines_getVertGrips(tsplines_TSplineSurface surface, std::uint32_t vertex, std::uint32_t* out,
                            std::uint32_t* count);
 
+// ---- Units and transforms
+double tsplines_TSplineSurface_unitMultiplier(tsplines_TSplineSurface surface);
+/// The name of the surface's unit; valid while the lock lives.
+const char* tsplines_TSplineSurface_unitName(tsplines_TSplineSurface surface);
+/// False for a multiplier that is not positive and finite, or a name with a NUL.
+bool tsplines_SurfManip_setUnits(tsplines_SurfManip op, double multiplier, const char* name,
+                                 std::size_t nameLength);
+/// Every grip by the row-major 4 x 4 matrix acting on (xw, yw, zw, w), and each reflection's plane with it.
+/// False for a matrix that is not finite, is singular, or leaves a weight that is not positive.
+bool tsplines_FnGrip_transform(tsplines_SurfManip op, const double matrix[16]);
+
 // ---- Geometry sets: 0 to 3 are kept; a deleted set keeps its index.
 std::uint32_t tsplines_FnGeometrySet_setCount(tsplines_TSplineSurface surface);
 /// A new set at the end; its index in `index`.

@@ -60,7 +60,8 @@ std::string id(std::uint32_t x) { return x == kNone ? "-" : std::to_string(x); }
 std::string saveText(const SurfaceData& data) {
     const Mesh& m = data.mesh;
     std::ostringstream out;
-    out << "tspline 1\nversion " << data.version << "\nunits " << number(data.units) << "\nsettings";
+    out << "tspline 1\nversion " << data.version << "\nunits " << number(data.units) << ' '
+        << data.unitName.size() << ' ' << data.unitName << "\nsettings";
     for (const double s : data.settings) out << ' ' << number(s);
     out << "\nvertices " << m.vertices.size() << '\n';
     for (const Vertex& v : m.vertices) out << v.live << ' ' << id(v.link) << ' ' << id(v.grip) << '\n';
@@ -179,6 +180,8 @@ std::optional<SurfaceData> loadText(const std::string& text, std::string* why) {
         data.version = static_cast<std::uint32_t>(r.count(0xFFFFFFFFu));
         r.word("units");
         data.units = r.real();
+        data.unitName = r.text(r.count(limit));
+        if (!(data.units > 0)) throw std::runtime_error("a unit that is not positive");
         r.word("settings");
         for (double& s : data.settings) s = r.real();
         Mesh& m = data.mesh;

@@ -45,7 +45,9 @@ struct SurfaceData {
     std::vector<GeometrySet> sets;
     std::vector<Reflection> reflections;
     std::uint32_t version = kCurrentVersion;
+    /// How many of the document's units one of the surface's is, and the name of the surface's unit.
     double units = 1.0;
+    std::string unitName;
     /// Extraction settings: kept with the surface; the evaluation does not depend on them.
     std::array<double, 5> settings{0, 0, 0, 0, 0};
 };

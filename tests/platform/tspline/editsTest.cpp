@@ -420,3 +420,50 @@ TEST(Nurbs, TheConvertedSurfaceIsTheNurbsValue) {
 
 }  // namespace
 }  // namespace tspline
+
+namespace tspline {
+namespace {
+
+TEST(Edits, UnitsScaleTheGripsAndTransformsMoveMirrorsAlong) {
+    Surface cube = box(1, true);
+    const auto before = limits(cube);
+    const Outcome units = FnUnits::setUnits(cube, 10, "cm", ManipContext());
+    ASSERT_TRUE(units.isSuccess());
+    {
+        const ChainLock read(cube.instance);
+        EXPECT_EQ(tsplines_TSplineSurface_unitMultiplier(read.surface()), 10);
+        EXPECT_STREQ(tsplines_TSplineSurface_unitName(read.surface()), "cm");
+    }
+    const auto after = limits(cube);
+    for (std::size_t v = 0; v < before.size(); ++v)
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(after[v][k], before[v][k] / 10, 1e-15);
+    EXPECT_EQ(FnUnits::setUnits(cube, -1, "mm", ManipContext()).code, 6);
+    // A move along x: the mirror across the u mid-plane moves with it, so a crease still finds its image.
+    const double shift[16]{1, 0, 0, 3, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    ASSERT_EQ(FnGrip::transform(cube, shift, ManipContext()).code, 1);
+    for (std::size_t v = 0; v < before.size(); ++v)
+        EXPECT_NEAR(limits(cube)[v][0], before[v][0] / 10 + 3, 1e-14);
+    const double singular[16]{};
+    EXPECT_EQ(FnGrip::transform(cube, singular, ManipContext()).code, 16);
+    std::vector<TopoItem> one{{cube.instance, 0, 0}};
+    ASSERT_TRUE(FnCrease::crease({1, one.data()}, ManipContext::forSurface(&cube)).isSuccess());
+    const ChainLock read(cube.instance);
+    std::uint32_t creased = 0;
+    for (std::uint32_t e = 0; e < tsplines_TSplineSurface_topoEnd(read.surface(), 0); ++e)
+        creased += tsplines_Edge_isCrease(read.surface(), e) ? 1 : 0;
+    EXPECT_EQ(creased, 2u);
+}
+
+TEST(Edits, ANewChainIsRepairedUnlessAskedNot) {
+    const tsplines_VersionTag tag{0};
+    const InstanceRef made =
+        ChainGroup::createChain(*defaultChainGroup(), tsplines_createTSplineSurface_VersionTag(&tag), false);
+    ASSERT_TRUE(made.exists());
+    const ChainLock read(made);
+    EXPECT_TRUE(tsplines_FnVerify_isValid(read.surface()));
+    // Finished: it cannot be locked for writing again.
+    EXPECT_EQ(tsplines_acquireChainLock(made.get(), 1), 0u);
+}
+
+}  // namespace
+}  // namespace tspline
