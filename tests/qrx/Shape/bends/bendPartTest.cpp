@@ -84,6 +84,28 @@ TEST_F(BendParts, ABendThatMeetsNoMaterialFailsAndChangesNothing) {
     EXPECT_TRUE(quiet.get_fail_to_compute());
 }
 
+TEST_F(BendParts, BothSidesBendByHalfEachAndComeBackAsOneBody) {
+    for (const bool twoLumps : {false, true}) {
+        QRxBODY plate = Block({0, 0, 0}, {100, 20, 2});
+        // A second lump across the same line bends with the first.
+        if (twoLumps) plate = United(plate, Block({0, 40, 0}, {100, 60, 2}));
+        bool flag = false;
+        QRxBendPart part(plate, 2800, &flag, nullptr);
+        part.set_bend({0, 1, 0}, {0, 0, 1}, 5, pi / 2, /*bothSides=*/true, false,
+                      {{40, 0, 2}, {40, 20, 2}, {40, 40, 2}, {40, 60, 2}});
+        ASSERT_OK(part.compute()) << twoLumps;
+        EXPECT_FALSE(part.get_fail_to_compute());
+        const double lumps = twoLumps ? 2 : 1;
+        EXPECT_TRUE(is_solid_of(plate, lumps * (4000 + 20 * pi))) << twoLumps;
+        EXPECT_EQ(counts(plate).lumps, twoLumps ? 2 : 1);
+        // Each lump turned the caller's flag once for its one repeated pass.
+        EXPECT_EQ(flag, !twoLumps);
+        // Both ends have risen.
+        EXPECT_GT(bounds(plate).high().z(), 20);
+        EXPECT_NEAR(bounds(plate).low().z(), 0, 1e-6);
+    }
+}
+
 TEST_F(BendParts, UnbendABracketByItsBendFaces) {
     const QRxBODY bend =
         Intersected(Subtracted(Cylinder({30, 0, 5}, {30, 20, 5}, 5), Cylinder({30, 0, 5}, {30, 20, 5}, 3)),
