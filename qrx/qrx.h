@@ -15,6 +15,7 @@
 #include "qrx/Shape/blendErrors.h"
 #include "qrx/Shape/boundaryPatch.h"
 #include "qrx/Shape/coil.h"
+#include "qrx/Shape/contourRoll.h"
 #include "qrx/Shape/cosmeticHitLines.h"
 #include "qrx/Shape/deformation.h"
 #include "qrx/Shape/edgeFillet.h"
