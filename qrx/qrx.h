@@ -73,6 +73,7 @@
 #include "qrx/TSpline/handles.h"
 #include "qrx/TSpline/ids.h"
 #include "qrx/TSpline/primitives.h"
+#include "qrx/TSpline/surfaceData.h"
 #include "qrx/TSpline/surfaceFile.h"
 #include "qrx/TSpline/surfaceStore.h"
 #include "qrx/TSpline/surfaceVersions.h"

@@ -6,7 +6,11 @@
 
 #include "platform/host/tsplineUtil.h"
 #include "platform/tspline/lock.h"
+#include "platform/vek/api/query.h"
+#include "platform/vek/geometry/surface.h"
+#include "platform/vek/model/geometryEntities.h"
 #include "platform/vek/model/topology.h"
+#include "platform/vek/model/walk.h"
 #include "qrx/TSpline/convertFaces.h"
 #include "qrx/TSpline/surfaceStore.h"
 #include "qrx/TSpline/undoChain.h"
@@ -129,6 +133,53 @@ TEST_F(Convert, NoFacesOrUnequalTransformsMakeNothing) {
         QRxTSpline refit(own, QRxBODY(), 0, nullptr);
         const QRxFACE top = face_where(test::Block(1, 1, 1), qrx::is_PlanarFace);
         EXPECT_EQ(tsx::ConvertFaces({top}, {GqGeMatrix3d()}, 0, 3, 0, 0, refit).Code(), 0xE012025CU);
+    });
+}
+
+TEST_F(Convert, ABicubicNurbsBecomesFacesOnItsOwnPatches) {
+    doc.Transact([&] {
+        std::vector<GqGePoint3d> poles;
+        std::vector<double> weights(30, 1.0);
+        for (int i = 0; i < 6; ++i)
+            for (int j = 0; j < 5; ++j)
+                poles.emplace_back(i * 0.8 + 0.1 * j, j * 1.1 + 0.05 * i * i, std::sin(i + 2.0 * j));
+        weights[2 * 5 + 2] = 2;
+        const double u[]{0, 0, 0, 0, 1, 3, 4, 4, 4, 4}, v[]{0, 0, 0, 0, 2, 5, 5, 5, 5};
+        const GqGeNurbSurface nurbs(3, 3, GqGe::kOpen | GqGe::kRational, GqGe::kOpen | GqGe::kRational, 6, 5,
+                                    poles.data(), weights.data(), GqGeKnotVector(10, u),
+                                    GqGeKnotVector(9, v));
+        tspline::Surface* out = nullptr;
+        ASSERT_TRUE(TSWrapper::CreateFromNurbsSurface(&doc, nurbs, nullptr, out).ok());
+        ASSERT_NE(out, nullptr);
+        QRxTSpline operation(own, QRxBODY(), 0, nullptr);
+        ASSERT_TRUE(operation.BuildBody(out, true).IsOk());
+        VEK::BODY* body = xqrx::GetPointer(operation.GetOutputBody());
+        EXPECT_TRUE(test::is_sound(body));
+        ASSERT_EQ(VEK::faces_of(body).size(), 6U);
+        for (VEK::FACE* face : VEK::faces_of(body)) {
+            VEK::par_box range;
+            ASSERT_TRUE(VEK::KAPI_QUERY::param_range(face, range).ok());
+            const VEK::surface& own = face->geometry()->equation();
+            for (int i = 0; i < 10; ++i)
+                for (int j = 0; j < 10; ++j) {
+                    const VEK::position p =
+                        own.evaluate({range.u_range().low() + range.u_range().length() * i / 9,
+                                      range.v_range().low() + range.v_range().length() * j / 9});
+                    const GqGePoint3d at(p.x(), p.y(), p.z());
+                    const GqGePoint3d on = nurbs.evaluate(nurbs.paramOf(at)).point;
+                    EXPECT_LT(on.distanceTo(at), 1e-9);
+                }
+        }
+
+        std::vector<GqGePoint3d> flat(9);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) flat[i * 3 + j] = GqGePoint3d(i, j, 0);
+        const double k[]{0, 0, 0, 1, 1, 1};
+        const GqGeNurbSurface quadratic(2, 2, GqGe::kOpen, GqGe::kOpen, 3, 3, flat.data(), nullptr,
+                                        GqGeKnotVector(6, k), GqGeKnotVector(6, k));
+        tspline::Surface* none = nullptr;
+        EXPECT_EQ(TSWrapper::CreateFromNurbsSurface(&doc, quadratic, nullptr, none).error_number(), 58000);
+        EXPECT_EQ(none, nullptr);
     });
 }
 

@@ -8,6 +8,7 @@
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 #include "qrx/TSpline/exports.h"
+#include "qrx/TSpline/surfaceData.h"
 #include "qrx/TSpline/surfaceStore.h"
 #include "qrx/TSpline/undoChain.h"
 #include "qrx/session/activePartition.h"
