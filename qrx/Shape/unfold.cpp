@@ -3,9 +3,14 @@
 #include <algorithm>
 
 #include "platform/bendkit/marks.h"
+#include "platform/gqge/arc3d.h"
 #include "platform/gqge/extension/values.h"
+#include "platform/hux/messages.h"
+#include "platform/hux/registry.h"
+#include "platform/hux/util.h"
 #include "platform/obe/segment.h"
 #include "platform/vek/api/attrib.h"
+#include "platform/vek/api/bend.h"
 #include "platform/vek/api/cells.h"
 #include "platform/vek/api/history.h"
 #include "platform/vek/api/unfold.h"
@@ -13,10 +18,12 @@
 #include "platform/vek/model/nonMergeable.h"
 #include "platform/vek/model/topology.h"
 #include "qrx/Shape/annoScope.h"
+#include "qrx/Shape/contourRoll.h"
 #include "qrx/attributes/attribTools.h"
 #include "qrx/attributes/unfoldKinds.h"
 #include "qrx/construction/geometryValues.h"
 #include "qrx/queries/collection.h"
+#include "qrx/queries/nearestPoints.h"
 #include "qrx/session/activePartition.h"
 #include "qrx/session/geometryHooks.h"
 #include "qrx/session/results.h"
@@ -792,9 +799,125 @@ void QRxUnfold::remove_leaked_CT(QRxBODY& body) {
     KAPI_CTOP::remove(xqrx::GetPointer(body)).ignore();
 }
 
-QRxFACE QRxUnfold::get_align_face(const QRxBODY& body, double value, const std::vector<QRxFACE>& faces) {
-    const QRxSetActivePartition partition(body);
+namespace {
+
+constexpr wchar_t kArcUnrollPreference[] = L"UseArcUnrollAPI";
+
+/// Read only; absent or unreadable is false.
+bool uses_arc_unroll() {
+    HuxResultMessageParent messages;
+    bool on = false;
+    HuxScopedKey system, preferences, sheetMetal;
+    if (HuxUtil::GetSystemKey(HKEY_CURRENT_USER, system.Receive()).IsOk() &&
+        HuxPref_Reg::OpenKey(system, HuxUtil::GetSystemPreferencesKeyString(), HuxPref_Reg::kReadWrite,
+                             preferences.Receive())
+            .IsOk() &&
+        HuxPref_Reg::OpenKey(preferences, HuxUtil::GetPreferencesSheetMetalKeyString(),
+                             HuxPref_Reg::kReadWrite, sheetMetal.Receive())
+            .IsOk() &&
+        !HuxPref_Reg::Read(sheetMetal, kArcUnrollPreference, on).IsOk())
+        on = false;
+    messages.AbortMessages();
+    return on;
+}
+
+/// The kernel's choice on the body as the unbends left it, if that face was there before them.
+QRxFACE align_face_after(const QRxBODY& body, double value, const std::vector<QRxFACE>& faces,
+                         const ObeVector<QRxFACE>& before) {
     VEK::ENTITY_LIST candidates;
     for (const QRxFACE& face : faces) candidates.add(xqrx::GetPointer(QRxENTITY(face)));
-    return xqrx::MakeCurrency(VEK::KAPI_UNFOLD::get_align_face(xqrx::GetPointer(body), value, candidates));
+    const QRxFACE chosen =
+        xqrx::MakeCurrency(VEK::KAPI_UNFOLD::get_align_face(xqrx::GetPointer(body), value, candidates));
+    return std::ranges::find(before, chosen) != before.end() ? chosen : QRxFACE();
+}
+
+}  // namespace
+
+QRxFACE qrx::get_align_face_by_arcs(const QRxBODY& body, double value, const std::vector<QRxFACE>& faces) {
+    QRxFACE answer;
+    std::vector<GqGeCurve3d*> arcs;
+    std::vector<ObeVector<QRxFACE>> groups;
+    qrx::get_contour_roll_entities_arc(body, arcs, groups).IsOk();
+    const ObeVector<QRxFACE> before = qrx::faces_of(body);
+    KAPI_HISTORY::NOP_Operator bracket;
+    bracket.nop_begin().ignore();
+    outcome unbent;
+    if (!arcs.empty()) {
+        VEK::KAPI_UNBEND unbend(xqrx::GetPointer(body));
+        for (std::size_t k = 0; k < arcs.size(); ++k) {
+            const auto* arc = dynamic_cast<const GqGeCircArc3d*>(arcs[k]);
+            if (!arc || groups[k].empty() || qrx::is_unrolled_entity(groups[k].front())) continue;
+            const GqGePoint3d start = arc->startPoint();
+            const GqGeVector3d fromCentre = start - arc->center();
+            const GqGeVector3d toEnd = arc->endPoint() - arc->center();
+            const GqGeVector3d tangent = arc->normal().crossProduct(fromCentre).normal();
+            const double angle = fromCentre.angleTo(toEnd, arc->normal());
+            QRxFACE onFace = groups[k].front();
+            for (const QRxFACE& face : groups[k]) {
+                if (!qrx::has_contour_roll_extent_face_data(face)) {
+                    onFace = face;
+                    break;
+                }
+            }
+            GqGePoint3d nearest = start;
+            qrx::find_nearest_point_on_entity(onFace, start, nearest, false);
+            const VEK::position point = to_kernel(nearest);
+            unbend.set_unbend(GqGe::to_kernel_unit(tangent), arc->radius(), to_kernel(start),
+                              GqGe::to_kernel_unit(-fromCentre), angle, 1, &point);
+        }
+        unbent = unbend.get_unbend_count() > 0 ? unbend.compute(true) : outcome();
+    }
+    if (unbent.ok()) answer = align_face_after(body, value, faces, before);
+    bracket.nop_end().ignore();
+    for (GqGeCurve3d* arc : arcs) delete arc;
+    return answer;
+}
+
+QRxFACE QRxUnfold::get_align_face(const QRxBODY& body, double value, const std::vector<QRxFACE>& faces) {
+    const QRxSetActivePartition partition(body);
+    if (uses_arc_unroll()) return qrx::get_align_face_by_arcs(body, value, faces);
+    std::vector<qrx::RollId> ids;
+    std::vector<double> radii, angles;
+    std::vector<ObeVector<QRxFACE>> faceGroups;
+    std::vector<ObeVector<QRxEDGE>> edgeGroups;
+    {
+        HuxResultMessageParent messages;
+        if (!qrx::get_contour_roll_entities_data(body, ids, radii, angles, faceGroups, edgeGroups).IsOk()) {
+            messages.AbortMessages();
+            return {};
+        }
+    }
+    const ObeVector<QRxFACE> before = qrx::faces_of(body);
+    KAPI_HISTORY::NOP_Operator bracket;
+    bracket.nop_begin().ignore();
+    outcome unbent;
+    if (!ids.empty()) {
+        VEK::KAPI_UNBEND unbend(xqrx::GetPointer(body));
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            if (faceGroups[i].empty() || qrx::is_unrolled_entity(faceGroups[i].front())) continue;
+            VEK::ENTITY_LIST zone, starts, ends;
+            for (const QRxFACE& face : faceGroups[i]) {
+                if (!qrx::has_contour_roll_start_face_data(face) &&
+                    !qrx::has_contour_roll_end_face_data(face))
+                    zone.add(xqrx::GetPointer(QRxENTITY(face)));
+            }
+            for (const QRxEDGE& edge : edgeGroups[i]) {
+                qrx::RollId id = ids[i];
+                if (qrx::has_contour_roll_start_edge_data(edge, id)) {
+                    starts.add(xqrx::GetPointer(QRxENTITY(edge)));
+                } else if (qrx::has_contour_roll_end_edge_data(edge, id)) {
+                    ends.add(xqrx::GetPointer(QRxENTITY(edge)));
+                }
+            }
+            unbend.set_unbend(zone, starts, ends, radii[i]).ignore();
+        }
+        unbent = unbend.get_unbend_count() > 0 ? unbend.compute(true) : outcome();
+    }
+    if (unbent.ok()) {
+        const QRxFACE chosen = align_face_after(body, value, faces, before);
+        bracket.nop_end().ignore();
+        return chosen;
+    }
+    bracket.nop_end().ignore();
+    return {};
 }

@@ -225,4 +225,6 @@ namespace qrx {
 HuxResult unfold_result_from_smresult(const BK::SMRESULT& result);
 /// Radians in degrees.
 double to_degrees(double radians);
+/// The alignment face after the body's contour rolls, grouped by arc, were laid out; null for none.
+QRxFACE get_align_face_by_arcs(const QRxBODY& body, double value, const std::vector<QRxFACE>& faces);
 }  // namespace qrx

@@ -264,8 +264,21 @@ outcome KAPI_UNBEND::set_unbend(const ENTITY_LIST& faces, const ENTITY_LIST& sta
         require(!zone.empty() && !start_edges.empty(), error::kBadArgument);
         const auto* round = dynamic_cast<const cone*>(zone.front()->equation());
         require(round && round->cylinder(), error::kUnsupported);
-        const auto* start = entity_cast<EDGE>(start_edges[0]);
-        require(start && dynamic_cast<const straight*>(start->equation()), error::kUnsupported);
+        // The start edges that bound the zone's faces; the others are the host's, of the roll's start face.
+        const auto bounds_zone = [&](const EDGE* edge) {
+            return std::ranges::any_of(edge->coedges(), [&](const COEDGE* coedge) {
+                return std::ranges::find(zone, coedge->face()) != zone.end();
+            });
+        };
+        const EDGE* start = nullptr;
+        for (ENTITY* entity : start_edges) {
+            const auto* edge = entity_cast<EDGE>(entity);
+            if (edge && bounds_zone(edge) && dynamic_cast<const straight*>(edge->equation())) {
+                start = edge;
+                break;
+            }
+        }
+        require(start != nullptr, error::kUnsupported);
         const position at = start->equation()->evaluate(start->curve_range().mid());
         const vector offset = at - round->centre();
         const position on_axis = round->centre() + round->axis() * dot(offset, round->axis());
@@ -284,7 +297,8 @@ outcome KAPI_UNBEND::set_unbend(const ENTITY_LIST& faces, const ENTITY_LIST& sta
             for (const VERTEX* vertex : vertices_of(face)) reach(vertex->coords());
         }
         for (ENTITY* entity : end_edges) {
-            if (const auto* edge = entity_cast<EDGE>(entity)) reach(ops::inner_point_of(edge));
+            if (const auto* edge = entity_cast<EDGE>(entity); edge && bounds_zone(edge))
+                reach(ops::inner_point_of(edge));
         }
         const double layer = radius > resabs ? radius : round->major_axis().len();
         bends_.push_back({into, layer, on_axis - towards * layer, towards, turn, {at}, zone});

@@ -6,6 +6,7 @@
 #include "platform/gqge/curve3d.h"
 #include "platform/gqge/extension/values.h"
 #include "qrx/ObeZodu/kernelFiles.h"
+#include "qrx/Shape/contourRoll.h"
 #include "qrx/Shape/deformation.h"
 #include "qrx/Shape/refold.h"
 #include "qrx/Shape/unfold.h"
@@ -400,6 +401,25 @@ TEST_F(Unfolds, AFaceIsTakenToBeItsSimplification) {
     }
     qrx::remove_simplification_data(bracket);
     EXPECT_OK(unfold_bracket(bracket));
+}
+
+TEST_F(Unfolds, TheAlignmentFaceIsChosenWithTheRollsLaidOutAndTheBodyStays) {
+    const QRxBODY bracket = Bracket();
+    const QRxFACE inner = FaceAt(bracket, {30 + 3 * std::sqrt(0.5), 10, 5 - 3 * std::sqrt(0.5)});
+    const QRxFACE outer = FaceAt(bracket, {30 + 5 * std::sqrt(0.5), 10, 5 - 5 * std::sqrt(0.5)});
+    const qrx::RollId roll = "bend";
+    ASSERT_OK(qrx::tag_contour_roll_data(FaceAt(bracket, {10, 10, 2}), qrx::kStartFace, roll, 3.88, pi / 2));
+    ASSERT_OK(qrx::tag_contour_roll_data(FaceAt(bracket, {33, 10, 20}), qrx::kEndFace, roll, 3.88, pi / 2));
+    ASSERT_OK(qrx::tag_contour_roll_data(inner, qrx::kLateralFace, roll, 3.88, pi / 2));
+    ASSERT_OK(qrx::tag_contour_roll_data(outer, qrx::kLateralFace, roll, 3.88, pi / 2));
+    // The upright's faces are the largest with an opposite, folded or flat.
+    const QRxFACE chosen = QRxUnfold::get_align_face(bracket, 2, {});
+    EXPECT_TRUE(chosen == FaceAt(bracket, {33, 10, 20}) || chosen == FaceAt(bracket, {35, 10, 20}));
+    EXPECT_EQ(QRxUnfold::get_align_face(bracket, 2, {FaceAt(bracket, {10, 10, 0})}),
+              FaceAt(bracket, {10, 10, 0}));
+    EXPECT_TRUE(is_solid_of(bracket, kBracketVolume));
+    EXPECT_TRUE(qrx::is_CylindricalFace(inner));
+    EXPECT_TRUE(QRxUnfold::get_align_face(bracket, 3, {}).IsNULL());
 }
 
 TEST_F(Unfolds, ACycleOfBendsFailsWithItsReport) {
