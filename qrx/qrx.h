@@ -64,6 +64,7 @@
 #include "qrx/Shape/weldTrimming.h"
 #include "qrx/Shape/wireOnFaces.h"
 #include "qrx/TSpline/convertFaces.h"
+#include "qrx/TSpline/copyFaces.h"
 #include "qrx/TSpline/creases.h"
 #include "qrx/TSpline/errorMap.h"
 #include "qrx/TSpline/exports.h"

@@ -7,6 +7,7 @@
 #include "platform/tspline/lock.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
+#include "qrx/TSpline/copyFaces.h"
 #include "qrx/TSpline/exports.h"
 #include "qrx/TSpline/surfaceData.h"
 #include "qrx/TSpline/surfaceStore.h"
@@ -196,6 +197,60 @@ TEST_F(Exports, WithoutABodyOrSurfaceTheFramesGiveTheirNeutralAnswers) {
                         .IsOk());
         EXPECT_TRUE(TSxBODYExchange::IsPseudoBody(preview));
         EXPECT_EQ(tsx::GetTSplineSurface(preview), surface);
+    });
+}
+
+TEST_F(Exports, CopiedFacesMakeANewSurfaceAndLeaveTheSourceAsItWas) {
+    doc.Transact([&] {
+        QRxTSpline operation(own, QRxBODY(), 0, nullptr);
+        ASSERT_TRUE(
+            tsx::CreateBoxPrimitive(kWorld, {0, 0, 0}, {4, 3, 2}, 3, 2, 1, false, false, false, operation)
+                .IsOk());
+        const QRxBODY box = operation.GetOutputBody();
+        hold(box);
+        tspline::Surface* source = tsx::GetTSplineSurface(box);
+        const tspline::InstanceRef before = source->instance;
+        std::vector<TSxFACE> top;
+        {
+            const tspline::ChainLock read(source->instance);
+            for (std::uint32_t face = 0; face < tsplines_TSplineSurface_topoEnd(read.surface()); ++face) {
+                double p[3];
+                if (tsplines_CFnExtract_getFacePoint3d(read.surface(), face, 0.5, 0.5, p) && p[2] > 1.5)
+                    top.emplace_back(box, face);
+            }
+        }
+        ASSERT_EQ(top.size(), 6U);
+        top.push_back(top.front());  // twice counts once
+
+        tspline::Surface* copy = nullptr;
+        ASSERT_TRUE(tsx::CopyFacesToNewSurface(&doc, top, source, copy));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_TRUE(source->instance == before);
+        {
+            const tspline::ChainLock read(copy->instance);
+            EXPECT_EQ(tsplines_TSplineSurface_count(read.surface(), 3), 12U);
+            EXPECT_EQ(tsplines_TSplineSurface_count(read.surface(), 0), 17U);
+            EXPECT_EQ(tsplines_TSplineSurface_count(read.surface(), 1), 6U);
+            for (std::uint32_t face = 0; face < 6; ++face)
+                EXPECT_TRUE(tsplines_TSplineSurface_exists(read.surface(), face, 1));
+        }
+
+        // Into another body: the new faces are that body's, after its own.
+        const QRxBODY other = creased_box(10, 1);
+        std::vector<TSxFACE> made;
+        QRxTSpline into(own, other, 0, nullptr);
+        ASSERT_TRUE(tsx::CopyFaces(top, box, into, made, false).IsOk());
+        ASSERT_EQ(made.size(), 6U);
+        const tspline::ChainLock read(tsx::GetTSplineSurface(other)->instance);
+        EXPECT_EQ(tsplines_TSplineSurface_count(read.surface(), 1), 6U + 6U);
+        for (const TSxFACE& face : made) {
+            EXPECT_EQ(face.GetBody(), other);
+            EXPECT_TRUE(tsplines_TSplineSurface_exists(read.surface(), face.GetId(), 1));
+        }
+        tspline::Surface* none = nullptr;
+        EXPECT_FALSE(tsx::CopyFacesToNewSurface(&doc, top, nullptr, none));
+        delete none;
+        TSWrapper::DeleteTSpline(copy);
     });
 }
 
