@@ -303,6 +303,31 @@ void Unfold::get_interfering_geom(std::uint64_t first, std::uint64_t second,
     }
 }
 
+void Unfold::get_lofted_flanges_notch_edges(std::vector<EDGE*>& edges) const {
+    if (!body_) return;
+    for (EDGE* edge : VEK::edges_of(body_)) {
+        bool flag = false;
+        if (get_lofted_flange_notch_attrib(edge, flag)) edges.push_back(edge);
+    }
+}
+
+void Unfold::get_varick_edges(std::vector<EDGE*>& edges) const {
+    if (!body_) return;
+    for (EDGE* edge : VEK::edges_of(body_)) {
+        if (get_VarickCorner_attrib(edge)) edges.push_back(edge);
+    }
+}
+
+void Unfold::get_replacement_edges(std::vector<EDGE*>& edges) const {
+    for (EDGE* edge : replacementEdges_) {
+        if (edge->alive()) edges.push_back(edge);
+    }
+}
+
+void Unfold::add_replacement_edges(const std::vector<EDGE*>& edges) {
+    replacementEdges_.insert(replacementEdges_.end(), edges.begin(), edges.end());
+}
+
 void Unfold::get_plate_geom(std::uint64_t plate, std::vector<EDGE*>& edges) const {
     for (const Part& part : parts_) {
         if (part.id != plate) continue;

@@ -131,6 +131,13 @@ public:
     void get_interfering_geom(std::vector<EDGE*>& overlaps) const;
     void get_interfering_geom(std::vector<EDGE*>& first, std::vector<EDGE*>& second) const;
     void get_interfering_geom(std::uint64_t first, std::uint64_t second, std::vector<EDGE*>& overlaps) const;
+    /// The body's edges that carry the lofted-flange notch mark, or the Varick corner mark; both append.
+    void get_lofted_flanges_notch_edges(std::vector<EDGE*>& edges) const;
+    void get_varick_edges(std::vector<EDGE*>& edges) const;
+    /// The new front edges that replacements on this flat pattern made, oldest first; a replacement adds
+    /// them.
+    void get_replacement_edges(std::vector<EDGE*>& edges) const;
+    void add_replacement_edges(const std::vector<EDGE*>& edges);
     /// Appends the edges of a plate's front faces.
     void get_plate_geom(std::uint64_t plate, std::vector<EDGE*>& edges) const;
     /// The faces of the same bend on the other side of the sheet.
@@ -159,6 +166,7 @@ private:
     std::vector<ENTITY*> unfoldedBends_;
     std::vector<std::unique_ptr<VEK::bend_deformation_method>> adapters_;
     std::vector<Part> parts_;
+    std::vector<EDGE*> replacementEdges_;
     std::vector<FACE*> unbent_;
 };
 

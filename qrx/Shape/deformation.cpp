@@ -170,7 +170,7 @@ void set_simplification_data(const QRxFACE& face, const QRxBODY& body, const GqG
     const QRxSetActivePartition partition(face);
     const ObeVector<QRxFACE> faces = faces_of(body);
     if (faces.empty()) return;
-    const VEK::SURFACE* surface = xqrx::GetPointer(faces.front())->geometry();
+    const VEK::SURFACE* surface = KAPI_LEGACY::SURFACE_xs::from_face(xqrx::GetPointer(faces.front()));
     const VEK::surface* own = xqrx::GetPointer(face)->equation();
     if (!surface || !own) return;
     const VEK::par_pos onFace = own->param(GqGe::to_kernel(origin_of(a)));
@@ -183,7 +183,8 @@ void set_simplification_data(const QRxFACE& face, const QRxBODY& body, const GqG
 void set_rim_face_simplification_data(const QRxFACE& face) {
     const QRxSetActivePartition partition(face);
     VEK::FACE* kernel = xqrx::GetPointer(face);
-    if (!kernel->geometry()) return;
+    VEK::SURFACE* own = KAPI_LEGACY::SURFACE_xs::from_face(kernel);
+    if (!own) return;
     const ObeVector<QRxCOEDGE> coedges = coedges_of(face);
     if (coedges.empty()) return;
     const VEK::COEDGE* first = xqrx::GetPointer(coedges.front());

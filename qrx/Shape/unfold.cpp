@@ -445,6 +445,26 @@ HuxResult QRxUnfold::getBendExtents(ObeVector<QRxEDGE>& edges) const {
     return {};
 }
 
+HuxResult QRxUnfold::GetLoftedFlangeNotchEdges(ObeVector<QRxEDGE>& edges) const {
+    std::vector<VEK::EDGE*> found;
+    get_lofted_flanges_notch_edges(found);
+    append(found, edges);
+    return {};
+}
+
+HuxResult QRxUnfold::getVarickEdges(ObeVector<QRxEDGE>& edges) const {
+    std::vector<VEK::EDGE*> found;
+    get_varick_edges(found);
+    append(found, edges);
+    return {};
+}
+
+void QRxUnfold::get_replace_edges(std::list<QRxEDGE>& edges) {
+    std::vector<VEK::EDGE*> found;
+    get_replacement_edges(found);
+    for (VEK::EDGE* edge : found) edges.push_back(xqrx::MakeCurrency(edge));
+}
+
 HuxResult QRxUnfold::get_Bends(std::vector<QRxBend>& bends) const {
     for (const auto* report :
          get_KAPI()->get_note_collection(note_id::plate).all<VEK::ufld::plate_report>()) {

@@ -129,6 +129,11 @@ public:
     bool IsFrontFace(const QRxFACE& face) const;
     bool IsBackFace(const QRxFACE& face) const;
     HuxResult getBendExtents(ObeVector<QRxEDGE>& edges) const;
+    /// The edges with the lofted-flange notch mark, and those with the Varick corner mark; always success.
+    HuxResult GetLoftedFlangeNotchEdges(ObeVector<QRxEDGE>& edges) const;
+    HuxResult getVarickEdges(ObeVector<QRxEDGE>& edges) const;
+    /// The new front edges of the replacements made on this flat pattern.
+    void get_replace_edges(std::list<QRxEDGE>& edges);
 
     HuxResult get_Bends(std::vector<QRxBend>& bends) const;
     bool IsBend(int plateId) const;

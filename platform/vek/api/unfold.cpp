@@ -408,6 +408,8 @@ outcome KAPI_LEGACY::remove_unfold_simplification_surface(ENTITY* entity) {
     return api_call([&] { ops::remove_simplification(entity); });
 }
 
+SURFACE* KAPI_LEGACY::SURFACE_xs::from_face(const FACE* face) { return face ? face->geometry() : nullptr; }
+
 bool KAPI_LEGACY::face_has_unfold_simplification_surface(const FACE* face) {
     return ops::simplification_of(face) != nullptr;
 }

@@ -329,6 +329,10 @@ outcome add_unfold_simplification_surface(FACE* face, const SURFACE* surface, co
                                           const par_pos& on_face);
 /// From the entity and all its faces.
 outcome remove_unfold_simplification_surface(ENTITY* entity);
+/// The surface entity of a face.
+struct SURFACE_xs {
+    static SURFACE* from_face(const FACE* face);
+};
 bool face_has_unfold_simplification_surface(const FACE* face);
 }  // namespace KAPI_LEGACY
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <numbers>
 
+#include "platform/bendkit/marks.h"
 #include "platform/gqge/curve3d.h"
 #include "platform/gqge/extension/values.h"
 #include "qrx/ObeZodu/kernelFiles.h"
@@ -107,6 +108,16 @@ TEST_F(Unfolds, LayABracketFlat) {
     unfold.set_alignment(FaceAt(bracket, {10, 10, 2}), {10, 10, 2}, {0, 0, 1});
     unfold.set_default_deformation_method(new FixedK(0.44));
     ASSERT_OK(unfold.compute());
+
+    const QRxEDGE marked = EdgeAt(bracket, {0, 10, 2});
+    ASSERT_TRUE(BK::set_lofted_flange_notch_attrib(xqrx::GetPointer(QRxENTITY(marked)), true));
+    ASSERT_TRUE(
+        BK::set_VarickCorner_attrib(xqrx::GetPointer(QRxENTITY(marked)), BK::ReliefType::kNone, 1, 0, false));
+    for (const bool varick : {false, true}) {
+        ObeVector<QRxEDGE> edges;
+        EXPECT_OK(varick ? unfold.getVarickEdges(edges) : unfold.GetLoftedFlangeNotchEdges(edges));
+        EXPECT_EQ(edges, ObeVector<QRxEDGE>{marked});
+    }
 
     std::vector<qrx::QRxTrackRequest> tracks;
     qrx::get_tracked_nettransforms(upright, tracks);
