@@ -88,6 +88,28 @@ bool ToTSplineNurbsSurface3d(const GqGeNurbSurface& nurbs, tspline::NurbsSurface
     return out.get() != 0;
 }
 
+std::unique_ptr<GqGeNurbSurface> ToGqGeNurbSurface(const QRxFACE& face) {
+    const VEK::FACE* kernel = xqrx::GetPointer(face);
+    if (!kernel || !kernel->geometry()) return nullptr;
+    std::unique_ptr<VEK::surface> copy = kernel->geometry()->equation().make_copy();
+    VEK::par_box range;
+    if (!VEK::KAPI_QUERY::param_range(kernel, range).ok()) return nullptr;
+    copy->limit(range);
+    std::optional<VEK::bs3_surface> approximation;
+    double fitTolerance = 0;
+    if (!VEK::KAPI_APPROX_SURFACE(*copy).get_approx(approximation, fitTolerance).ok() || !approximation)
+        return nullptr;
+    const std::unique_ptr<VEK::spline> spline = VEK::spline::make(*approximation);
+    std::unique_ptr<GqGeSurface> native = spline ? GqGe::nativeSurface(*spline) : nullptr;
+    if (!dynamic_cast<GqGeNurbSurface*>(native.get())) return nullptr;
+    return std::unique_ptr<GqGeNurbSurface>(static_cast<GqGeNurbSurface*>(native.release()));
+}
+
+bool ToTSplineNurbsSurface3d(const QRxFACE& face, tspline::NurbsSurface& out) {
+    const std::unique_ptr<GqGeNurbSurface> nurbs = ToGqGeNurbSurface(face);
+    return nurbs && ToTSplineNurbsSurface3d(*nurbs, out);
+}
+
 VEK::outcome CreateFromNurbsSurface(ObeDatabase* database, const GqGeNurbSurface& nurbs,
                                     const tspline::Surface* /*versionSource*/, tspline::Surface*& out) {
     out = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/gqge/matrix3d.h"
@@ -18,6 +19,11 @@ namespace TSWrapper {
 /// The library's form of a bicubic NURBS surface; false, leaving `out` empty, for any other or a periodic
 /// one.
 bool ToTSplineNurbsSurface3d(const GqGeNurbSurface& nurbs, tspline::NurbsSurface& out);
+/// A NURBS form of the face's surface over the face's parameter box, owned by the caller; null where it
+/// cannot be approximated.
+std::unique_ptr<GqGeNurbSurface> ToGqGeNurbSurface(const QRxFACE& face);
+/// The library's form of the face's surface; false where it cannot be approximated or converted.
+bool ToTSplineNurbsSurface3d(const QRxFACE& face, tspline::NurbsSurface& out);
 /// A new surface of a bicubic NURBS surface in `out`; 58000 with `out` null where it cannot be converted.
 VEK::outcome CreateFromNurbsSurface(ObeDatabase* database, const GqGeNurbSurface& nurbs,
                                     const tspline::Surface* versionSource, tspline::Surface*& out);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/vek/geometry/surfaces.h"
 #include "platform/vek/model/apiCall.h"
 
 namespace VEK {
@@ -23,6 +24,32 @@ outcome KAPI_REFIT_FACE::get_bs3_surface(std::optional<bs3_surface>& surface) {
     std::optional<bs3_surface> made;
     const outcome result = brief_call([&] { made = ops::refit_face(face_, u_, v_); });
     if (result.ok()) surface = std::move(made);
+    return result;
+}
+
+}  // namespace VEK
+
+namespace VEK {
+
+KAPI_APPROX_SURFACE::KAPI_APPROX_SURFACE(const surface& support) : support_(support.make_copy()) {}
+
+KAPI_APPROX_SURFACE::~KAPI_APPROX_SURFACE() = default;
+
+outcome KAPI_APPROX_SURFACE::get_approx(std::optional<bs3_surface>& approximation, double& fit_tolerance) {
+    std::optional<ops::SurfaceFit> made;
+    const outcome result = brief_call([&] {
+        const par_box range = support_->param_range();
+        require(range.bounded() && !range.empty(), error::kUnsupported);
+        if (const spline* own = support_->as<spline>(); own && own->bs3() && !support_->limits()) {
+            made = ops::SurfaceFit{*own->bs3(), 0};
+            return;
+        }
+        made = ops::refit_surface(*support_, range, {}, {});
+    });
+    if (result.ok()) {
+        approximation = made->surface;
+        fit_tolerance = made->error;
+    }
     return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "platform/vek/api/kapi.h"
@@ -37,3 +38,24 @@ private:
 }  // namespace VEK
 
 using VEK::KAPI_REFIT_FACE;
+
+namespace VEK {
+
+/// A B-spline form of a surface over its limits: a spline's own where it has one, else a bicubic fitted by
+/// least squares, its spans doubled until it keeps within `resfit`.
+class KAPI_APPROX_SURFACE : public KAPI {
+public:
+    /// A copy of `support` is taken; it must be limited to a finite range.
+    explicit KAPI_APPROX_SURFACE(const surface& support);
+    ~KAPI_APPROX_SURFACE() override;
+
+    /// `fit_tolerance` gets the largest distance from the surface that was found.
+    outcome get_approx(std::optional<bs3_surface>& approximation, double& fit_tolerance);
+
+private:
+    std::unique_ptr<surface> support_;
+};
+
+}  // namespace VEK
+
+using VEK::KAPI_APPROX_SURFACE;

@@ -126,16 +126,12 @@ bs3_surface turned(const bs3_surface& fitted) {
 
 }  // namespace
 
-bs3_surface refit_face(const FACE* face, const RefitSpans& u, const RefitSpans& v) {
-    require_alive(face);
-    require(face->geometry() != nullptr, error::kFaceWithoutSurface);
+SurfaceFit refit_surface(const surface& support, const par_box& range, const RefitSpans& u,
+                         const RefitSpans& v) {
     for (const RefitSpans* direction : {&u, &v})
         require(direction->spans ? *direction->spans >= 1 && *direction->spans <= kMostSpans
                                  : direction->tolerance > 0 && std::isfinite(direction->tolerance));
-    const surface& support = face->geometry()->equation();
-    const par_box range = param_range_of(face);
     require(range.bounded() && !range.empty(), error::kUnsupported);
-
     int spansU = u.spans.value_or(1), spansV = v.spans.value_or(1);
     Fit made = fit(support, range, spansU, spansV);
     const double tolerance = std::min(u.spans ? INFINITY : u.tolerance, v.spans ? INFINITY : v.tolerance);
@@ -145,6 +141,15 @@ bs3_surface refit_face(const FACE* face, const RefitSpans& u, const RefitSpans& 
         if (!v.spans && spansV < kMostSpans) spansV *= 2;
         made = fit(support, range, spansU, spansV);
     }
+    return {made.surface, made.error};
+}
+
+bs3_surface refit_face(const FACE* face, const RefitSpans& u, const RefitSpans& v) {
+    require_alive(face);
+    require(face->geometry() != nullptr, error::kFaceWithoutSurface);
+    const surface& support = face->geometry()->equation();
+    const par_box range = param_range_of(face);
+    const SurfaceFit made = refit_surface(support, range, u, v);
 
     // The fitted surface's normal goes where the face's does.
     const par_pos mid = range.mid();

@@ -4,7 +4,12 @@
 
 #include "platform/vek/geometry/bspline.h"
 #include "platform/vek/math/constants.h"
+#include "platform/vek/math/param.h"
 #include "platform/vek/model/fwd.h"
+
+namespace VEK {
+class surface;
+}
 
 namespace VEK::ops {
 
@@ -13,6 +18,16 @@ struct RefitSpans {
     std::optional<int> spans;
     double tolerance = resfit;
 };
+
+struct SurfaceFit {
+    bs3_surface surface;
+    /// The largest distance from the surface found between the samples.
+    double error;
+};
+
+/// A bicubic B-spline fitted by least squares to `support` over `range`, with the spans that `u` and `v` ask.
+SurfaceFit refit_surface(const surface& support, const par_box& range, const RefitSpans& u,
+                         const RefitSpans& v);
 
 /// A bicubic B-spline fitted by least squares to the face's surface over the face's whole parameter box,
 /// untrimmed, with its normal on the side of the face's. A direction with a tolerance starts with one span

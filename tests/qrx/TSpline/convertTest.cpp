@@ -106,6 +106,24 @@ TEST_F(Convert, AWholeCylinderBecomesItsPrimitiveAndAPartIsRefitted) {
             test::Intersected(test::Cylinder({0, 0, 0}, {0, 0, 4}, 3), test::Block({0, 0, -1}, {10, 10, 5}));
         const QRxFACE part = face_where(quarter, qrx::is_CylindricalFace);
         ASSERT_TRUE(part.IsNotNULL());
+        // Its NURBS form keeps within the fitting tolerance.
+        const std::unique_ptr<GqGeNurbSurface> nurbs = TSWrapper::ToGqGeNurbSurface(part);
+        ASSERT_TRUE(nurbs);
+        GqGeInterval du, dv;
+        nurbs->getEnvelope(du, dv);
+        for (int i = 0; i <= 8; ++i)
+            for (int j = 0; j <= 8; ++j) {
+                const GqGePoint3d p = nurbs
+                                          ->evaluate({du.lowerBound() + du.length() * i / 8,
+                                                      dv.lowerBound() + dv.length() * j / 8})
+                                          .point;
+                EXPECT_NEAR(std::hypot(p.x, p.y), 3, 1e-3);
+            }
+        tspline::NurbsSurface library;
+        EXPECT_TRUE(TSWrapper::ToTSplineNurbsSurface3d(part, library));
+        EXPECT_NE(library.get(), 0U);
+        EXPECT_FALSE(TSWrapper::ToGqGeNurbSurface(QRxFACE()));
+
         QRxTSpline refit(own, QRxBODY(), 0, nullptr);
         ASSERT_TRUE(tsx::ConvertFaces({part}, {GqGeMatrix3d()}, 4, 4, 0, 0, refit).IsOk());
         const QRxBODY patch = refit.GetOutputBody();
