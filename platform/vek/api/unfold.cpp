@@ -1,6 +1,7 @@
 #include "platform/vek/api/unfold.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/vek/api/positionTrack.h"
 #include "platform/vek/geometry/curves.h"
@@ -155,7 +156,11 @@ outcome KAPI_UNFOLD::compute() { return run(/*lay_flat=*/true); }
 
 outcome KAPI_UNFOLD::run(bool lay_flat) {
     clear_notes();
-    return recorded_call([&] {
+    // An analysis finds what a computation would, and is then taken back whole.
+    const auto call = [&](const std::function<void()>& work) {
+        return lay_flat ? recorded_call(work) : trial_call(work);
+    };
+    return call([&] {
         require_alive(body_);
         ops::bake_transform(body_);
         ops::UnfoldRequest request{body_, thickness_, alignment_, {}, {}};

@@ -222,6 +222,19 @@ std::vector<BendSection> bend_sections(const BODY* body, const BendFrame& frame,
     return sections;
 }
 
+namespace {
+
+/// Whether the point lies on the edge itself, not only on its curve's extension.
+bool on_edge(const position& point, const EDGE* edge) {
+    const curve* equation = edge->equation();
+    if (!equation) return false;
+    const curve_foot foot = equation->point_perp(point);
+    return edge->curve_range().contains(foot.param) &&
+           distance(point, foot.point) <= kOnPlane + edge->tolerance();
+}
+
+}  // namespace
+
 std::vector<BendSection> picked_sections(std::vector<BendSection> sections,
                                          std::span<const position> points) {
     if (points.empty()) return sections;
@@ -229,9 +242,7 @@ std::vector<BendSection> picked_sections(std::vector<BendSection> sections,
         return std::ranges::any_of(points, [&](const position& point) {
             return std::ranges::any_of(section.start_edges, [&](const EDGE* edge) {
                 return distance(point, edge->start()->coords()) <= kOnPlane ||
-                       distance(point, edge->end()->coords()) <= kOnPlane ||
-                       (edge->equation() && distance(point, edge->equation()->point_perp(point).point) <=
-                                                kOnPlane + edge->tolerance());
+                       distance(point, edge->end()->coords()) <= kOnPlane || on_edge(point, edge);
             });
         });
     };

@@ -207,6 +207,24 @@ double cylinder_radius(const QRxFACE& face) {
     return radius;
 }
 
+TEST_F(Unfolds, AnAnalysisFindsTheBendsAndChangesNothing) {
+    const QRxBODY bracket = Bracket();
+    QRxUnfold unfold;
+    unfold.set_body(bracket);
+    unfold.set_thickness(2);
+    unfold.set_alignment(FaceAt(bracket, {10, 10, 2}), {10, 10, 2}, {0, 0, 1});
+    ASSERT_OK(unfold.analyze());
+    std::vector<QRxBend> bends;
+    EXPECT_OK(unfold.get_Bends(bends));
+    ASSERT_EQ(bends.size(), 1u);
+    EXPECT_NEAR(bends[0].radius, 3, 1e-9);
+    EXPECT_TRUE(unfold.IsBend(2));
+    EXPECT_TRUE(unfold.IsPlate(1));
+    EXPECT_FALSE(unfold.IsPlate(9));
+    EXPECT_TRUE(is_solid_of(bracket, kBracketVolume));
+    EXPECT_TRUE(qrx::is_CylindricalFace(bends[0].frontFaces[0]));
+}
+
 TEST_F(Unfolds, FoldAFlatBracketBackByItsBendFace) {
     const struct {
         const char* name;
