@@ -9,6 +9,7 @@
 #include "platform/vek/api/builder.h"
 #include "platform/vek/api/copy.h"
 #include "platform/vek/api/imprint.h"
+#include "platform/vek/api/tolerance.h"
 #include "platform/vek/api/topology.h"
 #include "platform/vek/api/transform.h"
 #include "platform/vek/model/topology.h"
@@ -518,7 +519,10 @@ bool IsValidWeldFace(const QRxFACE& face, const ObeVector<QRxEDGE>& edges,
                  .IsOk())
             return answer(false);
         if (stripper) stripper->StripAttributes(wire);
-        KAPI_LEGACY::imprint_wire_onto_faces(GetPointer(wire), GetPointer(sheet), {}, tolerance).ignore();
+        {
+            const KAPI_LEGACY::auto_resabs checking(tolerance);
+            KAPI_LEGACY::imprint_wire_onto_faces(GetPointer(wire), GetPointer(sheet), {}, tolerance).ignore();
+        }
         sheetEdges.clear();
         get_all_edges(sheet, sheetEdges);
         if (!std::ranges::all_of(sheetEdges, has_weld_body_mark)) return answer(false);

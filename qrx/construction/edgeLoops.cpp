@@ -78,9 +78,11 @@ std::vector<std::pair<double, double>> junctions_of(const EDGE* first, const EDG
     if (!junctions.empty()) return junctions;
     std::vector<VEK::position> points;
     std::vector<double> onFirst, onSecond;
-    KAPI_LEGACY::intersect_edge_curves(first, second, /*overlap_ends=*/true, points, onFirst, onSecond,
-                                       resfit)
-        .ignore();
+    {
+        const KAPI_LEGACY::auto_resabs fitting(resfit);
+        KAPI_LEGACY::intersect_edge_curves(first, second, /*overlap_ends=*/true, points, onFirst, onSecond)
+            .ignore();
+    }
     for (std::size_t i = 0; i < points.size(); ++i) junctions.emplace_back(onFirst[i], onSecond[i]);
     return junctions;
 }

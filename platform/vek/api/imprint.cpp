@@ -1,5 +1,6 @@
 #include "platform/vek/api/imprint.h"
 
+#include "platform/vek/api/tolerance.h"
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/model/apiCall.h"
 #include "platform/vek/model/topology.h"
@@ -135,7 +136,7 @@ outcome imprint_wire_onto_faces(const BODY* wire, BODY* body, std::span<FACE* co
         require(!wires_of(wire).empty() && std::isfinite(tolerance));
         ops::imprint(body, engine::placed_shape_of(wire),
                      {.faces = {faces.begin(), faces.end()},
-                      .tolerance = std::max(tolerance, 0.0),
+                      .tolerance = std::max(tolerance, scoped_resabs()),
                       .references = {wire}});
     });
 }

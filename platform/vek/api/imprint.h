@@ -62,8 +62,8 @@ outcome imprint(BODY* first, BODY* second);
 outcome imprint_selected_faces(const BODY* tool, BODY* body, std::span<FACE* const> faces);
 /// Joins two bodies along their imprints on each other, in `blank`; `tool` ends.
 outcome imprint_and_stitch_bodies(BODY* tool, BODY* blank);
-/// Imprints what of a wire body lies on the given faces of `body`, within `tolerance`; on all of them for
-/// none.
+/// Imprints what of a wire body lies on the given faces of `body`, within `tolerance` or, where larger, the
+/// tolerance of an `auto_resabs` scope; on all of them for none.
 outcome imprint_wire_onto_faces(const BODY* wire, BODY* body, std::span<FACE* const> faces, double tolerance);
 
 }  // namespace KAPI_LEGACY

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/vek/api/tolerance.h"
 #include "platform/vek/geometry/surface.h"
 #include "platform/vek/math/outcome.h"
 #include "platform/vek/model/fwd.h"
@@ -84,10 +85,10 @@ namespace KAPI_LEGACY {
 
 /// Where two edges cross or touch, in order along the first, with the parameters of the edges. With
 /// `overlap_ends` a stretch that they share gives its two ends, and otherwise nothing. Edges that come within
-/// `reach` touch.
+/// `reach` touch: by default the absolute tolerance in force (`auto_resabs`).
 outcome intersect_edge_curves(const EDGE* first, const EDGE* second, bool overlap_ends,
                               std::vector<position>& points, std::vector<double>& first_params,
-                              std::vector<double>& second_params, double reach = resabs);
+                              std::vector<double>& second_params, double reach = working_resabs());
 
 /// The isolated points that three surfaces share.
 outcome intersect_three_surfaces(const surface* first, const surface* second, const surface* third,

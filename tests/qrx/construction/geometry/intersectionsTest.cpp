@@ -1,3 +1,4 @@
+#include "platform/vek/api/tolerance.h"
 #include "platform/vek/model/history.h"
 #include "platform/vek/model/topology.h"
 #include "qrx/Shape/edgeFillet.h"
@@ -111,6 +112,31 @@ TEST_F(Intersections, EdgesWithEdges) {
             EXPECT_EQ(edge_param_position(other, second[i]), points[i]);
         }
     }
+}
+
+TEST_F(Intersections, EdgesTouchWithinTheToleranceInForce) {
+    // Two lines that pass 5e-4 apart meet only while a scope makes the kernel's tolerance larger than that.
+    const QRxEDGE along = Edge({0, 0, 0}, {10, 0, 0});
+    const QRxEDGE across = Edge({5, 5e-4, -5}, {5, 5e-4, 5});
+    const auto touches = [&] {
+        Points points;
+        ObeVector<double> first, second;
+        EXPECT_OK(intersect_Edge_Edge(along, across, true, points, first, second, false));
+        return points.size() == 1;
+    };
+    EXPECT_FALSE(touches());
+    {
+        const KAPI_LEGACY::auto_resabs loose(1e-3);
+        EXPECT_TRUE(touches());
+        {
+            const KAPI_LEGACY::auto_resabs tight(1e-5);
+            EXPECT_FALSE(touches());
+            const KAPI_LEGACY::auto_resabs ignored(std::nan(""));
+            EXPECT_FALSE(touches());
+        }
+        EXPECT_TRUE(touches());
+    }
+    EXPECT_FALSE(touches());
 }
 
 TEST_F(Intersections, EdgesAndFacesWithFaces) {
