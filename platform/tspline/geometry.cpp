@@ -102,6 +102,7 @@ ChainLock lockForExtraction(const ChainLock& source, bool exact) {
 Outcome CFnExtract::getFacePatches(TopoItemSpan items, std::vector<BezierPatch>& patches) {
     if (items.count == 0) return Outcome(Code::kNothingYet);
     patches.clear();
+    patches.reserve(items.count);
     try {
         const TopoItemGroups groups(items.items, items.count, true);
         for (auto group = groups.begin(); !group.atEnd(); group = TopoItemGroups::nextLiveGroup(group)) {
@@ -133,6 +134,7 @@ Outcome CFnExtract::getFacePatches(TopoItemSpan items, std::vector<BezierPatch>&
                                                    &p.bounds[1], &p.bounds[2], &p.bounds[3], &points,
                                                    &pointCount))
                         throw Outcome(Code::kFailed);
+                    p.points.reserve(pointCount);
                     for (std::uint32_t k = 0; k < pointCount; ++k)
                         p.points.push_back({points[k].x, points[k].y, points[k].z, points[k].w});
                     p.patch = id;
