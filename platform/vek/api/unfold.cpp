@@ -228,6 +228,8 @@ outcome KAPI_UNFOLD::run(bool lay_flat) {
         if (!lay_flat) return;
 
         ops::lay_flat(body_, analysis);
+        // What the walk could not lay flat, a sharp edge or a cone between plates, is no flat pattern.
+        if (unfolded_.empty()) require(ops::lies_flat(body_, analysis, thickness_), error::kUnsupported);
         for (std::size_t i = 0; i < analysis.nodes.size(); ++i) plates[i]->motion = analysis.nodes[i].motion;
         // Plates that lie on one another are reported; the flat pattern stands.
         for (const ops::Interference& found : ops::find_interferences(analysis)) {

@@ -368,6 +368,23 @@ bool wanted(const UnfoldNode& bend, const std::vector<FACE*>& unfolded) {
 
 }  // namespace
 
+bool lies_flat(const BODY* body, const UnfoldAnalysis& analysis, double thickness) {
+    const plane* base = plane_of(analysis.alignment);
+    if (!base) return false;
+    const unit_vector normal = outward(analysis.alignment, base->root_point());
+    const auto within = [&](const position& at) {
+        const double depth = dot(at - base->root_point(), normal);
+        return depth <= kSheetTolerance && depth >= -thickness - kSheetTolerance;
+    };
+    for (const VERTEX* vertex : vertices_of(body)) {
+        if (!within(vertex->coords())) return false;
+    }
+    for (const FACE* face : faces_of(body)) {
+        if (!within(inner_point_of(face))) return false;
+    }
+    return true;
+}
+
 FACE* alignment_face(const BODY* body, double thickness, const std::vector<FACE*>& candidates) {
     require_alive(body);
     const std::vector<FACE*> faces = faces_of(body);

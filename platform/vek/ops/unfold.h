@@ -89,6 +89,10 @@ struct UnfoldAnalysis {
 /// sheet fails with `kNoSheet`.
 UnfoldAnalysis analyse_unfold(const UnfoldRequest& request);
 
+/// Whether all of the body lies within the thickness behind the alignment face's plane: what a flat pattern
+/// must do.
+bool lies_flat(const BODY* body, const UnfoldAnalysis& analysis, double thickness);
+
 /// The largest of `candidates`, or of the body's faces where there are none, that has an opposite at the
 /// thickness; null where none has.
 FACE* alignment_face(const BODY* body, double thickness, const std::vector<FACE*>& candidates);

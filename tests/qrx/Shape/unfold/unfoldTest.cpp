@@ -451,6 +451,16 @@ TEST_F(Unfolds, TheAlignmentFaceIsChosenWithTheRollsLaidOutAndTheBodyStays) {
     EXPECT_TRUE(QRxUnfold::get_align_face(bracket, 3, {}).IsNULL());
 }
 
+TEST_F(Unfolds, ASharpEdgeBetweenPlatesIsNoFlatPattern) {
+    const QRxBODY l = United(Block({0, 0, 0}, {30, 20, 2}), Block({28, 0, 2}, {30, 20, 30}));
+    QRxUnfold unfold;
+    unfold.set_body(l);
+    unfold.set_thickness(2);
+    unfold.set_alignment(FaceAt(l, {10, 10, 2}), {10, 10, 2}, {0, 0, 1});
+    EXPECT_TRUE(FailedWith(unfold.compute(), 0xE0120199, 193));
+    EXPECT_TRUE(is_solid_of(l, 1200 + 1120));
+}
+
 TEST_F(Unfolds, ACycleOfBendsFailsWithItsReport) {
     const QRxBODY tube = SquareTube();
     // Four walls of 14 by 1, four quarter rings between radii 2 and 3.
