@@ -19,6 +19,7 @@
 #include "qrx/queries/surfaceEquations.h"
 #include "tests/support/model/measures.h"
 #include "tests/support/model/modelTest.h"
+#include "tests/support/model/recordingTagManager.h"
 #include "tests/support/model/shapes.h"
 
 namespace test {
@@ -390,6 +391,18 @@ QRxBODY FlangedL() {
 }
 
 TEST_F(Unfolds, PlatesThatOverlapWhenFlatAreAWarning) {
+    {
+        // The SDK path raises the same warning from its own line.
+        const QRxBODY l = FlangedL();
+        RecordingTagManager sdk(QRxTagManager::kSDKTracking);
+        QRxUnfold unfold(&sdk);
+        unfold.set_body(l);
+        unfold.set_thickness(1);
+        unfold.set_alignment(FaceAt(l, {10, 10, 1}), {10, 10, 1}, {0, 0, 1});
+        const HuxResult result = unfold.compute();
+        EXPECT_EQ(result.Code(), 0xA01201ACu);
+        EXPECT_EQ(result.Line(), 731u);
+    }
     const QRxBODY l = FlangedL();
     QRxUnfold unfold;
     unfold.set_body(l);
