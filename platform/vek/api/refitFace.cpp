@@ -4,16 +4,17 @@
 
 #include "platform/vek/geometry/surfaces.h"
 #include "platform/vek/model/apiCall.h"
+#include "platform/vek/ops/refitFace.h"
 
 namespace VEK {
 
-outcome KAPI_REFIT_FACE::set_count(ops::RefitSpans& direction, int count) {
+outcome KAPI_REFIT_FACE::set_count(RefitSpans& direction, int count) {
     if (count < 2) return outcome(error::kBadArgument);
     direction.spans = count - 1;
     return {};
 }
 
-outcome KAPI_REFIT_FACE::set_tolerance(ops::RefitSpans& direction, double tolerance) {
+outcome KAPI_REFIT_FACE::set_tolerance(RefitSpans& direction, double tolerance) {
     if (!(tolerance > 0) || !std::isfinite(tolerance)) return outcome(error::kBadArgument);
     direction.spans.reset();
     direction.tolerance = tolerance;

@@ -5,7 +5,8 @@
 
 #include "platform/vek/api/kapi.h"
 #include "platform/vek/geometry/bspline.h"
-#include "platform/vek/ops/refitFace.h"
+#include "platform/vek/model/fwd.h"
+#include "platform/vek/model/refitSpans.h"
 
 namespace VEK {
 
@@ -27,12 +28,12 @@ public:
     outcome get_bs3_surface(std::optional<bs3_surface>& surface);
 
 private:
-    static outcome set_count(ops::RefitSpans& direction, int count);
-    static outcome set_tolerance(ops::RefitSpans& direction, double tolerance);
+    static outcome set_count(RefitSpans& direction, int count);
+    static outcome set_tolerance(RefitSpans& direction, double tolerance);
 
     const FACE* face_;
-    ops::RefitSpans u_;
-    ops::RefitSpans v_;
+    RefitSpans u_;
+    RefitSpans v_;
 };
 
 }  // namespace VEK

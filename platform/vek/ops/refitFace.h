@@ -1,23 +1,15 @@
 #pragma once
 
-#include <optional>
-
 #include "platform/vek/geometry/bspline.h"
-#include "platform/vek/math/constants.h"
 #include "platform/vek/math/param.h"
 #include "platform/vek/model/fwd.h"
+#include "platform/vek/model/refitSpans.h"
 
 namespace VEK {
 class surface;
 }
 
 namespace VEK::ops {
-
-/// How finely to refit one direction: exactly so many spans, or as many as the tolerance needs.
-struct RefitSpans {
-    std::optional<int> spans;
-    double tolerance = resfit;
-};
 
 struct SurfaceFit {
     bs3_surface surface;
