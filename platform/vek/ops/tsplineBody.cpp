@@ -390,6 +390,7 @@ public:
         std::map<std::size_t, std::size_t> shapeOf;
         std::vector<bool> closed;
         std::vector<TopoDS_Shell> shells;
+        std::vector<std::size_t> roots;
         BRep_Builder builder;
         for (std::size_t k = 0; k < squares.size(); ++k) {
             const std::size_t root = groups.find(k);
@@ -397,6 +398,7 @@ public:
             if (added) {
                 builder.MakeShell(shells.emplace_back());
                 closed.push_back(true);
+                roots.push_back(root);
             }
             builder.Add(shells[at->second], faces[k]);
             for (const Piece& piece : squares[k].pieces)
@@ -411,7 +413,7 @@ public:
             TopoDS_Solid solid;
             builder.MakeSolid(solid);
             builder.Add(solid, shells[k]);
-            if (engine::volume_of(solid) < 0) {
+            if (enclosed(roots[k], groups) < 0) {
                 builder.MakeSolid(solid);
                 builder.Add(solid, shells[k].Reversed());
             }
@@ -421,6 +423,32 @@ public:
     }
 
 private:
+    /// The signed volume that the faces of shell `shell` enclose, by Gauss quadrature on each patch of their
+    /// surfaces: only its sign is used, to turn a solid outward.
+    double enclosed(std::size_t root, UnionFind& groups) {
+        static constexpr std::array kNodes{0.1127016653792583, 0.5, 0.8872983346207417};
+        static constexpr std::array kWeights{5.0 / 18, 8.0 / 18, 5.0 / 18};
+        double volume = 0;
+        for (std::size_t k = 0; k < mesh_.squares.size(); ++k) {
+            if (groups.find(k) != root) continue;
+            const Handle(Geom_BSplineSurface)& surface = surfaces_[k];
+            for (int i = 1; i < surface->NbUKnots(); ++i)
+                for (int j = 1; j < surface->NbVKnots(); ++j) {
+                    const double u0 = surface->UKnot(i), u1 = surface->UKnot(i + 1);
+                    const double v0 = surface->VKnot(j), v1 = surface->VKnot(j + 1);
+                    for (std::size_t a = 0; a < kNodes.size(); ++a)
+                        for (std::size_t b = 0; b < kNodes.size(); ++b) {
+                            gp_Pnt p;
+                            gp_Vec du, dv;
+                            surface->D1(u0 + (u1 - u0) * kNodes[a], v0 + (v1 - v0) * kNodes[b], p, du, dv);
+                            volume += kWeights[a] * kWeights[b] * (u1 - u0) * (v1 - v0) *
+                                      gp_Vec(p.XYZ()).Dot(du.Crossed(dv)) / 3;
+                        }
+                }
+        }
+        return volume;
+    }
+
     struct Use {
         std::size_t square;
         const Piece* piece;
