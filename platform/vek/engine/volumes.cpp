@@ -25,6 +25,7 @@
 #include <TopoDS_Iterator.hxx>
 
 #include "platform/vek/engine/detail/fuseChecks.h"
+#include "platform/vek/engine/guard.h"
 #include "platform/vek/engine/locator.h"
 #include "platform/vek/engine/probe.h"
 #include "platform/vek/engine/shapeMaps.h"
@@ -267,6 +268,60 @@ void Volumes::PostTreat(const Message_ProgressRange& range) {
     BOPTools_AlgoTools::CorrectShapeTolerances(myShape, originals, myRunParallel);
     myShape = empty_compound();
     for (const TopoDS_Shape& region : m_regions) add_to(myShape, without_fins_of(region));
+}
+
+namespace {
+
+/// Whether a region lies in the material of one body.
+class Side {
+public:
+    Side(const Volumes& maker, const TopoDS_Shape& body) : m_maker(maker) {
+        for (const TopoDS_Face& face : faces_in(body)) {
+            m_walls.add(face, loose_bounds(face));
+            for (const TopoDS_Shape& piece : images(face)) m_faces.try_emplace(piece, face);
+        }
+    }
+
+    bool holds(const TopoDS_Shape& region) {
+        const std::vector<TopoDS_Face> faces = faces_in(region);
+        for (const TopoDS_Face& face : faces) {
+            // Faces round a region point out of it, and those of a body out of its material.
+            if (const auto found = m_faces.find(face); found != m_faces.end())
+                return !BOPTools_AlgoTools::IsSplitToReverse(face, found->second, m_maker.Context());
+        }
+        return !faces.empty() && m_walls.is_inside(any_point(faces.front()).point);
+    }
+
+private:
+    std::vector<TopoDS_Shape> images(const TopoDS_Face& face) const {
+        const TopTools_ListOfShape* found = m_maker.Images().Seek(face);
+        return found ? std::vector<TopoDS_Shape>(found->begin(), found->end())
+                     : std::vector<TopoDS_Shape>{face};
+    }
+
+    const Volumes& m_maker;
+    Locator m_walls;
+    ShapeMap<TopoDS_Face> m_faces;
+};
+
+}  // namespace
+
+Result subtracted(const TopoDS_Shape& blank, const TopoDS_Shape& tool, int failure) {
+    Volumes maker;
+    maker.AddArgument(blank);
+    maker.AddArgument(tool);
+    maker.SetNonDestructive(true);
+    maker.SetToFillHistory(true);
+    maker.Perform(progress());
+    require(!maker.HasErrors(), failure);
+
+    Side in_blank(maker, blank), in_tool(maker, tool);
+    TopoDS_Shape kept = empty_compound();
+    for (TopExp_Explorer region(maker.Shape(), TopAbs_SOLID); region.More(); region.Next()) {
+        if (in_blank.holds(region.Current()) && !in_tool.holds(region.Current()))
+            add_to(kept, region.Current());
+    }
+    return {kept, Provenance::of(*maker.History(), compound_of(std::array{blank, tool}))};
 }
 
 TopoDS_Shape without_fins(const TopoDS_Shape& shell) {

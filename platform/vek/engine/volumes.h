@@ -5,6 +5,8 @@
 #include <BOPAlgo_Builder.hxx>
 #include <TopoDS_Shape.hxx>
 
+#include "platform/vek/engine/provenance.h"
+
 namespace VEK::engine {
 
 /// The regions of space that faces divide it into, as the engine's volume maker finds them: its general fuse
@@ -31,6 +33,13 @@ protected:
 private:
     std::vector<TopoDS_Shape> m_regions;
 };
+
+/// The material of the solids of `blank` that lies outside those of `tool`, as a compound of solids: the
+/// regions that `Volumes` divides their faces into that lie in the blank and not in the tool. A region tells
+/// which side of a body it lies on by a face of that body round it, or else by where a point of it lies. The
+/// provenance says which faces of both the pieces come from. Leaves both as they are. Fails with `failure`
+/// where the engine reports an error. Use it inside a guard.
+Result subtracted(const TopoDS_Shape& blank, const TopoDS_Shape& tool, int failure);
 
 /// `shell` without the faces that it holds both ways, one pair at a time. Such a face bounds no material, and
 /// the engine's solid classifiers lose memory over it.

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <BOPTools_AlgoTools.hxx>
-#include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Defeaturing.hxx>
 #include <BRep_Builder.hxx>
 #include <TopExp_Explorer.hxx>
@@ -14,6 +13,7 @@
 #include "platform/vek/engine/commit.h"
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/guard.h"
+#include "platform/vek/engine/volumes.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/cover.h"
@@ -65,14 +65,11 @@ std::vector<Closed> by_healing(const TopoDS_Shape& feature, const BODY* body) {
 
     std::vector<Closed> tools;
     for (const bool adds : {true, false}) {
-        BRepAlgoAPI_Cut difference(adds ? copy.shape : healing.Shape(), adds ? healing.Shape() : copy.shape,
-                                   engine::progress());
-        require(difference.IsDone(), error::kFailed);
-        if (!TopExp_Explorer(difference.Shape(), TopAbs_SOLID).More()) continue;
-        engine::check(difference.Shape(), error::kInvalidResult);
-        tools.push_back(
-            {{difference.Shape(), copy.provenance.then(engine::Provenance::of(difference, copy.shape))},
-             adds});
+        const engine::Result difference = engine::subtracted(
+            adds ? copy.shape : healing.Shape(), adds ? healing.Shape() : copy.shape, error::kFailed);
+        if (!TopExp_Explorer(difference.shape, TopAbs_SOLID).More()) continue;
+        engine::check(difference.shape, error::kInvalidResult);
+        tools.push_back({{difference.shape, copy.provenance.then(difference.provenance)}, adds});
     }
     require(!tools.empty(), error::kFailed);
     return tools;

@@ -1,7 +1,6 @@
 #include "platform/vek/ops/local/offset.h"
 
 #include <BRepAdaptor_Surface.hxx>
-#include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
@@ -16,6 +15,7 @@
 #include "platform/vek/engine/check.h"
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/engine/probe.h"
+#include "platform/vek/engine/volumes.h"
 #include "platform/vek/math/constants.h"
 #include "platform/vek/ops/local/detail/assembly.h"
 #include "platform/vek/ops/local/localErrors.h"
@@ -222,29 +222,21 @@ engine::Result hollow(const Subject& solids, const FaceOffsets& inner, const Fac
     const engine::Result skin =
         lined ? offset_copy(solids, outer, errors) : tweak(solids, offset_surfaces(outer, errors));
 
-    TopTools_ListOfShape arguments, tools;
-    arguments.Append(skin.shape);
-    tools.Append(cavity.shape);
-    BRepAlgoAPI_Cut cut;
-    cut.SetArguments(arguments);
-    cut.SetTools(tools);
-    cut.SetNonDestructive(true);
-    cut.Build(engine::progress());
-    require(!cut.HasErrors() && !engine::faces_in(cut.Shape()).empty(), error::kFacesCross);
+    const engine::Result cut = engine::subtracted(skin.shape, cavity.shape, error::kFacesCross);
+    require(!engine::faces_in(cut.shape).empty(), error::kFacesCross);
     // Offsets that come to touch, as where a wall is twice as thick as the shell, meet without an edge.
-    engine::check(cut.Shape(), error::kFacesCross, {.input = solids.shape, .no_self_intersection = true});
+    engine::check(cut.shape, error::kFacesCross, {.input = solids.shape, .no_self_intersection = true});
 
     // The cavity lies within the skin, so that a cut that has gone astray shows in the volume.
     constexpr double kVolumeTolerance = 1e-3;
     const double whole = engine::volume_of(skin.shape), expected = whole - cavity_volume;
-    require(std::abs(engine::volume_of(cut.Shape()) - expected) <
+    require(std::abs(engine::volume_of(cut.shape) - expected) <
                 std::min(kVolumeTolerance * whole, std::abs(cavity_volume) / 2),
             error::kFacesCross);
 
     engine::Provenance offsets = skin.provenance;
     offsets.add(cavity.provenance);
-    return {cut.Shape(), offsets.then(engine::Provenance::of(
-                             cut, engine::compound_of(std::array{skin.shape, cavity.shape})))};
+    return {cut.shape, offsets.then(cut.provenance)};
 }
 
 }  // namespace VEK::ops::local

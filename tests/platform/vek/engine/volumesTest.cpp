@@ -86,5 +86,39 @@ TEST(Volumes, MakeASolidOfEachRegionButTheOutside) {
     }
 }
 
+TEST(Volumes, SubtractLikeTheEnginesCut) {
+    const TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(10, 10, 10)).Shape();
+    const double column = kPi * 4 * 10, pellet = 4 * kPi / 3;
+    const struct {
+        const char* name;
+        TopoDS_Shape tool;
+        double volume;
+        int solids;
+    } cases[] = {
+        {"a bore right through", BRepPrimAPI_MakeCylinder(gp_Ax2({5, 5, -1}, {0, 0, 1}), 2, 12).Shape(),
+         1000 - column, 1},
+        // No face of the tool meets one of the box: the cavity's region tells where it lies by a point.
+        {"a cavity", BRepPrimAPI_MakeSphere(gp_Pnt(5, 5, 5), 1).Shape(), 1000 - pellet, 1},
+        {"a block on a face", BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 5), gp_Pnt(10, 10, 10)).Shape(), 500, 1},
+        {"a slab across", BRepPrimAPI_MakeBox(gp_Pnt(-1, 4, -1), gp_Pnt(11, 6, 11)).Shape(), 800, 2},
+        {"a block beside", BRepPrimAPI_MakeBox(gp_Pnt(10, 0, 0), gp_Pnt(20, 10, 10)).Shape(), 1000, 1},
+        {"a block round it", BRepPrimAPI_MakeBox(gp_Pnt(-1, -1, -1), gp_Pnt(11, 11, 11)).Shape(), 0, 0},
+    };
+    for (const auto& [name, tool, volume, solids] : cases) {
+        SCOPED_TRACE(name);
+        engine::guarded([&] {
+            const engine::Result cut = engine::subtracted(box, tool, error::kFailed);
+            int found = 0;
+            for (TopExp_Explorer solid(cut.shape, TopAbs_SOLID); solid.More(); solid.Next()) {
+                ++found;
+                EXPECT_TRUE(engine::is_closed(solid.Current()));
+            }
+            EXPECT_EQ(found, solids);
+            EXPECT_NEAR(engine::volume_of(cut.shape), volume, 1e-6 * 1000);
+            EXPECT_TRUE(found == 0 || engine::is_sound(cut.shape));
+        });
+    }
+}
+
 }  // namespace
 }  // namespace VEK::test
