@@ -3,6 +3,7 @@
 #include "platform/vek/api/customEntity.h"
 #include "platform/vek/model/apiCall.h"
 #include "platform/vek/model/entityList.h"
+#include "platform/vek/model/entityTable.h"
 #include "platform/vek/model/history.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
@@ -85,8 +86,12 @@ outcome set_default(HISTORY_STREAM* stream) {
 }
 
 outcome get_history_from_entity(const ENTITY* entity, HISTORY_STREAM*& stream) {
-    stream = entity ? entity->stream() : nullptr;
-    return entity ? outcome() : outcome(error::kNullInput);
+    stream = nullptr;
+    if (!entity) return outcome(error::kNullInput);
+    // A caller may hold the address of an entity that has ended: it is not read unless it is one.
+    if (!is_entity_address(entity)) return outcome(error::kWrongEntityType);
+    stream = entity->stream();
+    return {};
 }
 
 outcome at_mark(bool& at_mark, HISTORY_STREAM* stream) {

@@ -1,10 +1,12 @@
 #include "platform/vek/model/entity.h"
 
+#include <mutex>
 #include <unordered_set>
 
 #include "platform/vek/math/outcome.h"
 #include "platform/vek/model/attrib.h"
 #include "platform/vek/model/entityList.h"
+#include "platform/vek/model/entityTable.h"
 #include "platform/vek/model/history.h"
 #include "platform/vek/model/topology.h"
 
@@ -33,13 +35,43 @@ bool is_used_only_by(const ENTITY* entity, const ENTITY_LIST& users) {
     return true;
 }
 
+/// The addresses of all entities that exist, for the checks of a debugger that may hold stale pointers.
+class EntityTable {
+public:
+    void add(const void* address) {
+        const std::scoped_lock lock(mutex_);
+        addresses_.insert(address);
+    }
+    void remove(const void* address) {
+        const std::scoped_lock lock(mutex_);
+        addresses_.erase(address);
+    }
+    bool holds(const void* address) {
+        const std::scoped_lock lock(mutex_);
+        return addresses_.contains(address);
+    }
+
+private:
+    std::mutex mutex_;
+    std::unordered_set<const void*> addresses_;
+};
+
+EntityTable& entity_table() {
+    // Never destroyed: entities that static objects hold may end after it would.
+    static auto* table = new EntityTable;
+    return *table;
+}
+
 }  // namespace
 
 EntityState::~EntityState() = default;
 
-ENTITY::ENTITY(std::unique_ptr<EntityState> state) { home_.state = std::move(state); }
+ENTITY::ENTITY(std::unique_ptr<EntityState> state) {
+    home_.state = std::move(state);
+    entity_table().add(this);
+}
 
-ENTITY::~ENTITY() = default;
+ENTITY::~ENTITY() { entity_table().remove(this); }
 
 EntityState& ENTITY::raw_edit() {
     require(alive(), error::kDeletedEntity);
@@ -143,6 +175,8 @@ void kill(ENTITY* entity) { kill(std::vector{entity}); }
 void kill_tree(ENTITY* entity) {
     if (entity && entity->alive()) kill(gather_below(entity, is_used_only_by).entities());
 }
+
+bool is_entity_address(const void* address) { return address && entity_table().holds(address); }
 
 void require_alive(const ENTITY* entity) {
     require(entity != nullptr, error::kNullInput);

@@ -1,0 +1,179 @@
+#include "qrx/dump/summaries.h"
+
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <sstream>
+
+#include "platform/hux/errorAsserts.h"
+#include "platform/vek/api/debug.h"
+#include "platform/vek/api/history.h"
+#include "platform/vek/model/topology.h"
+#include "qrx/queries/collection.h"
+#include "qrx/queries/definitions.h"
+#include "qrx/queries/navigation.h"
+#include "qrx/queries/predicates.h"
+
+namespace {
+
+std::wstring widened(std::string_view text) { return {text.begin(), text.end()}; }
+
+std::wstring upper(std::string_view text) {
+    std::wstring result;
+    for (const char c : text) result += static_cast<wchar_t>(std::toupper(static_cast<unsigned char>(c)));
+    return result;
+}
+
+/// The stream's default double form, as the C library's "%g", in the C locale.
+std::wostringstream line_stream() {
+    std::wostringstream line;
+    line.imbue(std::locale::classic());
+    return line;
+}
+
+std::int32_t id_of(const QRxENTITY& entity) {
+    std::int32_t id = 0;
+    if (!KAPI_OBJECT_ID::get_id(xqrx::GetPointer(entity), id).ok()) id = 0;
+    return id;
+}
+
+template <class Equation>
+std::wstring geometry(const Equation& equation) {
+    if (equation.IsNULL()) return L", geom=[nullptr]";
+    return std::wstring(L", geom=[") + qrx::get_debug_type_name(equation) + L"]";
+}
+
+template <class Handle>
+int count_faces(const Handle& handle) {
+    ObeVector<QRxFACE> faces;
+    qrx::get_all_faces(handle, faces);
+    return static_cast<int>(faces.size());
+}
+
+template <class Handle>
+int count_edges(const Handle& handle) {
+    ObeVector<QRxEDGE> edges;
+    qrx::get_all_edges(handle, edges);
+    return static_cast<int>(edges.size());
+}
+
+}  // namespace
+
+std::wstring QRxDump::CheckENTITY(const QRxENTITY& entity) { return CheckENTITY(xqrx::GetPointer(entity)); }
+
+std::wstring QRxDump::CheckENTITY(ENTITY* entity) {
+    if (!entity) return L"[Null]";
+    try {
+        const HuxDisableMCADErrorAsserts quiet;
+        HISTORY_STREAM* stream = nullptr;
+        if (!KAPI_HISTORY::get_history_from_entity(entity, stream).ok() || !stream) return L"[???]";
+        switch (KAPI_DEBUG::check_entity_status(entity, stream)) {
+            case 1:
+                return L"[Deleted]";
+            case 2:
+                return L"[Unknown]";
+            default:
+                return L"";
+        }
+    } catch (...) {
+        return L"[!!!]";
+    }
+}
+
+std::wstring QRxDump::CheckBODY(const QRxBODY& body) { return CheckENTITY(body); }
+std::wstring QRxDump::CheckBODY(BODY* body) { return CheckBODY(xqrx::MakeCurrency(body)); }
+
+std::wstring QRxDump::CheckATTRIB(const QRxATTRIB& attrib) {
+    std::wstring check = CheckENTITY(attrib);
+    return check == L"[???]" ? L"[??"
+                               L"?-VT]"
+                             : check;
+}
+std::wstring QRxDump::CheckATTRIB(ATTRIB* attrib) { return CheckATTRIB(xqrx::MakeCurrency(attrib)); }
+
+std::wstring QRxDump::DumpBODY(const QRxBODY& body) {
+    if (std::wstring check = CheckBODY(body); !check.empty()) return check;
+    auto line = line_stream();
+    line << L"[BODY], id=" << id_of(body) << L", faces=" << count_faces(body) << L", edges="
+         << count_edges(body);
+    return line.str();
+}
+std::wstring QRxDump::DumpBODY(BODY* body) { return DumpBODY(xqrx::MakeCurrency(body)); }
+
+std::wstring QRxDump::DumpCOEDGE(const QRxCOEDGE& coedge) {
+    if (std::wstring check = CheckENTITY(coedge); !check.empty()) return check;
+    auto line = line_stream();
+    line << L"[COEDGE], id=" << id_of(coedge) << geometry(qrx::get_curve_equation(qrx::get_edge(coedge)));
+    return line.str();
+}
+std::wstring QRxDump::DumpCOEDGE(COEDGE* coedge) { return DumpCOEDGE(xqrx::MakeCurrency(coedge)); }
+
+std::wstring QRxDump::DumpEDGE(const QRxEDGE& edge) {
+    if (std::wstring check = CheckENTITY(edge); !check.empty()) return check;
+    auto line = line_stream();
+    line << L"[" << upper(qrx::get_type_name(edge)) << L"], id=" << id_of(edge)
+         << geometry(qrx::get_curve_equation(edge));
+    if (const double tolerance = xqrx::GetPointer(edge)->tolerance(); tolerance != 0)
+        line << L", tol=" << tolerance;
+    return line.str();
+}
+std::wstring QRxDump::DumpEDGE(EDGE* edge) { return DumpEDGE(xqrx::MakeCurrency(edge)); }
+
+std::wstring QRxDump::DumpFACE(const QRxFACE& face) {
+    if (std::wstring check = CheckENTITY(face); !check.empty()) return check;
+    auto line = line_stream();
+    line << L"[" << upper(qrx::get_type_name(face)) << L"], id=" << id_of(face)
+         << geometry(qrx::get_surface_equation(face)) << L", edges=" << count_edges(qrx::get_loop(face));
+    return line.str();
+}
+std::wstring QRxDump::DumpFACE(FACE* face) { return DumpFACE(xqrx::MakeCurrency(face)); }
+
+std::wstring QRxDump::DumpLOOP(const QRxLOOP& loop) {
+    if (std::wstring check = CheckENTITY(loop); !check.empty()) return check;
+    auto line = line_stream();
+    line << L"[LOOP], id=" << id_of(loop) << geometry(qrx::get_surface_equation(qrx::get_face(loop)))
+         << L", edges=" << count_edges(loop);
+    return line.str();
+}
+std::wstring QRxDump::DumpLOOP(LOOP* loop) { return DumpLOOP(xqrx::MakeCurrency(loop)); }
+
+std::wstring QRxDump::DumpVERTEX(const QRxVERTEX& vertex) {
+    if (std::wstring check = CheckENTITY(vertex); !check.empty()) return check;
+    auto line = line_stream();
+    line << L"[VERTEX], id=" << id_of(vertex);
+    line.precision(3);
+    const GqGePoint3d at = qrx::get_position(vertex);
+    line << L", [" << FormatTrimmed(at.x) << L", " << FormatTrimmed(at.y) << L", " << FormatTrimmed(at.z)
+         << L"]";
+    if (const double tolerance = xqrx::GetPointer(vertex)->tolerance(); tolerance != 0) {
+        line << L", tol=" << tolerance;
+    }
+    return line.str();
+}
+std::wstring QRxDump::DumpVERTEX(VERTEX* vertex) { return DumpVERTEX(xqrx::MakeCurrency(vertex)); }
+
+std::wstring QRxDump::DumpENTITY(const QRxENTITY& entity) {
+    if (std::wstring check = CheckENTITY(entity); !check.empty()) return check;
+    if (qrx::is_EDGE(entity)) return DumpEDGE(QRxEDGE(entity));
+    if (qrx::is_FACE(entity)) return DumpFACE(QRxFACE(entity));
+    if (qrx::is_BODY(entity)) return DumpBODY(QRxBODY(entity));
+    if (qrx::is_LOOP(entity)) return DumpLOOP(QRxLOOP(entity));
+    if (qrx::is_COEDGE(entity)) return DumpCOEDGE(QRxCOEDGE(entity));
+    if (qrx::is_VERTEX(entity)) return DumpVERTEX(QRxVERTEX(entity));
+    auto line = line_stream();
+    line << L"[" << widened(qrx::get_type_name(entity)) << L"], id=" << id_of(entity);
+    return line.str();
+}
+std::wstring QRxDump::DumpENTITY(ENTITY* entity) { return DumpENTITY(xqrx::MakeCurrency(entity)); }
+
+std::wstring QRxDump::FormatTrimmed(double value) {
+    // Fixed notation with three decimals, whatever the process's locale.
+    std::array<char, 400> buffer{};
+    const auto written =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 3);
+    std::string text(buffer.data(), written.ptr);
+    while (!text.empty() && text.back() == '0') text.pop_back();
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    if (text == "-0") text = "0";
+    return widened(text);
+}

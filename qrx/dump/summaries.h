@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+#include "platform/vek/model/fwd.h"
+#include "qrx/session/handles.h"
+
+/// Texts for a debugger's visualiser: whether an entity may be read, and a line that sums it up.
+class QRxDump {
+public:
+    /// Empty for a live entity; otherwise "[Null]", "[Deleted]", "[Unknown]", "[???]" (no stream) or "[!!!]".
+    /// An address that is not an entity's is never read.
+    static std::wstring CheckENTITY(const QRxENTITY& entity);
+    static std::wstring CheckENTITY(ENTITY* entity);
+    static std::wstring CheckBODY(const QRxBODY& body);
+    static std::wstring CheckBODY(BODY* body);
+    /// As `CheckENTITY`, with "[???-VT]" for "[???]".
+    static std::wstring CheckATTRIB(const QRxATTRIB& attrib);
+    static std::wstring CheckATTRIB(ATTRIB* attrib);
+
+    /// The check's text where it is not empty; else the kind, the id and what the kind shows.
+    static std::wstring DumpBODY(const QRxBODY& body);
+    static std::wstring DumpBODY(BODY* body);
+    static std::wstring DumpCOEDGE(const QRxCOEDGE& coedge);
+    static std::wstring DumpCOEDGE(COEDGE* coedge);
+    static std::wstring DumpEDGE(const QRxEDGE& edge);
+    static std::wstring DumpEDGE(EDGE* edge);
+    static std::wstring DumpFACE(const QRxFACE& face);
+    static std::wstring DumpFACE(FACE* face);
+    static std::wstring DumpLOOP(const QRxLOOP& loop);
+    static std::wstring DumpLOOP(LOOP* loop);
+    static std::wstring DumpVERTEX(const QRxVERTEX& vertex);
+    static std::wstring DumpVERTEX(VERTEX* vertex);
+    /// The line of the entity's kind, or its lower-case type name and id.
+    static std::wstring DumpENTITY(const QRxENTITY& entity);
+    static std::wstring DumpENTITY(ENTITY* entity);
+
+    /// Three decimals, without trailing zeros or point, and "0" for "-0".
+    static std::wstring FormatTrimmed(double value);
+};

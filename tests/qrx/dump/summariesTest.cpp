@@ -1,0 +1,107 @@
+#include <memory>
+
+#include "platform/vek/api/debug.h"
+#include "platform/vek/api/history.h"
+#include "qrx/dump/summaries.h"
+#include "qrx/queries/collection.h"
+#include "qrx/queries/navigation.h"
+#include "qrx/session/deletion.h"
+#include "tests/support/model/modelTest.h"
+#include "tests/support/model/shapes.h"
+
+namespace {
+
+using Summaries = test::ModelTest;
+
+std::wstring id_text(const QRxENTITY& entity) {
+    std::int32_t id = 0;
+    KAPI_OBJECT_ID::get_id(xqrx::GetPointer(entity), id);
+    return std::to_wstring(id);
+}
+
+TEST(FormatTrimmed, DropsTrailingZerosAndTheSignOfZero) {
+    const std::pair<double, const wchar_t*> cases[] = {
+        {2.5, L"2.5"}, {3.0, L"3"}, {-0.0004, L"0"}, {1.2346, L"1.235"}, {100.0, L"100"}, {-2.25, L"-2.25"}};
+    for (const auto& [value, text] : cases) EXPECT_EQ(QRxDump::FormatTrimmed(value), text) << value;
+}
+
+TEST_F(Summaries, LinesOfABlockAndItsParts) {
+    const QRxBODY block = test::Block(GqGePoint3d(0, 0, 0), GqGePoint3d(2, 4, 6));
+    EXPECT_EQ(QRxDump::DumpBODY(block), L"[BODY], id=" + id_text(block) + L", faces=6, edges=12");
+    EXPECT_EQ(QRxDump::DumpBODY(xqrx::GetPointer(block)), QRxDump::DumpBODY(block));
+    EXPECT_EQ(QRxDump::DumpENTITY(QRxENTITY(block)), QRxDump::DumpBODY(block));
+
+    ObeVector<QRxFACE> faces;
+    qrx::get_all_faces(block, faces);
+    const QRxFACE face = faces.front();
+    EXPECT_EQ(QRxDump::DumpFACE(face), L"[FACE], id=" + id_text(face) + L", geom=[plane], edges=4");
+    const QRxLOOP loop = qrx::get_loop(face);
+    EXPECT_EQ(QRxDump::DumpLOOP(loop), L"[LOOP], id=" + id_text(loop) + L", geom=[plane], edges=4");
+
+    ObeVector<QRxEDGE> edges;
+    qrx::get_all_edges(block, edges);
+    EXPECT_EQ(QRxDump::DumpEDGE(edges.front())
+                  .rfind(L"[EDGE], id=" + id_text(edges.front()) + L", geom=[straight]", 0),
+              0u);
+    EXPECT_EQ(QRxDump::DumpENTITY(QRxENTITY(edges.front())), QRxDump::DumpEDGE(edges.front()));
+
+    ObeVector<QRxLUMP> lumps;
+    qrx::get_all_lumps(block, lumps);
+    EXPECT_EQ(QRxDump::DumpENTITY(QRxENTITY(lumps.front())), L"[lump], id=" + id_text(lumps.front()));
+    EXPECT_EQ(QRxDump::CheckBODY(block), L"");
+}
+
+TEST_F(Summaries, VertexShowsItsPositionTrimmed) {
+    const QRxBODY wire = test::Polyline({GqGePoint3d(1, 2.5, -0.0001), GqGePoint3d(4, 0, 0)});
+    ObeVector<QRxVERTEX> vertices;
+    qrx::get_all_vertices(wire, vertices);
+    const auto found =
+        std::ranges::find_if(vertices, [](const QRxVERTEX& v) { return qrx::get_position(v).x < 2; });
+    ASSERT_NE(found, vertices.end());
+    const std::wstring line = QRxDump::DumpVERTEX(*found);
+    EXPECT_EQ(line.rfind(L"[VERTEX], id=" + id_text(*found) + L", [1, 2.5, 0]", 0), 0u) << line;
+}
+
+TEST_F(Summaries, NullDeletedAndStaleEntitiesAreNotRead) {
+    EXPECT_EQ(QRxDump::DumpBODY(QRxBODY()), L"[Null]");
+    EXPECT_EQ(QRxDump::CheckENTITY(static_cast<ENTITY*>(nullptr)), L"[Null]");
+
+    const QRxBODY block = test::Block(GqGePoint3d(0, 0, 0), GqGePoint3d(2, 4, 6));
+    ObeVector<QRxFACE> faces;
+    qrx::get_all_faces(block, faces);
+    const QRxFACE face = faces.front();
+    ASSERT_OK(qrx::delete_entity(block));
+    EXPECT_EQ(QRxDump::DumpFACE(face), L"[Deleted]");
+    EXPECT_EQ(QRxDump::DumpENTITY(QRxENTITY(block)), L"[Deleted]");
+
+    // Memory that held something else, and has been freed: the address sanitizer fails any read of it.
+    auto freed = std::make_unique<std::array<std::byte, 512>>();
+    auto* stale = reinterpret_cast<ENTITY*>(freed.get());
+    freed.reset();
+    EXPECT_EQ(QRxDump::CheckENTITY(stale), L"[???]");
+    EXPECT_EQ(QRxDump::CheckATTRIB(reinterpret_cast<ATTRIB*>(stale)),
+              L"[??"
+              L"?-VT]");
+    EXPECT_EQ(QRxDump::DumpEDGE(reinterpret_cast<EDGE*>(stale)), L"[???]");
+}
+
+TEST_F(Summaries, EntityStatusAnswersFromTheKernelsOwnEntities) {
+    const QRxBODY block = test::Block(GqGePoint3d(0, 0, 0), GqGePoint3d(2, 4, 6));
+    ENTITY* body = xqrx::GetPointer(QRxENTITY(block));
+    HISTORY_STREAM* stream = nullptr;
+    ASSERT_TRUE(KAPI_HISTORY::get_history_from_entity(body, stream).ok());
+    EXPECT_EQ(KAPI_DEBUG::check_entity_status(body, stream), 0);
+    HISTORY_STREAM* other = nullptr;
+    ASSERT_TRUE(KAPI_HISTORY::create(other).ok());
+    EXPECT_EQ(KAPI_DEBUG::check_entity_status(body, other), 2);
+    KAPI_HISTORY::clear(other);
+    int local = 0;
+    EXPECT_EQ(KAPI_DEBUG::check_entity_status(reinterpret_cast<ENTITY*>(&local), stream), 2);
+    HISTORY_STREAM* none = nullptr;
+    EXPECT_FALSE(KAPI_HISTORY::get_history_from_entity(reinterpret_cast<ENTITY*>(&local), none).ok());
+    EXPECT_EQ(none, nullptr);
+    ASSERT_OK(qrx::delete_entity(block));
+    EXPECT_EQ(KAPI_DEBUG::check_entity_status(body, stream), 1);
+}
+
+}  // namespace
