@@ -7,6 +7,7 @@
 #include "platform/tspline/lock.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
+#include "qrx/TSpline/conversions.h"
 #include "qrx/TSpline/copyFaces.h"
 #include "qrx/TSpline/exports.h"
 #include "qrx/TSpline/surfaceData.h"
@@ -285,6 +286,38 @@ TEST(Handles, CompareOrderAndHashByTheirIds) {
         }
     }
     EXPECT_EQ(TSxENTITY::Hash(TSxENTITY(a, 5, tsx::kFaceEntity), 1), 0U);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Conversions, PointsPlanesMatricesAndKnotsGoToTheLibrarysForm) {
+    const tspline::Point3 p = TSWrapper::ToTSplinePoint({1, 2, 3});
+    EXPECT_EQ(p, (tspline::Point3{1, 2, 3, 1}));
+    const GqGePoint3d back = TSWrapper::ToGqGePoint3d({2, 4, 6, 2});
+    EXPECT_EQ(back.x, 1);
+    EXPECT_EQ(back.z, 3);
+    EXPECT_EQ(TSWrapper::ToGqGePoint3d({2, 4, 6, 0}).y, 4);  // a direction as it stands
+
+    const tspline::Plane frame = TSWrapper::ToTSplinePlane(GqGePlane({0, 0, 5}, {0, 2, 0}, {0, 0, 3}));
+    EXPECT_NEAR(frame.u.y, 1, 1e-15);
+    EXPECT_NEAR(frame.v.z, 1, 1e-15);
+    EXPECT_NEAR(frame.normal.x, 1, 1e-15);
+    EXPECT_EQ(frame.origin.w, 1);
+    EXPECT_EQ(frame.u.w, 0);
+
+    GqGeMatrix3d m;
+    m(0, 3) = 7;
+    m(2, 1) = -2;
+    const auto entries = TSWrapper::ToTSplineMatrix(m);
+    EXPECT_EQ(entries[3], 7);
+    EXPECT_EQ(entries[9], -2);
+    EXPECT_EQ(entries[15], 1);
+
+    const double k[]{0, 0, 0, 0, 1, 2, 2, 2, 2};
+    EXPECT_EQ(TSWrapper::ToTSplineKnots(GqGeKnotVector(9, k)), (std::vector<double>{0, 0, 0, 1, 2, 2, 2}));
+    EXPECT_TRUE(TSWrapper::ToTSplineKnots(GqGeKnotVector(2, k)).empty());
 }
 
 }  // namespace
