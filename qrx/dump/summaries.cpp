@@ -9,6 +9,7 @@
 #include "platform/vek/api/debug.h"
 #include "platform/vek/api/history.h"
 #include "platform/vek/model/topology.h"
+#include "qrx/analysis/mass/massPropState.h"
 #include "qrx/queries/collection.h"
 #include "qrx/queries/definitions.h"
 #include "qrx/queries/navigation.h"
@@ -165,6 +166,38 @@ std::wstring QRxDump::DumpENTITY(const QRxENTITY& entity) {
     return line.str();
 }
 std::wstring QRxDump::DumpENTITY(ENTITY* entity) { return DumpENTITY(xqrx::MakeCurrency(entity)); }
+
+namespace {
+
+const wchar_t* state_name(MPFLAGS::MassVolState state) {
+    switch (state) {
+        case MPFLAGS::Calculated:
+            return L"Calculated";
+        case MPFLAGS::Override:
+            return L"Override";
+        case MPFLAGS::CalcbasedOverride:
+            return L"CalcbasedOverride";
+        default:
+            return L"???";
+    }
+}
+
+}  // namespace
+
+std::wstring QRxDump::DumpMassPropState(QRxMassPropState* state) {
+    if (!state) return L"[Null]";
+    auto line = line_stream();
+    line.precision(3);
+    line << L"[QRxMassPropState]";
+    if (state->IsMassAvailable()) line << L", mass=" << state->GetMass();
+    if (state->IsVolumeAvailable()) line << L", vol=" << state->GetVolume();
+    if (state->GetMassState() != MPFLAGS::Calculated || state->IsVolumeAvailable()) {
+        line << L", M/V-state=" << state_name(state->GetMassState()) << L"/"
+             << state_name(state->GetVolumeState());
+    }
+    line << L", dens=" << state->GetDensity();
+    return line.str();
+}
 
 std::wstring QRxDump::FormatTrimmed(double value) {
     // Fixed notation with three decimals, whatever the process's locale.

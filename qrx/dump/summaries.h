@@ -5,6 +5,8 @@
 #include "platform/vek/model/fwd.h"
 #include "qrx/session/handles.h"
 
+class QRxMassPropState;
+
 /// Texts for a debugger's visualiser: whether an entity may be read, and a line that sums it up.
 class QRxDump {
 public:
@@ -34,6 +36,9 @@ public:
     /// The line of the entity's kind, or its lower-case type name and id.
     static std::wstring DumpENTITY(const QRxENTITY& entity);
     static std::wstring DumpENTITY(ENTITY* entity);
+
+    /// The mass and volume that are available, their states and the density; "[Null]" for null.
+    static std::wstring DumpMassPropState(QRxMassPropState* state);
 
     /// Three decimals, without trailing zeros or point, and "0" for "-0".
     static std::wstring FormatTrimmed(double value);

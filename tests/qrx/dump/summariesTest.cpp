@@ -2,6 +2,7 @@
 
 #include "platform/vek/api/debug.h"
 #include "platform/vek/api/history.h"
+#include "qrx/analysis/mass/massPropState.h"
 #include "qrx/dump/summaries.h"
 #include "qrx/queries/collection.h"
 #include "qrx/queries/navigation.h"
@@ -23,6 +24,27 @@ TEST(FormatTrimmed, DropsTrailingZerosAndTheSignOfZero) {
     const std::pair<double, const wchar_t*> cases[] = {
         {2.5, L"2.5"}, {3.0, L"3"}, {-0.0004, L"0"}, {1.2346, L"1.235"}, {100.0, L"100"}, {-2.25, L"-2.25"}};
     for (const auto& [value, text] : cases) EXPECT_EQ(QRxDump::FormatTrimmed(value), text) << value;
+}
+
+TEST(MassPropStateSummary, ShowsWhatIsAvailableAndTheStatesWhereTheyTellSomething) {
+    EXPECT_EQ(QRxDump::DumpMassPropState(nullptr), L"[Null]");
+
+    QRxMassPropState state;
+    state.ResetDensity(2.5);
+    // Only the mass, and calculated: no state piece.
+    state.SetMass(120);
+    state.SetMassState(MPFLAGS::Calculated);
+    EXPECT_EQ(QRxDump::DumpMassPropState(&state), L"[QRxMassPropState], mass=120, dens=2.5");
+
+    state.SetVolume(48, 0, 0);
+    state.SetVolumeState(MPFLAGS::Override);
+    EXPECT_EQ(QRxDump::DumpMassPropState(&state),
+              L"[QRxMassPropState], mass=120, vol=48, M/V-state=Calculated/Override, dens=2.5");
+
+    state.SetMass(123456);  // an override, with three significant digits
+    const std::wstring overridden = QRxDump::DumpMassPropState(&state);
+    EXPECT_NE(overridden.find(L"mass=1.23e+05"), std::wstring::npos) << overridden;
+    EXPECT_NE(overridden.find(L"M/V-state=Override/Override"), std::wstring::npos) << overridden;
 }
 
 TEST_F(Summaries, LinesOfABlockAndItsParts) {
