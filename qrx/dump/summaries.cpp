@@ -1,10 +1,18 @@
 #include "qrx/dump/summaries.h"
 
+#include <cxxabi.h>
+
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <sstream>
+#include <typeinfo>
 
+#include "platform/gqge/arc3d.h"
+#include "platform/gqge/curve2d.h"
+#include "platform/gqge/line3d.h"
+#include "platform/gqge/plane.h"
 #include "platform/hux/errorAsserts.h"
 #include "platform/vek/api/debug.h"
 #include "platform/vek/api/history.h"
@@ -196,6 +204,117 @@ std::wstring QRxDump::DumpMassPropState(QRxMassPropState* state) {
              << state_name(state->GetVolumeState());
     }
     line << L", dens=" << state->GetDensity();
+    return line.str();
+}
+
+namespace {
+
+void append(std::wostringstream& line, const wchar_t* name, const GqGePoint2d& p) {
+    line << L", " << name << L"=[" << QRxDump::FormatTrimmed(p.x) << L", " << QRxDump::FormatTrimmed(p.y)
+         << L"]";
+}
+void append(std::wostringstream& line, const wchar_t* name, const GqGeVector2d& v) {
+    append(line, name, GqGePoint2d(v.x, v.y));
+}
+void append(std::wostringstream& line, const wchar_t* name, const GqGePoint3d& p) {
+    line << L", " << name << L"=[" << QRxDump::FormatTrimmed(p.x) << L", " << QRxDump::FormatTrimmed(p.y)
+         << L", " << QRxDump::FormatTrimmed(p.z) << L"]";
+}
+void append(std::wostringstream& line, const wchar_t* name, const GqGeVector3d& v) {
+    append(line, name, GqGePoint3d(v.x, v.y, v.z));
+}
+void append(std::wostringstream& line, const wchar_t* name, double value) {
+    line << L", " << name << L"=[" << QRxDump::FormatTrimmed(value) << L"]";
+}
+
+template <class Curve>
+void append_angles(std::wostringstream& line, const Curve& curve) {
+    if (curve.isClosed()) return;
+    append(line, L"SAng", curve.startAng());
+    append(line, L"EAng", curve.endAng());
+}
+
+std::wstring demangled(const std::type_info& type) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::wstring result =
+        widened(status == 0 && name ? std::string_view(name) : std::string_view(type.name()));
+    std::free(name);
+    return result;
+}
+
+}  // namespace
+
+std::wstring QRxDump::DumpGqGe(GqGeEntity2d* entity) {
+    if (!entity) return L"[Null]";
+    auto line = line_stream();
+    line << L"[";
+    if (entity->isKindOf(GqGe::kLinearEnt2d)) {
+        const auto& linear = static_cast<const GqGeLinearEnt2d&>(*entity);
+        line << L"GqGeLinearEnt2d]";
+        append(line, L"Pnt", linear.pointOnLine());
+        append(line, L"Dir", linear.direction());
+    } else if (entity->isKindOf(GqGe::kCircArc2d)) {
+        const auto& arc = static_cast<const GqGeCircArc2d&>(*entity);
+        line << L"GqGeCircArc2d]";
+        append(line, L"Pnt", arc.center());
+        append(line, L"R", arc.radius());
+        append_angles(line, arc);
+    } else if (entity->isKindOf(GqGe::kEllipArc2d)) {
+        const auto& arc = static_cast<const GqGeEllipArc2d&>(*entity);
+        line << L"GqGeEllipArc2d]";
+        append(line, L"Pnt", arc.center());
+        append(line, L"MajR", arc.majorRadius());
+        append(line, L"MinR", arc.minorRadius());
+        append(line, L"MajAxis", arc.majorAxis());
+        append(line, L"MinAxis", arc.minorAxis());
+        append_angles(line, arc);
+    } else {
+        line << L"GqGeEntity2d]";
+    }
+    return line.str();
+}
+
+std::wstring QRxDump::DumpGqGe(GqGeEntity3d* entity) {
+    if (!entity) return L"[Null]";
+    auto line = line_stream();
+    line << L"[";
+    if (entity->isKindOf(GqGe::kPlanarEnt)) {
+        const auto& plane = static_cast<const GqGePlanarEnt&>(*entity);
+        GqGePoint3d origin;
+        GqGeVector3d u;
+        GqGeVector3d v;
+        plane.getCoordSystem(origin, u, v);
+        line << L"GqGePlanarEnt]";
+        append(line, L"Pnt", plane.pointOnPlane());
+        append(line, L"Norm", plane.normal());
+        append(line, L"U", u);
+        append(line, L"V", v);
+    } else if (entity->isKindOf(GqGe::kLinearEnt3d)) {
+        const auto& linear = static_cast<const GqGeLinearEnt3d&>(*entity);
+        line << L"GqGeLinearEnt3d]";
+        append(line, L"Pnt", linear.pointOnLine());
+        append(line, L"Dir", linear.direction());
+    } else if (entity->isKindOf(GqGe::kCircArc3d)) {
+        const auto& arc = static_cast<const GqGeCircArc3d&>(*entity);
+        line << L"GqGeCircArc3d]";
+        append(line, L"Pnt", arc.center());
+        append(line, L"R", arc.radius());
+        append(line, L"Norm", arc.normal());
+        append_angles(line, arc);
+    } else if (entity->isKindOf(GqGe::kEllipArc3d)) {
+        const auto& arc = static_cast<const GqGeEllipArc3d&>(*entity);
+        line << L"GqGeEllipArc3d]";
+        append(line, L"Pnt", arc.center());
+        append(line, L"MajR", arc.majorRadius());
+        append(line, L"MinR", arc.minorRadius());
+        append(line, L"MajAxis", arc.majorAxis());
+        append(line, L"MinAxis", arc.minorAxis());
+        append(line, L"Norm", arc.normal());
+        append_angles(line, arc);
+    } else {
+        line << demangled(typeid(*entity)) << L"]";
+    }
     return line.str();
 }
 

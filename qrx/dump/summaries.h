@@ -6,6 +6,8 @@
 #include "qrx/session/handles.h"
 
 class QRxMassPropState;
+class GqGeEntity2d;
+class GqGeEntity3d;
 
 /// Texts for a debugger's visualiser: whether an entity may be read, and a line that sums it up.
 class QRxDump {
@@ -39,6 +41,10 @@ public:
 
     /// The mass and volume that are available, their states and the density; "[Null]" for null.
     static std::wstring DumpMassPropState(QRxMassPropState* state);
+
+    /// The kind of a line, arc, ellipse or plane and what places it; for other kinds their class name alone.
+    static std::wstring DumpGqGe(GqGeEntity2d* entity);
+    static std::wstring DumpGqGe(GqGeEntity3d* entity);
 
     /// Three decimals, without trailing zeros or point, and "0" for "-0".
     static std::wstring FormatTrimmed(double value);

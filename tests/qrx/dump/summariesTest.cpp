@@ -1,5 +1,10 @@
 #include <memory>
 
+#include "platform/gqge/arc3d.h"
+#include "platform/gqge/curve2d.h"
+#include "platform/gqge/line3d.h"
+#include "platform/gqge/nurbSurface.h"
+#include "platform/gqge/plane.h"
 #include "platform/vek/api/debug.h"
 #include "platform/vek/api/history.h"
 #include "qrx/analysis/mass/massPropState.h"
@@ -45,6 +50,24 @@ TEST(MassPropStateSummary, ShowsWhatIsAvailableAndTheStatesWhereTheyTellSomethin
     const std::wstring overridden = QRxDump::DumpMassPropState(&state);
     EXPECT_NE(overridden.find(L"mass=1.23e+05"), std::wstring::npos) << overridden;
     EXPECT_NE(overridden.find(L"M/V-state=Override/Override"), std::wstring::npos) << overridden;
+}
+
+TEST(GeometrySummary, NamesTheKindAndWhatPlacesIt) {
+    EXPECT_EQ(QRxDump::DumpGqGe(static_cast<GqGeEntity2d*>(nullptr)), L"[Null]");
+    GqGeCircArc2d circle(GqGePoint2d(0, 0), 5);
+    EXPECT_EQ(QRxDump::DumpGqGe(&circle), L"[GqGeCircArc2d], Pnt=[0, 0], R=[5]");
+    GqGeCircArc2d arc(GqGePoint2d(1, 2), 5, 0, 1.5);
+    EXPECT_EQ(QRxDump::DumpGqGe(&arc), L"[GqGeCircArc2d], Pnt=[1, 2], R=[5], SAng=[0], EAng=[1.5]");
+    GqGeLineSeg2d segment(GqGePoint2d(0, 0), GqGePoint2d(2, 0));
+    EXPECT_EQ(QRxDump::DumpGqGe(&segment).rfind(L"[GqGeLinearEnt2d], Pnt=", 0), 0u);
+
+    GqGeCircArc3d circle3d(GqGePoint3d(0, 0, 1), GqGeVector3d(0, 0, 1), 2.5);
+    EXPECT_EQ(QRxDump::DumpGqGe(&circle3d), L"[GqGeCircArc3d], Pnt=[0, 0, 1], R=[2.5], Norm=[0, 0, 1]");
+    GqGePlane plane(GqGePoint3d(1, 2, 3), GqGeVector3d(0, 0, 1));
+    const std::wstring planar = QRxDump::DumpGqGe(&plane);
+    EXPECT_EQ(planar.rfind(L"[GqGePlanarEnt], Pnt=[1, 2, 3], Norm=[0, 0, 1], U=[", 0), 0u) << planar;
+    GqGeNurbSurface free;
+    EXPECT_EQ(QRxDump::DumpGqGe(&free), L"[GqGeNurbSurface]");
 }
 
 TEST_F(Summaries, LinesOfABlockAndItsParts) {
