@@ -14,8 +14,11 @@
 #include "platform/gqge/line3d.h"
 #include "platform/gqge/plane.h"
 #include "platform/hux/errorAsserts.h"
+#include "platform/vek/api/attrib.h"
 #include "platform/vek/api/debug.h"
 #include "platform/vek/api/history.h"
+#include "platform/vek/model/entityTable.h"
+#include "platform/vek/model/namedAttrib.h"
 #include "platform/vek/model/topology.h"
 #include "qrx/analysis/mass/massPropState.h"
 #include "qrx/queries/collection.h"
@@ -161,6 +164,88 @@ std::wstring QRxDump::DumpVERTEX(const QRxVERTEX& vertex) {
 }
 std::wstring QRxDump::DumpVERTEX(VERTEX* vertex) { return DumpVERTEX(xqrx::MakeCurrency(vertex)); }
 
+namespace {
+
+/// Texts longer than this are cut.
+constexpr std::size_t kLongestText = 255;
+
+std::wstring cut(std::string_view text) { return widened(text.substr(0, kLongestText)); }
+
+template <class Point>
+std::wstring triple(const Point& p) {
+    return L"[" + QRxDump::FormatTrimmed(p.x()) + L", " + QRxDump::FormatTrimmed(p.y()) + L", " +
+           QRxDump::FormatTrimmed(p.z()) + L"]";
+}
+
+/// `nested` is set for the line of an attribute that is the value of another: its own entity value is not
+/// followed, so that an attribute that leads back to itself ends.
+std::wstring attrib_line(const QRxATTRIB& attrib, bool nested) {
+    auto line = line_stream();
+    line << L"[" << widened(qrx::get_type_name(attrib)) << L"], id=" << id_of(attrib);
+    const ATTRIB* kernel = xqrx::GetPointer(attrib);
+    VEK::vek_array<VEK::ATTRIB_GEN_NAME*> named;
+    if (!KAPI_GENERIC_NAMED_ATTRIB::find(kernel->owner(), named).ok()) return line.str();
+    const auto found = std::ranges::find(named, kernel);
+    if (found == named.end()) return line.str();
+    const VEK::ATTRIB_GEN_NAME& data = **found;
+    line << L", \"" << cut(data.name()) << L"\"";
+    line << L", val=";
+    const VEK::NamedValue& value = data.value();
+    switch (value.index()) {
+        case 0:
+            line << L"[NoData]";
+            break;
+        case 1:
+            line << std::get<1>(value);
+            break;
+        case 2:
+            line << std::get<2>(value);
+            break;
+        case 3:
+            line << std::get<3>(value);
+            break;
+        case 4:
+            line << cut(std::get<4>(value));
+            break;
+        case 5:
+            line << triple(std::get<5>(value));
+            break;
+        case 6:
+            line << triple(std::get<6>(value));
+            break;
+        case 7: {
+            ENTITY* entity = std::get<7>(value);
+            const QRxENTITY handle = xqrx::MakeCurrency(entity);
+            const bool attribute = QRxDump::CheckENTITY(handle).empty() && VEK::entity_cast<ATTRIB>(entity);
+            if (!attribute) {
+                line << QRxDump::DumpENTITY(handle);
+            } else if (!nested) {
+                line << attrib_line(QRxATTRIB(handle), true);
+            } else {
+                line << L"[...]";
+            }
+            break;
+        }
+        default:
+            line << L"[???]";
+            break;
+    }
+    return line.str();
+}
+
+}  // namespace
+
+std::wstring QRxDump::DumpATTRIB(const QRxATTRIB& attrib) {
+    std::wstring check = CheckATTRIB(attrib);
+    // Without a stream an attribute is still summed up, but only if it is one of the kernel's entities.
+    const bool readable = check.empty() || (check ==
+                                                L"[??"
+                                                L"?-VT]" &&
+                                            VEK::is_entity_address(xqrx::GetPointer(attrib)));
+    return readable ? attrib_line(attrib, false) : check;
+}
+std::wstring QRxDump::DumpATTRIB(ATTRIB* attrib) { return DumpATTRIB(xqrx::MakeCurrency(attrib)); }
+
 std::wstring QRxDump::DumpENTITY(const QRxENTITY& entity) {
     if (std::wstring check = CheckENTITY(entity); !check.empty()) return check;
     if (qrx::is_EDGE(entity)) return DumpEDGE(QRxEDGE(entity));
@@ -169,6 +254,7 @@ std::wstring QRxDump::DumpENTITY(const QRxENTITY& entity) {
     if (qrx::is_LOOP(entity)) return DumpLOOP(QRxLOOP(entity));
     if (qrx::is_COEDGE(entity)) return DumpCOEDGE(QRxCOEDGE(entity));
     if (qrx::is_VERTEX(entity)) return DumpVERTEX(QRxVERTEX(entity));
+    if (VEK::entity_cast<ATTRIB>(xqrx::GetPointer(entity))) return DumpATTRIB(QRxATTRIB(entity));
     auto line = line_stream();
     line << L"[" << widened(qrx::get_type_name(entity)) << L"], id=" << id_of(entity);
     return line.str();

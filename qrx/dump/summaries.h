@@ -35,7 +35,11 @@ public:
     static std::wstring DumpLOOP(LOOP* loop);
     static std::wstring DumpVERTEX(const QRxVERTEX& vertex);
     static std::wstring DumpVERTEX(VERTEX* vertex);
-    /// The line of the entity's kind, or its lower-case type name and id.
+    /// Its type name and id; for a generic named attribute also its name and value, where an entity value is
+    /// summed up one level deep. Summed up also when its stream cannot be found.
+    static std::wstring DumpATTRIB(const QRxATTRIB& attrib);
+    static std::wstring DumpATTRIB(ATTRIB* attrib);
+    /// The line of the entity's kind or of an attribute, or its lower-case type name and id.
     static std::wstring DumpENTITY(const QRxENTITY& entity);
     static std::wstring DumpENTITY(ENTITY* entity);
 

@@ -5,6 +5,7 @@
 #include "platform/gqge/line3d.h"
 #include "platform/gqge/nurbSurface.h"
 #include "platform/gqge/plane.h"
+#include "platform/vek/api/attrib.h"
 #include "platform/vek/api/debug.h"
 #include "platform/vek/api/history.h"
 #include "qrx/analysis/mass/massPropState.h"
@@ -94,6 +95,41 @@ TEST_F(Summaries, LinesOfABlockAndItsParts) {
     qrx::get_all_lumps(block, lumps);
     EXPECT_EQ(QRxDump::DumpENTITY(QRxENTITY(lumps.front())), L"[lump], id=" + id_text(lumps.front()));
     EXPECT_EQ(QRxDump::CheckBODY(block), L"");
+}
+
+TEST_F(Summaries, NamedAttributesShowTheirNameAndValue) {
+    const QRxBODY block = test::Block(GqGePoint3d(0, 0, 0), GqGePoint3d(2, 4, 6));
+    ObeVector<QRxFACE> faces;
+    qrx::get_all_faces(block, faces);
+    ENTITY* face = xqrx::GetPointer(QRxENTITY(faces.front()));
+    ASSERT_TRUE(KAPI_GENERIC_NAMED_ATTRIB::add(face, "width", 2.5, {}).ok());
+    ASSERT_TRUE(
+        KAPI_GENERIC_NAMED_ATTRIB::add(face, std::string(300, 'n').c_str(), std::string("text"), {}).ok());
+    ASSERT_TRUE(KAPI_GENERIC_NAMED_ATTRIB::add(face, "inner", {}).ok());
+    VEK::vek_array<VEK::ATTRIB_GEN_NAME*> named;
+    ASSERT_TRUE(KAPI_GENERIC_NAMED_ATTRIB::find(face, named).ok());
+    ASSERT_EQ(named.size(), 3);
+    // Attributes whose values are attributes are followed one level deep: a chain, or a loop, ends there.
+    ASSERT_TRUE(KAPI_GENERIC_NAMED_ATTRIB::add(face, "middle", static_cast<ENTITY*>(named[2]), {}).ok());
+    ASSERT_TRUE(KAPI_GENERIC_NAMED_ATTRIB::find(face, named).ok());
+    ASSERT_TRUE(KAPI_GENERIC_NAMED_ATTRIB::add(face, "outer", static_cast<ENTITY*>(named[3]), {}).ok());
+    ASSERT_TRUE(KAPI_GENERIC_NAMED_ATTRIB::find(face, named).ok());
+    ASSERT_EQ(named.size(), 5);
+
+    const auto line_of = [](VEK::ATTRIB_GEN_NAME* attrib) {
+        return QRxDump::DumpATTRIB(reinterpret_cast<ATTRIB*>(static_cast<ENTITY*>(attrib)));
+    };
+    const std::wstring width = line_of(named[0]);
+    EXPECT_TRUE(width.ends_with(L", \"width\", val=2.5")) << width;
+    EXPECT_EQ(width.rfind(L"[", 0), 0u);
+    EXPECT_EQ(QRxDump::DumpENTITY(static_cast<ENTITY*>(named[0])), width);
+    const std::wstring long_name = line_of(named[1]);
+    EXPECT_NE(long_name.find(L", \"" + std::wstring(255, L'n') + L"\", val=text"), std::wstring::npos);
+    const std::wstring middle = line_of(named[3]);
+    EXPECT_TRUE(middle.ends_with(L", \"middle\", val=" + line_of(named[2]))) << middle;
+    EXPECT_TRUE(line_of(named[2]).ends_with(L", \"inner\", val=[NoData]"));
+    const std::wstring outer = line_of(named[4]);
+    EXPECT_TRUE(outer.ends_with(L", \"middle\", val=[...]")) << outer;
 }
 
 TEST_F(Summaries, VertexShowsItsPositionTrimmed) {
