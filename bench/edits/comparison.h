@@ -12,6 +12,8 @@ namespace bench {
 struct Comparison {
     double ours;
     double reference;
+    /// Where the reference includes the engine's validity check: the engine's operation alone, else 0.
+    double bare = 0.0;
 };
 
 /// Registers a row, which is met when ours is at most `limit` times the reference.

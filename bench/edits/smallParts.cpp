@@ -30,7 +30,8 @@ constexpr int kTrials = 40;
 constexpr double kLimit = 1.5;
 constexpr std::uint32_t kSdkInterface = 3;
 
-/// `theirs` gets a fresh input for each trial, since the engine may write into it.
+/// `theirs` gets a fresh input for each trial, since the engine may write into it. The reference is the
+/// engine's operation with its validity check, as a careful user would run it; the bare figure is without.
 template <class Ours, class Input, class Theirs>
 Comparison compare(const Part::Make& make, Ours ours, Input input, Theirs theirs) {
     Part part(make);
@@ -39,13 +40,17 @@ Comparison compare(const Part::Make& make, Ours ours, Input input, Theirs theirs
         ObeTxnMgr::Undo();
         return cost;
     });
-    return {own, best_of(kTrials, [&] {
-                auto given = input();
-                given.Build();
-                return milliseconds([&] {
-                    if (!BRepCheck_Analyzer(theirs(given)).IsValid()) std::abort();
-                });
-            })};
+    const auto engine = [&](bool checked) {
+        return best_of(kTrials, [&] {
+            auto given = input();
+            given.Build();
+            return milliseconds([&] {
+                const TopoDS_Shape made = theirs(given);
+                if (made.IsNull() || (checked && !BRepCheck_Analyzer(made).IsValid())) std::abort();
+            });
+        });
+    };
+    return {own, engine(true), engine(false)};
 }
 
 BRepPrimAPI_MakeBox engine_block() { return {40, 30, 20}; }

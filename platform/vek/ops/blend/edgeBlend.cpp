@@ -213,9 +213,14 @@ BlendResult blend_edges(const TopoDS_Shape& shape, std::span<const EdgeBlend> bl
     const Terrain terrain(shape);
     engine::guarded([&] { validate(terrain, blends); }, error::kBlendEdgeNotManifold);
 
-    // Wedges come first: they are exact wherever the faces are analytic, and leave the rest of the body as it
-    // is.
     error_code error = 0;
+    const bool engine_first = engine_goes_first(terrain, blends, options);
+    if (engine_first) {
+        if (auto result = try_road([&] { return blend_by_engine(terrain, blends, true); }, error))
+            return *result;
+        // The wedges' refusal tells more than the engine's.
+        error = 0;
+    }
     if (auto result = try_road([&] { return blend_by_wedges(terrain, blends, options); }, error))
         return *result;
     const bool too_large = error == error::kBlendTooLarge;
@@ -223,8 +228,9 @@ BlendResult blend_edges(const TopoDS_Shape& shape, std::span<const EdgeBlend> bl
         if (auto result = try_road([&] { return TwoSteps(terrain, blends, options, first).finish(); }, error))
             return *result;
     }
-    if (!too_large && suits_engine(terrain, blends)) {
-        if (auto result = try_road([&] { return blend_by_engine(terrain, blends); }, error)) return *result;
+    if (!engine_first && !too_large && suits_engine(terrain, blends)) {
+        if (auto result = try_road([&] { return blend_by_engine(terrain, blends, false); }, error))
+            return *result;
     }
     fail(error);
 }

@@ -63,10 +63,21 @@ struct BlendResult : engine::Result {
 /// Replaces chains of edges of `shape` by blends: all of them, or it fails. The result is checked.
 ///
 /// A blend may consume a face, cross holes, bosses and other blends, and cover only a part of a tangent
-/// chain.
-/// Fails with `error::kBadArgument`, `error::kBadBlendSize`, `error::kBlendChainNotSmooth`,
-/// `error::kBlendCornerFailed`, `error::kBlendEdgeNotManifold`, `error::kBlendEdgeNotSharp`,
-/// `error::kBlendNotAttached` or `error::kBlendTooLarge`.
+/// chain. The roads are tried in this order, each until one gives a checked result:
+///
+/// | road | takes |
+/// |---|---|
+/// | the engine's fillet, proven | rounds of constant radius on solids, each over a whole tangent chain, with
+/// plain ends, not rolling on edges nor keeping features; every new face must lie where its ball puts it and
+/// corners must be one ball each, so that rounds of different radii at a corner, rounds on faces the engine
+/// approximates beyond 1e-5, and rounds that run over other faces fall through | | wedges | everything else,
+/// and what the engine refused or got wrong: stops, setbacks, varying sizes, chamfers, inverted and
+/// curvature-continuous profiles, blends that run over other faces, consume a face, cross a hole or end
+/// partly on a third face | | wedges in two steps | blends of both convexities that meet, the rarer convexity
+/// first | | the engine's fillet or chamfer, checked | what the wedges refuse, where the engine suits and was
+/// not tried first (chamfers, sheets) | Fails with `error::kBadArgument`, `error::kBadBlendSize`,
+/// `error::kBlendChainNotSmooth`, `error::kBlendCornerFailed`, `error::kBlendEdgeNotManifold`,
+/// `error::kBlendEdgeNotSharp`, `error::kBlendNotAttached` or `error::kBlendTooLarge`.
 BlendResult blend_edges(const TopoDS_Shape& shape, std::span<const EdgeBlend> blends,
                         const BlendOptions& options = {});
 

@@ -139,6 +139,23 @@ TEST_P(BlendByWedges, GivesTheTrueSolid) {
 INSTANTIATE_TEST_SUITE_P(, BlendByWedges, testing::ValuesIn(kCases),
                          [](const auto& info) { return info.param.name; });
 
+// The same blends by whichever road takes them: where the engine's fillet goes first, its result must be the
+// true solid too, or be refused for the wedges to make it.
+class BlendByAnyRoad : public testing::TestWithParam<Case> {};
+
+TEST_P(BlendByAnyRoad, GivesTheTrueSolid) {
+    const Case& given = GetParam();
+    const TopoDS_Shape shape = given.shape();
+    const BlendResult result = blend_edges(shape, blends_at(shape, given.edges, given.blend));
+    EXPECT_TRUE(BRepCheck_Analyzer(result.shape).IsValid());
+    EXPECT_NEAR(volume(result.shape) - volume(shape), given.gain, given.tolerance * std::abs(given.gain));
+    // The engine may need fewer faces than the wedges, which split spline faces where they cut them.
+    EXPECT_LE(engine::faces_in(result.shape).size(), given.faces);
+}
+
+INSTANTIATE_TEST_SUITE_P(, BlendByAnyRoad, testing::ValuesIn(kCases),
+                         [](const auto& info) { return info.param.name; });
+
 /// A round on the arc where a cylinder of axis x meets the face x = 10 of a cube, from the cube's top down to
 /// where the arc runs into a third body. The cylinder and that body stand out of the cube, or are cut into
 /// it.

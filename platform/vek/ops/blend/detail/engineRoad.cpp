@@ -2,13 +2,19 @@
 #include <array>
 #include <optional>
 
+#include <BRepBndLib.hxx>
 #include <BRepFilletAPI_MakeChamfer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
+#include <IntTools_FClass2d.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
 #include "platform/vek/engine/check.h"
 #include "platform/vek/engine/guard.h"
+#include "platform/vek/engine/locator.h"
+#include "platform/vek/engine/probe.h"
 #include "platform/vek/math/constants.h"
 #include "platform/vek/ops/blend/blendErrors.h"
 #include "platform/vek/ops/blend/detail/edgeRoads.h"
@@ -98,6 +104,123 @@ bool flank_runs_along_an_edge(const Terrain& terrain, const EdgeBlend& blend) {
     });
 }
 
+/// How far a point of a round may lie from where its ball puts it. The engine approximates some rounds by
+/// splines; one that strays further is taken for wrong, and the wedges make that round instead.
+constexpr double kOffBall = 1e-5;
+
+/// The points of `face` at which its shape is checked: a grid over its parameters, those inside it, and the
+/// middles and ends of its edges.
+std::vector<engine::FacePoint> samples_of(const TopoDS_Face& face) {
+    constexpr int kGrid = 5;
+    std::vector<engine::FacePoint> points;
+    for (const TopoDS_Edge& edge : engine::edge_uses_in(face)) {
+        if (BRep_Tool::Degenerated(edge)) continue;
+        for (const double fraction : {0.0, 0.5}) points.push_back(engine::point_along(face, edge, fraction));
+    }
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    BRepTools::UVBounds(face, u0, u1, v0, v1);
+    IntTools_FClass2d inside(face, Precision::Confusion());
+    const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+    for (int i = 1; i < kGrid; ++i) {
+        for (int j = 1; j < kGrid; ++j) {
+            const gp_Pnt2d uv(u0 + (u1 - u0) * i / kGrid, v0 + (v1 - v0) * j / kGrid);
+            if (inside.Perform(uv) != TopAbs_IN) continue;
+            points.push_back({surface->Value(uv.X(), uv.Y()), uv, {}});
+        }
+    }
+    return points;
+}
+
+/// Shows the engine's rounds right, or fails: every new face is a round of a given edge or a corner, each at
+/// the place that the rolling ball gives, and every old face keeps its surface. The balls rest on the faces
+/// of their edges, inside material at a convex edge and outside at a concave one, so the round bulges neither
+/// out nor in, and it covers each edge from end to end: the middle of every edge has left the material at a
+/// convex edge, and has gone into it at a concave one. What lies between new faces whose surfaces are right,
+/// in a closed solid without crossings, is the true solid; the engine's fillet comes out short of it only by
+/// putting a face off its ball.
+class RoundProof {
+public:
+    RoundProof(const Terrain& terrain, const TopoDS_Shape& result) : m_terrain(terrain), m_result(result) {
+        for (const TopoDS_Face& face : engine::faces_in(result)) {
+            Bnd_Box bounds;
+            BRepBndLib::Add(face, bounds);
+            m_locator.add(face, bounds);
+        }
+    }
+
+    /// The faces that the engine made for `edge`, a link of a chain of radius `radius`.
+    void round(const TopoDS_Edge& edge, double radius, const std::vector<TopoDS_Face>& faces) {
+        const Adjacency::Sides sides = *m_terrain.sides(edge);
+        const bool convex = m_terrain.convexity(edge) == Convexity::Convex;
+        const std::array supports{&m_terrain.surface(sides.left), &m_terrain.surface(sides.right)};
+        // Between analytic faces the wedges make an analytic round wherever the ball's sweep is one; the
+        // engine's spline there is left to them.
+        const bool analytic = is_analytic(sides.left) && is_analytic(sides.right);
+        for (const TopoDS_Face& face : faces) {
+            require(!analytic || is_analytic(face), error::kBlendNotAttached);
+            for (const engine::FacePoint& at : samples_of(face)) {
+                const gp_Pnt centre = centre_of(face, at, radius, convex);
+                std::array<gp_Vec, 2> contacts;
+                for (int side = 0; side < 2; ++side) {
+                    const Foot foot = supports[side]->foot(centre);
+                    contacts[side] = gp_Vec(centre, foot.point);
+                    require(!foot.folded && std::abs(contacts[side].Magnitude() - radius) <= kOffBall &&
+                                contacts[side].Dot(foot.normal) * (convex ? 1.0 : -1.0) > 0,
+                            error::kBlendNotAttached);
+                }
+                // On the arc between the contacts, not on the rest of the ball.
+                const gp_Vec out(centre, at.point);
+                const double spread = contacts[0].Angle(contacts[1]);
+                require(contacts[0].Angle(out) + out.Angle(contacts[1]) <= spread + kOffBall / radius,
+                        error::kBlendNotAttached);
+            }
+        }
+        const gp_Pnt middle = frame_on(edge, 0.5).Location();
+        require(m_locator.is_inside(middle) != convex, error::kBlendNotAttached);
+    }
+
+    /// The faces that the engine made at a vertex where rounds of radius `radius` meet: pieces of one ball,
+    /// which rests on each of `supports`.
+    void corner(std::span<const TopoDS_Face> faces, double radius, bool convex,
+                std::span<const TopoDS_Face> supports) {
+        std::optional<gp_Pnt> centre;
+        const auto agree = [&](const gp_Pnt& here) {
+            if (!centre) centre = here;
+            require(here.Distance(*centre) <= kOffBall, error::kBlendNotAttached);
+        };
+        for (const TopoDS_Face& face : faces) {
+            // A sphere is one ball as it stands; its normals are taken from close by at its poles.
+            if (const BRepAdaptor_Surface surface(face, false); surface.GetType() == GeomAbs_Sphere) {
+                require(std::abs(surface.Sphere().Radius() - radius) <= kOffBall, error::kBlendNotAttached);
+                agree(surface.Sphere().Location());
+                continue;
+            }
+            for (const engine::FacePoint& at : samples_of(face)) agree(centre_of(face, at, radius, convex));
+        }
+        require(centre.has_value(), error::kBlendNotAttached);
+        for (const TopoDS_Face& face : supports) {
+            const Foot foot = m_terrain.surface(face).foot(*centre);
+            require(std::abs(foot.point.Distance(*centre) - radius) <= kOffBall, error::kBlendNotAttached);
+        }
+    }
+
+private:
+    static bool is_analytic(const TopoDS_Face& face) {
+        const GeomAbs_SurfaceType type = BRepAdaptor_Surface(face, false).GetType();
+        return type == GeomAbs_Plane || type == GeomAbs_Cylinder || type == GeomAbs_Cone ||
+               type == GeomAbs_Sphere || type == GeomAbs_Torus;
+    }
+
+    static gp_Pnt centre_of(const TopoDS_Face& face, const engine::FacePoint& at, double radius,
+                            bool convex) {
+        return at.point.Translated(gp_Vec(normal_of(face, at.uv)) * (convex ? -radius : radius));
+    }
+
+    const Terrain& m_terrain;
+    TopoDS_Shape m_result;
+    engine::Locator m_locator;
+};
+
 bool is_plain(const EdgeBlend::End& end) {
     return end.stop <= resabs && end.setback <= resabs && end.corner == BlendCorner::RollingBall;
 }
@@ -105,8 +228,11 @@ bool is_plain(const EdgeBlend::End& end) {
 /// The engine's fillet and chamfer alter their input, so they get a copy.
 class EngineRun {
 public:
-    EngineRun(const Terrain& terrain, std::span<const EdgeBlend> blends)
-        : m_terrain(terrain), m_blends(blends), m_copy(engine::working_copy(terrain.shape())) {}
+    EngineRun(const Terrain& terrain, std::span<const EdgeBlend> blends, bool proven)
+        : m_terrain(terrain),
+          m_blends(blends),
+          m_copy(engine::working_copy(terrain.shape())),
+          m_proven(proven) {}
 
     BlendResult fillet() const {
         require(std::ranges::none_of(
@@ -154,11 +280,71 @@ private:
 
         BlendResult result;
         result.shape = maker.Shape();
+        trace(maker, result);
         // Against the original: the engine has loosened the tolerances of the copy too.
         engine::check(result.shape, error::kBlendNotAttached,
                       {.input = m_terrain.shape(), .no_self_intersection = true});
-        trace(maker, result);
+        if (m_proven) prove(maker, result);
         return result;
+    }
+
+    /// Shows the engine's rounds right: see `RoundProof`.
+    void prove(BRepFilletAPI_LocalOperation& maker, const BlendResult& result) const {
+        RoundProof proof(m_terrain, result.shape);
+        const std::vector<TopoDS_Face> faces = engine::faces_in(result.shape);
+        const engine::ShapeSet present(faces.begin(), faces.end());
+        const std::vector<TopoDS_Face> old_faces = engine::faces_in(m_copy.shape);
+        engine::ShapeSet accounted(old_faces.begin(), old_faces.end());
+        // Every old face lives on, on its own surface, in the engine's history: a face that a round consumes
+        // is left to the wedges, since nothing here could tell it from one that the engine lost.
+        for (const TopoDS_Face& face : old_faces) {
+            bool lives = present.contains(face);
+            for (const TopoDS_Shape& image : maker.Modified(face)) {
+                require(image.ShapeType() == TopAbs_FACE && engine::share_surface(face, TopoDS::Face(image)),
+                        error::kBlendNotAttached);
+                accounted.insert(image);
+                lives = lives || present.contains(image);
+            }
+            require(lives, error::kBlendNotAttached);
+        }
+        // The faces of the rounds at each vertex, with their radii.
+        engine::ShapeMap<std::vector<TopoDS_Face>> supports_at;
+        engine::ShapeMap<std::vector<double>> radii_at;
+        for (std::size_t i = 0; i < m_blends.size(); ++i) {
+            const EdgeBlend& blend = m_blends[i];
+            const double radius = blend.size.at(0.0);
+            for (const TopoDS_Edge& edge : blend.chain) {
+                const Adjacency::Sides sides = *m_terrain.sides(edge);
+                std::vector<TopoDS_Face> made = generated(maker, present, edge);
+                proof.round(edge, radius, made);
+                accounted.insert(made.begin(), made.end());
+                for (const TopoDS_Vertex& vertex : engine::vertices_in(edge)) {
+                    supports_at[vertex].insert(supports_at[vertex].end(), {sides.left, sides.right});
+                    radii_at[vertex].push_back(radius);
+                }
+            }
+        }
+        for (const BlendResult::Corner& corner : result.corners) {
+            const std::vector<double>& radii = radii_at[corner.vertex];
+            require(std::ranges::all_of(radii, [&](double radius) { return radius == radii[0]; }),
+                    error::kBlendNotAttached);
+            const bool convex = m_terrain.convexity(m_blends[0].chain[0]) == Convexity::Convex;
+            proof.corner(corner.faces, radii[0], convex, supports_at[corner.vertex]);
+            accounted.insert(corner.faces.begin(), corner.faces.end());
+        }
+        for (const TopoDS_Face& face : faces) require(accounted.contains(face), error::kBlendNotAttached);
+    }
+
+    /// The faces of the result that the engine made from `original`.
+    /// `present` holds the faces of the result.
+    std::vector<TopoDS_Face> generated(BRepFilletAPI_LocalOperation& maker, const engine::ShapeSet& present,
+                                       const TopoDS_Shape& original) const {
+        std::vector<TopoDS_Face> found;
+        for (const TopoDS_Shape& shape : maker.Generated(m_copy.provenance.images(original).front())) {
+            if (const auto face = present.find(shape); face != present.end())
+                found.push_back(TopoDS::Face(*face));
+        }
+        return found;
     }
 
     /// The engine's history of edges is not to be trusted, and its history of faces only for those in the
@@ -177,7 +363,7 @@ private:
         engine::Provenance provenance;
         const auto generate = [&](const TopoDS_Shape& original) {
             const TopoDS_Shape copy = m_copy.provenance.images(original).front();
-            const std::vector<TopoDS_Face> made = present_of(maker.Generated(copy));
+            const std::vector<TopoDS_Face> made = generated(maker, present, original);
             for (const TopoDS_Face& face : made) provenance.add_generated(copy, face, Role::Blend);
             return made;
         };
@@ -206,6 +392,7 @@ private:
     const Terrain& m_terrain;
     std::span<const EdgeBlend> m_blends;
     engine::Result m_copy;
+    bool m_proven;
 };
 
 }  // namespace
@@ -225,8 +412,15 @@ bool suits_engine(const Terrain& terrain, std::span<const EdgeBlend> blends) {
     });
 }
 
-BlendResult blend_by_engine(const Terrain& terrain, std::span<const EdgeBlend> blends) {
-    const EngineRun run(terrain, blends);
+bool engine_goes_first(const Terrain& terrain, std::span<const EdgeBlend> blends,
+                       const BlendOptions& options) {
+    return blends[0].profile == BlendProfile::Round && !options.preserve_features &&
+           !TopExp_Explorer(terrain.shape(), TopAbs_FACE, TopAbs_SOLID).More() &&
+           std::ranges::none_of(blends, &EdgeBlend::roll_on_edges) && suits_engine(terrain, blends);
+}
+
+BlendResult blend_by_engine(const Terrain& terrain, std::span<const EdgeBlend> blends, bool proven) {
+    const EngineRun run(terrain, blends, proven);
     return blends[0].profile == BlendProfile::Chamfer ? run.chamfer() : run.fillet();
 }
 
