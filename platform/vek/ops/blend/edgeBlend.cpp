@@ -228,7 +228,8 @@ BlendResult blend_edges(const TopoDS_Shape& shape, std::span<const EdgeBlend> bl
         if (auto result = try_road([&] { return TwoSteps(terrain, blends, options, first).finish(); }, error))
             return *result;
     }
-    if (!engine_first && !too_large && suits_engine(terrain, blends)) {
+    // What neither road 1 nor the wedges take, road 4 takes as it did before the engine went first.
+    if (!too_large && suits_engine(terrain, blends)) {
         if (auto result = try_road([&] { return blend_by_engine(terrain, blends, false); }, error))
             return *result;
     }

@@ -63,21 +63,26 @@ struct BlendResult : engine::Result {
 /// Replaces chains of edges of `shape` by blends: all of them, or it fails. The result is checked.
 ///
 /// A blend may consume a face, cross holes, bosses and other blends, and cover only a part of a tangent
-/// chain. The roads are tried in this order, each until one gives a checked result:
+/// chain. The roads are tried in this order, until one gives a checked result:
 ///
 /// | road | takes |
 /// |---|---|
-/// | the engine's fillet, proven | rounds of constant radius on solids, each over a whole tangent chain, with
-/// plain ends, not rolling on edges nor keeping features; every new face must lie where its ball puts it and
-/// corners must be one ball each, so that rounds of different radii at a corner, rounds on faces the engine
-/// approximates beyond 1e-5, and rounds that run over other faces fall through | | wedges | everything else,
-/// and what the engine refused or got wrong: stops, setbacks, varying sizes, chamfers, inverted and
-/// curvature-continuous profiles, blends that run over other faces, consume a face, cross a hole or end
-/// partly on a third face | | wedges in two steps | blends of both convexities that meet, the rarer convexity
-/// first | | the engine's fillet or chamfer, checked | what the wedges refuse, where the engine suits and was
-/// not tried first (chamfers, sheets) | Fails with `error::kBadArgument`, `error::kBadBlendSize`,
-/// `error::kBlendChainNotSmooth`, `error::kBlendCornerFailed`, `error::kBlendEdgeNotManifold`,
-/// `error::kBlendEdgeNotSharp`, `error::kBlendNotAttached` or `error::kBlendTooLarge`.
+/// | 1. the engine's fillet, proven | rounds that it suits (below), on solids, not rolling on edges |
+/// | 2. wedges | all blends, and what road 1 refused |
+/// | 3. wedges in two steps | blends of both convexities, the rarer convexity first |
+/// | 4. the engine's fillet or chamfer | blends that it suits, checked but not proven |
+///
+/// The engine suits blends of constant size over whole tangent chains with plain ends. Road 1 keeps a
+/// result only where every new face lies where its ball puts it, each corner is one ball, every old face
+/// lives on and each edge is covered from end to end, and where a round between analytic faces is
+/// analytic. So rounds of different radii at a corner, rounds that the engine fits further than 1e-5 off
+/// their ball, and rounds that run over other faces, consume a face, cross a hole, end partly on a third
+/// face, keep features, stop, set back or vary go to the wedges. Road 4 is kept for what the wedges cannot
+/// make, as where the faces of a round become tangent.
+///
+/// Fails with `error::kBadArgument`, `error::kBadBlendSize`, `error::kBlendChainNotSmooth`,
+/// `error::kBlendCornerFailed`, `error::kBlendEdgeNotManifold`, `error::kBlendEdgeNotSharp`,
+/// `error::kBlendNotAttached` or `error::kBlendTooLarge`.
 BlendResult blend_edges(const TopoDS_Shape& shape, std::span<const EdgeBlend> blends,
                         const BlendOptions& options = {});
 

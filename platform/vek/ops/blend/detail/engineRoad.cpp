@@ -140,7 +140,7 @@ std::vector<engine::FacePoint> samples_of(const TopoDS_Face& face) {
 /// putting a face off its ball.
 class RoundProof {
 public:
-    RoundProof(const Terrain& terrain, const TopoDS_Shape& result) : m_terrain(terrain), m_result(result) {
+    RoundProof(const Terrain& terrain, const TopoDS_Shape& result) : m_terrain(terrain) {
         for (const TopoDS_Face& face : engine::faces_in(result)) {
             Bnd_Box bounds;
             BRepBndLib::Add(face, bounds);
@@ -217,7 +217,6 @@ private:
     }
 
     const Terrain& m_terrain;
-    TopoDS_Shape m_result;
     engine::Locator m_locator;
 };
 
