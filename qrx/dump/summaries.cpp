@@ -13,6 +13,7 @@
 #include "platform/gqge/curve2d.h"
 #include "platform/gqge/line3d.h"
 #include "platform/gqge/plane.h"
+#include "platform/host/xmlElement.h"
 #include "platform/hux/errorAsserts.h"
 #include "platform/vek/api/attrib.h"
 #include "platform/vek/api/debug.h"
@@ -402,6 +403,62 @@ std::wstring QRxDump::DumpGqGe(GqGeEntity3d* entity) {
         line << demangled(typeid(*entity)) << L"]";
     }
     return line.str();
+}
+
+namespace {
+
+/// Where every children call writes its document, as the visualiser expects.
+constexpr const char* kDocumentPath = "C:/Temp/VSDump.txt";
+
+/// Sixteen upper-case hexadecimal digits, zeros for null; the long form starts with "0x".
+std::wstring address_digits(const void* address) {
+    static constexpr wchar_t kDigits[] = L"0123456789ABCDEF";
+    auto value = reinterpret_cast<std::uintptr_t>(address);
+    std::wstring digits(16, L'0');
+    for (int i = 15; i >= 0 && value; --i, value >>= 4) digits[i] = kDigits[value & 0xF];
+    return digits;
+}
+std::wstring long_address(const void* address) { return L"0x" + address_digits(address); }
+
+WbxXmlElement address_item(const void* address) {
+    WbxXmlElement item(L"Item");
+    item[L"Name"] = L"Address";
+    item[L"Type"] = L"void*";
+    item[L"BaseType"] = L"void*";
+    item[L"Value"] = long_address(address);
+    item[L"Addr"] = long_address(address);
+    return item;
+}
+
+/// A failed save leaves the file as it was: the visualiser then shows what it held.
+std::wstring saved(const WbxXmlElement& root) {
+    root.save(kDocumentPath, "utf-8", nullptr, false);
+    return widened(kDocumentPath);
+}
+
+std::wstring available_names(std::uint16_t mask) {
+    if (mask == 0) return L"Invalid";
+    static constexpr const wchar_t* kNames[] = {L", Volume",  L", Mass", L", COV",       L", COM",
+                                                L", Inertia", L", Area", L", Cosmetics", L", QTYOverrides"};
+    std::wstring names;
+    for (int bit = 0; bit < 8; ++bit) {
+        if (mask & (1u << bit)) names += kNames[bit];
+    }
+    return names.size() > 2 ? names.substr(2) : std::wstring();
+}
+
+}  // namespace
+
+std::wstring QRxDump::DumpMassPropStateChildren(QRxMassPropState* state) {
+    WbxXmlElement root(L"VisualizerEx");
+    root[L"Value"] = DumpMassPropState(state);
+    root.push_back(address_item(state));
+    WbxXmlElement flags(L"Item");
+    flags[L"Name"] = L"AvailableFlags";
+    flags[L"Type"] = L"string";
+    flags[L"Value"] = state ? available_names(state->GetMask()) : L"Invalid";
+    root.push_back(flags);
+    return saved(root);
 }
 
 std::wstring QRxDump::FormatTrimmed(double value) {

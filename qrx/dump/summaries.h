@@ -50,6 +50,10 @@ public:
     static std::wstring DumpGqGe(GqGeEntity2d* entity);
     static std::wstring DumpGqGe(GqGeEntity3d* entity);
 
+    /// Writes the visualiser's document of the state: its address and the names of its available
+    /// properties. Answers the document's path.
+    static std::wstring DumpMassPropStateChildren(QRxMassPropState* state);
+
     /// Three decimals, without trailing zeros or point, and "0" for "-0".
     static std::wstring FormatTrimmed(double value);
 };

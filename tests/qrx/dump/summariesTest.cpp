@@ -5,6 +5,7 @@
 #include "platform/gqge/line3d.h"
 #include "platform/gqge/nurbSurface.h"
 #include "platform/gqge/plane.h"
+#include "platform/host/xmlElement.h"
 #include "platform/vek/api/attrib.h"
 #include "platform/vek/api/debug.h"
 #include "platform/vek/api/history.h"
@@ -51,6 +52,32 @@ TEST(MassPropStateSummary, ShowsWhatIsAvailableAndTheStatesWhereTheyTellSomethin
     const std::wstring overridden = QRxDump::DumpMassPropState(&state);
     EXPECT_NE(overridden.find(L"mass=1.23e+05"), std::wstring::npos) << overridden;
     EXPECT_NE(overridden.find(L"M/V-state=Override/Override"), std::wstring::npos) << overridden;
+}
+
+TEST(MassPropStateChildren, AddressAndTheNamesOfWhatIsAvailable) {
+    const std::pair<std::uint16_t, const wchar_t*> cases[] = {
+        {0x0003, L"Volume, Mass"}, {0x0000, L"Invalid"}, {0x0100, L""}, {0x00A4, L"COV, Area, QTYOverrides"}};
+    for (const auto& [mask, names] : cases) {
+        QRxMassPropState state;
+        state.SetFlag(true, mask);
+        ASSERT_EQ(QRxDump::DumpMassPropStateChildren(&state), L"C:/Temp/VSDump.txt");
+        WbxXmlElement root;
+        ASSERT_TRUE(root.load("C:/Temp/VSDump.txt"));
+        EXPECT_EQ(root.name(), L"VisualizerEx");
+        EXPECT_EQ(root.attribute_value(L"Value"), QRxDump::DumpMassPropState(&state));
+        ASSERT_EQ(root.children().size(), 2u);
+        const WbxXmlElement& address = root.children()[0];
+        const std::wstring value = address.attribute_value(L"Value");
+        ASSERT_EQ(value.size(), 18u) << value;
+        EXPECT_EQ(value.substr(0, 2), L"0x");
+        EXPECT_EQ(value.find_first_not_of(L"0123456789ABCDEF", 2), std::wstring::npos) << value;
+        EXPECT_EQ(std::stoull(value.substr(2), nullptr, 16), reinterpret_cast<std::uintptr_t>(&state));
+        EXPECT_EQ(address.attribute_value(L"Addr"), value);
+        const WbxXmlElement& flags = root.children()[1];
+        ASSERT_EQ(flags.attributes().size(), 3u);
+        EXPECT_EQ(flags.attributes()[1].first, L"Type");  // before the value, as the visualiser has it
+        EXPECT_EQ(flags.attribute_value(L"Value"), names) << mask;
+    }
 }
 
 TEST(GeometrySummary, NamesTheKindAndWhatPlacesIt) {
