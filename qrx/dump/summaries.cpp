@@ -447,7 +447,107 @@ std::wstring available_names(std::uint16_t mask) {
     return names.size() > 2 ? names.substr(2) : std::wstring();
 }
 
+/// As "%f" in the C locale.
+std::wstring six_decimals(double value) {
+    std::array<char, 400> buffer{};
+    const auto written =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 6);
+    return widened(std::string_view(buffer.data(), written.ptr));
+}
+
+WbxXmlElement folder(const wchar_t* name) {
+    WbxXmlElement item(L"Item");
+    item[L"Name"] = name;
+    item[L"Folder"] = L"";
+    return item;
+}
+
+WbxXmlElement related(const wchar_t* name, const wchar_t* type, std::wstring address) {
+    WbxXmlElement item(L"Item");
+    item[L"Name"] = name;
+    item[L"Type"] = type;
+    item[L"BaseType"] = type;
+    item[L"Addr"] = std::move(address);
+    return item;
+}
+
+template <class Handle>
+WbxXmlElement folder_of(const wchar_t* name, const wchar_t* type, const ObeVector<Handle>& entities) {
+    WbxXmlElement item = folder(name);
+    for (std::size_t i = 0; i < entities.size(); ++i) {
+        const std::wstring position = L"[" + std::to_wstring(i) + L"]";
+        item.push_back(
+            related(position.c_str(), type, address_digits(xqrx::GetPointer(QRxENTITY(entities[i])))));
+    }
+    return item;
+}
+
+WbxXmlElement owner_item(const QRxENTITY& owner) {
+    return related(L"Owner", qrx::is_BODY(owner) ? L"BODY" : L"ENTITY",
+                   address_digits(xqrx::GetPointer(owner)));
+}
+
+WbxXmlElement attributes_folder(const QRxENTITY& entity, bool readable) {
+    WbxXmlElement item = folder(L"[Attributes]");
+    if (readable) QRxDump::DumpEntAttribs(entity, item);
+    return item;
+}
+
 }  // namespace
+
+void QRxDump::DumpEntAttribs(const QRxENTITY& entity, WbxXmlElement& parent) {
+    if (!CheckENTITY(entity).empty()) return;
+    int i = 0;
+    for (ATTRIB* attrib : xqrx::GetPointer(entity)->attribs()) {
+        const std::wstring position = L"[" + std::to_wstring(i++) + L"]";
+        parent.push_back(related(position.c_str(), L"ATTRIB", address_digits(attrib)));
+    }
+}
+
+std::wstring QRxDump::DumpBODYChildren(const QRxBODY& body) {
+    WbxXmlElement root(L"VisualizerEx");
+    root[L"Value"] = DumpBODY(body);
+    const bool readable = CheckBODY(body).empty();
+    ObeVector<QRxFACE> faces;
+    ObeVector<QRxLOOP> loops;
+    ObeVector<QRxEDGE> edges;
+    ObeVector<QRxVERTEX> vertices;
+    if (readable) {
+        qrx::get_all_faces(body, faces);
+        qrx::get_all_loops(body, loops);
+        qrx::get_all_edges(body, edges);
+        qrx::get_all_vertices(body, vertices);
+    }
+    root.push_back(address_item(xqrx::GetPointer(QRxENTITY(body))));
+    root.push_back(attributes_folder(body, readable));
+    root.push_back(folder_of(L"[Faces]", L"FACE", faces));
+    root.push_back(folder_of(L"[Loops]", L"LOOP", loops));
+    root.push_back(folder_of(L"[Edges]", L"EDGE", edges));
+    root.push_back(folder_of(L"[Vertices]", L"VERTEX", vertices));
+    return saved(root);
+}
+std::wstring QRxDump::DumpBODYChildren(BODY* body) { return DumpBODYChildren(xqrx::MakeCurrency(body)); }
+
+std::wstring QRxDump::DumpVERTEXChildren(const QRxVERTEX& vertex) {
+    WbxXmlElement root(L"VisualizerEx");
+    root[L"Value"] = DumpVERTEX(vertex);
+    const bool readable = CheckENTITY(vertex).empty();
+    root.push_back(address_item(xqrx::GetPointer(QRxENTITY(vertex))));
+    root.push_back(attributes_folder(vertex, readable));
+    if (readable) {
+        const GqGePoint3d at = qrx::get_position(vertex);
+        WbxXmlElement position(L"Item");
+        position[L"Name"] = L"Pos";
+        position[L"Value"] =
+            L"[" + six_decimals(at.x) + L", " + six_decimals(at.y) + L", " + six_decimals(at.z) + L"]";
+        root.push_back(position);
+        root.push_back(owner_item(qrx::get_owner_entity(vertex)));
+    }
+    return saved(root);
+}
+std::wstring QRxDump::DumpVERTEXChildren(VERTEX* vertex) {
+    return DumpVERTEXChildren(xqrx::MakeCurrency(vertex));
+}
 
 std::wstring QRxDump::DumpMassPropStateChildren(QRxMassPropState* state) {
     WbxXmlElement root(L"VisualizerEx");

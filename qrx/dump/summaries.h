@@ -6,6 +6,7 @@
 #include "qrx/session/handles.h"
 
 class QRxMassPropState;
+class WbxXmlElement;
 class GqGeEntity2d;
 class GqGeEntity3d;
 
@@ -49,6 +50,15 @@ public:
     /// The kind of a line, arc, ellipse or plane and what places it; for other kinds their class name alone.
     static std::wstring DumpGqGe(GqGeEntity2d* entity);
     static std::wstring DumpGqGe(GqGeEntity3d* entity);
+
+    /// Write the visualiser's document of the entity and answer its path. An entity that cannot be read gets
+    /// its check as the summary, and empty folders.
+    static std::wstring DumpBODYChildren(const QRxBODY& body);
+    static std::wstring DumpBODYChildren(BODY* body);
+    static std::wstring DumpVERTEXChildren(const QRxVERTEX& vertex);
+    static std::wstring DumpVERTEXChildren(VERTEX* vertex);
+    /// Appends an item for each of the entity's attributes, in their order.
+    static void DumpEntAttribs(const QRxENTITY& entity, WbxXmlElement& parent);
 
     /// Writes the visualiser's document of the state: its address and the names of its available
     /// properties. Answers the document's path.

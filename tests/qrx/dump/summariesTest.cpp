@@ -159,6 +159,69 @@ TEST_F(Summaries, NamedAttributesShowTheirNameAndValue) {
     EXPECT_TRUE(outer.ends_with(L", \"middle\", val=[...]")) << outer;
 }
 
+std::vector<std::pair<std::wstring, std::size_t>> folders_of(const WbxXmlElement& root) {
+    std::vector<std::pair<std::wstring, std::size_t>> folders;
+    for (const WbxXmlElement& item : root.children()) {
+        if (item.attribute_exists(L"Folder"))
+            folders.emplace_back(item.attribute_value(L"Name"), item.children().size());
+    }
+    return folders;
+}
+
+TEST_F(Summaries, BodyAndVertexDocuments) {
+    using Folders = std::vector<std::pair<std::wstring, std::size_t>>;
+    const QRxBODY block = test::Block(GqGePoint3d(0, 0, 0), GqGePoint3d(2, 4, 6));
+    ASSERT_EQ(QRxDump::DumpBODYChildren(block), L"C:/Temp/VSDump.txt");
+    WbxXmlElement root;
+    ASSERT_TRUE(root.load("C:/Temp/VSDump.txt"));
+    EXPECT_EQ(root.attribute_value(L"Value"), QRxDump::DumpBODY(block));
+    EXPECT_EQ(
+        folders_of(root),
+        (Folders{
+            {L"[Attributes]", 0}, {L"[Faces]", 6}, {L"[Loops]", 6}, {L"[Edges]", 12}, {L"[Vertices]", 8}}));
+    const WbxXmlElement& face = root.children()[2].children()[0];
+    EXPECT_EQ(face.attribute_value(L"Name"), L"[0]");
+    EXPECT_EQ(face.attribute_value(L"Type"), L"FACE");
+    EXPECT_EQ(face.attribute_value(L"Addr").size(), 16u);
+    EXPECT_EQ(root.children()[0].attribute_value(L"Addr").size(), 18u);
+
+    const QRxBODY wire = test::Polyline({GqGePoint3d(1, 2, 3), GqGePoint3d(4, 0, 0), GqGePoint3d(4, 4, 0)});
+    QRxDump::DumpBODYChildren(wire);
+    ASSERT_TRUE(root.load("C:/Temp/VSDump.txt"));
+    EXPECT_EQ(
+        folders_of(root),
+        (Folders{
+            {L"[Attributes]", 0}, {L"[Faces]", 0}, {L"[Loops]", 0}, {L"[Edges]", 2}, {L"[Vertices]", 3}}));
+
+    ObeVector<QRxVERTEX> vertices;
+    qrx::get_all_vertices(wire, vertices);
+    const auto first =
+        std::ranges::find_if(vertices, [](const QRxVERTEX& v) { return qrx::get_position(v).x < 2; });
+    ASSERT_NE(first, vertices.end());
+    ENTITY* kernel = xqrx::GetPointer(QRxENTITY(*first));
+    ASSERT_TRUE(KAPI_GENERIC_NAMED_ATTRIB::add(kernel, "a", {}).ok());
+    ASSERT_TRUE(KAPI_GENERIC_NAMED_ATTRIB::add(kernel, "b", {}).ok());
+    QRxDump::DumpVERTEXChildren(*first);
+    ASSERT_TRUE(root.load("C:/Temp/VSDump.txt"));
+    ASSERT_EQ(root.children().size(), 4u);
+    EXPECT_EQ(folders_of(root), (Folders{{L"[Attributes]", 2}}));
+    EXPECT_EQ(root.children()[1].children()[1].attribute_value(L"Type"), L"ATTRIB");
+    const WbxXmlElement& position = root.children()[2];
+    EXPECT_EQ(position.attributes().size(), 2u);
+    EXPECT_EQ(position.attribute_value(L"Value"), L"[1.000000, 2.000000, 3.000000]");
+    EXPECT_EQ(root.children()[3].attribute_value(L"Type"), L"BODY");
+
+    // A deleted body is not walked.
+    ASSERT_OK(qrx::delete_entity(wire));
+    QRxDump::DumpBODYChildren(wire);
+    ASSERT_TRUE(root.load("C:/Temp/VSDump.txt"));
+    EXPECT_EQ(root.attribute_value(L"Value"), L"[Deleted]");
+    EXPECT_EQ(
+        folders_of(root),
+        (Folders{
+            {L"[Attributes]", 0}, {L"[Faces]", 0}, {L"[Loops]", 0}, {L"[Edges]", 0}, {L"[Vertices]", 0}}));
+}
+
 TEST_F(Summaries, VertexShowsItsPositionTrimmed) {
     const QRxBODY wire = test::Polyline({GqGePoint3d(1, 2.5, -0.0001), GqGePoint3d(4, 0, 0)});
     ObeVector<QRxVERTEX> vertices;
