@@ -190,7 +190,13 @@ TEST_F(OraclePart, BooleansGiveTheEnginesTrustedFigureOrFail) {
     }
     for (unsigned seed = first; seed < first + count; ++seed) seeds.push_back({seed, kStepsPerSeed});
     Tally tally;
-    for (const auto& [seed, steps] : seeds) Run(seed, steps, tally);
+    for (std::size_t i = 0; i < seeds.size(); ++i) {
+        Run(seeds[i].seed, seeds[i].steps, tally);
+        // A long range is cut off by a time-out rather than finished: every hundred seeds say how far it got.
+        if ((i + 1) % 100 == 0)
+            std::printf("to seed %u: %d steps, %d compared, %d found the engine wrong, %d refused\n",
+                        seeds[i].seed, tally.steps, tally.compared, tally.engine_wrong, tally.refused);
+    }
     std::printf("%d steps: %d compared with the engine, which counting found wrong in %d; %d refused\n",
                 tally.steps, tally.compared, tally.engine_wrong, tally.refused);
 }
