@@ -62,6 +62,7 @@ QRxPartition::QRxPartition(bool transactable, bool persistent, bool saveActiveEn
     SwitchFlag(kScratch, scratch);
     SwitchFlag(kHasNoHistoryStream, !withHistoryStream);
     if (!withHistoryStream || KAPI_HISTORY::create(history_stream_).ok()) MakeTerminator();
+    SealIfTransactable();
 
     if (addToPartitionRegister) {
         SetFlag(kAddToPartitionRegister);
@@ -97,6 +98,10 @@ void QRxPartition::Dump_Attributes(ObeDumpAttrs& attributes) {
 
 void QRxPartition::SetPartitionDeleteCleanupFcn(DeleteCleanupFcn cleanup) {
     m_pPartitionDeleteCleanupFcn = cleanup;
+}
+
+void QRxPartition::SealIfTransactable() const {
+    if (IsTransactable() && history_stream_) KAPI_HISTORY::seal(history_stream_).ignore();
 }
 
 void QRxPartition::SetActive() const {

@@ -126,6 +126,9 @@ private:
     friend class QRxPartitionTerminator;
 
     void StartAfterLoad(ObeStream& stream, const HuxError& restoreFailure);
+    /// A transactable partition's stream follows its document's undo, so no call of another document may
+    /// change it.
+    void SealIfTransactable() const;
     /// Gives up the stream and the registry's entries.
     void ReleaseKernelSide();
     bool CleanupGeometry(const QRxHandleSet<QRxENTITY>& entities, HISTORY_STREAM* stream);

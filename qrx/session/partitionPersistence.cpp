@@ -101,6 +101,7 @@ void QRxPartition::StartAfterLoad(ObeStream& stream, const HuxError& restoreFail
         }
     }
     if (HasNoHistoryStream() || history_stream_) MakeTerminator();
+    SealIfTransactable();
     if (IsAddToPartitionRegister())
         QRxPartitionRegistry::Of(*this).RegisterLoaded(*this, history_stream_, IsAddToSegmentMap());
 }

@@ -76,6 +76,10 @@ outcome clear(HISTORY_STREAM* stream, bool keep_entities) {
     });
 }
 
+outcome seal(HISTORY_STREAM* stream) {
+    return catch_failure([&] { named(stream).seal(); });
+}
+
 outcome get_default(HISTORY_STREAM*& stream, bool make_if_none) {
     return catch_failure(
         [&] { stream = make_if_none ? &HISTORY_STREAM::current() : HISTORY_STREAM::get_default(); });

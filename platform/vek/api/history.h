@@ -22,6 +22,10 @@ outcome create(HISTORY_STREAM*& stream);
 /// the default stream first.
 outcome clear(HISTORY_STREAM* stream, bool keep_entities = false);
 
+/// Makes `stream` the model of one document, whose entities no call that runs in another document's stream
+/// can change (`HISTORY_STREAM::seal`).
+outcome seal(HISTORY_STREAM* stream);
+
 /// The calling thread's default stream: null if it has none, unless `make_if_none`.
 outcome get_default(HISTORY_STREAM*& stream, bool make_if_none = false);
 /// Null leaves the thread without one.

@@ -29,6 +29,7 @@ constexpr Message kMessages[] = {
     {error::kBadStream, "history stream is null or has been cleared"},
     {error::kBadState, "history state cannot be reached"},
     {error::kNotFound, "nothing was found"},
+    {error::kOtherStream, "entity belongs to the history of another document"},
     {error::kSelfIntersectingSweep, "sweep intersects itself"},
     {error::kOffsetCollapses, "offset collapses"},
     {error::kTaperImpossible, "taper is impossible"},

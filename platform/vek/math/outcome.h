@@ -34,6 +34,8 @@ inline constexpr error_code kInvalidResult = 59008;
 inline constexpr error_code kBadStream = 59009;
 inline constexpr error_code kBadState = 59010;
 inline constexpr error_code kNotFound = 59011;
+/// A change of an entity of a sealed history stream in a call that runs in another.
+inline constexpr error_code kOtherStream = 59012;
 inline constexpr error_code kSelfIntersectingSweep = 85006;
 inline constexpr error_code kOffsetCollapses = 97020;
 inline constexpr error_code kTaperImpossible = 97033;

@@ -27,6 +27,10 @@ struct ThreadState {
     std::vector<Frame>* frames = nullptr;
     /// Names the stretch of work in which one backup of an entity is enough.
     std::uint64_t epoch = 0;
+    /// The default stream when the outermost bracket opened: the one that the call runs in.
+    const HISTORY_STREAM* call_stream = nullptr;
+    /// Set while `take_all` moves a stream's entities.
+    bool moving_stream = false;
 };
 
 thread_local ThreadState t_thread;
@@ -237,6 +241,7 @@ void HISTORY_STREAM::clear() {
 }
 
 void HISTORY_STREAM::enrol(std::shared_ptr<ENTITY> entity) {
+    join_bracket();
     ENTITY& born = *data().entities.emplace_back(std::move(entity));
     born.home_.stream = this;
     born.backed_up_in_ = t_thread.epoch;
@@ -244,6 +249,7 @@ void HISTORY_STREAM::enrol(std::shared_ptr<ENTITY> entity) {
 }
 
 void HISTORY_STREAM::take(ENTITY& entity) {
+    join_bracket();
     Data& own = data();
     std::unique_ptr<EntityState> state = entity.clone_state();
     entity.stream()->record_death(entity);
@@ -260,9 +266,16 @@ void HISTORY_STREAM::take(ENTITY& entity) {
 
 void HISTORY_STREAM::take_all(HISTORY_STREAM& other) {
     if (&other == this) return;
-    for (ENTITY* entity : other.live_entities()) {
-        if (entity->stream() == &other) take(*entity);
+    const bool was_moving = std::exchange(t_thread.moving_stream, true);
+    try {
+        for (ENTITY* entity : other.live_entities()) {
+            if (entity->stream() == &other) take(*entity);
+        }
+    } catch (...) {
+        t_thread.moving_stream = was_moving;
+        throw;
     }
+    t_thread.moving_stream = was_moving;
 }
 
 void HISTORY_STREAM::forget(ATTRIB& attrib) {
@@ -310,6 +323,10 @@ void HISTORY_STREAM::join_bracket() {
     if (!t_thread.frames) return;
     Frame& frame = t_thread.frames->back();
     if (!own.savepoints.empty() && own.savepoints.back().bracket == frame.id) return;
+    // Checked once a bracket, when the call first touches the stream, so that an edit costs nothing more.
+    const HISTORY_STREAM* call = t_thread.call_stream;
+    require(!sealed_ || call == this || !call || !call->sealed_ || t_thread.moving_stream,
+            error::kOtherStream);
     own.savepoints.push_back({frame.id, own.current, own.pending.size()});
     frame.streams.push_back(this);
 }
@@ -595,7 +612,10 @@ StreamScope::StreamScope(HISTORY_STREAM* stream)
 StreamScope::~StreamScope() { t_thread.default_stream = former_; }
 
 Bracket::Bracket() : id_(begin_epoch()) {
-    if (!t_thread.frames) t_thread.frames = new std::vector<Frame>;
+    if (!t_thread.frames) {
+        t_thread.frames = new std::vector<Frame>;
+        t_thread.call_stream = t_thread.default_stream;
+    }
     t_thread.frames->push_back({id_, {}});
 }
 

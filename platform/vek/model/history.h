@@ -68,6 +68,14 @@ public:
     ~HISTORY_STREAM();
 
     bool alive() const { return data_ != nullptr; }
+
+    /// A sealed stream is the model of one document. A call that runs in another sealed stream (the default
+    /// stream when its outermost bracket opened) cannot change, make or delete its entities, since neither
+    /// history would then hold the whole change. Moving a whole stream's entities with `take_all` is the
+    /// exception: both streams record it. A stream that is not sealed is open to every call, and a call that
+    /// runs in one may change any stream.
+    void seal() { sealed_ = true; }
+    bool sealed() const { return sealed_; }
     /// Ends the stream and frees its entities and states.
     void clear();
 
@@ -160,6 +168,7 @@ private:
     void release(const std::vector<ENTITY*>& lost);
 
     std::unique_ptr<Data> data_;
+    bool sealed_ = false;
 };
 
 /// Makes a stream the default one for as long as it lives, so that new entities go there.

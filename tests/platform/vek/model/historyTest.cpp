@@ -77,6 +77,50 @@ TEST_F(History, AFailedCallChangesNothingInAnyStream) {
     EXPECT_EQ(picture(stream) + picture(other), before);
 }
 
+TEST_F(History, ACallOfOneSealedStreamChangesNoEntityOfAnother) {
+    const Square theirs = square_in(other);
+    other->set_mark();
+    const struct {
+        const char* name;
+        std::function<void()> work;
+    } changes[] = {
+        {"change", [&] { theirs.diagonal->set_tolerance(1); }},
+        {"delete", [&] { kill_tree(theirs.body); }},
+        {"make", [&] { square_in(other); }},
+        {"link",
+         [&] {
+             square.shell->set_faces({square.lower, square.upper, theirs.lower});
+         }},
+    };
+    for (const bool sealed : {false, true}) {
+        if (sealed) {
+            stream->seal();
+            other->seal();
+        }
+        for (const auto& [name, work] : changes) {
+            SCOPED_TRACE(name);
+            const std::string before = picture(stream) + picture(other);
+            EXPECT_EQ(api_call(work).error_number(), sealed ? error::kOtherStream : 0);
+            if (sealed) {
+                EXPECT_EQ(picture(stream) + picture(other), before);
+            }
+            stream->abort();
+            other->abort();
+            // A call that runs in a stream that is not sealed may change any.
+            HISTORY_STREAM* third = HISTORY_STREAM::create();
+            {
+                const StreamScope elsewhere(third);
+                EXPECT_TRUE(api_call([&] { theirs.upper->set_geometry(nullptr); }).ok());
+            }
+            third->clear();
+            other->abort();
+        }
+    }
+    DELTA_STATE* state = nullptr;
+    EXPECT_TRUE(KAPI_HISTORY::merge(other, state).ok());
+    EXPECT_EQ(theirs.body->stream(), stream);
+}
+
 TEST_F(History, OnlyOperationsAreInterrupted) {
     struct Always : interrupt_callback {
         bool interrupt() override { return true; }
