@@ -3,6 +3,7 @@
 #include "platform/host/legacyMassProperties.h"
 #include "platform/hux/messages.h"
 #include "platform/vek/api/query.h"
+#include "platform/vek/model/entity.h"
 #include "qrx/analysis/mass/massProp.h"
 #include "qrx/analysis/mass/massProperties.h"
 #include "qrx/analysis/mesh/meshUtil.h"
@@ -176,6 +177,8 @@ bool QRxMassPropState::CalculateArea(const QRxBODY& body, double precision) {
 
 void QRxMassPropState::Calculate(const QRxBODY& body, double density, const QRxMassPropRequestor& request) {
     if (body.IsNULL()) return CalculateForNullBody(density);
+    // A deleted body has no properties, not those of nothing: it fails as a kernel computation does.
+    if (!xqrx::GetPointer(QRxENTITY(body))->alive()) return Invalidate();
     if (density != density_) {
         if (!HasNegligibleDensity() && !RecalcRequired(request)) return SetDensity(density);
         Invalidate();

@@ -79,7 +79,7 @@ public:
 
     bool RecalcRequired(const QRxMassPropRequestor& request, double density) const;
     /// Calculates what is requested and not yet available. What is not a closed solid has no volume, centre
-    /// or inertia. A failure invalidates the state.
+    /// or inertia. A failure, or a deleted body, invalidates the state.
     void Calculate(const QRxBODY& body, double density, const QRxMassPropRequestor& request);
     /// Sets only the area, the volume and the centres, and not their bits; nothing for a mesh that is not
     /// valid.
