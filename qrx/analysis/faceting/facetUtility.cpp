@@ -1,5 +1,7 @@
 #include "qrx/analysis/faceting/facetUtility.h"
 
+#include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include "platform/hux/util.h"
@@ -31,6 +33,14 @@ bool host_reuses_meshes() {
 }
 
 Builder& builder() { return *QRxFacetUtility::GetMeshBuilder(); }
+
+/// Whether every bound is a number, as the faceter takes it: it narrows them to float.
+bool has_finite_bounds(const QRxFacetingOptions& options) {
+    return std::ranges::all_of(
+        std::initializer_list<double>{options.SurfaceTolerance, options.NormalTolerance,
+                                      options.MaxEdgeLength, options.GridAspectRatio},
+        [](double bound) { return std::isfinite(static_cast<float>(bound)); });
+}
 
 /// Where the host wants one array, and perhaps the number of its items. Both are zero until `hand_over`.
 template <class T>
@@ -241,7 +251,7 @@ void QRxFacetUtility::DeleteMeshBuilder() {
 }
 
 bool QRxFacetUtility::Facet(const QRxENTITY& entity, const QRxFacetingOptions& options, int conversionMode) {
-    if (QRxSafeENTITY(entity).IsNULL()) return false;
+    if (QRxSafeENTITY(entity).IsNULL() || !has_finite_bounds(options)) return false;
     const ENTITY* faceted = xqrx::GetPointer(entity);
     if (host_reuses_meshes() && last_ && last_options_ == options && *last_ == Stamp(faceted)) return true;
     last_.reset();
@@ -264,8 +274,9 @@ bool QRxFacetUtility::Facet(const QRxENTITY& entity, const QRxFacetingOptions& o
     }
     qrx::clean_facet_attrib(entity);
 
-    // What an interrupt cut short must not be handed out again.
-    if (isWhole) last_ = std::make_shared<const Stamp>(faceted);
+    // A mesh with a face missing, or cut short by an interrupt, is no mesh of the entity.
+    if (!isWhole) return false;
+    last_ = std::make_shared<const Stamp>(faceted);
     last_options_ = options;
     return true;
 }

@@ -35,9 +35,9 @@ private:
 ///
 /// The arrays are the caller's, to free with `CoTaskMemFree`: three doubles for a vertex, normal or point,
 /// two for a texture coordinate, and three indices for a triangle. Indices count from 1 unless said
-/// otherwise. An output whose pointer is null is skipped, and after a failure all are zero. A face that
-/// cannot be faceted is left out. An embedding host that asks again for the same unchanged entity gets the
-/// last mesh.
+/// otherwise. An output whose pointer is null is skipped, and after a failure all are zero. A bound that is
+/// not a finite number, or a face that cannot be faceted, fails the call. An embedding host that asks again
+/// for the same unchanged entity gets the last mesh.
 class QRxFacetUtility {
 public:
     using Count = std::uint32_t;
