@@ -1,5 +1,8 @@
 #include "qrx/construction/bodyEdits.h"
 
+#include <cmath>
+
+#include "platform/gqge/context.h"
 #include "platform/vek/api/builder.h"
 #include "platform/vek/api/query.h"
 #include "platform/vek/api/topology.h"
@@ -14,6 +17,25 @@ namespace qrx {
 
 using detail::edit;
 using xqrx::GetPointer;
+
+namespace {
+
+/// Whether the matrix maps space onto space: its numbers finite, no axis collapsed and no two axes along
+/// each other. The conversions would turn any other into a rigid motion, and so change nothing.
+bool is_regular(const GqGeMatrix3d& matrix) {
+    const double tolerance = GqGeContext::gTol.equalPoint();
+    double lengths = 1;
+    for (int axis = 0; axis < 3; ++axis) {
+        const double length = matrix.column(axis).length();
+        if (!(length > tolerance) || !std::isfinite(length)) return false;
+        lengths *= length;
+    }
+    const GqGeVector3d shift = matrix.translation();
+    return std::isfinite(shift.x) && std::isfinite(shift.y) && std::isfinite(shift.z) &&
+           std::abs(matrix.det()) > tolerance * lengths;
+}
+
+}  // namespace
 
 HuxResult make_body(QRxBODY& body, ObeRef<QRxPartition> partition) {
     const QRxSetActivePartition scope(partition);
@@ -76,12 +98,14 @@ HuxResult merge_faces_of_type(BODY* body) {
 
 HuxResult transform_body(const GqGeMatrix3d& matrix, const QRxBODY& body) {
     return edit(body, [&](BODY* moved) {
+        if (!is_regular(matrix)) return outcome(VEK::error::kBadArgument);
         return KAPI_AFFINE_TRANSFORM::apply_transform(moved, make_transf(matrix), false);
     });
 }
 
 HuxResult transform_body_non_uniform_scale(const GqGeMatrix3d& matrix, const QRxBODY& body) {
     return edit(body, [&](BODY* scaled) {
+        if (!is_regular(matrix)) return outcome(VEK::error::kBadArgument);
         return KAPI_AFFINE_TRANSFORM::apply_transform(scaled, make_transf_non_uniform(matrix), false);
     });
 }

@@ -35,6 +35,7 @@ outcome set_transform(BODY* body, const transf& transform, transform_check check
     return api_call([&] {
         require_alive(body);
         require(is_euclidean_transform(transform, check));
+        if (!transform.is_identity()) ops::require_within_size_box(body, transform);
         body->set_transform(transform);
     });
 }

@@ -13,7 +13,8 @@ enum class transform_check { kTrusted = 0, kChecked = 1 };
 /// The body's pending transform, which its operations honour until it is applied.
 outcome kapi_get_transform(const BODY* body, transf& transform);
 
-/// Rigid motions and reflections. Each call refuses a transform that scales.
+/// Rigid motions and reflections. Each call refuses a transform that scales, and one that would carry a body
+/// beyond the kernel's size box (`ops::kSizeBox`).
 namespace KAPI_EUCLIDEAN_TRANSFORM {
 
 bool is_euclidean_transform(const transf& transform, transform_check check = transform_check::kChecked);
@@ -33,7 +34,7 @@ outcome remove_transform(BODY* body);
 namespace KAPI_AFFINE_TRANSFORM {
 
 /// Moves the geometry of a top-level entity by any regular map. With `similarity_only` an unequal scale is
-/// refused.
+/// refused. A singular map fails, and so does a result beyond the kernel's size box.
 outcome apply_transform(ENTITY* entity, const transf& transform, bool similarity_only);
 
 }  // namespace KAPI_AFFINE_TRANSFORM

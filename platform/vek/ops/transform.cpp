@@ -1,10 +1,12 @@
 #include "platform/vek/ops/transform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "platform/vek/engine/conversion.h"
 #include "platform/vek/engine/fitting.h"
+#include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/engine/handEdit.h"
 #include "platform/vek/engine/probe.h"
@@ -160,6 +162,18 @@ void move_geometry(ENTITY* entity, const transf& by) {
 
 }  // namespace
 
+void require_within_size_box(const ENTITY* entity, const transf& placement) {
+    if (entity->kind() > EntityKind::kVertex) return;
+    // The cached boxes hold the entity loosely, so this errs on the safe side.
+    const box moved = from_engine(bounds_of(entity)) * placement;
+    if (moved.empty()) return;
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        // Written so that what is not a number fails too.
+        require(std::abs(moved[axis].low()) <= kSizeBox && std::abs(moved[axis].high()) <= kSizeBox,
+                error::kBadArgument);
+    }
+}
+
 void transform(ENTITY* entity, const transf& by) {
     require_alive(entity);
     require(by.is_regular() && !entity->is_owned());
@@ -169,6 +183,7 @@ void transform(ENTITY* entity, const transf& by) {
         body->set_transform({});
     }
     if (whole.is_identity()) return;
+    require_within_size_box(entity, whole);
     const StreamScope stream(entity);
     engine::HandEdit edit;
     move_geometry(entity, whole);
