@@ -1,5 +1,9 @@
 #include "qrx/ObeZodu/kernelFiles.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/gqge/matrix3d.h"
@@ -7,6 +11,7 @@
 #include "platform/hux/text.h"
 #include "platform/hux/util.h"
 #include "platform/hux/versionInfo.h"
+#include "platform/os/paths.h"
 #include "platform/vek/api/transform.h"
 #include "platform/vek/model/entityList.h"
 #include "platform/vek/model/topology.h"
@@ -65,6 +70,69 @@ public:
 
 private:
     std::string path_;
+};
+
+/// A new file beside a regular one, which takes that one's place, or its own if there is none, only once it
+/// is whole: a save that fails leaves what was there. Until `Replace` it is removed when the object goes.
+/// What is not a regular file, such as a device, is written in place.
+class ReplacingFile {
+public:
+    ReplacingFile(const char* path, bool text) : target_(os::native_path(path)) {
+        std::error_code ignored;
+        // Through a link, the file that it names is the one replaced.
+        if (std::filesystem::is_symlink(target_, ignored)) {
+            const std::filesystem::path named = std::filesystem::canonical(target_, ignored);
+            if (!named.empty()) target_ = named.string();
+        }
+        const char* mode = text ? "w" : "wb";
+        struct stat status {};
+        const bool exists = stat(target_.c_str(), &status) == 0;
+        if (exists && !S_ISREG(status.st_mode)) {
+            file_ = std::fopen(target_.c_str(), mode);
+            return;
+        }
+        temporary_ = target_ + ".XXXXXX";
+        const int descriptor = mkstemp(temporary_.data());
+        if (descriptor < 0) {
+            temporary_.clear();
+            return;
+        }
+        fchmod(descriptor, exists ? status.st_mode & 07777 : NewFileMode());
+        file_ = fdopen(descriptor, mode);
+        if (!file_) close(descriptor);
+    }
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+    ~ReplacingFile() {
+        if (file_) std::fclose(file_);
+        if (!temporary_.empty()) std::remove(temporary_.c_str());
+    }
+
+    /// Null if it could not be made.
+    std::FILE* Get() const { return file_; }
+
+    /// Writes the file out and puts it in place of the other; false, with the other as it was, if either
+    /// fails.
+    bool Replace() {
+        if (!file_) return false;
+        if (temporary_.empty()) return vek_fclose(std::exchange(file_, nullptr)) == 0;
+        const bool stored = std::fflush(file_) == 0 && fsync(fileno(file_)) == 0;
+        const bool closed = vek_fclose(std::exchange(file_, nullptr)) == 0;
+        if (!stored || !closed || std::rename(temporary_.c_str(), target_.c_str()) != 0) return false;
+        temporary_.clear();
+        return true;
+    }
+
+private:
+    static mode_t NewFileMode() {
+        const mode_t mask = umask(0);
+        umask(mask);
+        return 0666 & ~mask;
+    }
+
+    std::string target_;
+    std::string temporary_;
+    std::FILE* file_ = nullptr;
 };
 
 const char* path_or_default(const char* path, bool text) {
@@ -196,10 +264,10 @@ HuxResult load_first_body(QRxBODY& body, ObeRef<QRxPartition> partition, const c
 }  // namespace
 
 HuxResult save(const ObeVector<QRxENTITY>& entities, const char* path, bool text, double units) {
-    std::FILE* file = vek_fopen(path_or_default(path, text), text ? "w" : "wb");
-    const outcome written = write_block(entities, units, file, text);
-    const bool closed = file && vek_fclose(file) == 0;
-    return result_from_outcome(closed || !written.ok() ? written : outcome(VEK::error::kFile));
+    ReplacingFile file(path_or_default(path, text), text);
+    const outcome written = write_block(entities, units, file.Get(), text);
+    if (!written.ok()) return result_from_outcome(written);
+    return result_from_outcome(file.Replace() ? written : outcome(VEK::error::kFile));
 }
 
 HuxResult save(const ObeVector<QRxENTITY>& entities, const wchar_t* path, bool text, double units) {
