@@ -31,16 +31,23 @@ sanitize: build/sanitize/build.ninja
 demo bench: build/build.ninja
 	cmake --build build -j $(JOBS) --target $@
 
-# The inputs that the fuzzers find gather in build/fuzz/corpus; one that fails is written to build/fuzz.
+# The three fuzzers run side by side, each to its end whatever the others do, and each is reported. The inputs that
+# they find gather in build/fuzz/corpus; the findings of the past, kept in fuzz/corpus, are read as well. One that
+# fails writes its input to build/fuzz, and its log there says why.
 fuzz: build/sanitize/build.ninja
 	@tools/install-packages fuzz/packages.txt
 	cmake --build build/sanitize -j $(JOBS) --target fuzz_seeds
 	build/sanitize/bin/fuzz_seeds build/fuzz/corpus
-	cmake -S fuzz -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++
-	cmake --build build/fuzz -j $(JOBS)
+	cmake -S fuzz -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-16
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_binary fuzz_text fuzz_document
 	cd build/fuzz && for input in binary text document; do \
-		./fuzz_$$input -max_total_time=$(FUZZ_SECONDS) -timeout=10 -malloc_limit_mb=256 corpus/$$input || exit; \
-	done
+		kept=../../fuzz/corpus/$$input; [ -d $$kept ] || kept=; \
+		(./fuzz_$$input -max_total_time=$(FUZZ_SECONDS) -timeout=10 -malloc_limit_mb=256 \
+			-artifact_prefix=$$input- corpus/$$input $$kept > $$input.log 2>&1; echo $$? > $$input.status) & \
+	done; wait; failed=0; for input in binary text document; do \
+		if [ "$$(cat $$input.status)" = 0 ]; then echo "fuzz_$$input: no failure in $(FUZZ_SECONDS) s"; \
+		else failed=1; echo "fuzz_$$input: failed, see build/fuzz/$$input.log"; tail -n 30 $$input.log; fi; \
+	done; exit $$failed
 
 install: all
 	cmake --install build --prefix $(PREFIX)

@@ -13,7 +13,10 @@ set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 set(CMAKE_CXX_FLAGS_SANITIZE
     "-g1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -D_GLIBCXX_ASSERTIONS")
 
-add_compile_options(-Wall -Wextra -Werror -Wno-missing-field-initializers -fno-semantic-interposition)
+# The fuzzers' build of the same code with another compiler reports its warnings without stopping.
+option(QRX_WARNINGS_ARE_ERRORS "Fail the build on a warning" ON)
+set(warnings_are_errors $<$<BOOL:${QRX_WARNINGS_ARE_ERRORS}>:-Werror>)
+add_compile_options(-Wall -Wextra ${warnings_are_errors} -Wno-missing-field-initializers -fno-semantic-interposition)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # A GNU-unique symbol would pin its library in memory.
     add_compile_options(-fno-gnu-unique)
