@@ -71,6 +71,7 @@ struct BendSection {
 
 /// Cuts the zone's two boundary planes into the faces of `body` that would fold, so that each of its faces
 /// lies in one part of the map. Returns the edges that then lie in those planes.
+/// Fails as `imprint` does.
 std::vector<EDGE*> imprint_zone(BODY* body, const BendFrame& frame);
 
 /// The sections of `body` that `frame` bends, in a repeatable order. The body must have been imprinted for a
@@ -89,7 +90,10 @@ struct BendMapOptions {
 /// keeps its pointer and takes its image. Planes and surfaces about the axis map exactly; other surfaces are
 /// fitted in their own parameters. Each mapped entity's attributes hear `trans_owner` once: a plate's with
 /// its rigid motion, an entity in the zone with the motion of the tangent frame at its signature point.
-/// Fails, changing nothing, where material lies at or past the axis or the result is not sound.
+/// Fails, changing nothing, where material lies at or past the axis or the result is not sound: with
+/// `error::kBadArgument` for a frame that describes no bend, `error::kUnsupported` for material at or past
+/// the axis, `error::kInvalidResult` for a result that is not sound, and `kSelfCrossingBend` where the
+/// options ask.
 struct MappedZone {
     /// The faces of the zone, and its edges in the start and the end plane as they were before the map.
     std::vector<FACE*> faces;

@@ -17,7 +17,8 @@ struct FeatureTool {
 };
 
 /// A new tool for each connected set of `faces`, which belong to one solid; those that add come first. The
-/// sets are closed with the surfaces of the faces round them.
+/// sets are closed with the surfaces of the faces round them. A set that encloses no volume once closed, or
+/// an opening off the faces round it that is not planar, is the caller's mistake (`error::kBadArgument`).
 /// Fails with `error::kBadArgument`, `error::kFailed`, `error::kInvalidResult`, `error::kNullInput`,
 /// `error::kUnsupported` or `error::kWrongEntityType`.
 std::vector<FeatureTool> feature_tools(std::span<FACE* const> faces);

@@ -14,6 +14,7 @@ std::unique_ptr<curve> curve_of(const std::function<position(double)>& function,
 
 /// The image of a finite part of a curve under a smooth map of points, limited to that part and running the
 /// same way. It is a line or an ellipse where it can be.
+/// Fails with `error::kBadArgument` for a range that is unbounded or of no length.
 std::unique_ptr<curve> mapped_curve(const curve& original, const interval& range,
                                     const std::function<position(const position&)>& map);
 

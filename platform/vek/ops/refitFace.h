@@ -18,6 +18,9 @@ struct SurfaceFit {
 };
 
 /// A bicubic B-spline fitted by least squares to `support` over `range`, with the spans that `u` and `v` ask.
+/// Fails with `error::kBadArgument` for a count of spans outside 1 to 256 or a tolerance that is not positive
+/// and finite, and with `error::kUnsupported` for an unbounded or empty range or when 256 spans do not reach
+/// the tolerance.
 SurfaceFit refit_surface(const surface& support, const par_box& range, const RefitSpans& u,
                          const RefitSpans& v);
 
@@ -25,6 +28,7 @@ SurfaceFit refit_surface(const surface& support, const par_box& range, const Ref
 /// untrimmed, with its normal on the side of the face's. A direction with a tolerance starts with one span
 /// and doubles them until every sampled point lies within the tolerance. Fails where the spans run out or
 /// the fit is not finite.
+/// Fails as `refit_surface` does, and with `error::kFaceWithoutSurface`.
 bs3_surface refit_face(const FACE* face, const RefitSpans& u, const RefitSpans& v);
 
 }  // namespace VEK::ops

@@ -12,6 +12,7 @@ class surface;
 namespace VEK::ops {
 
 /// The simplification passes to split pieces and copies and moves with its face. It is not saved.
+/// Fails with `error::kNullInput` for a null surface.
 void set_simplification(FACE* face, std::shared_ptr<const surface> simplified);
 /// The face's simplification, or null.
 const surface* simplification_of(const FACE* face);

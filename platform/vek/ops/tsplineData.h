@@ -8,6 +8,7 @@
 // library's text), and no later edit of the face or of the surface changes it.
 namespace VEK::ops {
 
+/// Fails with `error::kBadArgument` for an instance that does not exist.
 void attach_t_spline_data(FACE* face, const tspline::InstanceRef& instance);
 /// Null for a face without T-spline data.
 tspline::InstanceRef t_spline_data_of(const FACE* face);

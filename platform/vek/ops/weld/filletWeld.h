@@ -62,8 +62,11 @@ struct FilletWeldResult {
 /// corner to close the gap. The components stay as they are.
 ///
 /// Corners must be straight, along faces that are planes or cylinders parallel to them, or circular, on
-/// planes, cylinders, cones, spheres or tori about their axis: others fail with `kCornerNotWeldable`. The
-/// errors are those of `weld_error`.
+/// planes, cylinders, cones, spheres or tori about their axis: others fail with `kCornerNotWeldable`.
+/// Fails with `weld_error::kSideWithoutFaces`, `kSidesDoNotMeet`, `kBadLegs`, `kCornerNotWeldable`,
+/// `kToeOffFace`, `kBadContour`, `kBadIntermittent`, `kBadTermination`, `kNothingToWeld`, `kBranchedCorner`,
+/// `kNoSoundWeld` or `kTangentSides`, each with the meaning it has there; with `error::kBadArgument` for a
+/// reference point or maximum length that is not finite, and with `error::kFaceWithoutSurface`.
 FilletWeldResult fillet_weld(const FilletWeldSpec& spec);
 
 }  // namespace VEK::ops

@@ -26,7 +26,10 @@ struct GrooveWeldSpec {
 /// A new solid, in the default stream, that fills the gap between the sides. Planar sides are filled along
 /// the direction: what each side's projection covers of the other, or between their whole outlines by a
 /// ruled loft where both are full-face. A radial fill fills between two coaxial whole cylinders over the
-/// length that both reach. The components stay as they are. The errors are those of `weld_error`.
+/// length that both reach. The components stay as they are.
+/// Fails with `weld_error::kGrooveSideWithoutFaces`, `kGrooveSidesApart`, `kGrooveBadDirection`,
+/// `kGrooveNotCoaxial`, `kGrooveSideNotPlanar`, `kGrooveOutlinesDiffer`, `kGrooveSidesTouch` or
+/// `kGrooveNoSolid`, each with the meaning it has there.
 BODY* groove_weld(const GrooveWeldSpec& spec);
 
 }  // namespace VEK::ops
