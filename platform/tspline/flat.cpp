@@ -17,6 +17,7 @@
 
 #include "platform/os/debugOutput.h"
 #include "platform/os/paths.h"
+#include "platform/tspline/detail/flatAccess.h"
 #include "platform/tspline/engine/build.h"
 #include "platform/tspline/engine/edits.h"
 #include "platform/tspline/engine/instance.h"
@@ -1943,3 +1944,29 @@ bool tsplines_FnGrip_transform(tsplines_SurfManip op, const double matrix[16]) {
     ++manipOf(op)->count;
     return true;
 }
+
+// ---- What the other parts of the flat interface share
+
+namespace tsflat {
+
+std::shared_ptr<const Instance> instanceOf(tsplines_TSplineSurface surface) {
+    const Lock* l = lockOf(surface);
+    return l ? l->instance : nullptr;
+}
+
+Instance* editedBy(tsplines_SurfManip op) { return edited(op); }
+
+bool answerList(const std::vector<std::uint32_t>& list, std::uint32_t* out, std::uint32_t* count) {
+    return ::answerList(list, out, count);
+}
+
+std::vector<IndexKind> pairsOf(const tsplines_Container* pairs) { return elements<IndexKind>(pairs); }
+
+void addItem(const tsplines_Container* items, tsplines_TSplineSurface surface, std::uint32_t index,
+             std::uint32_t kind) {
+    const Lock* l = lockOf(surface);
+    const tsplines_TopoItem item{l ? l->instance->index() : 0, index, kind};
+    tsplines_Container_add(items, &item);
+}
+
+}  // namespace tsflat

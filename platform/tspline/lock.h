@@ -60,6 +60,7 @@ static_assert(sizeof(Replacement) == sizeof(tsplines_Replacement));
 std::recursive_mutex& mutex();
 
 class ChainLock;
+class IFacePos;
 
 /// The scope of one edit: holds `mutex()` from construction to its end, and makes the registered
 /// references follow the instances that its steps replaced.
@@ -128,6 +129,12 @@ public:
     IndexList borderVertices() const;
     IndexList vertexEdges(std::uint32_t vertex) const;
     IndexList vertexFaces(std::uint32_t vertex) const;
+    /// [start vertex, end vertex] of an edge, and its faces (the origin link's first); empty for a missing
+    /// edge.
+    IndexList edgeVerts(std::uint32_t edge) const;
+    IndexList edgeFaces(std::uint32_t edge) const;
+    /// The boundary of a face under a lock of its own; empty without a surface or face.
+    IFacePos facePos(std::uint32_t face) const;
 
     tsplines_ChainLock lock = 0;
     tsplines_SurfManip operation = 0;
