@@ -439,67 +439,29 @@ struct tsplines_ContCallbacksTable {
 
 tsplines_ContCallbacks tsplines_createContCallbacks() { return new tsplines_ContCallbacksTable; }
 void tsplines_destroyContCallbacks(tsplines_ContCallbacks table) { delete table; }
-void tsplines_setContCallbacks_size(tsplines_ContCallbacks t, decltype(tsplines_ContCallbacksTable::size) f) {
-    if (t) t->size = f;
-}
-void tsplines_setContCallbacks_clear(tsplines_ContCallbacks t,
-                                     decltype(tsplines_ContCallbacksTable::clear) f) {
-    if (t) t->clear = f;
-}
-void tsplines_setContCallbacks_iteratorCreate(tsplines_ContCallbacks t,
-                                              decltype(tsplines_ContCallbacksTable::iteratorCreate) f) {
-    if (t) t->iteratorCreate = f;
-}
-void tsplines_setContCallbacks_iteratorDestroy(tsplines_ContCallbacks t,
-                                               decltype(tsplines_ContCallbacksTable::iteratorDestroy) f) {
-    if (t) t->iteratorDestroy = f;
-}
-void tsplines_setContCallbacks_iteratorBegin(tsplines_ContCallbacks t,
-                                             decltype(tsplines_ContCallbacksTable::iteratorBegin) f) {
-    if (t) t->iteratorBegin = f;
-}
-void tsplines_setContCallbacks_iteratorEnd(tsplines_ContCallbacks t,
-                                           decltype(tsplines_ContCallbacksTable::iteratorEnd) f) {
-    if (t) t->iteratorEnd = f;
-}
-void tsplines_setContCallbacks_iteratorAssign(tsplines_ContCallbacks t,
-                                              decltype(tsplines_ContCallbacksTable::iteratorAssign) f) {
-    if (t) t->iteratorAssign = f;
-}
-void tsplines_setContCallbacks_iteratorDeref(tsplines_ContCallbacks t,
-                                             decltype(tsplines_ContCallbacksTable::iteratorDeref) f) {
-    if (t) t->iteratorDeref = f;
-}
-void tsplines_setContCallbacks_iteratorInc(tsplines_ContCallbacks t,
-                                           decltype(tsplines_ContCallbacksTable::iteratorInc) f) {
-    if (t) t->iteratorInc = f;
-}
-void tsplines_setContCallbacks_iteratorNotEqual(tsplines_ContCallbacks t,
-                                                decltype(tsplines_ContCallbacksTable::iteratorNotEqual) f) {
-    if (t) t->iteratorNotEqual = f;
-}
-void tsplines_setContCallbacks_data(tsplines_ContCallbacks t, decltype(tsplines_ContCallbacksTable::data) f) {
-    if (t) t->data = f;
-}
-void tsplines_setContCallbacks_dataMutable(tsplines_ContCallbacks t,
-                                           decltype(tsplines_ContCallbacksTable::dataMutable) f) {
-    if (t) t->dataMutable = f;
-}
-void tsplines_setContCallbacks_reserve(tsplines_ContCallbacks t,
-                                       decltype(tsplines_ContCallbacksTable::reserve) f) {
-    if (t) t->reserve = f;
-}
-void tsplines_setContCallbacks_resize(tsplines_ContCallbacks t,
-                                      decltype(tsplines_ContCallbacksTable::resize) f) {
-    if (t) t->resize = f;
-}
-void tsplines_setContCallbacks_add(tsplines_ContCallbacks t, decltype(tsplines_ContCallbacksTable::add) f) {
-    if (t) t->add = f;
-}
-void tsplines_setContCallbacks_destroy(tsplines_ContCallbacks t,
-                                       decltype(tsplines_ContCallbacksTable::destroy) f) {
-    if (t) t->destroy = f;
-}
+// Every slot of the table has the same setter.
+#define TSPLINES_CONTAINER_SLOT(slot)                                                      \
+    void tsplines_setContCallbacks_##slot(tsplines_ContCallbacks t,                        \
+                                          decltype(tsplines_ContCallbacksTable::slot) f) { \
+        if (t) t->slot = f;                                                                \
+    }
+TSPLINES_CONTAINER_SLOT(size)
+TSPLINES_CONTAINER_SLOT(clear)
+TSPLINES_CONTAINER_SLOT(iteratorCreate)
+TSPLINES_CONTAINER_SLOT(iteratorDestroy)
+TSPLINES_CONTAINER_SLOT(iteratorBegin)
+TSPLINES_CONTAINER_SLOT(iteratorEnd)
+TSPLINES_CONTAINER_SLOT(iteratorAssign)
+TSPLINES_CONTAINER_SLOT(iteratorDeref)
+TSPLINES_CONTAINER_SLOT(iteratorInc)
+TSPLINES_CONTAINER_SLOT(iteratorNotEqual)
+TSPLINES_CONTAINER_SLOT(data)
+TSPLINES_CONTAINER_SLOT(dataMutable)
+TSPLINES_CONTAINER_SLOT(reserve)
+TSPLINES_CONTAINER_SLOT(resize)
+TSPLINES_CONTAINER_SLOT(add)
+TSPLINES_CONTAINER_SLOT(destroy)
+#undef TSPLINES_CONTAINER_SLOT
 
 std::size_t tsplines_Container_size(const tsplines_Container* c) {
     return c && c->callbacks && c->callbacks->size ? c->callbacks->size(c->data) : 0;
