@@ -22,6 +22,7 @@
 #include "platform/vek/model/namedAttrib.h"
 #include "platform/vek/model/topology.h"
 #include "qrx/analysis/mass/massPropState.h"
+#include "qrx/dump/detail/document.h"
 #include "qrx/queries/collection.h"
 #include "qrx/queries/definitions.h"
 #include "qrx/queries/navigation.h"
@@ -29,7 +30,7 @@
 
 namespace {
 
-std::wstring widened(std::string_view text) { return {text.begin(), text.end()}; }
+using qrx::dump::widened;
 
 std::wstring upper(std::string_view text) {
     std::wstring result;
@@ -403,162 +404,6 @@ std::wstring QRxDump::DumpGqGe(GqGeEntity3d* entity) {
         line << demangled(typeid(*entity)) << L"]";
     }
     return line.str();
-}
-
-namespace {
-
-/// Where every children call writes its document, as the visualiser expects.
-constexpr const char* kDocumentPath = "C:/Temp/VSDump.txt";
-
-/// Sixteen upper-case hexadecimal digits, zeros for null; the long form starts with "0x".
-std::wstring address_digits(const void* address) {
-    static constexpr wchar_t kDigits[] = L"0123456789ABCDEF";
-    auto value = reinterpret_cast<std::uintptr_t>(address);
-    std::wstring digits(16, L'0');
-    for (int i = 15; i >= 0 && value; --i, value >>= 4) digits[i] = kDigits[value & 0xF];
-    return digits;
-}
-std::wstring long_address(const void* address) { return L"0x" + address_digits(address); }
-
-WbxXmlElement address_item(const void* address) {
-    WbxXmlElement item(L"Item");
-    item[L"Name"] = L"Address";
-    item[L"Type"] = L"void*";
-    item[L"BaseType"] = L"void*";
-    item[L"Value"] = long_address(address);
-    item[L"Addr"] = long_address(address);
-    return item;
-}
-
-/// A failed save leaves the file as it was: the visualiser then shows what it held.
-std::wstring saved(const WbxXmlElement& root) {
-    root.save(kDocumentPath, "utf-8", nullptr, false);
-    return widened(kDocumentPath);
-}
-
-std::wstring available_names(std::uint16_t mask) {
-    if (mask == 0) return L"Invalid";
-    static constexpr const wchar_t* kNames[] = {L", Volume",  L", Mass", L", COV",       L", COM",
-                                                L", Inertia", L", Area", L", Cosmetics", L", QTYOverrides"};
-    std::wstring names;
-    for (int bit = 0; bit < 8; ++bit) {
-        if (mask & (1u << bit)) names += kNames[bit];
-    }
-    return names.size() > 2 ? names.substr(2) : std::wstring();
-}
-
-/// As "%f" in the C locale.
-std::wstring six_decimals(double value) {
-    std::array<char, 400> buffer{};
-    const auto written =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 6);
-    return widened(std::string_view(buffer.data(), written.ptr));
-}
-
-WbxXmlElement folder(const wchar_t* name) {
-    WbxXmlElement item(L"Item");
-    item[L"Name"] = name;
-    item[L"Folder"] = L"";
-    return item;
-}
-
-WbxXmlElement related(const wchar_t* name, const wchar_t* type, std::wstring address) {
-    WbxXmlElement item(L"Item");
-    item[L"Name"] = name;
-    item[L"Type"] = type;
-    item[L"BaseType"] = type;
-    item[L"Addr"] = std::move(address);
-    return item;
-}
-
-template <class Handle>
-WbxXmlElement folder_of(const wchar_t* name, const wchar_t* type, const ObeVector<Handle>& entities) {
-    WbxXmlElement item = folder(name);
-    for (std::size_t i = 0; i < entities.size(); ++i) {
-        const std::wstring position = L"[" + std::to_wstring(i) + L"]";
-        item.push_back(
-            related(position.c_str(), type, address_digits(xqrx::GetPointer(QRxENTITY(entities[i])))));
-    }
-    return item;
-}
-
-WbxXmlElement owner_item(const QRxENTITY& owner) {
-    return related(L"Owner", qrx::is_BODY(owner) ? L"BODY" : L"ENTITY",
-                   address_digits(xqrx::GetPointer(owner)));
-}
-
-WbxXmlElement attributes_folder(const QRxENTITY& entity, bool readable) {
-    WbxXmlElement item = folder(L"[Attributes]");
-    if (readable) QRxDump::DumpEntAttribs(entity, item);
-    return item;
-}
-
-}  // namespace
-
-void QRxDump::DumpEntAttribs(const QRxENTITY& entity, WbxXmlElement& parent) {
-    if (!CheckENTITY(entity).empty()) return;
-    int i = 0;
-    for (ATTRIB* attrib : xqrx::GetPointer(entity)->attribs()) {
-        const std::wstring position = L"[" + std::to_wstring(i++) + L"]";
-        parent.push_back(related(position.c_str(), L"ATTRIB", address_digits(attrib)));
-    }
-}
-
-std::wstring QRxDump::DumpBODYChildren(const QRxBODY& body) {
-    WbxXmlElement root(L"VisualizerEx");
-    root[L"Value"] = DumpBODY(body);
-    const bool readable = CheckBODY(body).empty();
-    ObeVector<QRxFACE> faces;
-    ObeVector<QRxLOOP> loops;
-    ObeVector<QRxEDGE> edges;
-    ObeVector<QRxVERTEX> vertices;
-    if (readable) {
-        qrx::get_all_faces(body, faces);
-        qrx::get_all_loops(body, loops);
-        qrx::get_all_edges(body, edges);
-        qrx::get_all_vertices(body, vertices);
-    }
-    root.push_back(address_item(xqrx::GetPointer(QRxENTITY(body))));
-    root.push_back(attributes_folder(body, readable));
-    root.push_back(folder_of(L"[Faces]", L"FACE", faces));
-    root.push_back(folder_of(L"[Loops]", L"LOOP", loops));
-    root.push_back(folder_of(L"[Edges]", L"EDGE", edges));
-    root.push_back(folder_of(L"[Vertices]", L"VERTEX", vertices));
-    return saved(root);
-}
-std::wstring QRxDump::DumpBODYChildren(BODY* body) { return DumpBODYChildren(xqrx::MakeCurrency(body)); }
-
-std::wstring QRxDump::DumpVERTEXChildren(const QRxVERTEX& vertex) {
-    WbxXmlElement root(L"VisualizerEx");
-    root[L"Value"] = DumpVERTEX(vertex);
-    const bool readable = CheckENTITY(vertex).empty();
-    root.push_back(address_item(xqrx::GetPointer(QRxENTITY(vertex))));
-    root.push_back(attributes_folder(vertex, readable));
-    if (readable) {
-        const GqGePoint3d at = qrx::get_position(vertex);
-        WbxXmlElement position(L"Item");
-        position[L"Name"] = L"Pos";
-        position[L"Value"] =
-            L"[" + six_decimals(at.x) + L", " + six_decimals(at.y) + L", " + six_decimals(at.z) + L"]";
-        root.push_back(position);
-        root.push_back(owner_item(qrx::get_owner_entity(vertex)));
-    }
-    return saved(root);
-}
-std::wstring QRxDump::DumpVERTEXChildren(VERTEX* vertex) {
-    return DumpVERTEXChildren(xqrx::MakeCurrency(vertex));
-}
-
-std::wstring QRxDump::DumpMassPropStateChildren(QRxMassPropState* state) {
-    WbxXmlElement root(L"VisualizerEx");
-    root[L"Value"] = DumpMassPropState(state);
-    root.push_back(address_item(state));
-    WbxXmlElement flags(L"Item");
-    flags[L"Name"] = L"AvailableFlags";
-    flags[L"Type"] = L"string";
-    flags[L"Value"] = state ? available_names(state->GetMask()) : L"Invalid";
-    root.push_back(flags);
-    return saved(root);
 }
 
 std::wstring QRxDump::FormatTrimmed(double value) {
