@@ -91,7 +91,8 @@ public:
     /// edges in their order with their entities, kinds and the names of their ends.
     static std::wstring Dump_QRxCellGraphChildren(const ent_ent_graph<CELL, void>& graph);
     static std::wstring Dump_QRxFaceGraphChildren(const ent_ent_graph<FACE, void>& graph);
-    static std::wstring Dump_QRxOverlayGraphChildren(const ent_ent_graph<QRxOverlayVertex, QRxOverlayEdge>& graph);
+    static std::wstring Dump_QRxOverlayGraphChildren(
+        const ent_ent_graph<QRxOverlayVertex, QRxOverlayEdge>& graph);
 
     /// Three decimals, without trailing zeros or point, and "0" for "-0".
     static std::wstring FormatTrimmed(double value);

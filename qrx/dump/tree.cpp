@@ -63,7 +63,8 @@ struct EntityDocument {
 };
 
 template <class Handle>
-ObeVector<Handle> listed(bool readable, void (*query)(const QRxENTITY&, ObeVector<Handle>&), const QRxENTITY& of) {
+ObeVector<Handle> listed(bool readable, void (*query)(const QRxENTITY&, ObeVector<Handle>&),
+                         const QRxENTITY& of) {
     ObeVector<Handle> entities;
     if (readable) query(of, entities);
     return entities;
@@ -86,7 +87,9 @@ std::wstring QRxDump::DumpATTRIBChildren(const QRxATTRIB& attrib) {
     }
     return saved(document.root);
 }
-std::wstring QRxDump::DumpATTRIBChildren(ATTRIB* attrib) { return DumpATTRIBChildren(xqrx::MakeCurrency(attrib)); }
+std::wstring QRxDump::DumpATTRIBChildren(ATTRIB* attrib) {
+    return DumpATTRIBChildren(xqrx::MakeCurrency(attrib));
+}
 
 std::wstring QRxDump::DumpBODYChildren(const QRxBODY& body) {
     EntityDocument document(body, DumpBODY(body));
@@ -107,10 +110,13 @@ std::wstring QRxDump::DumpCOEDGEChildren(const QRxCOEDGE& coedge) {
     EntityDocument document(coedge, DumpCOEDGE(coedge));
     document.owner(coedge);
     if (document.readable)
-        document.root.push_back(related(L"Edge", L"EDGE", address_digits(xqrx::GetPointer(qrx::get_edge(coedge)))));
+        document.root.push_back(
+            related(L"Edge", L"EDGE", address_digits(xqrx::GetPointer(qrx::get_edge(coedge)))));
     return saved(document.root);
 }
-std::wstring QRxDump::DumpCOEDGEChildren(COEDGE* coedge) { return DumpCOEDGEChildren(xqrx::MakeCurrency(coedge)); }
+std::wstring QRxDump::DumpCOEDGEChildren(COEDGE* coedge) {
+    return DumpCOEDGEChildren(xqrx::MakeCurrency(coedge));
+}
 
 std::wstring QRxDump::DumpEDGEChildren(const QRxEDGE& edge) {
     EntityDocument document(edge, DumpEDGE(edge));
@@ -143,7 +149,8 @@ std::wstring QRxDump::DumpLOOPChildren(const QRxLOOP& loop) {
     document.root.push_back(folder_of(L"[Coedges]", L"COEDGE", coedges));
     document.root.push_back(folder_of(L"[Edges]", L"EDGE", edges));
     if (document.readable)
-        document.root.push_back(related(L"Face", L"FACE", address_digits(xqrx::GetPointer(qrx::get_face(loop)))));
+        document.root.push_back(
+            related(L"Face", L"FACE", address_digits(xqrx::GetPointer(qrx::get_face(loop)))));
     document.owner(loop);
     return saved(document.root);
 }
@@ -162,7 +169,9 @@ std::wstring QRxDump::DumpVERTEXChildren(const QRxVERTEX& vertex) {
     document.owner(vertex);
     return saved(document.root);
 }
-std::wstring QRxDump::DumpVERTEXChildren(VERTEX* vertex) { return DumpVERTEXChildren(xqrx::MakeCurrency(vertex)); }
+std::wstring QRxDump::DumpVERTEXChildren(VERTEX* vertex) {
+    return DumpVERTEXChildren(xqrx::MakeCurrency(vertex));
+}
 
 std::wstring QRxDump::DumpENTITYChildren(const QRxENTITY& entity) {
     if (!xqrx::GetPointer(entity)) return L"";
@@ -180,7 +189,9 @@ std::wstring QRxDump::DumpENTITYChildren(const QRxENTITY& entity) {
     if (qrx::is_VERTEX(entity)) return DumpVERTEXChildren(QRxVERTEX(entity));
     return L"";
 }
-std::wstring QRxDump::DumpENTITYChildren(ENTITY* entity) { return DumpENTITYChildren(xqrx::MakeCurrency(entity)); }
+std::wstring QRxDump::DumpENTITYChildren(ENTITY* entity) {
+    return DumpENTITYChildren(xqrx::MakeCurrency(entity));
+}
 
 std::wstring QRxDump::DumpMassPropStateChildren(QRxMassPropState* state) {
     WbxXmlElement root = root_of(DumpMassPropState(state));
@@ -289,7 +300,9 @@ std::wstring graph_children(const ent_ent_graph<Vertex, Edge>& graph, bool kerne
 
 }  // namespace
 
-std::wstring QRxDump::Dump_QRxCellGraph(const ent_ent_graph<CELL, void>& graph) { return graph_summary(graph); }
+std::wstring QRxDump::Dump_QRxCellGraph(const ent_ent_graph<CELL, void>& graph) {
+    return graph_summary(graph);
+}
 
 std::wstring QRxDump::Dump_QRxCellGraphChildren(const ent_ent_graph<CELL, void>& graph) {
     return graph_children(graph, true);
@@ -299,7 +312,8 @@ std::wstring QRxDump::Dump_QRxFaceGraphChildren(const ent_ent_graph<FACE, void>&
     return graph_children(graph, true);
 }
 
-std::wstring QRxDump::Dump_QRxOverlayGraphChildren(const ent_ent_graph<QRxOverlayVertex, QRxOverlayEdge>& graph) {
+std::wstring QRxDump::Dump_QRxOverlayGraphChildren(
+    const ent_ent_graph<QRxOverlayVertex, QRxOverlayEdge>& graph) {
     return graph_children(graph, false);
 }
 

@@ -51,7 +51,8 @@ WbxXmlElement related(std::wstring_view name, std::wstring_view type, std::wstri
 }
 
 WbxXmlElement owner_item(const QRxENTITY& owner) {
-    return related(L"Owner", qrx::is_BODY(owner) ? L"BODY" : L"ENTITY", address_digits(xqrx::GetPointer(owner)));
+    return related(L"Owner", qrx::is_BODY(owner) ? L"BODY" : L"ENTITY",
+                   address_digits(xqrx::GetPointer(owner)));
 }
 
 std::wstring saved(const WbxXmlElement& root) {

@@ -46,7 +46,8 @@ const WbxXmlElement& named(const WbxXmlElement& root, std::wstring_view name) {
 
 std::wstring digits_of(const void* address) {
     wchar_t text[32];
-    std::swprintf(text, 32, L"%016llX", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(address)));
+    std::swprintf(text, 32, L"%016llX",
+                  static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(address)));
     return text;
 }
 
@@ -77,8 +78,8 @@ TEST_F(Tree, EachKindListsItsPartsInItsOrder) {
         {attrib, {L"Address", L"Owner", L"impl"}, true},
     };
     for (const auto& [entity, outline, attribute] : cases) {
-        const std::wstring path = attribute ? QRxDump::DumpATTRIBChildren(QRxATTRIB(entity))
-                                                          : QRxDump::DumpENTITYChildren(entity);
+        const std::wstring path =
+            attribute ? QRxDump::DumpATTRIBChildren(QRxATTRIB(entity)) : QRxDump::DumpENTITYChildren(entity);
         ASSERT_EQ(path, L"C:/Temp/VSDump.txt");
         const WbxXmlElement root = loaded();
         EXPECT_EQ(outline_of(root), outline) << root.attribute_value(L"Value");
@@ -99,7 +100,8 @@ TEST_F(Tree, EachKindListsItsPartsInItsOrder) {
     const WbxXmlElement attribute = loaded();
     EXPECT_EQ(named(attribute, L"Owner").attribute_value(L"Type"), L"ENTITY");
     EXPECT_EQ(named(attribute, L"Owner").attribute_value(L"Addr"), digits_of(face));
-    EXPECT_EQ(named(attribute, L"impl").attribute_value(L"Addr"), L"0x" + digits_of(xqrx::GetPointer(attrib)));
+    EXPECT_EQ(named(attribute, L"impl").attribute_value(L"Addr"),
+              L"0x" + digits_of(xqrx::GetPointer(attrib)));
 
     QRxDump::DumpCOEDGEChildren(coedges[0]);
     EXPECT_EQ(named(loaded(), L"Edge").attribute_value(L"Addr"),
@@ -124,10 +126,9 @@ TEST_F(Tree, GraphsShowVerticesFromTheLastAndEdgesInTheirOrder) {
     const QRxCellGraph cells;
     EXPECT_EQ(QRxDump::Dump_QRxCellGraph(cells), L"Graph: 0 vertices, 0 edges");
     QRxDump::Dump_QRxCellGraphChildren(cells);
-    const std::vector<std::wstring> empty{L"[Vertex entities] 0", L"[Vertex order map] 0",
-                                          L"[Vertex kind map] 0", L"[Vertex component map] 0",
-                                          L"[Edge entities] 0",   L"[Edge kind map] 0",
-                                          L"[Edge start end] 0"};
+    const std::vector<std::wstring> empty{
+        L"[Vertex entities] 0", L"[Vertex order map] 0", L"[Vertex kind map] 0", L"[Vertex component map] 0",
+        L"[Edge entities] 0",   L"[Edge kind map] 0",    L"[Edge start end] 0"};
     EXPECT_EQ(outline_of(loaded()), empty);
 
     const QRxBODY block = test::Block(GqGePoint3d(0, 0, 0), GqGePoint3d(2, 4, 6));
@@ -178,7 +179,8 @@ TEST_F(Tree, GraphsShowVerticesFromTheLastAndEdgesInTheirOrder) {
     EXPECT_EQ(overlayEdge.attribute_value(L"Type"), L"QRxOverlayEdge*");
     EXPECT_EQ(overlayEdge.attribute_value(L"Addr"), digits_of(edge));
     const WbxXmlElement& overlayEnds = named(shown, L"[Edge start end]").children()[0];
-    EXPECT_EQ(overlayEnds.attribute_value(L"Name") + L"-" + overlayEnds.attribute_value(L"Value"), L"start-end");
+    EXPECT_EQ(overlayEnds.attribute_value(L"Name") + L"-" + overlayEnds.attribute_value(L"Value"),
+              L"start-end");
 }
 
 }  // namespace
