@@ -1,5 +1,11 @@
 #include "qrx/attributes/sheetMetalMarks.h"
 
+#include <cmath>
+
+#include "platform/vek/api/attrib.h"
+#include "platform/vek/api/geomQuery.h"
+#include "platform/vek/api/unfold.h"
+#include "platform/vek/geometry/surface.h"
 #include "platform/vek/model/topology.h"
 #include "qrx/attributes/bendKinds.h"
 #include "qrx/attributes/detail/inPartition.h"
@@ -150,6 +156,50 @@ void remove_cut_normal_attribs(const QRxEDGE& edge) {
     const InPartition marked(edge);
     BK::remove_temporary_nomerge_attrib(marked);
     BK::remove_fp_extent_attrib(marked);
+}
+
+namespace {
+
+/// Spares every attribute but the unfold's flat-bend records.
+class KeepNonSMFilter final : public KAPI_ATTRIB::filter {
+public:
+    bool keep(const ATTRIB* attrib) const override {
+        return !KAPI_LEGACY::is_unfold_defm_data_attrib(attrib);
+    }
+};
+
+}  // namespace
+
+void strip_sheetmetal_attribs(QRxBODY body) {
+    const InPartition inBody(body);
+    KAPI_ATTRIB::remove_attribs(inBody, KeepNonSMFilter()).ignore();
+}
+
+bool is_offset_face(const QRxFACE& first, const QRxFACE& second, double& distance) {
+    const FACE* a = static_cast<const FACE*>(entity_of(first));
+    const FACE* b = static_cast<const FACE*>(entity_of(second));
+    if (!a || !b || !a->equation() || !b->equation()) return false;
+    auto relation = KAPI_GEOM_QUERY::surface_relation::unrelated;
+    const outcome result =
+        KAPI_GEOM_QUERY::coincident_offset(*a->equation(), *b->equation(), relation, distance);
+    if (!result.ok() || (relation != KAPI_GEOM_QUERY::surface_relation::coincident &&
+                         relation != KAPI_GEOM_QUERY::surface_relation::offset)) {
+        return false;
+    }
+    distance = std::abs(distance);
+    return true;
+}
+
+GqGeVector3d get_normal_at_singularity(const QRxFACE& face, const GqGePoint3d& point) {
+    const GqGeVector3d none = GqGeVector3d::kIdentity;
+    const FACE* kernelFace = static_cast<const FACE*>(entity_of(face));
+    if (!kernelFace || !kernelFace->equation()) return none;
+    const VEK::surface& surface = *kernelFace->equation();
+    const VEK::position at(point.x, point.y, point.z);
+    const VEK::unit_vector normal = surface.evaluate_normal(surface.param(at));
+    if (!std::isfinite(normal.len()) || normal.len() <= 0) return none;
+    const double sense = kernelFace->reversed() ? -1 : 1;
+    return {sense * normal.x(), sense * normal.y(), sense * normal.z()};
 }
 
 }  // namespace qrx

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/gqge/point3d.h"
+#include "platform/gqge/vector3d.h"
 #include "platform/obe/allocator.h"
 #include "qrx/session/handles.h"
 
@@ -61,5 +63,18 @@ bool is_cosmetic_centerline_edge(const QRxEDGE& edge);
 bool is_bendextent_edge(const QRxEDGE& edge);
 /// Removes the toolkit's temporary no-merge mark and its extent mark.
 void remove_cut_normal_attribs(const QRxEDGE& edge);
+
+/// Removes the unfold's flat-bend records from the body and all below it; every other attribute stays.
+void strip_sheetmetal_attribs(QRxBODY body);
+
+/// Whether the surfaces of the two faces coincide or are offsets of one another (parallel planes, coaxial
+/// cylinders or cones, concentric spheres or tori); `distance` is then how far apart they lie, never
+/// negative. Otherwise false, and `distance` holds whatever the kernel wrote.
+bool is_offset_face(const QRxFACE& first, const QRxFACE& second, double& distance);
+
+/// The outward normal of the face at a point of it, also at a point where its surface has no normal of its
+/// own, such as a cone's apex, where it is the limit. `GqGeVector3d::kIdentity` for a null face, or where the
+/// surface gives none.
+GqGeVector3d get_normal_at_singularity(const QRxFACE& face, const GqGePoint3d& point);
 
 }  // namespace qrx

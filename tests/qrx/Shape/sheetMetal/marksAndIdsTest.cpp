@@ -1,0 +1,196 @@
+#include <unistd.h>
+
+#include <filesystem>
+#include <numbers>
+
+#include "platform/vek/api/unfold.h"
+#include "qrx/ObeZodu/kernelFiles.h"
+#include "qrx/Shape/contourRoll.h"
+#include "qrx/Shape/deformation.h"
+#include "qrx/Shape/loftedFlangeRegions.h"
+#include "qrx/Shape/robustIds.h"
+#include "qrx/Shape/unfold.h"
+#include "qrx/attributes/saveRestoreDef.h"
+#include "qrx/attributes/sheetMetalMarks.h"
+#include "qrx/construction/evaluators.h"
+#include "qrx/queries/collection.h"
+#include "tests/support/model/measures.h"
+#include "tests/support/model/modelTest.h"
+#include "tests/support/model/shapes.h"
+#include "tests/support/model/sheetShapes.h"
+
+namespace test {
+namespace {
+
+using std::numbers::pi;
+using SheetMarks = ModelTest;
+
+class FixedK final : public QRxDeformation {
+public:
+    bool operator==(const BK::Deformation& other) const override { return &other == this; }
+    int method_kind() const override { return 1; }
+    double k_factor(const QRxFACE&, int, std::uint32_t& error) override {
+        error = 0;
+        return 0.44;
+    }
+};
+
+/// The bracket laid flat on its 30 leg, k 0.44: its bend's front face lies in x 30..36.094690 at z = 2.
+QRxBODY FlatBracket() {
+    const QRxBODY bracket = Bracket();
+    QRxUnfold unfold;
+    unfold.set_body(bracket);
+    unfold.set_thickness(2);
+    unfold.set_alignment(FaceAt(bracket, {10, 10, 2}), {10, 10, 2}, {0, 0, 1});
+    unfold.set_default_deformation_method(new FixedK);
+    EXPECT_OK(unfold.compute());
+    return bracket;
+}
+
+QRxLoftedFlangeSpan SpanOf(const QRxBODY& wire, bool faceted = false, bool reversed = false) {
+    return {qrx::coedges_of(wire), faceted, {}, reversed};
+}
+
+TEST_F(SheetMarks, ARegionBendsTheWayItsSpansTurn) {
+    const QRxBODY corner = Polyline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
+    const QRxBODY straight = Polyline({{0, 0, 5}, {10, 0, 5}});
+    const QRxBODY crossing = Polyline({{0, 0, 5}, {0, 10, 5}});
+    const struct {
+        QRxLoftedFlangeSpan first;
+        QRxLoftedFlangeSpan second;
+        QRxLoftedFlangeRegion::Convexity convexity;
+    } cases[] = {
+        {SpanOf(corner), SpanOf(straight), QRxLoftedFlangeRegion::kConvex},
+        {SpanOf(corner, false, true), SpanOf(straight), QRxLoftedFlangeRegion::kConcave},
+        // Straight spans do not turn, and crossing start directions decide only for faceted spans.
+        {SpanOf(straight), SpanOf(crossing), QRxLoftedFlangeRegion::kUndetermined},
+        {SpanOf(Polyline({{0, 0, 0}, {10, 0, 0}}), true), SpanOf(crossing), QRxLoftedFlangeRegion::kConvex},
+        {{}, {}, QRxLoftedFlangeRegion::kUndetermined},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(QRxLoftedFlangeRegion(c.first, c.second).GetConvexity(), c.convexity);
+    }
+
+    const QRxLoftedFlangeRegion region(SpanOf(Polyline({{0, 0, 0}, {10, 0, 0}})), SpanOf(straight));
+    EXPECT_TRUE(region.GetPosition().isEqualTo({5, 0, 0.75}));
+    EXPECT_TRUE(QRxLoftedFlangeRegion({}, {}).GetPosition().isEqualTo({0, 0, 0}));
+
+    // A piece that runs across the end of a closed edge has its middle there.
+    const QRxBODY circle = Circle({0, 0, 0}, {0, 0, 1}, 10);
+    const QRxCOEDGE round = qrx::coedges_of(circle).front();
+    const QRxLoftedFlangeSpan across({round}, false, {{round, 0.9, 0.1}}, false);
+    const QRxLoftedFlangeRegion wrapped(across, across);
+    EXPECT_TRUE(wrapped.GetPosition().isEqualTo(qrx::coedge_start_position(round)));
+
+    QRxLoftedFlangeRegion edited = region;
+    edited.SetFaces({{{}, {}, QRxFACE(), true}});
+    edited.SetFaces(edited.GetFaces());
+    ASSERT_EQ(edited.GetFaces().size(), 1u);
+    EXPECT_TRUE(edited.GetFaces()[0].isBend());
+}
+
+TEST_F(SheetMarks, OffsetFacesOfABracket) {
+    const QRxBODY bracket = Bracket();
+    const QRxFACE outer = FaceAt(bracket, {30 + 5 * std::cos(pi / 4), 10, 5 - 5 * std::sin(pi / 4)});
+    const QRxFACE inner = FaceAt(bracket, {30 + 3 * std::cos(pi / 4), 10, 5 - 3 * std::sin(pi / 4)});
+    const QRxFACE top = FaceAt(bracket, {10, 10, 2});
+    const QRxFACE bottom = FaceAt(bracket, {10, 10, 0});
+    const QRxFACE end = FaceAt(bracket, {0, 10, 1});
+    const struct {
+        QRxFACE first;
+        QRxFACE second;
+        bool offset;
+        double distance;
+    } cases[] = {{outer, inner, true, 2}, {inner, outer, true, 2}, {top, bottom, true, 2},
+                 {top, top, true, 0},     {top, end, false, 0},    {outer, top, false, 0}};
+    for (const auto& c : cases) {
+        double distance = -7;
+        EXPECT_EQ(qrx::is_offset_face(c.first, c.second, distance), c.offset);
+        if (c.offset) {
+            EXPECT_NEAR(distance, c.distance, 1e-9);
+        }
+    }
+
+    const GqGeVector3d up = qrx::get_normal_at_singularity(top, {10, 10, 2});
+    EXPECT_TRUE(up.isEqualTo({0, 0, 1}));
+    EXPECT_TRUE(qrx::get_normal_at_singularity(QRxFACE(), {0, 0, 0}).isEqualTo(GqGeVector3d::kIdentity));
+    const QRxBODY cone = Cone({0, 0, 0}, {0, 0, 10}, 5, 0);
+    const GqGeVector3d atApex = qrx::get_normal_at_singularity(FaceAt(cone, {2.5, 0, 5}), {0, 0, 10});
+    EXPECT_NEAR(atApex.length(), 1, 1e-9);
+}
+
+TEST_F(SheetMarks, RollIdsAreRenamedThroughAFile) {
+    // As the host does, so that the marks are written to files.
+    TalvernSDKAttribSaveRestoreDefBase::registerSDKAttributes();
+    const QRxBODY block = Block({0, 0, 0}, {10, 10, 10});
+    ASSERT_OK(qrx::tag_contour_roll_data(FaceAt(block, {5, 5, 10}), qrx::kStartFace, "a", 4, 1.5));
+    ASSERT_OK(qrx::tag_contour_roll_data(FaceAt(block, {5, 0, 5}), qrx::kEndFace, "b", 4, 1.5));
+    qrx::PrependStringToRobustIds(block, "7");
+    const auto rolls = [](const QRxBODY& body) {
+        std::vector<qrx::RollId> ids;
+        std::vector<double> radii, angles;
+        std::vector<ObeVector<QRxFACE>> faces;
+        std::vector<ObeVector<QRxEDGE>> edges;
+        EXPECT_OK(qrx::get_contour_roll_entities_data(body, ids, radii, angles, faces, edges));
+        std::vector<qrx::RollId> sorted = ids;
+        std::ranges::sort(sorted);
+        return std::pair(sorted, edges);
+    };
+
+    const std::string path = testing::TempDir() + "qrx-rolls-" + std::to_string(getpid());
+    ASSERT_OK(qrx::save(block, path.c_str(), /*text=*/false, 1));
+    QRxBODY loaded;
+    ASSERT_OK(qrx::load(loaded, partition, path.c_str(), /*text=*/false, false));
+    std::filesystem::remove(path);
+
+    ASSERT_EQ(rolls(block).first, (std::vector<qrx::RollId>{"7,a", "7,b"}));
+    const auto [ids, edges] = rolls(loaded);
+    ASSERT_EQ(ids, (std::vector<qrx::RollId>{"7,a", "7,b"}));
+    const QRxEDGE loadedShared = EdgeAt(loaded, {5, 0, 10});
+    for (const auto& group : edges) EXPECT_EQ(std::ranges::count(group, loadedShared), 1);
+
+    qrx::ReplaceStringInRobustIds(loaded, "7,", "");
+    EXPECT_EQ(rolls(loaded).first, (std::vector<qrx::RollId>{"a", "b"}));
+    qrx::ReplaceStringInRobustIds(loaded, "", "X");
+    EXPECT_EQ(rolls(loaded).first, (std::vector<qrx::RollId>{"Xa", "Xb"}));
+    qrx::ReplaceStringInRobustIds(loaded, "much longer than any id", "");
+    qrx::ReplaceStringInRobustIds(loaded, "q", "r");
+    EXPECT_EQ(rolls(loaded).first, (std::vector<qrx::RollId>{"Xa", "Xb"}));
+}
+
+TEST_F(SheetMarks, PunchIdsTakeTheirFeaturesInFront) {
+    const QRxBODY block = Block({0, 0, 0}, {10, 10, 10});
+    const QRxFACE top = FaceAt(block, {5, 5, 10});
+    const QRxFACE side = FaceAt(block, {5, 0, 5});
+    for (const QRxFACE& face : {top, side}) qrx::set_robust_position_tracking(face, GqGeMatrix3d(), "P");
+    qrx::prepend_features_ids_to_punch_id(top, {5, 4294967295u});
+    qrx::prepend_features_ids_to_punch_id(side, {5, 4294967295u});
+    qrx::prepend_features_ids_to_punch_id(side, {});
+    std::set<qrx::RobustId> ids{"kept"};
+    qrx::get_robust_punch_ids(block, ids);
+    EXPECT_EQ(ids, (std::set<qrx::RobustId>{"5,-1,-1,-1,P", "kept"}));
+}
+
+TEST_F(SheetMarks, StrippingTakesOnlyTheFlatBendRecords) {
+    const QRxBODY flat = FlatBracket();
+    const QRxFACE bend = FaceAt(flat, {33, 10, 2});
+    ASSERT_TRUE(qrx::AttachBendOrderAttrib(bend, 3));
+    const auto recorded = [&] {
+        VEK::KAPI_UNFOLD records;
+        VEK::position a, b;
+        VEK::unit_vector na, nb;
+        return records
+            .get_defm_data_attrib_data(static_cast<FACE*>(xqrx::GetPointer(bend)), false, a, na, b, nb)
+            .ok();
+    };
+    ASSERT_TRUE(recorded());
+    qrx::strip_sheetmetal_attribs(flat);
+    EXPECT_FALSE(recorded());
+    std::uint32_t order = 0;
+    EXPECT_TRUE(qrx::GetBendOrder(bend, order));
+    EXPECT_EQ(order, 3u);
+    EXPECT_TRUE(qrx::is_flat_pattern_front_face(bend));
+}
+
+}  // namespace
+}  // namespace test
