@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <optional>
 
 #include "platform/host/xmlElement.h"
 #include "platform/vek/model/entity.h"
@@ -79,20 +80,19 @@ void QRxDump::DumpEntAttribs(const QRxENTITY& entity, WbxXmlElement& parent) {
         parent.push_back(related(L"[" + std::to_wstring(i++) + L"]", L"ATTRIB", address_digits(attrib)));
 }
 
-std::wstring QRxDump::DumpATTRIBChildren(const QRxATTRIB& attrib) {
-    EntityDocument document(attrib, DumpATTRIB(attrib), /*withAttributes=*/false);
+namespace {
+
+WbxXmlElement attrib_document(const QRxATTRIB& attrib) {
+    EntityDocument document(attrib, QRxDump::DumpATTRIB(attrib), /*withAttributes=*/false);
     if (document.readable) {
         document.root.push_back(owner_item(qrx::get_owner_ent(attrib)));
         document.root.push_back(related(L"impl", L"ATTRIB", long_address(xqrx::GetPointer(attrib))));
     }
-    return saved(document.root);
-}
-std::wstring QRxDump::DumpATTRIBChildren(ATTRIB* attrib) {
-    return DumpATTRIBChildren(xqrx::MakeCurrency(attrib));
+    return std::move(document.root);
 }
 
-std::wstring QRxDump::DumpBODYChildren(const QRxBODY& body) {
-    EntityDocument document(body, DumpBODY(body));
+WbxXmlElement body_document(const QRxBODY& body) {
+    EntityDocument document(body, QRxDump::DumpBODY(body));
     // Everything is collected before the first list is written.
     const auto faces = listed<QRxFACE>(document.readable, qrx::get_all_faces, body);
     const auto loops = listed<QRxLOOP>(document.readable, qrx::get_all_loops, body);
@@ -102,35 +102,30 @@ std::wstring QRxDump::DumpBODYChildren(const QRxBODY& body) {
     document.root.push_back(folder_of(L"[Loops]", L"LOOP", loops));
     document.root.push_back(folder_of(L"[Edges]", L"EDGE", edges));
     document.root.push_back(folder_of(L"[Vertices]", L"VERTEX", vertices));
-    return saved(document.root);
+    return std::move(document.root);
 }
-std::wstring QRxDump::DumpBODYChildren(BODY* body) { return DumpBODYChildren(xqrx::MakeCurrency(body)); }
 
-std::wstring QRxDump::DumpCOEDGEChildren(const QRxCOEDGE& coedge) {
-    EntityDocument document(coedge, DumpCOEDGE(coedge));
+WbxXmlElement coedge_document(const QRxCOEDGE& coedge) {
+    EntityDocument document(coedge, QRxDump::DumpCOEDGE(coedge));
     document.owner(coedge);
     if (document.readable)
         document.root.push_back(
             related(L"Edge", L"EDGE", address_digits(xqrx::GetPointer(qrx::get_edge(coedge)))));
-    return saved(document.root);
-}
-std::wstring QRxDump::DumpCOEDGEChildren(COEDGE* coedge) {
-    return DumpCOEDGEChildren(xqrx::MakeCurrency(coedge));
+    return std::move(document.root);
 }
 
-std::wstring QRxDump::DumpEDGEChildren(const QRxEDGE& edge) {
-    EntityDocument document(edge, DumpEDGE(edge));
+WbxXmlElement edge_document(const QRxEDGE& edge) {
+    EntityDocument document(edge, QRxDump::DumpEDGE(edge));
     const auto faces = listed<QRxFACE>(document.readable, qrx::get_all_faces, edge);
     const auto coedges = listed<QRxCOEDGE>(document.readable, qrx::get_all_coedges, edge);
     document.root.push_back(folder_of(L"[Faces]", L"FACE", faces));
     document.root.push_back(folder_of(L"[Coedges]", L"COEDGE", coedges));
     document.owner(edge);
-    return saved(document.root);
+    return std::move(document.root);
 }
-std::wstring QRxDump::DumpEDGEChildren(EDGE* edge) { return DumpEDGEChildren(xqrx::MakeCurrency(edge)); }
 
-std::wstring QRxDump::DumpFACEChildren(const QRxFACE& face) {
-    EntityDocument document(face, DumpFACE(face));
+WbxXmlElement face_document(const QRxFACE& face) {
+    EntityDocument document(face, QRxDump::DumpFACE(face));
     const auto coedges = listed<QRxCOEDGE>(document.readable, qrx::get_all_coedges, face);
     const auto edges = listed<QRxEDGE>(document.readable, qrx::get_all_edges, face);
     const auto loops = listed<QRxLOOP>(document.readable, qrx::get_all_loops, face);
@@ -138,12 +133,11 @@ std::wstring QRxDump::DumpFACEChildren(const QRxFACE& face) {
     document.root.push_back(folder_of(L"[Edges]", L"EDGE", edges));
     document.root.push_back(folder_of(L"[Loops]", L"LOOP", loops));
     document.owner(face);
-    return saved(document.root);
+    return std::move(document.root);
 }
-std::wstring QRxDump::DumpFACEChildren(FACE* face) { return DumpFACEChildren(xqrx::MakeCurrency(face)); }
 
-std::wstring QRxDump::DumpLOOPChildren(const QRxLOOP& loop) {
-    EntityDocument document(loop, DumpLOOP(loop));
+WbxXmlElement loop_document(const QRxLOOP& loop) {
+    EntityDocument document(loop, QRxDump::DumpLOOP(loop));
     const auto coedges = listed<QRxCOEDGE>(document.readable, qrx::get_all_coedges, loop);
     const auto edges = listed<QRxEDGE>(document.readable, qrx::get_all_edges, loop);
     document.root.push_back(folder_of(L"[Coedges]", L"COEDGE", coedges));
@@ -152,12 +146,11 @@ std::wstring QRxDump::DumpLOOPChildren(const QRxLOOP& loop) {
         document.root.push_back(
             related(L"Face", L"FACE", address_digits(xqrx::GetPointer(qrx::get_face(loop)))));
     document.owner(loop);
-    return saved(document.root);
+    return std::move(document.root);
 }
-std::wstring QRxDump::DumpLOOPChildren(LOOP* loop) { return DumpLOOPChildren(xqrx::MakeCurrency(loop)); }
 
-std::wstring QRxDump::DumpVERTEXChildren(const QRxVERTEX& vertex) {
-    EntityDocument document(vertex, DumpVERTEX(vertex));
+WbxXmlElement vertex_document(const QRxVERTEX& vertex) {
+    EntityDocument document(vertex, QRxDump::DumpVERTEX(vertex));
     if (document.readable) {
         const GqGePoint3d at = qrx::get_position(vertex);
         WbxXmlElement position(L"Item");
@@ -167,27 +160,58 @@ std::wstring QRxDump::DumpVERTEXChildren(const QRxVERTEX& vertex) {
         document.root.push_back(position);
     }
     document.owner(vertex);
-    return saved(document.root);
+    return std::move(document.root);
 }
+
+}  // namespace
+
+std::wstring QRxDump::DumpATTRIBChildren(const QRxATTRIB& attrib) { return saved(attrib_document(attrib)); }
+std::wstring QRxDump::DumpATTRIBChildren(ATTRIB* attrib) {
+    return DumpATTRIBChildren(xqrx::MakeCurrency(attrib));
+}
+
+std::wstring QRxDump::DumpBODYChildren(const QRxBODY& body) { return saved(body_document(body)); }
+std::wstring QRxDump::DumpBODYChildren(BODY* body) { return DumpBODYChildren(xqrx::MakeCurrency(body)); }
+
+std::wstring QRxDump::DumpCOEDGEChildren(const QRxCOEDGE& coedge) { return saved(coedge_document(coedge)); }
+std::wstring QRxDump::DumpCOEDGEChildren(COEDGE* coedge) {
+    return DumpCOEDGEChildren(xqrx::MakeCurrency(coedge));
+}
+
+std::wstring QRxDump::DumpEDGEChildren(const QRxEDGE& edge) { return saved(edge_document(edge)); }
+std::wstring QRxDump::DumpEDGEChildren(EDGE* edge) { return DumpEDGEChildren(xqrx::MakeCurrency(edge)); }
+
+std::wstring QRxDump::DumpFACEChildren(const QRxFACE& face) { return saved(face_document(face)); }
+std::wstring QRxDump::DumpFACEChildren(FACE* face) { return DumpFACEChildren(xqrx::MakeCurrency(face)); }
+
+std::wstring QRxDump::DumpLOOPChildren(const QRxLOOP& loop) { return saved(loop_document(loop)); }
+std::wstring QRxDump::DumpLOOPChildren(LOOP* loop) { return DumpLOOPChildren(xqrx::MakeCurrency(loop)); }
+
+std::wstring QRxDump::DumpVERTEXChildren(const QRxVERTEX& vertex) { return saved(vertex_document(vertex)); }
 std::wstring QRxDump::DumpVERTEXChildren(VERTEX* vertex) {
     return DumpVERTEXChildren(xqrx::MakeCurrency(vertex));
 }
 
-std::wstring QRxDump::DumpENTITYChildren(const QRxENTITY& entity) {
-    if (!xqrx::GetPointer(entity)) return L"";
+std::optional<WbxXmlElement> qrx::dump::entity_document(const QRxENTITY& entity) {
+    if (!xqrx::GetPointer(entity)) return std::nullopt;
     // The kind of an entity that cannot be read is not asked: it gets its check and its address alone.
-    if (std::wstring check = CheckENTITY(entity); !check.empty()) {
+    if (std::wstring check = QRxDump::CheckENTITY(entity); !check.empty()) {
         WbxXmlElement root = root_of(check);
         root.push_back(address_item(xqrx::GetPointer(entity)));
-        return saved(root);
+        return root;
     }
-    if (qrx::is_EDGE(entity)) return DumpEDGEChildren(QRxEDGE(entity));
-    if (qrx::is_FACE(entity)) return DumpFACEChildren(QRxFACE(entity));
-    if (qrx::is_BODY(entity)) return DumpBODYChildren(QRxBODY(entity));
-    if (qrx::is_LOOP(entity)) return DumpLOOPChildren(QRxLOOP(entity));
-    if (qrx::is_COEDGE(entity)) return DumpCOEDGEChildren(QRxCOEDGE(entity));
-    if (qrx::is_VERTEX(entity)) return DumpVERTEXChildren(QRxVERTEX(entity));
-    return L"";
+    if (qrx::is_EDGE(entity)) return edge_document(QRxEDGE(entity));
+    if (qrx::is_FACE(entity)) return face_document(QRxFACE(entity));
+    if (qrx::is_BODY(entity)) return body_document(QRxBODY(entity));
+    if (qrx::is_LOOP(entity)) return loop_document(QRxLOOP(entity));
+    if (qrx::is_COEDGE(entity)) return coedge_document(QRxCOEDGE(entity));
+    if (qrx::is_VERTEX(entity)) return vertex_document(QRxVERTEX(entity));
+    return std::nullopt;
+}
+
+std::wstring QRxDump::DumpENTITYChildren(const QRxENTITY& entity) {
+    const std::optional<WbxXmlElement> document = qrx::dump::entity_document(entity);
+    return document ? saved(*document) : L"";
 }
 std::wstring QRxDump::DumpENTITYChildren(ENTITY* entity) {
     return DumpENTITYChildren(xqrx::MakeCurrency(entity));

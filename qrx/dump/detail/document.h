@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,10 @@ WbxXmlElement owner_item(const QRxENTITY& owner);
 /// Writes the document and answers its path. A failed save leaves the file as it was: the visualiser then
 /// shows what it held.
 std::wstring saved(const WbxXmlElement& root);
+
+/// The document of an edge, face, body, loop, coedge or vertex, as its children dump writes it; none for
+/// another entity or null.
+std::optional<WbxXmlElement> entity_document(const QRxENTITY& entity);
 
 /// An item with a name, a value and the type of the value, in this order.
 WbxXmlElement MakeItem(std::wstring_view name, std::wstring_view value, std::wstring_view type);
