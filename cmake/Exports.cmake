@@ -7,7 +7,7 @@
 set(QRX_DEPENDENCY_NAMES St Sa 9__gnu_cxx 5boost 5Eigen 4CGAL 4pugi 11opencascade)
 set(QRX_PLATFORM_NAMES 3VEK 2BK 3PSC 15KwMeshDataModel 12HXTxMeshUtil 7tspline 2os 8IDumpObj)
 # ObeFile, ObeZodu... and the instances of ObeMeta are the library's own.
-foreach(prefix Hux Gq EKx Wbx "Obe[A-EG-LN-Y]")
+foreach(prefix Hux Gq EKx Ekm Wbx "Obe[A-EG-LN-Y]")
     list(APPEND QRX_PLATFORM_NAMES "[0-9]${prefix}" "[0-9][0-9]${prefix}")
 endforeach()
 

@@ -204,6 +204,7 @@
 #include "qrx/profiles/extentSelection.h"
 #include "qrx/profiles/selectiveBoolean.h"
 #include "qrx/profiles/split.h"
+#include "qrx/profiles/wireWrapper.h"
 #include "qrx/queries/adjacency.h"
 #include "qrx/queries/adjustedPcurves.h"
 #include "qrx/queries/bodyForms.h"

@@ -225,6 +225,30 @@ outcome make_edge_from_bs3(const bs3_curve& definition, EDGE*& edge) {
     return making(edge, [&] { return ops::edge_on(intcurve(definition)); });
 }
 
+outcome make_spline_edge(int degree, bool rational, bool closed, bool periodic, int control_point_count,
+                         const position* control_points, const double* weights, double point_tolerance,
+                         int knot_count, const double* knots, double knot_tolerance, EDGE*& edge) {
+    return making(edge, [&] {
+        require(control_point_count > 0 && knot_count > 0 && control_points && knots);
+        require(!rational || weights);
+        require(all_finite({point_tolerance, knot_tolerance}) && point_tolerance >= 0 && knot_tolerance >= 0);
+        const std::span<const position> points(control_points, control_point_count);
+        std::vector<double> sequence(knots, knots + knot_count);
+        for (std::size_t i = 1; i < sequence.size(); ++i) {
+            if (std::abs(sequence[i] - sequence[i - 1]) <= knot_tolerance) sequence[i] = sequence[i - 1];
+        }
+        if (closed || periodic) {
+            require(distance(points.front(), points.back()) <= std::max(point_tolerance, resabs));
+        }
+        const std::optional<bs3_curve> definition = bs3_curve::make(
+            degree, points,
+            rational ? std::span<const double>(weights, control_point_count) : std::span<const double>{},
+            sequence);
+        require(definition.has_value());
+        return ops::edge_on(intcurve(*definition));
+    });
+}
+
 outcome make_edge_for_wire(const EDGE* original, EDGE*& edge) {
     return making(edge, [&] {
         require_alive(original);

@@ -81,6 +81,12 @@ outcome make_face_from_spline_surface(const spline* support, FACE*& face);
 outcome make_ellipse_edge(const position& centre, const unit_vector& normal, const vector& major_axis,
                           double radius_ratio, double start_angle, double end_angle, EDGE*& edge);
 outcome make_edge_from_bs3(const bs3_curve& definition, EDGE*& edge);
+/// An edge on the B-spline of these poles, weights (none unless `rational`) and whole knot sequence. Knots
+/// within `knot_tolerance` of each other become one, and a `closed` or `periodic` curve must end within
+/// `point_tolerance` of its start.
+outcome make_spline_edge(int degree, bool rational, bool closed, bool periodic, int control_point_count,
+                         const position* control_points, const double* weights, double point_tolerance,
+                         int knot_count, const double* knots, double knot_tolerance, EDGE*& edge);
 /// A free, exact edge on the curve of `original`, where that lies in space, and without its attributes.
 outcome make_edge_for_wire(const EDGE* original, EDGE*& edge);
 /// Consumes free edges, and appends a wire body for each chain; chains end where the edges branch.

@@ -261,6 +261,24 @@ Handle(Geom_Curve) fit_spline_curve(const CurveFunction& function, const Breaks&
                                  fit.space.degree);
 }
 
+DegreeFit fit_spline_curve(const CurveFunction& function, int degree, double tolerance,
+                           const FitRange& range) {
+    require(degree >= 1 && degree <= Geom_BSplineCurve::MaxDegree() && tolerance > 0 &&
+            range.last > range.first);
+    const Sampler sampler = [&](double at, std::span<double> values) { store(function(at), values); };
+    // The error is measured by coordinate.
+    const double target = tolerance / std::numbers::sqrt3;
+    Fit fit = interpolate(sampler, 3, SplineSpace(degree, range), target);
+    for (int round = 0; !fit.bad_spans.empty() && round < kMostRefinements; ++round) {
+        fit.space.halve(fit.bad_spans);
+        fit = interpolate(sampler, 3, std::move(fit.space), target);
+    }
+    TColgp_Array1OfPnt poles(1, static_cast<int>(fit.poles.size() / 3));
+    for (int i = 0; i < poles.Length(); ++i) poles(i + 1) = point_at(fit.poles, i);
+    return {new Geom_BSplineCurve(poles, fit.space.knot_array(), fit.space.multiplicity_array(), degree),
+            fit.error* std::numbers::sqrt3};
+}
+
 Handle(Geom2d_Curve)
     fit_curve2d(const std::function<gp_Pnt2d(double)>& function, const FitRange& range, double scale) {
     const Sampler sampler = [&](double at, std::span<double> values) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <Geom2d_Curve.hxx>
+#include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_Curve.hxx>
 #include <gp_Pnt.hxx>
@@ -50,6 +51,15 @@ std::optional<FittedCurve> uniform_conic(const CurveFunction& function);
 
 /// A B-spline over [0, 1].
 Handle(Geom_Curve) fit_spline_curve(const CurveFunction& function, const Breaks& breaks = {});
+
+/// A B-spline of `degree` over the range, its knots halved where it strays more than `tolerance` from
+/// `function`; `error` is the largest distance that it found. It gives up after a bounded number of halvings.
+struct DegreeFit {
+    Handle(Geom_BSplineCurve) curve;
+    double error;
+};
+DegreeFit fit_spline_curve(const CurveFunction& function, int degree, double tolerance,
+                           const FitRange& range);
 
 /// The `uniform_conic` where there is one, else a B-spline.
 FittedCurve fit_curve(const CurveFunction& function, const Breaks& breaks = {});
