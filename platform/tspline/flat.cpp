@@ -1918,6 +1918,10 @@ std::shared_ptr<const Instance> instanceOf(tsplines_TSplineSurface surface) {
 
 Instance* editedBy(tsplines_SurfManip op) { return edited(op); }
 
+void countEdit(tsplines_SurfManip op) {
+    if (Manip* m = manipOf(op)) ++m->count;
+}
+
 bool answerList(const std::vector<std::uint32_t>& list, std::uint32_t* out, std::uint32_t* count) {
     return ::answerList(list, out, count);
 }

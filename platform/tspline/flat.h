@@ -477,3 +477,62 @@ bool tsplines_writeSurface(tsplines_SurfInst instance,
                            void (*write)(void* context, const char* bytes, std::size_t size), void* context);
 /// Reads a whole text form into a new chain; 0 when any of it is missing or does not fit.
 tsplines_SurfInst tsplines_readSurface(const char* text, std::size_t size);
+
+// ---- Links, grips and reflections. Indices of missing elements are 0xFFFFFFFF.
+std::uint32_t tsplines_Face_originLink(tsplines_TSplineSurface surface, std::uint32_t face);
+bool tsplines_Link_exists(tsplines_TSplineSurface surface, std::uint32_t link);
+/// The end of the edge that is not `vertex`.
+std::uint32_t tsplines_Edge_getOther_VertI(tsplines_TSplineSurface surface, std::uint32_t edge,
+                                           std::uint32_t vertex);
+bool tsplines_Grip_isCentral(tsplines_TSplineSurface surface, std::uint32_t grip);
+/// Whether a tangent or twist grip follows its centrals.
+bool tsplines_CFnSmartGrip_isSmart(tsplines_TSplineSurface surface, std::uint32_t grip);
+/// The grip's homogeneous point (xw, yw, zw, w); false for a missing grip.
+bool tsplines_Grip_point3d(tsplines_TSplineSurface surface, std::uint32_t grip, tsplines_Point* point);
+std::uint32_t tsplines_CFnSymmetry_reflectionCount(tsplines_TSplineSurface surface);
+/// The plane of a reflection as a frame; false for an index out of range.
+bool tsplines_CFnSymmetry_reflectionPlane(tsplines_TSplineSurface surface, std::uint32_t reflection,
+                                          tsplines_Plane* plane);
+/// Whether an edge (0), face (1), vertex (3) or grip (4, by its vertex) is untied from the reflection.
+bool tsplines_CFnSymmetry_isIsolated(tsplines_TSplineSurface surface, std::uint32_t reflection,
+                                     std::uint32_t index, std::uint32_t kind);
+/// The image of an edge (0), face (1), vertex (3) or grip (4) under a tied reflection: itself on the mirror
+/// plane, 0xFFFFFFFF where it has none.
+std::uint32_t tsplines_CFnSymmetry_mirrorElement(tsplines_TSplineSurface surface, std::uint32_t reflection,
+                                                 std::uint32_t index, std::uint32_t kind);
+
+/// Moves a grip to a homogeneous point; the Sym form moves its mirror images too and keeps a grip on a
+/// mirror plane on it. 1, 3 when it was there, 14 a missing grip, 6 a point that is not finite or has no
+/// positive weight, 27 without an operation.
+tsplines_Code tsplines_FnGrip_moveGrip(tsplines_SurfManip op, std::uint32_t grip,
+                                       const tsplines_Point* point);
+tsplines_Code tsplines_FnGrip_moveGripSym(tsplines_SurfManip op, std::uint32_t grip,
+                                          const tsplines_Point* point);
+/// Moves only the plane of a reflection by the row-major 4 x 4 matrix on (x, y, z, 1): 1, 3, 6 for an index
+/// out of range or a singular matrix, 27.
+tsplines_Code tsplines_FnSymmetry_transform_reflection(tsplines_SurfManip op, const double matrix[16],
+                                                       std::uint32_t reflection);
+/// Adds a mirrored, re-oriented copy as a new reflection across the plane (its normal and constant); with
+/// `weld`, the border on the plane within `tolerance` is shared. The reflection's index, or -1.
+int tsplines_FnSymmetry_reflectAxial(tsplines_SurfManip op, const tsplines_Plane* plane, bool weld,
+                                     double tolerance);
+/// Finds a mirror plane that pairs the faces (and the triplets' edges and vertices) and adds it as a
+/// reflection; a plane whose normal is zero is no hint. The reflection's index, or -1.
+int tsplines_FnSymmetry_discoverAxial_FaceFacePair(tsplines_SurfManip op, std::uint32_t face1,
+                                                   std::uint32_t face2, const tsplines_Plane* plane);
+int tsplines_FnSymmetry_discoverAxial_Triplets(tsplines_SurfManip op, std::uint32_t face1,
+                                               std::uint32_t face2, std::uint32_t edge1, std::uint32_t edge2,
+                                               std::uint32_t vertex1, std::uint32_t vertex2,
+                                               const tsplines_Plane* plane);
+/// Unties the elements from a reflection.
+void tsplines_FnSymmetry_isolate_Edges(tsplines_SurfManip op, std::uint32_t reflection,
+                                       const std::uint32_t* edges, std::uint32_t count);
+void tsplines_FnSymmetry_isolate_Faces(tsplines_SurfManip op, std::uint32_t reflection,
+                                       const std::uint32_t* faces, std::uint32_t count);
+void tsplines_FnSymmetry_isolate_Verts(tsplines_SurfManip op, std::uint32_t reflection,
+                                       const std::uint32_t* vertices, std::uint32_t count);
+/// The least-squares plane of the Cartesian points (weight 0 points are directions and are left out): origin
+/// at their centroid, normal along the least spread, u along the most. 1; 23 for no points; 16 where the
+/// points do not fix a plane (fewer than three or all on a line).
+tsplines_Code tsplines_fitPlaneToPoints(const tsplines_Point* points, std::size_t count,
+                                        tsplines_Plane* plane);

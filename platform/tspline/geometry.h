@@ -41,6 +41,9 @@ struct Plane {
     /// normal = unit(u x v), v = normal x u, the constant from the origin; a zero u x v only zeroes the
     /// normal.
     void orthonormalize();
+    /// The plane of a frame: the origin made Cartesian with weight 1, the axes made unit (a zero axis the x
+    /// axis), then orthonormalised.
+    static Plane fromFrame(const Point3& origin, const Point3& axis1, const Point3& axis2);
 };
 static_assert(sizeof(Plane) == sizeof(tsplines_Plane));
 

@@ -126,6 +126,9 @@ public:
         return InstanceRef::adopt(lock ? tsplines_ChainLock_originalSurfInst(lock) : 0);
     }
 
+    /// Whether the lock holds a surface that is not valid.
+    bool hasInvalidSurface() const;
+
     IndexList borderVertices() const;
     IndexList vertexEdges(std::uint32_t vertex) const;
     IndexList vertexFaces(std::uint32_t vertex) const;

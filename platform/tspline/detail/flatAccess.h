@@ -14,6 +14,8 @@ namespace tsflat {
 std::shared_ptr<const tsengine::Instance> instanceOf(tsplines_TSplineSurface surface);
 /// The instance that a write operation edits, or null.
 tsengine::Instance* editedBy(tsplines_SurfManip op);
+/// Counts one edit of the operation, so that its manipulation count is not 0.
+void countEdit(tsplines_SurfManip op);
 
 /// Writes the list when it fits in `*count` slots and sets `*count` to its length; false when it did not fit.
 bool answerList(const std::vector<std::uint32_t>& list, std::uint32_t* out, std::uint32_t* count);

@@ -27,12 +27,24 @@ void syncGrips(SurfaceData& data, const Extraction& extraction, bool smart) {
             m.grips[m.addGrip(need->vertex, key.first, key.second, *need->derived)].smart = smart;
 }
 
+bool isIsolated(const SurfaceData& data, const Reflection& reflection, Kind kind, std::uint32_t index) {
+    if (kind == Kind::kGrip) {
+        if (!data.mesh.exists(index, Kind::kGrip)) return false;
+        kind = Kind::kVertex, index = data.mesh.grips[index].vertex;
+    }
+    const auto& flags = kind == Kind::kEdge   ? reflection.isolatedEdges
+                        : kind == Kind::kFace ? reflection.isolatedFaces
+                                              : reflection.isolatedVertices;
+    return index < flags.size() && flags[index] != 0;
+}
+
 std::vector<std::uint32_t> withMirrors(const SurfaceData& data, Kind kind, std::vector<std::uint32_t> items) {
     std::set<std::uint32_t> all(items.begin(), items.end());
     for (std::size_t i = 0; i < items.size(); ++i)
         for (const Reflection& r : data.reflections) {
             const auto& pairs = kind == Kind::kEdge ? r.edges : kind == Kind::kFace ? r.faces : r.vertices;
             const std::uint32_t x = items[i];
+            if (isIsolated(data, r, kind, x)) continue;
             if (x < pairs.size() && pairs[x] != kNone && all.insert(pairs[x]).second)
                 items.push_back(pairs[x]);
         }
@@ -138,6 +150,8 @@ std::uint32_t append(SurfaceData& target, const SurfaceData& source) {
         moved.vertices = grow(r.vertices, shift(r.vertices));
         moved.edges = grow(r.edges, shift(r.edges));
         moved.faces = grow(r.faces, shift(r.faces));
+        for (auto* flags : {&moved.isolatedVertices, &moved.isolatedEdges, &moved.isolatedFaces})
+            if (!flags->empty()) flags->insert(flags->begin(), offset, 0);
         target.reflections.push_back(std::move(moved));
     }
     for (std::size_t i = 0; i < source.sets.size(); ++i) {
@@ -173,10 +187,22 @@ bool compressIndices(SurfaceData& data) {
         }
         return out;
     };
+    auto movedFlags = [](const std::vector<std::uint32_t>& to, const std::vector<std::uint8_t>& flags) {
+        std::vector<std::uint8_t> out;
+        for (std::uint32_t i = 0; i < flags.size() && i < to.size(); ++i) {
+            if (to[i] == kNone || !flags[i]) continue;
+            if (out.size() <= to[i]) out.resize(to[i] + 1, 0);
+            out[to[i]] = 1;
+        }
+        return out;
+    };
     for (Reflection& r : data.reflections) {
         r.vertices = moved(remap.vertices, r.vertices);
         r.edges = moved(remap.edges, r.edges);
         r.faces = moved(remap.faces, r.faces);
+        r.isolatedVertices = movedFlags(remap.vertices, r.isolatedVertices);
+        r.isolatedEdges = movedFlags(remap.edges, r.isolatedEdges);
+        r.isolatedFaces = movedFlags(remap.faces, r.isolatedFaces);
     }
     for (GeometrySet& s : data.sets) {
         const auto& to = s.kind == Kind::kEdge     ? remap.edges

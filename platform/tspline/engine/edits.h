@@ -15,7 +15,10 @@ namespace tsengine {
 /// `smart` says), drops those it no longer needs and brings the smart ones to their derived points.
 void syncGrips(SurfaceData& data, const Extraction& extraction, bool smart);
 
-/// The closure of a set of elements under the reflections.
+/// Whether an edge, face or vertex (a grip: its vertex) is untied from the reflection.
+bool isIsolated(const SurfaceData& data, const Reflection& reflection, Kind kind, std::uint32_t index);
+
+/// The closure of a set of elements under the reflections they are tied to.
 std::vector<std::uint32_t> withMirrors(const SurfaceData& data, Kind kind, std::vector<std::uint32_t> items);
 
 bool creaseEdges(SurfaceData& data, const std::vector<std::uint32_t>& edges, bool crease, bool& ok);

@@ -60,8 +60,13 @@ std::string id(std::uint32_t x) { return x == kNone ? "-" : std::to_string(x); }
 std::string saveText(const SurfaceData& data) {
     const Mesh& m = data.mesh;
     std::ostringstream out;
-    out << "tspline 1\nversion " << data.version << "\nunits " << number(data.units) << ' '
-        << data.unitName.size() << ' ' << data.unitName << "\nsettings";
+    // Form 2 adds the isolation of elements from reflections; a surface without any is written as form 1.
+    const bool isolation =
+        std::any_of(data.reflections.begin(), data.reflections.end(), [](const Reflection& r) {
+            return !r.isolatedVertices.empty() || !r.isolatedEdges.empty() || !r.isolatedFaces.empty();
+        });
+    out << "tspline " << (isolation ? 2 : 1) << "\nversion " << data.version << "\nunits "
+        << number(data.units) << ' ' << data.unitName.size() << ' ' << data.unitName << "\nsettings";
     for (const double s : data.settings) out << ' ' << number(s);
     out << "\nvertices " << m.vertices.size() << '\n';
     for (const Vertex& v : m.vertices) out << v.live << ' ' << id(v.link) << ' ' << id(v.grip) << '\n';
@@ -96,6 +101,11 @@ std::string saveText(const SurfaceData& data) {
             out << ' ' << pairs->size();
             for (const std::uint32_t i : *pairs) out << ' ' << id(i);
         }
+        if (isolation)
+            for (const auto* flags : {&r.isolatedVertices, &r.isolatedEdges, &r.isolatedFaces}) {
+                out << ' ' << flags->size();
+                for (const std::uint8_t f : *flags) out << ' ' << unsigned{f};
+            }
         out << '\n';
     }
     out << "end\n";
@@ -175,7 +185,8 @@ std::optional<SurfaceData> loadText(const std::string& text, std::string* why) {
         const std::uint64_t limit = text.size();
         SurfaceData data;
         r.word("tspline");
-        if (r.unsigned64() != 1) throw std::runtime_error("an unknown form");
+        const std::uint64_t form = r.unsigned64();
+        if (form != 1 && form != 2) throw std::runtime_error("an unknown form");
         r.word("version");
         data.version = static_cast<std::uint32_t>(r.count(0xFFFFFFFFu));
         r.word("units");
@@ -232,6 +243,11 @@ std::optional<SurfaceData> loadText(const std::string& text, std::string* why) {
                 pairs->resize(r.count(limit));
                 for (std::uint32_t& i : *pairs) i = r.index();
             }
+            if (form == 2)
+                for (auto* flags : {&x.isolatedVertices, &x.isolatedEdges, &x.isolatedFaces}) {
+                    flags->resize(r.count(limit));
+                    for (std::uint8_t& f : *flags) f = r.flag() ? 1 : 0;
+                }
         }
         r.word("end");
         if (!r.atEnd()) throw std::runtime_error("text after the end");
@@ -257,7 +273,8 @@ std::optional<SurfaceData> loadText(const std::string& text, std::string* why) {
                 if (!m.exists(i, s.kind)) throw std::runtime_error("a set names a missing element");
         for (const Reflection& x : data.reflections)
             if (x.vertices.size() > m.vertices.size() || x.edges.size() > m.edges.size() ||
-                x.faces.size() > m.faces.size() ||
+                x.faces.size() > m.faces.size() || x.isolatedVertices.size() > m.vertices.size() ||
+                x.isolatedEdges.size() > m.edges.size() || x.isolatedFaces.size() > m.faces.size() ||
                 std::any_of(x.vertices.begin(), x.vertices.end(),
                             [&](std::uint32_t i) { return !inRange(i, m.vertices.size()); }) ||
                 std::any_of(x.edges.begin(), x.edges.end(),

@@ -36,6 +36,8 @@ struct Reflection {
     std::array<double, 4> plane{1, 0, 0, 0};
     std::vector<std::uint32_t> vertices, edges, faces;
     bool isolated = false;
+    /// Elements untied from the reflection, by id (1 isolated); an id beyond the end is tied.
+    std::vector<std::uint8_t> isolatedVertices, isolatedEdges, isolatedFaces;
 };
 
 /// Everything that one version of a surface holds.
