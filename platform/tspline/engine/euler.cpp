@@ -1,0 +1,1547 @@
+#include "platform/tspline/engine/euler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numeric>
+#include <optional>
+#include <set>
+
+#include <Eigen/Dense>
+
+#include "platform/tspline/engine/edits.h"
+
+namespace tsengine {
+
+namespace {
+
+constexpr double kEps = 1e-9;
+
+Hpoint lerp(const Hpoint& a, const Hpoint& b, double f) {
+    Hpoint r{};
+    for (std::size_t k = 0; k < 4; ++k) r[k] = a[k] + f * (b[k] - a[k]);
+    return r;
+}
+
+const Hpoint& central(const Mesh& m, std::uint32_t v) { return m.grips[m.vertices[v].grip].point; }
+
+std::array<double, 3> cartesian(const Hpoint& h) { return {h[0] / h[3], h[1] / h[3], h[2] / h[3]}; }
+
+template <class T>
+void uniqueSorted(std::vector<T>& v) {
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Mirror images of the input, before an edit.
+
+std::uint32_t imageOf(const std::vector<std::uint32_t>& pairs, std::uint32_t x) {
+    return x < pairs.size() && pairs[x] != kNone ? pairs[x] : x;
+}
+
+/// The image of a point on an edge under a reflection.
+EdgePoint imagePoint(const Mesh& m, const Reflection& r, const EdgePoint& p) {
+    const std::uint32_t e = imageOf(r.edges, p.edge);
+    const std::uint32_t tail = m.links[m.edges[p.edge].link].tail;
+    const bool same = m.links[m.edges[e].link].tail == imageOf(r.vertices, tail);
+    return {e, same ? p.s : m.edges[e].interval - p.s};
+}
+
+/// After an edit: every reflection's pairing extended to the new slots (new vertices pair as `pairs` says,
+/// one list per reflection, and are their own image otherwise), welded vertices followed, edges and faces
+/// paired by their vertices. A reflection that no longer maps the mesh onto itself is dropped.
+void repairReflections(SurfaceData& data,
+                       const std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>>& pairs,
+                       const std::map<std::uint32_t, std::uint32_t>& welded) {
+    Mesh& m = data.mesh;
+    std::vector<Reflection> kept;
+    for (std::size_t ri = 0; ri < data.reflections.size(); ++ri) {
+        Reflection r = data.reflections[ri];
+        bool whole = true;
+        auto follow = [&](std::uint32_t v) {
+            for (std::size_t guard = 0; welded.count(v) && guard <= welded.size(); ++guard) v = welded.at(v);
+            return v;
+        };
+        std::vector<std::uint32_t> vertices(m.vertices.size(), kNone);
+        for (std::uint32_t v = 0; v < m.vertices.size(); ++v) {
+            if (!m.vertices[v].live || v >= r.vertices.size() || r.vertices[v] == kNone) continue;
+            const std::uint32_t w = follow(r.vertices[v]);
+            if (!m.exists(w, Kind::kVertex)) whole = false;
+            vertices[v] = w == v ? kNone : w;
+        }
+        if (ri < pairs.size())
+            for (const auto& [a, b] : pairs[ri])
+                if (a < vertices.size() && b < vertices.size()) {
+                    vertices[a] = a == b ? kNone : b;
+                    vertices[b] = a == b ? kNone : a;
+                }
+        r.vertices = std::move(vertices);
+        auto image = [&](std::uint32_t v) { return imageOf(r.vertices, v); };
+        for (std::uint32_t v = 0; v < m.vertices.size() && whole; ++v)
+            if (m.vertices[v].live && image(image(v)) != v) whole = false;
+        r.edges.assign(m.edges.size(), kNone);
+        for (std::uint32_t e = 0; e < m.edges.size() && whole; ++e) {
+            if (!m.edges[e].live) continue;
+            const auto ends = m.edgeVertices(e);
+            std::uint32_t l = m.findLink(image(ends[0]), image(ends[1]));
+            if (l == kNone) l = m.findLink(image(ends[1]), image(ends[0]));
+            if (l == kNone)
+                whole = false;
+            else if (m.links[l].edge != e)
+                r.edges[e] = m.links[l].edge;
+        }
+        r.faces.assign(m.faces.size(), kNone);
+        std::map<std::vector<std::uint32_t>, std::uint32_t> byVertices;
+        for (std::uint32_t f = 0; f < m.faces.size() && whole; ++f)
+            if (m.faces[f].live) {
+                auto vs = m.faceVertices(f);
+                std::sort(vs.begin(), vs.end());
+                byVertices[vs] = f;
+            }
+        for (std::uint32_t f = 0; f < m.faces.size() && whole; ++f) {
+            if (!m.faces[f].live) continue;
+            auto vs = m.faceVertices(f);
+            for (std::uint32_t& v : vs) v = image(v);
+            std::sort(vs.begin(), vs.end());
+            const auto it = byVertices.find(vs);
+            if (it == byVertices.end())
+                whole = false;
+            else if (it->second != f)
+                r.faces[f] = it->second;
+        }
+        if (whole) kept.push_back(std::move(r));
+    }
+    data.reflections = std::move(kept);
+}
+
+void dropDeadSetItems(SurfaceData& data, const std::map<std::uint32_t, std::uint32_t>& welded) {
+    for (GeometrySet& s : data.sets) {
+        if (s.kind == Kind::kVertex)
+            for (std::uint32_t& v : s.items)
+                for (std::size_t guard = 0; welded.count(v) && guard <= welded.size(); ++guard)
+                    v = welded.at(v);
+        std::erase_if(s.items, [&](std::uint32_t i) { return !data.mesh.exists(i, s.kind); });
+        uniqueSorted(s.items);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The two Euler steps that cut: an edge at a point, a face between two vertices of its loop.
+
+/// Splits an edge at s from the tail of its origin link; the edge keeps the piece at that tail. Answers the
+/// new vertex, whose central grip is `point`.
+std::uint32_t splitEdgeAt(Mesh& m, std::uint32_t e, double s, const Hpoint& point) {
+    const std::uint32_t l = m.edges[e].link, t = m.links[l].twin;
+    const double d = m.edges[e].interval;
+    const std::uint32_t v = m.addVertex(point);
+    const auto e2 = static_cast<std::uint32_t>(m.edges.size());
+    m.edges.push_back({true, kNone, d - s, m.edges[e].crease});
+    m.edges[e].interval = s;
+    const auto l2 = static_cast<std::uint32_t>(m.links.size());
+    Link x;
+    x.live = true, x.tail = v, x.next = m.links[l].next, x.edge = e2, x.face = m.links[l].face,
+    x.corner = false;
+    m.links.push_back(x);
+    m.links[l].next = l2;
+    m.edges[e2].link = l2;
+    m.vertices[v].link = l2;
+    std::uint32_t t2 = kNone;
+    if (t != kNone) {
+        t2 = static_cast<std::uint32_t>(m.links.size());
+        Link y;
+        y.live = true, y.tail = v, y.next = m.links[t].next, y.edge = e, y.face = m.links[t].face,
+        y.corner = false;
+        m.links.push_back(y);
+        m.links[t].next = t2;
+        m.links[t].edge = e2;
+        m.links[l].twin = t2, m.links[t2].twin = l;
+        m.links[l2].twin = t, m.links[t].twin = l2;
+    }
+    // A tangent grip at the far end of a link now hangs off the link's second piece.
+    for (Grip& g : m.grips) {
+        if (!g.live || g.role == GripRole::kCentral) continue;
+        if (g.key == gripKey(l, false)) g.key = gripKey(l2, false);
+        if (t != kNone && g.key == gripKey(t, false)) g.key = gripKey(t2, false);
+    }
+    m.reindex();
+    return v;
+}
+
+/// The link of a face whose tail is the vertex, or kNone.
+std::uint32_t linkFrom(const Mesh& m, std::uint32_t face, std::uint32_t vertex) {
+    for (const std::uint32_t l : m.faceLinks(face))
+        if (m.links[l].tail == vertex) return l;
+    return kNone;
+}
+
+/// Cuts a face along a new edge from p to q (both on its loop, not neighbours on it). The face keeps the part
+/// that holds its first corner; answers the new face, with the new edge in `edge`.
+std::uint32_t splitFaceAt(Mesh& m, std::uint32_t f, std::uint32_t p, std::uint32_t q, double interval,
+                          std::uint32_t* edge) {
+    const std::uint32_t lp = linkFrom(m, f, p), lq = linkFrom(m, f, q);
+    if (lp == kNone || lq == kNone || p == q || m.head(lp) == q || m.head(lq) == p) return kNone;
+    const std::uint32_t pp = m.prev(lp), pq = m.prev(lq);
+    const auto ne = static_cast<std::uint32_t>(m.edges.size());
+    m.edges.push_back({true, kNone, interval > 0 ? interval : 1.0, false});
+    const auto n1 = static_cast<std::uint32_t>(m.links.size()), n2 = n1 + 1;
+    Link a, b;
+    a.live = b.live = true;
+    a.tail = p, a.next = lq, a.edge = ne, a.face = f, a.corner = true, a.twin = n2;
+    b.tail = q, b.next = lp, b.edge = ne, b.face = f, b.corner = true, b.twin = n1;
+    m.links.push_back(a);
+    m.links.push_back(b);
+    m.links[pp].next = n1;
+    m.links[pq].next = n2;
+    m.links[lp].corner = m.links[lq].corner = true;
+    m.edges[ne].link = n1;
+    // Part A runs n1, lq, ..., pp; part B runs n2, lp, ..., pq.
+    std::vector<std::uint32_t> partB;
+    for (std::uint32_t l = n2;;) {
+        partB.push_back(l);
+        l = m.links[l].next;
+        if (l == n2 || partB.size() > m.links.size()) break;
+    }
+    const bool firstInB = std::find(partB.begin(), partB.end(), m.faces[f].link) != partB.end();
+    const auto g = static_cast<std::uint32_t>(m.faces.size());
+    m.faces.push_back({true, kNone});
+    std::vector<std::uint32_t> moved;
+    if (firstInB) {
+        for (std::uint32_t l = n1;;) {
+            moved.push_back(l);
+            l = m.links[l].next;
+            if (l == n1 || moved.size() > m.links.size()) break;
+        }
+    } else {
+        moved = partB;
+    }
+    for (const std::uint32_t l : moved) m.links[l].face = g;
+    // The new face starts at the old corner that follows the new edge.
+    m.faces[g].link = firstInB ? lq : lp;
+    if (edge) *edge = ne;
+    m.reindex();
+    return g;
+}
+
+/// Index positions of the tails of a face's links in its own frame (first corner at 0, first side along +s).
+std::vector<std::array<double, 2>> indexPositions(const Mesh& m, std::uint32_t face) {
+    static constexpr int kDir[4][2]{{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+    std::vector<std::array<double, 2>> out;
+    std::array<double, 2> at{0, 0};
+    int dir = 0;
+    bool first = true;
+    for (const std::uint32_t l : m.faceLinks(face)) {
+        if (!first && m.links[l].corner) dir = (dir + 1) % 4;
+        first = false;
+        out.push_back(at);
+        const double d = m.edges[m.links[l].edge].interval;
+        at[0] += d * kDir[dir][0], at[1] += d * kDir[dir][1];
+    }
+    return out;
+}
+
+/// The interval of a new edge from p to q across a face: their distance in the face's index space.
+double crossing(const Mesh& m, std::uint32_t face, std::uint32_t p, std::uint32_t q) {
+    const auto links = m.faceLinks(face);
+    const auto at = indexPositions(m, face);
+    std::optional<std::array<double, 2>> a, b;
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        if (m.links[links[i]].tail == p) a = at[i];
+        if (m.links[links[i]].tail == q) b = at[i];
+    }
+    if (!a || !b) return 1.0;
+    const double d = std::abs((*a)[0] - (*b)[0]) + std::abs((*a)[1] - (*b)[1]);
+    return d > kEps ? d : 1.0;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Cutting along sequences of points, with their mirror images.
+
+/// A point of a cut: an existing vertex, or a point on an edge of the mesh before the cut.
+struct CutPoint {
+    std::uint32_t vertex = kNone;
+    EdgePoint point;
+    bool operator<(const CutPoint& o) const {
+        if (vertex != o.vertex) return vertex < o.vertex;
+        if (point.edge != o.point.edge) return point.edge < o.point.edge;
+        return point.s < o.point.s - kEps;
+    }
+};
+
+CutPoint imageCut(const Mesh& m, const Reflection& r, const CutPoint& c) {
+    if (c.vertex != kNone) return {imageOf(r.vertices, c.vertex), {}};
+    return {kNone, imagePoint(m, r, c.point)};
+}
+
+/// Where a vertex of the mesh lies in an original face's square.
+std::optional<std::array<double, 2>> placeOf(const Mesh& before, const EditRecord& record, std::uint32_t face,
+                                             std::uint32_t vertex) {
+    if (const auto it = record.places.find(vertex); it != record.places.end()) {
+        const auto jt = it->second.find(face);
+        if (jt != it->second.end()) return jt->second;
+        return std::nullopt;
+    }
+    if (vertex < before.vertices.size() && before.vertices[vertex].live)
+        return facePosition(before, face, vertex);
+    return std::nullopt;
+}
+
+std::uint32_t rootFace(const EditRecord& record, std::uint32_t f) {
+    for (std::size_t guard = 0; guard <= record.parentFace.size(); ++guard) {
+        const auto it = record.parentFace.find(f);
+        if (it == record.parentFace.end()) break;
+        f = it->second;
+    }
+    return f;
+}
+
+/// Cuts the mesh along each sequence of points: splits edges at the points (new grips on the line between the
+/// edge's ends) and joins consecutive points that share a face. The sequences are closed under the
+/// reflections first. Fills the record's places and parents against `before`.
+std::uint8_t cutSequences(SurfaceData& data, std::vector<std::vector<CutPoint>> sequences, EditRecord& record,
+                          std::vector<std::uint32_t>* newEdges = nullptr, const Mesh* origin = nullptr) {
+    const SurfaceData before = data;
+    const Mesh& orig = origin ? *origin : before.mesh;
+    Mesh& m = data.mesh;
+    for (const auto& seq : sequences)
+        for (const CutPoint& c : seq) {
+            if (c.vertex != kNone && !m.exists(c.vertex, Kind::kVertex)) return kMissing;
+            if (c.vertex == kNone) {
+                if (!m.exists(c.point.edge, Kind::kEdge)) return kMissing;
+                if (!(c.point.s > kEps && c.point.s < m.edges[c.point.edge].interval - kEps))
+                    return kBadArgument;
+            }
+        }
+    // Mirror images, and the pairs of the new vertices they make.
+    std::vector<std::vector<std::pair<CutPoint, CutPoint>>> imagePairs(data.reflections.size());
+    {
+        std::set<std::vector<CutPoint>> seen(sequences.begin(), sequences.end());
+        for (std::size_t i = 0; i < sequences.size(); ++i)
+            for (std::size_t ri = 0; ri < data.reflections.size(); ++ri) {
+                std::vector<CutPoint> image;
+                for (const CutPoint& c : sequences[i]) {
+                    image.push_back(imageCut(m, data.reflections[ri], c));
+                    imagePairs[ri].emplace_back(c, image.back());
+                }
+                if (seen.insert(image).second) sequences.push_back(image);
+            }
+    }
+    // Split each original edge at its points in order of s.
+    std::map<std::uint32_t, std::vector<std::pair<double, std::uint32_t>>> along;  // edge -> (s, vertex)
+    std::map<std::uint32_t, std::uint32_t> firstEnd, lastEnd;
+    for (const auto& seq : sequences)
+        for (const CutPoint& c : seq)
+            if (c.vertex == kNone) along[c.point.edge];
+    std::map<CutPoint, std::uint32_t> made;
+    for (auto& [e, points] : along) {
+        const std::uint32_t a = m.links[m.edges[e].link].tail, b = m.head(m.edges[e].link);
+        const double d = m.edges[e].interval;
+        std::vector<std::uint32_t> faces;
+        for (const std::uint32_t f : before.mesh.edgeFaces(e))
+            if (orig.exists(rootFace(record, f), Kind::kFace)) faces.push_back(rootFace(record, f));
+        std::vector<double> ss;
+        for (const auto& seq : sequences)
+            for (const CutPoint& c : seq)
+                if (c.vertex == kNone && c.point.edge == e) ss.push_back(c.point.s);
+        std::sort(ss.begin(), ss.end());
+        std::vector<std::pair<double, std::uint32_t>> stops{{0.0, a}, {d, b}};
+        for (const double s : ss) {
+            bool known = false;
+            for (const auto& stop : stops) known = known || std::abs(stop.first - s) <= kEps;
+            if (known) continue;
+            std::size_t i = 0;
+            while (i + 1 < stops.size() && stops[i + 1].first < s) ++i;
+            const auto [s0, v0] = stops[i];
+            const auto [s1, v1] = stops[i + 1];
+            std::uint32_t link = m.findLink(v0, v1);
+            if (link == kNone) link = m.findLink(v1, v0);
+            if (link == kNone) return kRefused;
+            const std::uint32_t piece = m.links[link].edge;
+            const bool forward = m.links[m.edges[piece].link].tail == v0;
+            const Hpoint point = lerp(central(m, a), central(m, b), s / d);
+            const std::uint32_t v = splitEdgeAt(m, piece, forward ? s - s0 : s1 - s, point);
+            for (const std::uint32_t f : faces) {
+                const auto pa = placeOf(orig, record, f, a), pb = placeOf(orig, record, f, b);
+                if (pa && pb)
+                    record.places[v][f] = {(*pa)[0] + s / d * ((*pb)[0] - (*pa)[0]),
+                                           (*pa)[1] + s / d * ((*pb)[1] - (*pa)[1])};
+            }
+            stops.insert(stops.begin() + static_cast<std::ptrdiff_t>(i + 1), {s, v});
+        }
+        points = stops;
+    }
+    auto vertexOf = [&](const CutPoint& c) -> std::uint32_t {
+        if (c.vertex != kNone) return c.vertex;
+        for (const auto& [s, v] : along[c.point.edge])
+            if (std::abs(s - c.point.s) <= kEps) return v;
+        return kNone;
+    };
+    // Join consecutive points that share a face.
+    for (const auto& seq : sequences)
+        for (std::size_t i = 0; i + 1 < seq.size(); ++i) {
+            const std::uint32_t p = vertexOf(seq[i]), q = vertexOf(seq[i + 1]);
+            if (p == kNone || q == kNone || p == q) continue;
+            if (m.findLink(p, q) != kNone || m.findLink(q, p) != kNone) continue;
+            std::uint32_t face = kNone;
+            for (const std::uint32_t f : m.vertexFaces(p))
+                if (linkFrom(m, f, q) != kNone) face = f;
+            if (face == kNone) continue;
+            std::uint32_t edge = kNone;
+            const std::uint32_t g = splitFaceAt(m, face, p, q, crossing(m, face, p, q), &edge);
+            if (g == kNone) return kRefused;
+            record.parentFace[g] = face;
+            if (newEdges) newEdges->push_back(edge);
+        }
+    std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> pairs(data.reflections.size());
+    for (std::size_t ri = 0; ri < imagePairs.size(); ++ri)
+        for (const auto& [a, b] : imagePairs[ri])
+            if (a.vertex == kNone || b.vertex == kNone) pairs[ri].emplace_back(vertexOf(a), vertexOf(b));
+    repairReflections(data, pairs, {});
+    return kDone;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Knot lines: from a point on an edge, straight across four-sided faces.
+
+struct Frame {
+    std::vector<std::uint32_t> links;
+    std::vector<int> side;
+    std::vector<double> offset;  ///< where each link starts along its side
+    std::array<double, 4> length{};
+};
+
+std::optional<Frame> sidesOf(const Mesh& m, std::uint32_t face) {
+    if (m.cornerCount(face) != 4) return std::nullopt;
+    Frame fr;
+    fr.links = m.faceLinks(face);
+    int side = -1;
+    for (const std::uint32_t l : fr.links) {
+        if (m.links[l].corner) ++side;
+        fr.side.push_back(side);
+        fr.offset.push_back(fr.length[static_cast<std::size_t>(side)]);
+        fr.length[static_cast<std::size_t>(side)] += m.edges[m.links[l].edge].interval;
+    }
+    return fr;
+}
+
+/// The offset along `link` from its tail of a point on its edge.
+double alongLink(const Mesh& m, std::uint32_t link, const EdgePoint& p) {
+    return m.edges[p.edge].link == link ? p.s : m.edges[p.edge].interval - p.s;
+}
+
+/// A point on the side of a face `at` from the side's start: on an edge, or at a vertex.
+CutPoint pointOnSide(const Mesh& m, const Frame& fr, int side, double at, std::uint32_t* link) {
+    for (std::size_t i = 0; i < fr.links.size(); ++i) {
+        if (fr.side[i] != side) continue;
+        const std::uint32_t l = fr.links[i];
+        const std::uint32_t e = m.links[l].edge;
+        const double d = m.edges[e].interval;
+        const double o = at - fr.offset[i];
+        if (std::abs(o) <= kEps) return {m.links[l].tail, {}};
+        if (std::abs(o - d) <= kEps) return {m.head(l), {}};
+        if (o > 0 && o < d) {
+            if (link) *link = l;
+            return {kNone, {e, m.edges[e].link == l ? o : d - o}};
+        }
+    }
+    return {};
+}
+
+/// The knot line through a point: the sequence of points where it crosses edges, straight across four-sided
+/// faces, as far as `allowed` lets it cross edges (it stops at borders, vertices and other faces).
+std::vector<CutPoint> knotLine(const Mesh& m, const EdgePoint& start,
+                               const std::function<bool(std::uint32_t)>& allowed) {
+    std::vector<CutPoint> forward, backward;
+    auto walk = [&](std::uint32_t link, std::vector<CutPoint>& out) {
+        EdgePoint at = start;
+        std::set<std::uint32_t> crossed{start.edge};
+        for (std::size_t guard = 0; link != kNone && guard <= m.faces.size(); ++guard) {
+            const auto fr = sidesOf(m, m.links[link].face);
+            if (!fr) return;
+            const auto i = static_cast<std::size_t>(std::find(fr->links.begin(), fr->links.end(), link) -
+                                                    fr->links.begin());
+            const int side = fr->side[i];
+            const double c = fr->offset[i] + alongLink(m, link, at);
+            const int opposite = (side + 2) % 4;
+            std::uint32_t through = kNone;
+            const CutPoint next =
+                pointOnSide(m, *fr, opposite, fr->length[static_cast<std::size_t>(opposite)] - c, &through);
+            if (next.vertex == kNone && next.point.edge == kNone) return;
+            if (next.vertex != kNone) {
+                out.push_back(next);
+                return;
+            }
+            if (!allowed(next.point.edge) || !crossed.insert(next.point.edge).second) return;
+            out.push_back(next);
+            at = next.point;
+            link = m.links[through].twin;
+        }
+    };
+    const std::uint32_t l = m.edges[start.edge].link;
+    walk(l, forward);
+    walk(m.links[l].twin, backward);
+    std::vector<CutPoint> line(backward.rbegin(), backward.rend());
+    line.push_back({kNone, start});
+    line.insert(line.end(), forward.begin(), forward.end());
+    return line;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Exactness: the grips of the cut mesh that give the surface before the cut, by knot insertion. The new
+// surface is linear in the central grips (smart tangents are derived from them), so the refined grips solve a
+// linear system; the answer is kept only when every patch is the old one again.
+
+std::optional<Hpoint> homogeneousAt(const FacePatches& face, double u, double v, std::uint32_t sector) {
+    for (const Patch& p : face.patches) {
+        if (p.sector != sector || u < p.u0 - 1e-12 || u > p.u1 + 1e-12 || v < p.v0 - 1e-12 ||
+            v > p.v1 + 1e-12)
+            continue;
+        const double x = std::clamp((u - p.u0) / (p.u1 - p.u0), 0.0, 1.0);
+        const double y = std::clamp((v - p.v0) / (p.v1 - p.v0), 0.0, 1.0);
+        auto b = [](double t, std::size_t i) {
+            const double s = 1 - t;
+            return i == 0 ? s * s * s : i == 1 ? 3 * t * s * s : i == 2 ? 3 * t * t * s : t * t * t;
+        };
+        Hpoint h{};
+        for (std::size_t r = 0; r < 4; ++r)
+            for (std::size_t c = 0; c < 4; ++c)
+                for (std::size_t k = 0; k < 4; ++k) h[k] += b(x, c) * b(y, r) * p.points[r * 4 + c][k];
+        return h;
+    }
+    return std::nullopt;
+}
+
+struct Sample {
+    std::uint32_t face;
+    double u, v;
+    std::uint32_t sector;
+    Hpoint target;
+};
+
+/// The old face and point under a point of a new face.
+struct FaceMap {
+    std::uint32_t root = kNone;
+    std::array<double, 2> origin{}, du{}, dv{};
+    bool same = false;  ///< an old face whose loop did not change: compared sector by sector
+};
+
+std::vector<FaceMap> faceMaps(const Mesh& before, const Mesh& after, const EditRecord& record) {
+    std::vector<FaceMap> maps(after.faces.size());
+    for (std::uint32_t f = 0; f < after.faces.size(); ++f) {
+        if (!after.faces[f].live) continue;
+        FaceMap& fm = maps[f];
+        fm.root = rootFace(record, f);
+        if (!before.exists(fm.root, Kind::kFace)) {
+            fm.root = kNone;
+            continue;
+        }
+        if (fm.root == f && before.faceVertices(f) == after.faceVertices(f)) {
+            fm.same = true;
+            continue;
+        }
+        if (after.cornerCount(f) != 4) {
+            fm.root = kNone;
+            continue;
+        }
+        std::vector<std::uint32_t> corners;
+        for (const std::uint32_t l : after.faceLinks(f))
+            if (after.links[l].corner) corners.push_back(after.links[l].tail);
+        const auto p0 = placeOf(before, record, fm.root, corners[0]);
+        const auto p1 = placeOf(before, record, fm.root, corners[1]);
+        const auto p3 = placeOf(before, record, fm.root, corners[3]);
+        if (!p0 || !p1 || !p3) {
+            fm.root = kNone;
+            continue;
+        }
+        fm.origin = *p0;
+        fm.du = {(*p1)[0] - (*p0)[0], (*p1)[1] - (*p0)[1]};
+        fm.dv = {(*p3)[0] - (*p0)[0], (*p3)[1] - (*p0)[1]};
+    }
+    return maps;
+}
+
+/// Faces within `rings` of the faces at the vertices.
+std::set<std::uint32_t> around(const Mesh& m, const std::set<std::uint32_t>& vertices, int rings) {
+    std::set<std::uint32_t> region;
+    for (const std::uint32_t v : vertices)
+        for (const std::uint32_t f : m.vertexFaces(v)) region.insert(f);
+    for (int r = 0; r < rings; ++r) {
+        std::set<std::uint32_t> next = region;
+        for (const std::uint32_t f : region)
+            for (const std::uint32_t v : m.faceVertices(f))
+                for (const std::uint32_t g : m.vertexFaces(v)) next.insert(g);
+        region = std::move(next);
+    }
+    return region;
+}
+
+double sizeOf(const Mesh& m) {
+    double size = 1.0;
+    for (const Grip& g : m.grips)
+        if (g.live && g.point[3] > 0)
+            for (std::size_t k = 0; k < 3; ++k) size = std::max(size, std::abs(g.point[k] / g.point[3]));
+    return size;
+}
+
+/// Sets the grips of `after` that make its surface the one of `before`; false (with `after` as it came) when
+/// that cannot be done exactly.
+bool fitExact(SurfaceData& after, const SurfaceData& before, const EditRecord& record) {
+    const Mesh& m = after.mesh;
+    const Extraction old = extract(before.mesh);
+    if (!old.complete()) return false;
+    const std::vector<FaceMap> maps = faceMaps(before.mesh, m, record);
+    // The vertices whose grips may change: near what the cut touched.
+    std::set<std::uint32_t> touched;
+    for (const auto& [v, places] : record.places) touched.insert(v);
+    for (const auto& [g, parent] : record.parentFace)
+        for (const std::uint32_t v : m.faceVertices(g)) touched.insert(v);
+    if (touched.empty()) return true;
+    std::set<std::uint32_t> unknownVertices;
+    for (const std::uint32_t f : around(m, touched, 2))
+        for (const std::uint32_t v : m.faceVertices(f)) unknownVertices.insert(v);
+    const std::vector<std::uint32_t> unknowns(unknownVertices.begin(), unknownVertices.end());
+    const std::set<std::uint32_t> region = around(m, touched, 4);
+
+    Mesh work = m;
+    for (const std::uint32_t v : unknowns) work.grips[work.vertices[v].grip].point = {0, 0, 0, 0};
+    const Extraction offset = extract(work);
+    if (!offset.complete()) return false;
+    std::vector<Sample> samples;
+    for (const std::uint32_t f : region) {
+        const FaceMap& fm = maps[f];
+        if (fm.root == kNone || f >= offset.faces.size()) return false;
+        for (const Patch& p : offset.faces[f].patches)
+            for (int i = 0; i < 4; ++i)
+                for (int j = 0; j < 4; ++j) {
+                    const double u = p.u0 + (p.u1 - p.u0) * (i + 0.5) / 4,
+                                 v = p.v0 + (p.v1 - p.v0) * (j + 0.5) / 4;
+                    std::optional<Hpoint> target;
+                    if (fm.same) {
+                        target = homogeneousAt(old.faces[f], u, v, p.sector);
+                    } else {
+                        const double ou = fm.origin[0] + u * fm.du[0] + v * fm.dv[0];
+                        const double ov = fm.origin[1] + u * fm.du[1] + v * fm.dv[1];
+                        target = homogeneousAt(old.faces[fm.root], ou, ov, 0);
+                    }
+                    if (!target) return false;
+                    samples.push_back({f, u, v, p.sector, *target});
+                }
+    }
+    const auto rows = static_cast<Eigen::Index>(samples.size());
+    const auto cols = static_cast<Eigen::Index>(unknowns.size());
+    Eigen::MatrixXd a(rows, cols), b(rows, 4);
+    for (Eigen::Index r = 0; r < rows; ++r) {
+        const Sample& s = samples[static_cast<std::size_t>(r)];
+        const auto h = homogeneousAt(offset.faces[s.face], s.u, s.v, s.sector);
+        if (!h) return false;
+        for (Eigen::Index k = 0; k < 4; ++k)
+            b(r, k) = s.target[static_cast<std::size_t>(k)] - (*h)[static_cast<std::size_t>(k)];
+    }
+    Mesh unit = m;
+    for (Grip& g : unit.grips) g.point = {0, 0, 0, 0};
+    for (Eigen::Index c = 0; c < cols; ++c) {
+        const std::uint32_t g = unit.vertices[unknowns[static_cast<std::size_t>(c)]].grip;
+        unit.grips[g].point = {1, 0, 0, 0};
+        const Extraction e = extract(unit);
+        unit.grips[g].point = {0, 0, 0, 0};
+        for (Eigen::Index r = 0; r < rows; ++r) {
+            const Sample& s = samples[static_cast<std::size_t>(r)];
+            const auto h = homogeneousAt(e.faces[s.face], s.u, s.v, s.sector);
+            a(r, c) = h ? (*h)[0] : 0.0;
+        }
+    }
+    const Eigen::MatrixXd x = a.colPivHouseholderQr().solve(b);
+    SurfaceData trial = after;
+    for (Eigen::Index c = 0; c < cols; ++c) {
+        Hpoint& p = trial.mesh.grips[trial.mesh.vertices[unknowns[static_cast<std::size_t>(c)]].grip].point;
+        for (Eigen::Index k = 0; k < 4; ++k) p[static_cast<std::size_t>(k)] = x(c, k);
+        if (!(p[3] > 0)) return false;
+    }
+    // Every face of the new surface against the old one.
+    const Extraction now = extract(trial.mesh);
+    if (!now.complete()) return false;
+    const double tolerance = 1e-12 * sizeOf(before.mesh);
+    for (std::uint32_t f = 0; f < trial.mesh.faces.size(); ++f) {
+        if (!trial.mesh.faces[f].live) continue;
+        const FaceMap& fm = maps[f];
+        if (fm.root == kNone) return false;
+        for (const Patch& p : now.faces[f].patches)
+            for (int i = 0; i <= 3; ++i)
+                for (int j = 0; j <= 3; ++j) {
+                    const double u = p.u0 + (p.u1 - p.u0) * i / 3.0, v = p.v0 + (p.v1 - p.v0) * j / 3.0;
+                    const auto h = homogeneousAt(now.faces[f], u, v, p.sector);
+                    std::optional<Hpoint> t;
+                    if (fm.same)
+                        t = homogeneousAt(old.faces[f], u, v, p.sector);
+                    else
+                        t = homogeneousAt(old.faces[fm.root], fm.origin[0] + u * fm.du[0] + v * fm.dv[0],
+                                          fm.origin[1] + u * fm.du[1] + v * fm.dv[1], 0);
+                    if (!h || !t) return false;
+                    const auto pc = cartesian(*h), tc = cartesian(*t);
+                    for (std::size_t k = 0; k < 3; ++k)
+                        if (!(std::abs(pc[k] - tc[k]) <= tolerance)) return false;
+                }
+    }
+    after = std::move(trial);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+
+/// Outgoing links of a vertex grouped into fans (links joined across twins).
+std::vector<std::vector<std::uint32_t>> fansOf(const Mesh& m, std::uint32_t v) {
+    std::vector<std::uint32_t> out;
+    for (std::uint32_t l = 0; l < m.links.size(); ++l)
+        if (m.links[l].live && m.links[l].tail == v) out.push_back(l);
+    std::map<std::uint32_t, std::uint32_t> parent;
+    for (const std::uint32_t l : out) parent[l] = l;
+    std::function<std::uint32_t(std::uint32_t)> find = [&](std::uint32_t x) {
+        return parent[x] == x ? x : parent[x] = find(parent[x]);
+    };
+    for (const std::uint32_t l : out) {
+        const std::uint32_t t = m.links[m.prev(l)].twin;  // the link into v's previous face, turned
+        if (t != kNone && parent.count(t)) parent[find(l)] = find(t);
+    }
+    std::map<std::uint32_t, std::vector<std::uint32_t>> groups;
+    for (const std::uint32_t l : out) groups[find(l)].push_back(l);
+    std::vector<std::vector<std::uint32_t>> fans;
+    // The fan that holds the vertex's own link comes first.
+    for (auto& [root, fan] : groups) {
+        if (std::find(fan.begin(), fan.end(), m.vertices[v].link) != fan.end())
+            fans.insert(fans.begin(), fan);
+        else
+            fans.push_back(fan);
+    }
+    return fans;
+}
+
+/// Gives each fan but the first a vertex of its own; answers the new vertices.
+std::vector<std::uint32_t> splitFans(Mesh& m, std::uint32_t v) {
+    std::vector<std::uint32_t> made;
+    const auto fans = fansOf(m, v);
+    for (std::size_t i = 1; i < fans.size(); ++i) {
+        const std::uint32_t w = m.addVertex(central(m, v));
+        for (const std::uint32_t l : fans[i]) m.links[l].tail = w;
+        m.vertices[w].link = fans[i].front();
+        made.push_back(w);
+    }
+    if (!fans.empty()) m.vertices[v].link = fans.front().front();
+    if (!made.empty()) {
+        // Tangent grips follow the mesh again when the edit finishes.
+        for (Grip& g : m.grips)
+            if (g.live && g.vertex == v && g.role != GripRole::kCentral) g.live = false;
+        m.reindex();
+    }
+    return made;
+}
+
+/// Turns every face of the set round: each loop runs the other way.
+void turnOver(Mesh& m, const std::set<std::uint32_t>& faces) {
+    for (const std::uint32_t f : faces) {
+        const auto loop = m.faceLinks(f);
+        const std::size_t n = loop.size();
+        std::vector<std::uint32_t> heads(n);
+        std::vector<bool> corners(n);
+        for (std::size_t i = 0; i < n; ++i)
+            heads[i] = m.head(loop[i]), corners[i] = m.links[loop[(i + 1) % n]].corner;
+        for (std::size_t i = 0; i < n; ++i) {
+            Link& l = m.links[loop[i]];
+            l.tail = heads[i];
+            l.next = loop[(i + n - 1) % n];
+            l.corner = corners[i];
+        }
+        m.faces[f].link = kNone;
+        for (std::size_t i = n; i-- > 0;)
+            if (m.links[loop[i]].corner) m.faces[f].link = loop[i];
+        if (m.faces[f].link == kNone) m.faces[f].link = loop[0];
+    }
+    for (std::uint32_t v = 0; v < m.vertices.size(); ++v)
+        if (m.vertices[v].live) m.vertices[v].link = kNone;
+    for (std::uint32_t l = 0; l < m.links.size(); ++l)
+        if (m.links[l].live && m.vertices[m.links[l].tail].link == kNone)
+            m.vertices[m.links[l].tail].link = l;
+    for (Grip& g : m.grips)
+        if (g.live && g.role != GripRole::kCentral && faces.count(m.links[gripKeyLink(g.key)].face))
+            g.live = false;
+    m.reindex();
+}
+
+/// Fuses the border links that run between the same two vertices. False where a piece would have to be turned
+/// over against itself.
+bool fuseBorders(SurfaceData& data, std::uint32_t vertex) {
+    Mesh& m = data.mesh;
+    for (bool again = true; again;) {
+        again = false;
+        std::vector<std::uint32_t> border;
+        for (std::uint32_t l = 0; l < m.links.size(); ++l)
+            if (m.links[l].live && m.links[l].twin == kNone &&
+                (m.links[l].tail == vertex || m.head(l) == vertex))
+                border.push_back(l);
+        for (std::size_t i = 0; i < border.size() && !again; ++i)
+            for (std::size_t j = i + 1; j < border.size() && !again; ++j) {
+                const std::uint32_t a = border[i], b = border[j];
+                const std::uint32_t at = m.links[a].tail, ah = m.head(a), bt = m.links[b].tail,
+                                    bh = m.head(b);
+                if (at == ah) continue;
+                if (at == bh && ah == bt) {
+                    const std::uint32_t gone = m.links[b].edge;
+                    m.links[b].edge = m.links[a].edge;
+                    m.links[a].twin = b, m.links[b].twin = a;
+                    m.edges[gone].live = false;
+                    m.edges[gone].link = kNone;
+                    again = true;
+                } else if (at == bt && ah == bh) {
+                    std::uint32_t count = 0;
+                    const auto piece = faceComponents(m, &count);
+                    const std::uint32_t pb = piece[m.links[b].face];
+                    if (pb == piece[m.links[a].face]) return false;
+                    std::set<std::uint32_t> faces;
+                    for (std::uint32_t f = 0; f < piece.size(); ++f)
+                        if (piece[f] == pb) faces.insert(f);
+                    turnOver(m, faces);
+                    again = true;
+                }
+            }
+    }
+    m.reindex();
+    return true;
+}
+
+/// Moves every link of `gone` onto `kept` and removes `gone`.
+void joinVertex(Mesh& m, std::uint32_t kept, std::uint32_t gone) {
+    for (Link& l : m.links)
+        if (l.live && l.tail == gone) l.tail = kept;
+    for (Grip& g : m.grips)
+        if (g.live && (g.vertex == gone || (g.vertex == kept && g.role != GripRole::kCentral)))
+            g.live = false;
+    m.vertices[gone].live = false;
+    m.vertices[gone].link = kNone;
+    m.reindex();
+}
+
+std::uint8_t weldOnce(SurfaceData& data, std::uint32_t first, std::uint32_t second, std::uint8_t option,
+                      EditRecord& record) {
+    Mesh& m = data.mesh;
+    if (first == second) return kUnchanged;
+    if (m.findLink(first, second) != kNone || m.findLink(second, first) != kNone) return kRefused;
+    Hpoint& p = m.grips[m.vertices[first].grip].point;
+    const Hpoint q = central(m, second);
+    if (option == 2) p = q;
+    if (option == 0) p = lerp(p, q, 0.5);
+    joinVertex(m, first, second);
+    record.welded[second] = first;
+    return fuseBorders(data, first) ? kDone : kRefused;
+}
+
+/// The vertices of a chain of edges in order from its first end.
+std::optional<std::vector<std::uint32_t>> chainVertices(const Mesh& m,
+                                                        const std::vector<std::uint32_t>& edges) {
+    if (edges.empty()) return std::nullopt;
+    std::vector<std::uint32_t> out;
+    auto ends = [&](std::uint32_t e) { return m.edgeVertices(e); };
+    auto e0 = ends(edges[0]);
+    if (edges.size() == 1) return e0;
+    const auto e1 = ends(edges[1]);
+    std::uint32_t at = (e0[1] == e1[0] || e0[1] == e1[1]) ? e0[0] : e0[1];
+    out.push_back(at);
+    for (const std::uint32_t e : edges) {
+        const auto v = ends(e);
+        if (v[0] == at)
+            at = v[1];
+        else if (v[1] == at)
+            at = v[0];
+        else
+            return std::nullopt;
+        out.push_back(at);
+    }
+    return out;
+}
+
+/// The faces of the mirror closure of a face set.
+std::vector<std::uint32_t> mirrorFaces(const SurfaceData& data, std::vector<std::uint32_t> faces) {
+    faces = withMirrors(data, Kind::kFace, faces);
+    uniqueSorted(faces);
+    return faces;
+}
+
+}  // namespace
+
+bool isManifold(const Mesh& mesh) {
+    std::vector<std::uint32_t> outgoing(mesh.vertices.size(), 0);
+    for (const Link& l : mesh.links)
+        if (l.live && l.tail < outgoing.size()) ++outgoing[l.tail];
+    for (std::uint32_t v = 0; v < mesh.vertices.size(); ++v)
+        if (mesh.vertices[v].live && mesh.vertexLinks(v).size() != outgoing[v]) return false;
+    return true;
+}
+
+std::vector<std::uint32_t> faceComponents(const Mesh& mesh, std::uint32_t* count) {
+    std::vector<std::uint32_t> parent(mesh.faces.size());
+    std::iota(parent.begin(), parent.end(), 0u);
+    std::function<std::uint32_t(std::uint32_t)> find = [&](std::uint32_t x) {
+        return parent[x] == x ? x : parent[x] = find(parent[x]);
+    };
+    std::vector<std::uint32_t> atVertex(mesh.vertices.size(), kNone);
+    for (const Link& l : mesh.links) {
+        if (!l.live) continue;
+        if (atVertex[l.tail] == kNone)
+            atVertex[l.tail] = l.face;
+        else
+            parent[find(l.face)] = find(atVertex[l.tail]);
+    }
+    std::vector<std::uint32_t> out(mesh.faces.size(), kNone);
+    std::map<std::uint32_t, std::uint32_t> number;
+    for (std::uint32_t f = 0; f < mesh.faces.size(); ++f)
+        if (mesh.faces[f].live) out[f] = number.emplace(find(f), number.size()).first->second;
+    if (count) *count = static_cast<std::uint32_t>(number.size());
+    return out;
+}
+
+std::uint8_t cutSurface(SurfaceData& data, const std::vector<CutPosition>& positions, EditRecord* record) {
+    if (positions.empty()) return kUnchanged;
+    EditRecord local;
+    std::vector<CutPoint> seq;
+    for (const CutPosition& p : positions) seq.push_back({p.vertex, p.point});
+    return cutSequences(data, {seq}, record ? *record : local);
+}
+
+namespace {
+std::uint8_t insertLines(SurfaceData& data, const std::vector<std::vector<CutPoint>>& lines,
+                         EditRecord* record, std::vector<std::uint32_t>* newEdges = nullptr) {
+    SurfaceData trial = data;
+    EditRecord rec;
+    const std::uint8_t code = cutSequences(trial, lines, rec, newEdges);
+    if (code != kDone) return code;
+    if (!fitExact(trial, data, rec)) return kRefused;
+    data = std::move(trial);
+    if (record) *record = std::move(rec);
+    return kDone;
+}
+}  // namespace
+
+std::uint8_t insertPointsExact(SurfaceData& data, const std::vector<EdgePoint>& points,
+                               const std::vector<std::vector<std::uint32_t>>& edgeLists, EditRecord* record) {
+    const Mesh& m = data.mesh;
+    if (points.size() != edgeLists.size()) return 26;
+    if (points.empty()) return kUnchanged;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (!m.exists(points[i].edge, Kind::kEdge)) return kMissing;
+        for (const std::uint32_t e : edgeLists[i])
+            if (!m.exists(e, Kind::kEdge)) return kMissing;
+        if (!(points[i].s > kEps && points[i].s < m.edges[points[i].edge].interval - kEps))
+            return kBadArgument;
+    }
+    // First the lines across the listed edges; where they do not keep the shape, each line across its whole
+    // ring.
+    for (const bool wholeRing : {false, true}) {
+        std::vector<std::vector<CutPoint>> lines;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const std::set<std::uint32_t> listed(edgeLists[i].begin(), edgeLists[i].end());
+            lines.push_back(
+                knotLine(m, points[i], [&](std::uint32_t e) { return wholeRing || listed.count(e) > 0; }));
+        }
+        if (insertLines(data, lines, record) == kDone) return kDone;
+    }
+    return kRefused;
+}
+
+namespace {
+/// The knot lines of an edge ring: in each face beside the chain on the asked side, the line parallel to the
+/// chain's edge at `fraction` of the way across, run along the whole ring.
+std::optional<std::vector<std::vector<CutPoint>>> ringLines(const Mesh& m,
+                                                            const std::vector<std::uint32_t>& edges, int side,
+                                                            double fraction) {
+    const auto chain = chainVertices(m, edges);
+    if (!chain) return std::nullopt;
+    std::vector<std::vector<CutPoint>> lines;
+    std::set<std::uint32_t> crossedFaces;
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        // The link that runs along the chain: its face is on the left.
+        std::uint32_t along = m.findLink((*chain)[i], (*chain)[i + 1]);
+        std::uint32_t against = m.findLink((*chain)[i + 1], (*chain)[i]);
+        std::vector<std::uint32_t> sides;
+        if (side >= 0 && along != kNone) sides.push_back(along);
+        if (side <= 0 && against != kNone) sides.push_back(against);
+        for (const std::uint32_t link : sides) {
+            const std::uint32_t face = m.links[link].face;
+            if (crossedFaces.count(face)) continue;
+            const auto fr = sidesOf(m, face);
+            if (!fr) return std::nullopt;
+            const auto k = static_cast<std::size_t>(std::find(fr->links.begin(), fr->links.end(), link) -
+                                                    fr->links.begin());
+            const int next = (fr->side[k] + 1) % 4;
+            const double across = fr->length[static_cast<std::size_t>(next)];
+            const CutPoint start = pointOnSide(m, *fr, next, fraction * across, nullptr);
+            if (start.vertex != kNone || start.point.edge == kNone) return std::nullopt;
+            auto line = knotLine(m, start.point, [](std::uint32_t) { return true; });
+            // The faces the line crosses: those with two consecutive points on their loop.
+            for (std::size_t j = 0; j + 1 < line.size(); ++j)
+                for (const std::uint32_t f :
+                     m.edgeFaces(line[j].vertex != kNone ? m.links[m.vertices[line[j].vertex].link].edge
+                                                         : line[j].point.edge))
+                    crossedFaces.insert(f);
+            crossedFaces.insert(face);
+            lines.push_back(std::move(line));
+        }
+    }
+    return lines;
+}
+}  // namespace
+
+std::uint8_t insertEdgeRing(SurfaceData& data, const std::vector<std::uint32_t>& edges, int side,
+                            double fraction, EditRecord* record) {
+    for (const std::uint32_t e : edges)
+        if (!data.mesh.exists(e, Kind::kEdge)) return kMissing;
+    if (edges.empty()) return kUnchanged;
+    if (!(fraction > 0 && fraction < 1)) return kBadArgument;
+    const auto lines = ringLines(data.mesh, edges, side, fraction);
+    if (!lines || lines->empty()) return kRefused;
+    EditRecord rec;
+    std::vector<std::uint32_t> made;
+    const std::uint8_t code = insertLines(data, *lines, &rec, &made);
+    if (code == kDone && record) {
+        *record = std::move(rec);
+        record->rows.emplace_back();
+        for (const std::uint32_t e : made) record->rows.back().emplace_back(e, 0);
+    }
+    return code;
+}
+
+std::uint8_t edgeRingPreview(const SurfaceData& data, const std::vector<std::uint32_t>& edges, int side,
+                             double fraction, std::vector<std::vector<Hpoint>>& curves) {
+    curves.clear();
+    SurfaceData copy = data;
+    EditRecord record;
+    const std::uint8_t code = insertEdgeRing(copy, edges, side, fraction, &record);
+    if (code != kDone || record.rows.empty()) return code;
+    const Mesh& m = copy.mesh;
+    const Extraction ex = extract(m);
+    for (const auto& [edge, kind] : record.rows.back()) {
+        // The patches of a face beside the edge along the side that holds it.
+        const std::uint32_t link = m.edges[edge].link;
+        const std::uint32_t face = m.links[link].face;
+        const auto fr = sidesOf(m, face);
+        if (!fr || face >= ex.faces.size()) continue;
+        const auto k =
+            static_cast<std::size_t>(std::find(fr->links.begin(), fr->links.end(), link) - fr->links.begin());
+        const int s = fr->side[k];
+        const double len = fr->length[static_cast<std::size_t>(s)];
+        const double from = fr->offset[k] / len, to = (fr->offset[k] + m.edges[edge].interval) / len;
+        // Along the side in the face's square: side 0 is v = 0, 1 is u = 1, 2 is v = 1 backwards, 3 is u = 0
+        // backwards.
+        std::vector<std::pair<double, std::vector<Hpoint>>> spans;
+        for (const Patch& p : ex.faces[face].patches) {
+            std::vector<Hpoint> row;
+            double lo = 0, hi = 0;
+            if (s == 0 && p.v0 <= 1e-12) {
+                for (int c = 0; c < 4; ++c) row.push_back(p.points[static_cast<std::size_t>(c)]);
+                lo = p.u0, hi = p.u1;
+            } else if (s == 1 && p.u1 >= 1 - 1e-12) {
+                for (int r = 0; r < 4; ++r) row.push_back(p.points[static_cast<std::size_t>(r * 4 + 3)]);
+                lo = p.v0, hi = p.v1;
+            } else if (s == 2 && p.v1 >= 1 - 1e-12) {
+                for (int c = 3; c >= 0; --c) row.push_back(p.points[static_cast<std::size_t>(12 + c)]);
+                lo = 1 - p.u1, hi = 1 - p.u0;
+            } else if (s == 3 && p.u0 <= 1e-12) {
+                for (int r = 3; r >= 0; --r) row.push_back(p.points[static_cast<std::size_t>(r * 4)]);
+                lo = 1 - p.v1, hi = 1 - p.v0;
+            } else {
+                continue;
+            }
+            if (lo >= from - 1e-12 && hi <= to + 1e-12) spans.emplace_back(lo, std::move(row));
+        }
+        std::sort(spans.begin(), spans.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& span : spans) curves.push_back(std::move(span.second));
+    }
+    return kDone;
+}
+
+std::uint8_t weldVertices(SurfaceData& data, std::uint32_t first, std::uint32_t second, std::uint8_t option,
+                          EditRecord* record) {
+    Mesh& m = data.mesh;
+    if (!m.exists(first, Kind::kVertex) || !m.exists(second, Kind::kVertex)) return kMissing;
+    if (first == second) return kUnchanged;
+    EditRecord rec;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> welds{{first, second}};
+    for (const Reflection& r : data.reflections) {
+        const std::uint32_t a = imageOf(r.vertices, first), b = imageOf(r.vertices, second);
+        bool known = false;
+        for (const auto& [x, y] : welds) known = known || (x == a && y == b) || (x == b && y == a);
+        if (!known) welds.emplace_back(a, b);
+    }
+    for (auto [a, b] : welds) {
+        for (std::size_t guard = 0; rec.welded.count(a) && guard < 8; ++guard) a = rec.welded[a];
+        for (std::size_t guard = 0; rec.welded.count(b) && guard < 8; ++guard) b = rec.welded[b];
+        if (a == b) continue;
+        const std::uint8_t code = weldOnce(data, a, b, option, rec);
+        if (code != kDone) return code;
+    }
+    repairReflections(data, {}, rec.welded);
+    dropDeadSetItems(data, rec.welded);
+    if (record) record->welded.insert(rec.welded.begin(), rec.welded.end());
+    return kDone;
+}
+
+std::vector<std::vector<std::uint32_t>> coincidentGroups(const std::vector<std::array<double, 3>>& points,
+                                                         double tolerance) {
+    std::vector<std::vector<std::uint32_t>> groups;
+    if (points.empty() || !(tolerance >= 0) || !std::isfinite(tolerance)) return groups;
+    const double cell = tolerance > 0 ? 2 * tolerance : 1e-12;
+    auto key = [cell](const std::array<double, 3>& p) {
+        return std::array<long long, 3>{static_cast<long long>(std::floor(p[0] / cell)),
+                                        static_cast<long long>(std::floor(p[1] / cell)),
+                                        static_cast<long long>(std::floor(p[2] / cell))};
+    };
+    std::map<std::array<long long, 3>, std::vector<std::uint32_t>> grid;
+    for (std::uint32_t i = 0; i < points.size(); ++i) grid[key(points[i])].push_back(i);
+    std::vector<std::uint32_t> parent(points.size());
+    std::iota(parent.begin(), parent.end(), 0u);
+    std::function<std::uint32_t(std::uint32_t)> find = [&](std::uint32_t x) {
+        return parent[x] == x ? x : parent[x] = find(parent[x]);
+    };
+    for (std::uint32_t i = 0; i < points.size(); ++i) {
+        const auto k = key(points[i]);
+        for (long long dx = -1; dx <= 1; ++dx)
+            for (long long dy = -1; dy <= 1; ++dy)
+                for (long long dz = -1; dz <= 1; ++dz) {
+                    const auto it = grid.find({k[0] + dx, k[1] + dy, k[2] + dz});
+                    if (it == grid.end()) continue;
+                    for (const std::uint32_t j : it->second) {
+                        if (j <= i) continue;
+                        double d2 = 0;
+                        for (std::size_t c = 0; c < 3; ++c)
+                            d2 += (points[i][c] - points[j][c]) * (points[i][c] - points[j][c]);
+                        if (d2 <= tolerance * tolerance) parent[find(j)] = find(i);
+                    }
+                }
+    }
+    std::map<std::uint32_t, std::vector<std::uint32_t>> byRoot;
+    for (std::uint32_t i = 0; i < points.size(); ++i) byRoot[find(i)].push_back(i);
+    for (auto& [root, members] : byRoot)
+        if (members.size() > 1) groups.push_back(members);
+    std::sort(groups.begin(), groups.end());
+    return groups;
+}
+
+std::uint8_t weldCoincident(SurfaceData& data, const std::vector<std::uint32_t>& vertices, double tolerance,
+                            EditRecord* record) {
+    const Mesh& m = data.mesh;
+    std::vector<std::array<double, 3>> points;
+    for (const std::uint32_t v : vertices) {
+        if (!m.exists(v, Kind::kVertex)) return kMissing;
+        points.push_back(cartesian(central(m, v)));
+    }
+    const auto groups = coincidentGroups(points, tolerance);
+    if (groups.empty()) return kUnchanged;
+    EditRecord rec;
+    for (const auto& group : groups)
+        for (std::size_t i = 1; i < group.size(); ++i) {
+            std::uint32_t a = vertices[group[0]], b = vertices[group[i]];
+            for (std::size_t guard = 0; rec.welded.count(a) && guard < 8; ++guard) a = rec.welded[a];
+            for (std::size_t guard = 0; rec.welded.count(b) && guard < 8; ++guard) b = rec.welded[b];
+            if (a == b || !data.mesh.exists(a, Kind::kVertex) || !data.mesh.exists(b, Kind::kVertex))
+                continue;
+            const std::uint8_t code = weldVertices(data, a, b, 1, &rec);
+            if (code != kDone && code != kUnchanged) return code;
+        }
+    if (record) record->welded.insert(rec.welded.begin(), rec.welded.end());
+    return kDone;
+}
+
+std::uint8_t mergeEdges(SurfaceData& data, const std::vector<std::uint32_t>& first,
+                        const std::vector<std::uint32_t>& second, bool crease, bool midway,
+                        EditRecord* record) {
+    Mesh& m = data.mesh;
+    if (first.empty() || second.empty()) return 23;
+    if (first.size() != second.size()) return kBadArgument;
+    for (const auto* list : {&first, &second})
+        for (const std::uint32_t e : *list) {
+            if (!m.exists(e, Kind::kEdge)) return kMissing;
+            if (!m.edgeOnBorder(e)) return kBadArgument;
+        }
+    const auto a = chainVertices(m, first), b = chainVertices(m, second);
+    if (!a || !b) return kBadArgument;
+    EditRecord rec;
+    for (std::size_t i = 0; i < a->size(); ++i) {
+        std::uint32_t x = (*a)[i], y = (*b)[i];
+        for (std::size_t guard = 0; rec.welded.count(x) && guard < 8; ++guard) x = rec.welded[x];
+        for (std::size_t guard = 0; rec.welded.count(y) && guard < 8; ++guard) y = rec.welded[y];
+        if (x == y) continue;
+        const std::uint8_t code = weldVertices(data, x, y, midway ? 0 : 1, &rec);
+        if (code != kDone) return code;
+    }
+    if (crease) {
+        bool ok = true;
+        std::vector<std::uint32_t> seam;
+        for (const std::uint32_t e : first)
+            if (m.exists(e, Kind::kEdge) && !m.edgeOnBorder(e)) seam.push_back(e);
+        creaseEdges(data, seam, true, ok);
+    }
+    if (record) record->welded.insert(rec.welded.begin(), rec.welded.end());
+    return kDone;
+}
+
+std::uint8_t unweld(SurfaceData& data, const std::vector<std::uint32_t>& edges,
+                    const std::vector<std::uint32_t>& vertices, EditRecord* record) {
+    Mesh& m = data.mesh;
+    for (const std::uint32_t e : edges)
+        if (!m.exists(e, Kind::kEdge)) return kMissing;
+    for (const std::uint32_t v : vertices)
+        if (!m.exists(v, Kind::kVertex)) return kMissing;
+    if (edges.empty() && vertices.empty()) return 23;
+    // An edge on a mirror plane cannot be cut and keep that reflection.
+    std::vector<bool> dropped(data.reflections.size(), false);
+    for (std::size_t ri = 0; ri < data.reflections.size(); ++ri)
+        for (const std::uint32_t e : edges)
+            if (imageOf(data.reflections[ri].edges, e) == e) dropped[ri] = true;
+    for (std::size_t ri = data.reflections.size(); ri-- > 0;)
+        if (dropped[ri]) data.reflections.erase(data.reflections.begin() + static_cast<std::ptrdiff_t>(ri));
+    std::vector<std::uint32_t> cut = withMirrors(data, Kind::kEdge, edges);
+    std::vector<std::uint32_t> alone = withMirrors(data, Kind::kVertex, vertices);
+    uniqueSorted(cut);
+    bool changed = false;
+    std::set<std::uint32_t> ends(alone.begin(), alone.end());
+    for (const std::uint32_t e : cut) {
+        const std::uint32_t l = m.edges[e].link, t = m.links[l].twin;
+        for (const std::uint32_t v : m.edgeVertices(e)) ends.insert(v);
+        if (t == kNone) continue;
+        const auto e2 = static_cast<std::uint32_t>(m.edges.size());
+        m.edges.push_back({true, t, m.edges[e].interval, m.edges[e].crease});
+        m.links[t].edge = e2;
+        m.links[l].twin = m.links[t].twin = kNone;
+        changed = true;
+    }
+    std::map<std::uint32_t, std::vector<std::uint32_t>> split;
+    for (const std::uint32_t v : ends) {
+        const auto made = splitFans(m, v);
+        if (!made.empty()) split[v] = made, changed = true;
+    }
+    m.reindex();
+    if (!changed) return kUnchanged;
+    // A new vertex pairs with the new vertex of its old vertex's image that holds the image of its fan.
+    std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> pairs(data.reflections.size());
+    for (std::size_t ri = 0; ri < data.reflections.size(); ++ri) {
+        const Reflection& r = data.reflections[ri];
+        for (const auto& [v, made] : split) {
+            const std::uint32_t w = imageOf(r.vertices, v);
+            const auto it = split.find(w);
+            for (const std::uint32_t x : made) {
+                // The image fan: the faces of x mirrored.
+                std::set<std::uint32_t> faces;
+                for (const std::uint32_t f : m.vertexFaces(x)) faces.insert(imageOf(r.faces, f));
+                std::uint32_t partner = kNone;
+                if (!faces.empty() && faces.count(m.links[m.vertices[w].link].face)) partner = w;
+                if (it != split.end())
+                    for (const std::uint32_t y : it->second)
+                        if (faces.count(m.links[m.vertices[y].link].face)) partner = y;
+                if (partner != kNone) pairs[ri].emplace_back(x, partner);
+                // The old vertex then pairs with what holds its own fan's image.
+                if (partner != w) {
+                    std::set<std::uint32_t> own;
+                    for (const std::uint32_t f : m.vertexFaces(v)) own.insert(imageOf(r.faces, f));
+                    if (own.count(m.links[m.vertices[w].link].face)) pairs[ri].emplace_back(v, w);
+                    if (it != split.end())
+                        for (const std::uint32_t y : it->second)
+                            if (own.count(m.links[m.vertices[y].link].face)) pairs[ri].emplace_back(v, y);
+                }
+            }
+        }
+    }
+    repairReflections(data, pairs, {});
+    if (record)
+        for (const auto& [v, made] : split) {
+            record->rows.emplace_back();
+            for (const std::uint32_t x : made) record->rows.back().emplace_back(x, 3);
+        }
+    return kDone;
+}
+
+std::uint8_t extrudeEdges(SurfaceData& data, const std::vector<std::uint32_t>& edges, EditRecord* record) {
+    Mesh& m = data.mesh;
+    if (edges.empty()) return 23;
+    for (const std::uint32_t e : edges) {
+        if (!m.exists(e, Kind::kEdge)) return kMissing;
+        if (!m.edgeOnBorder(e)) return kBadArgument;
+    }
+    std::vector<std::uint32_t> all = withMirrors(data, Kind::kEdge, edges);
+    uniqueSorted(all);
+    double rung = 0;
+    for (const std::uint32_t e : all) rung += m.edges[e].interval;
+    rung /= static_cast<double>(all.size());
+    std::map<std::uint32_t, std::uint32_t> copyOf;
+    auto copy = [&](std::uint32_t v) {
+        const auto it = copyOf.find(v);
+        if (it != copyOf.end()) return it->second;
+        const std::uint32_t w = m.addVertex(central(m, v));
+        copyOf[v] = w;
+        return w;
+    };
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> rowFaces, rowRungs, rowBorder;
+    std::set<std::uint32_t> rungs;
+    for (const std::uint32_t e : all) {
+        const std::uint32_t l = m.edges[e].link;
+        const std::uint32_t a = m.links[l].tail, b = m.head(l);
+        const std::uint32_t a2 = copy(a), b2 = copy(b);
+        const double d = m.edges[e].interval;
+        const std::uint32_t f = m.addFace({b, a, a2, b2}, {true, true, true, true}, {d, rung, d, rung});
+        rowFaces.emplace_back(f, 1);
+        for (const std::uint32_t x : m.faceLinks(f)) {
+            const Link& k = m.links[x];
+            if (k.tail == a && m.head(x) == a2) rungs.insert(k.edge);
+            if (k.tail == b2 && m.head(x) == b) rungs.insert(k.edge);
+            if (k.tail == a2 && m.head(x) == b2) rowBorder.emplace_back(k.edge, 0);
+        }
+    }
+    for (const std::uint32_t e : rungs) rowRungs.emplace_back(e, 0);
+    m.reindex();
+    std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> pairs(data.reflections.size());
+    for (std::size_t ri = 0; ri < data.reflections.size(); ++ri)
+        for (const auto& [v, w] : copyOf) {
+            const auto it = copyOf.find(imageOf(data.reflections[ri].vertices, v));
+            if (it != copyOf.end()) pairs[ri].emplace_back(w, it->second);
+        }
+    repairReflections(data, pairs, {});
+    if (record) record->rows = {rowFaces, rowRungs, rowBorder};
+    return kDone;
+}
+
+std::uint8_t extrudeFaces(SurfaceData& data, const std::vector<std::uint32_t>& faces, EditRecord* record) {
+    Mesh& m = data.mesh;
+    if (faces.empty()) return 23;
+    for (const std::uint32_t f : faces)
+        if (!m.exists(f, Kind::kFace)) return kMissing;
+    const std::vector<std::uint32_t> all = mirrorFaces(data, faces);
+    const std::set<std::uint32_t> region(all.begin(), all.end());
+    // The region's border links, in its faces.
+    std::vector<std::uint32_t> border;
+    std::set<std::uint32_t> borderVertices;
+    for (const std::uint32_t f : all)
+        for (const std::uint32_t l : m.faceLinks(f)) {
+            const std::uint32_t t = m.links[l].twin;
+            if (t == kNone || !region.count(m.links[t].face)) {
+                border.push_back(l);
+                borderVertices.insert(m.links[l].tail);
+                borderVertices.insert(m.head(l));
+            }
+        }
+    if (border.empty()) return kRefused;  // a closed surface has no side to extrude towards
+    double rung = 0;
+    for (const std::uint32_t l : border) rung += m.edges[m.links[l].edge].interval;
+    rung /= static_cast<double>(border.size());
+    std::map<std::uint32_t, std::uint32_t> copyOf;
+    for (const std::uint32_t v : borderVertices) copyOf[v] = m.addVertex(central(m, v));
+    // The cap's links leave the old border vertices for the new ones.
+    for (const std::uint32_t f : all)
+        for (const std::uint32_t l : m.faceLinks(f))
+            if (copyOf.count(m.links[l].tail)) {
+                const std::uint32_t w = copyOf[m.links[l].tail];
+                m.links[l].tail = w;
+                m.vertices[w].link = l;
+            }
+    struct Side {
+        std::uint32_t x, y;  // the old ends, from the cap link's tail to its head
+        double d;
+    };
+    std::vector<Side> sides;
+    for (const std::uint32_t l : border) {
+        const std::uint32_t t = m.links[l].twin, e = m.links[l].edge;
+        std::uint32_t oldTail = kNone, oldHead = kNone;
+        for (const auto& [v, w] : copyOf) {
+            if (w == m.links[l].tail) oldTail = v;
+            if (w == m.head(l)) oldHead = v;
+        }
+        sides.push_back({oldTail, oldHead, m.edges[e].interval});
+        if (t != kNone) {
+            // The old edge stays with the face outside; the cap's link gets an edge of its own.
+            const auto e2 = static_cast<std::uint32_t>(m.edges.size());
+            m.edges.push_back({true, l, m.edges[e].interval, m.edges[e].crease});
+            m.links[l].edge = e2;
+            m.links[l].twin = m.links[t].twin = kNone;
+            m.edges[e].link = t;
+        }
+    }
+    for (std::uint32_t v = 0; v < m.vertices.size(); ++v)
+        if (m.vertices[v].live && copyOf.count(v)) {
+            m.vertices[v].link = kNone;
+            for (std::uint32_t l = 0; l < m.links.size(); ++l)
+                if (m.links[l].live && m.links[l].tail == v) m.vertices[v].link = l;
+        }
+    for (Grip& g : m.grips)
+        if (g.live && g.role != GripRole::kCentral && copyOf.count(g.vertex)) g.live = false;
+    m.reindex();
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> rowFaces;
+    for (const Side& s : sides) {
+        const std::uint32_t x2 = copyOf[s.x], y2 = copyOf[s.y];
+        // A side face runs x -> y along the old border, up to y', back along the cap's edge and down.
+        if (m.findLink(s.x, s.y) != kNone) return kRefused;
+        const std::uint32_t f =
+            m.addFace({s.x, s.y, y2, x2}, {true, true, true, true}, {s.d, rung, s.d, rung});
+        rowFaces.emplace_back(f, 1);
+    }
+    // An old border vertex whose every face went to the cap keeps only side faces; one with no link is gone.
+    for (const auto& [v, w] : copyOf)
+        if (m.vertices[v].link == kNone) {
+            m.vertices[v].live = false;
+            for (Grip& g : m.grips)
+                if (g.vertex == v) g.live = false;
+        }
+    m.reindex();
+    std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> pairs(data.reflections.size());
+    for (std::size_t ri = 0; ri < data.reflections.size(); ++ri)
+        for (const auto& [v, w] : copyOf) {
+            const auto it = copyOf.find(imageOf(data.reflections[ri].vertices, v));
+            if (it != copyOf.end()) pairs[ri].emplace_back(w, it->second);
+        }
+    repairReflections(data, pairs, {});
+    if (record) record->rows = {rowFaces};
+    return kDone;
+}
+
+std::uint8_t thicken(SurfaceData& data, std::uint8_t option, bool byDistance,
+                     const std::array<double, 4>& vector, EditRecord* record) {
+    Mesh& m = data.mesh;
+    if (m.count(Kind::kFace) == 0) return kMissing;
+    for (const double c : vector)
+        if (!std::isfinite(c)) return kBadArgument;
+    const double distance =
+        byDistance ? vector[2]
+                   : std::sqrt(vector[0] * vector[0] + vector[1] * vector[1] + vector[2] * vector[2]);
+    if (distance == 0) return kThickenUnchanged;
+    if (!data.reflections.empty()) data.reflections.clear();
+    // The displacement of each vertex.
+    std::map<std::uint32_t, std::array<double, 3>> shift;
+    for (std::uint32_t v = 0; v < m.vertices.size(); ++v) {
+        if (!m.vertices[v].live) continue;
+        if (!byDistance) {
+            shift[v] = {vector[0], vector[1], vector[2]};
+            continue;
+        }
+        std::array<double, 3> n{0, 0, 0};
+        for (const std::uint32_t f : m.vertexFaces(v)) {
+            const auto loop = m.faceVertices(f);
+            for (std::size_t i = 0; i < loop.size(); ++i) {
+                const auto p = cartesian(central(m, loop[i])),
+                           q = cartesian(central(m, loop[(i + 1) % loop.size()]));
+                n[0] += (p[1] - q[1]) * (p[2] + q[2]);
+                n[1] += (p[2] - q[2]) * (p[0] + q[0]);
+                n[2] += (p[0] - q[0]) * (p[1] + q[1]);
+            }
+        }
+        const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (!(len > 0)) return kRefused;
+        shift[v] = {distance * n[0] / len, distance * n[1] / len, distance * n[2] / len};
+    }
+    std::vector<std::uint32_t> borderLinks, cornerVertices;
+    for (std::uint32_t l = 0; l < m.links.size(); ++l)
+        if (m.links[l].live && m.links[l].twin == kNone) {
+            borderLinks.push_back(l);
+            // Where the border turns: a vertex with one face.
+            if (m.vertexFaces(m.links[l].tail).size() == 1) cornerVertices.push_back(m.links[l].tail);
+        }
+    SurfaceData copy;
+    copy.mesh = m;
+    for (Grip& g : copy.mesh.grips)
+        if (g.live) {
+            const auto& d = shift[g.vertex];
+            for (std::size_t k = 0; k < 3; ++k) g.point[k] += g.point[3] * d[k];
+        }
+    const std::uint32_t offset = append(data, copy);
+    std::set<std::uint32_t> copied;
+    for (std::uint32_t f = offset; f < m.faces.size(); ++f)
+        if (m.faces[f].live) copied.insert(f);
+    turnOver(m, copied);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> rowFaces;
+    if (option != 3) {
+        std::vector<std::uint32_t> seams, corners;
+        for (const std::uint32_t l : borderLinks) {
+            const std::uint32_t a = m.links[l].tail, b = m.head(l);
+            const double d = m.edges[m.links[l].edge].interval;
+            const std::uint32_t f = m.addFace({b, a, a + offset, b + offset}, {true, true, true, true},
+                                              {d, distance, d, distance});
+            rowFaces.emplace_back(f, 1);
+            seams.push_back(m.links[l].edge);
+            seams.push_back(m.links[m.findLink(b + offset, a + offset)].edge);
+        }
+        if (option == 1) {
+            bool ok = true;
+            // The rim's corners: the rungs at the border's corners (vertices with a single border face).
+            for (const std::uint32_t a : cornerVertices) {
+                std::uint32_t rung = m.findLink(a, a + offset);
+                if (rung == kNone) rung = m.findLink(a + offset, a);
+                if (rung != kNone) corners.push_back(m.links[rung].edge);
+            }
+            seams.insert(seams.end(), corners.begin(), corners.end());
+            creaseEdges(data, seams, true, ok);
+        }
+    }
+    m.reindex();
+    // Facing outward: the solid must enclose a positive volume.
+    const Extraction ex = extract(m);
+    if (ex.complete() && option != 3 && patchVolume(ex) < 0) {
+        std::set<std::uint32_t> all;
+        for (std::uint32_t f = 0; f < m.faces.size(); ++f)
+            if (m.faces[f].live) all.insert(f);
+        turnOver(m, all);
+    }
+    if (record) record->rows = {rowFaces};
+    return kDone;
+}
+
+std::uint8_t increaseFaceSpans(SurfaceData& data, const std::vector<std::uint32_t>& faces, int spans1,
+                               int spans2, bool exact, EditRecord* record) {
+    if (spans1 < 1 || spans2 < 1 || (spans1 == 1 && spans2 == 1) || faces.empty()) return kUnchanged;
+    for (const std::uint32_t f : faces)
+        if (!data.mesh.exists(f, Kind::kFace)) return kMissing;
+    SurfaceData work = data;
+    EditRecord rec;
+    auto found = [](const CutPoint& c) { return c.vertex != kNone || c.point.edge != kNone; };
+    std::set<std::uint32_t> done;
+    for (const std::uint32_t face : faces) {
+        if (done.count(face) || !work.mesh.exists(face, Kind::kFace)) continue;
+        for (const std::uint32_t f : mirrorFaces(work, {face})) done.insert(f);
+        const auto fr = sidesOf(work.mesh, face);
+        if (!fr) return kRefused;
+        // The lines along v run from side 0 to side 2; their ends are found before anything is cut.
+        std::vector<std::pair<CutPoint, CutPoint>> ends;
+        for (int i = 1; i < spans1; ++i) {
+            const double at = fr->length[0] * i / spans1;
+            ends.emplace_back(pointOnSide(work.mesh, *fr, 0, at, nullptr),
+                              pointOnSide(work.mesh, *fr, 2, fr->length[2] - at, nullptr));
+            if (!found(ends.back().first) || !found(ends.back().second)) return kRefused;
+        }
+        // First the lines along u, from side 3 (s = 0) to side 1, at the v levels.
+        std::vector<std::vector<CutPoint>> across;
+        for (int j = 1; j < spans2; ++j) {
+            const CutPoint a = pointOnSide(work.mesh, *fr, 3, fr->length[3] * (spans2 - j) / spans2, nullptr);
+            const CutPoint b = pointOnSide(work.mesh, *fr, 1, fr->length[1] * j / spans2, nullptr);
+            if (!found(a) || !found(b)) return kRefused;
+            across.push_back({a, b});
+        }
+        std::vector<std::uint32_t> levels;
+        if (!across.empty()) {
+            const std::uint8_t code = cutSequences(work, across, rec, &levels, &data.mesh);
+            if (code != kDone) return code;
+        }
+        if (levels.size() < across.size()) return kRefused;
+        levels.resize(across.size());
+        // Then the lines along v through each level's edge, which runs from s = 0.
+        std::vector<std::vector<CutPoint>> up;
+        for (int i = 1; i < spans1; ++i) {
+            const double at = fr->length[0] * i / spans1;
+            std::vector<CutPoint> line{ends[static_cast<std::size_t>(i - 1)].first};
+            for (const std::uint32_t e : levels) line.push_back({kNone, {e, at}});
+            line.push_back(ends[static_cast<std::size_t>(i - 1)].second);
+            up.push_back(std::move(line));
+        }
+        if (!up.empty()) {
+            const std::uint8_t code = cutSequences(work, up, rec, nullptr, &data.mesh);
+            if (code != kDone) return code;
+        }
+    }
+    if (exact && !fitExact(work, data, rec)) return kRefused;
+    data = std::move(work);
+    if (record) *record = std::move(rec);
+    return kDone;
+}
+
+}  // namespace tsengine

@@ -1,0 +1,292 @@
+#include <array>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/tspline/engine/build.h"
+#include "platform/tspline/engine/edits.h"
+#include "platform/tspline/engine/euler.h"
+#include "platform/tspline/engine/extraction.h"
+
+namespace tsengine {
+namespace {
+
+SurfaceData plane(std::uint32_t nu = 4, std::uint32_t nv = 4, double x1 = 4, double y1 = 4) {
+    SurfaceData d;
+    d.mesh = *buildPlane(Frame{}, 0, 0, x1, y1, nu, nv);
+    return d;
+}
+
+std::array<double, 3> at(const Mesh& m, std::uint32_t v) {
+    const Hpoint& h = m.grips[m.vertices[v].grip].point;
+    return {h[0] / h[3], h[1] / h[3], h[2] / h[3]};
+}
+
+std::uint32_t vertexAt(const Mesh& m, double x, double y, double z = 0) {
+    for (std::uint32_t v = 0; v < m.vertices.size(); ++v)
+        if (m.vertices[v].live) {
+            const auto p = at(m, v);
+            if (std::abs(p[0] - x) < 1e-9 && std::abs(p[1] - y) < 1e-9 && std::abs(p[2] - z) < 1e-9) return v;
+        }
+    return kNone;
+}
+
+/// The edges whose both ends satisfy `on`.
+std::vector<std::uint32_t> edgesWhere(const Mesh& m,
+                                      const std::function<bool(const std::array<double, 3>&)>& on) {
+    std::vector<std::uint32_t> out;
+    for (std::uint32_t e = 0; e < m.edges.size(); ++e)
+        if (m.edges[e].live) {
+            const auto ends = m.edgeVertices(e);
+            if (on(at(m, ends[0])) && on(at(m, ends[1]))) out.push_back(e);
+        }
+    return out;
+}
+
+std::array<std::uint32_t, 3> counts(const SurfaceData& d) {
+    return {d.mesh.count(Kind::kVertex), d.mesh.count(Kind::kEdge), d.mesh.count(Kind::kFace)};
+}
+
+std::uint32_t pieces(const SurfaceData& d) {
+    std::uint32_t n = 0;
+    faceComponents(d.mesh, &n);
+    return n;
+}
+
+SurfaceData bump() {
+    SurfaceData d = plane();
+    Mesh& m = d.mesh;
+    m.grips[m.vertices[vertexAt(m, 2, 2)].grip].point[2] = 0.9;
+    return d;
+}
+
+/// Every live vertex's limit point before and after, by id.
+double largestMove(const SurfaceData& before, const SurfaceData& after) {
+    const Extraction a = extract(before.mesh), b = extract(after.mesh);
+    double worst = 0;
+    for (std::uint32_t v = 0; v < before.mesh.vertices.size(); ++v) {
+        if (!before.mesh.vertices[v].live) continue;
+        const auto p = vertexLimit(before.mesh, a, v), q = vertexLimit(after.mesh, b, v);
+        if (!p || !q) return 1e300;
+        for (std::size_t k = 0; k < 3; ++k) worst = std::max(worst, std::abs((*p)[k] - (*q)[k]));
+    }
+    return worst;
+}
+
+TEST(EulerOperations, KeepOldIdsAndGiveNewSlots) {
+    struct Case {
+        std::string name;
+        std::function<std::uint8_t(SurfaceData&)> edit;
+        std::array<std::uint32_t, 3> counts;
+        std::uint32_t pieces;
+    };
+    auto lineX = [](double x) {
+        return [x](const std::array<double, 3>& p) { return std::abs(p[0] - x) < 1e-9; };
+    };
+    const std::vector<Case> cases{
+        {"extrude the border y = 0",
+         [](SurfaceData& d) {
+             return extrudeEdges(d, edgesWhere(d.mesh, [](const auto& p) { return std::abs(p[1]) < 1e-9; }));
+         },
+         {30, 49, 20},
+         1},
+        {"unweld x = 2",
+         [&](SurfaceData& d) { return unweld(d, edgesWhere(d.mesh, lineX(2)), {}); },
+         {30, 44, 16},
+         2},
+        {"cut across one inner face",
+         [](SurfaceData& d) {
+             const Mesh& m = d.mesh;
+             const std::uint32_t low = m.findLink(vertexAt(m, 1, 1), vertexAt(m, 2, 1));
+             const std::uint32_t high = m.findLink(vertexAt(m, 2, 2), vertexAt(m, 1, 2));
+             const std::uint32_t a = m.links[low].edge, b = m.links[high].edge;
+             return cutSurface(d, {{kNone, {a, 0.5}}, {kNone, {b, 0.5}}});
+         },
+         {27, 43, 17},
+         1},
+        {"subdivide one inner face 2 x 2",
+         [](SurfaceData& d) {
+             const Mesh& m = d.mesh;
+             const std::uint32_t face = m.links[m.findLink(vertexAt(m, 1, 1), vertexAt(m, 2, 1))].face;
+             return increaseFaceSpans(d, {face}, 2, 2, false);
+         },
+         {30, 48, 19},
+         1},
+        {"a ring on both sides of x = 2",
+         [&](SurfaceData& d) { return insertEdgeRing(d, edgesWhere(d.mesh, lineX(2)), 0, 0.25); },
+         {35, 58, 24},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SurfaceData before = plane();
+        SurfaceData d = before;
+        ASSERT_EQ(c.edit(d), kDone);
+        std::string why;
+        EXPECT_TRUE(d.mesh.isValid(&why)) << why;
+        EXPECT_TRUE(isManifold(d.mesh));
+        EXPECT_EQ(counts(d), c.counts);
+        EXPECT_EQ(pieces(d), c.pieces);
+        // Old ids keep their elements; new ones come after.
+        for (std::uint32_t v = 0; v < before.mesh.vertices.size(); ++v)
+            EXPECT_TRUE(d.mesh.exists(v, Kind::kVertex));
+        for (std::uint32_t f = 0; f < before.mesh.faces.size(); ++f)
+            EXPECT_TRUE(d.mesh.exists(f, Kind::kFace));
+        EXPECT_TRUE(extract(d.mesh).complete());
+    }
+}
+
+TEST(EulerOperations, UnweldAndWeldBack) {
+    const SurfaceData original = plane();
+    SurfaceData cut = original;
+    const auto seam = edgesWhere(cut.mesh, [](const auto& p) { return std::abs(p[0] - 2) < 1e-9; });
+    ASSERT_EQ(unweld(cut, seam, {}), kDone);
+    // The two borders of the cut: the old edges on one side, their twins on the other.
+    std::vector<std::uint32_t> left, right;
+    for (std::uint32_t e = 0; e < cut.mesh.edges.size(); ++e) {
+        if (!cut.mesh.edges[e].live) continue;
+        const auto ends = cut.mesh.edgeVertices(e);
+        if (std::abs(at(cut.mesh, ends[0])[0] - 2) > 1e-9 || std::abs(at(cut.mesh, ends[1])[0] - 2) > 1e-9)
+            continue;
+        (e < original.mesh.edges.size() ? left : right).push_back(e);
+    }
+    ASSERT_EQ(left.size(), 4u);
+    ASSERT_EQ(right.size(), 4u);
+    auto byY = [&](std::vector<std::uint32_t>& chain) {
+        std::sort(chain.begin(), chain.end(), [&](std::uint32_t a, std::uint32_t b) {
+            auto low = [&](std::uint32_t e) {
+                const auto v = cut.mesh.edgeVertices(e);
+                return std::min(at(cut.mesh, v[0])[1], at(cut.mesh, v[1])[1]);
+            };
+            return low(a) < low(b);
+        });
+    };
+    byY(left), byY(right);
+    {
+        SurfaceData d = cut;
+        ASSERT_EQ(mergeEdges(d, left, right, false, false), kDone);
+        EXPECT_EQ(counts(d), (std::array<std::uint32_t, 3>{25, 40, 16}));
+        EXPECT_EQ(pieces(d), 1u);
+        EXPECT_TRUE(isManifold(d.mesh));
+    }
+    std::vector<std::uint32_t> seamVertices;
+    for (std::uint32_t v = 0; v < cut.mesh.vertices.size(); ++v)
+        if (cut.mesh.vertices[v].live && std::abs(at(cut.mesh, v)[0] - 2) < 1e-9) seamVertices.push_back(v);
+    {
+        SurfaceData d = cut;
+        ASSERT_EQ(weldCoincident(d, seamVertices, 1e-3), kDone);
+        EXPECT_EQ(counts(d), (std::array<std::uint32_t, 3>{25, 40, 16}));
+        EXPECT_TRUE(isManifold(d.mesh));
+    }
+    {
+        // The middle pair alone meets at one vertex: a bow-tie.
+        SurfaceData d = cut;
+        std::vector<std::uint32_t> middle;
+        for (const std::uint32_t v : seamVertices)
+            if (std::abs(at(d.mesh, v)[1] - 2) < 1e-9) middle.push_back(v);
+        ASSERT_EQ(middle.size(), 2u);
+        ASSERT_EQ(weldVertices(d, middle[0], middle[1], 2), kDone);
+        EXPECT_FALSE(isManifold(d.mesh));
+        ASSERT_EQ(unweld(d, {}, {middle[0]}), kDone);
+        EXPECT_TRUE(isManifold(d.mesh));
+        EXPECT_EQ(counts(d), (std::array<std::uint32_t, 3>{30, 44, 16}));
+    }
+}
+
+TEST(EulerOperations, ExactInsertionKeepsTheSurface) {
+    const SurfaceData before = bump();
+    SurfaceData d = before;
+    const Mesh& m = d.mesh;
+    const std::uint32_t link = m.findLink(vertexAt(m, 2, 2, 0.9), vertexAt(m, 3, 2));
+    const std::uint32_t edge = m.links[link].edge;
+    ASSERT_EQ(insertPointsExact(d, {{edge, 0.5}}, {{edge}}), kDone);
+    EXPECT_LT(largestMove(before, d), 1e-12);
+    const Extraction ex = extract(d.mesh);
+    const std::uint32_t added = static_cast<std::uint32_t>(before.mesh.vertices.size());
+    const auto limit = vertexLimit(d.mesh, ex, added);
+    ASSERT_TRUE(limit);
+    EXPECT_NEAR((*limit)[0], 2.5, 1e-12);
+    EXPECT_NEAR((*limit)[1], 2.0, 1e-12);
+    EXPECT_NEAR((*limit)[2], 0.9 * (23.0 / 48) * (2.0 / 3), 1e-12);
+    // The neighbours' knot vectors across the edge agree, so the one vertex keeps the shape without a longer
+    // line.
+    EXPECT_EQ(d.mesh.count(Kind::kVertex), 26u);
+}
+
+TEST(EulerOperations, ExactInsertionNearAStarFails) {
+    SurfaceData cube;
+    cube.mesh = *buildBox(Frame{}, {-1, -1, -1}, {1, 1, 1}, 2, 2, 2);
+    const SurfaceData before = cube;
+    std::uint32_t edge = 0;
+    while (!cube.mesh.edges[edge].live) ++edge;
+    EXPECT_EQ(insertPointsExact(cube, {{edge, 0.3 * cube.mesh.edges[edge].interval}}, {{edge}}), kRefused);
+    EXPECT_EQ(counts(cube), counts(before));
+}
+
+TEST(EulerOperations, ExtrudeAndThicken) {
+    {
+        SurfaceData box;
+        box.mesh = *buildBox(Frame{}, {-1, -1, -1}, {1, 1, 1}, 1, 1, 1);
+        std::uint32_t top = kNone;
+        for (std::uint32_t f = 0; f < box.mesh.faces.size(); ++f) {
+            bool up = true;
+            for (const std::uint32_t v : box.mesh.faceVertices(f)) up = up && at(box.mesh, v)[2] > 0.5;
+            if (up) top = f;
+        }
+        ASSERT_EQ(extrudeFaces(box, {top}), kDone);
+        EXPECT_EQ(counts(box), (std::array<std::uint32_t, 3>{12, 20, 10}));
+        EXPECT_TRUE(box.mesh.isValid());
+        EXPECT_TRUE(isManifold(box.mesh));
+        EXPECT_TRUE(box.mesh.exists(top, Kind::kFace));
+    }
+    {
+        SurfaceData d = bump();
+        ASSERT_EQ(thicken(d, 1, false, {0, 0, 2, 0}), kDone);
+        EXPECT_EQ(counts(d), (std::array<std::uint32_t, 3>{50, 96, 48}));
+        std::string why;
+        EXPECT_TRUE(d.mesh.isValid(&why)) << why;
+        const Extraction ex = extract(d.mesh);
+        ASSERT_TRUE(ex.complete()) << ex.failure;
+        EXPECT_NEAR(patchVolume(ex), 32, 1e-9);
+    }
+    {
+        SurfaceData d = bump();
+        EXPECT_EQ(thicken(d, 1, true, {0, 0, 0, 0}), kThickenUnchanged);
+    }
+}
+
+TEST(EulerOperations, ActOnMirrorImages) {
+    auto mirrored = [] {
+        SurfaceData d = plane(4, 2, 4, 2);
+        addMirrors(d, {2, 1, 0}, {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, 1);
+        return d;
+    };
+    {
+        SurfaceData d = mirrored();
+        ASSERT_EQ(d.reflections.size(), 1u);
+        const auto onX1 = edgesWhere(d.mesh, [](const auto& p) { return std::abs(p[0] - 1) < 1e-9; });
+        ASSERT_EQ(unweld(d, onX1, {}), kDone);
+        EXPECT_EQ(d.reflections.size(), 1u);
+        EXPECT_EQ(pieces(d), 3u);
+    }
+    {
+        SurfaceData d = mirrored();
+        const auto onX2 = edgesWhere(d.mesh, [](const auto& p) { return std::abs(p[0] - 2) < 1e-9; });
+        ASSERT_EQ(unweld(d, onX2, {}), kDone);
+        EXPECT_TRUE(d.reflections.empty());
+    }
+    {
+        SurfaceData d = mirrored();
+        const auto border =
+            edgesWhere(d.mesh, [](const auto& p) { return std::abs(p[1]) < 1e-9 && p[0] < 1.5; });
+        ASSERT_EQ(extrudeEdges(d, border), kDone);
+        EXPECT_EQ(d.reflections.size(), 1u);
+        EXPECT_EQ(d.mesh.count(Kind::kFace), 10u);
+    }
+}
+
+}  // namespace
+}  // namespace tsengine
