@@ -9,6 +9,7 @@ class QRxMassPropState;
 class WbxXmlElement;
 class GqGeEntity2d;
 class GqGeEntity3d;
+class GqGeCurve3d;
 class ObeZoduEntityWrapper;
 class QRxOverlayVertex;
 class QRxOverlayEdge;
@@ -93,6 +94,38 @@ public:
     static std::wstring Dump_QRxFaceGraphChildren(const ent_ent_graph<FACE, void>& graph);
     static std::wstring Dump_QRxOverlayGraphChildren(
         const ent_ent_graph<QRxOverlayVertex, QRxOverlayEdge>& graph);
+
+    /// Saves for a viewer: a body's faces as ASCII STL, or the curves of a body without faces as point
+    /// lists; a face as STL, an edge's curve, a coedge's curve and start and a vertex's position as point
+    /// lists, each beside its body, which goes to `bodyPath`. Curves are polylines within 0.001. Paths are
+    /// used as given, a drive path where the host's drives are mapped. False where anything could not be
+    /// made or written, or the entity cannot be read; files written before then stay.
+    static bool SaveBODY(const QRxBODY& body, const wchar_t* path);
+    static bool SaveBODY(BODY* body, const wchar_t* path);
+    static bool SaveFACE(const QRxFACE& face, const wchar_t* facePath, const wchar_t* bodyPath);
+    static bool SaveFACE(FACE* face, const wchar_t* facePath, const wchar_t* bodyPath);
+    /// Its face.
+    static bool SaveLOOP(const QRxLOOP& loop, const wchar_t* facePath, const wchar_t* bodyPath);
+    static bool SaveLOOP(LOOP* loop, const wchar_t* facePath, const wchar_t* bodyPath);
+    static bool SaveEDGE(const QRxEDGE& edge, const wchar_t* edgePath, const wchar_t* bodyPath);
+    static bool SaveEDGE(EDGE* edge, const wchar_t* edgePath, const wchar_t* bodyPath);
+    static bool SaveCOEDGE(const QRxCOEDGE& coedge, const wchar_t* coedgePath, const wchar_t* bodyPath);
+    static bool SaveCOEDGE(COEDGE* coedge, const wchar_t* coedgePath, const wchar_t* bodyPath);
+    static bool SaveVERTEX(const QRxVERTEX& vertex, const wchar_t* vertexPath, const wchar_t* bodyPath);
+    static bool SaveVERTEX(VERTEX* vertex, const wchar_t* vertexPath, const wchar_t* bodyPath);
+    /// By kind, the body file first; false for other entities.
+    static bool SaveENTITY(const QRxENTITY& entity, const wchar_t* bodyPath, const wchar_t* entityPath);
+    static bool SaveENTITY(ENTITY* entity, const wchar_t* bodyPath, const wchar_t* entityPath);
+    /// The wrapper's entity where it is a body.
+    static bool SaveObeZoduEntityWrapper(ObeZoduEntityWrapper* wrapper, const wchar_t* path);
+    /// The kernel's print of the attribute.
+    static bool SaveATTRIB(const QRxATTRIB& attrib, const wchar_t* path);
+    static bool SaveATTRIB(ATTRIB* attrib, const wchar_t* path);
+    /// A kernel text file of the body; whether it could be written is not told.
+    static void SaveBODYAsSCM(BODY* body, const wchar_t* path);
+    /// Appends the `CurveItem` of the edge's curve, or of a curve of the geometry library.
+    static bool SaveEDGEHelper(const QRxEDGE& edge, WbxXmlElement& parent);
+    static bool SaveCurveHelper(GqGeCurve3d* curve, WbxXmlElement& parent);
 
     /// Three decimals, without trailing zeros or point, and "0" for "-0".
     static std::wstring FormatTrimmed(double value);
