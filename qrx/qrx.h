@@ -84,6 +84,7 @@
 #include "qrx/TSpline/topologyQueries.h"
 #include "qrx/TSpline/tsplineOperation.h"
 #include "qrx/TSpline/undoChain.h"
+#include "qrx/analysis/FeatureRecognition/featureRecognizer.h"
 #include "qrx/analysis/clash/acdMesh.h"
 #include "qrx/analysis/clash/clash.h"
 #include "qrx/analysis/faceting/edgeTessellation.h"

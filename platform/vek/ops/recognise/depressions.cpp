@@ -1,0 +1,294 @@
+#include <algorithm>
+#include <cmath>
+
+#include "platform/vek/geometry/surfaces.h"
+#include "platform/vek/model/topology.h"
+#include "platform/vek/model/walk.h"
+#include "platform/vek/ops/convexity.h"
+#include "platform/vek/ops/recognise/detail/faceGraph.h"
+#include "platform/vek/ops/recognise/detail/rules.h"
+
+namespace VEK::ops::recognise::detail {
+namespace {
+
+bool holds(const std::vector<FACE*>& faces, const FACE* face) { return std::ranges::count(faces, face) > 0; }
+
+/// Grows the depression beyond `rim` of `host`. It stops at the inner loops of other faces, where it opens
+/// again, and does not go through its own faces' inner loops, beyond which lie features of their own. Null
+/// where it reaches the host other than through the host's inner loops.
+std::optional<Depression> grown_from(FACE* host, LOOP* rim) {
+    Depression depression{.host = host, .rim = rim};
+    for (const COEDGE* coedge : rim->coedges()) {
+        for (FACE* face : faces_across(coedge->edge(), host)) {
+            if (!holds(depression.faces, face)) depression.faces.push_back(face);
+        }
+    }
+    for (std::size_t i = 0; i < depression.faces.size(); ++i) {
+        FACE* face = depression.faces[i];
+        for (LOOP* loop : face->loops()) {
+            const bool own_inner = is_inner(loop);
+            for (const COEDGE* coedge : loop->coedges()) {
+                for (FACE* other : faces_across(coedge->edge(), face)) {
+                    if (holds(depression.faces, other)) continue;
+                    LOOP* across = loop_holding(other, coedge->edge());
+                    if (other == host) {
+                        if (across == rim) continue;
+                        if (!is_inner(across)) return std::nullopt;
+                    }
+                    if (other == host || is_inner(across)) {
+                        if (std::ranges::count(depression.other_openings, across) == 0)
+                            depression.other_openings.push_back(across);
+                        continue;
+                    }
+                    if (own_inner) continue;
+                    depression.faces.push_back(other);
+                }
+            }
+        }
+    }
+    if (depression.faces.empty()) return std::nullopt;
+    const bool convex = all_edges(rim, edge_convexity::kConvex);
+    const bool concave = all_edges(rim, edge_convexity::kConcave);
+    depression.change = convex ? Change::kRemoves : concave ? Change::kAdds : Change::kEither;
+    return depression;
+}
+
+Feature reading(Kind kind, const Depression& depression) {
+    return {.kind = kind, .change = depression.change, .faces = depression.faces};
+}
+
+const plane* plane_of(const FACE* face) {
+    const surface* equation = face->equation();
+    return equation ? equation->as<plane>() : nullptr;
+}
+
+/// The direction from the host's plane into the depression: into the material for a pocket, out of it for a
+/// boss.
+std::optional<unit_vector> depth_direction(const Depression& depression) {
+    const plane* host = plane_of(depression.host);
+    if (!host || depression.change == Change::kEither) return std::nullopt;
+    const unit_vector out = normal_of(depression.host, host->root_point());
+    return depression.change == Change::kRemoves ? unit_vector(-out) : out;
+}
+
+/// The planar faces square to `direction`, each with its distance along it from the host.
+std::vector<std::pair<FACE*, double>> caps_of(const Depression& depression, const unit_vector& direction) {
+    const plane* host = plane_of(depression.host);
+    std::vector<std::pair<FACE*, double>> caps;
+    for (FACE* face : depression.faces) {
+        const plane* flat = plane_of(face);
+        if (flat && biparallel(flat->normal(), direction, kParallel))
+            caps.emplace_back(face, dot(flat->root_point() - host->root_point(), direction));
+    }
+    return caps;
+}
+
+/// Whether the face runs along `direction`: a plane that holds it, or a cylinder about it.
+bool is_wall_along(const FACE* face, const unit_vector& direction) {
+    const surface* equation = face->equation();
+    if (const plane* flat = equation->as<plane>())
+        return std::abs(dot(flat->normal(), direction)) < kParallel;
+    if (const cone* wall = equation->as<cone>())
+        return wall->cylinder() && biparallel(wall->axis(), direction, kParallel);
+    return false;
+}
+
+position centroid_of(const LOOP* loop) {
+    vector sum;
+    int count = 0;
+    for (const COEDGE* coedge : loop->coedges()) {
+        for (const position& point : samples_of(coedge->edge(), 9)) {
+            sum += point.as_vector();
+            ++count;
+        }
+    }
+    return position(sum / count);
+}
+
+std::vector<EDGE*> edges_in(const LOOP* loop) {
+    std::vector<EDGE*> edges;
+    for (const COEDGE* coedge : loop->coedges()) edges.push_back(coedge->edge());
+    return edges;
+}
+
+}  // namespace
+
+std::vector<Depression> find_depressions(BODY* body) {
+    std::vector<Depression> depressions;
+    for (FACE* host : faces_of(body)) {
+        if (host->double_sided()) continue;
+        for (LOOP* loop : host->loops()) {
+            if (!is_inner(loop)) continue;
+            std::optional<Depression> found = grown_from(host, loop);
+            if (!found) continue;
+            // A tunnel is found from each of its openings: keep it once.
+            const auto same = [&](const Depression& other) {
+                return std::ranges::is_permutation(other.faces, found->faces);
+            };
+            if (std::ranges::none_of(depressions, same)) depressions.push_back(std::move(*found));
+        }
+    }
+    return depressions;
+}
+
+std::optional<Feature> pocket_of(const Depression& depression) {
+    if (!depression.other_openings.empty()) return std::nullopt;
+    const std::optional<unit_vector> direction = depth_direction(depression);
+    if (!direction) return std::nullopt;
+    const auto caps = caps_of(depression, *direction);
+    const auto deepest = std::ranges::max_element(caps, {}, &std::pair<FACE*, double>::second);
+    if (deepest == caps.end() || deepest->second < kSamePlace) return std::nullopt;
+    Feature pocket = reading(Kind::kPocketProtrusion, depression);
+    pocket.depth = deepest->second;
+    pocket.direction = *direction;
+    return pocket;
+}
+
+std::optional<Feature> extrusion_of(const Depression& depression) {
+    const std::optional<unit_vector> direction = depth_direction(depression);
+    if (!direction) return std::nullopt;
+    const auto caps = caps_of(depression, *direction);
+    std::optional<double> length;
+    if (depression.other_openings.empty()) {
+        // One floor or top, all at one level, and walls along the direction between it and the rim.
+        for (const auto& [cap, depth] : caps) {
+            if (length && std::abs(*length - depth) > kSamePlace) return std::nullopt;
+            length = depth;
+        }
+    } else if (depression.other_openings.size() == 1 && caps.empty()) {
+        // Through: it opens again in a plane square to the direction.
+        FACE* other = depression.other_openings.front()->face();
+        const plane* far = plane_of(other);
+        if (!far || !biparallel(far->normal(), *direction, kParallel)) return std::nullopt;
+        length = dot(far->root_point() - plane_of(depression.host)->root_point(), *direction);
+    }
+    if (!length || *length < kSamePlace) return std::nullopt;
+    for (FACE* face : depression.faces) {
+        const bool cap = std::ranges::any_of(caps, [&](const auto& c) { return c.first == face; });
+        if (!cap && !is_wall_along(face, *direction)) return std::nullopt;
+    }
+    Feature extrusion = reading(Kind::kExtrusion, depression);
+    extrusion.direction = *direction;
+    extrusion.length = *length;
+    extrusion.area = enclosed_area(depression.rim, *direction);
+    extrusion.section = edges_in(depression.rim);
+    const position start = centroid_of(depression.rim);
+    extrusion.path = {start, start + *direction * *length};
+    return extrusion;
+}
+
+std::optional<Feature> revolution_of(const Depression& depression) {
+    // Every face about one axis, and circles about it where it opens: planes, cylinders and cones give its
+    // half section exactly.
+    std::optional<axis_line> axis;
+    for (const FACE* face : depression.faces) {
+        const surface* equation = face->equation();
+        if (const cone* wall = equation->as<cone>(); wall && wall->circular()) {
+            if (axis && !same_axis(*axis, *wall->is_revolved())) return std::nullopt;
+            axis = wall->is_revolved();
+        } else if (!equation->as<plane>()) {
+            return std::nullopt;
+        }
+    }
+    if (!axis) return std::nullopt;
+    struct Piece {
+        AxialCircle a, b;
+        double sense;  ///< 1 where the material lies outside the piece, -1 inside.
+    };
+    std::vector<Piece> pieces;
+    for (const FACE* face : depression.faces) {
+        std::vector<AxialCircle> circles;
+        for (const EDGE* edge : edges_of(face)) {
+            const std::optional<AxialCircle> circle = circle_about(edge, *axis);
+            if (!circle && edge->equation()) return std::nullopt;
+            circles.push_back(
+                circle ? *circle
+                       : AxialCircle{dot(edge->start()->coords() - axis->root, axis->direction), 0});
+        }
+        if (face->equation()->as<plane>()) {
+            if (std::ranges::any_of(circles, [&](const AxialCircle& c) {
+                    return std::abs(c.height - circles[0].height) > kSamePlace;
+                }))
+                return std::nullopt;
+            if (circles.size() == 1) circles.push_back({circles[0].height, 0});
+        }
+        if (circles.size() != 2) return std::nullopt;
+        const position at = samples_of(edges_of(face).front(), 3)[1];
+        const vector radial = (at - axis->root) - axis->direction * dot(at - axis->root, axis->direction);
+        pieces.push_back({circles[0], circles[1], dot(normal_of(face, at), radial) < 0 ? 1.0 : -1.0});
+    }
+    for (const COEDGE* coedge : depression.rim->coedges()) {
+        if (!circle_about(coedge->edge(), *axis)) return std::nullopt;
+    }
+    // The half section: each wall bounds a trapezium with the axis, which counts for the material that it
+    // faces away from and against the material that it faces.
+    double area = 0;
+    for (const Piece& piece : pieces)
+        area +=
+            piece.sense * (piece.a.radius + piece.b.radius) / 2 * std::abs(piece.b.height - piece.a.height);
+    const auto rim = circle_about(depression.rim->start()->edge(), *axis);
+    Feature revolution = reading(Kind::kRevolution, depression);
+    revolution.axis = axis_line{axis->root + axis->direction * rim->height, axis->direction};
+    revolution.area = std::abs(area);
+    revolution.section = edges_in(depression.rim);
+    revolution.path = {revolution.axis->root, revolution.axis->root + axis->direction};
+    for (const Piece& piece : pieces) {
+        const vector across =
+            normalise(std::abs(axis->direction.x()) < 0.9 ? cross(axis->direction, vector(1, 0, 0))
+                                                          : cross(axis->direction, vector(0, 1, 0)));
+        for (const AxialCircle& c : {piece.a, piece.b})
+            revolution.meridian.push_back(axis->root + axis->direction * c.height + across * c.radius);
+    }
+    return revolution;
+}
+
+std::optional<Feature> tunnel_of(const Depression& depression) {
+    if (depression.other_openings.empty() || depression.change != Change::kRemoves) return std::nullopt;
+    return reading(Kind::kTunnel, depression);
+}
+
+std::optional<Feature> slot_of(const Depression& depression) {
+    // Two flat walls that face each other across the width, closed at each end by a half cylinder of half
+    // that width, or by nothing where the slot runs out.
+    const std::optional<unit_vector> direction = depth_direction(depression);
+    if (!direction || depression.change != Change::kRemoves || depression.other_openings.size() > 1)
+        return std::nullopt;
+    std::vector<const FACE*> flats, ends;
+    const auto caps = caps_of(depression, *direction);
+    for (const FACE* face : depression.faces) {
+        if (std::ranges::any_of(caps, [&](const auto& c) { return c.first == face; })) continue;
+        if (!is_wall_along(face, *direction)) return std::nullopt;
+        (face->equation()->as<plane>() ? flats : ends).push_back(face);
+    }
+    if (flats.size() != 2 || ends.size() != 2) return std::nullopt;
+    const plane* a = plane_of(flats[0]);
+    const plane* b = plane_of(flats[1]);
+    if (!biparallel(a->normal(), b->normal(), kParallel)) return std::nullopt;
+    const double width = std::abs(dot(b->root_point() - a->root_point(), a->normal()));
+    for (const FACE* end : ends) {
+        if (std::abs(end->equation()->as<cone>()->base_radius() - width / 2) > kSamePlace)
+            return std::nullopt;
+    }
+    const cone* first = ends[0]->equation()->as<cone>();
+    const cone* second = ends[1]->equation()->as<cone>();
+    const vector along = second->centre() - first->centre();
+    const vector run = along - *direction * dot(along, *direction);
+    double height = 0;
+    if (!caps.empty()) {
+        height = caps.front().second;
+    } else {
+        const plane* far = plane_of(depression.other_openings.front()->face());
+        if (!far) return std::nullopt;
+        height = dot(far->root_point() - plane_of(depression.host)->root_point(), *direction);
+    }
+    Feature slot = reading(Kind::kCam, depression);
+    slot.subtype = caps.empty() ? CamSubtype::kThroughSlot : CamSubtype::kBlindSlot;
+    slot.location = centroid_of(depression.rim);
+    slot.steps.push_back(
+        {.direction = *direction, .length = run.len() + width, .width = width, .height = height});
+    return slot;
+}
+
+Feature generic_of(const Depression& depression) { return reading(Kind::kGeneric, depression); }
+
+}  // namespace VEK::ops::recognise::detail

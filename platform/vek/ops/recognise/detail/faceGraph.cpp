@@ -1,0 +1,160 @@
+#include "platform/vek/ops/recognise/detail/faceGraph.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "platform/vek/geometry/curves.h"
+#include "platform/vek/geometry/surfaces.h"
+#include "platform/vek/model/topology.h"
+#include "platform/vek/ops/convexity.h"
+#include "platform/vek/ops/loopClass.h"
+
+namespace VEK::ops::recognise::detail {
+namespace {
+
+double distance_to_line(const position& point, const axis_line& line) {
+    return cross(point - line.root, line.direction).len();
+}
+
+/// Gauss-Legendre nodes and weights on [-1, 1].
+constexpr std::array<double, 4> kNodes{0.1834346424956498, 0.5255324099163290, 0.7966664774136267,
+                                       0.9602898564975363};
+constexpr std::array<double, 4> kWeights{0.3626837833783620, 0.3137066458778873, 0.2223810344533745,
+                                         0.1012285362903763};
+
+}  // namespace
+
+std::vector<FACE*> faces_across(const EDGE* edge, const FACE* face) {
+    std::vector<FACE*> faces;
+    for (COEDGE* coedge : edge->coedges()) {
+        FACE* other = coedge->face();
+        if (other && other != face && std::ranges::count(faces, other) == 0) faces.push_back(other);
+    }
+    return faces;
+}
+
+LOOP* loop_holding(const FACE* face, const EDGE* edge) {
+    for (LOOP* loop : face->loops()) {
+        for (COEDGE* coedge : loop->coedges()) {
+            if (coedge->edge() == edge) return loop;
+        }
+    }
+    return nullptr;
+}
+
+bool is_inner(const LOOP* loop) { return loop && classify(loop) == loop_class::kHole; }
+
+std::vector<position> samples_of(const EDGE* edge, int count) {
+    const curve* equation = edge->equation();
+    if (!equation) return {edge->start()->coords()};
+    const interval range = edge->curve_range();
+    std::vector<position> points;
+    for (int i = 0; i < count; ++i)
+        points.push_back(equation->evaluate(range.interpolate(i / double(count - 1))));
+    return points;
+}
+
+unit_vector normal_of(const FACE* face, const position& point) {
+    const unit_vector normal = face->equation()->point_normal(point);
+    return face->reversed() ? unit_vector(-normal) : normal;
+}
+
+double length_of(const EDGE* edge) {
+    const std::vector<position> points = samples_of(edge, 17);
+    double length = 0;
+    for (std::size_t i = 1; i < points.size(); ++i) length += distance(points[i - 1], points[i]);
+    return length;
+}
+
+bool same_surface(const FACE* a, const FACE* b) {
+    if (a->geometry() == b->geometry()) return true;
+    const surface* s = a->equation();
+    const surface* t = b->equation();
+    if (!s || !t || s->get_type() != t->get_type()) return false;
+    if (const plane* p = s->as<plane>()) {
+        const plane* q = t->as<plane>();
+        return biparallel(p->normal(), q->normal(), kParallel) &&
+               std::abs(dot(q->root_point() - p->root_point(), p->normal())) < kSamePlace;
+    }
+    if (const cone* p = s->as<cone>()) {
+        const cone* q = t->as<cone>();
+        if (!p->circular() || !q->circular() || !same_axis(*p->is_revolved(), *q->is_revolved()))
+            return false;
+        const position at = q->evaluate(q->param_range().mid());
+        return s->test_point_tol(at, kSamePlace);
+    }
+    if (const sphere* p = s->as<sphere>()) {
+        const sphere* q = t->as<sphere>();
+        return distance(p->centre(), q->centre()) < kSamePlace &&
+               std::abs(p->radius() - q->radius()) < kSamePlace;
+    }
+    if (const torus* p = s->as<torus>()) {
+        const torus* q = t->as<torus>();
+        return same_axis(*p->is_revolved(), *q->is_revolved()) &&
+               distance(p->centre(), q->centre()) < kSamePlace &&
+               std::abs(p->major_radius() - q->major_radius()) < kSamePlace &&
+               std::abs(p->minor_radius() - q->minor_radius()) < kSamePlace;
+    }
+    return false;
+}
+
+bool same_axis(const axis_line& a, const axis_line& b) {
+    return biparallel(a.direction, b.direction, kParallel) && distance_to_line(b.root, a) < kSamePlace;
+}
+
+std::optional<AxialCircle> circle_about(const EDGE* edge, const axis_line& axis) {
+    const curve* equation = edge->equation();
+    const ellipse* circle = equation ? equation->as<ellipse>() : nullptr;
+    if (!circle || !circle->circular() || !biparallel(circle->normal(), axis.direction, kParallel) ||
+        distance_to_line(circle->centre(), axis) > kSamePlace) {
+        return std::nullopt;
+    }
+    return AxialCircle{dot(circle->centre() - axis.root, axis.direction), circle->major_axis().len()};
+}
+
+double enclosed_area(const LOOP* loop, const unit_vector& direction) {
+    // Green's theorem in a frame square to the direction, edge by edge, each as the loop runs along it.
+    const vector u = normalise(std::abs(direction.x()) < 0.9 ? cross(direction, vector(1, 0, 0))
+                                                             : cross(direction, vector(0, 1, 0)));
+    const vector v = cross(direction, u);
+    double twice = 0;
+    for (const COEDGE* coedge : loop->coedges()) {
+        const EDGE* edge = coedge->edge();
+        const curve* equation = edge->equation();
+        if (!equation) continue;
+        const interval range = edge->curve_range();
+        double sense = 1;
+        if (edge->start() != edge->end()) {
+            const position first = coedge->start()->coords();
+            sense = distance(first, equation->evaluate(range.low())) <=
+                            distance(first, equation->evaluate(range.high()))
+                        ? 1
+                        : -1;
+        } else if (coedge->reversed() != edge->reversed()) {
+            sense = -1;
+        }
+        constexpr int kSpans = 32;
+        for (int span = 0; span < kSpans; ++span) {
+            const double a = range.interpolate(span / double(kSpans));
+            const double b = range.interpolate((span + 1) / double(kSpans));
+            for (std::size_t i = 0; i < kNodes.size(); ++i) {
+                for (const double side : {-1.0, 1.0}) {
+                    const double t = (a + b) / 2 + side * kNodes[i] * (b - a) / 2;
+                    const vector p = equation->evaluate(t).as_vector();
+                    const vector d = equation->derivative(t);
+                    twice +=
+                        sense * kWeights[i] * (b - a) / 2 * (dot(p, u) * dot(d, v) - dot(p, v) * dot(d, u));
+                }
+            }
+        }
+    }
+    return std::abs(twice) / 2;
+}
+
+bool all_edges(const LOOP* loop, edge_convexity convexity) {
+    return std::ranges::all_of(
+        loop->coedges(), [&](const COEDGE* coedge) { return convexity_of(coedge->edge()) == convexity; });
+}
+
+}  // namespace VEK::ops::recognise::detail

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/vek/ops/recognise/features.h"
+
+namespace VEK::ops::recognise::detail {
+
+/// Fillets by the blend recogniser, each a sequence with its vertex blends.
+std::vector<Feature> find_fillets(BODY* body);
+/// Flat or conical strips between two faces whose surfaces would meet beside them, each run of strips once.
+std::vector<Feature> find_chamfers(BODY* body);
+/// Radial holes with their measures, in the order of their first faces.
+std::vector<Feature> find_holes(BODY* body);
+
+/// The faces beyond one inner loop of a face, up to the faces that they open into.
+struct Depression {
+    std::vector<FACE*> faces;
+    FACE* host = nullptr;
+    LOOP* rim = nullptr;
+    /// The loops of other faces, or of the host, where it opens too.
+    std::vector<LOOP*> other_openings;
+    Change change = Change::kEither;
+};
+std::vector<Depression> find_depressions(BODY* body);
+
+/// The readings of a depression as each kind; none where it is not of that kind.
+std::optional<Feature> pocket_of(const Depression& depression);
+std::optional<Feature> extrusion_of(const Depression& depression);
+std::optional<Feature> revolution_of(const Depression& depression);
+std::optional<Feature> tunnel_of(const Depression& depression);
+std::optional<Feature> slot_of(const Depression& depression);
+Feature generic_of(const Depression& depression);
+/// A hole as a machining feature.
+Feature cam_of(const Feature& hole);
+
+}  // namespace VEK::ops::recognise::detail

@@ -1,0 +1,161 @@
+#include "platform/vek/ops/recognise/features.h"
+
+#include <algorithm>
+
+#include "platform/vek/math/outcome.h"
+#include "platform/vek/math/transf.h"
+#include "platform/vek/model/entity.h"
+#include "platform/vek/model/topology.h"
+#include "platform/vek/model/walk.h"
+#include "platform/vek/ops/recognise/detail/rules.h"
+
+namespace VEK::ops::recognise {
+namespace {
+
+using namespace detail;
+
+/// The order in which a face is given to a feature when each face is in one: the more specific kind first.
+int rank_of(Kind kind) {
+    switch (kind) {
+        case Kind::kRadialHole:
+        case Kind::kCam:
+            return 0;
+        case Kind::kPocketProtrusion:
+        case Kind::kTunnel:
+            return 1;
+        case Kind::kExtrusion:
+            return 2;
+        case Kind::kRevolution:
+            return 3;
+        case Kind::kSweep:
+            return 4;
+        default:
+            return 5;
+    }
+}
+
+/// The order of kinds in the answer.
+int place_of(Kind kind) {
+    constexpr Kind kOrder[] = {Kind::kBlend,  Kind::kRadialHole, Kind::kCam,        Kind::kPocketProtrusion,
+                               Kind::kTunnel, Kind::kExtrusion,  Kind::kRevolution, Kind::kSweep,
+                               Kind::kGeneric};
+    return int(std::ranges::find(kOrder, kind) - std::begin(kOrder));
+}
+
+bool wanted(const std::optional<Change>& asked, const Feature& feature) {
+    return asked && (*asked == Change::kEither || *asked == feature.change);
+}
+
+bool overlaps(const Feature& a, const Feature& b) {
+    return std::ranges::any_of(a.faces,
+                               [&](const FACE* face) { return std::ranges::count(b.faces, face) > 0; });
+}
+
+void place(Feature& feature, const transf& placement) {
+    if (placement.is_identity()) return;
+    const double scale = placement.scaling();
+    const auto at = [&](position& p) { p = p * placement; };
+    const auto along = [&](unit_vector& v) { v = v * placement; };
+    feature.min_radius *= scale;
+    feature.max_radius *= scale;
+    std::ranges::for_each(feature.path, at);
+    std::ranges::for_each(feature.meridian, at);
+    if (feature.area) *feature.area *= scale * scale;
+    if (feature.direction) along(*feature.direction);
+    if (feature.length) *feature.length *= scale;
+    if (feature.axis) {
+        at(feature.axis->root);
+        along(feature.axis->direction);
+    }
+    if (feature.depth) *feature.depth *= scale;
+    HoleMeasures& hole = feature.hole;
+    for (double* length : {&hole.bore_radius, &hole.depth, &hole.rim_radius, &hole.rim_depth})
+        *length *= scale;
+    at(hole.top);
+    along(hole.direction);
+    for (HoleStep& step : hole.steps) {
+        step.radius *= scale;
+        step.length *= scale;
+    }
+    at(feature.location);
+    for (CamStep& step : feature.steps) {
+        along(step.direction);
+        for (double* length : {&step.length, &step.width, &step.height, &step.radius}) *length *= scale;
+    }
+}
+
+}  // namespace
+
+std::vector<Feature> find_features(BODY* body, const Request& request) {
+    require_alive(body);
+    require(body->kind() == EntityKind::kBody, error::kWrongEntityType);
+
+    std::vector<Feature> blends;
+    if (request.blends) blends = find_fillets(body);
+    if (request.chamfers) std::ranges::move(find_chamfers(body), std::back_inserter(blends));
+
+    std::vector<Feature> candidates;
+    if (request.radial_holes || request.cam) {
+        for (Feature& hole : find_holes(body)) {
+            Feature cam = cam_of(hole);
+            if (request.radial_holes) candidates.push_back(std::move(hole));
+            if (request.cam) candidates.push_back(std::move(cam));
+        }
+    }
+    const bool regions = request.pockets || request.extrusions || request.revolutions || request.sweeps ||
+                         request.generic || request.tunnels || request.cam;
+    if (regions) {
+        for (const Depression& depression : find_depressions(body)) {
+            if (request.cam) {
+                if (std::optional<Feature> slot = slot_of(depression)) candidates.push_back(std::move(*slot));
+            }
+            if (std::optional<Feature> pocket = pocket_of(depression);
+                pocket && wanted(request.pockets, *pocket))
+                candidates.push_back(std::move(*pocket));
+            if (request.tunnels) {
+                if (std::optional<Feature> tunnel = tunnel_of(depression))
+                    candidates.push_back(std::move(*tunnel));
+            }
+            if (auto extrusion = extrusion_of(depression);
+                extrusion && wanted(request.extrusions, *extrusion))
+                candidates.push_back(std::move(*extrusion));
+            if (auto revolution = revolution_of(depression);
+                revolution && wanted(request.revolutions, *revolution))
+                candidates.push_back(std::move(*revolution));
+            if (Feature generic = generic_of(depression); wanted(request.generic, generic))
+                candidates.push_back(std::move(generic));
+        }
+    }
+
+    std::vector<Feature> found;
+    if (request.one_feature_a_face) {
+        std::ranges::stable_sort(candidates, {}, [](const Feature& f) { return rank_of(f.kind); });
+        for (Feature& candidate : candidates) {
+            const auto clash = [&](const Feature& kept) { return overlaps(kept, candidate); };
+            if (std::ranges::none_of(found, clash)) found.push_back(std::move(candidate));
+        }
+    } else {
+        found = std::move(candidates);
+    }
+    const std::vector<FACE*> order = faces_of(body);
+    const auto first_face = [&](const Feature& f) {
+        return std::ranges::find(order, f.faces.front()) - order.begin();
+    };
+    std::ranges::stable_sort(found, [&](const Feature& a, const Feature& b) {
+        return std::pair(place_of(a.kind), first_face(a)) < std::pair(place_of(b.kind), first_face(b));
+    });
+    found.insert(found.begin(), std::make_move_iterator(blends.begin()),
+                 std::make_move_iterator(blends.end()));
+
+    if (!request.seeds.empty()) {
+        std::erase_if(found, [&](const Feature& feature) {
+            return std::ranges::none_of(
+                request.seeds, [&](const FACE* seed) { return std::ranges::count(feature.faces, seed) > 0; });
+        });
+    }
+    const transf placement = body->transform();
+    for (Feature& feature : found) place(feature, placement);
+    return found;
+}
+
+}  // namespace VEK::ops::recognise

@@ -1,0 +1,193 @@
+#include <algorithm>
+#include <cmath>
+
+#include "platform/vek/geometry/surfaces.h"
+#include "platform/vek/model/topology.h"
+#include "platform/vek/model/walk.h"
+#include "platform/vek/ops/convexity.h"
+#include "platform/vek/ops/recognise/detail/faceGraph.h"
+#include "platform/vek/ops/recognise/detail/rules.h"
+
+namespace VEK::ops::recognise::detail {
+namespace {
+
+/// The axis of a circular cone or cylinder whose face has its material outside: the wall of a hole.
+std::optional<axis_line> bore_axis(const FACE* face) {
+    const surface* equation = face->equation();
+    const cone* wall = equation ? equation->as<cone>() : nullptr;
+    if (!wall || !wall->circular() || face->double_sided()) return std::nullopt;
+    const axis_line axis = *wall->is_revolved();
+    for (const EDGE* edge : edges_of(face)) {
+        for (const position& point : samples_of(edge, 3)) {
+            const vector radial =
+                (point - axis.root) - axis.direction * dot(point - axis.root, axis.direction);
+            if (dot(normal_of(face, point), radial) >= 0) return std::nullopt;
+        }
+    }
+    return axis;
+}
+
+/// A face of the hole about `axis`: a wall, or a flat ring or floor square to it bounded by circles about it.
+bool in_stack(const FACE* face, const axis_line& axis) {
+    if (const std::optional<axis_line> own = bore_axis(face)) return same_axis(*own, axis);
+    const surface* equation = face->equation();
+    const plane* flat = equation ? equation->as<plane>() : nullptr;
+    if (!flat || face->double_sided() || cross(flat->normal(), axis.direction).len() > kParallel)
+        return false;
+    return std::ranges::all_of(edges_of(face),
+                               [&](const EDGE* edge) { return circle_about(edge, axis).has_value(); });
+}
+
+/// The axis pointing along its largest component, so that a hole's two ends are told apart alike everywhere.
+unit_vector canonical(const unit_vector& direction) {
+    std::size_t largest = 0;
+    for (std::size_t i = 1; i < 3; ++i) {
+        if (std::abs(direction[i]) > std::abs(direction[largest]) + kParallel) largest = i;
+    }
+    return direction[largest] < 0 ? unit_vector(-direction) : direction;
+}
+
+/// The range along the axis of a face's circles.
+interval heights_of(const FACE* face, const axis_line& axis) {
+    interval heights;
+    for (const EDGE* edge : edges_of(face)) {
+        if (const auto circle = circle_about(edge, axis))
+            heights |= circle->height;
+        else if (!edge->equation())
+            heights |= dot(edge->start()->coords() - axis.root, axis.direction);
+    }
+    return heights;
+}
+
+std::optional<Feature> hole_of(const std::vector<FACE*>& stack, const axis_line& found) {
+    const axis_line axis{found.root, canonical(found.direction)};
+    // Where it meets the rest of the body it must open, round circles about its axis, at sharp convex edges.
+    struct Opening {
+        double height;
+        double radius;
+    };
+    std::vector<Opening> openings;
+    for (const FACE* face : stack) {
+        for (const EDGE* edge : edges_of(face)) {
+            const std::vector<FACE*> across = faces_across(edge, face);
+            if (std::ranges::all_of(across,
+                                    [&](FACE* other) { return std::ranges::count(stack, other) > 0; }))
+                continue;
+            const std::optional<AxialCircle> circle = circle_about(edge, axis);
+            if (!circle || convexity_of(edge) != edge_convexity::kConvex) return std::nullopt;
+            const bool known = std::ranges::any_of(
+                openings, [&](const Opening& o) { return std::abs(o.height - circle->height) < kSamePlace; });
+            if (!known) openings.push_back({circle->height, circle->radius});
+        }
+    }
+    if (openings.empty() || openings.size() > 2) return std::nullopt;
+
+    // The top is the wider opening; of two alike, the one further along the axis.
+    const Opening top = *std::ranges::max_element(openings, [](const Opening& a, const Opening& b) {
+        return std::abs(a.radius - b.radius) > kSamePlace ? a.radius < b.radius : a.height < b.height;
+    });
+    interval all;
+    for (const FACE* face : stack) all |= heights_of(face, axis);
+    const double inwards = std::abs(all.high() - top.height) > std::abs(all.low() - top.height) ? 1 : -1;
+    const auto depth_of = [&](double height) { return (height - top.height) * inwards; };
+
+    Feature hole{.kind = Kind::kRadialHole, .change = Change::kRemoves, .faces = stack};
+    HoleMeasures& measures = hole.hole;
+    measures.direction = unit_vector(axis.direction * inwards);
+    measures.top = axis.root + axis.direction * top.height;
+    measures.through = openings.size() == 2;
+
+    struct Wall {
+        const cone* surface;
+        double from, to;
+        double widest;
+    };
+    std::vector<Wall> walls;
+    for (const FACE* face : stack) {
+        const cone* wall = face->equation()->as<cone>();
+        if (!wall) continue;
+        const interval heights = heights_of(face, axis);
+        const double a = depth_of(heights.low()), b = depth_of(heights.high());
+        double widest = 0;
+        for (const EDGE* edge : edges_of(face)) {
+            if (const auto circle = circle_about(edge, axis)) widest = std::max(widest, circle->radius);
+        }
+        walls.push_back({wall, std::min(a, b), std::max(a, b), widest});
+    }
+    std::ranges::sort(walls, {}, &Wall::from);
+    for (const Wall& wall : walls) {
+        const double angle = wall.surface->cylinder() ? 0.0 : 2 * std::abs(wall.surface->half_angle());
+        measures.steps.push_back({wall.widest, wall.to - wall.from, angle});
+    }
+    const auto bore = std::ranges::find_if(walls.rbegin(), walls.rend(),
+                                           [](const Wall& wall) { return wall.surface->cylinder(); });
+    if (bore == walls.rend()) return std::nullopt;
+    double area = 0;
+    for (const HoleStep& step : measures.steps)
+        area += (2 * step.radius - step.length * std::tan(step.angle / 2)) / 2 * step.length;
+    hole.area = area;
+    hole.axis = axis_line{measures.top, measures.direction};
+    measures.bore_radius = bore->surface->base_radius();
+    measures.depth = bore->to;
+    hole.path = {measures.top, measures.top + measures.direction * measures.depth};
+    if (!measures.through && !walls.empty() && !walls.back().surface->cylinder() &&
+        walls.back().from >= bore->to - kSamePlace)
+        measures.tip_angle = 2 * std::abs(walls.back().surface->half_angle());
+    if (walls.size() > 1 && &walls.front() != &*bore) {
+        const HoleStep& first = measures.steps.front();
+        if (first.radius > measures.bore_radius + kSamePlace) {
+            measures.rim_radius = first.radius;
+            measures.rim_depth = first.length;
+            measures.rim_angle = first.angle;
+        }
+    }
+    return hole;
+}
+
+}  // namespace
+
+std::vector<Feature> find_holes(BODY* body) {
+    std::vector<Feature> holes;
+    std::vector<FACE*> taken;
+    for (FACE* face : faces_of(body)) {
+        if (std::ranges::count(taken, face)) continue;
+        const std::optional<axis_line> axis = bore_axis(face);
+        if (!axis || !face->equation()->as<cone>()->cylinder()) continue;
+        std::vector<FACE*> stack{face};
+        for (std::size_t i = 0; i < stack.size(); ++i) {
+            for (EDGE* edge : edges_of(stack[i])) {
+                for (FACE* other : faces_across(edge, stack[i])) {
+                    if (std::ranges::count(stack, other) == 0 && in_stack(other, *axis))
+                        stack.push_back(other);
+                }
+            }
+        }
+        taken.insert(taken.end(), stack.begin(), stack.end());
+        const std::vector<FACE*> order = faces_of(body);
+        std::ranges::sort(stack, {}, [&](FACE* f) { return std::ranges::find(order, f) - order.begin(); });
+        if (std::optional<Feature> hole = hole_of(stack, *axis)) holes.push_back(std::move(*hole));
+    }
+    return holes;
+}
+
+Feature cam_of(const Feature& hole) {
+    Feature cam{.kind = Kind::kCam, .change = hole.change, .faces = hole.faces};
+    const HoleMeasures& measures = hole.hole;
+    cam.location = measures.top;
+    const bool countersunk = measures.rim_radius > 0 && measures.rim_angle > 0;
+    const bool counterbored = measures.rim_radius > 0 && measures.rim_angle == 0;
+    cam.subtype = countersunk        ? CamSubtype::kCountersunkHole
+                  : counterbored     ? CamSubtype::kCounterboredHole
+                  : measures.through ? CamSubtype::kThroughHole
+                                     : CamSubtype::kBlindHole;
+    for (const HoleStep& step : measures.steps) {
+        cam.steps.push_back({.direction = measures.direction,
+                             .length = step.length,
+                             .radius = step.radius,
+                             .angle = step.angle});
+    }
+    cam.hole = measures;
+    return cam;
+}
+
+}  // namespace VEK::ops::recognise::detail

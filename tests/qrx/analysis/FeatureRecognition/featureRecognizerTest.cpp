@@ -1,0 +1,303 @@
+#include <functional>
+#include <numbers>
+
+#include "qrx/Shape/edgeFillet.h"
+#include "qrx/analysis/FeatureRecognition/featureRecognizer.h"
+#include "qrx/queries/collection.h"
+#include "tests/support/model/measures.h"
+#include "tests/support/model/modelTest.h"
+#include "tests/support/model/shapes.h"
+
+namespace test {
+namespace {
+
+using namespace QRxFeatureRecognition;
+using std::numbers::pi;
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+
+constexpr std::uint32_t kBadInput = 0xE0120155;
+
+/// Accepts every feature that `accepts` does, and all without it.
+class Validator : public QRxEKxFeatureValidator {
+public:
+    explicit Validator(std::uint32_t types, std::function<bool(QRxFeature*)> accepts = {})
+        : accepts_(std::move(accepts)) {
+        for (std::uint32_t bit = 1; bit <= 0x800; bit <<= 1) {
+            if (types & bit) SetFeatureInfo(EFeatureType(bit), false);
+        }
+    }
+    bool IsValid(QRxFeature* feature) override { return !accepts_ || accepts_(feature); }
+
+private:
+    std::function<bool(QRxFeature*)> accepts_;
+};
+
+QRxBODY B() { return Block(40, 30, 10); }
+
+QRxBODY Drilled(QRxBODY body, const GqGePoint3d& at, double radius, double depth) {
+    return Subtracted(body, Cylinder({at.x, at.y, 10 - depth}, {at.x, at.y, 11}, radius));
+}
+
+/// Through holes r 2 at (8, 8) and, counterbored r 4 depth 3, at (32, 22); a blind hole r 3 depth 6 at (20,
+/// 15).
+QRxBODY DrilledBlock() {
+    QRxBODY body = Subtracted(B(), Cylinder({8, 8, -1}, {8, 8, 11}, 2));
+    body = Drilled(body, {32, 22, 0}, 4, 3);
+    body = Subtracted(body, Cylinder({32, 22, -1}, {32, 22, 11}, 2));
+    return Drilled(body, {20, 15, 0}, 3, 6);
+}
+
+QRxBODY Blended(QRxBODY body, const GqGePoint3d& on, double size, bool chamfer) {
+    ObeRef<QRxPartition> none;
+    QRxEdgeFillet fillet(body, none, nullptr);
+    if (chamfer)
+        fillet.SetChamfers({EdgeAt(body, on)}, size, size, 0, 0);
+    else
+        fillet.SetConstBlends({EdgeAt(body, on)}, size, false, false);
+    EXPECT_OK(fillet.Compute());
+    return body;
+}
+
+/// A fillet r 3 on the upright edge at (0, 0) and a chamfer 2 by 2 on the one at (40, 30).
+QRxBODY RoundedBlock() { return Blended(Blended(B(), {0, 0, 5}, 3, false), {40, 30, 5}, 2, true); }
+
+/// A pocket [5, 15] x [5, 11] 4 deep and a boss r 3, 5 high, at (30, 20).
+QRxBODY PocketAndBoss() {
+    return United(Subtracted(B(), Block({5, 5, 6}, {15, 11, 11})), Cylinder({30, 20, 5}, {30, 20, 15}, 3));
+}
+
+/// A pocket whose floor edges are rounded r 1, and a second lump with a blind hole.
+QRxBODY RoundedPocketAndLump() {
+    QRxBODY body = Subtracted(B(), Block({5, 5, 6}, {15, 11, 11}));
+    for (const GqGePoint3d& at : {GqGePoint3d{10, 5, 6}, {10, 11, 6}, {5, 8, 6}, {15, 8, 6}})
+        body = Blended(body, at, 1, false);
+    return United(body, Drilled(Block({50, 0, 0}, {60, 10, 10}), {55, 5, 0}, 2, 4));
+}
+
+std::vector<std::uint32_t> TypesOf(const std::vector<QRxFeature*>& features) {
+    std::vector<std::uint32_t> types;
+    for (const QRxFeature* feature : features) types.push_back(feature->GetType());
+    return types;
+}
+
+using FeatureRecognizer = ModelTest;
+
+TEST_F(FeatureRecognizer, FindsEachKindOnDrilledRoundedAndPocketedBodies) {
+    const struct {
+        const char* name;
+        std::function<QRxBODY()> body;
+        std::uint32_t filter;
+        std::vector<std::uint32_t> types;
+    } cases[] = {
+        {"plain block", B, 0xFFF, {}},
+        {"fillet and chamfer", RoundedBlock, kFillet | kChamfer, {kFillet, kChamfer}},
+        {"chamfers only", RoundedBlock, kChamfer, {kChamfer}},
+        {"no hole is a fillet", DrilledBlock, kFillet | kChamfer, {}},
+        {"holes", DrilledBlock, kRadialHole, {kRadialHole, kRadialHole, kRadialHole}},
+        {"machining holes", DrilledBlock, kCAMRequest, {kCAM, kCAM, kCAM}},
+        {"a hole is no pocket",
+         DrilledBlock,
+         kRadialHole | kPocketProtrusion,
+         {kRadialHole, kRadialHole, kRadialHole}},
+        {"pockets", PocketAndBoss, kPocketProtrusion, {kPocketProtrusion}},
+        {"protrusions", PocketAndBoss, kProtrusionRequest, {kPocketProtrusion}},
+        {"both",
+         PocketAndBoss,
+         kPocketProtrusion | kProtrusionRequest,
+         {kPocketProtrusion, kPocketProtrusion}},
+        {"extrusions that cut", PocketAndBoss, kExtrusion, {kExtrusion}},
+        {"a pocket before its extrusion", PocketAndBoss, kPocketProtrusion | kExtrusion, {kPocketProtrusion}},
+        {"through holes are tunnels", DrilledBlock, kTunnel, {kTunnel, kTunnel}},
+        {"rounded floor", RoundedPocketAndLump, kFillet, {kFillet, kFillet, kFillet, kFillet}},
+        {"rounded pocket", RoundedPocketAndLump, kPocketProtrusion, {kPocketProtrusion, kPocketProtrusion}},
+        {"second lump", RoundedPocketAndLump, kRadialHole, {kRadialHole}},
+    };
+    for (const auto& given : cases) {
+        SCOPED_TRACE(given.name);
+        Validator validator(given.filter);
+        QRxFeatureRecognizer recognizer(given.body());
+        ASSERT_OK(recognizer.Compute(&validator, false));
+        EXPECT_THAT(TypesOf(recognizer.GetRecognizedFeatures()), ElementsAreArray(given.types));
+    }
+}
+
+TEST_F(FeatureRecognizer, MeasuresHoles) {
+    Validator validator(kRadialHole);
+    QRxFeatureRecognizer recognizer(DrilledBlock());
+    ASSERT_OK(recognizer.Compute(&validator, false));
+    const auto& holes = recognizer.GetRecognizedFeatures();
+    ASSERT_EQ(holes.size(), 3u);
+    const struct {
+        double bore, depth, rim, rimDepth;
+        GqGePoint3d top;
+    } expected[] = {{2, 10, 0, 0, {8, 8, 10}}, {2, 10, 4, 3, {32, 22, 10}}, {3, 6, 0, 0, {20, 15, 10}}};
+    for (std::size_t i = 0; i < holes.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto* hole = dynamic_cast<QRxRadialHoleFeature*>(holes[i]);
+        ASSERT_TRUE(hole);
+        EXPECT_NEAR(hole->InnerCylinderRadius(), expected[i].bore, 1e-9);
+        EXPECT_NEAR(hole->InnerCylinderDepth(), expected[i].depth, 1e-9);
+        EXPECT_EQ(hole->HoleBaseAngle(), 0);
+        EXPECT_NEAR(hole->HoleRimRadius(), expected[i].rim, 1e-9);
+        EXPECT_NEAR(hole->HoleRimDepth(), expected[i].rimDepth, 1e-9);
+        EXPECT_EQ(hole->HoleRimAngle(), 0);
+        EXPECT_TRUE(hole->HoleTopPoint().isEqualTo(expected[i].top));
+        EXPECT_TRUE(hole->HoleDirection().isEqualTo({0, 0, -1}));
+        EXPECT_EQ(hole->GetChange(), kRemovesMaterial);
+    }
+
+    Validator cam(kCAMRequest);
+    ASSERT_OK(recognizer.Compute(&cam, false));
+    std::vector<int> kinds;
+    for (QRxFeature* feature : recognizer.GetRecognizedFeatures()) {
+        const auto* machining = dynamic_cast<QRxCAMFeature*>(feature);
+        ASSERT_TRUE(machining && machining->IsHole() && !machining->IsSlot());
+        double radius = 0;
+        EXPECT_TRUE(machining->GetRadius(radius, 0));
+        kinds.push_back(radius == 4 ? 3 : radius == 3 ? 2 : 1);
+    }
+    EXPECT_THAT(kinds, ElementsAre(1, 3, 2));
+}
+
+TEST_F(FeatureRecognizer, MeasuresBlendsPocketsAndExtrusions) {
+    Validator blends(kFillet | kChamfer);
+    QRxFeatureRecognizer rounded(RoundedBlock());
+    ASSERT_OK(rounded.Compute(&blends, false));
+    const auto* fillet = dynamic_cast<QRxBlendFeature*>(rounded.GetRecognizedFeatures().at(0));
+    double least = 0, greatest = 0;
+    ASSERT_TRUE(fillet && fillet->GetRadiusRange(least, greatest) && !fillet->IsChamfer());
+    EXPECT_NEAR(least, 3, 1e-6);
+    EXPECT_NEAR(greatest, 3, 1e-6);
+    const auto* chamfer = dynamic_cast<QRxBlendFeature*>(rounded.GetRecognizedFeatures().at(1));
+    ASSERT_TRUE(chamfer && chamfer->IsChamfer() && chamfer->GetRadiusRange(least, greatest));
+    EXPECT_NEAR(least, 2, 1e-9);
+    EXPECT_NEAR(greatest, 2, 1e-9);
+
+    QRxFeatureRecognizer pocketed(PocketAndBoss());
+    Validator both(kPocketProtrusion | kProtrusionRequest);
+    ASSERT_OK(pocketed.Compute(&both, false));
+    std::vector<double> depths;
+    for (QRxFeature* feature : pocketed.GetRecognizedFeatures()) {
+        double depth = 0;
+        EXPECT_TRUE(dynamic_cast<QRxPocketProtrusionFeature*>(feature)->GetDepth(depth));
+        depths.push_back(depth);
+    }
+    EXPECT_THAT(depths, ElementsAre(testing::DoubleNear(4, 1e-9), testing::DoubleNear(5, 1e-9)));
+
+    Validator extrusions(kExtrusion);
+    ASSERT_OK(pocketed.Compute(&extrusions, false));
+    ASSERT_EQ(pocketed.GetRecognizedFeatures().size(), 1u);
+    const auto* extrusion = dynamic_cast<QRxExtrusionFeature*>(pocketed.GetRecognizedFeatures()[0]);
+    double area = 0, length = 0;
+    GqGeVector3d direction;
+    ASSERT_TRUE(extrusion && extrusion->GetProfileArea(area) && extrusion->GetLength(length) &&
+                extrusion->GetDirection(direction));
+    EXPECT_NEAR(area, 60, 1e-9);
+    EXPECT_NEAR(length, 4, 1e-9);
+    EXPECT_TRUE(direction.isEqualTo({0, 0, -1}));
+    QRxBODY profile, path;
+    ASSERT_TRUE(extrusion->GetProfile(profile) && extrusion->GetPath(path));
+    EXPECT_NEAR(test::length(profile), 32, 1e-9);
+    EXPECT_NEAR(test::length(path), 4, 1e-9);
+}
+
+TEST_F(FeatureRecognizer, RemovesValidFeaturesFromTheSameBody) {
+    const QRxBODY drilled = DrilledBlock();
+    ASSERT_TRUE(is_solid_of(drilled, 12000 - 170 * pi));
+    Validator narrow(kRadialHole, [](QRxFeature* f) {
+        return dynamic_cast<QRxRadialHoleFeature*>(f)->InnerCylinderRadius() < 2.5;
+    });
+    QRxFeatureRecognizer recognizer(drilled);
+    ASSERT_OK(recognizer.Compute(&narrow, true));
+    EXPECT_TRUE(is_solid_of(drilled, 12000 - 54 * pi));
+    const auto& holes = recognizer.GetRecognizedFeatures();
+    ASSERT_EQ(holes.size(), 3u);
+    EXPECT_TRUE(holes[0]->HasBeenRemoved() && holes[1]->HasBeenRemoved() && !holes[2]->HasBeenRemoved());
+    ObeVector<QRxFACE> faces;
+    holes[0]->GetFeatureFaces(faces, partition);
+    holes[0]->GetFeatureFaces(faces, {});
+    EXPECT_TRUE(faces.empty());
+    holes[2]->GetFeatureFaces(faces, {});
+    EXPECT_EQ(faces.size(), 2u);
+
+    const struct {
+        const char* name;
+        std::uint32_t filter;
+        double volume;
+        int faces;
+    } blends[] = {{"the fillet", kFillet, 11980, 7}, {"both", kFillet | kChamfer, 12000, 6}};
+    for (const auto& given : blends) {
+        SCOPED_TRACE(given.name);
+        const QRxBODY rounded = RoundedBlock();
+        ASSERT_TRUE(is_solid_of(rounded, 12000 - 90 * (1 - pi / 4) - 20));
+        Validator all(given.filter);
+        QRxFeatureRecognizer blended(rounded);
+        ASSERT_OK(blended.Compute(&all, true));
+        EXPECT_TRUE(is_solid_of(rounded, given.volume));
+        EXPECT_EQ(qrx::faces_of(rounded).size(), std::size_t(given.faces));
+    }
+
+    const QRxBODY pocketed = PocketAndBoss();
+    ASSERT_TRUE(is_solid_of(pocketed, 12000 - 240 + 45 * pi));
+    Validator both(kPocketProtrusion | kProtrusionRequest);
+    QRxFeatureRecognizer keeper(pocketed);
+    keeper.AddPreserveFaces({FaceAt(pocketed, {30, 20, 15})});
+    ASSERT_OK(keeper.Compute(&both, true));
+    EXPECT_TRUE(is_solid_of(pocketed, 12000 + 45 * pi));
+}
+
+TEST_F(FeatureRecognizer, FailsOrChangesNothingWithoutInputs) {
+    Validator all(kRadialHole);
+    QRxFeatureRecognizer none{QRxBODY()};
+    EXPECT_TRUE(FailedWith(none.Compute(&all, false), kBadInput, 169));
+    QRxFeatureRecognizer noValidator(B());
+    EXPECT_TRUE(FailedWith(noValidator.Compute(nullptr, false), kBadInput, 169));
+
+    const QRxBODY drilled = DrilledBlock();
+    Validator nothing(kRadialHole, [](QRxFeature*) { return false; });
+    QRxFeatureRecognizer recognizer(drilled);
+    ASSERT_OK(recognizer.Compute(&nothing, true));
+    EXPECT_TRUE(is_solid_of(drilled, 12000 - 170 * pi));
+    EXPECT_EQ(recognizer.GetRecognizedFeatures().size(), 3u);
+    std::vector<QRxFeature*> valid;
+    recognizer.GetValidFeatures(valid);
+    EXPECT_TRUE(valid.empty());
+}
+
+TEST_F(FeatureRecognizer, KeepsTheFeaturesOfASeedFaceForOneSearch) {
+    const QRxBODY drilled = DrilledBlock();
+    QRxFeatureRecognizer recognizer(drilled);
+    QRxFACE seed = FaceAt(drilled, {20, 18, 7});
+    recognizer.SetSeedFace(seed);
+    Validator holes(kRadialHole);
+    ASSERT_OK(recognizer.Compute(&holes, false));
+    ASSERT_EQ(recognizer.GetRecognizedFeatures().size(), 1u);
+    EXPECT_NEAR(
+        dynamic_cast<QRxRadialHoleFeature*>(recognizer.GetRecognizedFeatures()[0])->InnerCylinderRadius(), 3,
+        1e-9);
+}
+
+TEST_F(FeatureRecognizer, CopiesShareTheirFeatures) {
+    Validator holes(kRadialHole);
+    std::vector<QRxFeature*> kept;
+    std::optional<QRxFeatureRecognizer> copy;
+    {
+        QRxFeatureRecognizer original(DrilledBlock());
+        ASSERT_OK(original.Compute(&holes, false));
+        copy.emplace(original);
+    }
+    copy->GetValidFeatures(kept);
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept[2]->GetType(), kRadialHole);
+
+    Validator a(kFillet | kChamfer), b(0);
+    a.SetFeatureInfo(kFillet, 1, 2, true);
+    b.SetFeatureInfo(kChamfer, 5, 6, false);
+    b.SetFeatureInfo(kFillet, 7, 8, false);
+    EXPECT_TRUE(a.HasSameFilters(&b));
+    EXPECT_FALSE(a.HasSameFilters(nullptr));
+}
+
+}  // namespace
+}  // namespace test
