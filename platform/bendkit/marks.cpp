@@ -2,6 +2,7 @@
 
 #include "platform/bendkit/detail/markFamily.h"
 #include "platform/vek/geometry/surface.h"
+#include "platform/vek/model/nonMergeable.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 
@@ -127,7 +128,12 @@ bool remove_sheetmetal_lump_attrib(ENTITY* entity) { return g_sheetMetalLump.rem
 
 bool set_temporary_nomerge_attrib(ENTITY* entity) { return g_temporaryNoMerge.set(entity); }
 bool get_temporary_nomerge_attrib(const ENTITY* entity) { return g_temporaryNoMerge.has(entity); }
-bool remove_temporary_nomerge_attrib(ENTITY* entity) { return g_temporaryNoMerge.remove(entity); }
+bool remove_temporary_nomerge_attrib(ENTITY* entity) {
+    // The kernel's own mark, which regularising obeys, was set with it and goes with it.
+    const bool removed = g_temporaryNoMerge.remove(entity);
+    if (removed) VEK::set_non_mergeable(entity, false);
+    return removed;
+}
 
 bool set_fp_extent_attrib(ENTITY* entity) { return g_extent.set(entity); }
 bool get_fp_extent_attrib(const ENTITY* entity) { return g_extent.has(entity); }

@@ -1,6 +1,7 @@
 #include "platform/bendkit/unfold.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/bendkit/marks.h"
 #include "platform/vek/api/unfold.h"
@@ -78,6 +79,7 @@ void Unfold::set_thickness(double thickness) {
 }
 
 void Unfold::set_alignment(FACE* face, const VEK::position& point, const VEK::vector& direction) {
+    alignment_ = face;
     kapi_->set_alignment(face, point, direction.is_zero() ? VEK::z_axis : VEK::normalise(direction));
 }
 
@@ -90,7 +92,9 @@ void Unfold::mark_rigid(const std::vector<FACE*>& faces) {
 }
 
 void Unfold::mark_deformable(FACE* face) {
-    if (face) kapi_->mark_deformable(face);
+    if (!face) return;
+    kapi_->mark_deformable(face);
+    append_once(deformable_, face);
 }
 
 void Unfold::mark_deformable(const std::vector<FACE*>& faces) {
@@ -127,17 +131,27 @@ void Unfold::set_default_deformation_method(Deformation* method) {
     kapi_->set_default_deformation_method(kernel_method_of(method));
 }
 
-SMRESULT Unfold::analyze() {
+BODY* Unfold::get_body() const { return kapi_->get_body(); }
+
+void Unfold::prepare() {
     clear_caches();
     kapi_->set_unfolded_bends(partial_ ? unfoldedBends_ : std::vector<ENTITY*>{});
+    kapi_->set_legacy_sheet_tolerance(adjustSheetFaces_);
+    const bool valid = std::isfinite(thickness_) && thickness_ > VEK::resabs;
+    kapi_->set_thickness(valid || !ignoreInvalidThickness_ || !body_
+                             ? thickness_
+                             : VEK::KAPI_UNFOLD::measure_thickness(body_, alignment_));
+}
+
+SMRESULT Unfold::analyze() {
+    prepare();
     const SMRESULT result = result_of(kapi_->analyze());
     fill_caches();
     return result;
 }
 
 SMRESULT Unfold::compute() {
-    clear_caches();
-    kapi_->set_unfolded_bends(partial_ ? unfoldedBends_ : std::vector<ENTITY*>{});
+    prepare();
     const SMRESULT result = result_of(kapi_->compute());
     fill_caches();
     if (result.is_ok()) mark_flat_pattern();
@@ -175,8 +189,13 @@ void Unfold::mark_flat_pattern() const {
             if (part.bend) set_fp_deformable_attrib(face);
         }
     }
+    for (FACE* face : deformable_) {
+        if (face->alive() && VEK::body_of(face) == get_body()) set_fp_deformable_attrib(face);
+    }
     for (const auto* report :
          kapi_->get_note_collection(note_id::junction).all<VEK::ufld::junction_report>()) {
+        // A junction of no radius stays folded: it is no junction of the flat pattern.
+        if (report->is_virtual) continue;
         for (EDGE* edge : report->edges) {
             set_fp_extent_attrib(edge);
             set_temporary_nomerge_attrib(edge);

@@ -75,9 +75,11 @@ public:
     /// The kernel unfold. It belongs to whoever owns this unfold.
     VEK::KAPI_UNFOLD* get_KAPI() const { return kapi_; }
 
+    /// The sheet's two sides are paired to the looser tolerance that old documents' sheets were made to.
     void set_legacy_option_adjust_sheet_faces() { adjustSheetFaces_ = true; }
     bool get_legacy_option_adjust_sheet_faces() const { return adjustSheetFaces_; }
-    /// A thickness that no face pair has is then no failure of its own: the body has no sheet.
+    /// A thickness that is not positive and finite is then taken from the body, at the alignment face or its
+    /// largest plane face, rather than failing.
     void set_ignore_invalid_thickness() { ignoreInvalidThickness_ = true; }
     void set_partial_unfold(bool partial) { partial_ = partial; }
     bool get_partial_unfold() const { return partial_; }
@@ -87,6 +89,8 @@ public:
     void set_alignment(FACE* face, const VEK::position& point, const VEK::vector& direction);
     void mark_rigid(FACE* face);
     void mark_rigid(const std::vector<FACE*>& faces);
+    /// Deformable faces are laid flat with their bends even where marked rigid, and carry the flat-pattern
+    /// deformable mark afterwards as bend faces do.
     void mark_deformable(FACE* face);
     void mark_deformable(const std::vector<FACE*>& faces);
     void set_excluded_faces_for_junctions(const std::vector<FACE*>& faces);
@@ -99,7 +103,8 @@ public:
     SMRESULT analyze();
     SMRESULT compute();
 
-    BODY* get_body() const { return body_; }
+    /// The body that the kernel laid flat, or the one set.
+    BODY* get_body() const;
     std::vector<FACE*> get_unbent_faces() const { return unbent_; }
     /// All append. An id is a plate's or a bend's.
     void get_front_faces_from_cache(std::vector<FACE*>& faces) const;
@@ -151,6 +156,7 @@ private:
         std::vector<FACE*> back;
     };
 
+    void prepare();
     void clear_caches();
     void fill_caches();
     void mark_flat_pattern() const;
@@ -163,6 +169,8 @@ private:
     bool adjustSheetFaces_ = false;
     bool ignoreInvalidThickness_ = false;
     bool partial_ = false;
+    FACE* alignment_ = nullptr;
+    std::vector<FACE*> deformable_;
     std::vector<ENTITY*> unfoldedBends_;
     std::vector<std::unique_ptr<VEK::bend_deformation_method>> adapters_;
     std::vector<Part> parts_;

@@ -205,6 +205,10 @@ outcome KAPI_BEND::compute(bool detect_self_intersection) {
     const outcome result = recorded_call([&] {
         map_outwards(body_, bends_, ops::BendDirection::kFold, detect_self_intersection, before_sections,
                      after_map);
+        if (mode_ == 0) {
+            const ops::BendFrame nearest = frame_of(bends_[outwards_order(bends_).back()]);
+            ops::transform(body_, nearest.motion_at(nearest.length()).inverse());
+        }
     });
     if (result.ok()) {
         sections_ = std::move(sections);

@@ -49,7 +49,9 @@ public:
     /// Adds the bend that the flat-bend record of `face` describes: the extent plane nearer `edge` stays.
     /// Fails without a record, leaving the bends as they were.
     outcome set_bend(FACE* face, EDGE* edge, bool from_unbend);
-    /// 0 or 1; both bend the same way.
+    /// Which side keeps its place. 1: the material before the bends stays and what lies beyond them moves.
+    /// 0: the body is then moved back rigidly so that the material just beyond the bend nearest the staying
+    /// side keeps its place, and the side before it moves instead. The shape is the same either way.
     void set_mode(int mode) { mode_ = mode; }
     int mode() const { return mode_; }
 

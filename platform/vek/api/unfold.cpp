@@ -13,6 +13,7 @@
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/containment.h"
+#include "platform/vek/ops/copy.h"
 #include "platform/vek/ops/simplification.h"
 #include "platform/vek/ops/transform.h"
 #include "platform/vek/ops/unfold.h"
@@ -127,6 +128,12 @@ void KAPI_UNFOLD::erase_note(ufld::note_id id, std::size_t index) {
 
 outcome KAPI_UNFOLD::compute_extent_planes() const { return {}; }
 
+double KAPI_UNFOLD::measure_thickness(const BODY* body, const FACE* face) {
+    double thickness = 0;
+    trial_call([&] { thickness = ops::measured_thickness(body, face); }).ignore();
+    return thickness;
+}
+
 outcome KAPI_UNFOLD::delete_graphic_error_reports() {
     notes_[static_cast<std::int32_t>(note_id::graphic_error)].clear();
     return {};
@@ -160,16 +167,40 @@ outcome KAPI_UNFOLD::run(bool lay_flat) {
     const auto call = [&](const std::function<void()>& work) {
         return lay_flat ? recorded_call(work) : trial_call(work);
     };
-    return call([&] {
+    BODY* flattened = nullptr;
+    const outcome result = call([&] {
         require_alive(body_);
-        ops::bake_transform(body_);
-        ops::UnfoldRequest request{body_, thickness_, alignment_, {}, {}};
-        for (ENTITY* entity : unfolded_) {
-            if (auto* face = entity_cast<FACE>(entity)) request.unfolded_bends.push_back(face);
-        }
+        // With the flat-pattern option a copy is laid flat; the caller's faces name their copies.
+        ops::Copies copies;
+        BODY* body = body_;
+        if (lay_flat && flat_pattern_) body = ops::copy(body_, {.map = &copies});
+        const auto mapped = [&](ENTITY* entity) -> ENTITY* {
+            if (body == body_ || !entity) return entity;
+            const auto found = copies.find(entity);
+            return found == copies.end() ? entity : found->second;
+        };
+        const auto faces_of_list = [&](const ENTITY_LIST& list) {
+            std::vector<FACE*> faces;
+            for (ENTITY* entity : list) {
+                if (auto* face = entity_cast<FACE>(mapped(entity))) faces.push_back(face);
+            }
+            return faces;
+        };
+        std::unordered_map<const FACE*, bend_deformation_method*> local;
+        for (const auto& [face, method] : local_)
+            local[static_cast<FACE*>(mapped(const_cast<FACE*>(face)))] = method;
+        const std::vector<FACE*> excluded = faces_of_list(excluded_);
+        ops::bake_transform(body);
+        ops::UnfoldRequest request{body, thickness_, static_cast<FACE*>(mapped(alignment_)), {}, {}};
+        request.unfolded_bends = faces_of_list(unfolded_);
+        request.rigid = faces_of_list(rigid_);
+        request.deformable = faces_of_list(deformable_);
+        request.zero_radius = zero_radius_;
+        request.refuse_non_manifold = nonmanifold_ == 2;
+        request.tolerance = legacy_tolerance_ ? ops::kLegacySheetTolerance : ops::kSheetTolerance;
         request.k_factor = [&](FACE* face, int id) {
-            const auto local = local_.find(face);
-            bend_deformation_method* method = local != local_.end() ? local->second : default_;
+            const auto found = local.find(face);
+            bend_deformation_method* method = found != local.end() ? found->second : default_;
             if (!method) return ops::KFactor{};
             ops::KFactor k;
             k.k = method->k_factor(face, id, k.error);
@@ -223,16 +254,51 @@ outcome KAPI_UNFOLD::run(bool lay_flat) {
             }
             insert_note(note_id::graphic_error, std::move(graphic));
         }
+        const auto kept = [&](const std::vector<EDGE*>& edges) {
+            std::vector<EDGE*> left;
+            for (EDGE* edge : edges) {
+                if (std::ranges::none_of(edge->coedges(), [&](const COEDGE* coedge) {
+                        return std::ranges::find(excluded, coedge->face()) != excluded.end();
+                    }))
+                    left.push_back(edge);
+            }
+            return left;
+        };
+        for (const ops::UnfoldAnalysis::ZeroRadiusJunction& zero : analysis.zero_radius) {
+            std::vector<EDGE*> edges = zero.front_edges;
+            edges.insert(edges.end(), zero.back_edges.begin(), zero.back_edges.end());
+            auto report = std::make_unique<ufld::junction_report>(
+                static_cast<std::uint64_t>(zero.first_id), static_cast<std::uint64_t>(zero.second_id),
+                std::make_unique<plane>(zero.root, zero.normal), kept(edges));
+            report->is_virtual = true;
+            report->zero_radius_edges = edges;
+            insert_note(note_id::junction, std::move(report));
+        }
         require(analysis.cycles.empty(), ops::kBendCycle);
         require(analysis.k_errors.empty(), ops::kKFactorFailed);
         if (!lay_flat) return;
 
-        ops::lay_flat(body_, analysis);
-        // What the walk could not lay flat, a sharp edge or a cone between plates, is no flat pattern.
-        if (unfolded_.empty()) require(ops::lies_flat(body_, analysis, thickness_), error::kUnsupported);
+        ops::lay_flat(body, analysis);
+        // What the walk could not lay flat, a sharp edge or a cone between plates, is no flat pattern; a
+        // partial unfold, or one that holds rigid bends, leaves bends folded on purpose.
+        if (unfolded_.empty() && analysis.complete() &&
+            !ops::lies_flat(body, analysis, thickness_, request.tolerance)) {
+            require(!analysis.zero_radius.empty(), error::kUnsupported);
+            auto graphic = std::make_unique<ufld::graphic_error_report>();
+            graphic->type = ufld::graphic_error_type::not_flat;
+            for (const ops::UnfoldAnalysis::ZeroRadiusJunction& zero : analysis.zero_radius) {
+                graphic->entities.insert(graphic->entities.end(), zero.front_edges.begin(),
+                                         zero.front_edges.end());
+                graphic->entities.insert(graphic->entities.end(), zero.back_edges.begin(),
+                                         zero.back_edges.end());
+            }
+            insert_note(note_id::graphic_error, std::move(graphic));
+            require(false, error::kUnsupported);
+        }
         for (std::size_t i = 0; i < analysis.nodes.size(); ++i) plates[i]->motion = analysis.nodes[i].motion;
         // Plates that lie on one another are reported; the flat pattern stands.
-        for (const ops::Interference& found : ops::find_interferences(analysis)) {
+        for (const ops::Interference& found :
+             bypass_ ? std::vector<ops::Interference>{} : ops::find_interferences(analysis)) {
             auto report = std::make_unique<ufld::plate_interference_report>();
             report->first_id = static_cast<std::uint64_t>(found.first_id);
             report->second_id = static_cast<std::uint64_t>(found.second_id);
@@ -262,11 +328,14 @@ outcome KAPI_UNFOLD::run(bool lay_flat) {
                                               node.centre_on_front,
                                               towards_centre_of(front, node.centre_on_front),
                                               static_cast<int>(ufld::unfolder_plate_surface_type::cylinder)};
-                for (FACE* face : faces) set_flat_bend_record(face, record);
-                insert_note(note_id::junction,
-                            std::make_unique<ufld::junction_report>(
-                                parent_id, static_cast<std::uint64_t>(node.id),
-                                std::make_unique<plane>(start->first, start->second), node.start_edges));
+                for (FACE* face : faces) {
+                    set_flat_bend_record(face, record);
+                    if (for_refold_) set_non_combinable(face);
+                }
+                insert_note(note_id::junction, std::make_unique<ufld::junction_report>(
+                                                   parent_id, static_cast<std::uint64_t>(node.id),
+                                                   std::make_unique<plane>(start->first, start->second),
+                                                   kept(node.start_edges)));
                 std::vector<std::uint64_t> children;
                 for (const ops::UnfoldNode& other : analysis.nodes) {
                     if (other.parent >= 0 && &analysis.nodes[other.parent] == &node)
@@ -275,7 +344,7 @@ outcome KAPI_UNFOLD::run(bool lay_flat) {
                 insert_note(note_id::junction,
                             std::make_unique<ufld::junction_report>(
                                 static_cast<std::uint64_t>(node.id), children.empty() ? 0 : children.front(),
-                                std::make_unique<plane>(end->first, -end->second), node.end_edges));
+                                std::make_unique<plane>(end->first, -end->second), kept(node.end_edges)));
                 if (centre_lines_) {
                     auto report = std::make_unique<ufld::center_line_report>();
                     report->bend_id = static_cast<std::uint64_t>(node.id);
@@ -295,7 +364,10 @@ outcome KAPI_UNFOLD::run(bool lay_flat) {
                 }
             }
         }
+        flattened = body;
     });
+    if (lay_flat) result_ = result.ok() ? flattened : nullptr;
+    return result;
 }
 
 outcome KAPI_UNFOLD::set_flat_bend_attrib_data(FACE* face, double inner_radius, double angle, double k_factor,

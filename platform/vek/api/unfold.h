@@ -58,7 +58,7 @@ enum class note_id : std::int32_t {
 enum class unfolder_plate_surface_type : std::int32_t { plane = 0, cylinder = 1, cone = 2 };
 
 /// The situations that a graphic error report names.
-enum class graphic_error_type : std::int32_t { bend_cycle = 1, k_factor = 8 };
+enum class graphic_error_type : std::int32_t { not_flat = 0, bend_cycle = 1, k_factor = 8 };
 
 class note {
 public:
@@ -233,29 +233,48 @@ public:
     KAPI_UNFOLD();
     ~KAPI_UNFOLD() override;
 
-    void set_body(BODY* body) { body_ = body; }
-    BODY* get_body() const { return body_; }
+    void set_body(BODY* body) {
+        body_ = body;
+        result_ = nullptr;
+    }
+    BODY* get_body() const { return result_ ? result_ : body_; }
     void set_thickness(double thickness) { thickness_ = thickness; }
     double get_thickness() const { return thickness_; }
     /// The face whose side is the front and whose plate stays. The point and direction are the host's.
     void set_alignment(FACE* face, const position& point, const unit_vector& direction);
-    /// Rigid faces ride with their plate, as every face that is neither plate nor bend does.
+    /// A bend with a rigid face stays folded and rides with its parent, as every face that is neither plate
+    /// nor bend does; the body then need not lie flat afterwards.
     void mark_rigid(FACE* face);
+    /// A deformable face is laid flat with its bend even where it is also marked rigid.
     void mark_deformable(FACE* face);
+    /// Junction reports, and the marks that follow them, leave out the edges of these faces.
     void set_excluded_faces_for_junctions(const std::vector<FACE*>& faces);
     /// The bends to lay flat; the others stay folded. None unfolds all.
     void set_unfolded_bends(const std::vector<ENTITY*>& bends);
     void add_local_deformation(FACE* face, bend_deformation_method* method) { local_[face] = method; }
     void set_default_deformation_method(bend_deformation_method* method) { default_ = method; }
 
+    /// A sharp straight edge between two plates, whose back faces meet at a sharp edge too, is then a
+    /// junction of no radius: reported as a virtual junction with its zero-radius edges. The map cannot lay
+    /// it flat, so a full unfold of such a body fails, naming the edges; a partial one leaves it folded.
     void set_zero_radius_bend_option(bool on) { zero_radius_ = on; }
+    /// With it the unfold lays flat a copy and leaves the body as it was; `get_body` then gives the copy.
     void set_flat_pattern_option(bool on) { flat_pattern_ = on; }
     /// Centre lines are made only with it.
     void set_centerline_flag(bool on) { centre_lines_ = on; }
+    /// 0 unfolds a body with edges of more than two faces like any other; 2 refuses it.
     void set_nonmanifold_option(int handling) { nonmanifold_ = handling; }
     int get_nonmanifold_option() const { return nonmanifold_; }
+    /// The flat bend faces then carry the non-combinable mark, so that they stay apart from their plates for
+    /// a refold once the junctions' temporary marks are gone.
     void set_for_refold(bool on) { for_refold_ = on; }
+    /// Passes over the search for plates that overlap when flat: no interference notes.
     void set_bypass_option(bool on) { bypass_ = on; }
+    /// Pairs the two sides of the sheet to the fitting tolerance, as old documents' sheets were made.
+    void set_legacy_sheet_tolerance(bool on) { legacy_tolerance_ = on; }
+    /// The thickness of the sheet at a plane face, or at the body's largest plane face where it is null; 0
+    /// where there is none.
+    static double measure_thickness(const BODY* body, const FACE* face);
 
     /// Finds the plates, bends and junctions and fills the notes, changing nothing.
     outcome analyze();
@@ -296,6 +315,8 @@ private:
     void clear_notes();
 
     BODY* body_ = nullptr;
+    /// The body laid flat by the last successful computation: a copy with the flat-pattern option.
+    BODY* result_ = nullptr;
     double thickness_ = 0;
     FACE* alignment_ = nullptr;
     position alignment_point_;
@@ -312,6 +333,7 @@ private:
     int nonmanifold_ = 0;
     bool for_refold_ = false;
     bool bypass_ = false;
+    bool legacy_tolerance_ = false;
     std::unordered_map<std::int32_t, ufld::note_collection> notes_;
 };
 

@@ -30,8 +30,6 @@
 namespace VEK::ops {
 namespace {
 
-/// How far apart two sides of a sheet may lie from the thickness, and coaxial surfaces from one axis.
-constexpr double kSheetTolerance = 1e-5;
 /// Faces that meet at an edge with normals this close continue one side of the sheet.
 constexpr double kSmooth = 1e-6;
 
@@ -57,26 +55,26 @@ const cone* cylinder_of(const FACE* face) {
 
 double radius_of(const cone& round) { return round.major_axis().len(); }
 
-bool coaxial(const cone& a, const cone& b) {
+bool coaxial(const cone& a, const cone& b, double tolerance) {
     if (!biparallel(a.axis(), b.axis(), 1e-9)) return false;
     const vector offset = b.centre() - a.centre();
-    return (offset - a.axis() * dot(offset, a.axis())).len() <= kSheetTolerance;
+    return (offset - a.axis() * dot(offset, a.axis())).len() <= tolerance;
 }
 
 /// Whether `b` lies across the sheet from `a`, at the thickness.
-bool opposite(const FACE* a, const FACE* b, double thickness) {
+bool opposite(const FACE* a, const FACE* b, double thickness, double tolerance = kSheetTolerance) {
     if (a == b) return false;
     if (const plane* pa = plane_of(a), *pb = plane_of(b); pa && pb) {
         const position at = inner_point_of(a);
         const unit_vector na = outward(a, at);
         const unit_vector nb = outward(b, inner_point_of(b));
         if (dot(na, nb) > -1 + 1e-9) return false;
-        return std::abs(dot(pb->root_point() - at, na) + thickness) <= kSheetTolerance;
+        return std::abs(dot(pb->root_point() - at, na) + thickness) <= tolerance;
     }
     const cone* ca = cylinder_of(a);
     const cone* cb = cylinder_of(b);
-    return ca && cb && coaxial(*ca, *cb) &&
-           std::abs(std::abs(radius_of(*ca) - radius_of(*cb)) - thickness) <= kSheetTolerance;
+    return ca && cb && coaxial(*ca, *cb, tolerance) &&
+           std::abs(std::abs(radius_of(*ca) - radius_of(*cb)) - thickness) <= tolerance;
 }
 
 std::vector<FACE*> neighbours_across(const FACE* face, const EDGE* edge) {
@@ -102,13 +100,14 @@ bool smooth_across(const FACE* a, const FACE* b, const EDGE* edge) {
 
 double area_of(const FACE* face) { return engine::area_of(engine::shape_of(face)); }
 
-FACE* largest_paired(const std::vector<FACE*>& candidates, const std::vector<FACE*>& faces,
-                     double thickness) {
+FACE* largest_paired(const std::vector<FACE*>& candidates, const std::vector<FACE*>& faces, double thickness,
+                     double tolerance = kSheetTolerance) {
     FACE* largest = nullptr;
     double most = 0;
     for (FACE* face : candidates) {
         if (!(plane_of(face) || cylinder_of(face))) continue;
-        if (std::ranges::none_of(faces, [&](const FACE* other) { return opposite(face, other, thickness); }))
+        if (std::ranges::none_of(
+                faces, [&](const FACE* other) { return opposite(face, other, thickness, tolerance); }))
             continue;
         if (const double area = area_of(face); area > most + resabs) {
             most = area;
@@ -123,6 +122,10 @@ public:
     explicit Analyser(const UnfoldRequest& request) : m_request(request), m_faces(faces_of(request.body)) {}
 
     UnfoldAnalysis run() {
+        if (m_request.refuse_non_manifold) {
+            for (const EDGE* edge : edges_of(m_request.body))
+                require(edge->coedges().size() <= 2, kNonManifold);
+        }
         pair_faces();
         UnfoldAnalysis analysis;
         analysis.alignment = alignment();
@@ -140,7 +143,7 @@ private:
     void pair_faces() {
         for (FACE* face : m_faces) {
             for (FACE* other : m_faces) {
-                if (opposite(face, other, m_request.thickness)) {
+                if (opposite(face, other, m_request.thickness, m_request.tolerance)) {
                     m_opposite[face].push_back(other);
                 }
             }
@@ -149,7 +152,7 @@ private:
 
     FACE* alignment() const {
         if (FACE* given = m_request.alignment) return m_opposite.contains(given) ? given : nullptr;
-        return largest_paired(m_faces, m_faces, m_request.thickness);
+        return largest_paired(m_faces, m_faces, m_request.thickness, m_request.tolerance);
     }
 
     /// The faces of the alignment face's side: it and all that continue it smoothly and have an opposite.
@@ -160,14 +163,41 @@ private:
             for (EDGE* edge : edges_of(front[i])) {
                 for (FACE* next : neighbours_across(front[i], edge)) {
                     if (m_front.contains(next) || !m_opposite.contains(next) ||
-                        !smooth_across(front[i], next, edge) || !(plane_of(next) || cylinder_of(next)))
+                        !(plane_of(next) || cylinder_of(next)))
                         continue;
+                    if (!smooth_across(front[i], next, edge) && !sharp_bend(front[i], next, edge)) continue;
                     m_front.insert(next);
                     front.push_back(next);
                 }
             }
         }
         return front;
+    }
+
+    /// With the zero-radius option: a sharp straight edge between two plane faces whose opposites meet at a
+    /// sharp edge too, so that the sheet turns there through its whole thickness.
+    bool sharp_bend(const FACE* face, const FACE* next, const EDGE* edge) const {
+        if (!m_request.zero_radius || !is_straight(edge) || !plane_of(face) || !plane_of(next)) return false;
+        return !back_edges_between(face, next).empty();
+    }
+
+    /// The edges where an opposite of `a` meets an opposite of `b`.
+    std::vector<EDGE*> back_edges_between(const FACE* a, const FACE* b) const {
+        std::vector<EDGE*> found;
+        const auto first = m_opposite.find(a);
+        const auto second = m_opposite.find(b);
+        if (first == m_opposite.end() || second == m_opposite.end()) return found;
+        for (const FACE* back : first->second) {
+            for (EDGE* edge : edges_of(back)) {
+                if (!is_straight(edge)) continue;
+                for (const FACE* other : neighbours_across(back, edge)) {
+                    if (std::ranges::find(second->second, other) != second->second.end() &&
+                        std::ranges::find(found, edge) == found.end())
+                        found.push_back(edge);
+                }
+            }
+        }
+        return found;
     }
 
     /// Plates are coplanar front faces that touch; a bend is a set of coaxial front cylinders of one radius.
@@ -181,7 +211,9 @@ private:
                 const FACE* member = m_groups[index][i];
                 for (EDGE* edge : edges_of(member)) {
                     for (FACE* next : neighbours_across(member, edge)) {
-                        if (!m_front.contains(next) || m_group.contains(next) || !alike(face, next)) continue;
+                        if (!m_front.contains(next) || m_group.contains(next) ||
+                            !alike(face, next, m_request.tolerance))
+                            continue;
                         m_group[next] = index;
                         m_groups[index].push_back(next);
                     }
@@ -190,14 +222,15 @@ private:
         }
     }
 
-    static bool alike(const FACE* a, const FACE* b) {
+    static bool alike(const FACE* a, const FACE* b, double tolerance) {
         if (const plane* pa = plane_of(a), *pb = plane_of(b); pa && pb) {
             return biparallel(pa->normal(), pb->normal(), 1e-9) &&
-                   std::abs(dot(pb->root_point() - pa->root_point(), pa->normal())) <= kSheetTolerance;
+                   std::abs(dot(pb->root_point() - pa->root_point(), pa->normal())) <= tolerance;
         }
         const cone* ca = cylinder_of(a);
         const cone* cb = cylinder_of(b);
-        return ca && cb && coaxial(*ca, *cb) && std::abs(radius_of(*ca) - radius_of(*cb)) <= kSheetTolerance;
+        return ca && cb && coaxial(*ca, *cb, tolerance) &&
+               std::abs(radius_of(*ca) - radius_of(*cb)) <= tolerance;
     }
 
     /// The groups that meet a group along straight edges.
@@ -241,8 +274,41 @@ private:
                 node_of[next] = node;
                 analysis.nodes.push_back(node_for(next, here, node + 1));
                 queue.push_back(next);
+                if (!analysis.nodes[here].is_bend && !analysis.nodes.back().is_bend)
+                    analysis.zero_radius.push_back(
+                        zero_radius_junction(analysis.nodes[here], analysis.nodes.back()));
             }
         }
+    }
+
+    /// Two plates that meet at sharp edges, as the walk reached the second from the first.
+    UnfoldAnalysis::ZeroRadiusJunction zero_radius_junction(const UnfoldNode& first,
+                                                            const UnfoldNode& second) const {
+        UnfoldAnalysis::ZeroRadiusJunction junction{first.id, second.id, {}, {}, {}, z_axis};
+        for (const FACE* face : first.front) {
+            for (EDGE* edge : edges_of(face)) {
+                if (!is_straight(edge) ||
+                    std::ranges::find(junction.front_edges, edge) != junction.front_edges.end())
+                    continue;
+                for (const FACE* next : neighbours_across(face, edge)) {
+                    if (std::ranges::find(second.front, next) == second.front.end()) continue;
+                    junction.front_edges.push_back(edge);
+                    for (EDGE* back : back_edges_between(face, next)) {
+                        if (std::ranges::find(junction.back_edges, back) == junction.back_edges.end())
+                            junction.back_edges.push_back(back);
+                    }
+                    break;
+                }
+            }
+        }
+        const EDGE* edge = junction.front_edges.front();
+        const FACE* face = first.front.front();
+        junction.root = edge->start()->coords();
+        const vector along = edge->end()->coords() - junction.root;
+        unit_vector normal = normalise(cross(along, plane_of(face)->normal()));
+        if (dot(inner_point_of(face) - junction.root, normal) > 0) normal = -normal;
+        junction.normal = normal;
+        return junction;
     }
 
     /// The front faces of the two paths from where two branches of the walk meet back to the alignment plate.
@@ -368,13 +434,13 @@ bool wanted(const UnfoldNode& bend, const std::vector<FACE*>& unfolded) {
 
 }  // namespace
 
-bool lies_flat(const BODY* body, const UnfoldAnalysis& analysis, double thickness) {
+bool lies_flat(const BODY* body, const UnfoldAnalysis& analysis, double thickness, double tolerance) {
     const plane* base = plane_of(analysis.alignment);
     if (!base) return false;
     const unit_vector normal = outward(analysis.alignment, base->root_point());
     const auto within = [&](const position& at) {
         const double depth = dot(at - base->root_point(), normal);
-        return depth <= kSheetTolerance && depth >= -thickness - kSheetTolerance;
+        return depth <= tolerance && depth >= -thickness - tolerance;
     };
     for (const VERTEX* vertex : vertices_of(body)) {
         if (!within(vertex->coords())) return false;
@@ -391,15 +457,55 @@ FACE* alignment_face(const BODY* body, double thickness, const std::vector<FACE*
     return largest_paired(candidates.empty() ? faces : candidates, faces, thickness);
 }
 
+bool UnfoldAnalysis::complete() const {
+    return std::ranges::all_of(nodes, [](const UnfoldNode& node) { return !node.is_bend || node.laid_flat; });
+}
+
 UnfoldAnalysis analyse_unfold(const UnfoldRequest& request) {
     require_alive(request.body);
-    require(std::isfinite(request.thickness) && request.thickness > resabs, error::kBadArgument);
+    require(std::isfinite(request.thickness) && request.thickness > resabs, kBadThickness);
     if (request.alignment) require_alive(request.alignment);
     UnfoldAnalysis analysis = Analyser(request).run();
+    const auto listed = [](const std::vector<FACE*>& list, const FACE* face) {
+        return std::ranges::find(list, face) != list.end();
+    };
+    const auto held = [&](const UnfoldNode& node) {
+        const auto rigid = [&](const FACE* face) {
+            return listed(request.rigid, face) && !listed(request.deformable, face);
+        };
+        return std::ranges::any_of(node.front, rigid) || std::ranges::any_of(node.back, rigid);
+    };
     for (UnfoldNode& node : analysis.nodes) {
-        if (node.is_bend) node.laid_flat = wanted(node, request.unfolded_bends) && node.angle > 0;
+        if (node.is_bend)
+            node.laid_flat = wanted(node, request.unfolded_bends) && node.angle > 0 && !held(node);
     }
     return analysis;
+}
+
+double measured_thickness(const BODY* body, const FACE* face) {
+    require_alive(body);
+    const std::vector<FACE*> faces = faces_of(body);
+    if (!face) {
+        double most = 0;
+        for (const FACE* candidate : faces) {
+            if (!plane_of(candidate)) continue;
+            if (const double area = area_of(candidate); area > most + resabs) {
+                most = area;
+                face = candidate;
+            }
+        }
+    }
+    if (!face || !plane_of(face)) return 0;
+    const position at = inner_point_of(face);
+    const unit_vector normal = outward(face, at);
+    double least = 0;
+    for (const FACE* other : faces) {
+        if (other == face || !plane_of(other)) continue;
+        if (dot(outward(other, inner_point_of(other)), normal) > -1 + 1e-9) continue;
+        const double depth = -dot(plane_of(other)->root_point() - at, normal);
+        if (depth > resabs && (least == 0 || depth < least)) least = depth;
+    }
+    return least;
 }
 
 void lay_flat(BODY* body, UnfoldAnalysis& analysis) {

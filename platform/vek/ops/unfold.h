@@ -21,6 +21,15 @@ inline constexpr int kBendCycle = 119060;
 inline constexpr int kKFactorFailed = 119061;
 /// No face of the body has an opposite at the thickness, or the alignment face has none.
 inline constexpr int kNoSheet = 119062;
+/// The body has an edge of more than two faces, and the request refuses such bodies.
+inline constexpr int kNonManifold = 119063;
+/// The thickness is not positive and finite.
+inline constexpr int kBadThickness = 119064;
+
+/// How near two sides of a sheet must lie to the thickness, and coaxial surfaces to one axis.
+inline constexpr double kSheetTolerance = 1e-5;
+/// The same for sheets of old documents, whose faces were made to the fitting tolerance.
+inline constexpr double kLegacySheetTolerance = 1e-3;
 
 struct KFactor {
     double k = 0.5;
@@ -37,6 +46,17 @@ struct UnfoldRequest {
     std::vector<FACE*> unfolded_bends;
     /// Asked for each bend's front face and id, in walk order; null for 0.5 everywhere.
     std::function<KFactor(FACE* face, int id)> k_factor;
+    /// A bend with one of these faces stays folded and rides with its parent, unless the face is also
+    /// deformable.
+    std::vector<FACE*> rigid;
+    std::vector<FACE*> deformable;
+    /// A sharp straight edge between two plates is a junction of no radius. Such a bend cannot be laid flat
+    /// by the one map, so it stays folded; only a partial unfold passes over it.
+    bool zero_radius = false;
+    /// Refuse a body with an edge of more than two faces with `kNonManifold`.
+    bool refuse_non_manifold = false;
+    /// How near the two sides must lie to the thickness.
+    double tolerance = kSheetTolerance;
 };
 
 /// A plate or a bend.
@@ -82,6 +102,20 @@ struct UnfoldAnalysis {
     };
     std::vector<Cycle> cycles;
     std::vector<KFactorError> k_errors;
+    /// Plates that meet at sharp straight edges, where the zero-radius option found them.
+    struct ZeroRadiusJunction {
+        int first_id;
+        int second_id;
+        /// The sharp edges on the front side and on the back.
+        std::vector<EDGE*> front_edges;
+        std::vector<EDGE*> back_edges;
+        /// Through the front edges, square to the first plate, its normal into the second.
+        position root;
+        unit_vector normal;
+    };
+    std::vector<ZeroRadiusJunction> zero_radius;
+    /// Whether every bend of the walk is to be laid flat.
+    bool complete() const;
 };
 
 /// Pairs the faces at the thickness, finds the plates and bends of the front side and walks them from the
@@ -91,11 +125,17 @@ UnfoldAnalysis analyse_unfold(const UnfoldRequest& request);
 
 /// Whether all of the body lies within the thickness behind the alignment face's plane: what a flat pattern
 /// must do.
-bool lies_flat(const BODY* body, const UnfoldAnalysis& analysis, double thickness);
+bool lies_flat(const BODY* body, const UnfoldAnalysis& analysis, double thickness,
+               double tolerance = kSheetTolerance);
 
 /// The largest of `candidates`, or of the body's faces where there are none, that has an opposite at the
 /// thickness; null where none has.
 FACE* alignment_face(const BODY* body, double thickness, const std::vector<FACE*>& candidates);
+
+/// The thickness of the sheet at a plane face, or at the body's largest plane face where it is null: the
+/// least distance to a parallel plane face that faces the other way and lies behind it. 0 where there is
+/// none.
+double measured_thickness(const BODY* body, const FACE* face);
 
 /// Lays the bends of an analysis flat with the bend map, the deepest first, so that each bend's frame holds
 /// when its turn comes. The front faces of the bends become planes.

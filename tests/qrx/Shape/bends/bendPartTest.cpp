@@ -57,6 +57,22 @@ TEST_F(BendParts, BendAPlateAboutALineAcrossIt) {
     EXPECT_EQ(FaceAt(plate, {100, 10, 1}), end);
 }
 
+TEST_F(BendParts, TheModeSaysWhichSideKeepsItsPlace) {
+    const QRxBODY plate = Block({0, 0, 0}, {100, 20, 2});
+    const QRxFACE start = FaceAt(plate, {0, 10, 1});
+    const QRxFACE end = FaceAt(plate, {100, 10, 1});
+    QRxBendPart part(plate, 2800, nullptr, nullptr);
+    part.set_bend({0, 1, 0}, {0, 0, 1}, 5, pi / 2, false, /*modeFlag=*/true, {{40, 0, 2}, {40, 20, 2}});
+    ASSERT_OK(part.compute());
+    EXPECT_TRUE(is_solid_of(plate, 40 * (100 - 2.5 * pi) + 120 * pi));
+    // The far end stays; the near one has risen instead.
+    EXPECT_EQ(FaceAt(plate, {100, 10, 1}), end);
+    EXPECT_NEAR(bounds(plate).high().x(), 100, 1e-6);
+    // The zone ends where the flat plate did, and the near leg stands 7 before it.
+    EXPECT_NEAR(bounds(start).low().x(), 40 + 2.5 * pi - 7, 1e-6);
+    EXPECT_NEAR(bounds(start).low().z(), 47, 1e-6);
+}
+
 TEST_F(BendParts, AHoleInTheZoneBendsAndUnbendsWithIt) {
     const QRxBODY plate =
         Subtracted(Block({0, 0, 0}, {100, 20, 2}), Cylinder({44, 10, -1}, {44, 10, 3}, 1.5));

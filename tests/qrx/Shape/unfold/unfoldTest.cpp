@@ -1,11 +1,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <numbers>
 
 #include "platform/bendkit/marks.h"
 #include "platform/gqge/curve3d.h"
 #include "platform/gqge/extension/values.h"
+#include "platform/vek/api/unfold.h"
 #include "qrx/ObeZodu/kernelFiles.h"
 #include "qrx/Shape/contourRoll.h"
 #include "qrx/Shape/deformation.h"
@@ -464,14 +466,190 @@ TEST_F(Unfolds, TheAlignmentFaceIsChosenWithTheRollsLaidOutAndTheBodyStays) {
     EXPECT_TRUE(QRxUnfold::get_align_face(bracket, 3, {}).IsNULL());
 }
 
-TEST_F(Unfolds, ASharpEdgeBetweenPlatesIsNoFlatPattern) {
-    const QRxBODY l = United(Block({0, 0, 0}, {30, 20, 2}), Block({28, 0, 2}, {30, 20, 30}));
-    QRxUnfold unfold;
-    unfold.set_body(l);
+TEST_F(Unfolds, ASharpEdgeBetweenPlatesIsAZeroRadiusJunctionThatStaysFolded) {
+    // From version 71 on a sharp edge between plates is a junction of no radius, which the unfold names.
+    for (const long version : {70L, -1L}) {
+        const bool zero = version == -1;
+        const QRxBODY l = United(Block({0, 0, 0}, {30, 20, 2}), Block({28, 0, 2}, {30, 20, 30}));
+        QRxUnfold unfold(nullptr, version);
+        unfold.set_body(l);
+        unfold.set_thickness(2);
+        unfold.set_alignment(FaceAt(l, {10, 10, 2}), {10, 10, 2}, {0, 0, 1});
+        ASSERT_OK(unfold.analyze()) << version;
+        ObeVector<QRxEDGE> edges;
+        unfold.get_zero_bend_edges(edges);
+        ASSERT_EQ(edges.size(), zero ? 2u : 0u) << version;
+        if (zero) {
+            EXPECT_EQ(edges[0], EdgeAt(l, {28, 10, 2}));
+            EXPECT_EQ(edges[1], EdgeAt(l, {30, 10, 0}));
+        }
+        std::vector<GqGePlane> planes;
+        std::vector<unsigned long long> ids;
+        unfold.get_virtual_junction_planes(planes, ids);
+        ASSERT_EQ(planes.size(), zero ? 2u : 0u) << version;
+        if (zero) {
+            EXPECT_EQ(ids, (std::vector<unsigned long long>{1, 2}));
+            EXPECT_NEAR(planes[0].pointOnPlane().x, 28, 1e-9);
+            EXPECT_NEAR(planes[0].normal().x, 1, 1e-9);
+        }
+        EXPECT_TRUE(FailedWith(unfold.compute(), 0xE0120199, 193)) << version;
+        EXPECT_TRUE(is_solid_of(l, 1200 + 1120));
+        // Only the zero-radius junction says which edges kept the body from lying flat.
+        const std::vector<QRxUnfold::ErrorReport> reports = unfold.get_error_reports();
+        ASSERT_EQ(reports.size(), zero ? 1u : 0u) << version;
+        if (zero) {
+            EXPECT_TRUE(FailedWith(reports[0].result, 0xE0120199, 821));
+            EXPECT_EQ(reports[0].entities.size(), 2u);
+        }
+    }
+}
+
+/// The bracket unfolded with an option set on its unfold first.
+QRxBODY UnfoldedBracket(const std::function<void(QRxUnfold&, const QRxBODY&)>& option,
+                        HuxResult* result = nullptr, long version = -1) {
+    const QRxBODY bracket = Bracket();
+    QRxUnfold unfold(nullptr, version);
+    unfold.set_body(bracket);
     unfold.set_thickness(2);
-    unfold.set_alignment(FaceAt(l, {10, 10, 2}), {10, 10, 2}, {0, 0, 1});
-    EXPECT_TRUE(FailedWith(unfold.compute(), 0xE0120199, 193));
-    EXPECT_TRUE(is_solid_of(l, 1200 + 1120));
+    unfold.set_alignment(FaceAt(bracket, {10, 10, 2}), {10, 10, 2}, {0, 0, 1});
+    unfold.set_default_deformation_method(new FixedK(0.44));
+    option(unfold, bracket);
+    const HuxResult computed = unfold.compute();
+    if (result) *result = computed;
+    EXPECT_OK(computed);
+    return unfold.get_body();
+}
+
+const GqGePoint3d kInnerBend{30 + 3 * std::sqrt(0.5), 10, 5 - 3 * std::sqrt(0.5)};
+const GqGePoint3d kOuterBend{30 + 5 * std::sqrt(0.5), 10, 5 - 5 * std::sqrt(0.5)};
+
+TEST_F(Unfolds, ARigidBendStaysFoldedUnlessItIsAlsoDeformable) {
+    for (const bool deformable : {false, true}) {
+        QRxFACE inner, top;
+        const QRxBODY body = UnfoldedBracket([&](QRxUnfold& unfold, const QRxBODY& bracket) {
+            inner = FaceAt(bracket, kInnerBend);
+            top = FaceAt(bracket, {10, 10, 2});
+            unfold.MarkRigid(std::vector<QRxFACE>{inner});
+            if (deformable) unfold.MarkDeformable(std::vector<QRxFACE>{inner, top});
+        });
+        EXPECT_EQ(qrx::is_CylindricalFace(inner), !deformable);
+        EXPECT_TRUE(is_solid_of(body, deformable ? 2800 + 77.6 * pi : kBracketVolume)) << deformable;
+        EXPECT_NEAR(bounds(body).high().x(), deformable ? kFlatLength : 35, 1e-6) << deformable;
+        // A face the host makes deformable carries the flat pattern's mark as a bend face does.
+        EXPECT_EQ(BK::get_fp_deformable_attrib(xqrx::GetPointer(QRxENTITY(top))), deformable);
+    }
+}
+
+TEST_F(Unfolds, OptionsOfTheFlatPattern) {
+    {
+        // With the flat-pattern option a copy lies flat and the body stays folded.
+        QRxBODY original;
+        const QRxBODY flat = UnfoldedBracket([&](QRxUnfold& unfold, const QRxBODY& bracket) {
+            original = bracket;
+            unfold.HackGetKapiObj()->set_flat_pattern_option(true);
+        });
+        EXPECT_NE(flat, original);
+        EXPECT_TRUE(is_solid_of(original, kBracketVolume));
+        EXPECT_TRUE(qrx::is_CylindricalFace(FaceAt(original, kInnerBend)));
+        EXPECT_TRUE(is_solid_of(flat, 2800 + 77.6 * pi));
+        EXPECT_NEAR(bounds(flat).high().x(), kFlatLength, 1e-6);
+    }
+    {
+        // An unset thickness is measured at the alignment face.
+        const QRxBODY flat =
+            UnfoldedBracket([](QRxUnfold& unfold, const QRxBODY&) { unfold.set_thickness(0); });
+        EXPECT_NEAR(bounds(flat).high().x(), kFlatLength, 1e-6);
+        BK::Unfold plain;
+        const QRxBODY bracket = Bracket();
+        plain.set_body(xqrx::GetPointer(bracket));
+        EXPECT_EQ(plain.compute(), BK::SMRESULT(BK::SMRESULT::kUnfoldFailed));
+        delete plain.get_KAPI();
+    }
+    {
+        // Junction reports and their marks leave out the edges of excluded faces.
+        for (const bool excluded : {false, true}) {
+            const QRxBODY bracket = Bracket();
+            QRxUnfold unfold;
+            unfold.set_body(bracket);
+            unfold.set_thickness(2);
+            unfold.set_alignment(FaceAt(bracket, {10, 10, 2}), {10, 10, 2}, {0, 0, 1});
+            if (excluded) unfold.set_excluded_faces_for_junctions({FaceAt(bracket, {10, 10, 0})});
+            ASSERT_OK(unfold.compute());
+            ObeVector<QRxEDGE> extents;
+            EXPECT_OK(unfold.getBendExtents(extents));
+            EXPECT_EQ(extents.size(), excluded ? 3u : 4u);
+        }
+    }
+    {
+        // Plates that overlap are not looked for with the bypass option.
+        const QRxBODY l = FlangedL();
+        QRxUnfold unfold;
+        unfold.set_body(l);
+        unfold.set_thickness(1);
+        unfold.set_alignment(FaceAt(l, {10, 10, 1}), {10, 10, 1}, {0, 0, 1});
+        unfold.set_bypass_option();
+        EXPECT_OK(unfold.compute());
+        std::vector<GqGeCurve3d*> curves;
+        unfold.get_interfering_geom(curves);
+        EXPECT_TRUE(curves.empty());
+    }
+}
+
+TEST_F(Unfolds, BendFacesMadeForARefoldOutliveTheJunctionMarks) {
+    for (const bool forRefold : {false, true}) {
+        QRxBODY bracket = Bracket();
+        QRxUnfold unfold;
+        unfold.set_body(bracket);
+        unfold.set_thickness(2);
+        unfold.set_alignment(FaceAt(bracket, {10, 10, 2}), {10, 10, 2}, {0, 0, 1});
+        unfold.set_default_deformation_method(new FixedK(0.44));
+        unfold.set_for_refold(forRefold);
+        ASSERT_OK(unfold.compute());
+        unfold.UnTagUnfoldedJunctions();
+        qrx::regularise_entity(xqrx::GetPointer(QRxENTITY(bracket)), false);
+        // Else the flat bend faces merge with their plates, front and back.
+        EXPECT_EQ(counts(bracket).faces, forRefold ? 10 : 6) << forRefold;
+        if (forRefold) {
+            ASSERT_OK(refold_bracket(bracket, partition));
+            EXPECT_TRUE(is_solid_of(bracket, kBracketVolume));
+        }
+    }
+}
+
+TEST_F(Unfolds, OldAndNonManifoldSheets) {
+    // Sheets of documents before version 34 pair their sides to the fitting tolerance.
+    for (const long version : {33L, 34L}) {
+        const QRxBODY plate = Block({0, 0, 0}, {30, 20, 2.0004});
+        QRxUnfold unfold(nullptr, version);
+        unfold.set_body(plate);
+        unfold.set_thickness(2);
+        unfold.set_alignment(FaceAt(plate, {10, 10, 2.0004}), {10, 10, 2}, {0, 0, 1});
+        const HuxResult result = unfold.compute();
+        if (version == 33)
+            EXPECT_OK(result);
+        else
+            EXPECT_TRUE(FailedWith(result, 0xE012019A, 198));
+    }
+    // Two plates that share an edge: unfolded as any other body unless non-manifold bodies are refused.
+    enum class Handling { kDefault, kNonManifold, kManifoldOnly, kPartial };
+    for (const Handling handling :
+         {Handling::kDefault, Handling::kNonManifold, Handling::kManifoldOnly, Handling::kPartial}) {
+        const QRxBODY plates = United(Block({0, 0, 0}, {30, 20, 2}), Block({30, 20, 0}, {60, 40, 2}));
+        ASSERT_EQ(counts(plates).lumps, 1);
+        QRxUnfold unfold;
+        unfold.set_body(plates);
+        unfold.set_thickness(2);
+        unfold.set_alignment(FaceAt(plates, {10, 10, 2}), {10, 10, 2}, {0, 0, 1});
+        if (handling == Handling::kNonManifold) unfold.set_nonmanifold_unfold(true);
+        if (handling == Handling::kManifoldOnly) unfold.set_nonmanifold_unfold(false);
+        if (handling == Handling::kPartial) unfold.set_partial_unfold(true);
+        const HuxResult result = unfold.compute();
+        if (handling == Handling::kDefault || handling == Handling::kNonManifold)
+            EXPECT_OK(result);
+        else
+            EXPECT_TRUE(FailedWith(result, 0xE0120199, 193));
+        EXPECT_TRUE(is_solid_of(plates, 2400));
+    }
 }
 
 TEST_F(Unfolds, ACycleOfBendsFailsWithItsReport) {
