@@ -4,14 +4,19 @@
 
 #include "platform/gqge/extension/values.h"
 #include "platform/vek/api/bend.h"
+#include "platform/vek/api/boolean.h"
+#include "platform/vek/api/bounds.h"
+#include "platform/vek/api/builder.h"
 #include "platform/vek/api/history.h"
+#include "platform/vek/api/sections.h"
 #include "platform/vek/api/topology.h"
+#include "platform/vek/api/transform.h"
 #include "platform/vek/geometry/surfaces.h"
+#include "platform/vek/model/options.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 #include "qrx/Shape/annoScope.h"
 #include "qrx/construction/geometryValues.h"
-#include "qrx/construction/intersections.h"
 #include "qrx/queries/collection.h"
 #include "qrx/session/activePartition.h"
 #include "qrx/session/results.h"
@@ -27,8 +32,8 @@ constexpr std::int32_t kEveryBendPlaneEdge = 2500;
 /// From it on both sides are bent by at most one repeated pass.
 constexpr std::int32_t kOneRepeatedPass = 2800;
 constexpr VEK::error_code kNoBendSection = 119024;
-/// Samples along each pair of points, looking for material of the bend plane.
-constexpr int kPairSamples = 40;
+/// From this algorithm version on, the disk that cuts the bend plane reaches just past the body.
+constexpr int kNearerDisk = 230;
 
 outcome no_bend_section() { return outcome(kNoBendSection); }
 
@@ -176,37 +181,56 @@ std::vector<GqGePoint3d> BendPart::find_bend_points(const GqGePoint3d& middle,
                                                     const GqGeVector3d& normal) const {
     std::vector<GqGePoint3d> found;
     VEK::BODY* kernelBody = xqrx::GetPointer(body);
-    // The plane is cut into the body only to see where it has material; the bracket takes the cut back.
+    const VEK::position centre = to_kernel(middle);
+    const VEK::unit_vector across = to_kernel_unit(normal);
+    // The bend plane cuts the body only to show its sections; the bracket takes the cut back.
     KAPI_HISTORY::NOP_Operator bracket;
     bracket.nop_begin().ignore();
-    VEK::vek_array<VEK::EDGE*> cut;
-    const std::vector<VEK::FACE*> faces = VEK::faces_of(kernelBody);
-    VEK::KAPI_BEND(kernelBody)
-        .imprint_detail_edges(VEK::plane(to_kernel(middle), to_kernel_unit(normal)), faces, cut)
-        .ignore();
-    std::vector<VEK::position> corners;
-    for (const VEK::EDGE* edge : cut) {
-        for (const VEK::VERTEX* vertex : {edge->start(), edge->end()}) {
-            const VEK::position at = vertex->coords();
-            if (std::abs(VEK::dot(at - to_kernel(middle), to_kernel_unit(normal))) < VEK::resabs &&
-                std::ranges::find(corners, at) == corners.end())
-                corners.push_back(at);
-        }
+    VEK::box bounds;
+    KAPI_BBOX::get_box(kernelBody, bounds).ignore();
+    int major = 0, minor = 0;
+    VEK::get_algorithm_version(major, minor).ignore();
+    const double diagonal = bounds.diagonal().len();
+    const double radius = major < kNearerDisk
+                              ? 2 * diagonal
+                              : VEK::distance(centre, bounds.low() + bounds.diagonal() / 2) + diagonal / 2;
+    VEK::FACE* disk = nullptr;
+    VEK::BODY* sheet = nullptr;
+    VEK::LUMP* lump = nullptr;
+    VEK::SHELL* shell = nullptr;
+    if (KAPI_CONSTRUCT::planar_disk(centre, across, radius, disk).ok() && KAPI_BREP::add_shell(shell).ok() &&
+        KAPI_BREP::set_face(shell, disk).ok() && KAPI_BREP::add_lump(lump).ok() &&
+        KAPI_BREP::set_shell(lump, shell).ok() && KAPI_BREP::add_body(sheet).ok() &&
+        KAPI_BREP::set_lump(sheet, lump).ok()) {
+        KAPI_EUCLIDEAN_TRANSFORM::remove_transform(kernelBody).ignore();
+        VEK::KAPI_BOOLEAN boolean;
+        boolean.set_allow_mixed_wire_and_face(true).ignore();
+        boolean.set_legacy_single_sided_sheet_behavior(true).ignore();
+        boolean.do_full_boolean(sheet, kernelBody, VEK::BOOL_TYPE::kSubtraction).ignore();
     }
-    for (std::size_t pair = 0; pair + 1 < points.size() && !corners.empty(); pair += 2) {
-        for (int i = 0; i <= kPairSamples; ++i) {
-            const GqGePoint3d sample =
-                points[pair] + (points[pair + 1] - points[pair]) * (static_cast<double>(i) / kPairSamples);
-            if (std::abs((sample - middle).dotProduct(normal)) >= VEK::resabs) continue;
-            const qrx::PointBodyContainment where = qrx::point_body_containment(sample, body);
-            if (where != qrx::PointBodyContainment::kInside &&
-                where != qrx::PointBodyContainment::kOnBoundary)
+    const auto off_plane = [&](const VEK::position& at) { return std::abs(VEK::dot(at - centre, across)); };
+    for (VEK::FACE* face : VEK::faces_of(kernelBody)) {
+        const auto* flat = dynamic_cast<const VEK::plane*>(face->equation());
+        // A section lies in the bend plane.
+        if (!flat || !VEK::biparallel(flat->normal(), across, 1e-9) ||
+            off_plane(flat->root_point()) >= VEK::resabs)
+            continue;
+        for (std::size_t pair = 0; pair + 1 < points.size(); pair += 2) {
+            const VEK::position first = to_kernel(points[pair]);
+            VEK::FACE* crossing = nullptr;
+            if (!KAPI_CONSTRUCT::parallelogram_face(first, to_kernel(points[pair + 1]), first + across,
+                                                    crossing)
+                     .ok())
                 continue;
-            const auto nearest = std::ranges::min_element(corners, {}, [&](const VEK::position& corner) {
-                return VEK::distance(corner, to_kernel(sample));
-            });
-            const GqGePoint3d point = to_gqge(*nearest);
-            if (std::ranges::find(found, point) == found.end()) found.push_back(point);
+            VEK::BODY* section = nullptr;
+            const bool meets = KAPI_LEGACY::face_face_int(crossing, face, section).ok() && section;
+            if (!meets) continue;
+            for (const VEK::VERTEX* vertex : VEK::vertices_of(face)) {
+                if (off_plane(vertex->coords()) < VEK::resabs) {
+                    found.push_back(to_gqge(vertex->coords()));
+                    break;
+                }
+            }
             break;
         }
     }

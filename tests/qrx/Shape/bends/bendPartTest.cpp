@@ -1,5 +1,6 @@
 #include <numbers>
 
+#include "platform/vek/model/options.h"
 #include "qrx/Shape/bendPart.h"
 #include "qrx/queries/collection.h"
 #include "tests/support/model/measures.h"
@@ -98,6 +99,26 @@ TEST_F(BendParts, ABendThatMeetsNoMaterialFailsAndChangesNothing) {
     quiet.set_report_error(false);
     EXPECT_OK(quiet.compute());
     EXPECT_TRUE(quiet.get_fail_to_compute());
+}
+
+TEST_F(BendParts, TheDiskThatFindsTheSectionsReachesPastTheBodyFromVersion230) {
+    // The bend points' middle lies far along the line from the plate: before 230 the disk is twice the
+    // plate's diagonal about it, and misses.
+    for (const int version : {229, 232}) {
+        ASSERT_TRUE(VEK::set_algorithm_version(version, 0).ok());
+        const QRxBODY plate = Block({0, 0, 0}, {100, 20, 2});
+        QRxBendPart part(plate, 2800, nullptr, nullptr);
+        part.set_bend({0, 1, 0}, {0, 0, 1}, 5, pi / 2, false, false, {{40, -2000, 2}, {40, 20, 2}});
+        const HuxResult result = part.compute();
+        if (version < 230) {
+            EXPECT_TRUE(FailedWith(result, 0xE0120147));
+            EXPECT_TRUE(is_solid_of(plate, 4000));
+        } else {
+            EXPECT_OK(result);
+            EXPECT_TRUE(is_solid_of(plate, 40 * (100 - 2.5 * pi) + 120 * pi));
+        }
+    }
+    ASSERT_TRUE(VEK::set_algorithm_version(VEK::get_major_version(), VEK::get_minor_version()).ok());
 }
 
 TEST_F(BendParts, BothSidesBendByHalfEachAndComeBackAsOneBody) {
