@@ -185,6 +185,7 @@
 #include "qrx/dump/debugReports.h"
 #include "qrx/dump/debugText.h"
 #include "qrx/dump/dumpObjects.h"
+#include "qrx/dump/memoryReport.h"
 #include "qrx/dump/summaries.h"
 #include "qrx/graphs/cellGraph.h"
 #include "qrx/graphs/entityGraph.h"
