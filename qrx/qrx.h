@@ -76,6 +76,8 @@
 #include "qrx/TSpline/frames.h"
 #include "qrx/TSpline/handles.h"
 #include "qrx/TSpline/ids.h"
+#include "qrx/TSpline/moveExports.h"
+#include "qrx/TSpline/moves.h"
 #include "qrx/TSpline/primitives.h"
 #include "qrx/TSpline/surfaceData.h"
 #include "qrx/TSpline/surfaceFile.h"

@@ -1,0 +1,251 @@
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/host/tsplineUtil.h"
+#include "platform/tspline/flatQueries.h"
+#include "platform/tspline/lock.h"
+#include "platform/tspline/moves.h"
+#include "platform/vek/model/topology.h"
+#include "qrx/TSpline/moveExports.h"
+#include "qrx/TSpline/moves.h"
+#include "qrx/TSpline/primitives.h"
+#include "qrx/TSpline/surfaceStore.h"
+#include "qrx/TSpline/tsplineOperation.h"
+#include "qrx/TSpline/undoChain.h"
+#include "qrx/session/activePartition.h"
+#include "qrx/session/transactablePartition.h"
+#include "tests/support/host/document.h"
+#include "tests/support/host/installed.h"
+#include "tests/support/kernel/checker.h"
+
+namespace {
+
+using namespace TSWrapper;
+
+struct Host : test::Installed<EKxTSplineUtil> {
+    Host() : Installed(HuxGuidForEKxTSplineUtil) {}
+    ObeSegment* GetErrorSegment(void*) const override { return nullptr; }
+    void OnTSplineDataChanged() override {}
+    void GetTSplineVersion(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c) const override {
+        a = 4, b = 0, c = 2;
+    }
+};
+
+const GqGePlane kWorld;
+
+using Point = std::array<double, 3>;
+
+Point limitAt(const tspline::Surface& s, std::uint32_t vertex) {
+    const tspline::ChainLock read(s.instance);
+    tsplines_Point p{};
+    EXPECT_TRUE(tsplines_CFnExtract_getSurfPoint3d(read.surface(), vertex, &p));
+    return {p.x / p.w, p.y / p.w, p.z / p.w};
+}
+
+tsplines_Point centralOf(const tspline::Surface& s, std::uint32_t vertex) {
+    const tspline::ChainLock read(s.instance);
+    tsplines_Point p{};
+    EXPECT_TRUE(
+        tsplines_Grip_point3d(read.surface(), tsplines_FnGrip_getCentralGripI(read.surface(), vertex), &p));
+    return p;
+}
+
+// The vertices of a surface by their central control points.
+std::map<std::array<long long, 3>, std::uint32_t> vertexGrid(const tspline::Surface& s) {
+    const tspline::ChainLock read(s.instance);
+    std::map<std::array<long long, 3>, std::uint32_t> out;
+    for (std::uint32_t v = 0; v < tsplines_TSplineSurface_topoEnd(read.surface(), 3); ++v) {
+        if (!tsplines_Vert_exists(read.surface(), v)) continue;
+        tsplines_Point p{};
+        tsplines_Grip_point3d(read.surface(), tsplines_FnGrip_getCentralGripI(read.surface(), v), &p);
+        out[{std::llround(p.x / p.w * 1e6), std::llround(p.y / p.w * 1e6), std::llround(p.z / p.w * 1e6)}] =
+            v;
+    }
+    return out;
+}
+
+std::uint32_t vertexAt(const tspline::Surface& s, double x, double y, double z = 0) {
+    const auto grid = vertexGrid(s);
+    const auto it = grid.find({std::llround(x * 1e6), std::llround(y * 1e6), std::llround(z * 1e6)});
+    return it == grid.end() ? 0xFFFFFFFF : it->second;
+}
+
+std::vector<TSxVERTEX> allVertices(const tspline::Surface& s) {
+    std::vector<TSxVERTEX> out;
+    for (const auto& [at, v] : vertexGrid(s)) out.push_back(TSxVERTEX(QRxBODY(), v));
+    return out;
+}
+
+class Moves : public testing::Test {
+protected:
+    ~Moves() override {
+        CacheCurrentTSpline::DeleteTSplinesOnClose();
+        ObeTxnMgr::ClearTxns();
+    }
+    tspline::Surface* plane(double x0, double y0, double x1, double y1, std::uint32_t nu, std::uint32_t nv,
+                            bool mirror = false) {
+        tspline::Surface* out = nullptr;
+        EXPECT_TRUE(
+            CreatePlanePrimitive(&doc, kWorld, {x0, y0, 0}, {x1, y1, 0}, out, nullptr, nu, nv, mirror, false)
+                .ok());
+        owned.emplace_back(out);
+        return out;
+    }
+    tspline::Surface* box() {
+        tspline::Surface* out = nullptr;
+        EXPECT_TRUE(CreateBoxPrimitive(&doc, kWorld, {-1, -1, -1}, {1, 1, 1}, out, nullptr, 1, 1, 1, false,
+                                       false, false)
+                        .ok());
+        owned.emplace_back(out);
+        return out;
+    }
+    double volume(tspline::Surface* surface) {
+        // The body's store frees the surface when the document closes.
+        for (auto& held : owned)
+            if (held.get() == surface) (void)held.release();
+        QRxTSpline build(own, QRxBODY(), 0, nullptr);
+        EXPECT_TRUE(build.BuildBody(surface, true).IsOk());
+        return test::volume(xqrx::GetPointer(build.GetOutputBody()));
+    }
+
+    Host host;
+    test::Document doc;
+    const ObeRef<QRxPartition> own{
+        doc.Make<QRxTransactablePartition>(true, false, true, false, false, nullptr, true, true, true)};
+    const QRxSetActivePartition scope{own};
+    std::vector<std::unique_ptr<tspline::Surface>> owned;
+};
+
+TEST_F(Moves, ACentreVertexRaisesItsNeighbourhoodAndOneMatrixMovesAWholeBox) {
+    doc.Transact([&] {
+        tspline::Surface* square = plane(0, 0, 4, 4, 4, 4);
+        const auto grid = vertexGrid(*square);
+        auto at = [&](double x, double y) {
+            return grid.at({std::llround(x * 1e6), std::llround(y * 1e6), 0});
+        };
+        const std::uint32_t centre = at(2, 2);
+        ASSERT_TRUE(tsx::UpdateVertexPosition(&doc, square, {TSxVERTEX(QRxBODY(), centre)},
+                                              GqGeMatrix3d::translation({0, 0, 0.9}))
+                        .IsOk());
+        struct Case {
+            double x, y, z;
+        };
+        const Case cases[] = {{2, 2, 0.4}, {1, 2, 0.1},   {3, 2, 0.1},   {2, 1, 0.1},
+                              {2, 3, 0.1}, {1, 1, 0.025}, {3, 3, 0.025}, {1, 3, 0.025},
+                              {0, 2, 0},   {4, 4, 0},     {2, 0, 0}};
+        for (const Case& c : cases) {
+            const Point p = limitAt(*square, at(c.x, c.y));
+            EXPECT_NEAR(p[2], c.z, 1e-9 * 0.9) << c.x << ' ' << c.y;
+            EXPECT_NEAR(p[0], c.x, 1e-9) << c.x << ' ' << c.y;
+        }
+
+        // Scale 2, 30 degrees about z, then (5, 0, 0): every limit point moves by the matrix.
+        tspline::Surface* cube = box();
+        const GqGeMatrix3d m = GqGeMatrix3d::translation({5, 0, 0}) *
+                               GqGeMatrix3d::rotation(M_PI / 6, GqGeVector3d::kZAxis) *
+                               GqGeMatrix3d::scaling(2);
+        std::vector<std::pair<std::uint32_t, Point>> before;
+        for (const TSxVERTEX& v : allVertices(*cube))
+            before.emplace_back(v.GetId(), limitAt(*cube, v.GetId()));
+        ASSERT_EQ(before.size(), 8u);
+        ASSERT_TRUE(tsx::UpdateVertexPosition(&doc, cube, allVertices(*cube), m).IsOk());
+        for (const auto& [v, p] : before) {
+            const GqGePoint3d want = m * GqGePoint3d(p[0], p[1], p[2]);
+            const Point have = limitAt(*cube, v);
+            EXPECT_NEAR(have[0], want.x, 1e-9 * 6);
+            EXPECT_NEAR(have[1], want.y, 1e-9 * 6);
+            EXPECT_NEAR(have[2], want.z, 1e-9 * 6);
+        }
+        EXPECT_NEAR(volume(cube), 64 * 0.327552, 1e-4 * 64 * 0.327552);
+    });
+}
+
+TEST_F(Moves, ACollapsedBorderMovesWholeAndWeightsAreKept) {
+    doc.Transact([&] {
+        // Pull the top row of a 2 x 1 plane onto one point: that border collapses.
+        tspline::Surface* s = plane(0, 0, 2, 2, 2, 1);
+        const std::uint32_t a = vertexAt(*s, 0, 2), b = vertexAt(*s, 1, 2), c = vertexAt(*s, 2, 2);
+        GqArray<VertexTransform> pull;
+        pull.append({a, GqGeMatrix3d::translation({1, 0, 0})});
+        pull.append({c, GqGeMatrix3d::translation({-1, 0, 0})});
+        ASSERT_TRUE(UpdateVertexPositions(&doc, s, pull).ok());
+        GqArray<GqArray<EdgeId>> groups;
+        ASSERT_TRUE(GetCollapsedBorderEdges(s, groups));
+        ASSERT_EQ(groups.length(), 1);
+        std::vector<std::uint32_t> sorted{a, b, c};
+        std::sort(sorted.begin(), sorted.end());
+        ASSERT_EQ(groups[0].length(), 3);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(groups[0][k].id, sorted[static_cast<std::size_t>(k)]);
+
+        // One of them moves, the loop follows; a vertex named twice keeps its first matrix.
+        GqArray<VertexTransform> lift;
+        lift.append({b, GqGeMatrix3d::translation({0, 0, 1})});
+        lift.append({b, GqGeMatrix3d::translation({0, 0, 7})});
+        ASSERT_TRUE(UpdateVertexPositions(&doc, s, lift).ok());
+        for (const std::uint32_t v : {a, b, c}) {
+            const tsplines_Point p = centralOf(*s, v);
+            EXPECT_NEAR(p.x, 1, 1e-12);
+            EXPECT_NEAR(p.z, 1, 1e-12);
+        }
+        EXPECT_NEAR(centralOf(*s, vertexAt(*s, 0, 0)).z, 0, 0);
+
+        // A grip of weight 0.5 moves in homogeneous coordinates and keeps its weight.
+        tspline::Surface* w = plane(0, 0, 2, 2, 2, 2);
+        const std::uint32_t middle = vertexAt(*w, 1, 1);
+        {
+            std::uint32_t grip = 0;
+            {
+                const tspline::ChainLock read(w->instance);
+                grip = tsplines_FnGrip_getCentralGripI(read.surface(), middle);
+            }
+            const std::vector<tspline::TopoItem> items{{w->instance, grip, 4}};
+            ASSERT_TRUE(tspline::FnGrip::moveGrip({1, items.data()}, {{0.5, 0.5, 0, 0.5}},
+                                                  tspline::ManipContext::forSurface(w))
+                            .isSuccess());
+        }
+        ASSERT_TRUE(tsx::UpdateVertexPosition(&doc, w, {TSxVERTEX(QRxBODY(), middle)},
+                                              GqGeMatrix3d::translation({0, 0, 2}))
+                        .IsOk());
+        const tsplines_Point p = centralOf(*w, middle);
+        EXPECT_EQ(p.w, 0.5);
+        EXPECT_NEAR(p.x / p.w, 1, 1e-12);
+        EXPECT_NEAR(p.z / p.w, 2, 1e-12);
+
+        // Nothing to move: success, and the surface keeps its instance.
+        const tspline::InstanceRef was = w->instance;
+        EXPECT_TRUE(tsx::UpdateVertexPosition(&doc, w, {}, GqGeMatrix3d::translation({0, 0, 2})).IsOk());
+        EXPECT_TRUE(w->instance == was);
+        EXPECT_EQ(tsx::UpdateVertexPosition(&doc, nullptr, {}, GqGeMatrix3d()).Code(), 0xE0120147u);
+        EXPECT_EQ(tsx::UpdateVertexPosition(&doc, std::map<TSxVERTEX, GqGeMatrix3d>{}, QRxBODY()).Code(),
+                  0xE0120147u);
+    });
+}
+
+TEST_F(Moves, AMirroredSurfaceMovesItsImagesOrItsPlane) {
+    doc.Transact([&] {
+        // [0,4] x [0,2], mirrored across x = 2.
+        tspline::Surface* s = plane(0, 0, 4, 2, 4, 2, true);
+        const std::uint32_t corner = vertexAt(*s, 4, 2), image = vertexAt(*s, 0, 2);
+        ASSERT_TRUE(tsx::UpdateVertexPosition(&doc, s, {TSxVERTEX(QRxBODY(), corner)},
+                                              GqGeMatrix3d::translation({0, 0, 1}))
+                        .IsOk());
+        EXPECT_NEAR(centralOf(*s, image).z, 1, 1e-12);
+        // Everything moved: the plane moves with it.
+        ASSERT_TRUE(
+            tsx::UpdateVertexPosition(&doc, s, allVertices(*s), GqGeMatrix3d::translation({5, 0, 0})).IsOk());
+        const tspline::ChainLock read(s->instance);
+        tsplines_Plane p{};
+        ASSERT_TRUE(tsplines_CFnSymmetry_reflectionPlane(read.surface(), 0, &p));
+        EXPECT_NEAR(-p.constant / p.normal.x, 7, 1e-12);
+        EXPECT_NEAR(centralOf(*s, corner).x, 9, 1e-12);
+        EXPECT_NEAR(centralOf(*s, image).x, 5, 1e-12);
+    });
+}
+
+}  // namespace
