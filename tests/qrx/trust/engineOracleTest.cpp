@@ -2,7 +2,9 @@
 // figure can be trusted, the library must give the same one or fail. QRX_ORACLE_SEEDS="first count" runs
 // other seeds than the usual few.
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -10,9 +12,8 @@
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
-#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepCheck_Analyzer.hxx>
-#include <BRepClass3d_SolidClassifier.hxx>
 #include <TopExp_Explorer.hxx>
 
 #include "platform/vek/engine/check.h"
@@ -38,6 +39,12 @@ struct EngineFigure {
     double volume = 0;
     bool trusted = false;
 };
+
+/// The engine's plain booleans raise the tolerances of their operands in place, so that it works on copies
+/// and never on the library's own shapes.
+TopoDS_Shape engine_copy(const QRxBODY& body) {
+    return BRepBuilderAPI_Copy(VEK::engine::placed_shape_of(xqrx::GetPointer(body))).Shape();
+}
 
 bool is_valid_solid(const TopoDS_Shape& shape) {
     return !shape.IsNull() && BRepCheck_Analyzer(shape).IsValid() &&
@@ -70,28 +77,92 @@ EngineFigure engine_figure(const TopoDS_Shape& blank, const TopoDS_Shape& tool, 
     return figure;
 }
 
-/// What `blank` and `tool` share, counted on a grid of points over the tool's box by the engine's point
-/// classifier, which owes nothing to its booleans: the judge where the library and the engine differ.
-double shared_by_counting(const TopoDS_Shape& blank, const TopoDS_Shape& tool, double& cell) {
-    constexpr int kPerSide = 40;
-    Bnd_Box box;
-    BRepBndLib::Add(tool, box);
-    double low[3], high[3];
-    box.Get(low[0], low[1], low[2], high[0], high[1], high[2]);
-    BRepClass3d_SolidClassifier in_blank(blank), in_tool(tool);
-    const auto inside = [](BRepClass3d_SolidClassifier& solid, const gp_Pnt& point) {
-        solid.Perform(point, 1e-7);
-        return solid.State() == TopAbs_IN;
-    };
-    int count = 0;
-    for (int i = 0; i < kPerSide * kPerSide * kPerSide; ++i) {
-        double at[3];
-        for (int axis = 0, rest = i; axis < 3; ++axis, rest /= kPerSide)
-            at[axis] = low[axis] + (high[axis] - low[axis]) * (rest % kPerSide + 0.5) / kPerSide;
-        const gp_Pnt point(at[0], at[1], at[2]);
-        if (inside(in_tool, point) && inside(in_blank, point)) ++count;
+/// A primitive as the test knows it, whose points it can tell exactly: the judge where the library and the
+/// engine differ owes nothing to either.
+struct Primitive {
+    enum class Kind { kBlock, kSphere, kCone };
+    Kind kind = Kind::kBlock;
+    GqGePoint3d first, second;  ///< A block's opposite corners; a sphere's centre; a cone's bottom and top.
+    double radius = 0, top_radius = 0;
+
+    bool contains(const GqGePoint3d& point) const {
+        switch (kind) {
+            case Kind::kBlock:
+                for (int axis = 0; axis < 3; ++axis) {
+                    if (point[axis] < std::min(first[axis], second[axis]) ||
+                        point[axis] > std::max(first[axis], second[axis]))
+                        return false;
+                }
+                return true;
+            case Kind::kSphere:
+                return (point - first).lengthSqrd() <= radius * radius;
+            case Kind::kCone: {
+                const GqGeVector3d axis = second - first, offset = point - first;
+                const double along = offset.dotProduct(axis) / axis.lengthSqrd();
+                const double reach = std::lerp(radius, top_radius, along);
+                return along >= 0 && along <= 1 && (offset - axis * along).lengthSqrd() <= reach * reach;
+            }
+        }
+        return false;
     }
-    cell = (high[0] - low[0]) * (high[1] - low[1]) * (high[2] - low[2]) / (kPerSide * kPerSide * kPerSide);
+
+    /// The corners of a box that holds it.
+    std::array<GqGePoint3d, 2> box() const {
+        const double reach = std::max(radius, top_radius);
+        std::array<GqGePoint3d, 2> corners{first, first};
+        for (int axis = 0; axis < 3; ++axis) {
+            const double low = kind == Kind::kBlock    ? std::min(first[axis], second[axis])
+                               : kind == Kind::kSphere ? first[axis] - reach
+                                                       : std::min(first[axis], second[axis]) - reach;
+            const double high = kind == Kind::kBlock    ? std::max(first[axis], second[axis])
+                                : kind == Kind::kSphere ? first[axis] + reach
+                                                        : std::max(first[axis], second[axis]) + reach;
+            corners[0][axis] = low;
+            corners[1][axis] = high;
+        }
+        return corners;
+    }
+};
+
+/// A part as the set operations that made it, from its first primitive.
+class Construction {
+public:
+    void start(const Primitive& primitive) { m_steps.assign(1, {qrx::kUnion, primitive}); }
+    void apply(qrx::Bool_type kind, const Primitive& primitive) { m_steps.emplace_back(kind, primitive); }
+
+    bool contains(const GqGePoint3d& point) const {
+        bool inside = false;
+        for (const auto& [kind, primitive] : m_steps) {
+            const bool in_primitive = primitive.contains(point);
+            inside = kind == qrx::kUnion         ? inside || in_primitive
+                     : kind == qrx::kSubtraction ? inside && !in_primitive
+                                                 : inside && in_primitive;
+        }
+        return inside;
+    }
+
+private:
+    std::vector<std::pair<qrx::Bool_type, Primitive>> m_steps;
+};
+
+/// What `part` and `tool` share, counted at the middles of a grid of cells over the tool's box. Places lie on
+/// a grid of half steps, and the middles of these cells never do.
+double shared_by_counting(const Construction& part, const Primitive& tool, double& cell) {
+    constexpr int kPerSide = 200;
+    const auto [low, high] = tool.box();
+    const GqGeVector3d size = high - low;
+    long count = 0;
+    for (int i = 0; i < kPerSide; ++i) {
+        for (int j = 0; j < kPerSide; ++j) {
+            for (int k = 0; k < kPerSide; ++k) {
+                const GqGePoint3d point{low.x + size.x * (i + 0.5) / kPerSide,
+                                        low.y + size.y * (j + 0.5) / kPerSide,
+                                        low.z + size.z * (k + 0.5) / kPerSide};
+                if (tool.contains(point) && part.contains(point)) ++count;
+            }
+        }
+    }
+    cell = size.x * size.y * size.z / (1.0 * kPerSide * kPerSide * kPerSide);
     return count * cell;
 }
 
@@ -100,24 +171,29 @@ protected:
     int Pick(int count) { return static_cast<int>(random_() % count); }
     double Size() { return kGrid * (1 + Pick(4)); }
 
-    QRxBODY Tool() {
+    /// A random primitive on the grid, as a body and as the test knows it.
+    QRxBODY Tool(Primitive& primitive) {
         const GqGePoint3d at{kGrid * Pick(5), kGrid * Pick(5), kGrid * Pick(5)};
         const GqGeVector3d axes[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
         const GqGeVector3d along = axes[Pick(3)];
         const double length = Size(), radius = Size() / 2;
         switch (Pick(6)) {
             case 0:
+                primitive = {Primitive::Kind::kSphere, at, at, radius};
                 return Sphere(at, radius);
             case 1: {
                 const double top = Pick(2) * kGrid / 2;
+                primitive = {Primitive::Kind::kCone, at, at + along * length, radius, top};
                 return Cone(at, at + along * length, radius, top);
             }
             case 2:
             case 3: {
                 const double depth = Size();
+                primitive = {Primitive::Kind::kBlock, at, at + GqGeVector3d{length, 2 * radius, depth}};
                 return Block(at, at + GqGeVector3d{length, 2 * radius, depth});
             }
             default:
+                primitive = {Primitive::Kind::kCone, at, at + along * length, radius, radius};
                 return Cylinder(at, at + along * length, radius);
         }
     }
@@ -128,24 +204,31 @@ protected:
 
     void Run(unsigned seed, int steps, Tally& tally) {
         random_.seed(seed);
-        QRxBODY body = Cube();
+        const Primitive cube{Primitive::Kind::kBlock, {0, 0, 0}, {10, 10, 10}};
+        Construction part;
+        QRxBODY body;
         for (int step = 0; step < steps; ++step) {
             SCOPED_TRACE(testing::Message() << "seed " << seed << ", step " << step);
-            if (counts(body).faces == 0) body = Cube();
-            const QRxBODY tool = Tool();
+            if (step == 0 || counts(body).faces == 0) {
+                body = Cube();
+                part.start(cube);
+            }
+            Primitive primitive;
+            const QRxBODY tool = Tool(primitive);
             const int choice = Pick(5);
             const qrx::Bool_type kind = choice < 2   ? qrx::kUnion
                                         : choice < 4 ? qrx::kSubtraction
                                                      : qrx::kIntersection;
-            const TopoDS_Shape blank_shape = VEK::engine::placed_shape_of(xqrx::GetPointer(body));
-            const TopoDS_Shape tool_shape = VEK::engine::placed_shape_of(xqrx::GetPointer(tool));
+            const TopoDS_Shape blank_shape = engine_copy(body), tool_shape = engine_copy(tool);
             const EngineFigure engine = engine_figure(blank_shape, tool_shape, kind);
-            const double operands = volume(body) + volume(tool);
+            const double own = volume(body), operands = own + volume(tool);
+            const Construction before = part;
             ++tally.steps;
             if (!qrx::boolean(tool, body, kind).IsOk()) {
                 ++tally.refused;
                 continue;
             }
+            part.apply(kind, primitive);
             EXPECT_TRUE(is_sound(body, {.tolerance = 1e-3}));
             if (!engine.trusted) continue;
             ++tally.compared;
@@ -153,9 +236,8 @@ protected:
             if (std::abs(figure - engine.volume) <= kAgreement * operands) continue;
             // The engine's roads can agree on a contact that its fuse lost. Counting decides.
             double cell = 0;
-            const double shared = shared_by_counting(blank_shape, tool_shape, cell);
-            const double own = VEK::engine::volume_of(blank_shape);
-            const double counted = kind == qrx::kUnion ? own + VEK::engine::volume_of(tool_shape) - shared
+            const double shared = shared_by_counting(before, primitive, cell);
+            const double counted = kind == qrx::kUnion         ? operands - shared
                                    : kind == qrx::kSubtraction ? own - shared
                                                                : shared;
             const double library_miss = std::abs(figure - counted),
@@ -178,7 +260,19 @@ struct KeptSeed {
     unsigned seed;
     int steps;
 };
-constexpr std::array<KeptSeed, 0> kKeptSeeds{};
+constexpr KeptSeed kKeptSeeds[] = {
+    // A cone's apex on a cylinder's rim: the engine's plain union, run on the library's own shapes, raised
+    // the
+    // tolerance of the apex in the library's body to 0.18, and its next boolean took that as the body's own.
+    {466, 5},
+    {3824, 12},
+    // The engine's three roads agree on a wrong figure (929.63 and 1381.72), and its point classifier on the
+    // blank miscounted too; the library's 913.17 and 1383.24 are right.
+    {3846, 9},
+    {10818, 6},
+    // An edge that lay off its face, until the boolean checked the edges of what it commits.
+    {4284, 12},
+};
 
 TEST_F(OraclePart, BooleansGiveTheEnginesTrustedFigureOrFail) {
     unsigned first = 0, count = 3;
@@ -186,7 +280,7 @@ TEST_F(OraclePart, BooleansGiveTheEnginesTrustedFigureOrFail) {
     if (const char* range = std::getenv("QRX_ORACLE_SEEDS")) {
         std::sscanf(range, "%u %u", &first, &count);
     } else {
-        seeds.assign(kKeptSeeds.begin(), kKeptSeeds.end());
+        seeds.assign(std::begin(kKeptSeeds), std::end(kKeptSeeds));
     }
     for (unsigned seed = first; seed < first + count; ++seed) seeds.push_back({seed, kStepsPerSeed});
     Tally tally;
