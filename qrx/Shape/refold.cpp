@@ -5,6 +5,7 @@
 #include "platform/vek/api/transform.h"
 #include "platform/vek/geometry/surfaces.h"
 #include "platform/vek/math/transf.h"
+#include "platform/vek/model/topology.h"
 #include "qrx/Shape/annoScope.h"
 #include "qrx/attributes/attribTools.h"
 #include "qrx/attributes/unfoldKinds.h"
@@ -110,6 +111,21 @@ void QRxRefoldBendPart::get_imprint_edges(std::vector<QRxENTITY>& edges) {
     append_entities(list, edges);
 }
 
+bool QRxRefoldBendPart::get_bend_cycle_bodies(const QRxFACE& face, const QRxEDGE& first,
+                                              const QRxEDGE& second, std::vector<QRxBODY>& bodies,
+                                              bool withZone) {
+    const QRxSetActivePartition partition(body_);
+    if (!bend()) return false;
+    VEK::ENTITY_LIST list;
+    bend()
+        ->get_bend_cycles(xqrx::GetPointer(face), xqrx::GetPointer(first), xqrx::GetPointer(second), list,
+                          withZone)
+        .ignore();
+    for (VEK::ENTITY* entity : list)
+        bodies.push_back(xqrx::MakeCurrency(VEK::entity_cast<VEK::BODY>(entity)));
+    return bodies.size() > 1;
+}
+
 void QRxRefoldBendPart::get_nearest_entities_at_virtual_junction(QRxplane& plane, const QRxBODY& body,
                                                                  const std::vector<QRxFACE>& faces,
                                                                  QRxFACE& face, QRxEDGE& edge,
@@ -164,6 +180,12 @@ HuxResult QRxRefold::compute() {
             KAPI_EUCLIDEAN_TRANSFORM::apply_transform(body, VEK::transform_check::kChecked).ignore();
     }
     return result;
+}
+
+bool QRxRefold::get_bend_cycle_bodies(const QRxFACE& face, const QRxEDGE& first, const QRxEDGE& second,
+                                      std::vector<QRxBODY>& bodies, bool withZone) {
+    QRxRefoldBendPart part(body_, nullptr);
+    return part.get_bend_cycle_bodies(face, first, second, bodies, withZone);
 }
 
 void QRxRefold::get_nearest_entities_at_virtual_junction(QRxplane& plane, const QRxBODY& body,

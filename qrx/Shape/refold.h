@@ -60,6 +60,11 @@ public:
     void get_imprint_edges(std::vector<QRxENTITY>& edges);
     /// The face and edge of `faces` nearest to a plane where a bend would begin, and the point of the edge
     /// nearest to it; null and the origin where there is none.
+    /// The pieces of the body with the bend of `face` between `first` and `second` taken out, as new bodies;
+    /// true when `bodies` then holds more than one (what the caller put there counts). With `withZone` the
+    /// zone's material follows.
+    bool get_bend_cycle_bodies(const QRxFACE& face, const QRxEDGE& first, const QRxEDGE& second,
+                               std::vector<QRxBODY>& bodies, bool withZone);
     void get_nearest_entities_at_virtual_junction(QRxplane& plane, const QRxBODY& body,
                                                   const std::vector<QRxFACE>& faces, QRxFACE& face,
                                                   QRxEDGE& edge, GqGePoint3d& point);
@@ -90,6 +95,9 @@ public:
 
     HuxResult compute();
 
+    /// As the bend part's, on a part of its own.
+    bool get_bend_cycle_bodies(const QRxFACE& face, const QRxEDGE& first, const QRxEDGE& second,
+                               std::vector<QRxBODY>& bodies, bool withZone);
     void get_nearest_entities_at_virtual_junction(QRxplane& plane, const QRxBODY& body,
                                                   const std::vector<QRxFACE>& faces, QRxFACE& face,
                                                   QRxEDGE& edge, GqGePoint3d& point);

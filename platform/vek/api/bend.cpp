@@ -14,7 +14,10 @@
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/bendMap.h"
+#include "platform/vek/ops/bodyParts.h"
+#include "platform/vek/ops/boolean.h"
 #include "platform/vek/ops/containment.h"
+#include "platform/vek/ops/copy.h"
 #include "platform/vek/ops/imprint.h"
 #include "platform/vek/ops/primitives.h"
 #include "platform/vek/ops/transform.h"
@@ -159,6 +162,56 @@ outcome KAPI_BEND::set_bend(FACE* face, EDGE* edge, bool from_unbend) {
         from_unbend_ = from_unbend;
         bends_.push_back(*bend);
     });
+}
+
+namespace {
+
+/// A block that stands for the half-space in front of the plane through `edge` that holds the face's normal
+/// there, on the face's side: it reaches `reach` from the plane every way.
+BODY* half_space_at(const FACE* face, const EDGE* edge, double reach) {
+    const auto* line = dynamic_cast<const straight*>(edge->equation());
+    require(line != nullptr, error::kBadArgument);
+    const position at = edge->equation()->evaluate(edge->curve_range().mid());
+    const unit_vector along = line->direction();
+    const unit_vector normal = face->equation()->point_normal(at);
+    unit_vector into = normalise(cross(along, normal));
+    if (dot(ops::inner_point_of(face) - at, into) < 0) into = -into;
+    BODY* block = ops::solid_block({0, -reach, -reach}, {reach, reach, reach});
+    ops::transform(block, coordinate_transf(at, into, along));
+    return block;
+}
+
+}  // namespace
+
+outcome KAPI_BEND::get_bend_cycles(FACE* face, EDGE* first, EDGE* second, ENTITY_LIST& bodies,
+                                   bool with_zone) const {
+    std::vector<BODY*> found;
+    const outcome result = api_call([&] {
+        require_alive(body_);
+        require_alive(face);
+        require_alive(first);
+        require_alive(second);
+        require(body_of(face) == body_ && body_of(first) == body_ && body_of(second) == body_,
+                error::kBadArgument);
+        const double reach = 4 * (engine::from_engine(engine::bounds_of(body_)).diagonal().len() + 1);
+        BODY* zone = half_space_at(face, first, reach);
+        ops::boolean(zone, half_space_at(face, second, reach), ops::BooleanKind::Intersect);
+        BODY* rest = ops::copy(body_);
+        BODY* cut = ops::copy(zone);
+        ops::boolean(rest, cut, ops::BooleanKind::Subtract);
+        found = ops::separate(rest);
+        if (with_zone) {
+            BODY* material = ops::copy(body_);
+            ops::boolean(material, zone, ops::BooleanKind::Intersect);
+            found.push_back(material);
+        } else {
+            ops::delete_entity(zone);
+        }
+    });
+    if (result.ok()) {
+        for (BODY* body : found) bodies.add(body);
+    }
+    return result;
 }
 
 outcome KAPI_BEND::get_nearest_entities_at_virtual_junction(const plane& junction, const BODY* body,

@@ -68,6 +68,13 @@ public:
     void get_imprint_edges(ENTITY_LIST& edges) const;
     /// Appends the edges of bends of no radius. Bends given by a frame have a radius.
     void get_zero_radius_edges(ENTITY_LIST& edges) const;
+    /// The pieces that the body falls into once the zone of the bend `face` is taken out: the material
+    /// between the planes through `first` and through `second` that hold the face's normal there, on the
+    /// face's side of each. New bodies in the default stream, appended in a repeatable order; the body stays
+    /// as it is. Two pieces where the bend joins two parts; one where they meet elsewhere too, in a cycle of
+    /// bends. With `with_zone` the zone's own material follows as one more body. Fails where the edges are
+    /// not straight edges of the face.
+    outcome get_bend_cycles(FACE* face, EDGE* first, EDGE* second, ENTITY_LIST& bodies, bool with_zone) const;
     /// Of `faces` of `body`, the face and edge nearest to a plane where a bend would begin, and the point of
     /// the edge nearest to it. Null and the origin where `faces` is empty.
     static outcome get_nearest_entities_at_virtual_junction(const plane& junction, const BODY* body,

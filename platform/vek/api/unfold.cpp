@@ -152,6 +152,7 @@ FACE* KAPI_UNFOLD::get_align_face(BODY* body, double thickness, const ENTITY_LIS
 }
 
 void KAPI_UNFOLD::clear_notes() {
+    cycles_.clear();
     for (auto& [id, notes] : notes_) {
         if (id != static_cast<std::int32_t>(note_id::punch_face_hint)) notes.clear();
     }
@@ -226,6 +227,7 @@ outcome KAPI_UNFOLD::run(bool lay_flat) {
         }
         for (const ops::UnfoldAnalysis::Cycle& found : analysis.cycles) {
             const std::vector<FACE*>& cycle = found.faces;
+            cycles_.push_back({found.faces, found.back});
             auto report = std::make_unique<ufld::bend_cycle_report>();
             report->cycle_faces = cycle;
             insert_note(note_id::bend_cycle, std::move(report));
@@ -406,7 +408,28 @@ outcome KAPI_UNFOLD::get_defm_data_attrib_data(const FACE* face, bool second_fir
     return {};
 }
 
-outcome KAPI_UNFOLD::get_bend_cycles(FACE*, EDGE*, EDGE*, bool, bool) const { return {}; }
+outcome KAPI_UNFOLD::get_bend_cycles(FACE* face, EDGE* first, EDGE* second, bool front, bool back) {
+    std::vector<const FACE*> through;
+    if (face) through.push_back(face);
+    for (const EDGE* edge : {first, second}) {
+        if (!edge) continue;
+        for (const COEDGE* coedge : edge->coedges()) through.push_back(coedge->face());
+    }
+    ufld::note_collection& notes = notes_[static_cast<std::int32_t>(note_id::bend_cycle)];
+    notes.clear();
+    for (const Cycle& cycle : cycles_) {
+        const auto holds = [&](const FACE* wanted) {
+            return std::ranges::find(cycle.front, wanted) != cycle.front.end() ||
+                   std::ranges::find(cycle.back, wanted) != cycle.back.end();
+        };
+        if (!through.empty() && std::ranges::none_of(through, holds)) continue;
+        auto report = std::make_unique<ufld::bend_cycle_report>();
+        if (front) report->cycle_faces = cycle.front;
+        if (back) report->cycle_faces.insert(report->cycle_faces.end(), cycle.back.begin(), cycle.back.end());
+        notes.insert(std::move(report));
+    }
+    return {};
+}
 
 namespace {
 

@@ -307,8 +307,10 @@ public:
     /// How far the frame has moved since it was put on. Fails where the face has no frame of that id.
     outcome get_pos_track_attrib_data(const FACE* face, std::uint64_t id, transf& moved) const;
 
-    /// The bend cycles of the last computation as faces; `face` and the edges name none in particular.
-    outcome get_bend_cycles(FACE* face, EDGE* first, EDGE* second, bool front, bool back) const;
+    /// Refills the bend cycle notes from the last computation or analysis: the cycles that pass through
+    /// `face`, or through a face of `first` or `second`, all of them where none is given; each with its front
+    /// faces, its back faces or both.
+    outcome get_bend_cycles(FACE* face, EDGE* first, EDGE* second, bool front, bool back);
 
 private:
     outcome run(bool lay_flat);
@@ -335,6 +337,11 @@ private:
     bool bypass_ = false;
     bool legacy_tolerance_ = false;
     std::unordered_map<std::int32_t, ufld::note_collection> notes_;
+    struct Cycle {
+        std::vector<FACE*> front;
+        std::vector<FACE*> back;
+    };
+    std::vector<Cycle> cycles_;
 };
 
 namespace KAPI_LEGACY {

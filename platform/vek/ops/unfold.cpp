@@ -266,8 +266,7 @@ private:
                         analysis.nodes[seen->second].parent != here &&
                         cycle_groups.insert(std::min(index, next) * m_groups.size() + std::max(index, next))
                             .second)
-                        analysis.cycles.push_back({cycle_through(analysis, node_of, here, seen->second),
-                                                   analysis.nodes[here].id, analysis.nodes[seen->second].id});
+                        analysis.cycles.push_back(cycle_through(analysis, here, seen->second));
                     continue;
                 }
                 const int node = static_cast<int>(analysis.nodes.size());
@@ -311,13 +310,17 @@ private:
         return junction;
     }
 
-    /// The front faces of the two paths from where two branches of the walk meet back to the alignment plate.
-    static std::vector<FACE*> cycle_through(const UnfoldAnalysis& analysis,
-                                            const std::unordered_map<std::size_t, int>&, int a, int b) {
+    /// The front and back faces of the two paths from where two branches of the walk meet back to where they
+    /// part.
+    static UnfoldAnalysis::Cycle cycle_through(const UnfoldAnalysis& analysis, int a, int b) {
         std::vector<int> up_a, up_b;
         for (int node = a; node >= 0; node = analysis.nodes[node].parent) up_a.push_back(node);
         for (int node = b; node >= 0; node = analysis.nodes[node].parent) up_b.push_back(node);
-        std::vector<FACE*> faces;
+        UnfoldAnalysis::Cycle cycle{{}, {}, analysis.nodes[a].id, analysis.nodes[b].id};
+        const auto add = [&](int node) {
+            std::ranges::copy(analysis.nodes[node].front, std::back_inserter(cycle.faces));
+            std::ranges::copy(analysis.nodes[node].back, std::back_inserter(cycle.back));
+        };
         std::unordered_set<int> on_b(up_b.begin(), up_b.end());
         int meet = -1;
         for (const int node : up_a) {
@@ -329,11 +332,11 @@ private:
         for (const std::vector<int>* path : {&up_a, &up_b}) {
             for (const int node : *path) {
                 if (node == meet) break;
-                std::ranges::copy(analysis.nodes[node].front, std::back_inserter(faces));
+                add(node);
             }
         }
-        if (meet >= 0) std::ranges::copy(analysis.nodes[meet].front, std::back_inserter(faces));
-        return faces;
+        if (meet >= 0) add(meet);
+        return cycle;
     }
 
     UnfoldNode node_for(std::size_t index, int parent, int id) const {

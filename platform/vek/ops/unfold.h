@@ -94,8 +94,9 @@ struct UnfoldAnalysis {
     FACE* alignment = nullptr;
     std::vector<UnfoldNode> nodes;
     struct Cycle {
-        /// The front faces round the cycle.
+        /// The front faces round the cycle, and the back faces.
         std::vector<FACE*> faces;
+        std::vector<FACE*> back;
         /// The two plates or bends where the walk met itself.
         int first_id;
         int second_id;

@@ -669,6 +669,47 @@ TEST_F(Unfolds, ACycleOfBendsFailsWithItsReport) {
     EXPECT_EQ(reports[0].entities.size(), 8u);
 }
 
+TEST_F(Unfolds, ABendThatClosesACycleLeavesOnePieceWhenItsZoneIsTakenOut) {
+    {
+        const QRxBODY bracket = Bracket();
+        QRxRefoldBendPart part(bracket, nullptr);
+        std::vector<QRxBODY> pieces;
+        EXPECT_TRUE(part.get_bend_cycle_bodies(FaceAt(bracket, kInnerBend), EdgeAt(bracket, {30, 10, 2}),
+                                               EdgeAt(bracket, {33, 10, 5}), pieces, /*withZone=*/true));
+        ASSERT_EQ(pieces.size(), 3u);
+        for (const QRxBODY& piece : pieces) EXPECT_TRUE(is_solid_of(piece, volume(piece)));
+        EXPECT_NEAR(volume(pieces[0]) + volume(pieces[1]), 2800, 1e-6);
+        EXPECT_NEAR(std::max(volume(pieces[0]), volume(pieces[1])), 1600, 1e-6);
+        EXPECT_NEAR(volume(pieces[2]), 80 * pi, 1e-6);
+        EXPECT_TRUE(is_solid_of(bracket, kBracketVolume));
+    }
+    const QRxBODY tube = SquareTube();
+    const QRxFACE corner = FaceAt(tube, {7 + 2 * std::sqrt(0.5), 7 + 2 * std::sqrt(0.5), 10});
+    std::vector<QRxBODY> pieces;
+    QRxRefold refold(partition, const_cast<QRxBODY&>(tube), std::vector<RefoldInfo>{}, nullptr);
+    EXPECT_FALSE(refold.get_bend_cycle_bodies(corner, EdgeAt(tube, {9, 7, 10}), EdgeAt(tube, {7, 9, 10}),
+                                              pieces, false));
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_TRUE(is_solid_of(pieces[0], volume(tube) - 20 * 5 * pi / 4));
+    // The unfold names the cycle through a face again after its failed computation.
+    QRxUnfold unfold;
+    unfold.set_body(tube);
+    unfold.set_thickness(1);
+    unfold.set_alignment(FaceAt(tube, {0, 10, 10}), {0, 10, 10}, {0, 1, 0});
+    EXPECT_FALSE(unfold.compute().IsOk());
+    for (const bool through : {true, false}) {
+        QRxFACE face = through ? corner : FaceAt(tube, {0, 9.5, 0});
+        QRxEDGE none;
+        std::vector<std::vector<QRxFACE>> cycles;
+        unfold.get_bend_cycles(face, none, none, cycles);
+        // An end of the tube is on neither side of the sheet.
+        ASSERT_EQ(cycles.size(), through ? 1u : 0u) << through;
+        if (through) {
+            EXPECT_EQ(cycles[0].size(), 8u);
+        }
+    }
+}
+
 TEST_F(Unfolds, ARefoldThatCrossesItselfFailsWhenAsked) {
     for (const bool detect : {true, false}) {
         const QRxBODY plate = Block({0, 0, 0}, {100, 10, 1});
