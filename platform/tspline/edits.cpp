@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "platform/tspline/flatQueries.h"
+
 namespace tspline {
 
 namespace {
@@ -153,6 +155,18 @@ Outcome FnGeometrySet::deleteExtraSets(Surface& surface, ManipContext context) {
             }
             return code;
         });
+}
+
+std::uint32_t FnGeometrySet::createSet(Surface* surface, std::string name, std::uint32_t kind,
+                                       ManipContext context) {
+    if (!surface || kind == 2 || kind > 4) return kNoIndex;
+    std::uint32_t index = kNoIndex;
+    const Outcome outcome =
+        editSurface(*surface, std::move(context), kNoRepair, [&](tsplines_SurfManip op, const ChainLock&) {
+            index = tsplines_FnGeometrySet_createSet(op, name.data(), name.size(), kind);
+            return std::uint8_t(index != kNoIndex ? 1 : 16);
+        });
+    return outcome.isSuccess() ? index : kNoIndex;
 }
 
 Outcome FnGeometrySet::clearSet(Surface* surface, std::uint32_t set, ManipContext context) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/tspline/drivers.h"
@@ -49,6 +50,9 @@ Outcome compressIndices(Surface& surface, ManipContext context);
 namespace FnGeometrySet {
 /// Deletes the sets from 4 on; 3 when there were none.
 Outcome deleteExtraSets(Surface& surface, ManipContext context);
+/// The set of the name and kind, made when there is none (kinds 0, 1, 3 and 4); its index, or 0xFFFFFFFF when
+/// the kind is refused, the surface is gone or the library refused. No repair.
+std::uint32_t createSet(Surface* surface, std::string name, std::uint32_t kind, ManipContext context);
 /// Empties a set: 1 when the library answers true, 14 otherwise. No repair.
 Outcome clearSet(Surface* surface, std::uint32_t set, ManipContext context);
 /// Adds the items of the surface's own instance to a set; 6 for items of another instance.

@@ -1300,6 +1300,13 @@ bool tsplines_FnGeometrySet_createSet(tsplines_SurfManip op, const char* name, s
                                       std::uint32_t* index) {
     Instance* i = edited(op);
     if (!i || !name || kind > 4) return false;
+    for (std::uint32_t k = 0; k < i->data().sets.size(); ++k) {
+        const GeometrySet& existing = i->data().sets[k];
+        if (existing.live && existing.name == name && existing.kind == static_cast<Kind>(kind)) {
+            if (index) *index = k;
+            return true;
+        }
+    }
     SurfaceData& d = i->edit();
     GeometrySet set;
     set.name = name;

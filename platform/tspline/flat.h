@@ -398,7 +398,7 @@ bool tsplines_FnGrip_transform(tsplines_SurfManip op, const double matrix[16]);
 
 // ---- Geometry sets: 0 to 3 are kept; a deleted set keeps its index.
 std::uint32_t tsplines_FnGeometrySet_setCount(tsplines_TSplineSurface surface);
-/// A new set at the end; its index in `index`.
+/// The live set of the name and kind, or a new one at the end; its index in `index`.
 bool tsplines_FnGeometrySet_createSet(tsplines_SurfManip op, const char* name, std::uint32_t kind,
                                       std::uint32_t* index);
 bool tsplines_FnGeometrySet_clearSet(tsplines_SurfManip op, std::uint32_t set);

@@ -74,3 +74,104 @@ std::uint32_t tsplines_FnGrip_getCentralGripI(tsplines_TSplineSurface surface, s
 /// The homogeneous control point of the vertex's central grip; false for a missing vertex.
 bool tsplines_FnGrip_getVertPoint(tsplines_TSplineSurface surface, std::uint32_t vertex,
                                   tsplines_Point* point);
+
+// ---- The control hull: the polyhedron of the central control points (Cartesian). A hull object reads the
+// instance of the lock it was made on and outlives that lock.
+using tsplines_FnHull = std::uint64_t;
+/// 0 for a handle that is no lock.
+tsplines_FnHull tsplines_createFnHull(tsplines_TSplineSurface surface);
+void tsplines_destroyFnHull(tsplines_FnHull hull);
+/// The mean of the face's corners (w = 1); false for a missing face.
+bool tsplines_FnHull_getFacePoint(tsplines_TSplineSurface surface, std::uint32_t face, tsplines_Point* point);
+/// Normals (w = 0), not unit: a face's is the Newell normal of its boundary polygon, whose length is twice
+/// its area where it is flat; an edge's and a vertex's the sum of those of their faces.
+bool tsplines_FnHull_getFaceNormal(tsplines_TSplineSurface surface, std::uint32_t face,
+                                   tsplines_Point* normal);
+bool tsplines_FnHull_getEdgeNormal(tsplines_TSplineSurface surface, std::uint32_t edge,
+                                   tsplines_Point* normal);
+bool tsplines_FnHull_getVertNormal(tsplines_TSplineSurface surface, std::uint32_t vertex,
+                                   tsplines_Point* normal);
+/// Directions (w = 0), not unit: a face's from its first corner to its second; an edge's from its start
+/// vertex to its end vertex; a vertex's along its first edge, away from it (zero for a vertex without edges).
+bool tsplines_FnHull_getFaceU(tsplines_FnHull hull, std::uint32_t face, tsplines_Point* u);
+bool tsplines_FnHull_getEdgeU(tsplines_FnHull hull, std::uint32_t edge, tsplines_Point* u);
+bool tsplines_FnHull_getVertU(tsplines_FnHull hull, std::uint32_t vertex, tsplines_Point* u);
+/// The face whose hull polygon (a fan from its first boundary vertex) the segment from `from` to `to` meets
+/// nearest to `from`, with the fraction of the way in `*t`; 0xFFFFFFFF and `*t` untouched for none.
+std::uint32_t tsplines_FnHull_getHitFace(tsplines_FnHull hull, const tsplines_Point* from,
+                                         const tsplines_Point* to, double* t);
+
+// ---- NURBS curves: cubic, clamped, rational, in homogeneous points (xw, yw, zw, w).
+using tsplines_NurbsCurve3d = std::uint64_t;
+/// An empty curve.
+tsplines_NurbsCurve3d tsplines_createNurbsCurve3d();
+tsplines_NurbsCurve3d tsplines_copyNurbsCurve3d(tsplines_NurbsCurve3d curve);
+void tsplines_destroyNurbsCurve3d(tsplines_NurbsCurve3d curve);
+bool tsplines_NurbsCurve3d_empty(tsplines_NurbsCurve3d curve);
+/// Not empty, and knots and points that fit.
+bool tsplines_NurbsCurve3d_isValid(tsplines_NurbsCurve3d curve);
+double tsplines_NurbsCurve3d_getDomainMin(tsplines_NurbsCurve3d curve);
+double tsplines_NurbsCurve3d_getDomainMax(tsplines_NurbsCurve3d curve);
+std::uint32_t tsplines_NurbsCurve3d_degree(tsplines_NurbsCurve3d curve);
+/// The knots in the classic form, without the outermost one at each end (points + degree - 1 values), and the
+/// homogeneous points; valid while the curve lives.
+std::uint32_t tsplines_NurbsCurve3d_knotCount(tsplines_NurbsCurve3d curve);
+const double* tsplines_NurbsCurve3d_knots(tsplines_NurbsCurve3d curve);
+std::uint32_t tsplines_NurbsCurve3d_pointCount(tsplines_NurbsCurve3d curve);
+const tsplines_Point* tsplines_NurbsCurve3d_points(tsplines_NurbsCurve3d curve);
+bool tsplines_NurbsCurve3d_getPoint(tsplines_NurbsCurve3d curve, std::uint32_t index, tsplines_Point* point);
+/// The curves of surfaces are never periodic.
+bool tsplines_NurbsCurve3d_isPeriodic(tsplines_NurbsCurve3d curve);
+/// The homogeneous point at `t`, clamped to the domain, and with `derivatives` 1 the derivative of the
+/// Cartesian curve in `derivative` (w = 0). False for an empty curve.
+bool tsplines_NurbsCurve3d_eval(tsplines_NurbsCurve3d curve, double t, tsplines_Point* point, int derivatives,
+                                tsplines_Point* derivative);
+
+/// The edge's curve on the patches of its origin link's face, one Bezier span per patch it runs along, over
+/// [0, 1]: from `first` to `second` when they name its ends (either may be 0xFFFFFFFF), else from the origin
+/// link's tail to its head. An empty curve for a missing edge, a vertex that is not its end, or a face
+/// without patches. `flag` is kept for callers. The caller destroys the curve.
+tsplines_NurbsCurve3d tsplines_CFnExtract_getEdgeNurbsCurve3d(tsplines_TSplineSurface surface,
+                                                              std::uint32_t edge, int flag,
+                                                              std::uint32_t first, std::uint32_t second);
+/// Brings the surface's extraction up to date; false when a face could not be extracted. `flag` is kept for
+/// callers.
+bool tsplines_CFnExtract_updateExtraction(tsplines_TSplineSurface surface, int flag);
+
+// ---- Lumps: the connected pieces of a surface, faces joined through shared vertices.
+using tsplines_FnSplit = std::uint64_t;
+/// 0 for a handle that is no lock; `flag` is kept for callers.
+tsplines_FnSplit tsplines_createFnSplit(tsplines_TSplineSurface surface, int flag);
+void tsplines_destroyFnSplit(tsplines_FnSplit split);
+std::uint32_t tsplines_FnSplit_surfaceCount(tsplines_FnSplit split);
+/// The lump of an element: 1 for the lump of the lowest face id, 2 for the next lump met in ascending face
+/// id, and so on; 0 for an element that does not exist.
+std::uint32_t tsplines_FnSplit_getColor(tsplines_FnSplit split, std::uint32_t index, std::uint32_t kind);
+
+// ---- Reflections
+/// `tsplines_CFnSymmetry_reflectionPlane` under the name the symmetry queries use.
+bool tsplines_CFnSymmetry_getReflectionPlane(tsplines_TSplineSurface surface, std::uint32_t reflection,
+                                             tsplines_Plane* plane);
+/// The orbit of an element under all reflections, itself included; empty for a missing element.
+bool tsplines_getSymmEdges(tsplines_TSplineSurface surface, std::uint32_t edge, std::uint32_t* out,
+                           std::uint32_t capacity, std::uint32_t* count);
+bool tsplines_getSymmFaces(tsplines_TSplineSurface surface, std::uint32_t face, std::uint32_t* out,
+                           std::uint32_t capacity, std::uint32_t* count);
+bool tsplines_getSymmVerts(tsplines_TSplineSurface surface, std::uint32_t vertex, std::uint32_t* out,
+                           std::uint32_t capacity, std::uint32_t* count);
+/// Whether some reflection that binds the element maps it onto itself. 1 or 0.
+int tsplines_CFnSymmetry_isOnBorder(tsplines_TSplineSurface surface, std::uint32_t index, std::uint32_t kind);
+
+// ---- Geometry sets by name
+/// The live set of the name and kind, or 0xFFFFFFFF.
+std::uint32_t tsplines_FnGeometrySet_getSetIndex(tsplines_TSplineSurface surface, const char* name,
+                                                 std::size_t length, std::uint32_t kind);
+/// The set's members as items of the locked instance, in the set's order; false for no such set.
+bool tsplines_FnGeometrySet_getItems(tsplines_TSplineSurface surface, std::uint32_t set,
+                                     const tsplines_Container* items);
+/// The live set of the name and kind, made when there is none (kinds 0, 1, 3 and 4); 0xFFFFFFFF otherwise.
+std::uint32_t tsplines_FnGeometrySet_createSet(tsplines_SurfManip op, const char* name, std::size_t length,
+                                               std::uint32_t kind);
+/// Adds one existing element of the set's kind; false otherwise.
+bool tsplines_FnGeometrySet_addItem(tsplines_SurfManip op, std::uint32_t set, std::uint32_t index,
+                                    std::uint32_t kind);

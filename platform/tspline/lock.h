@@ -61,6 +61,7 @@ std::recursive_mutex& mutex();
 
 class ChainLock;
 class IFacePos;
+class NurbsCurve;
 
 /// The scope of one edit: holds `mutex()` from construction to its end, and makes the registered
 /// references follow the instances that its steps replaced.
@@ -138,6 +139,12 @@ public:
     IndexList edgeFaces(std::uint32_t edge) const;
     /// The boundary of a face under a lock of its own; empty without a surface or face.
     IFacePos facePos(std::uint32_t face) const;
+    bool vertexExists(std::uint32_t vertex) const;
+    /// The hull's face point; the zero point without a surface or face.
+    tsplines_Point facePoint(std::uint32_t face) const;
+    /// A copy of the edge's curve (see `tsplines_CFnExtract_getEdgeNurbsCurve3d`); empty without a surface or
+    /// edge, or when a given vertex (other than 0xFFFFFFFF) does not exist.
+    NurbsCurve edgeCurve(std::uint32_t edge, bool flag, std::uint32_t first, std::uint32_t second) const;
 
     tsplines_ChainLock lock = 0;
     tsplines_SurfManip operation = 0;

@@ -52,6 +52,28 @@ IFacePos ChainLock::facePos(std::uint32_t face) const {
     return IFacePos(*this, face);
 }
 
+bool ChainLock::vertexExists(std::uint32_t vertex) const {
+    const tsplines_TSplineSurface s = surface();
+    return s && tsplines_Vert_exists(s, vertex);
+}
+
+tsplines_Point ChainLock::facePoint(std::uint32_t face) const {
+    tsplines_Point point{0, 0, 0, 0};
+    const tsplines_TSplineSurface s = surface();
+    if (s && tsplines_Face_exists(s, face)) tsplines_FnHull_getFacePoint(s, face, &point);
+    return point;
+}
+
+NurbsCurve ChainLock::edgeCurve(std::uint32_t edge, bool flag, std::uint32_t first,
+                                std::uint32_t second) const {
+    const tsplines_TSplineSurface s = surface();
+    auto given = [s](std::uint32_t vertex) { return vertex == kNoIndex || tsplines_Vert_exists(s, vertex); };
+    if (!s || !tsplines_Edge_exists(s, edge) || !given(first) || !given(second))
+        return NurbsCurve(tsplines_createNurbsCurve3d());
+    const NurbsCurve library(tsplines_CFnExtract_getEdgeNurbsCurve3d(s, edge, flag ? 1 : 0, first, second));
+    return NurbsCurve(tsplines_copyNurbsCurve3d(library.get()));
+}
+
 // ---- Face boundaries
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/tspline/flatQueries.h"
@@ -44,6 +45,28 @@ private:
     Entry inline_[16];
     Entry* heap_ = nullptr;
     ChainLock lock_;
+};
+
+/// Holds a library NURBS curve and destroys it when it ends.
+class NurbsCurve {
+public:
+    explicit NurbsCurve(tsplines_NurbsCurve3d handle = 0) : handle_(handle) {}
+    NurbsCurve(NurbsCurve&& other) noexcept : handle_(std::exchange(other.handle_, 0)) {}
+    NurbsCurve& operator=(NurbsCurve&& other) noexcept {
+        if (this != &other) {
+            if (handle_) tsplines_destroyNurbsCurve3d(handle_);
+            handle_ = std::exchange(other.handle_, 0);
+        }
+        return *this;
+    }
+    NurbsCurve(const NurbsCurve&) = delete;
+    ~NurbsCurve() {
+        if (handle_) tsplines_destroyNurbsCurve3d(handle_);
+    }
+    tsplines_NurbsCurve3d get() const { return handle_; }
+
+private:
+    tsplines_NurbsCurve3d handle_;
 };
 
 /// An edge of one instance; the null reference has no instance and index 0xFFFFFFFF.

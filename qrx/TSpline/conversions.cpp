@@ -42,6 +42,31 @@ std::vector<double> ToTSplineKnots(const GqGeKnotVector& knots) {
     return inner;
 }
 
+GqGeNurbCurve3d ToGqGeNurbCurve3d(tsplines_NurbsCurve3d curve) {
+    const int degree =
+        static_cast<int>(tsplines_NurbsCurve3d_empty(curve) ? 0 : tsplines_NurbsCurve3d_degree(curve));
+    const std::uint32_t count = tsplines_NurbsCurve3d_pointCount(curve);
+    GqGePoint3dArray points;
+    GqGeDoubleArray weights;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        tsplines_Point p{};
+        tsplines_NurbsCurve3d_getPoint(curve, i, &p);
+        points.append(ToGqGePoint3d({p.x, p.y, p.z, p.w}));
+        weights.append(p.w);
+    }
+    GqGeKnotVector knots(GqGeKnotVector::globalKnotTolerance);
+    const double* inner = tsplines_NurbsCurve3d_knots(curve);
+    const std::uint32_t n = tsplines_NurbsCurve3d_knotCount(curve);
+    for (std::uint32_t k = 0; k < n; ++k) {
+        if (k == 0) knots.append(inner[k]);
+        knots.append(inner[k]);
+        if (k + 1 == n) knots.append(inner[k]);
+    }
+    const bool periodic = count > 0 && tsplines_NurbsCurve3d_isPeriodic(curve);
+    if (count == 0) return GqGeNurbCurve3d(degree, knots, points, periodic);
+    return GqGeNurbCurve3d(degree, knots, points, weights, periodic);
+}
+
 ObeDatabase* DatabaseOfEntity(const VEK::ENTITY* entity) {
     const ObeRef<QRxPartition> partition = qrx::PartitionOfEntity(entity);
     return partition.Get() ? Obe::DatabaseOf(partition) : nullptr;

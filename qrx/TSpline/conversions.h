@@ -7,6 +7,8 @@
 #include "platform/gqge/matrix3d.h"
 #include "platform/gqge/plane.h"
 #include "platform/gqge/point3d.h"
+#include "platform/gqge/spline3d.h"
+#include "platform/tspline/flatQueries.h"
 #include "platform/tspline/geometry.h"
 
 class ObeDatabase;
@@ -27,6 +29,10 @@ tspline::Plane ToTSplinePlane(const GqGePlane& plane);
 std::array<double, 16> ToTSplineMatrix(const GqGeMatrix3d& matrix);
 /// The library's knots: all but the first and the last; none for fewer than three.
 std::vector<double> ToTSplineKnots(const GqGeKnotVector& knots);
+
+/// The curve with the outermost knots that the library's classic form leaves out; rational. An empty curve
+/// gives the default curve.
+GqGeNurbCurve3d ToGqGeNurbCurve3d(tsplines_NurbsCurve3d curve);
 
 /// The document of the partition that holds the entity; null without one.
 ObeDatabase* DatabaseOfEntity(const VEK::ENTITY* entity);

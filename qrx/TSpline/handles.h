@@ -1,13 +1,23 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <set>
+#include <utility>
+#include <vector>
 
+#include "platform/gqge/bBox.h"
+#include "platform/gqge/plane.h"
+#include "platform/gqge/spline3d.h"
+#include "platform/gqge/vector3d.h"
+#include "platform/obe/allocator.h"
 #include "qrx/TSpline/ids.h"
 #include "qrx/session/handles.h"
 
 namespace VEK {
 class BODY;
-}
+class FACE;
+}  // namespace VEK
 
 namespace tsx {
 enum EntityType : std::int32_t {
@@ -21,6 +31,15 @@ enum EntityType : std::int32_t {
 
 class TSxBODY;
 class TSxEDGE;
+class TSxFACE;
+
+namespace tsx {
+/// One ordered set of handles per lump.
+template <class Handle>
+using LumpSets = std::vector<std::set<Handle, std::less<Handle>, ObeAllocator<Handle>>,
+                             ObeAllocator<std::set<Handle, std::less<Handle>, ObeAllocator<Handle>>>>;
+}  // namespace tsx
+
 class TSxFACE;
 class TSxVERTEX;
 
@@ -41,6 +60,16 @@ public:
     virtual ~TSxENTITY() = default;
 
     virtual tsx::EntityType GetEntityType() const { return type_; }
+    /// The box of the element of its kind, or with `byVertices` of the positions of its vertices; control
+    /// points or limit points as `controlPoints` says. Empty for a null handle.
+    virtual BBox get_entity_box(bool controlPoints, bool byVertices) const;
+    virtual bool is_on_symmetry_border() const;
+    /// Appends the element's mirror images (not itself); false when it has none.
+    virtual bool has_symmetric_entity(std::vector<TSxENTITY>& mirrors) const;
+    /// The walks of the handle of the entity's kind; nothing for type 0.
+    virtual void get_all_vertices(std::vector<TSxVERTEX>& vertices) const;
+    virtual void get_all_edges(std::vector<TSxEDGE>& edges) const;
+    virtual void get_all_faces(std::vector<TSxFACE>& faces) const;
     virtual bool is_BODY() const { return type_ == tsx::kBodyEntity; }
     virtual bool is_EDGE() const { return type_ == tsx::kEdgeEntity; }
     virtual bool is_FACE() const { return type_ == tsx::kFaceEntity; }
@@ -77,6 +106,21 @@ public:
     TSxBODY& operator=(const TSxBODY&) = default;
     virtual ~TSxBODY() = default;
 
+    /// Every element of the surface, ascending id; appended.
+    virtual void get_all_vertices(std::vector<TSxVERTEX>& vertices) const;
+    virtual void get_all_edges(std::vector<TSxEDGE>& edges) const;
+    virtual void get_all_faces(std::vector<TSxFACE>& faces) const;
+    /// Appends (reflection index, plane) of each reflection.
+    virtual void get_all_sym_plane(std::vector<std::pair<int, GqGePlane>>& planes) const;
+
+    /// Whether the body has a free-form surface.
+    bool is_valid() const;
+    /// The union of the faces' boxes.
+    BBox get_entity_box(bool controlPoints) const;
+    /// Whether the surface is one lump, or with `withSymmetry` every lump holds the first face or a mirror
+    /// image of it; `lumps` gets the lumps of the faces.
+    bool is_single_lump(tsx::LumpSets<TSxFACE>& lumps, bool withSymmetry) const;
+
     const QRxBODY& GetBody() const { return body_; }
     void SetBody(const QRxBODY& body) { body_ = body; }
     bool IsNULL() const { return body_.IsNULL(); }
@@ -102,6 +146,13 @@ public:
     ElementHandle(const ElementHandle&) = default;
     ElementHandle& operator=(const ElementHandle&) = default;
     virtual ~ElementHandle() = default;
+
+    /// Appended: an edge's start and end vertex (0xFFFFFFFF for a missing edge), itself and its faces; a
+    /// face's vertices and edges in its order and itself; a vertex itself and what lies round it. Nothing for
+    /// a null handle.
+    virtual void get_all_vertices(std::vector<TSxVERTEX>& vertices) const;
+    virtual void get_all_edges(std::vector<TSxEDGE>& edges) const;
+    virtual void get_all_faces(std::vector<TSxFACE>& faces) const;
 
     const QRxBODY& GetBody() const { return body_; }
     std::uint32_t GetId() const { return id_; }
@@ -134,6 +185,22 @@ public:
     bool is_IntcurveEdge() const { return false; }
     /// An edge names no single face: always the null face.
     TSxFACE get_face() const;
+
+    TSxVERTEX get_start_vertex() const;
+    TSxVERTEX get_end_vertex() const;
+    /// The edge's curve, from its start vertex; the default curve for a null edge.
+    GqGeNurbCurve3d GetCurve() const;
+    /// The unit tangent of the curve at its start and end; zero for a null edge or a curve without one.
+    GqGeVector3d edge_start_direction() const;
+    GqGeVector3d edge_end_direction() const;
+    bool is_creased() const;
+    bool is_partial_creased() const;
+    bool can_crease() const;
+    bool can_uncrease() const;
+    bool is_on_border() const;
+    /// Whether the face runs along the edge through its origin link; true for a null edge.
+    bool edge_aligned_with_face(const TSxFACE& face) const;
+    BBox get_entity_box(bool controlPoints) const;
 };
 
 class TSxFACE : public tsx::detail::ElementHandle<TSxFACE, tsx::kFaceEntity> {
@@ -147,13 +214,25 @@ public:
     bool is_SphericalFace() const { return false; }
     bool is_StronglyConicalFace() const { return false; }
     bool is_ToroidalFace() const { return false; }
+
+    /// A kernel face for each patch of the face, which the caller deletes with `tsx::DeleteFaceBeziers`.
+    std::vector<VEK::FACE*> getBeziers() const;
+    BBox get_entity_box(bool controlPoints) const;
 };
 
 class TSxVERTEX : public tsx::detail::ElementHandle<TSxVERTEX, tsx::kVertexEntity> {
 public:
     using ElementHandle::ElementHandle;
     virtual bool is_VERTEX() const { return true; }
+
+    /// The control point, or the point on the limit surface; the origin for a null vertex.
+    GqGePoint3d get_position(bool controlPoint) const;
+    BBox get_entity_box(bool controlPoints) const;
 };
+
+extern template class tsx::detail::ElementHandle<TSxEDGE, tsx::kEdgeEntity>;
+extern template class tsx::detail::ElementHandle<TSxFACE, tsx::kFaceEntity>;
+extern template class tsx::detail::ElementHandle<TSxVERTEX, tsx::kVertexEntity>;
 
 inline TSxENTITY::TSxENTITY(const TSxBODY& body) : body_(body.GetBody()), id_(0), type_(tsx::kBodyEntity) {}
 inline TSxENTITY::TSxENTITY(const TSxEDGE& edge)

@@ -1,11 +1,14 @@
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/tspline/edits.h"
 #include "platform/tspline/topology.h"
+#include "qrx/TSpline/handles.h"
 #include "qrx/TSpline/primitives.h"
+#include "qrx/TSpline/queries.h"
 #include "qrx/TSpline/surfaceStore.h"
 #include "qrx/TSpline/topologyQueries.h"
 #include "tests/support/model/modelTest.h"
@@ -134,6 +137,178 @@ TEST_F(Queries, AllFacesSkipTheGapsThatDeletionsLeave) {
             GetEdgeFaces(body, edge, one);
             EXPECT_EQ(one.length(), 1);
         }
+}
+
+TEST_F(Queries, HandlesOfABoxWalkAndHitTheCage) {
+    const QRxBODY body = box({0, 0, 0}, {4, 3, 2}, 3, 2, 1);
+    const TSxBODY handle(body);
+    std::vector<TSxVERTEX> vertices;
+    std::vector<TSxEDGE> edges;
+    std::vector<TSxFACE> faces;
+    handle.get_all_vertices(vertices);
+    handle.get_all_edges(edges);
+    handle.get_all_faces(faces);
+    EXPECT_EQ(vertices.size(), 24u);
+    EXPECT_EQ(edges.size(), 44u);
+    EXPECT_EQ(faces.size(), 22u);
+
+    TSxFACE hit(body, 12345);
+    GqGePoint3d at(7, 7, 7);
+    ASSERT_TRUE(tsx::GetIntersectFace(body, {1, 1, 10}, {1, 1, -10}, hit, at));
+    EXPECT_NEAR(at.distanceTo({1, 1, 2}), 0, 1e-9);
+    const GqGePoint3d centre = tsx::GetCenterPoint(body, TSxENTITY(hit), true);
+    EXPECT_NEAR(centre.distanceTo({2.0 / 3, 0.75, 2}), 0, 1e-9);
+    TSxFACE missed(body, 12345);
+    GqGePoint3d untouched(7, 7, 7);
+    EXPECT_FALSE(tsx::GetIntersectFace(body, {10, 10, 10}, {10, 10, -10}, missed, untouched));
+    EXPECT_EQ(missed.GetId(), 12345u);
+    EXPECT_EQ(untouched.x, 7);
+
+    // The frame of a face: N is the hull normal as it is, U along its first side.
+    GqGeVector3d u, v, n;
+    EXPECT_TRUE(tsx::GetUVNCoordinate(body, TSxENTITY(hit), u, v, n).IsOk());
+    EXPECT_NEAR(n.normal().z, 1, 1e-12);
+    EXPECT_NEAR(n.length(), 2 * (4.0 / 3) * 1.5, 1e-9);
+    EXPECT_NEAR(u.length(), 1, 1e-12);
+    EXPECT_NEAR(u.dotProduct(n), 0, 1e-12);
+
+    // Removing invalid handles asks the body given.
+    std::vector<TSxENTITY> list{TSxEDGE(body, edges[0].GetId()), TSxEDGE(QRxBODY(), 5), TSxFACE(body, 999),
+                                TSxVERTEX(body, vertices[0].GetId())};
+    tsx::RemoveInvalidEntities(body, list);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_TRUE(list[1].IsNULL());
+    EXPECT_TRUE(list[2].is_VERTEX());
+
+    // Control-point boxes: the box itself.
+    const BBox cage = handle.get_entity_box(true);
+    EXPECT_NEAR(cage.maximum.x, 4, 1e-12);
+    EXPECT_NEAR(cage.minimum.z, 0, 1e-12);
+    EXPECT_TRUE(TSxFACE(body, 999).get_entity_box(false).isEmpty());
+    EXPECT_TRUE(TSxEDGE().get_entity_box(true).isEmpty());
+}
+
+TEST_F(Queries, TheTorusCurvesNeighboursAndBoxes) {
+    const QRxBODY ring = torus(1, 5, 8, 8);
+    const TSxBODY handle(ring);
+    const BBox limit = handle.get_entity_box(false), control = handle.get_entity_box(true);
+    const double k = (2 + std::cos(M_PI / 4)) / 3;
+    EXPECT_NEAR(control.maximum.x, (5 + 1 / k) / k, 1e-9);
+    EXPECT_NEAR(control.maximum.z, 1 / k, 1e-9);
+    EXPECT_GE(limit.maximum.x, 6 - 1e-9);
+    EXPECT_GE(limit.maximum.z, 1 - 1e-9);
+    std::vector<TSxEDGE> edges;
+    handle.get_all_edges(edges);
+    for (const TSxEDGE& edge : edges) {
+        const GqGeNurbCurve3d curve = edge.GetCurve();
+        ASSERT_GT(curve.numControlPoints(), 0);
+        const GqGePoint3d start = edge.get_start_vertex().get_position(false);
+        EXPECT_NEAR(curve.startPoint().distanceTo(start), 0, 1e-9);
+        EXPECT_NEAR(curve.endPoint().distanceTo(edge.get_end_vertex().get_position(false)), 0, 1e-9);
+        EXPECT_NEAR(edge.edge_start_direction().length(), 1, 1e-12);
+    }
+    std::vector<TSxFACE> faces;
+    handle.get_all_faces(faces);
+    std::vector<TSxFACE> around{faces[1]};
+    EXPECT_EQ(tsx::GetNeighborFaces(faces[0], around, false), 8u);
+    EXPECT_EQ(tsx::GetNeighborFaces(faces[0], around, true), 4u);
+    EXPECT_EQ(around.size(), 4u);
+    EXPECT_EQ(tsx::GetNeighborFaces(TSxFACE(ring, 999), around, false), 0u);
+    EXPECT_EQ(around.size(), 4u);
+}
+
+TEST_F(Queries, LumpsOfATorusAndABox) {
+    tspline::Surface* ring = nullptr;
+    tspline::Surface* block = nullptr;
+    ASSERT_TRUE(
+        CreateTorusPrimitive(nullptr, kWorld, {0, 0, 0}, 1, 5, ring, nullptr, 8, 8, false, false, false)
+            .ok());
+    ASSERT_TRUE(
+        CreateBoxPrimitive(nullptr, kWorld, {20, 0, 0}, {21, 1, 1}, block, ring, 1, 1, 1, false, false, false)
+            .ok());
+    ASSERT_TRUE(CombineTSpline(nullptr, ring, block).ok());
+    const QRxBODY body = carry(ring);
+    EXPECT_EQ(tsx::GetLumpCount(body), 2u);
+    std::vector<TSxFACE> faces;
+    TSxBODY(body).get_all_faces(faces);
+    tsx::LumpSets<TSxFACE> lumps;
+    unsigned long long index = 99;
+    tsx::PropagateToLumpFaces(body, faces.back(), index, lumps);
+    ASSERT_EQ(lumps.size(), 2u);
+    EXPECT_EQ(lumps[0].size(), 64u);
+    EXPECT_EQ(lumps[1].size(), 6u);
+    EXPECT_EQ(index, 1u);
+    EXPECT_EQ(tsx::GetLumpId(body, TSxENTITY(faces.back())), 1u);
+    EXPECT_FALSE(tsx::AllFacesInSameLump(body, {faces.front(), faces.back()}));
+    EXPECT_TRUE(tsx::AllFacesInSameLump(body, {faces.front(), faces[1]}));
+    tsx::LumpSets<TSxFACE> single;
+    EXPECT_FALSE(TSxBODY(body).is_single_lump(single, false));
+    EXPECT_EQ(single.size(), 2u);
+    // An id of none gives the count and empty sets, and leaves the index.
+    tsx::LumpSets<TSxFACE> none;
+    index = 7;
+    tsx::PropagateToLumpFaces(body, TSxFACE(body, 0xFFFFFFFF), index, none);
+    EXPECT_EQ(none.size(), 2u);
+    EXPECT_TRUE(none[0].empty());
+}
+
+TEST_F(Queries, TagsAreSetsOfTheSurface) {
+    const QRxBODY body = plane(4, 2, 4, 2);
+    const HuxGUID guid("00112233445566778899AABBCCDDEEFF");
+    std::vector<TSxFACE> first{TSxFACE(body, 3), TSxFACE(body, 7), TSxFACE(body, 0xFFFFFFFF)};
+    EXPECT_TRUE(tsx::TagFaces(nullptr, body, guid, first));
+    std::vector<TSxFACE> second{TSxFACE(body, 5)};
+    EXPECT_TRUE(tsx::TagFaces(nullptr, body, guid, second));
+    std::vector<TSxFACE> read;
+    EXPECT_TRUE(tsx::GetFacesFromSet(body, guid, read));
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].GetId(), 5u);
+    std::vector<TSxEDGE> edges;
+    EXPECT_FALSE(tsx::GetEdgesFromSet(body, guid, edges));
+    std::vector<TSxFACE> held{TSxFACE(body, 1)};
+    EXPECT_FALSE(tsx::GetFacesFromSet(body, HuxGUID(), held));
+    EXPECT_FALSE(tsx::TagFaces(nullptr, body, HuxGUID(), second));
+    // A face that is gone makes the tag fail.
+    std::vector<TSxFACE> gone{TSxFACE(body, 999)};
+    EXPECT_FALSE(tsx::TagFaces(nullptr, body, guid, gone));
+    std::vector<TSxFACE> empty;
+    EXPECT_TRUE(tsx::TagFaces(nullptr, body, guid, empty));
+    read.clear();
+    EXPECT_FALSE(tsx::GetFacesFromSet(body, guid, read));
+}
+
+TEST_F(Queries, AMirroredPlane) {
+    const QRxBODY body = plane(4, 2, 4, 2, true);
+    EXPECT_TRUE(tsx::HasSymmetry(body));
+    EXPECT_FALSE(tsx::IsAllSymmetryIsolated(body));
+    std::vector<std::pair<int, GqGePlane>> planes;
+    TSxBODY(body).get_all_sym_plane(planes);
+    ASSERT_EQ(planes.size(), 1u);
+    EXPECT_EQ(planes[0].first, 0);
+    EXPECT_NEAR(planes[0].second.distanceTo({2, 5, 7}), 0, 1e-12);
+    EXPECT_NEAR(planes[0].second.distanceTo({0, 0, 0}), 2, 1e-12);
+    std::vector<TSxVERTEX> vertices;
+    TSxBODY(body).get_all_vertices(vertices);
+    auto at = [&](double x, double y) {
+        for (const TSxVERTEX& v : vertices)
+            if (v.get_position(true).distanceTo({x, y, 0}) < 1e-9) return v;
+        return TSxVERTEX();
+    };
+    std::vector<TSxENTITY> mirrors;
+    EXPECT_TRUE(TSxENTITY(at(0, 0)).has_symmetric_entity(mirrors));
+    ASSERT_EQ(mirrors.size(), 1u);
+    EXPECT_EQ(mirrors[0].GetId(), at(4, 0).GetId());
+    EXPECT_TRUE(TSxENTITY(at(2, 1)).is_on_symmetry_border());
+    EXPECT_FALSE(TSxENTITY(at(0, 0)).is_on_symmetry_border());
+    mirrors.clear();
+    EXPECT_FALSE(TSxENTITY(at(2, 1)).has_symmetric_entity(mirrors));
+    EXPECT_TRUE(mirrors.empty());
+    std::vector<TSxFACE> faces;
+    tsx::PropagateToReflectionFaces(body, 0, faces);
+    EXPECT_EQ(faces.size(), 8u);
+    tsx::PropagateToReflectionFaces(body, 1, faces);
+    EXPECT_EQ(faces.size(), 8u);
+    EXPECT_FALSE(TSxENTITY(TSxBODY(body)).has_symmetric_entity(mirrors));
 }
 
 }  // namespace
