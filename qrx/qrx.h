@@ -73,6 +73,7 @@
 #include "qrx/TSpline/exports.h"
 #include "qrx/TSpline/extractionAccess.h"
 #include "qrx/TSpline/finishEdit.h"
+#include "qrx/TSpline/flatten.h"
 #include "qrx/TSpline/frames.h"
 #include "qrx/TSpline/geometricQueries.h"
 #include "qrx/TSpline/handles.h"

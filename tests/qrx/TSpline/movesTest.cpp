@@ -12,6 +12,7 @@
 #include "platform/tspline/lock.h"
 #include "platform/tspline/moves.h"
 #include "platform/vek/model/topology.h"
+#include "qrx/TSpline/flatten.h"
 #include "qrx/TSpline/moveExports.h"
 #include "qrx/TSpline/moves.h"
 #include "qrx/TSpline/primitives.h"
@@ -245,6 +246,55 @@ TEST_F(Moves, AMirroredSurfaceMovesItsImagesOrItsPlane) {
         EXPECT_NEAR(-p.constant / p.normal.x, 7, 1e-12);
         EXPECT_NEAR(centralOf(*s, corner).x, 9, 1e-12);
         EXPECT_NEAR(centralOf(*s, image).x, 5, 1e-12);
+    });
+}
+
+TEST_F(Moves, FlattenedOntoAGivenPlaneTheMeanOfTheLimitPointsOrAFittedOne) {
+    doc.Transact([&] {
+        tspline::Surface* square = plane(0, 0, 4, 4, 4, 4);
+        const auto grid = vertexGrid(*square);
+        auto at = [&](double x, double y) {
+            return grid.at({std::llround(x * 1e6), std::llround(y * 1e6), 0});
+        };
+        ASSERT_TRUE(
+            UpdateVertexPosition(&doc, square, {VertexId(at(2, 2))}, GqGeMatrix3d::translation({0, 0, 0.9}))
+                .ok());
+        const GqArray<VertexId> three{at(2, 2), at(3, 2), at(3, 3)};
+        // Mode 2 keeps the plane's normal and goes through the mean of the limit points: (0.4 + 0.1 + 0.025)
+        // / 3.
+        ASSERT_TRUE(FlattenVertices(&doc, tsx::FlattenMode::kThroughLimitPoints, square, three, kWorld).ok());
+        for (const VertexId v : three) EXPECT_NEAR(centralOf(*square, v.id).z, 0.175, 1e-9 * 0.175);
+        EXPECT_NEAR(centralOf(*square, at(1, 1)).z, 0, 0);
+        ASSERT_TRUE(FlattenVertices(&doc, tsx::FlattenMode::kGivenPlane, square, three, kWorld).ok());
+        for (const VertexId v : three) EXPECT_NEAR(centralOf(*square, v.id).z, 0, 1e-15);
+
+        // Fitted: a tilted row comes back onto its own plane; missing vertices give no plane and change
+        // nothing.
+        for (const double x : {1.0, 2.0, 3.0})
+            for (const double y : {1.0, 2.0, 3.0})
+                ASSERT_TRUE(
+                    UpdateVertexPosition(&doc, square, {VertexId(at(x, y))},
+                                         GqGeMatrix3d::translation({0, 0, x + (x == 2 && y == 2 ? 0.3 : 0)}))
+                        .ok());
+        GqArray<VertexId> nine;
+        for (const double x : {1.0, 2.0, 3.0})
+            for (const double y : {1.0, 2.0, 3.0}) nine.append(at(x, y));
+        ASSERT_TRUE(FlattenVertices(&doc, tsx::FlattenMode::kFitted, square, nine, kWorld).ok());
+        auto cartesian = [&](double x, double y) {
+            const tsplines_Point p = centralOf(*square, at(x, y));
+            return GqGePoint3d(p.x / p.w, p.y / p.w, p.z / p.w);
+        };
+        const GqGePoint3d o = cartesian(1, 1);
+        const GqGeVector3d n = (cartesian(3, 1) - o).crossProduct(cartesian(1, 3) - o).normal();
+        for (const double x : {1.0, 2.0, 3.0})
+            for (const double y : {1.0, 2.0, 3.0}) EXPECT_NEAR((cartesian(x, y) - o).dotProduct(n), 0, 1e-12);
+        EXPECT_GT(std::abs(n.x), 0.5);
+        const tspline::InstanceRef was = square->instance;
+        EXPECT_FALSE(FlattenVertices(&doc, tsx::FlattenMode::kFitted, square, {VertexId(999)}, kWorld).ok());
+        EXPECT_TRUE(tsplines_ChainGroup_isSameSurface(square->instance.get(), was.get()));
+        EXPECT_EQ(tsx::FlattenVertices(&doc, tsx::FlattenMode::kGivenPlane, QRxBODY(), {}, kWorld).Code(),
+                  0xE0120147u);
+        EXPECT_FALSE(FlattenVertices(&doc, tsx::FlattenMode::kGivenPlane, square, {}, kWorld).ok());
     });
 }
 
