@@ -30,6 +30,7 @@
 #include "qrx/Shape/intermittentWeld.h"
 #include "qrx/Shape/loft.h"
 #include "qrx/Shape/loftSections.h"
+#include "qrx/Shape/loftedFlange.h"
 #include "qrx/Shape/loftedFlangeRegions.h"
 #include "qrx/Shape/midSurface.h"
 #include "qrx/Shape/minimumRotationFrame.h"

@@ -1,0 +1,671 @@
+#include "platform/vek/ops/devLoft.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
+
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <GeomConvert.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_Circle.hxx>
+#include <Geom_ConicalSurface.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <Geom_TrimmedCurve.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColStd_Array2OfReal.hxx>
+#include <TColgp_Array2OfPnt.hxx>
+#include <TopoDS_Face.hxx>
+
+#include "platform/vek/api/planarity.h"
+#include "platform/vek/engine/check.h"
+#include "platform/vek/engine/commit.h"
+#include "platform/vek/engine/guard.h"
+#include "platform/vek/geometry/curves.h"
+#include "platform/vek/geometry/detail/engineGeometry.h"
+#include "platform/vek/math/constants.h"
+#include "platform/vek/math/outcome.h"
+#include "platform/vek/model/evaluate.h"
+#include "platform/vek/model/topology.h"
+
+namespace VEK::ops {
+namespace {
+
+using engine::to_direction;
+using engine::to_engine;
+using std::numbers::pi;
+
+/// Tangent directions closer than this are one, and so are places on the map of tangents.
+constexpr double kSameTurn = 1e-7;
+
+struct Frame {
+    unit_vector normal;
+    unit_vector e1;
+    unit_vector e2;
+};
+
+double angle_of(const Frame& frame, const vector& v) {
+    return std::atan2(dot(v, frame.e2), dot(v, frame.e1));
+}
+
+/// One coedge of a profile, in the direction in which the profile is followed.
+struct Stroke {
+    COEDGE* coedge;
+    bool arc = false;
+    position start;
+    position end;
+    unit_vector leaving;
+    unit_vector arriving;
+    position centre;
+    double radius = 0;
+    /// The angle of the start about the centre, and the signed turn about the frame's normal.
+    double phi = 0;
+    double sweep = 0;
+};
+
+Stroke reversed(const Stroke& stroke) {
+    Stroke back = stroke;
+    std::swap(back.start, back.end);
+    back.leaving = -stroke.arriving;
+    back.arriving = -stroke.leaving;
+    back.phi = stroke.phi + stroke.sweep;
+    back.sweep = -stroke.sweep;
+    return back;
+}
+
+Stroke read_stroke(COEDGE* coedge, const Frame& frame) {
+    const EDGE* edge = coedge->edge();
+    require(edge && edge->equation(), kDevLoftBadProfile);
+    const interval range = coedge->param_range();
+    Stroke stroke{coedge};
+    stroke.start = coedge->start()->coords();
+    stroke.end = coedge->end()->coords();
+    stroke.leaving = tangent_at(coedge, range.low());
+    stroke.arriving = tangent_at(coedge, range.high());
+    if (edge->equation()->get_type() == curve_type::straight) return stroke;
+    const auto* round = edge->equation()->as<ellipse>();
+    require(round && round->circular() && biparallel(round->normal(), frame.normal, 1e-9),
+            kDevLoftBadProfile);
+    stroke.arc = true;
+    stroke.centre = round->centre();
+    stroke.radius = round->major_axis().len();
+    const double sense = dot(cross(stroke.start - stroke.centre, stroke.leaving), frame.normal) > 0 ? 1 : -1;
+    stroke.phi = angle_of(frame, stroke.start - stroke.centre);
+    double turn = sense * (angle_of(frame, stroke.end - stroke.centre) - stroke.phi);
+    while (turn <= kSameTurn) turn += 2 * pi;
+    while (turn > 2 * pi + kSameTurn) turn -= 2 * pi;
+    stroke.sweep = sense * turn;
+    return stroke;
+}
+
+/// The coedges of a wire from one end to the other, or round from its first.
+std::vector<COEDGE*> chain_of(const WIRE* wire, bool& closed) {
+    const auto all = wire->coedges();
+    const std::size_t count = all.size();
+    require(count > 0, kDevLoftBadProfile);
+    closed = wire->is_closed();
+    COEDGE* first = wire->coedge();
+    if (!closed) {
+        for (COEDGE* coedge : all) {
+            if (coedge->previous() == coedge || !coedge->previous()) first = coedge;
+        }
+    }
+    std::vector<COEDGE*> chain{first};
+    for (COEDGE* next = first->next(); next && next != first && next != chain.back(); next = next->next()) {
+        require(chain.size() < count, kDevLoftBadProfile);
+        chain.push_back(next);
+    }
+    // A branched wire is no profile.
+    require(chain.size() == count, kDevLoftBadProfile);
+    return chain;
+}
+
+enum class Kind { segment, arc, corner };
+
+/// A piece of the map from tangent directions to a profile: a straight edge at one direction, an arc over a
+/// range of them, or a corner that turns through a range at one point. `psi` runs with the profile's turn.
+struct Event {
+    Kind kind;
+    double from;
+    double to;
+    COEDGE* coedge;
+    /// Smooth stretches and corners of a profile each have their own.
+    int span;
+    position a;
+    position b;
+    position centre;
+    double radius = 0;
+    /// At `from`; it runs with `psi` times the profile's sense.
+    double phi = 0;
+};
+
+struct Track {
+    std::vector<Event> events;
+    double sense = 1;
+    bool closed = false;
+    bool straight = true;
+    double start = 0;
+    double end = 0;
+    Frame frame;
+
+    position point(const Event& event, double psi) const {
+        if (event.kind == Kind::corner) return event.a;
+        if (event.kind == Kind::segment) return psi <= event.from ? event.a : event.b;
+        const double phi = event.phi + sense * (psi - event.from);
+        return event.centre + (frame.e1 * std::cos(phi) + frame.e2 * std::sin(phi)) * event.radius;
+    }
+};
+
+double total_turn(const std::vector<Stroke>& strokes, bool closed, const Frame& frame) {
+    double turn = 0;
+    for (std::size_t k = 0; k < strokes.size(); ++k) {
+        turn += strokes[k].sweep;
+        if (k > 0 || closed) {
+            const Stroke& before = strokes[k > 0 ? k - 1 : strokes.size() - 1];
+            turn += signed_angle(before.arriving, strokes[k].leaving, frame.normal);
+        }
+    }
+    return turn;
+}
+
+Track track_of(const std::vector<Stroke>& strokes, bool closed, double sense, const Frame& frame) {
+    Track track{.sense = sense, .closed = closed, .frame = frame};
+    double psi = sense * angle_of(frame, strokes.front().leaving);
+    // A closed profile that starts at a corner turns through it first.
+    if (closed) {
+        const double turn = signed_angle(strokes.back().arriving, strokes.front().leaving, frame.normal);
+        if (std::abs(turn) > kSameTurn) psi -= std::abs(turn);
+    }
+    track.start = psi;
+    int span = 0;
+    for (std::size_t k = 0; k < strokes.size(); ++k) {
+        const Stroke& stroke = strokes[k];
+        if (k > 0 || closed) {
+            const Stroke& before = strokes[k > 0 ? k - 1 : strokes.size() - 1];
+            const double turn = signed_angle(before.arriving, stroke.leaving, frame.normal);
+            if (std::abs(turn) > kSameTurn) {
+                require(turn * sense > 0, kDevLoftInflection);
+                track.events.push_back(
+                    {Kind::corner, psi, psi + std::abs(turn), stroke.coedge, ++span, stroke.start});
+                psi += std::abs(turn);
+                ++span;
+            }
+        }
+        if (!stroke.arc) {
+            track.events.push_back({Kind::segment, psi, psi, stroke.coedge, span, stroke.start, stroke.end});
+            continue;
+        }
+        require(stroke.sweep * sense > 0, kDevLoftInflection);
+        track.straight = false;
+        track.events.push_back({Kind::arc, psi, psi + std::abs(stroke.sweep), stroke.coedge, span,
+                                stroke.start, stroke.end, stroke.centre, stroke.radius, stroke.phi});
+        psi += std::abs(stroke.sweep);
+    }
+    track.end = psi;
+    if (closed) require(std::abs(psi - track.start - 2 * pi) < 1e-6, kDevLoftInflection);
+    return track;
+}
+
+/// Moves the track by whole turns, and for a closed one starts it where `start` is.
+void align(Track& track, double start) {
+    const double turns = std::round((track.start - start) / (2 * pi));
+    for (Event& event : track.events) {
+        event.from -= turns * 2 * pi;
+        event.to -= turns * 2 * pi;
+    }
+    track.start -= turns * 2 * pi;
+    track.end -= turns * 2 * pi;
+    if (!track.closed) return;
+    if (track.start > start + kSameTurn) {
+        for (Event& event : track.events) {
+            event.from -= 2 * pi;
+            event.to -= 2 * pi;
+        }
+        track.start -= 2 * pi;
+        track.end -= 2 * pi;
+    }
+    std::vector<Event> ahead;
+    std::vector<Event> behind;
+    for (const Event& event : track.events) {
+        if (event.to < start - kSameTurn || (event.kind == Kind::segment && event.from < start - kSameTurn)) {
+            behind.push_back(event);
+        } else if (event.from < start - kSameTurn) {
+            Event first = event;
+            Event second = event;
+            first.to = start;
+            second.from = start;
+            second.phi = event.phi + track.sense * (start - event.from);
+            if (event.kind == Kind::arc) first.b = second.a = track.point(event, start);
+            behind.push_back(first);
+            ahead.push_back(second);
+        } else {
+            ahead.push_back(event);
+        }
+    }
+    for (Event& event : behind) {
+        event.from += 2 * pi;
+        event.to += 2 * pi;
+        ahead.push_back(event);
+    }
+    track.events = ahead;
+    track.start = start;
+    track.end = start + 2 * pi;
+}
+
+/// What one profile gives a face: a point, a straight piece, or an arc between two tangent directions.
+struct Part {
+    const Event* event;
+    double from;
+    double to;
+    bool point() const {
+        return event->kind == Kind::corner || (event->kind == Kind::arc && to - from < kSameTurn);
+    }
+};
+
+struct Cell {
+    Part first;
+    Part second;
+};
+
+/// The point part of a track at `psi`, while `next` is the index of its next event.
+Part point_at(const Track& track, std::size_t next, double psi) {
+    if (next < track.events.size() && track.events[next].kind != Kind::segment &&
+        track.events[next].from <= psi + kSameTurn) {
+        return {&track.events[next], psi, psi};
+    }
+    require(next > 0, kDevLoftMismatch);
+    return {&track.events[next - 1], track.events[next - 1].to, track.events[next - 1].to};
+}
+
+std::vector<Cell> cells_of(const Track& first, const Track& second) {
+    std::vector<Cell> cells;
+    std::size_t i = 0, j = 0;
+    double psi = first.start;
+    const auto at = [&](const Track& track, std::size_t k) {
+        return k < track.events.size() && track.events[k].kind == Kind::segment &&
+               std::abs(track.events[k].from - psi) < 1e-6;
+    };
+    while (i < first.events.size() || j < second.events.size()) {
+        const bool lineA = at(first, i), lineB = at(second, j);
+        if (lineA || lineB) {
+            cells.push_back({lineA ? Part{&first.events[i], psi, psi} : point_at(first, i, psi),
+                             lineB ? Part{&second.events[j], psi, psi} : point_at(second, j, psi)});
+            i += lineA;
+            j += lineB;
+            continue;
+        }
+        require(i < first.events.size() && j < second.events.size(), kDevLoftMismatch);
+        const Event& a = first.events[i];
+        const Event& b = second.events[j];
+        require(a.from <= psi + 1e-6 && b.from <= psi + 1e-6, kDevLoftMismatch);
+        const double end = std::min(a.to, b.to);
+        if (end > psi + kSameTurn) cells.push_back({{&a, psi, end}, {&b, psi, end}});
+        psi = std::max(psi, end);
+        if (a.to <= end + kSameTurn) ++i;
+        if (b.to <= end + kSameTurn) ++j;
+    }
+    return cells;
+}
+
+struct Matched {
+    Track first;
+    Track second;
+    bool same_sense = true;
+    DevLoftProfiles profiles;
+    std::vector<Cell> cells;
+    /// Region of each cell.
+    std::vector<int> regions;
+};
+
+Frame frame_of(const unit_vector& normal) {
+    const unit_vector e1 = any_perpendicular(normal);
+    return {normal, e1, normalise(cross(normal, e1))};
+}
+
+Matched match(const DevLoftRequest& request) {
+    require(request.first && request.second, error::kNullInput);
+    Matched matched;
+    DevLoftProfiles& profiles = matched.profiles;
+    require(KAPI_LEGACY::get_wire_plane(request.first, profiles.first_point, profiles.first_normal) &&
+                KAPI_LEGACY::get_wire_plane(request.second, profiles.second_point, profiles.second_normal),
+            kDevLoftBadProfile);
+    require(biparallel(profiles.first_normal, profiles.second_normal, 1e-9), kDevLoftPlanes);
+    const double height = dot(profiles.second_point - profiles.first_point, profiles.first_normal);
+    require(std::abs(height) > resabs, kDevLoftPlanes);
+    const Frame frame = frame_of(profiles.first_normal);
+
+    bool closedA = false, closedB = false;
+    std::vector<Stroke> strokesA, strokesB;
+    for (COEDGE* coedge : chain_of(request.first, closedA)) strokesA.push_back(read_stroke(coedge, frame));
+    for (COEDGE* coedge : chain_of(request.second, closedB)) strokesB.push_back(read_stroke(coedge, frame));
+    require(closedA == closedB, kDevLoftMismatch);
+
+    const double turnA = total_turn(strokesA, closedA, frame);
+    const double sense = turnA < 0 ? -1 : 1;
+    const double turnB = total_turn(strokesB, closedB, frame);
+    const auto backwards = [&] {
+        std::vector<Stroke> back;
+        for (auto it = strokesB.rbegin(); it != strokesB.rend(); ++it) back.push_back(reversed(*it));
+        return back;
+    };
+    // The second is followed backwards where it turns the other way, or where an open one starts facing the
+    // other way.
+    bool flip = std::abs(turnB) > kSameTurn && std::abs(turnA) > kSameTurn && (turnB < 0) != (turnA < 0);
+    if (!closedA && std::abs(turnB) <= kSameTurn) {
+        flip = dot(strokesA.front().leaving, strokesB.front().leaving) < 0;
+    }
+    if (flip) strokesB = backwards();
+    matched.same_sense = !flip;
+
+    matched.first = track_of(strokesA, closedA, sense, frame);
+    matched.second = track_of(strokesB, closedB, sense, frame);
+    align(matched.second, matched.first.start);
+    if (!closedA) {
+        require(std::abs(matched.second.start - matched.first.start) < 1e-6 &&
+                    std::abs(matched.second.end - matched.first.end) < 1e-6,
+                kDevLoftMismatch);
+    }
+    matched.cells = cells_of(matched.first, matched.second);
+    require(!matched.cells.empty(), kDevLoftMismatch);
+
+    int region = -1;
+    std::pair<int, int> last{-1, -1};
+    for (const Cell& cell : matched.cells) {
+        const std::pair key{cell.first.event->span, cell.second.event->span};
+        if (key != last) ++region;
+        last = key;
+        matched.regions.push_back(region);
+    }
+    profiles.same_sense = matched.same_sense;
+    profiles.region_count = region + 1;
+    return matched;
+}
+
+// ---- Faces.
+
+/// A flat face through the points, with repeats left out; none where fewer than three remain.
+std::optional<TopoDS_Face> flat_face(std::vector<position> points) {
+    std::vector<position> distinct;
+    for (const position& point : points) {
+        if (distinct.empty() || distance(distinct.back(), point) > resabs) distinct.push_back(point);
+    }
+    if (distinct.size() > 1 && distance(distinct.front(), distinct.back()) <= resabs) distinct.pop_back();
+    if (distinct.size() < 3) return {};
+    BRepBuilderAPI_MakePolygon polygon;
+    for (const position& point : distinct) polygon.Add(to_engine(point));
+    polygon.Close();
+    BRepBuilderAPI_MakeFace face(polygon.Wire(), /*OnlyPlane=*/true);
+    require(face.IsDone(), kDevLoftUnsound);
+    return face.Face();
+}
+
+/// The circle of an arc part, or of the arc opposite a point, with the point's place as its centre.
+struct Ring {
+    position centre;
+    double radius;
+};
+
+Ring ring_of(const Part& part, const Track& track) {
+    if (part.event->kind == Kind::arc) return {part.event->centre, part.event->radius};
+    return {track.point(*part.event, part.from), 0};
+}
+
+/// The ruled face between two rings over one range of angles: exact, as a cone where the rings are coaxial
+/// and as a rational spline of degree one across otherwise.
+TopoDS_Face ruled_face(const Ring& a, const Ring& b, double phiFrom, double phiTo, const Frame& frame) {
+    const double low = std::min(phiFrom, phiTo), high = std::max(phiFrom, phiTo);
+    const vector across = b.centre - a.centre;
+    const double height = dot(across, frame.normal);
+    const bool coaxial = (across - frame.normal * height).len() <= resabs;
+    if (coaxial && (a.radius > resabs || b.radius > resabs)) {
+        const double side = height < 0 ? -1 : 1;
+        // Measured from `e1` towards `e2` about the normal; a frame that runs down turns the other way.
+        const double u1 = side * low, u2 = side * high;
+        const gp_Ax3 axes(to_engine(a.centre), to_direction(frame.normal * side), to_direction(frame.e1));
+        Handle(Geom_Surface) support;
+        double slant = std::abs(height);
+        if (std::abs(b.radius - a.radius) <= resabs) {
+            support = new Geom_CylindricalSurface(axes, a.radius);
+        } else if (a.radius > resabs) {
+            const double halfAngle = std::atan((b.radius - a.radius) / std::abs(height));
+            support = new Geom_ConicalSurface(axes, halfAngle, a.radius);
+            slant = std::abs(height) / std::cos(halfAngle);
+        } else {
+            // Apex on the first profile: the cone runs from the second's circle back to it.
+            const gp_Ax3 down(to_engine(b.centre), to_direction(frame.normal * -side),
+                              to_direction(frame.e1));
+            const double halfAngle = std::atan(b.radius / std::abs(height));
+            support = new Geom_ConicalSurface(down, -halfAngle, b.radius);
+            slant = std::abs(height) / std::cos(halfAngle);
+            BRepBuilderAPI_MakeFace face(support, -side * high, -side * low, 0, slant, resabs);
+            require(face.IsDone(), kDevLoftUnsound);
+            return face.Face();
+        }
+        BRepBuilderAPI_MakeFace face(support, std::min(u1, u2), std::max(u1, u2), 0, slant, resabs);
+        require(face.IsDone(), kDevLoftUnsound);
+        return face.Face();
+    }
+    // Both rings share their angles, so the same weights make each an exact arc.
+    const gp_Ax2 plane(to_engine(a.centre), to_direction(frame.normal), to_direction(frame.e1));
+    const double radius = std::max({a.radius, b.radius, 1.0});
+    Handle(Geom_Circle) circle = new Geom_Circle(plane, radius);
+    Handle(Geom_TrimmedCurve) arc = new Geom_TrimmedCurve(circle, low, high);
+    Handle(Geom_BSplineCurve) spline = GeomConvert::CurveToBSplineCurve(arc, Convert_TgtThetaOver2);
+    const int count = spline->NbPoles();
+    TColgp_Array2OfPnt poles(1, count, 1, 2);
+    TColStd_Array2OfReal weights(1, count, 1, 2);
+    for (int i = 1; i <= count; ++i) {
+        const gp_Vec offset(to_engine(a.centre), spline->Pole(i));
+        poles(i, 1) = to_engine(a.centre).Translated(offset * (a.radius / radius));
+        poles(i, 2) = to_engine(b.centre).Translated(offset * (b.radius / radius));
+        weights(i, 1) = weights(i, 2) = spline->Weight(i);
+    }
+    TColStd_Array1OfReal knots(1, spline->NbKnots());
+    TColStd_Array1OfInteger multiplicities(1, spline->NbKnots());
+    spline->Knots(knots);
+    spline->Multiplicities(multiplicities);
+    TColStd_Array1OfReal across2(1, 2);
+    across2(1) = 0;
+    across2(2) = 1;
+    TColStd_Array1OfInteger ends(1, 2);
+    ends(1) = ends(2) = 2;
+    Handle(Geom_BSplineSurface) support =
+        new Geom_BSplineSurface(poles, weights, knots, across2, multiplicities, ends, spline->Degree(), 1);
+    BRepBuilderAPI_MakeFace face(support, resabs);
+    require(face.IsDone(), kDevLoftUnsound);
+    return face.Face();
+}
+
+int facet_count(const DevLoftControl& control, double turn, double radius) {
+    if (control.count > 0) return control.count;
+    double each = turn;
+    if (control.mode == 0) {
+        each = control.value >= radius ? turn : 2 * std::acos(1 - control.value / radius);
+    } else if (control.mode == 1) {
+        each = control.value * pi / 180;
+    } else {
+        each = control.value >= 2 * radius ? turn : 2 * std::asin(control.value / (2 * radius));
+    }
+    return std::max(1, static_cast<int>(std::ceil(turn / each - 1e-9)));
+}
+
+void check_control(const DevLoftControl& control) {
+    require(control.mode >= 0 && control.mode <= 2 && control.radius >= 0 && std::isfinite(control.radius),
+            kDevLoftBadControl);
+    require(control.count > 0 || (control.value > 0 && std::isfinite(control.value)), kDevLoftBadControl);
+    require(control.radius <= resabs, kDevLoftBendRadius);
+}
+
+struct Built {
+    TopoDS_Face face;
+    int region;
+    bool bends;
+};
+
+std::vector<Built> faces_of(const Matched& matched, const DevLoftRequest& request) {
+    std::vector<Built> built;
+    const Track& A = matched.first;
+    const Track& B = matched.second;
+    for (std::size_t k = 0; k < matched.cells.size(); ++k) {
+        const Cell& cell = matched.cells[k];
+        const int region = matched.regions[k];
+        const bool pointA = cell.first.point(), pointB = cell.second.point();
+        if (cell.first.event->kind == Kind::segment || cell.second.event->kind == Kind::segment) {
+            std::vector<position> corners{A.point(*cell.first.event, cell.first.from)};
+            if (cell.first.event->kind == Kind::segment) corners = {cell.first.event->a, cell.first.event->b};
+            if (cell.second.event->kind == Kind::segment) {
+                corners.push_back(cell.second.event->b);
+                corners.push_back(cell.second.event->a);
+            } else {
+                corners.push_back(B.point(*cell.second.event, cell.second.from));
+            }
+            if (auto face = flat_face(corners)) built.push_back({*face, region, false});
+            continue;
+        }
+        if (pointA && pointB) continue;
+        const double turn = cell.first.to - cell.first.from;
+        const Event& arcEvent = pointA ? *cell.second.event : *cell.first.event;
+        const Track& arcTrack = pointA ? B : A;
+        const double phiFrom = arcEvent.phi + arcTrack.sense * (cell.first.from - arcEvent.from);
+        const double phiTo = phiFrom + arcTrack.sense * turn;
+        if (!request.press_brake) {
+            built.push_back(
+                {ruled_face(ring_of(cell.first, A), ring_of(cell.second, B), phiFrom, phiTo, A.frame), region,
+                 true});
+            continue;
+        }
+        const auto found = request.region_controls.find(region);
+        const DevLoftControl& control =
+            found == request.region_controls.end() ? request.control : found->second;
+        const double radius = std::max(ring_of(cell.first, A).radius, ring_of(cell.second, B).radius);
+        const int facets = facet_count(control, turn, radius);
+        for (int f = 0; f < facets; ++f) {
+            const double from = cell.first.from + turn * f / facets;
+            const double to = cell.first.from + turn * (f + 1) / facets;
+            const auto chord = [](const Track& track, const Part& part, double psi) {
+                return track.point(*part.event, psi);
+            };
+            if (auto face = flat_face({chord(A, cell.first, from), chord(A, cell.first, to),
+                                       chord(B, cell.second, to), chord(B, cell.second, from)})) {
+                built.push_back({*face, region, false});
+            }
+        }
+    }
+    return built;
+}
+
+// ---- Regions.
+
+double fraction_on(const COEDGE* coedge, const position& point) {
+    const EDGE* edge = coedge->edge();
+    const interval range = edge->param_range();
+    if (range.length() <= 0) return 0;
+    double t = nearest_param(edge, point);
+    if (edge->start() == edge->end() && t < range.low()) t += range.length();
+    return std::clamp((t - range.low()) / range.length(), 0.0, 1.0);
+}
+
+void add_piece(DevLoftSpan& span, const Track& track, const Part& part) {
+    COEDGE* coedge = part.event->coedge;
+    const double start = fraction_on(coedge, track.point(*part.event, part.from));
+    const double end = fraction_on(
+        coedge, part.event->kind == Kind::segment ? part.event->b : track.point(*part.event, part.to));
+    if (!span.pieces.empty() && span.pieces.back().coedge == coedge) {
+        span.pieces.back().end = end;
+        return;
+    }
+    span.pieces.push_back({coedge, start, end});
+}
+
+/// The face's edge that lies in the plane, or else its vertex there.
+ENTITY* entity_on(const FACE* face, const position& point, const unit_vector& normal) {
+    const auto in_plane = [&](const position& at) { return std::abs(dot(at - point, normal)) <= 1e-6; };
+    VERTEX* corner = nullptr;
+    for (const LOOP* loop : face->loops()) {
+        for (COEDGE* coedge : loop->coedges()) {
+            EDGE* edge = coedge->edge();
+            const position middle =
+                edge->equation() ? point_at(edge, edge->param_range().mid()) : edge->start()->coords();
+            if (edge->equation() && in_plane(edge->start()->coords()) && in_plane(edge->end()->coords()) &&
+                in_plane(middle)) {
+                return edge;
+            }
+            if (!corner && in_plane(edge->start()->coords())) corner = edge->start();
+        }
+    }
+    return corner;
+}
+
+}  // namespace
+
+DevLoftProfiles check_dev_loft(const DevLoftRequest& request) {
+    const Matched matched = match(request);
+    if (request.press_brake) {
+        check_control(request.control);
+        for (const auto& [region, control] : request.region_controls) check_control(control);
+    }
+    for (const auto& [region, radii] : request.bend_radii) {
+        for (const double radius : radii) require(std::abs(radius) <= resabs, kDevLoftBendRadius);
+    }
+    return matched.profiles;
+}
+
+BODY* dev_loft(const DevLoftRequest& request, std::vector<DevLoftRegion>& regions) {
+    check_dev_loft(request);
+    const Matched matched = match(request);
+    const std::vector<Built> built =
+        engine::guarded([&] { return faces_of(matched, request); }, kDevLoftUnsound);
+    require(!built.empty(), kDevLoftUnsound);
+    struct Sewn {
+        TopoDS_Shape sheet;
+        std::vector<TopoDS_Shape> faces;
+    };
+    const Sewn sewn = engine::guarded(
+        [&] {
+            BRepBuilderAPI_Sewing sewing(resabs);
+            for (const Built& face : built) sewing.Add(face.face);
+            sewing.Perform();
+            Sewn result{sewing.SewedShape(), {}};
+            for (const Built& face : built) {
+                const TopoDS_Shape modified = sewing.Modified(face.face);
+                result.faces.push_back(modified.IsNull() ? face.face : modified);
+            }
+            return result;
+        },
+        kDevLoftUnsound);
+    engine::check(sewn.sheet, kDevLoftUnsound, {.no_self_intersection = built.size() > 1});
+    BODY* body = create<BODY>();
+    const engine::EntityIndex index =
+        engine::commit(body, sewn.sheet, {},
+                       {.references = {request.first, request.second}, .sheet_sides = Sides::kDoubleOutside});
+
+    regions.assign(static_cast<std::size_t>(matched.profiles.region_count), {});
+    for (std::size_t k = 0; k < matched.cells.size(); ++k) {
+        const Cell& cell = matched.cells[k];
+        DevLoftRegion& region = regions[static_cast<std::size_t>(matched.regions[k])];
+        add_piece(region.first, matched.first, cell.first);
+        add_piece(region.second, matched.second, cell.second);
+        if (request.press_brake && cell.first.event->kind == Kind::arc) region.first.faceted = true;
+        if (request.press_brake && cell.second.event->kind == Kind::arc) region.second.faceted = true;
+    }
+    const DevLoftProfiles& profiles = matched.profiles;
+    for (std::size_t k = 0; k < built.size(); ++k) {
+        FACE* face = index.face(sewn.faces[k]);
+        DevLoftFace record{face, nullptr, nullptr, {nullptr, nullptr}, built[k].bends ? 0.0 : -1.0};
+        if (face) {
+            record.first = entity_on(face, profiles.first_point, profiles.first_normal);
+            record.second = entity_on(face, profiles.second_point, profiles.second_normal);
+        }
+        DevLoftRegion& region = regions[static_cast<std::size_t>(built[k].region)];
+        // Faces that the commit joined across a seam are listed once.
+        if (std::ranges::none_of(region.faces, [&](const DevLoftFace& known) { return known.face == face; }))
+            region.faces.push_back(record);
+    }
+    return body;
+}
+
+}  // namespace VEK::ops

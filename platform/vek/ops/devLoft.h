@@ -1,0 +1,100 @@
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "platform/vek/math/vector.h"
+#include "platform/vek/model/fwd.h"
+
+// A developable sheet between two planar profiles. Each ruling joins points of the profiles whose tangents
+// are parallel, so that the sheet bends without stretching: two coaxial circles give a cone, a straight edge
+// facing a point gives a flat triangle, and a corner fans a cone from its vertex over the part of the other
+// profile whose tangents it turns through. The profiles are straight and circular edges in parallel planes,
+// each turning one way only; they stay as they are.
+namespace VEK::ops {
+
+/// A profile that is no chain of straight and circular edges in one plane of its own.
+inline constexpr int kDevLoftBadProfile = 109000;
+/// The profiles' planes are not parallel, or are one plane.
+inline constexpr int kDevLoftPlanes = 109002;
+/// One profile is closed and the other open, or open ones do not start and end facing the same ways.
+inline constexpr int kDevLoftMismatch = 109003;
+/// A facet control of a mode other than 0 to 2, a value that is not positive, or a negative radius.
+inline constexpr int kDevLoftBadControl = 109005;
+/// A profile turns both ways, or a closed one more than once round: rulings of parallel tangents would cross.
+inline constexpr int kDevLoftInflection = 109009;
+/// The sheet that the rulings make is not sound.
+inline constexpr int kDevLoftUnsound = 109010;
+/// Bends of a radius between press-brake facets, which this loft does not make.
+inline constexpr int kDevLoftBendRadius = 109012;
+
+/// How a press-braked region is cut into flat facets.
+struct DevLoftControl {
+    /// Of the bends between facets; 0 leaves sharp edges.
+    double radius = 0;
+    /// Facets per region; above 0 it overrides the mode.
+    int count = 0;
+    /// 0: `value` is the largest chord height, 1: the largest facet angle in degrees, 2: the largest width.
+    int mode = 1;
+    double value = 360;
+};
+
+struct DevLoftRequest {
+    const WIRE* first = nullptr;
+    const WIRE* second = nullptr;
+    bool press_brake = false;
+    DevLoftControl control;
+    /// By region index, in place of `control`.
+    std::map<int, DevLoftControl> region_controls;
+    /// By region index: the radii of its bends, in order.
+    std::map<int, std::vector<double>> bend_radii;
+};
+
+/// A piece of a profile coedge, as fractions of its edge's parameter range.
+struct DevLoftPiece {
+    COEDGE* coedge = nullptr;
+    double start = 0;
+    double end = 0;
+};
+
+struct DevLoftSpan {
+    std::vector<DevLoftPiece> pieces;
+    bool faceted = false;
+};
+
+struct DevLoftFace {
+    FACE* face = nullptr;
+    /// The face's edge on each profile's plane, or its vertex there.
+    ENTITY* first = nullptr;
+    ENTITY* second = nullptr;
+    /// Where the sheet was cut open to unfold; this loft makes no cuts.
+    ENTITY* notches[2] = {nullptr, nullptr};
+    /// Negative for a flat face; 0 for a face that bends.
+    double value = -1;
+};
+
+/// The faces between a smooth stretch (or a corner) of each profile.
+struct DevLoftRegion {
+    DevLoftSpan first;
+    DevLoftSpan second;
+    std::vector<DevLoftFace> faces;
+};
+
+struct DevLoftProfiles {
+    position first_point;
+    unit_vector first_normal;
+    position second_point;
+    unit_vector second_normal;
+    /// False where the second profile runs against the first, and is followed backwards.
+    bool same_sense = true;
+    int region_count = 0;
+};
+
+/// Reads and matches the profiles, changing nothing. Fails with the numbers above, or `error::kNullInput`.
+DevLoftProfiles check_dev_loft(const DevLoftRequest& request);
+
+/// A new double-sided sheet in the default stream, with its regions; the faces of each region in the order of
+/// the profiles. Call it inside `api_call`. Fails with the numbers above, or `error::kNullInput`.
+BODY* dev_loft(const DevLoftRequest& request, std::vector<DevLoftRegion>& regions);
+
+}  // namespace VEK::ops

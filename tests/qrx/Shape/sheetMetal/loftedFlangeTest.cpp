@@ -1,0 +1,187 @@
+#include <cmath>
+#include <numbers>
+
+#include "platform/gqge/extension/values.h"
+#include "platform/vek/api/construct.h"
+#include "platform/vek/api/history.h"
+#include "platform/vek/geometry/surfaces.h"
+#include "platform/vek/model/topology.h"
+#include "qrx/Shape/loftedFlange.h"
+#include "qrx/attributes/sheetMetalMarks.h"
+#include "qrx/queries/collection.h"
+#include "qrx/queries/navigation.h"
+#include "tests/support/model/measures.h"
+#include "tests/support/model/modelTest.h"
+#include "tests/support/model/shapes.h"
+
+namespace test {
+namespace {
+
+using GqGe::to_kernel;
+using std::numbers::pi;
+using LoftedFlanges = ModelTest;
+
+/// A wire of one arc about `centre` in the plane square to z, from angle `from` to `to`.
+QRxBODY Arc(const GqGePoint3d& centre, double radius, double from, double to) {
+    EDGE* edge = nullptr;
+    KAPI_LEGACY::make_ellipse_edge(to_kernel(centre), VEK::z_axis, VEK::vector(radius, 0, 0), 1, from, to,
+                                   edge);
+    BODY* body = nullptr;
+    KAPI_CONSTRUCT::wire_from_edges({&edge, 1}, body);
+    return xqrx::MakeCurrency(body);
+}
+
+std::size_t unowned_entities() {
+    VEK::HISTORY_STREAM* stream = nullptr;
+    KAPI_HISTORY::get_default(stream).ignore();
+    VEK::vek_array<ENTITY*> unowned;
+    KAPI_HISTORY::get_active_entities(stream, true, unowned).ignore();
+    return unowned.size();
+}
+
+int flat_faces(const QRxBODY& body) {
+    int flat = 0;
+    for (const QRxFACE& face : qrx::faces_of(body)) {
+        flat +=
+            static_cast<FACE*>(xqrx::GetPointer(face))->equation()->get_type() == VEK::surface_type::plane;
+    }
+    return flat;
+}
+
+TEST_F(LoftedFlanges, DieFormedBetweenCoaxialCirclesIsOneCone) {
+    const QRxBODY lower = Circle({0, 0, 0}, {0, 0, 1}, 10);
+    const QRxBODY upper = Circle({0, 0, 12}, {0, 0, 1}, 5);
+    QRxLoftedFlange flange(partition, qrx::get_wire(lower), qrx::get_wire(upper), 0, false, nullptr);
+    ASSERT_OK(flange.SetDieForm());
+
+    const std::size_t before = unowned_entities();
+    std::vector<QRxLoftedFlangeRegion> early;
+    ASSERT_OK(flange.GetRegions(early));
+    EXPECT_EQ(unowned_entities(), before);
+    ASSERT_EQ(early.size(), 1u);
+    ASSERT_EQ(early[0].GetFaces().size(), 1u);
+    EXPECT_TRUE(early[0].GetFaces()[0].GetFace().IsNULL());
+    EXPECT_TRUE(early[0].GetFaces()[0].GetEntitiesOnSpan1()[0].IsNULL());
+    EXPECT_EQ(early[0].GetBends().size(), 1u);
+    EXPECT_TRUE(flange.GetBendFace(0, 0).IsNULL());
+
+    QRxBODY sheet;
+    ASSERT_OK(flange.compute(sheet));
+    EXPECT_FALSE(flange.get_fail_to_compute());
+    EXPECT_TRUE(is_sound(sheet));
+    EXPECT_NEAR(area(sheet), 195 * pi, 1e-6 * 195 * pi);
+    const ObeVector<QRxFACE> faces = qrx::faces_of(sheet);
+    ASSERT_EQ(faces.size(), 1u);
+    const auto* cone = static_cast<FACE*>(xqrx::GetPointer(faces[0]))->equation()->as<VEK::cone>();
+    ASSERT_NE(cone, nullptr);
+    EXPECT_NEAR(std::tan(std::abs(cone->half_angle())), 5.0 / 12, 1e-9);
+    // The profiles are not consumed.
+    EXPECT_NEAR(length(lower), 20 * pi, 1e-9);
+
+    std::vector<QRxLoftedFlangeRegion> regions;
+    ASSERT_OK(flange.GetRegions(regions));
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0].GetFaces()[0].GetFace(), faces[0]);
+    EXPECT_EQ(flange.GetBendFace(0, 0), faces[0]);
+    EXPECT_TRUE(flange.GetBendFace(-1, 0).IsNULL());
+    EXPECT_TRUE(flange.GetBendFace(0, 1).IsNULL());
+    ASSERT_EQ(regions[0].GetBends().size(), 1u);
+    // Material turns away from the axis: seen from outside, the cone bends convexly.
+    EXPECT_TRUE(regions[0].GetBends()[0].IsConvex());
+    ASSERT_EQ(regions[0].GetSpan1().GetCoedges().size(), 1u);
+    EXPECT_EQ(qrx::get_edge(regions[0].GetSpan1().GetCoedges()[0]), qrx::edges_of(lower)[0]);
+}
+
+TEST_F(LoftedFlanges, PressBrakedSemicirclesAreSixFacets) {
+    const QRxBODY lower = Arc({0, 0, 0}, 10, 0, pi);
+    const QRxBODY upper = Arc({0, 0, 20}, 10, 0, pi);
+    QRxLoftedFlange flange(partition, qrx::get_wire(lower), qrx::get_wire(upper), 0, true, nullptr);
+    ASSERT_OK(flange.SetPressBrake(QRxLoftedFlange::kFacetAngle, pi / 6));
+    QRxBODY sheet;
+    ASSERT_OK(flange.compute(sheet));
+    EXPECT_TRUE(is_sound(sheet));
+    EXPECT_EQ(counts(sheet).faces, 6);
+    EXPECT_EQ(flat_faces(sheet), 6);
+    EXPECT_NEAR(area(sheet), 2400 * std::sin(pi / 12), 1e-6 * 621.165708);
+    EXPECT_TRUE(flange.GetBendFace(0, 0).IsNULL());
+    std::vector<QRxLoftedFlangeRegion> regions;
+    ASSERT_OK(flange.GetRegions(regions));
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_TRUE(regions[0].IsFaceted());
+    EXPECT_TRUE(regions[0].GetBends().empty());
+
+    // Three facets by count in an override, and by width and chord height.
+    const struct {
+        QRxLoftedFlange::EPressBrakeType type;
+        double value;
+        int facets;
+    } overrides[] = {{QRxLoftedFlange::kFacetCount, 3.7, 3},
+                     {QRxLoftedFlange::kFacetWidth, 10.5, 3},
+                     {QRxLoftedFlange::kChordHeight, 10 * (1 - std::cos(pi / 6)) + 1e-6, 3}};
+    for (const auto& o : overrides) {
+        ASSERT_OK(flange.SetRegionOverride(0, 0, o.type, o.value));
+        QRxBODY again;
+        ASSERT_OK(flange.compute(again));
+        EXPECT_EQ(flat_faces(again), o.facets) << o.type;
+    }
+}
+
+TEST_F(LoftedFlanges, ASquareToACircleFansItsCorners) {
+    const QRxBODY square = Polyline({{-20, -20, 0}, {20, -20, 0}, {20, 20, 0}, {-20, 20, 0}, {-20, -20, 0}});
+    const QRxBODY circle = Circle({0, 0, 30}, {0, 0, 1}, 15);
+    QRxLoftedFlange flange(partition, qrx::get_wire(square), qrx::get_wire(circle), 0, false, nullptr);
+    ASSERT_OK(flange.SetDieForm());
+    QRxBODY sheet;
+    ASSERT_OK(flange.compute(sheet));
+    EXPECT_TRUE(is_sound(sheet));
+    EXPECT_EQ(flat_faces(sheet), 4);
+    EXPECT_EQ(counts(sheet).faces, 8);
+
+    // Each side faces the circle's point of the same tangent; each corner fans over a quarter of the circle.
+    const double side = 20 * std::sqrt(5.0 * 5 + 30 * 30);
+    double fan = 0;
+    const int steps = 2000;
+    for (int k = 0; k < steps; ++k) {
+        const double phi = -pi / 2 + (k + 0.5) * (pi / 2) / steps;
+        const VEK::vector toPoint(15 * std::cos(phi) - 20, 15 * std::sin(phi) + 20, 30);
+        const VEK::vector along(-15 * std::sin(phi), 15 * std::cos(phi), 0);
+        fan += cross(toPoint, along).len() / 2 * (pi / 2) / steps;
+    }
+    EXPECT_NEAR(area(sheet), 4 * side + 4 * fan, 1e-4 * area(sheet));
+
+    std::vector<QRxLoftedFlangeRegion> regions;
+    ASSERT_OK(flange.GetRegions(regions));
+    EXPECT_EQ(regions.size(), 8u);
+}
+
+TEST_F(LoftedFlanges, ProfilesThatCannotBeLoftedFailByName) {
+    const QRxBODY circle = Circle({0, 0, 0}, {0, 0, 1}, 10);
+    const struct {
+        QRxBODY first;
+        QRxBODY second;
+        std::uint32_t code;
+        std::uint32_t line;
+    } cases[] = {
+        {circle, Circle({0, 0, 0}, {0, 0, 1}, 5), 0xE01201F0, 73},
+        {circle, Circle({0, 0, 10}, {1, 0, 0}, 5), 0xE01201F0, 73},
+        {circle, Polyline({{0, 0, 10}, {5, 0, 10}}), 0xE01201ED, 49},
+        {circle, Arc({0, 0, 10}, 5, 0, pi), 0xE01201EC, 59},
+        {Polyline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {20, 10, 0}, {20, 20, 0}}),
+         Polyline({{0, 0, 5}, {10, 0, 5}, {10, 10, 5}, {20, 10, 5}, {20, 20, 5}}), 0xE01201EC, 59},
+    };
+    for (const auto& c : cases) {
+        QRxLoftedFlange flange(partition, qrx::get_wire(c.first), qrx::get_wire(c.second), 0, false, nullptr);
+        EXPECT_TRUE(FailedWith(flange.SetDieForm(), c.code, c.line));
+        QRxBODY sheet;
+        EXPECT_TRUE(flange.compute(sheet).IsError());
+        EXPECT_TRUE(sheet.IsNULL());
+        EXPECT_TRUE(flange.get_fail_to_compute());
+    }
+    QRxLoftedFlange flange(partition, qrx::get_wire(circle), qrx::get_wire(Circle({0, 0, 5}, {0, 0, 1}, 5)),
+                           2, false, nullptr);
+    EXPECT_TRUE(FailedWith(flange.SetPressBrake(QRxLoftedFlange::kFacetAngle, 0), 0xE01201EE, 53));
+    EXPECT_TRUE(FailedWith(flange.SetPressBrake(QRxLoftedFlange::kFacetAngle, pi / 6), 0xE01201EF, 69));
+}
+
+}  // namespace
+}  // namespace test
