@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/bendkit/sheetMetalFace.h"
 #include "platform/gqge/curve3d.h"
 #include "platform/host/xmlElement.h"
 #include "platform/hux/text.h"
@@ -204,6 +205,11 @@ bool QRxDump::SaveENTITY(const QRxENTITY& entity, const wchar_t* bodyPath, const
 }
 bool QRxDump::SaveENTITY(ENTITY* entity, const wchar_t* bodyPath, const wchar_t* entityPath) {
     return SaveENTITY(xqrx::MakeCurrency(entity), bodyPath, entityPath);
+}
+
+bool QRxDump::SaveSheetMetalFace(const BK::SheetMetalFace& face, const wchar_t* facePath,
+                                 const wchar_t* bodyPath) {
+    return SaveFACE(face.get_face(), facePath, bodyPath);
 }
 
 bool QRxDump::SaveObeZoduEntityWrapper(ObeZoduEntityWrapper* wrapper, const wchar_t* path) {

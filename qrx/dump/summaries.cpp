@@ -9,6 +9,7 @@
 #include <sstream>
 #include <typeinfo>
 
+#include "platform/bendkit/sheetMetalFace.h"
 #include "platform/gqge/arc3d.h"
 #include "platform/gqge/curve2d.h"
 #include "platform/gqge/line3d.h"
@@ -93,6 +94,12 @@ std::wstring QRxDump::CheckENTITY(ENTITY* entity) {
         return L"[!!!]";
     }
 }
+
+std::wstring QRxDump::CheckSheetMetalFace(const BK::SheetMetalFace& face) {
+    return CheckENTITY(static_cast<ENTITY*>(face.get_face()));
+}
+
+std::wstring QRxDump::DumpSheetMetalFace(const BK::SheetMetalFace&) { return L"[BK::SheetMetalFaceImpl]"; }
 
 std::wstring QRxDump::CheckBODY(const QRxBODY& body) { return CheckENTITY(body); }
 std::wstring QRxDump::CheckBODY(BODY* body) { return CheckBODY(xqrx::MakeCurrency(body)); }

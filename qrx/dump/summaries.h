@@ -10,6 +10,9 @@ class WbxXmlElement;
 class GqGeEntity2d;
 class GqGeEntity3d;
 class GqGeCurve3d;
+namespace BK {
+class SheetMetalFace;
+}
 class ObeZoduEntityWrapper;
 class QRxOverlayVertex;
 class QRxOverlayEdge;
@@ -50,6 +53,11 @@ public:
     static std::wstring DumpENTITY(const QRxENTITY& entity);
     static std::wstring DumpENTITY(ENTITY* entity);
 
+    /// The check of its kernel face.
+    static std::wstring CheckSheetMetalFace(const BK::SheetMetalFace& face);
+    /// Always "[BK::SheetMetalFaceImpl]".
+    static std::wstring DumpSheetMetalFace(const BK::SheetMetalFace& face);
+
     /// The mass and volume that are available, their states and the density; "[Null]" for null.
     static std::wstring DumpMassPropState(QRxMassPropState* state);
 
@@ -83,6 +91,8 @@ public:
     /// Writes the visualiser's document of the state: its address and the names of its available
     /// properties.
     static std::wstring DumpMassPropStateChildren(QRxMassPropState* state);
+    /// Its kernel face, thickness, normal and whether it is a front or back face or a side face.
+    static std::wstring DumpSheetMetalFaceChildren(const BK::SheetMetalFace& face);
     /// The wrapper's entity.
     static std::wstring Dump_ObeZoduEntityWrapperChildren(ObeZoduEntityWrapper* wrapper);
 
@@ -116,6 +126,9 @@ public:
     /// By kind, the body file first; false for other entities.
     static bool SaveENTITY(const QRxENTITY& entity, const wchar_t* bodyPath, const wchar_t* entityPath);
     static bool SaveENTITY(ENTITY* entity, const wchar_t* bodyPath, const wchar_t* entityPath);
+    /// Its kernel face.
+    static bool SaveSheetMetalFace(const BK::SheetMetalFace& face, const wchar_t* facePath,
+                                   const wchar_t* bodyPath);
     /// The wrapper's entity where it is a body.
     static bool SaveObeZoduEntityWrapper(ObeZoduEntityWrapper* wrapper, const wchar_t* path);
     /// The kernel's print of the attribute.

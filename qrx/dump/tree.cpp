@@ -2,8 +2,10 @@
 
 #include <array>
 #include <charconv>
+#include <cstdio>
 #include <optional>
 
+#include "platform/bendkit/sheetMetalFace.h"
 #include "platform/host/xmlElement.h"
 #include "platform/vek/model/entity.h"
 #include "platform/vek/model/topology.h"
@@ -339,6 +341,22 @@ std::wstring QRxDump::Dump_QRxFaceGraphChildren(const ent_ent_graph<FACE, void>&
 std::wstring QRxDump::Dump_QRxOverlayGraphChildren(
     const ent_ent_graph<QRxOverlayVertex, QRxOverlayEdge>& graph) {
     return graph_children(graph, false);
+}
+
+std::wstring QRxDump::DumpSheetMetalFaceChildren(const BK::SheetMetalFace& face) {
+    WbxXmlElement root = root_of(DumpSheetMetalFace(face));
+    root.push_back(related(L"m_pFace", L"FACE", address_digits(face.get_face())));
+    char thickness[400];
+    std::snprintf(thickness, sizeof thickness, "%.18f", face.get_thickness());
+    root.push_back(MakeItem(L"m_thickness", widened(thickness), L"double"));
+    const VEK::vector normal = face.get_normal();
+    root.push_back(MakeItem(L"m_normal",
+                            L"[" + FormatTrimmed(normal.x()) + L", " + FormatTrimmed(normal.y()) + L", " +
+                                FormatTrimmed(normal.z()) + L"]",
+                            L"GqGeVector3d"));
+    root.push_back(MakeItem(L"m_bValidFace", face.is_valid_face() ? L"true" : L"false", L"bool"));
+    root.push_back(MakeItem(L"m_bSideFace", face.is_side_face() ? L"true" : L"false", L"bool"));
+    return saved(root);
 }
 
 std::wstring QRxDump::Dump_ObeZoduEntityWrapperChildren(ObeZoduEntityWrapper* wrapper) {

@@ -1,6 +1,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/bendkit/sheetMetalFace.h"
 #include "platform/host/xmlElement.h"
 #include "platform/vek/api/attrib.h"
 #include "platform/vek/model/topology.h"
@@ -13,6 +14,7 @@
 #include "qrx/queries/navigation.h"
 #include "tests/support/model/modelTest.h"
 #include "tests/support/model/shapes.h"
+#include "tests/support/model/sheetShapes.h"
 
 namespace {
 
@@ -181,6 +183,46 @@ TEST_F(Tree, GraphsShowVerticesFromTheLastAndEdgesInTheirOrder) {
     const WbxXmlElement& overlayEnds = named(shown, L"[Edge start end]").children()[0];
     EXPECT_EQ(overlayEnds.attribute_value(L"Name") + L"-" + overlayEnds.attribute_value(L"Value"),
               L"start-end");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Tree, SheetMetalFacesShowWhatTheToolkitSeesAtTheThickness) {
+    const QRxBODY bracket = test::Bracket();
+    const struct {
+        GqGePoint3d at;
+        bool valid, side;
+        const wchar_t* normal;
+    } cases[] = {
+        {{15, 10, 2}, true, false, L"[0, 0, 1]"},   // the base's top
+        {{15, 10, 0}, true, false, L"[0, 0, -1]"},  // and its bottom
+        {{0, 10, 1}, false, true, L"[-1, 0, 0]"},   // the base's end
+        {{15, 0, 1}, false, true, L"[0, -1, 0]"},   // the profile, along the whole part
+        {{34, 10, 45}, false, true, L"[0, 0, 1]"},  // the flange's end
+    };
+    for (const auto& [at, valid, side, normal] : cases) {
+        const QRxFACE face = test::FaceAt(bracket, at);
+        ASSERT_TRUE(xqrx::GetPointer(face)) << at.x << " " << at.y << " " << at.z;
+        const BK::SheetMetalFace sheet(static_cast<FACE*>(xqrx::GetPointer(face)), 2);
+        EXPECT_EQ(QRxDump::CheckSheetMetalFace(sheet), L"");
+        EXPECT_EQ(QRxDump::DumpSheetMetalFace(sheet), L"[BK::SheetMetalFaceImpl]");
+        ASSERT_EQ(QRxDump::DumpSheetMetalFaceChildren(sheet), L"C:/Temp/VSDump.txt");
+        const WbxXmlElement root = loaded();
+        EXPECT_EQ(root.attribute_value(L"Value"), L"[BK::SheetMetalFaceImpl]");
+        EXPECT_EQ(outline_of(root), (std::vector<std::wstring>{L"m_pFace", L"m_thickness", L"m_normal",
+                                                               L"m_bValidFace", L"m_bSideFace"}));
+        EXPECT_EQ(named(root, L"m_pFace").attribute_value(L"Addr"), digits_of(xqrx::GetPointer(face)));
+        EXPECT_EQ(named(root, L"m_thickness").attribute_value(L"Value"), L"2.000000000000000000");
+        EXPECT_EQ(named(root, L"m_normal").attribute_value(L"Value"), normal)
+            << at.x << " " << at.y << " " << at.z;
+        EXPECT_EQ(named(root, L"m_bValidFace").attribute_value(L"Value"), valid ? L"true" : L"false");
+        EXPECT_EQ(named(root, L"m_bSideFace").attribute_value(L"Value"), side ? L"true" : L"false")
+            << at.x << " " << at.y << " " << at.z;
+        EXPECT_EQ(named(root, L"m_bSideFace").attribute_value(L"Type"), L"bool");
+    }
+    EXPECT_EQ(QRxDump::CheckSheetMetalFace(BK::SheetMetalFace()), L"[Null]");
 }
 
 }  // namespace
