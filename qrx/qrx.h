@@ -210,6 +210,8 @@
 #include "qrx/profiles/commonCells.h"
 #include "qrx/profiles/cutView.h"
 #include "qrx/profiles/danglingEdges.h"
+#include "qrx/profiles/embossFinders.h"
+#include "qrx/profiles/embossPreviews.h"
 #include "qrx/profiles/extentSelection.h"
 #include "qrx/profiles/selectiveBoolean.h"
 #include "qrx/profiles/split.h"

@@ -1,5 +1,8 @@
 #include "platform/vek/api/bounds.h"
 
+#include <array>
+#include <limits>
+
 #include "platform/vek/geometry/surface.h"
 #include "platform/vek/model/apiCall.h"
 #include "platform/vek/model/entityList.h"
@@ -67,6 +70,32 @@ outcome api_ACD_entity_extrema(const ENTITY* entity, const std::vector<unit_vect
         std::vector<position> found;
         for (const unit_vector& direction : directions) found.push_back(extremes.farthest(direction));
         points = std::move(found);
+    });
+}
+
+outcome KAPI_LEGACY::get_coord_system_bounding_box(const ENTITY_LIST& entities, const position& origin,
+                                                   const position& x_point, const position& y_point,
+                                                   position& low, position& high) {
+    return api_call([&] {
+        const vector x = x_point - origin;
+        const vector y = (y_point - origin) - x * (dot(y_point - origin, x) / dot(x, x));
+        require(x.len() > resabs && y.len() > resabs);
+        const std::array<unit_vector, 3> axes{normalise(x), normalise(y), normalise(cross(x, y))};
+        std::array<double, 3> lows{}, highs{};
+        for (int axis = 0; axis < 3; ++axis) {
+            lows[axis] = std::numeric_limits<double>::max();
+            highs[axis] = -std::numeric_limits<double>::max();
+        }
+        require(entities.count() > 0);
+        for (ENTITY* entity : entities) {
+            const ops::Extremes extremes(entity);
+            for (int axis = 0; axis < 3; ++axis) {
+                lows[axis] = std::min(lows[axis], dot(extremes.farthest(-axes[axis]) - origin, axes[axis]));
+                highs[axis] = std::max(highs[axis], dot(extremes.farthest(axes[axis]) - origin, axes[axis]));
+            }
+        }
+        low = {lows[0], lows[1], lows[2]};
+        high = {highs[0], highs[1], highs[2]};
     });
 }
 

@@ -25,6 +25,16 @@ outcome get_box(const surface& equation, box& bounds);
 outcome api_ACD_entity_extrema(const ENTITY* entity, const std::vector<unit_vector>& directions,
                                std::vector<position>& points);
 
+namespace KAPI_LEGACY {
+
+/// The tight box of the entities in the frame with its origin at `origin` and its x and y axes towards
+/// `x_point` and `y_point`: `low` and `high` are its corners in that frame. The y axis is made square to x.
+outcome get_coord_system_bounding_box(const ENTITY_LIST& entities, const position& origin,
+                                      const position& x_point, const position& y_point, position& low,
+                                      position& high);
+
+}  // namespace KAPI_LEGACY
+
 /// The smallest box or cylinder, in any direction, round some entities.
 class KAPI_BOUNDING_VOLUME {
 public:
@@ -43,6 +53,8 @@ private:
 };
 
 }  // namespace VEK
+
+namespace KAPI_LEGACY = VEK::KAPI_LEGACY;
 
 namespace KAPI_BBOX = VEK::KAPI_BBOX;
 using VEK::KAPI_BOUNDING_VOLUME;

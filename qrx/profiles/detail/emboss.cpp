@@ -1,0 +1,162 @@
+#include "qrx/profiles/detail/emboss.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/gqge/line3d.h"
+#include "qrx/analysis/mass/massProperties.h"
+#include "qrx/attributes/operationMarks.h"
+#include "qrx/construction/bodyEdits.h"
+#include "qrx/construction/copies.h"
+#include "qrx/construction/geometryValues.h"
+#include "qrx/construction/profileSweeps.h"
+#include "qrx/construction/wires.h"
+#include "qrx/queries/boxes.h"
+#include "qrx/queries/collection.h"
+#include "qrx/queries/definitions.h"
+#include "qrx/queries/navigation.h"
+#include "qrx/queries/predicates.h"
+#include "qrx/queries/tolerances.h"
+#include "qrx/session/activePartition.h"
+#include "qrx/session/deletion.h"
+#include "qrx/session/partitionLookup.h"
+
+namespace qrx::emboss {
+namespace {
+
+struct StatusRow {
+    ExtentSelectionStatus status;
+    HuxError error;
+};
+
+constexpr StatusRow kFrontCellErrors[] = {
+    {kNoToolCells, {kSource, 0xE0120147, 44}}, {kNoFrontCell, {kSource, 0xE01200FA, 50}},
+    {kNoBackCell, {kSource, 0xE01200FB, 53}},  {kNoFromCell, {kSource, 0xE01200FC, 56}},
+    {kNoToCell, {kSource, 0xE01200FD, 59}},    {kBadSelection, {kSource, 0xE01200FE, 62}},
+};
+
+}  // namespace
+
+HuxResult build_closed_polygon(const ObeVector<GqGePoint3d>& corners, ObeRef<QRxPartition> partition,
+                               QRxBODY& wire) {
+    std::vector<std::unique_ptr<GqGeLine3d>> lines;
+    ObeVector<GqGeCurve3d*> curves;
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        lines.push_back(std::make_unique<GqGeLine3d>(corners[i], corners[(i + 1) % corners.size()]));
+        curves.push_back(lines.back().get());
+    }
+    return build_wire(true, corners, curves, wire, partition);
+}
+
+SketchFrame sketch_frame_of(const ObeVector<QRxBODY>& wires) {
+    GqGePoint3d point;
+    GqGeVector3d normal = GqGeVector3d::kZAxis;
+    if (!wires.empty()) wire_plane_pr(get_wire(wires.front()), point, normal);
+    SketchFrame frame{GqGePlane(point, normal), {}, {}};
+    frame.toWorld.setToPlaneToWorld(frame.plane);
+    frame.toPlane.setToWorldToPlane(frame.plane);
+    return frame;
+}
+
+BBox sorted(const BBox& box) {
+    if (box.isEmpty()) return {GqGePoint3d(), GqGePoint3d()};
+    BBox result;
+    for (int axis = 0; axis < 3; ++axis) {
+        result.minimum[axis] = std::min(box.minimum[axis], box.maximum[axis]);
+        result.maximum[axis] = std::max(box.minimum[axis], box.maximum[axis]);
+    }
+    return result;
+}
+
+BBox flattened(const BBox& box) {
+    BBox result = sorted(box);
+    result.minimum.z = result.maximum.z = 0;
+    return result;
+}
+
+BBox box_in_frame(const QRxENTITY& entity, const SketchFrame& frame) {
+    BBox box;
+    GqGePoint3d low, high;
+    if (get_aligned_entity_minmax(entity, frame.toPlane, low, high)) box.extend(low).extend(high);
+    return box;
+}
+
+BBox box_in_frame(const ObeVector<QRxBODY>& entities, const SketchFrame& frame) {
+    BBox box;
+    for (const QRxBODY& entity : entities) box.extend(box_in_frame(entity, frame));
+    return box;
+}
+
+HuxResult front_cell_result(ExtentSelectionStatus status) {
+    for (const StatusRow& row : kFrontCellErrors) {
+        if (row.status == status) return row.error;
+    }
+    return {};
+}
+
+void get_faces_on_plane(const QRxBODY& body, const GqGePlane& plane, ObeVector<QRxFACE>& faces) {
+    for (const QRxFACE& face : faces_of(body)) {
+        if (is_PlanarFace(face) && make_plane(get_surface_equation(face), false).isCoplanarTo(plane)) {
+            faces.push_back(face);
+        }
+    }
+}
+
+HuxResult make_emboss_tool_prism(const ObeVector<QRxBODY>& wires, const GqGeVector3d& vector, double margin,
+                                 ObeRef<QRxPartition> partition, QRxBODY& tool) {
+    const QRxSetActivePartition scope(partition);
+    const SketchFrame frame = sketch_frame_of(wires);
+    const GqGePoint3d root = frame.plane.pointOnPlane();
+    const GqGeVector3d normal = frame.plane.normal();
+    // The box in the sketch plane's own frame keeps its corners on a tilted plane.
+    const BBox box = flattened(box_in_frame(wires, frame));
+    const GqGeVector3d back = vector.normal() * -get_resabs();
+    ObeVector<GqGePoint3d> corners{box.minimum,
+                                   {box.minimum.x - margin, box.maximum.y + margin, 0},
+                                   box.maximum,
+                                   {box.maximum.x + margin, box.minimum.y - margin, 0}};
+    for (GqGePoint3d& corner : corners) corner.transformBy(frame.toWorld) += back;
+    HUX_RETURN_UNLESS_OK(build_closed_polygon(corners, partition, tool));
+    if (const HuxResult swept = sweep_profile_vec(tool, vector, 0.0); !swept.IsOk()) {
+        delete_entity(tool);
+        tool = QRxBODY();
+        return swept;
+    }
+    ObeVector<QRxFACE> front, far;
+    get_faces_on_plane(tool, GqGePlane(root + back, normal), front);
+    get_faces_on_plane(tool, GqGePlane(root + vector + back, normal), far);
+    for (const QRxFACE& face : front) CreateExtentAttrib(face, FrontExtentEntity);
+    for (const QRxFACE& face : far) CreateExtentAttrib(face, BackExtentEntity);
+    return {};
+}
+
+void make_box_rectangle_sheet(const BBox& box, ObeRef<QRxPartition> partition, QRxBODY& sheet) {
+    const BBox corners = box.isEmpty() ? BBox{GqGePoint3d(), GqGePoint3d()} : box;
+    const ObeVector<GqGePoint3d> points{corners.minimum,
+                                        {corners.maximum.x, corners.minimum.y, 0},
+                                        corners.maximum,
+                                        {corners.minimum.x, corners.maximum.y, 0}};
+    std::vector<std::unique_ptr<GqGeLineSeg3d>> segments;
+    ObeVector<GqGeCurve3d*> curves;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        segments.push_back(std::make_unique<GqGeLineSeg3d>(points[i], points[(i + 1) % points.size()]));
+        curves.push_back(segments.back().get());
+    }
+    if (!build_wire(true, points, curves, sheet, partition).IsOk()) return;
+    make_body_2d(sheet);
+    ObeVector<QRxFACE> faces;
+    cover_wires(sheet, QRxsurface(), faces);
+}
+
+PlanarWireBodyContainment planar_containment_of_copies(const QRxBODY& first, const QRxBODY& second) {
+    const ObeRef<QRxPartition> partition = PartitionOf(first);
+    const QRxSetActivePartition scope(partition);
+    QRxBODY a, b;
+    copy_body(first, a, partition, true, true);
+    copy_body(second, b, partition, true, true);
+    const PlanarWireBodyContainment containment = IsPlanarWireBodyContained(a, b);
+    delete_entity(b);
+    return containment;
+}
+
+}  // namespace qrx::emboss

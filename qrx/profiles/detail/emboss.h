@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/gqge/bBox.h"
+#include "platform/gqge/matrix3d.h"
+#include "platform/gqge/plane.h"
+#include "platform/gqge/vector3d.h"
+#include "platform/hux/result.h"
+#include "platform/obe/allocator.h"
+#include "platform/obe/ref.h"
+#include "qrx/profiles/extentSelection.h"
+#include "qrx/queries/planarBodies.h"
+#include "qrx/session/handles.h"
+
+class QRxPartition;
+
+// What the emboss previews and finders share.
+namespace qrx::emboss {
+
+inline constexpr const char* kSource = "emboss";
+
+/// The plane of the first wire, and the rigid motions into its frame, where it is z = 0, and back.
+struct SketchFrame {
+    GqGePlane plane;
+    GqGeMatrix3d toPlane;
+    GqGeMatrix3d toWorld;
+};
+SketchFrame sketch_frame_of(const ObeVector<QRxBODY>& wires);
+
+/// A closed wire of lines through the corners, in the partition.
+HuxResult build_closed_polygon(const ObeVector<GqGePoint3d>& corners, ObeRef<QRxPartition> partition,
+                               QRxBODY& wire);
+
+/// Sorted per axis, with the origin for both corners of an empty box.
+BBox sorted(const BBox& box);
+/// `sorted`, with z set to [0, 0].
+BBox flattened(const BBox& box);
+/// Where the sketch frame puts the entities; empty where none has a box.
+BBox box_in_frame(const ObeVector<QRxBODY>& entities, const SketchFrame& frame);
+BBox box_in_frame(const QRxENTITY& entity, const SketchFrame& frame);
+
+/// The result of the front-cell status.
+HuxResult front_cell_result(ExtentSelectionStatus status);
+
+/// The body's planar faces on `plane`, appended in the body's order.
+void get_faces_on_plane(const QRxBODY& body, const GqGePlane& plane, ObeVector<QRxFACE>& faces);
+
+/// A prism swept by `vector` over the wires' box in the sketch plane, whose second and fourth corners move
+/// out by `margin`; it starts just behind the sketch plane, and its front and back faces carry the extent
+/// marks. After a failed sweep `tool` is null.
+HuxResult make_emboss_tool_prism(const ObeVector<QRxBODY>& wires, const GqGeVector3d& vector, double margin,
+                                 ObeRef<QRxPartition> partition, QRxBODY& tool);
+
+/// A covered rectangle on the corners of a box that lies in z = 0.
+void make_box_rectangle_sheet(const BBox& box, ObeRef<QRxPartition> partition, QRxBODY& sheet);
+
+/// How the regions of two planar bodies lie, on copies of them.
+PlanarWireBodyContainment planar_containment_of_copies(const QRxBODY& first, const QRxBODY& second);
+
+}  // namespace qrx::emboss
