@@ -46,6 +46,7 @@
 #include "qrx/Shape/ruledSurface.h"
 #include "qrx/Shape/runOff.h"
 #include "qrx/Shape/shape.h"
+#include "qrx/Shape/sheetMetalTools.h"
 #include "qrx/Shape/shell.h"
 #include "qrx/Shape/silhouetteCurve.h"
 #include "qrx/Shape/splitFace.h"

@@ -249,20 +249,38 @@ outcome make_spline_edge(int degree, bool rational, bool closed, bool periodic, 
     });
 }
 
+namespace {
+
+/// A free edge on the placed curve of `original`, running as it does.
+EDGE* wire_copy_of(const EDGE* original) {
+    require_alive(original);
+    require(original->equation() != nullptr, error::kEdgeWithoutCurve);
+    const std::unique_ptr<curve> path = original->equation()->make_copy();
+    path->limit(original->curve_range());
+    if (original->reversed()) path->negate();
+    return ops::edge_on(*path *= transform_of(original));
+}
+
+}  // namespace
+
 outcome make_edge_for_wire(const EDGE* original, EDGE*& edge) {
-    return making(edge, [&] {
-        require_alive(original);
-        require(original->equation() != nullptr, error::kEdgeWithoutCurve);
-        const std::unique_ptr<curve> path = original->equation()->make_copy();
-        path->limit(original->curve_range());
-        if (original->reversed()) path->negate();
-        return ops::edge_on(*path *= transform_of(original));
-    });
+    return making(edge, [&] { return wire_copy_of(original); });
 }
 
 outcome build_unbranched_wires(std::span<EDGE* const> edges, vek_array<BODY*>& bodies) {
     return api_call(
         [&] { std::ranges::copy(ops::unbranched_wire_bodies(edges), std::back_inserter(bodies)); });
+}
+
+outcome make_branched_wire(std::span<EDGE* const> edges, double tolerance, bool copy_edges, BODY*& body) {
+    return making(body, [&] {
+        require(!edges.empty() && std::ranges::none_of(edges, [](const EDGE* edge) { return !edge; }),
+                error::kNullInput);
+        if (!copy_edges) return ops::wire_body(edges, tolerance);
+        std::vector<EDGE*> copies;
+        for (const EDGE* edge : edges) copies.push_back(wire_copy_of(edge));
+        return ops::wire_body(copies, tolerance);
+    });
 }
 
 }  // namespace KAPI_LEGACY

@@ -91,6 +91,9 @@ outcome make_spline_edge(int degree, bool rational, bool closed, bool periodic, 
 outcome make_edge_for_wire(const EDGE* original, EDGE*& edge);
 /// Consumes free edges, and appends a wire body for each chain; chains end where the edges branch.
 outcome build_unbranched_wires(std::span<EDGE* const> edges, vek_array<BODY*>& bodies);
+/// One wire body of free edges, which it consumes, joined where their ends lie within `tolerance`; the wire
+/// may branch. With `copy_edges` it takes copies and leaves the edges as they are.
+outcome make_branched_wire(std::span<EDGE* const> edges, double tolerance, bool copy_edges, BODY*& body);
 
 }  // namespace KAPI_LEGACY
 
