@@ -215,8 +215,6 @@ public:
     bool is_StronglyConicalFace() const { return false; }
     bool is_ToroidalFace() const { return false; }
 
-    /// A kernel face for each patch of the face, which the caller deletes with `tsx::DeleteFaceBeziers`.
-    std::vector<VEK::FACE*> getBeziers() const;
     BBox get_entity_box(bool controlPoints) const;
 };
 

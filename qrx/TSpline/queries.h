@@ -28,11 +28,6 @@ bool GetIntersectFace(QRxBODY body, GqGePoint3d from, GqGePoint3d to, TSxFACE& f
 unsigned int GetNeighborFaces(TSxFACE face, std::vector<TSxFACE>& neighbours, bool edgeNeighboursExcluded);
 unsigned int GetNeighborVertices(TSxVERTEX vertex, std::vector<TSxVERTEX>& neighbours,
                                  bool edgeNeighboursExcluded);
-/// Appends the edge loop through the edge.
-void GetEdgeLoop(QRxBODY body, TSxEDGE edge, std::vector<TSxEDGE>& loop);
-/// Appends the vertices that bound the region of the given vertices.
-bool GetVerticesBorder(QRxBODY body, const std::vector<TSxVERTEX>& vertices, std::vector<TSxVERTEX>& border);
-bool AreEdgesOnBorder(QRxBODY body, const std::vector<TSxEDGE>& edges);
 bool HasSymmetry(QRxBODY body);
 bool IsAllSymmetryIsolated(QRxBODY body);
 bool HasSymmetricFace(QRxBODY body, TSxFACE face, std::vector<TSxFACE>& mirrors);
