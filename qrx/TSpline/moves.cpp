@@ -10,6 +10,7 @@
 #include "qrx/TSpline/conversions.h"
 #include "qrx/TSpline/extractionAccess.h"
 #include "qrx/TSpline/finishEdit.h"
+#include "qrx/TSpline/pieceQueries.h"
 
 namespace TSWrapper {
 
@@ -60,17 +61,6 @@ std::vector<std::uint32_t> borderLoop(const tspline::ChainLock& lock, std::uint3
         }
     }
     return loop;
-}
-
-// The vertices that take part in a reflection: every vertex not untied from it.
-std::set<std::uint32_t> tiedVertices(const tspline::ChainLock& lock, std::uint32_t reflection) {
-    std::set<std::uint32_t> out;
-    const tsplines_TSplineSurface s = lock.surface();
-    if (!s) return out;
-    for (std::uint32_t v = 0; v < tsplines_TSplineSurface_topoEnd(s, 3); ++v)
-        if (tsplines_Vert_exists(s, v) && !tsplines_CFnSymmetry_isIsolated(s, reflection, v, 3))
-            out.insert(v);
-    return out;
 }
 
 tspline::Point3 moved(const GqGeMatrix3d& m, const tspline::Point3& p) {
@@ -177,7 +167,10 @@ bool moveGripsOf(tspline::Surface* surface, const std::map<std::uint32_t, GqGeMa
     std::set<std::uint32_t> done;
     for (std::uint32_t r = 0; read.surface() && r < tsplines_CFnSymmetry_reflectionCount(read.surface());
          ++r) {
-        const std::set<std::uint32_t> tied = tiedVertices(read, r);
+        TSplineIdArray list;
+        PropagateToReflectionVertices(surface, r, list);
+        std::set<std::uint32_t> tied;
+        for (const EdgeId v : list) tied.insert(v.id);
         std::vector<std::uint32_t> collected;
         for (const std::uint32_t v : tied)
             if (moves.count(v)) collected.push_back(v);

@@ -98,6 +98,8 @@ std::uint32_t mirrorGrip(const SurfaceData& data, const Reflection& reflection, 
     const Grip& g = m.grips[grip];
     const std::uint32_t image = vertexImage(data, reflection, g.vertex);
     if (image == kNone) return kNone;
+    // An image untied from the reflection does not follow either.
+    if (isIsolated(data, reflection, Kind::kVertex, image)) return kNone;
     if (g.role == GripRole::kCentral) return m.vertices[image].grip;
     const std::uint32_t link = gripKeyLink(g.key);
     if (!m.exists(link, Kind::kLink)) return kNone;
@@ -458,12 +460,28 @@ bool isolate(SurfaceData& data, std::uint32_t reflection, Kind kind, const std::
     auto& flags = kind == Kind::kEdge   ? r.isolatedEdges
                   : kind == Kind::kFace ? r.isolatedFaces
                                         : r.isolatedVertices;
+    auto untie = [](std::vector<std::uint8_t>& to, std::uint32_t i) {
+        if (to.size() <= i) to.resize(i + 1, 0);
+        const bool was = to[i] != 0;
+        to[i] = 1;
+        return !was;
+    };
     bool changed = false;
-    for (const std::uint32_t i : items) {
-        if (flags.size() <= i) flags.resize(i + 1, 0);
-        changed = changed || flags[i] == 0;
-        flags[i] = 1;
-    }
+    for (const std::uint32_t i : items) changed = untie(flags, i) || changed;
+    if (kind != Kind::kFace) return changed;
+    // Edges and vertices whose every face is untied are untied with them, so that the faces move freely.
+    const Mesh& m = data.mesh;
+    auto allUntied = [&](const std::vector<std::uint32_t>& faces) {
+        return !faces.empty() && std::all_of(faces.begin(), faces.end(), [&](std::uint32_t f) {
+            return isIsolated(data, r, Kind::kFace, f);
+        });
+    };
+    for (const std::uint32_t f : items)
+        for (const std::uint32_t l : m.faceLinks(f)) {
+            const std::uint32_t e = m.links[l].edge, v = m.links[l].tail;
+            if (allUntied(m.edgeFaces(e))) changed = untie(r.isolatedEdges, e) || changed;
+            if (allUntied(m.vertexFaces(v))) changed = untie(r.isolatedVertices, v) || changed;
+        }
     return changed;
 }
 

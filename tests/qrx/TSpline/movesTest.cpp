@@ -15,8 +15,11 @@
 #include "qrx/TSpline/flatten.h"
 #include "qrx/TSpline/moveExports.h"
 #include "qrx/TSpline/moves.h"
+#include "qrx/TSpline/pieceQueries.h"
 #include "qrx/TSpline/primitives.h"
 #include "qrx/TSpline/surfaceStore.h"
+#include "qrx/TSpline/symmetryEdits.h"
+#include "qrx/TSpline/topologyQueries.h"
 #include "qrx/TSpline/tsplineOperation.h"
 #include "qrx/TSpline/undoChain.h"
 #include "qrx/session/activePartition.h"
@@ -77,6 +80,16 @@ std::uint32_t vertexAt(const tspline::Surface& s, double x, double y, double z =
     return it == grid.end() ? 0xFFFFFFFF : it->second;
 }
 
+std::uint32_t count(const tspline::Surface& s, std::uint32_t kind) {
+    const tspline::ChainLock read(s.instance);
+    return tsplines_TSplineSurface_count(read.surface(), kind);
+}
+
+std::uint32_t reflections(const tspline::Surface& s) {
+    const tspline::ChainLock read(s.instance);
+    return tsplines_CFnSymmetry_reflectionCount(read.surface());
+}
+
 std::vector<TSxVERTEX> allVertices(const tspline::Surface& s) {
     std::vector<TSxVERTEX> out;
     for (const auto& [at, v] : vertexGrid(s)) out.push_back(TSxVERTEX(QRxBODY(), v));
@@ -106,14 +119,15 @@ protected:
         owned.emplace_back(out);
         return out;
     }
-    double volume(tspline::Surface* surface) {
-        // The body's store frees the surface when the document closes.
+    /// A body of the surface; its store frees the surface when the document closes.
+    QRxBODY bodyOf(tspline::Surface* surface) {
         for (auto& held : owned)
             if (held.get() == surface) (void)held.release();
         QRxTSpline build(own, QRxBODY(), 0, nullptr);
         EXPECT_TRUE(build.BuildBody(surface, true).IsOk());
-        return test::volume(xqrx::GetPointer(build.GetOutputBody()));
+        return build.GetOutputBody();
     }
+    double volume(tspline::Surface* surface) { return test::volume(xqrx::GetPointer(bodyOf(surface))); }
 
     Host host;
     test::Document doc;
@@ -295,6 +309,117 @@ TEST_F(Moves, FlattenedOntoAGivenPlaneTheMeanOfTheLimitPointsOrAFittedOne) {
         EXPECT_EQ(tsx::FlattenVertices(&doc, tsx::FlattenMode::kGivenPlane, QRxBODY(), {}, kWorld).Code(),
                   0xE0120147u);
         EXPECT_FALSE(FlattenVertices(&doc, tsx::FlattenMode::kGivenPlane, square, {}, kWorld).ok());
+    });
+}
+
+double mirrorAt(const tspline::Surface& s, std::uint32_t reflection) {
+    const tspline::ChainLock read(s.instance);
+    tsplines_Plane p{};
+    EXPECT_TRUE(tsplines_CFnSymmetry_reflectionPlane(read.surface(), reflection, &p));
+    EXPECT_NEAR(std::abs(p.normal.x), 1, 1e-12);
+    return -p.constant / p.normal.x;
+}
+
+TEST_F(Moves, AMirroredCopyFollowsMovesUntilItsSymmetryIsCleared) {
+    doc.Transact([&] {
+        tspline::Surface* s = plane(1, 0, 3, 2, 2, 2);
+        const QRxBODY body = bodyOf(s);
+        const GqGePlane yz(GqGePoint3d(0, 0, 0), GqGeVector3d::kXAxis);
+        ASSERT_TRUE(tsx::AddReflectAxialSymmetry(&doc, &yz, false, 0, s).IsOk());
+        EXPECT_EQ(count(*s, 1), 8u);
+        EXPECT_EQ(GetLumpCount(s), 2u);
+        const std::uint32_t corner = vertexAt(*s, 3, 2), image = vertexAt(*s, -3, 2);
+        ASSERT_TRUE(tsx::UpdateVertexPosition(&doc, s, {TSxVERTEX(body, corner)},
+                                              GqGeMatrix3d::translation({0, 0, 1}))
+                        .IsOk());
+        EXPECT_EQ(vertexAt(*s, -3, 2, 1), image);
+        ASSERT_TRUE(
+            tsx::UpdateVertexPosition(&doc, s, allVertices(*s), GqGeMatrix3d::translation({5, 0, 0})).IsOk());
+        EXPECT_NEAR(mirrorAt(*s, 0), 5, 1e-12);
+        ASSERT_TRUE(tsx::ClearSymmetry(&doc, body).IsOk());
+        EXPECT_EQ(reflections(*s), 0u);
+        ASSERT_TRUE(tsx::UpdateVertexPosition(&doc, s, {TSxVERTEX(body, corner)},
+                                              GqGeMatrix3d::translation({0, 0, 1}))
+                        .IsOk());
+        EXPECT_NEAR(centralOf(*s, image).z, 1, 1e-12);
+        EXPECT_NEAR(centralOf(*s, corner).z, 2, 1e-12);
+        // No plane, no surface: the generic failure; a body without reflections clears at once.
+        EXPECT_EQ(tsx::AddReflectAxialSymmetry(&doc, nullptr, false, 0, s).Code(), 0xE0120147u);
+        tspline::Surface* none = nullptr;
+        EXPECT_EQ(tsx::AddReflectAxialSymmetry(&doc, &yz, false, 0, none).Code(), 0xE0120147u);
+        EXPECT_TRUE(tsx::ClearSymmetry(&doc, body).IsOk());
+
+        // Lump by lump: the first lump untied moves alone, the reflection stays until the second is untied
+        // too.
+        tspline::Surface* t = plane(1, 0, 3, 2, 2, 2);
+        const QRxBODY pair = bodyOf(t);
+        ASSERT_TRUE(tsx::AddReflectAxialSymmetry(&doc, &yz, false, 0, t).IsOk());
+        TSplineIdArray faces;
+        GetAllFaces(pair, faces);
+        ASSERT_EQ(faces.length(), 8);
+        const std::uint32_t first = faces[0].id, last = faces[7].id;
+        ASSERT_NE(GetFaceLumpId(t, first), GetFaceLumpId(t, last));
+        ASSERT_TRUE(tsx::ClearSymmetry(&doc, pair, TSxFACE(pair, first)).IsOk());
+        EXPECT_EQ(reflections(*t), 1u);
+        const std::uint32_t a = vertexAt(*t, 3, 2), b = vertexAt(*t, -3, 2);
+        ASSERT_TRUE(
+            tsx::UpdateVertexPosition(&doc, t, {TSxVERTEX(pair, a)}, GqGeMatrix3d::translation({0, 0, 1}))
+                .IsOk());
+        EXPECT_NEAR(centralOf(*t, b).z, 0, 0);
+        ASSERT_TRUE(tsx::ClearSymmetry(&doc, pair, TSxFACE(pair, last)).IsOk());
+        EXPECT_EQ(reflections(*t), 0u);
+    });
+}
+
+TEST_F(Moves, AMirrorPlaneIsFoundFromTwoFacesOrNotAtAll) {
+    doc.Transact([&] {
+        auto sides = [](const tspline::Surface& s, std::uint32_t& plus, std::uint32_t& minus) {
+            const tspline::ChainLock read(s.instance);
+            for (std::uint32_t f = 0; f < tsplines_TSplineSurface_topoEnd(read.surface(), 1); ++f) {
+                double centre[3];
+                if (!tsplines_CFnExtract_getFacePoint3d(read.surface(), f, 0.5, 0.5, centre)) continue;
+                if (centre[0] > 0.4) plus = f;
+                if (centre[0] < -0.4) minus = f;
+            }
+        };
+        tspline::Surface* cube = box();
+        std::uint32_t plus = 0xFFFFFFFF, minus = 0xFFFFFFFF;
+        sides(*cube, plus, minus);
+        const QRxBODY body = bodyOf(cube);
+        ASSERT_TRUE(
+            tsx::AddInternalIntelligentMirrorSymmetry(&doc, TSxFACE(body, plus), TSxFACE(body, minus), body)
+                .IsOk());
+        ASSERT_EQ(reflections(*cube), 1u);
+        EXPECT_NEAR(mirrorAt(*cube, 0), 0, 1e-12);
+        TSplineIdArray mirrors;
+        EXPECT_TRUE(HasSymmetricFace(body, plus, mirrors));
+        ASSERT_EQ(mirrors.length(), 1);
+        EXPECT_EQ(mirrors[0].id, minus);
+        TSplineIdArray faces;
+        GetAllFaces(body, faces);
+        for (const EdgeId f : faces) {
+            if (f.id == plus || f.id == minus) continue;
+            TSplineIdArray none;
+            HasSymmetricFace(body, f.id, none);
+            EXPECT_TRUE(none.isEmpty());
+        }
+
+        tspline::Surface* bent = box();
+        std::uint32_t p2 = 0xFFFFFFFF, m2 = 0xFFFFFFFF;
+        sides(*bent, p2, m2);
+        const QRxBODY other = bodyOf(bent);
+        ASSERT_TRUE(tsx::UpdateVertexPosition(&doc, bent, {TSxVERTEX(other, vertexAt(*bent, 1, 1, 1))},
+                                              GqGeMatrix3d::translation({0.3, 0.2, 0.1}))
+                        .IsOk());
+        EXPECT_EQ(
+            tsx::AddInternalIntelligentMirrorSymmetry(&doc, TSxFACE(other, p2), TSxFACE(other, m2), other)
+                .Code(),
+            0xE0120147u);
+        EXPECT_EQ(reflections(*bent), 0u);
+        EXPECT_EQ(tsx::AddInternalIntelligentMirrorSymmetry(&doc, TSxFACE(other, p2),
+                                                            TSxFACE(other, 0xFFFFFFFF), other)
+                      .Code(),
+                  0xE0120147u);
     });
 }
 
