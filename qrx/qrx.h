@@ -9,6 +9,7 @@
 #include "qrx/ObeZodu/obeFile.h"
 #include "qrx/Shape/annoScope.h"
 #include "qrx/Shape/areaLoft.h"
+#include "qrx/Shape/bendJunctions.h"
 #include "qrx/Shape/bendPart.h"
 #include "qrx/Shape/blend.h"
 #include "qrx/Shape/blendAttribs.h"

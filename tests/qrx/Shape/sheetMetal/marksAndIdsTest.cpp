@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <numbers>
 
+#include "platform/gqge/arc3d.h"
 #include "platform/vek/api/unfold.h"
 #include "qrx/ObeZodu/kernelFiles.h"
+#include "qrx/Shape/bendJunctions.h"
 #include "qrx/Shape/contourRoll.h"
 #include "qrx/Shape/deformation.h"
 #include "qrx/Shape/loftedFlangeRegions.h"
@@ -190,6 +192,58 @@ TEST_F(SheetMarks, StrippingTakesOnlyTheFlatBendRecords) {
     EXPECT_TRUE(qrx::GetBendOrder(bend, order));
     EXPECT_EQ(order, 3u);
     EXPECT_TRUE(qrx::is_flat_pattern_front_face(bend));
+}
+
+TEST_F(SheetMarks, JunctionsOfAFlatBendFace) {
+    const QRxBODY flat = FlatBracket();
+    const QRxFACE bend = FaceAt(flat, {33, 10, 2});
+    for (const bool stripped : {false, true}) {
+        if (stripped) qrx::strip_sheetmetal_attribs(flat);
+        QRxEDGE first, second;
+        std::vector<GqGePlane> planes;
+        std::vector<GqGeVector3d> directions;
+        qrx::GetBendJunctionEdges(bend, first, second, planes, directions);
+        ASSERT_FALSE(first.IsNULL() || second.IsNULL()) << stripped;
+        ASSERT_EQ(planes.size(), 2u);
+        ASSERT_EQ(directions.size(), 2u);
+        const double xs[2] = {qrx::edge_start_position(first).x, qrx::edge_start_position(second).x};
+        EXPECT_NEAR(std::min(xs[0], xs[1]), 30, 1e-6) << stripped;
+        EXPECT_NEAR(std::max(xs[0], xs[1]), 36.094690, 1e-6) << stripped;
+        for (std::size_t k = 0; k < 2; ++k) {
+            const double x = planes[k].pointOnPlane().x;
+            EXPECT_NEAR(std::abs(planes[k].normal().x), 1, 1e-9);
+            // Into the zone, which lies between the two planes; without the record the planes face the point
+            // of the face's plane.
+            if (!stripped) {
+                EXPECT_GT(planes[k].normal().x * (33.047345 - x), 0) << k;
+            }
+            EXPECT_NEAR(std::min(std::abs(x - 30), std::abs(x - 36.094690)), 0, 1e-6);
+            EXPECT_NEAR(std::abs(directions[k].y), 1, 1e-9);
+        }
+    }
+    QRxEDGE first, second;
+    std::vector<GqGePlane> planes;
+    std::vector<GqGeVector3d> directions;
+    qrx::GetBendJunctionEdges(FaceAt(Bracket(), {30 + 5 * std::cos(pi / 4), 10, 5 - 5 * std::sin(pi / 4)}),
+                              first, second, planes, directions);
+    EXPECT_TRUE(first.IsNULL() && second.IsNULL() && planes.empty());
+}
+
+TEST_F(SheetMarks, DetailCurvesSplitFaces) {
+    QRxBODY cube = Block({0, 0, 0}, {10, 10, 10});
+    GqGeCircArc3d circle({5, 5, 10}, {0, 0, 1}, 2);
+    EXPECT_OK(qrx::SplitFacesWithDetailEdges({&circle}, cube));
+    EXPECT_EQ(counts(cube).faces, 7);
+    EXPECT_NEAR(area(FaceAt(cube, {5, 5, 10})), 4 * pi, 1e-6);
+    EXPECT_NEAR(area(FaceAt(cube, {1, 1, 10})), 100 - 4 * pi, 1e-6);
+    EXPECT_TRUE(is_solid_of(cube, 1000));
+    EXPECT_OK(qrx::SplitFacesWithDetailEdges({}, cube));
+    QRxBODY none;
+    EXPECT_OK(qrx::SplitFacesWithDetailEdges({&circle}, none));
+
+    EXPECT_FALSE(qrx::contains_open_volume_comprehensive_test(cube));
+    EXPECT_TRUE(qrx::contains_open_volume_comprehensive_test(Rectangle(4, 5)));
+    EXPECT_FALSE(qrx::contains_open_volume_comprehensive_test(QRxBODY()));
 }
 
 }  // namespace

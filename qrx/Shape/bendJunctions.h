@@ -1,0 +1,27 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/gqge/curve3d.h"
+#include "platform/gqge/plane.h"
+#include "platform/gqge/vector3d.h"
+#include "platform/hux/result.h"
+#include "qrx/session/handles.h"
+
+namespace qrx {
+
+/// The edges where a flat bend face meets its flanges, with a plane square to the sheet through each (its
+/// normal into the zone) and the edge's direction, appended in that order. With the unfold's flat-bend record
+/// the planes are the record's extent planes and each edge is the nearest one along it; without, they come
+/// from the face's own plane and the edges whose other face lies in it. Nothing for a face that is not
+/// planar.
+void GetBendJunctionEdges(const QRxFACE& face, QRxEDGE& first, QRxEDGE& second,
+                          std::vector<GqGePlane>& planes, std::vector<GqGeVector3d>& directions);
+
+/// Splits the body's faces along each curve in turn. Every split is tried; the first failure is returned.
+HuxResult SplitFacesWithDetailEdges(const std::vector<GqGeCurve3d*>& curves, QRxBODY& body);
+
+/// Whether the body has faces but is no closed solid, and has no wire lump.
+bool contains_open_volume_comprehensive_test(const QRxBODY& body);
+
+}  // namespace qrx
