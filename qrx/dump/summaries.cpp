@@ -19,6 +19,7 @@
 #include "platform/vek/api/attrib.h"
 #include "platform/vek/api/debug.h"
 #include "platform/vek/api/history.h"
+#include "platform/vek/model/constAccess.h"
 #include "platform/vek/model/entityTable.h"
 #include "platform/vek/model/namedAttrib.h"
 #include "platform/vek/model/topology.h"
@@ -134,7 +135,7 @@ std::wstring QRxDump::DumpEDGE(const QRxEDGE& edge) {
     auto line = line_stream();
     line << L"[" << upper(qrx::get_type_name(edge)) << L"], id=" << id_of(edge)
          << geometry(qrx::get_curve_equation(edge));
-    if (const double tolerance = xqrx::GetPointer(edge)->tolerance(); tolerance != 0)
+    if (const double tolerance = VEK::EDGE_const_xs(xqrx::GetPointer(edge)).get_tolerance(); tolerance != 0)
         line << L", tol=" << tolerance;
     return line.str();
 }
@@ -166,7 +167,8 @@ std::wstring QRxDump::DumpVERTEX(const QRxVERTEX& vertex) {
     const GqGePoint3d at = qrx::get_position(vertex);
     line << L", [" << FormatTrimmed(at.x) << L", " << FormatTrimmed(at.y) << L", " << FormatTrimmed(at.z)
          << L"]";
-    if (const double tolerance = xqrx::GetPointer(vertex)->tolerance(); tolerance != 0) {
+    if (const double tolerance = VEK::VERTEX_const_xs(xqrx::GetPointer(vertex)).get_tolerance();
+        tolerance != 0) {
         line << L", tol=" << tolerance;
     }
     return line.str();
@@ -177,8 +179,6 @@ namespace {
 
 /// Texts longer than this are cut.
 constexpr std::size_t kLongestText = 255;
-
-std::wstring cut(std::string_view text) { return widened(text.substr(0, kLongestText)); }
 
 template <class Point>
 std::wstring triple(const Point& p) {
@@ -191,41 +191,58 @@ std::wstring triple(const Point& p) {
 std::wstring attrib_line(const QRxATTRIB& attrib, bool nested) {
     auto line = line_stream();
     line << L"[" << widened(qrx::get_type_name(attrib)) << L"], id=" << id_of(attrib);
-    const ATTRIB* kernel = xqrx::GetPointer(attrib);
+    const VEK::TYPED_ATTRIB_const_xs kernel(xqrx::GetPointer(attrib));
     VEK::vek_array<VEK::ATTRIB_GEN_NAME*> named;
-    if (!KAPI_GENERIC_NAMED_ATTRIB::find(kernel->owner(), named).ok()) return line.str();
-    const auto found = std::ranges::find(named, kernel);
+    if (!KAPI_GENERIC_NAMED_ATTRIB::find(kernel.owner(), named).ok()) return line.str();
+    const auto found = std::ranges::find(named, kernel.get());
     if (found == named.end()) return line.str();
-    const VEK::ATTRIB_GEN_NAME& data = **found;
-    line << L", \"" << cut(data.name()) << L"\"";
+    const KAPI_GENERIC_NAMED_ATTRIB::DATA_xs data(*found);
+    std::array<char, kLongestText + 1> text{};
+    if (data.name(text.data(), text.size()).ok()) line << L", \"" << widened(text.data()) << L"\"";
     line << L", val=";
-    const VEK::NamedValue& value = data.value();
-    switch (value.index()) {
-        case 0:
+    // Each value is read as its kind; a read that fails shows as "[Err]".
+    const auto shown = [&](auto value, auto write) {
+        if (data.value(value).ok()) {
+            write(value);
+        } else {
+            line << L"[Err]";
+        }
+    };
+    const auto plain = [&](const auto& value) { line << value; };
+    switch (data.type()) {
+        case KAPI_GENERIC_NAMED_ATTRIB::DATA_xs::kNone:
             line << L"[NoData]";
             break;
-        case 1:
-            line << std::get<1>(value);
+        case KAPI_GENERIC_NAMED_ATTRIB::DATA_xs::kInt32:
+            shown(std::int32_t{}, plain);
             break;
-        case 2:
-            line << std::get<2>(value);
+        case KAPI_GENERIC_NAMED_ATTRIB::DATA_xs::kInt64:
+            shown(std::int64_t{}, plain);
             break;
-        case 3:
-            line << std::get<3>(value);
+        case KAPI_GENERIC_NAMED_ATTRIB::DATA_xs::kDouble:
+            shown(0.0, plain);
             break;
-        case 4:
-            line << cut(std::get<4>(value));
+        case KAPI_GENERIC_NAMED_ATTRIB::DATA_xs::kText:
+            if (data.value(text.data(), text.size()).ok()) {
+                line << widened(text.data());
+            } else {
+                line << L"[Err]";
+            }
             break;
-        case 5:
-            line << triple(std::get<5>(value));
+        case KAPI_GENERIC_NAMED_ATTRIB::DATA_xs::kPosition:
+            shown(VEK::position{}, [&](const VEK::position& p) { line << triple(p); });
             break;
-        case 6:
-            line << triple(std::get<6>(value));
+        case KAPI_GENERIC_NAMED_ATTRIB::DATA_xs::kVector:
+            shown(VEK::vector{}, [&](const VEK::vector& v) { line << triple(v); });
             break;
-        case 7: {
-            ENTITY* entity = std::get<7>(value);
+        case KAPI_GENERIC_NAMED_ATTRIB::DATA_xs::kEntity: {
+            ENTITY* entity = nullptr;
+            if (!data.value(entity).ok()) {
+                line << L"[Err]";
+                break;
+            }
             const QRxENTITY handle = xqrx::MakeCurrency(entity);
-            const bool attribute = QRxDump::CheckENTITY(handle).empty() && VEK::entity_cast<ATTRIB>(entity);
+            const bool attribute = QRxDump::CheckENTITY(handle).empty() && VEK::ATTRIB_const_xs(entity);
             if (!attribute) {
                 line << QRxDump::DumpENTITY(handle);
             } else if (!nested) {
@@ -263,7 +280,7 @@ std::wstring QRxDump::DumpENTITY(const QRxENTITY& entity) {
     if (qrx::is_LOOP(entity)) return DumpLOOP(QRxLOOP(entity));
     if (qrx::is_COEDGE(entity)) return DumpCOEDGE(QRxCOEDGE(entity));
     if (qrx::is_VERTEX(entity)) return DumpVERTEX(QRxVERTEX(entity));
-    if (VEK::entity_cast<ATTRIB>(xqrx::GetPointer(entity))) return DumpATTRIB(QRxATTRIB(entity));
+    if (VEK::ATTRIB_const_xs(xqrx::GetPointer(entity))) return DumpATTRIB(QRxATTRIB(entity));
     auto line = line_stream();
     line << L"[" << widened(qrx::get_type_name(entity)) << L"], id=" << id_of(entity);
     return line.str();
@@ -304,19 +321,25 @@ std::wstring QRxDump::DumpMassPropState(QRxMassPropState* state) {
 
 namespace {
 
-void append(std::wostringstream& line, const wchar_t* name, const GqGePoint2d& p) {
+void AppendPoint2d(std::wostringstream& line, const wchar_t* name, const GqGePoint2d& p) {
     line << L", " << name << L"=[" << QRxDump::FormatTrimmed(p.x) << L", " << QRxDump::FormatTrimmed(p.y)
          << L"]";
 }
-void append(std::wostringstream& line, const wchar_t* name, const GqGeVector2d& v) {
-    append(line, name, GqGePoint2d(v.x, v.y));
+void append(std::wostringstream& line, const wchar_t* name, const GqGePoint2d& p) {
+    AppendPoint2d(line, name, p);
 }
-void append(std::wostringstream& line, const wchar_t* name, const GqGePoint3d& p) {
+void append(std::wostringstream& line, const wchar_t* name, const GqGeVector2d& v) {
+    AppendPoint2d(line, name, GqGePoint2d(v.x, v.y));
+}
+void AppendPoint3d(std::wostringstream& line, const wchar_t* name, const GqGePoint3d& p) {
     line << L", " << name << L"=[" << QRxDump::FormatTrimmed(p.x) << L", " << QRxDump::FormatTrimmed(p.y)
          << L", " << QRxDump::FormatTrimmed(p.z) << L"]";
 }
+void append(std::wostringstream& line, const wchar_t* name, const GqGePoint3d& p) {
+    AppendPoint3d(line, name, p);
+}
 void append(std::wostringstream& line, const wchar_t* name, const GqGeVector3d& v) {
-    append(line, name, GqGePoint3d(v.x, v.y, v.z));
+    AppendPoint3d(line, name, GqGePoint3d(v.x, v.y, v.z));
 }
 void append(std::wostringstream& line, const wchar_t* name, double value) {
     line << L", " << name << L"=[" << QRxDump::FormatTrimmed(value) << L"]";

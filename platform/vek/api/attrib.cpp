@@ -1,5 +1,10 @@
 #include "platform/vek/api/attrib.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <variant>
+
 #include "platform/vek/model/apiCall.h"
 #include "platform/vek/model/walk.h"
 
@@ -76,6 +81,46 @@ outcome remove(ENTITY* owner, const char* name) {
         require(name != nullptr, error::kNullInput);
         remove_named_attribs(owner, name);
     });
+}
+
+namespace {
+
+outcome copy_text(const std::string& text, char* buffer, std::size_t size) {
+    if (!buffer || size == 0) return outcome(error::kNullInput);
+    const std::size_t kept = std::min(text.size(), size - 1);
+    std::memcpy(buffer, text.data(), kept);
+    buffer[kept] = '\0';
+    return {};
+}
+
+template <class Kind>
+outcome read(const ATTRIB_GEN_NAME* attrib, Kind& value) {
+    if (!attrib) return outcome(error::kNullInput);
+    const Kind* held = std::get_if<Kind>(&attrib->value());
+    if (!held) return outcome(error::kWrongEntityType);
+    value = *held;
+    return {};
+}
+
+}  // namespace
+
+int DATA_xs::type() const { return attrib_ ? static_cast<int>(attrib_->value().index()) : kNone; }
+
+outcome DATA_xs::name(char* buffer, std::size_t size) const {
+    return attrib_ ? copy_text(attrib_->name(), buffer, size) : outcome(error::kNullInput);
+}
+
+outcome DATA_xs::value(std::int32_t& value) const { return read(attrib_, value); }
+outcome DATA_xs::value(std::int64_t& value) const { return read(attrib_, value); }
+outcome DATA_xs::value(double& value) const { return read(attrib_, value); }
+outcome DATA_xs::value(position& value) const { return read(attrib_, value); }
+outcome DATA_xs::value(vector& value) const { return read(attrib_, value); }
+outcome DATA_xs::value(ENTITY*& value) const { return read(attrib_, value); }
+
+outcome DATA_xs::value(char* buffer, std::size_t size) const {
+    std::string text;
+    if (outcome read_text = read(attrib_, text); !read_text.ok()) return read_text;
+    return copy_text(text, buffer, size);
 }
 
 }  // namespace KAPI_GENERIC_NAMED_ATTRIB

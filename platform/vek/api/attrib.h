@@ -52,6 +52,42 @@ outcome find(const ENTITY* owner, vek_array<ATTRIB_GEN_NAME*>& attribs);
 /// Removes every attribute of the name; there need not be any.
 outcome remove(ENTITY* owner, const char* name);
 
+/// Reads the name and value of a generic named attribute into the caller's storage.
+class DATA_xs {
+public:
+    /// The kinds of value, as `type` gives them.
+    enum Type {
+        kNone = 0,
+        kInt32 = 1,
+        kInt64 = 2,
+        kDouble = 3,
+        kText = 4,
+        kPosition = 5,
+        kVector = 6,
+        kEntity = 7
+    };
+
+    /// Of null, the name and every value fail with `error::kNullInput`.
+    explicit DATA_xs(const ATTRIB_GEN_NAME* attrib) : attrib_(attrib) {}
+
+    /// `kNone` also for null.
+    int type() const;
+    /// The name and a closing zero, cut to fit in `size`. Fails with `error::kNullInput` for no buffer.
+    outcome name(char* buffer, std::size_t size) const;
+    /// Each fails with `error::kWrongEntityType` unless the value is of its kind.
+    outcome value(std::int32_t& value) const;
+    outcome value(std::int64_t& value) const;
+    outcome value(double& value) const;
+    /// The text and a closing zero, cut to fit in `size`.
+    outcome value(char* buffer, std::size_t size) const;
+    outcome value(position& value) const;
+    outcome value(vector& value) const;
+    outcome value(ENTITY*& value) const;
+
+private:
+    const ATTRIB_GEN_NAME* attrib_;
+};
+
 }  // namespace KAPI_GENERIC_NAMED_ATTRIB
 }  // namespace VEK
 

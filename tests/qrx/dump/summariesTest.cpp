@@ -159,6 +159,32 @@ TEST_F(Summaries, NamedAttributesShowTheirNameAndValue) {
     EXPECT_TRUE(outer.ends_with(L", \"middle\", val=[...]")) << outer;
 }
 
+TEST_F(Summaries, EachKindOfNamedValueIsReadAsItsKind) {
+    ENTITY* block = xqrx::GetPointer(QRxENTITY(test::Cube()));
+    const std::pair<VEK::NamedValue, const wchar_t*> cases[] = {
+        {std::int32_t{7}, L"7"},
+        {std::int64_t{1} << 40, L"1099511627776"},
+        {VEK::position(1, 2.5, -0.0004), L"[1, 2.5, 0]"},
+        {VEK::vector(0, 0, 1), L"[0, 0, 1]"},
+        {std::string(300, 't'), nullptr},
+    };
+    for (const auto& [value, text] : cases) {
+        ASSERT_TRUE(KAPI_GENERIC_NAMED_ATTRIB::remove(block, "v").ok());
+        ASSERT_TRUE(KAPI_GENERIC_NAMED_ATTRIB::add(block, "v", value, {}).ok());
+        VEK::ATTRIB_GEN_NAME* attrib = nullptr;
+        ASSERT_TRUE(KAPI_GENERIC_NAMED_ATTRIB::find(block, "v", attrib).ok());
+        const std::wstring line = QRxDump::DumpENTITY(static_cast<ENTITY*>(attrib));
+        const std::wstring expected = text ? text : std::wstring(255, L't');
+        EXPECT_TRUE(line.ends_with(L", \"v\", val=" + expected)) << line;
+        // A read as another kind fails, and changes nothing.
+        const KAPI_GENERIC_NAMED_ATTRIB::DATA_xs data(attrib);
+        EXPECT_EQ(data.type(), int(value.index()));
+        double read = -1;
+        EXPECT_EQ(data.value(read).error_number(), VEK::error::kWrongEntityType);
+        EXPECT_EQ(read, -1);
+    }
+}
+
 std::vector<std::pair<std::wstring, std::size_t>> folders_of(const WbxXmlElement& root) {
     std::vector<std::pair<std::wstring, std::size_t>> folders;
     for (const WbxXmlElement& item : root.children()) {
