@@ -1,0 +1,143 @@
+#include "platform/vek/ops/mould.h"
+
+#include <algorithm>
+
+#include "platform/vek/api/cells.h"
+#include "platform/vek/model/apiCall.h"
+#include "platform/vek/model/cellEntities.h"
+#include "platform/vek/model/entity.h"
+#include "platform/vek/model/nonMergeable.h"
+#include "platform/vek/model/topology.h"
+#include "platform/vek/model/walk.h"
+#include "platform/vek/ops/bodyParts.h"
+#include "platform/vek/ops/boolean.h"
+#include "platform/vek/ops/cells.h"
+#include "platform/vek/ops/containment.h"
+#include "platform/vek/ops/copy.h"
+#include "platform/vek/ops/measure/massProperties.h"
+#include "platform/vek/ops/recognise/detail/faceGraph.h"
+#include "platform/vek/ops/stitch.h"
+
+namespace VEK::ops {
+namespace {
+
+using namespace mould_error;
+
+bool is_solid(const BODY* body) {
+    return body && body->alive() && !faces_of(body).empty() &&
+           std::ranges::none_of(faces_of(body), &FACE::double_sided);
+}
+
+std::vector<EDGE*> free_edges(const BODY* sheet) {
+    std::vector<EDGE*> edges = edges_of(sheet);
+    std::erase_if(edges, [](const EDGE* edge) { return edge->coedges().size() != 1; });
+    return edges;
+}
+
+bool on_boundary(const position& point, const BODY* body) {
+    return containment_of(point, body) == point_containment::kOnBoundary;
+}
+
+/// Every free edge of the sheets must end the sheet on the workpiece's walls or on the part.
+void check_sheet_edges(const MouldInputs& inputs, std::vector<MouldProblem>& problems) {
+    std::vector<BODY*> sheets = inputs.runoffs;
+    sheets.insert(sheets.end(), inputs.hole_patches.begin(), inputs.hole_patches.end());
+    for (const BODY* sheet : sheets) {
+        for (EDGE* edge : free_edges(sheet)) {
+            const std::vector<position> points = recognise::detail::samples_of(edge, 5);
+            const bool along_part = std::ranges::count(inputs.part_edges, edge) > 0;
+            const bool ends = std::ranges::all_of(points, [&](const position& point) {
+                return on_boundary(point, inputs.base) ||
+                       (!along_part && on_boundary(point, inputs.workpiece));
+            });
+            if (!ends) problems.push_back({.code = 0, .first = edge});
+        }
+    }
+    require(problems.empty(), kLooseSheetEdge);
+}
+
+BODY* copy_of(const BODY* body) { return copy(body); }
+
+/// The input edges whose mark the halves' edges along them take.
+std::vector<const EDGE*> marked_edges(const MouldInputs& inputs) {
+    std::vector<const BODY*> bodies{inputs.base, inputs.workpiece};
+    for (const auto* list : {&inputs.runoffs, &inputs.hole_patches, &inputs.inserts})
+        bodies.insert(bodies.end(), list->begin(), list->end());
+    std::vector<const EDGE*> marked;
+    for (const BODY* body : bodies) {
+        for (const EDGE* edge : edges_of(body)) {
+            if (is_non_mergeable(edge)) marked.push_back(edge);
+        }
+    }
+    return marked;
+}
+
+void pass_marks(BODY* half, const std::vector<const EDGE*>& marked) {
+    for (EDGE* edge : edges_of(half)) {
+        if (is_non_mergeable(edge) || !edge->equation()) continue;
+        const position middle = inner_point_of(edge);
+        const bool along = std::ranges::any_of(marked, [&](const EDGE* input) {
+            return input->equation() && containment_of(middle, input) != point_containment::kOutside;
+        });
+        if (along) set_non_mergeable(edge);
+    }
+}
+
+}  // namespace
+
+MouldHalves split_mould(const MouldInputs& inputs, std::vector<MouldProblem>& problems) {
+    require(is_solid(inputs.base) && is_solid(inputs.workpiece), kNoSolid);
+    require(!inputs.pull.is_zero(), kNoPull);
+    require(!inputs.runoffs.empty(), kNotTwoPieces);
+    const auto alive_all = [](const std::vector<BODY*>& bodies) {
+        return std::ranges::all_of(bodies, [](const BODY* body) { return body && body->alive(); });
+    };
+    require(alive_all(inputs.runoffs) && alive_all(inputs.hole_patches) && alive_all(inputs.inserts),
+            error::kNullInput);
+    if (inputs.check_sheet_edges) check_sheet_edges(inputs, problems);
+
+    BODY* block = copy_of(inputs.workpiece);
+    boolean(block, copy_of(inputs.base), BooleanKind::Subtract);
+    for (const BODY* insert : inputs.inserts) boolean(block, copy_of(insert), BooleanKind::Subtract);
+    require(!faces_of(block).empty(), kEmptyBlock);
+
+    BODY* sheet = copy_of(inputs.runoffs.front());
+    std::vector<BODY*> others;
+    for (auto it = inputs.runoffs.begin() + 1; it != inputs.runoffs.end(); ++it)
+        others.push_back(copy_of(*it));
+    for (const BODY* patch : inputs.hole_patches) others.push_back(copy_of(patch));
+    if (!others.empty()) {
+        // Tightly first, so that near edges are not joined more loosely than they need.
+        bool stitched = false;
+        for (const double tolerance : {inputs.initial_stitch_tolerance, inputs.fixup_tolerance}) {
+            if (stitched || tolerance < 0) continue;
+            stitched = api_call([&] { stitch(sheet, others, {.tolerance = tolerance}); }).ok();
+        }
+        require(stitched, kSheetNotStitched);
+    }
+
+    BODY* const operands[] = {block, sheet};
+    const CellMembership membership = selective_stage_one(operands);
+    vek_array<CELL*> cells;
+    check_outcome(KAPI_CTOP::get_cells(block, cells));
+    std::vector<CELL*> pieces;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (dynamic_cast<CELL3D*>(cells[i]) && membership[i][0]) pieces.push_back(cells[i]);
+    }
+    require(pieces.size() == 2, kNotTwoPieces);
+
+    BODY* halves[2];
+    double heights[2];
+    const std::vector<const EDGE*> marked = marked_edges(inputs);
+    for (int i = 0; i < 2; ++i) {
+        CELL* const one[] = {pieces[i]};
+        halves[i] = copy_cells(one);
+        pass_marks(halves[i], marked);
+        heights[i] = dot(volume_moments(halves[i]).centre().as_vector(), inputs.pull);
+    }
+    delete_entity(block);
+    const bool first_is_cavity = heights[0] > heights[1];
+    return {.core = halves[first_is_cavity ? 1 : 0], .cavity = halves[first_is_cavity ? 0 : 1]};
+}
+
+}  // namespace VEK::ops
