@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/vek/api/cells.h"
+#include "platform/vek/geometry/curve.h"
 #include "platform/vek/model/apiCall.h"
 #include "platform/vek/model/cellEntities.h"
 #include "platform/vek/model/entity.h"
@@ -15,7 +15,6 @@
 #include "platform/vek/ops/containment.h"
 #include "platform/vek/ops/copy.h"
 #include "platform/vek/ops/measure/massProperties.h"
-#include "platform/vek/ops/recognise/detail/faceGraph.h"
 #include "platform/vek/ops/stitch.h"
 
 namespace VEK::ops {
@@ -34,6 +33,16 @@ std::vector<EDGE*> free_edges(const BODY* sheet) {
     return edges;
 }
 
+/// Its ends and points between them.
+std::vector<position> points_along(const EDGE* edge) {
+    const curve* equation = edge->equation();
+    if (!equation) return {edge->start()->coords()};
+    std::vector<position> points;
+    for (int i = 0; i <= 4; ++i)
+        points.push_back(equation->evaluate(edge->curve_range().interpolate(i / 4.0)));
+    return points;
+}
+
 bool on_boundary(const position& point, const BODY* body) {
     return containment_of(point, body) == point_containment::kOnBoundary;
 }
@@ -44,7 +53,7 @@ void check_sheet_edges(const MouldInputs& inputs, std::vector<MouldProblem>& pro
     sheets.insert(sheets.end(), inputs.hole_patches.begin(), inputs.hole_patches.end());
     for (const BODY* sheet : sheets) {
         for (EDGE* edge : free_edges(sheet)) {
-            const std::vector<position> points = recognise::detail::samples_of(edge, 5);
+            const std::vector<position> points = points_along(edge);
             const bool along_part = std::ranges::count(inputs.part_edges, edge) > 0;
             const bool ends = std::ranges::all_of(points, [&](const position& point) {
                 return on_boundary(point, inputs.base) ||
@@ -118,8 +127,7 @@ MouldHalves split_mould(const MouldInputs& inputs, std::vector<MouldProblem>& pr
 
     BODY* const operands[] = {block, sheet};
     const CellMembership membership = selective_stage_one(operands);
-    vek_array<CELL*> cells;
-    check_outcome(KAPI_CTOP::get_cells(block, cells));
+    const std::vector<CELL*> cells = cells_of(block);
     std::vector<CELL*> pieces;
     for (std::size_t i = 0; i < cells.size(); ++i) {
         if (dynamic_cast<CELL3D*>(cells[i]) && membership[i][0]) pieces.push_back(cells[i]);
