@@ -308,3 +308,4 @@
 #include "qrx/sheetmetal/flatMap.h"
 #include "qrx/sheetmetal/loopIds.h"
 #include "qrx/sheetmetal/preferenceSwitch.h"
+#include "qrx/sheetmetal/rip.h"
