@@ -31,6 +31,13 @@ public:
     static constexpr int kInterrupted = 33;
     static constexpr int kBendCycle = 57;
     static constexpr int kKFactorFailed = 63;
+    /// The bodies of a multi-flange could not be united: a missing body, or a failed boolean.
+    static constexpr int kUniteFailed = 70;
+    /// A replacement without a flat pattern, or on an edge that carries no mark of its kind.
+    static constexpr int kNothingToReplace = 71;
+    /// A replacement's outline leaves the plate, crosses other edges, or the cut through the thickness
+    /// failed.
+    static constexpr int kReplacementFailed = 72;
 
     SMRESULT(int number = kOk) : number_(number) {}
     bool is_ok() const { return number_ == kOk; }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/bendkit/multiFlange.h"
 #include "platform/gqge/extension/values.h"
 #include "platform/gqge/tolerance.h"
 #include "platform/vek/api/unfold.h"
@@ -13,7 +14,9 @@
 #include "qrx/queries/definitions.h"
 #include "qrx/queries/predicates.h"
 #include "qrx/queries/tolerances.h"
+#include "qrx/session/activePartition.h"
 #include "qrx/session/deletion.h"
+#include "qrx/session/geometryHooks.h"
 #include "qrx/session/partitionLookup.h"
 
 using GqGe::to_gqge;
@@ -130,6 +133,27 @@ HuxResult SplitFacesWithDetailEdges(const std::vector<GqGeCurve3d*>& curves, QRx
         delete_entity(wire);
     }
     return first;
+}
+
+bool unite_bodies_and_find_intersection_curves(const std::vector<QRxBODY>& bodies, bool& overlapped,
+                                               std::vector<GqGeCurve3d*>& curves, bool keepFacesApart) {
+    std::vector<VEK::BODY*> kernelBodies;
+    for (const QRxBODY& body : bodies)
+        kernelBodies.push_back(static_cast<VEK::BODY*>(xqrx::GetPointer(body)));
+    std::vector<GqGeCurve3d*> found;
+    const QRxSetActivePartition inPartition(bodies.empty() ? QRxBODY() : bodies.front());
+    if (!BK::MultiFlange::unite_bodies_and_find_intersection_curves(kernelBodies, overlapped, found,
+                                                                    keepFacesApart)
+             .is_ok()) {
+        return false;
+    }
+    const QRxObeTransientSegmentForGqGe inTransientSegment;
+    curves.reserve(curves.size() + found.size());
+    for (GqGeCurve3d* curve : found) {
+        curves.push_back(curve->copy().release());
+        delete curve;
+    }
+    return true;
 }
 
 bool contains_open_volume_comprehensive_test(const QRxBODY& body) {

@@ -21,6 +21,13 @@ void GetBendJunctionEdges(const QRxFACE& face, QRxEDGE& first, QRxEDGE& second,
 /// Splits the body's faces along each curve in turn. Every split is tried; the first failure is returned.
 HuxResult SplitFacesWithDetailEdges(const std::vector<GqGeCurve3d*>& curves, QRxBODY& body);
 
+/// Unites the bodies of a multi-flange into the first and appends, as new curves that the caller deletes,
+/// where they met; `overlapped` tells that volumes overlapped rather than only touched. With `keepFacesApart`
+/// faces on one surface stay apart where the bodies meet. False, with nothing changed or appended, where they
+/// cannot be united.
+bool unite_bodies_and_find_intersection_curves(const std::vector<QRxBODY>& bodies, bool& overlapped,
+                                               std::vector<GqGeCurve3d*>& curves, bool keepFacesApart);
+
 /// Whether the body has faces but is no closed solid, and has no wire lump.
 bool contains_open_volume_comprehensive_test(const QRxBODY& body);
 

@@ -246,5 +246,39 @@ TEST_F(SheetMarks, DetailCurvesSplitFaces) {
     EXPECT_FALSE(qrx::contains_open_volume_comprehensive_test(QRxBODY()));
 }
 
+TEST_F(SheetMarks, AMultiFlangeUnitesIntoItsFirstBody) {
+    const QRxBODY first = Block({0, 0, 0}, {10, 10, 10});
+    const QRxFACE kept = FaceAt(first, {1, 1, 0});
+    std::vector<GqGeCurve3d*> curves{nullptr};
+    bool overlapped = false;
+    ASSERT_TRUE(qrx::unite_bodies_and_find_intersection_curves({first, Block({5, 5, 5}, {15, 15, 15})},
+                                                               overlapped, curves, false));
+    EXPECT_TRUE(overlapped);
+    EXPECT_TRUE(is_solid_of(first, 1875));
+    EXPECT_EQ(FaceAt(first, {1, 1, 0}), kept);
+    ASSERT_EQ(curves.size(), 7u);
+    EXPECT_EQ(curves[0], nullptr);
+    for (std::size_t k = 1; k < curves.size(); ++k) {
+        GqGePoint3d start, end;
+        ASSERT_TRUE(curves[k]->hasStartPoint(start) && curves[k]->hasEndPoint(end));
+        EXPECT_NEAR(start.distanceTo(end), 5, 1e-9);
+        delete curves[k];
+    }
+
+    const QRxBODY beside = Block({0, 0, 0}, {10, 10, 10});
+    std::vector<GqGeCurve3d*> touching;
+    ASSERT_TRUE(qrx::unite_bodies_and_find_intersection_curves({beside, Block({10, 0, 0}, {20, 10, 10})},
+                                                               overlapped, touching, false));
+    EXPECT_FALSE(overlapped);
+    EXPECT_TRUE(is_solid_of(beside, 2000));
+    for (GqGeCurve3d* curve : touching) delete curve;
+
+    std::vector<GqGeCurve3d*> none;
+    const QRxBODY alone = Block({0, 0, 0}, {1, 1, 1});
+    EXPECT_FALSE(qrx::unite_bodies_and_find_intersection_curves({alone, QRxBODY()}, overlapped, none, false));
+    EXPECT_TRUE(none.empty());
+    EXPECT_TRUE(is_solid_of(alone, 1));
+}
+
 }  // namespace
 }  // namespace test
