@@ -3,11 +3,16 @@
 #include <cmath>
 
 #include "platform/vek/engine/conversion.h"
+#include "platform/vek/io/geometryPayload.h"
+#include "platform/vek/math/outcome.h"
 #include "platform/vek/model/attrib.h"
+#include "platform/vek/model/attribRecord.h"
 #include "platform/vek/model/topology.h"
 
 namespace VEK::ops {
 namespace {
+
+constexpr char kSaveName[] = "fold_record";
 
 struct FoldState : EntityState {
     FoldRecord record;
@@ -21,7 +26,39 @@ public:
     const FoldRecord& record() const { return state().record; }
     void set_record(const FoldRecord& record) { edit().record = record; }
 
-    const char* type_name() const override { return "fold_record"; }
+    const char* type_name() const override { return kSaveName; }
+    const char* save_name(const EntityState&) const override { return kSaveName; }
+
+    bool save(const EntityState& state, const save_context& context) const override {
+        const FoldRecord& fields = static_cast<const State&>(state).record;
+        context.write_string(io::encode_surface(fields.source));
+        context.write_position(fields.frame.root);
+        context.write_vector(fields.frame.into);
+        context.write_vector(fields.frame.towards_centre);
+        context.write_double(fields.frame.radius);
+        context.write_double(fields.frame.angle);
+        context.write_int(fields.made_by == BendDirection::kFold ? 0 : 1);
+        return true;
+    }
+
+    /// A file is outside input: a record whose frame is no bend is damaged.
+    bool restore(EntityState& state, const restore_context& context) const override {
+        FoldRecord& fields = static_cast<State&>(state).record;
+        fields.source = io::decode_surface(context.read_string());
+        fields.frame.root = context.read_position();
+        const vector into = context.read_vector();
+        const vector towards = context.read_vector();
+        require(into.len() > resnor && towards.len() > resnor, error::kFile);
+        fields.frame.into = normalise(into);
+        fields.frame.towards_centre = normalise(towards);
+        fields.frame.radius = context.read_double();
+        fields.frame.angle = context.read_double();
+        require(fields.frame.is_valid(), error::kFile);
+        const std::int32_t made_by = context.read_int();
+        require(made_by == 0 || made_by == 1, error::kFile);
+        fields.made_by = made_by == 0 ? BendDirection::kFold : BendDirection::kUnfold;
+        return true;
+    }
 
     void copy_to(ENTITY* new_owner, const CopyMap&) const override {
         attach<ATTRIB_FOLD>(new_owner, record());
@@ -43,6 +80,8 @@ public:
     }
     void lop_change_owner() override { remove(); }
 };
+
+const bool kRegistered = register_attrib_kind(kSaveName, [] { return std::make_shared<ATTRIB_FOLD>(); });
 
 }  // namespace
 

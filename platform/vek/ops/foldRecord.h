@@ -21,8 +21,8 @@ struct FoldRecord {
     BendDirection made_by = BendDirection::kFold;
 };
 
-/// Split pieces and copies share the record, a rigid motion moves it, and new geometry drops it. It is not
-/// saved: a loaded face is fitted again.
+/// Split pieces and copies share the record, a rigid motion moves it, new geometry drops it, and it is saved
+/// with its face.
 void set_fold_record(FACE* face, const FoldRecord& record);
 std::optional<FoldRecord> find_fold_record(const FACE* face);
 

@@ -1,13 +1,17 @@
 #include "platform/vek/ops/simplification.h"
 
 #include "platform/vek/geometry/surface.h"
+#include "platform/vek/io/geometryPayload.h"
 #include "platform/vek/math/outcome.h"
 #include "platform/vek/model/attrib.h"
+#include "platform/vek/model/attribRecord.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 
 namespace VEK::ops {
 namespace {
+
+constexpr char kSaveName[] = "unfold_simplification";
 
 struct SimplificationState : EntityState {
     std::shared_ptr<const surface> simplified;
@@ -21,7 +25,17 @@ public:
     }
 
     const surface* simplified() const { return state().simplified.get(); }
-    const char* type_name() const override { return "unfold_simplification"; }
+    const char* type_name() const override { return kSaveName; }
+    const char* save_name(const EntityState&) const override { return kSaveName; }
+
+    bool save(const EntityState& state, const save_context& context) const override {
+        context.write_string(io::encode_equation(*static_cast<const State&>(state).simplified));
+        return true;
+    }
+    bool restore(EntityState& state, const restore_context& context) const override {
+        static_cast<State&>(state).simplified = io::decode_equation(context.read_string());
+        return true;
+    }
 
     void copy_to(ENTITY* new_owner, const CopyMap&) const override {
         attach<ATTRIB_SIMPLIFIED>(new_owner, state().simplified);
@@ -36,6 +50,9 @@ public:
         edit().simplified = std::move(moved);
     }
 };
+
+const bool kRegistered =
+    register_attrib_kind(kSaveName, [] { return std::make_shared<ATTRIB_SIMPLIFIED>(); });
 
 }  // namespace
 

@@ -11,7 +11,7 @@ class surface;
 // A surface that an unfold takes a face to be, in place of its own: a spline that is all but a cylinder, say.
 namespace VEK::ops {
 
-/// The simplification passes to split pieces and copies and moves with its face. It is not saved.
+/// The simplification passes to split pieces and copies, moves with its face and is saved with it.
 /// Fails with `error::kNullInput` for a null surface.
 void set_simplification(FACE* face, std::shared_ptr<const surface> simplified);
 /// The face's simplification, or null.

@@ -296,23 +296,42 @@ QRxBODY SquareTube() {
 
 TEST_F(Unfolds, AFlatPatternKeepsItsBendsThroughAFile) {
     const std::string path = testing::TempDir() + "qrx-flat-" + std::to_string(getpid());
-    for (const bool drilled : {false, true}) {
-        QRxBODY flat = Bracket();
+    enum class Hole { kNone, kDrilledFlat, kRadial };
+    for (const Hole hole : {Hole::kNone, Hole::kDrilledFlat, Hole::kRadial}) {
+        QRxBODY flat = hole == Hole::kRadial ? Subtracted(Bracket(), RadialHole()) : Bracket();
         ASSERT_OK(unfold_bracket(flat));
         const double middle = 30 + 1.94 * pi / 2;
-        if (drilled) flat = Subtracted(flat, Cylinder({middle, 10, -1}, {middle, 10, 3}, 1.5));
-        ASSERT_OK(qrx::save(flat, path.c_str(), /*text=*/false, 1));
+        if (hole == Hole::kDrilledFlat)
+            flat = Subtracted(flat, Cylinder({middle, 10, -1}, {middle, 10, 3}, 1.5));
+        ASSERT_OK(qrx::save(flat, path.c_str(), /*text=*/hole == Hole::kRadial, 1));
         QRxBODY loaded;
-        ASSERT_OK(qrx::load(loaded, partition, path.c_str(), /*text=*/false, false));
-        ASSERT_OK(refold_bracket(loaded, partition)) << drilled;
-        if (drilled) {
-            EXPECT_TRUE(is_solid_of(loaded, kBracketVolume - 4.5 * pi * 4 / 3.88, 1e-4));
-        } else {
-            EXPECT_TRUE(is_solid_of(loaded, kBracketVolume));
-            EXPECT_EQ(counts(loaded).faces, 10);
+        ASSERT_OK(qrx::load(loaded, partition, path.c_str(), /*text=*/hole == Hole::kRadial, false));
+        ASSERT_OK(refold_bracket(loaded, partition));
+        switch (hole) {
+            case Hole::kNone:
+                EXPECT_TRUE(is_solid_of(loaded, kBracketVolume));
+                EXPECT_EQ(counts(loaded).faces, 10);
+                break;
+            case Hole::kDrilledFlat:
+                EXPECT_TRUE(is_solid_of(loaded, kBracketVolume - 4.5 * pi * 4 / 3.88, 1e-4));
+                break;
+            case Hole::kRadial: {
+                // The wall's fold record came through the file: it folds back into the very cylinder.
+                EXPECT_TRUE(is_solid_of(loaded, 3036.907247, 1e-4));
+                const QRxFACE wall = FaceAt(loaded, GqGePoint3d(30, 8.5, 5) + into_bend(45) * 4);
+                EXPECT_TRUE(qrx::is_CylindricalFace(wall));
+                GqGePoint3d centre;
+                GqGeVector3d axis;
+                double radius = 0;
+                qrx::get_def_cylinder(qrx::get_surface_equation(wall), centre, axis, radius);
+                EXPECT_NEAR(radius, 1.5, 1e-12);
+                // The drill's own cylinder, root and all: a refitted wall would be recognised elsewhere.
+                EXPECT_NEAR(centre.distanceTo({30, 10, 5}), 0, 1e-9);
+                break;
+            }
         }
-        EXPECT_TRUE(bounds(loaded).low() == VEK::position(0, 0, 0)) << drilled;
-        EXPECT_TRUE(is_equal(bounds(loaded).high(), VEK::position(35, 20, 45))) << drilled;
+        EXPECT_TRUE(bounds(loaded).low() == VEK::position(0, 0, 0));
+        EXPECT_TRUE(is_equal(bounds(loaded).high(), VEK::position(35, 20, 45)));
     }
     std::filesystem::remove(path);
 }
@@ -442,6 +461,19 @@ TEST_F(Unfolds, AFaceIsTakenToBeItsSimplification) {
         unfold.set_alignment(top, {10, 10, 2}, {0, 0, 1});
         EXPECT_TRUE(FailedWith(unfold.compute(), 0xE012019A, 198));
         EXPECT_TRUE(is_solid_of(bracket, kBracketVolume));
+    }
+    {
+        // The simplification is saved with its face.
+        const std::string path = testing::TempDir() + "qrx-simplified-" + std::to_string(getpid());
+        ASSERT_OK(qrx::save(bracket, path.c_str(), /*text=*/true, 1));
+        QRxBODY loaded;
+        ASSERT_OK(qrx::load(loaded, partition, path.c_str(), /*text=*/true, false));
+        std::filesystem::remove(path);
+        QRxUnfold unfold;
+        unfold.set_body(loaded);
+        unfold.set_thickness(2);
+        unfold.set_alignment(FaceAt(loaded, {10, 10, 2}), {10, 10, 2}, {0, 0, 1});
+        EXPECT_TRUE(FailedWith(unfold.compute(), 0xE012019A, 198));
     }
     qrx::remove_simplification_data(bracket);
     EXPECT_OK(unfold_bracket(bracket));
