@@ -100,6 +100,7 @@
 #include "qrx/analysis/FeatureRecognition/featureRecognizer.h"
 #include "qrx/analysis/clash/acdMesh.h"
 #include "qrx/analysis/clash/clash.h"
+#include "qrx/analysis/cooling/coolingExport.h"
 #include "qrx/analysis/faceting/edgeTessellation.h"
 #include "qrx/analysis/faceting/facetUtility.h"
 #include "qrx/analysis/faceting/facetWrapper.h"
