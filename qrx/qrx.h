@@ -89,6 +89,7 @@
 #include "qrx/TSpline/pieceQueries.h"
 #include "qrx/TSpline/primitives.h"
 #include "qrx/TSpline/queries.h"
+#include "qrx/TSpline/selection.h"
 #include "qrx/TSpline/surfaceData.h"
 #include "qrx/TSpline/surfaceFile.h"
 #include "qrx/TSpline/surfaceStore.h"

@@ -175,3 +175,44 @@ std::uint32_t tsplines_FnGeometrySet_createSet(tsplines_SurfManip op, const char
 /// Adds one existing element of the set's kind; false otherwise.
 bool tsplines_FnGeometrySet_addItem(tsplines_SurfManip op, std::uint32_t set, std::uint32_t index,
                                     std::uint32_t kind);
+
+// ---- Selection. Each reads (index, kind) pairs of the surface from `pairs` and adds the new selection to
+// `found` as items, in ascending order of kind, then index, each once. Grips stand for their vertices and the
+// answers give central grips. 1, or 25 for a kind the function does not take.
+/// Adds what shares a vertex with the selection: faces and edges that touch a selected one's vertex, and the
+/// vertices that share a face with a selected vertex.
+tsplines_Code tsplines_CFnSelect_grow(tsplines_TSplineSurface surface, const tsplines_Container* pairs,
+                                      const tsplines_Container* found);
+/// Keeps what shares a vertex with nothing unselected (in the sense of `grow`).
+tsplines_Code tsplines_CFnSelect_shrink(tsplines_TSplineSurface surface, const tsplines_Container* pairs,
+                                        const tsplines_Container* found);
+/// The loops through the selection. An edge loop runs straight on through inner vertices of four edges, stops
+/// at stars, T-junctions and where it meets a border, and runs along a border to its corner. Two selected
+/// vertices joined by an edge give the vertices of that edge's loop; two selected faces that share an edge
+/// give the faces of the ring that crosses that edge and the sides opposite. The selection stays in it.
+tsplines_Code tsplines_CFnSelect_selectLoop(tsplines_TSplineSurface surface, const tsplines_Container* pairs,
+                                            const tsplines_Container* found);
+/// The loops through the selection extended by one step at each open end.
+tsplines_Code tsplines_CFnSelect_loopGrow(tsplines_TSplineSurface surface, const tsplines_Container* pairs,
+                                          const tsplines_Container* found);
+/// The selection without the ends of its open runs along loops.
+tsplines_Code tsplines_CFnSelect_loopShrink(tsplines_TSplineSurface surface, const tsplines_Container* pairs,
+                                            const tsplines_Container* found);
+/// Edges only: the selection and the edges opposite it across each four-sided face.
+tsplines_Code tsplines_CFnSelect_ringGrow(tsplines_TSplineSurface surface, const tsplines_Container* edges,
+                                          const tsplines_Container* found);
+/// What lies between two selected elements on the shortest loop (for edges also the ring) that joins them,
+/// with the selection.
+tsplines_Code tsplines_CFnSelect_selectRange(tsplines_TSplineSurface surface, const tsplines_Container* pairs,
+                                             const tsplines_Container* found);
+/// Adds the elements of kind `target` (0 edges, 1 faces, 2 links, 3 vertices) that the items (grips, faces,
+/// edges, vertices) touch to `selection`: the faces at a vertex, the sides of a face, the ends of an edge,
+/// the links of a face or edge or those leaving a vertex. 6 for a target above 3 or no hull.
+tsplines_Code tsplines_CFnSelect_translateSelection(tsplines_TSplineSurface surface, tsplines_FnHull hull,
+                                                    std::uint8_t target, const tsplines_Container* pairs,
+                                                    const tsplines_Container* selection);
+/// The vertex one edge away from `vertex` along the `direction`-th edge of its fan (0 to 3, in the order the
+/// edges turn; 0 and 2, 1 and 3 are opposite at an inner vertex of four edges); 0xFFFFFFFF where there is
+/// none.
+std::uint32_t tsplines_CFnSelect_stepVertex(tsplines_TSplineSurface surface, std::uint32_t vertex,
+                                            std::uint32_t direction);

@@ -9,6 +9,7 @@
 
 #include "platform/tspline/build.h"
 #include "platform/tspline/edits.h"
+#include "platform/tspline/select.h"
 #include "platform/tspline/topology.h"
 
 namespace tspline {
@@ -193,6 +194,32 @@ TEST(Topology, CoincidentGripsGroupAcrossTwoCopies) {
     const ChainLock alone(lone.instance);
     tsplines_FnTopology_allCoincidentGrips(alone.surface(), out.get(), 1e-6);
     EXPECT_TRUE(pairs.empty());
+}
+
+TEST(Selection, WrappersRefuseWhatTheyDoNotTakeAndKeepTheSelection) {
+    const Surface s = plane(4, 4, 4, 4);
+    std::vector<TopoItem> faces{{s.instance, 0, 1}};
+    Container<TopoItem> selection(faces);
+    EXPECT_EQ(CFnSelect::ringGrow(selection).code, 25);
+    ASSERT_EQ(faces.size(), 1u);
+    std::vector<TopoItem> none;
+    Container<TopoItem> empty(none);
+    EXPECT_EQ(CFnSelect::grow(empty).code, 23);
+    HullLock hull(s.instance);
+    EXPECT_EQ(CFnSelect::translateSelection(hull, 1, selection).code, 6);  // no hull yet
+    hull.createHull();
+    EXPECT_EQ(CFnSelect::translateSelection(hull, 4, selection).code, 6);
+    EXPECT_EQ(CFnSelect::translateSelection(hull, 2, selection).code, 1);
+    EXPECT_EQ(indices(faces, 2).size(), 4u);  // the face's links
+    std::vector<TopoItem> gone{{s.instance, 999, 0}, {s.instance, 1, 0}};
+    Container<TopoItem> missing(gone);
+    EXPECT_EQ(CFnSelect::grow(missing).code, 14);
+    EXPECT_EQ(gone.size(), 2u);
+    std::vector<TopoItem> edge{{s.instance, 1, 0}};
+    Container<TopoItem> one(edge);
+    EXPECT_EQ(CFnSelect::ringGrow(one).code, 1);
+    const ChainLock read(s.instance);
+    EXPECT_EQ(edge.size(), tsplines_Edge_isOnBorder(read.surface(), 1) ? 2u : 3u);
 }
 
 }  // namespace
