@@ -15,6 +15,7 @@
 #include "qrx/Shape/blendAttribs.h"
 #include "qrx/Shape/blendErrors.h"
 #include "qrx/Shape/boundaryPatch.h"
+#include "qrx/Shape/cleanEdge.h"
 #include "qrx/Shape/coil.h"
 #include "qrx/Shape/contourRoll.h"
 #include "qrx/Shape/cosmeticHitLines.h"

@@ -1,0 +1,174 @@
+#include "platform/vek/ops/cleanEdge.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <set>
+
+#include "platform/vek/geometry/surfaces.h"
+#include "platform/vek/math/outcome.h"
+#include "platform/vek/math/transf.h"
+#include "platform/vek/model/topology.h"
+#include "platform/vek/model/walk.h"
+#include "platform/vek/ops/boolean.h"
+#include "platform/vek/ops/primitives.h"
+#include "platform/vek/ops/transform.h"
+
+namespace VEK::ops {
+namespace {
+
+/// Normals closer to square than this are square.
+constexpr double kSquare = 1e-9;
+
+struct Sheet {
+    unit_vector normal;
+    /// Heights along the normal of the two sides.
+    double low;
+    double high;
+};
+
+const plane* plane_of(const FACE* face) { return face->equation() ? face->equation()->as<plane>() : nullptr; }
+
+unit_vector outward(const FACE* face, const plane& support) {
+    return face->reversed() ? -support.normal() : support.normal();
+}
+
+Sheet sheet_of(const CleanEdgeSheet& sheet) {
+    require(sheet.body && !sheet.front.empty() && !sheet.back.empty(), kCleanEdgeNoSheet);
+    const plane* front = plane_of(sheet.front.front());
+    const plane* back = plane_of(sheet.back.front());
+    require(front && back && biparallel(front->normal(), back->normal(), 1e-9), kCleanEdgeNoSheet);
+    const unit_vector normal = front->normal();
+    const double a = dot(front->root_point() - position(), normal);
+    const double b = dot(back->root_point() - position(), normal);
+    require(std::abs(a - b) > resabs, kCleanEdgeNoSheet);
+    return {normal, std::min(a, b), std::max(a, b)};
+}
+
+/// A side face that is not square to the sheet, such as a slanted plane or a cone about the normal.
+bool slanted(const FACE* face, const Sheet& sheet) {
+    if (const plane* support = plane_of(face)) {
+        const double across = std::abs(dot(support->normal(), sheet.normal));
+        return across > kSquare && across < 1 - kSquare;
+    }
+    const cone* round = face->equation() ? face->equation()->as<cone>() : nullptr;
+    return !(round && round->cylinder() && biparallel(round->axis(), sheet.normal, 1e-9));
+}
+
+std::vector<FACE*> candidates(const CleanEdgeSheet& sheet, const Sheet& frame) {
+    const std::set<const FACE*> sides(sheet.front.begin(), sheet.front.end());
+    std::vector<FACE*> found;
+    for (FACE* face : faces_of(sheet.body)) {
+        if (sides.contains(face) || std::ranges::count(sheet.back, face)) continue;
+        if (slanted(face, frame)) found.push_back(face);
+    }
+    return found;
+}
+
+std::vector<FACE*> neighbours(const FACE* face) {
+    std::vector<FACE*> found;
+    for (const EDGE* edge : edges_of(face)) {
+        for (const COEDGE* coedge : edge->coedges()) {
+            if (FACE* other = coedge->face(); other && other != face) found.push_back(other);
+        }
+    }
+    return found;
+}
+
+std::vector<std::vector<FACE*>> groups_of(const std::vector<FACE*>& faces) {
+    std::vector<std::vector<FACE*>> groups;
+    std::set<const FACE*> placed;
+    for (FACE* seed : faces) {
+        if (placed.contains(seed)) continue;
+        std::vector<FACE*> group{seed};
+        placed.insert(seed);
+        for (std::size_t k = 0; k < group.size(); ++k) {
+            for (FACE* next : neighbours(group[k])) {
+                if (!placed.contains(next) && std::ranges::count(faces, next)) {
+                    placed.insert(next);
+                    group.push_back(next);
+                }
+            }
+        }
+        // In the order of the body's faces.
+        std::ranges::sort(group, [&](const FACE* a, const FACE* b) {
+            return std::ranges::find(faces, a) < std::ranges::find(faces, b);
+        });
+        groups.push_back(group);
+    }
+    return groups;
+}
+
+/// A block in the frame of the three directions, between the given heights along each.
+BODY* block_in(const unit_vector& across, const unit_vector& along, const unit_vector& normal,
+               const std::array<double, 6>& extent) {
+    BODY* block =
+        solid_block(position(extent[0], extent[2], extent[4]), position(extent[1], extent[3], extent[5]));
+    const transf frame = coordinate_transf(position(), across, along);
+    require(dot(cross(across, along), normal) > 0, error::kFailed);
+    transform(block, frame);
+    bake_transform(block);
+    return block;
+}
+
+}  // namespace
+
+std::vector<std::vector<FACE*>> side_groups(const CleanEdgeSheet& sheet) {
+    const Sheet frame = sheet_of(sheet);
+    return groups_of(candidates(sheet, frame));
+}
+
+std::vector<FACE*> side_group_of(const CleanEdgeSheet& sheet, FACE* face) {
+    for (std::vector<FACE*>& group : side_groups(sheet)) {
+        if (std::ranges::count(group, face)) return group;
+    }
+    const std::vector<FACE*> all = faces_of(sheet.body);
+    require(std::ranges::count(all, face) && !std::ranges::count(sheet.front, face) &&
+                !std::ranges::count(sheet.back, face),
+            kCleanEdgeNotSide);
+    fail(kCleanEdgeSquare);
+}
+
+void clean_side_group(const CleanEdgeSheet& sheet, const std::vector<FACE*>& group, bool maximum) {
+    const Sheet frame = sheet_of(sheet);
+    require(!group.empty(), kCleanEdgeNotSide);
+    const std::vector<FACE*> all = faces_of(sheet.body);
+    std::optional<unit_vector> across;
+    for (const FACE* face : group) {
+        require(std::ranges::count(all, face) && !std::ranges::count(sheet.front, face) &&
+                    !std::ranges::count(sheet.back, face),
+                kCleanEdgeNotSide);
+        require(slanted(face, frame), kCleanEdgeSquare);
+        const plane* support = plane_of(face);
+        require(support != nullptr, kCleanEdgeNotFlat);
+        const vector normal = outward(face, *support);
+        const unit_vector out = normalise(normal - frame.normal * dot(normal, frame.normal));
+        require(!across || parallel(*across, out, 1e-9), kCleanEdgeNotFlat);
+        across = out;
+    }
+    const unit_vector along = normalise(cross(frame.normal, *across));
+    double reachLow = std::numeric_limits<double>::max(), reachHigh = -reachLow;
+    double sideLow = reachLow, sideHigh = -reachLow;
+    for (const FACE* face : group) {
+        for (const VERTEX* vertex : vertices_of(face)) {
+            const vector at = vertex->coords() - position();
+            reachLow = std::min(reachLow, dot(at, *across));
+            reachHigh = std::max(reachHigh, dot(at, *across));
+            sideLow = std::min(sideLow, dot(at, along));
+            sideHigh = std::max(sideHigh, dot(at, along));
+        }
+    }
+    require(reachHigh - reachLow > resabs, kCleanEdgeSquare);
+    // A cut reaches past the sheet, so that it leaves no sliver; a fill covers just the sheet.
+    const double past = maximum ? 0 : 10 * resabs + 1e-3 * (frame.high - frame.low);
+    BODY* prism = block_in(
+        *across, along, frame.normal,
+        {reachLow, reachHigh + past, sideLow - past, sideHigh + past, frame.low - past, frame.high + past});
+    try {
+        boolean(sheet.body, prism, maximum ? BooleanKind::Unite : BooleanKind::Subtract);
+    } catch (const Failure&) {
+        fail(kCleanEdgeBoolean);
+    }
+}
+
+}  // namespace VEK::ops

@@ -1,0 +1,84 @@
+#include "qrx/Shape/cleanEdge.h"
+#include "qrx/construction/profileSweeps.h"
+#include "qrx/construction/wires.h"
+#include "tests/support/model/measures.h"
+#include "tests/support/model/modelTest.h"
+#include "tests/support/model/recordingTagManager.h"
+#include "tests/support/model/shapes.h"
+
+namespace test {
+namespace {
+
+using CleanEdges = ModelTest;
+
+/// 10 wide along y and 2 thick, `bottom` long at z = 0 and `top` at z = 2.
+QRxBODY Plate(double bottom, double top) {
+    const QRxBODY plate = Polyline({{0, 0, 0}, {bottom, 0, 0}, {top, 0, 2}, {0, 0, 2}, {0, 0, 0}});
+    EXPECT_OK(qrx::cover_coplanar_wires(plate));
+    EXPECT_OK(qrx::sweep_profile_vec(plate, {0, 10, 0}, 0));
+    return plate;
+}
+
+/// Its top face is the front.
+void SetSides(QRxCleanEdge& clean, const QRxBODY& plate) {
+    clean.set_front_faces({FaceAt(plate, {1, 5, 2})});
+    clean.set_back_faces({FaceAt(plate, {1, 5, 0})});
+}
+
+TEST_F(CleanEdges, SquaresASlantedEndAtEitherReach) {
+    for (const bool maximum : {true, false}) {
+        const QRxBODY plate = Plate(22, 20);
+        ASSERT_TRUE(is_solid_of(plate, 420));
+        QRxCleanEdge clean(nullptr, plate);
+        SetSides(clean, plate);
+        clean.set_max_solution(maximum);
+        ASSERT_OK(clean.compute()) << maximum;
+        EXPECT_TRUE(is_solid_of(plate, maximum ? 440 : 400)) << maximum;
+        EXPECT_EQ(counts(plate).faces, 6);
+    }
+    // Given the face to clean, and tracked by the kernel.
+    const QRxBODY plate = Plate(20, 22);
+    RecordingTagManager tags(QRxTagManager::kSDKTracking);
+    QRxCleanEdge clean(&tags, plate);
+    SetSides(clean, plate);
+    clean.set_clean_faces({FaceAt(plate, {21, 5, 1})});
+    ASSERT_OK(clean.compute());
+    EXPECT_TRUE(is_solid_of(plate, 440));
+    ObeVector<QRxENTITY> changed;
+    clean.GetAnnotatedEntities(5, changed);
+    EXPECT_FALSE(changed.empty());
+}
+
+TEST_F(CleanEdges, ASquarePlateIsLeftAsItIs) {
+    const QRxBODY plate = Plate(20, 20);
+    QRxCleanEdge clean(nullptr, plate);
+    SetSides(clean, plate);
+    ASSERT_OK(clean.compute());
+    EXPECT_TRUE(is_solid_of(plate, 400));
+    EXPECT_EQ(counts(plate).faces, 6);
+}
+
+TEST_F(CleanEdges, FailuresByName) {
+    const QRxBODY plate = Plate(22, 20);
+    const struct {
+        ObeVector<QRxFACE> front;
+        ObeVector<QRxFACE> clean;
+        std::uint32_t code;
+        std::uint32_t line;
+    } cases[] = {
+        {{FaceAt(plate, {1, 5, 0})}, {}, 0xE012024A, 250},
+        {{FaceAt(plate, {1, 5, 2})}, {FaceAt(plate, {1, 5, 2})}, 0xE0120249, 254},
+        {{FaceAt(plate, {1, 5, 2})}, {FaceAt(plate, {0, 5, 1})}, 0xE012024D, 266},
+    };
+    for (const auto& c : cases) {
+        QRxCleanEdge clean(nullptr, plate);
+        clean.set_front_faces(c.front);
+        clean.set_back_faces({FaceAt(plate, {1, 5, 0})});
+        clean.set_clean_faces(c.clean);
+        EXPECT_TRUE(FailedWith(clean.compute(), c.code, c.line));
+        EXPECT_TRUE(is_solid_of(plate, 420));
+    }
+}
+
+}  // namespace
+}  // namespace test
