@@ -4,7 +4,9 @@
 
 #include "platform/bendkit/multiFlange.h"
 #include "platform/gqge/extension/values.h"
+#include "platform/gqge/line3d.h"
 #include "platform/gqge/tolerance.h"
+#include "platform/vek/api/query.h"
 #include "platform/vek/api/unfold.h"
 #include "platform/vek/model/topology.h"
 #include "qrx/construction/evaluators.h"
@@ -12,6 +14,7 @@
 #include "qrx/profiles/split.h"
 #include "qrx/queries/collection.h"
 #include "qrx/queries/definitions.h"
+#include "qrx/queries/navigation.h"
 #include "qrx/queries/predicates.h"
 #include "qrx/queries/tolerances.h"
 #include "qrx/session/activePartition.h"
@@ -133,6 +136,48 @@ HuxResult SplitFacesWithDetailEdges(const std::vector<GqGeCurve3d*>& curves, QRx
         delete_entity(wire);
     }
     return first;
+}
+
+void add_edge_between_vertices_on_same_inner_loop(const std::vector<QRxVERTEX>& vertices, const QRxFACE& face,
+                                                  QRxBODY& wires) {
+    if (face.IsNULL()) return;
+    const QRxSetActivePartition inPartition(face);
+    const double resabs = get_resabs();
+    const GqGeTol onEdge(resabs, 1e-12);
+    const auto* kernelFace = static_cast<const VEK::FACE*>(xqrx::GetPointer(face));
+    for (const VEK::LOOP* loop : kernelFace->loops()) {
+        VEK::loop_class kind = VEK::loop_class::kApex;
+        if (!KAPI_LEGACY::classify_loop(loop, kind).ok() || kind == VEK::loop_class::kOuter) continue;
+        std::vector<GqGePoint3d> points;
+        for (const QRxVERTEX& vertex : vertices) {
+            const GqGePoint3d at = get_position(vertex);
+            for (const VEK::COEDGE* coedge : loop->coedges()) {
+                const QRxEDGE edge = xqrx::MakeCurrency(coedge->edge());
+                const double t = edge_rel_param(edge, at);
+                if (t >= -resabs && t <= 1 + resabs &&
+                    edge_rel_param_position(edge, t).isEqualTo(at, onEdge)) {
+                    points.push_back(at);
+                    break;
+                }
+            }
+        }
+        if (points.size() < 2) continue;
+        const auto farthest_from = [&](const GqGePoint3d& from) {
+            return *std::ranges::max_element(points, std::less<>(),
+                                             [&](const GqGePoint3d& p) { return p.distanceTo(from); });
+        };
+        const GqGePoint3d first = farthest_from(points.front());
+        const GqGePoint3d second = farthest_from(first);
+        GqGeLineSeg3d segment(first, second);
+        QRxBODY wire;
+        build_wire(false, {first, second}, {&segment}, wire, PartitionOf(face));
+        if (wire.IsNULL()) continue;
+        if (wires.IsNULL()) {
+            wires = wire;
+        } else {
+            unite_wires(wire, wires);
+        }
+    }
 }
 
 bool unite_bodies_and_find_intersection_curves(const std::vector<QRxBODY>& bodies, bool& overlapped,

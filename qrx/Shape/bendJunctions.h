@@ -21,6 +21,11 @@ void GetBendJunctionEdges(const QRxFACE& face, QRxEDGE& first, QRxEDGE& second,
 /// Splits the body's faces along each curve in turn. Every split is tried; the first failure is returned.
 HuxResult SplitFacesWithDetailEdges(const std::vector<GqGeCurve3d*>& curves, QRxBODY& body);
 
+/// For each loop of the face but the outer one, a straight wire between the two of the vertices lying on it
+/// that are farthest apart; all in one wire body, which `wires` gets. Nothing for a loop with fewer than two.
+void add_edge_between_vertices_on_same_inner_loop(const std::vector<QRxVERTEX>& vertices, const QRxFACE& face,
+                                                  QRxBODY& wires);
+
 /// Unites the bodies of a multi-flange into the first and appends, as new curves that the caller deletes,
 /// where they met; `overlapped` tells that volumes overlapped rather than only touched. With `keepFacesApart`
 /// faces on one surface stay apart where the bodies meet. False, with nothing changed or appended, where they

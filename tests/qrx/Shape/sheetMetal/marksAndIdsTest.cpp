@@ -16,6 +16,7 @@
 #include "qrx/attributes/sheetMetalMarks.h"
 #include "qrx/construction/evaluators.h"
 #include "qrx/queries/collection.h"
+#include "qrx/queries/navigation.h"
 #include "tests/support/model/measures.h"
 #include "tests/support/model/modelTest.h"
 #include "tests/support/model/shapes.h"
@@ -244,6 +245,28 @@ TEST_F(SheetMarks, DetailCurvesSplitFaces) {
     EXPECT_FALSE(qrx::contains_open_volume_comprehensive_test(cube));
     EXPECT_TRUE(qrx::contains_open_volume_comprehensive_test(Rectangle(4, 5)));
     EXPECT_FALSE(qrx::contains_open_volume_comprehensive_test(QRxBODY()));
+}
+
+TEST_F(SheetMarks, AWireAcrossAHole) {
+    const QRxBODY plate = Subtracted(Block({-5, -5, 0}, {9, 7, 1}), Block({0, 0, -1}, {4, 2, 2}));
+    const QRxFACE top = FaceAt(plate, {-4, -4, 1});
+    const auto vertex_at = [&](const GqGePoint3d& at) {
+        for (const QRxVERTEX& vertex : qrx::vertices_of(top)) {
+            if (qrx::get_position(vertex).isEqualTo(at)) return vertex;
+        }
+        return QRxVERTEX();
+    };
+    const std::vector<QRxVERTEX> vertices{vertex_at({0, 0, 1}), vertex_at({4, 0, 1}), vertex_at({4, 2, 1}),
+                                          vertex_at({-5, -5, 1})};
+    ASSERT_TRUE(std::ranges::none_of(vertices, [](const QRxVERTEX& v) { return v.IsNULL(); }));
+    QRxBODY wires;
+    qrx::add_edge_between_vertices_on_same_inner_loop(vertices, top, wires);
+    ASSERT_FALSE(wires.IsNULL());
+    EXPECT_EQ(counts(wires).edges, 1);
+    EXPECT_NEAR(length(wires), std::sqrt(20.0), 1e-9);
+    QRxBODY none;
+    qrx::add_edge_between_vertices_on_same_inner_loop({vertices[0]}, top, none);
+    EXPECT_TRUE(none.IsNULL());
 }
 
 TEST_F(SheetMarks, AMultiFlangeUnitesIntoItsFirstBody) {
