@@ -1,11 +1,13 @@
 #include "platform/vek/api/wires.h"
 
+#include "platform/vek/engine/handEdit.h"
 #include "platform/vek/geometry/curve.h"
 #include "platform/vek/model/apiCall.h"
 #include "platform/vek/model/entityList.h"
 #include "platform/vek/model/history.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
+#include "platform/vek/ops/bodyParts.h"
 #include "platform/vek/ops/boolean.h"
 #include "platform/vek/ops/copy.h"
 #include "platform/vek/ops/cover.h"
@@ -44,11 +46,11 @@ outcome sheet_from_coplanar_wires(const ENTITY_LIST& bodies, BODY*& sheet, bool 
             BODY* body = entity_cast<BODY>(entity);
             require_alive(body);
             if (copy) body = ops::copy(body);
-            ops::bake_transform(body);
-            if (!all) all = body;
-            if (body == all) continue;
-            for (LUMP* lump : lumps_of(body)) all->add_lump(lump);
-            kill(body);
+            if (!all) {
+                all = body;
+                ops::bake_transform(all);
+            }
+            if (body != all) ops::combine(all, body);
         }
         ops::cover_wires(all, nullptr, ops::CoverKind::PlanarOnly);
         sheet = all;
@@ -72,9 +74,12 @@ outcome reparameterise_edge(EDGE* edge, const curve& same_points, const interval
     return api_call([&] {
         require_alive(edge);
         const StreamScope scope(edge);
+        engine::HandEdit edit(body_of(edge));
+        edit.reshape(edge);
         edge->set_geometry(create<CURVE>(same_points.make_copy()));
         edge->set_curve_range(range);
         for (COEDGE* coedge : edge->coedges()) coedge->set_geometry(nullptr);
+        edit.finish();
     });
 }
 

@@ -3,6 +3,7 @@
 #include "platform/vek/engine/conversion.h"
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/guard.h"
+#include "platform/vek/engine/handEdit.h"
 #include "platform/vek/model/history.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
@@ -32,14 +33,19 @@ par_box used_range(const FACE* face) {
 void trim_surfaces(BODY* body) {
     require_alive(body);
     const StreamScope scope(body);
+    engine::HandEdit edit(body);
     for (FACE* face : faces_of(body)) {
         if (!face->equation() || face->equation()->get_type() != surface_type::spline) continue;
         const par_box used = used_range(face);
         if (used == face->equation()->param_range()) continue;
         std::unique_ptr<surface> trimmed = face->equation()->make_copy();
         trimmed->limit(used);
+        // The same surface over less of it: the face's engine shapes are made anew, and nothing hears of new
+        // geometry.
+        edit.reshape(face);
         face->set_geometry(create<SURFACE>(std::move(trimmed)));
     }
+    edit.finish();
 }
 
 }  // namespace VEK::ops

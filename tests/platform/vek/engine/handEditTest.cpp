@@ -1,10 +1,16 @@
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRep_Tool.hxx>
+#include <TopExp.hxx>
 #include <gmock/gmock.h>
 
 #include "platform/vek/api/attrib.h"
 #include "platform/vek/api/customEntity.h"
+#include "platform/vek/api/wires.h"
 #include "platform/vek/engine/entityShapes.h"
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/handEdit.h"
+#include "platform/vek/geometry/curves.h"
+#include "platform/vek/model/entityList.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/ops/boolean.h"
 #include "tests/platform/vek/engine/bodies.h"
@@ -128,6 +134,52 @@ TEST_F(HandEdits, FailToCompleteAFaceThatItsEdgesNoLongerBound) {
     edit.complete(faces_of(corner));
     const outcome result = api_call([&] { edit.finish(); });
     EXPECT_EQ(result.error_number(), error::kInvalidResult);
+}
+
+}  // namespace
+}  // namespace VEK::test
+
+namespace VEK::test {
+namespace {
+
+TEST_F(HandEdits, AnEdgeGivenAnotherParameterGetsItsEngineEdgeAnew) {
+    BODY* wire = segment({0, 0, 0}, {10, 0, 0});
+    EDGE* edge = edges_of(wire).front();
+    ASSERT_FALSE(engine::pieces_of(edge).empty());
+    const interval before = edge->curve_range();
+    // The same points, each at a parameter 5 higher.
+    const straight shifted(position(-5, 0, 0), x_axis);
+    ASSERT_TRUE(KAPI_LEGACY::reparameterise_edge(edge, shifted, before + 5).ok());
+    const TopoDS_Edge& piece = engine::pieces_of(edge).front();
+    double first = 0, last = 0;
+    BRep_Tool::Range(piece, first, last);
+    EXPECT_NEAR(first, edge->curve_range().low(), 1e-9);
+    EXPECT_NEAR(last, edge->curve_range().high(), 1e-9);
+    EXPECT_TRUE(BRep_Tool::Pnt(TopExp::FirstVertex(piece, true)).IsEqual(gp_Pnt(0, 0, 0), 1e-9));
+}
+
+TEST_F(HandEdits, WiresJoinedIntoOneSheetAreMergedIntoTheFirst) {
+    const auto square = [](double low, double high) {
+        return engine::make_body(
+            BRepBuilderAPI_MakePolygon({low, low, 0}, {high, low, 0}, {high, high, 0}, {low, high, 0}, true)
+                .Shape());
+    };
+    // A square with a square hole and a square beside it.
+    BODY* first = square(0, 10);
+    BODY* second = square(4, 6);
+    BODY* third = square(20, 30);
+    witness(first, "first");
+    witness(second, "second");
+    ENTITY_LIST wires{first, second, third};
+    BODY* sheet = nullptr;
+    ASSERT_TRUE(KAPI_CONSTRUCT::sheet_from_coplanar_wires(wires, sheet, /*copy=*/false).ok());
+    EXPECT_EQ(sheet, first);
+    EXPECT_FALSE(second->alive());
+    EXPECT_FALSE(third->alive());
+    // Each merge is heard, as a merge of its two bodies would be, rather than a body lost.
+    EXPECT_THAT(log, ElementsAre("first survives", "second doomed", "second lose", "first survives"));
+    EXPECT_EQ(faces_of(sheet).size(), 2u);
+    EXPECT_EQ(loops_of(sheet).size(), 3u);
 }
 
 }  // namespace
