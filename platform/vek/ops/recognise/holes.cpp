@@ -21,7 +21,8 @@ std::optional<axis_line> bore_axis(const FACE* face) {
         for (const position& point : samples_of(edge, 3)) {
             const vector radial =
                 (point - axis.root) - axis.direction * dot(point - axis.root, axis.direction);
-            if (dot(normal_of(face, point), radial) >= 0) return std::nullopt;
+            // An apex lies on the axis and tells nothing.
+            if (radial.len() > kSamePlace && dot(normal_of(face, point), radial) >= 0) return std::nullopt;
         }
     }
     return axis;
@@ -47,37 +48,64 @@ unit_vector canonical(const unit_vector& direction) {
     return direction[largest] < 0 ? unit_vector(-direction) : direction;
 }
 
-/// The range along the axis of a face's circles.
+/// The range along the axis of a face's edges.
 interval heights_of(const FACE* face, const axis_line& axis) {
     interval heights;
     for (const EDGE* edge : edges_of(face)) {
-        if (const auto circle = circle_about(edge, axis))
+        if (const auto circle = circle_about(edge, axis)) {
             heights |= circle->height;
-        else if (!edge->equation())
-            heights |= dot(edge->start()->coords() - axis.root, axis.direction);
+            continue;
+        }
+        for (const position& point : samples_of(edge, 17)) heights |= dot(point - axis.root, axis.direction);
     }
     return heights;
+}
+
+/// Where the axis passes through the face's surface, as a height along it; none where it does not meet it.
+std::optional<double> axis_meets(const FACE* face, const axis_line& axis, double start) {
+    double height = start;
+    for (int step = 0; step < 100; ++step) {
+        const position on_axis = axis.root + axis.direction * height;
+        const position on_face = face->equation()->point_perp(on_axis).point;
+        if (distance(on_axis, on_face) < kSamePlace) return height;
+        height = dot(on_face - axis.root, axis.direction);
+    }
+    return std::nullopt;
 }
 
 std::optional<Feature> hole_of(const std::vector<FACE*>& stack, const axis_line& found) {
     const axis_line axis{found.root, canonical(found.direction)};
     // Where it meets the rest of the body it must open, round circles about its axis, at sharp convex edges.
+    // Round a curved face it opens along a curve on its wall, and its top is where the axis meets that face.
     struct Opening {
         double height;
         double radius;
+        const LOOP* rim = nullptr;  ///< The wall's loop along a curved opening.
     };
     std::vector<Opening> openings;
     for (const FACE* face : stack) {
         for (const EDGE* edge : edges_of(face)) {
             const std::vector<FACE*> across = faces_across(edge, face);
-            if (std::ranges::all_of(across,
-                                    [&](FACE* other) { return std::ranges::count(stack, other) > 0; }))
+            const auto outside = std::ranges::find_if(
+                across, [&](FACE* other) { return std::ranges::count(stack, other) == 0; });
+            if (outside == across.end()) continue;
+            if (convexity_of(edge) != edge_convexity::kConvex) return std::nullopt;
+            if (const std::optional<AxialCircle> circle = circle_about(edge, axis)) {
+                const bool known = std::ranges::any_of(openings, [&](const Opening& o) {
+                    return !o.rim && std::abs(o.height - circle->height) < kSamePlace;
+                });
+                if (!known) openings.push_back({circle->height, circle->radius});
                 continue;
-            const std::optional<AxialCircle> circle = circle_about(edge, axis);
-            if (!circle || convexity_of(edge) != edge_convexity::kConvex) return std::nullopt;
-            const bool known = std::ranges::any_of(
-                openings, [&](const Opening& o) { return std::abs(o.height - circle->height) < kSamePlace; });
-            if (!known) openings.push_back({circle->height, circle->radius});
+            }
+            const cone* wall = face->equation()->as<cone>();
+            if (!wall || !wall->cylinder() || !edge->equation()) return std::nullopt;
+            const LOOP* rim = loop_holding(face, edge);
+            if (std::ranges::any_of(openings, [&](const Opening& o) { return o.rim == rim; })) continue;
+            const position near = samples_of(edge, 3)[1];
+            const std::optional<double> height =
+                axis_meets(*outside, axis, dot(near - axis.root, axis.direction));
+            if (!height) return std::nullopt;
+            openings.push_back({*height, wall->base_radius(), rim});
         }
     }
     if (openings.empty() || openings.size() > 2) return std::nullopt;

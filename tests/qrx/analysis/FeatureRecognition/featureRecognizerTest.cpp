@@ -75,6 +75,25 @@ QRxBODY RoundedPocketAndLump() {
     return United(body, Drilled(Block({50, 0, 0}, {60, 10, 10}), {55, 5, 0}, 2, 4));
 }
 
+/// A boss whose top rim is rounded r 1: a blend along a circle.
+QRxBODY RoundedBoss() { return Blended(PocketAndBoss(), {33, 20, 15}, 1, false); }
+
+/// A shaft r 10 along x, drilled across through at x = 10 and blind, 7 deep from its top, at x = 30.
+QRxBODY DrilledShaft() {
+    const QRxBODY shaft =
+        Subtracted(Cylinder({0, 0, 0}, {40, 0, 0}, 10), Cylinder({10, 0, -11}, {10, 0, 11}, 3));
+    return Subtracted(shaft, Cylinder({30, 0, 3}, {30, 0, 11}, 2));
+}
+
+/// A countersunk through hole r 2 whose 90-degree countersink reaches r 4 at (8, 8), and a blind hole r 3
+/// with a drill point of 90 degrees, 6 deep, at (20, 15).
+QRxBODY CountersunkBlock() {
+    QRxBODY body = Subtracted(B(), Cylinder({8, 8, -1}, {8, 8, 11}, 2));
+    body = Subtracted(body, Cone({8, 8, 8}, {8, 8, 11}, 2, 5));
+    body = Drilled(body, {20, 15, 0}, 3, 6);
+    return Subtracted(body, Cone({20, 15, 1}, {20, 15, 4}, 0, 3));
+}
+
 std::vector<std::uint32_t> TypesOf(const std::vector<QRxFeature*>& features) {
     std::vector<std::uint32_t> types;
     for (const QRxFeature* feature : features) types.push_back(feature->GetType());
@@ -112,6 +131,10 @@ TEST_F(FeatureRecognizer, FindsEachKindOnDrilledRoundedAndPocketedBodies) {
         {"rounded floor", RoundedPocketAndLump, kFillet, {kFillet, kFillet, kFillet, kFillet}},
         {"rounded pocket", RoundedPocketAndLump, kPocketProtrusion, {kPocketProtrusion, kPocketProtrusion}},
         {"second lump", RoundedPocketAndLump, kRadialHole, {kRadialHole}},
+        {"round a boss", RoundedBoss, kFillet, {kFillet}},
+        {"a rounded boss is still a boss", RoundedBoss, kProtrusionRequest, {kPocketProtrusion}},
+        {"into a shaft", DrilledShaft, kRadialHole, {kRadialHole, kRadialHole}},
+        {"countersunk", CountersunkBlock, kRadialHole, {kRadialHole, kRadialHole}},
     };
     for (const auto& given : cases) {
         SCOPED_TRACE(given.name);
@@ -158,6 +181,51 @@ TEST_F(FeatureRecognizer, MeasuresHoles) {
         kinds.push_back(radius == 4 ? 3 : radius == 3 ? 2 : 1);
     }
     EXPECT_THAT(kinds, ElementsAre(1, 3, 2));
+}
+
+TEST_F(FeatureRecognizer, MeasuresHolesInCurvedFacesAndWithCones) {
+    const struct {
+        const char* name;
+        std::function<QRxBODY()> body;
+        std::size_t index;
+        double bore, depth, tip, rim, rimDepth, rimAngle;
+        GqGePoint3d top;
+    } cases[] = {
+        {"across a shaft", DrilledShaft, 0, 3, 20, 0, 0, 0, 0, {10, 0, 10}},
+        {"into a shaft", DrilledShaft, 1, 2, 7, 0, 0, 0, 0, {30, 0, 10}},
+        {"countersunk", CountersunkBlock, 0, 2, 10, 0, 4, 2, pi / 2, {8, 8, 10}},
+        {"drill point", CountersunkBlock, 1, 3, 6, pi / 2, 0, 0, 0, {20, 15, 10}},
+    };
+    for (const auto& given : cases) {
+        SCOPED_TRACE(given.name);
+        const QRxBODY body = given.body();
+        Validator holes(kRadialHole | kCAMRequest);
+        QRxFeatureRecognizer recognizer(body);
+        recognizer.SetArroMode(false);
+        ASSERT_OK(recognizer.Compute(&holes, false));
+        std::vector<QRxRadialHoleFeature*> radial;
+        std::vector<QRxCAMFeature*> machining;
+        for (QRxFeature* feature : recognizer.GetRecognizedFeatures()) {
+            if (auto* hole = dynamic_cast<QRxRadialHoleFeature*>(feature)) radial.push_back(hole);
+            if (auto* cam = dynamic_cast<QRxCAMFeature*>(feature)) machining.push_back(cam);
+        }
+        ASSERT_GT(radial.size(), given.index);
+        ASSERT_EQ(machining.size(), radial.size());
+        const QRxRadialHoleFeature* hole = radial[given.index];
+        EXPECT_NEAR(hole->InnerCylinderRadius(), given.bore, 1e-9);
+        EXPECT_NEAR(hole->InnerCylinderDepth(), given.depth, 1e-6);
+        EXPECT_NEAR(hole->HoleBaseAngle(), given.tip, 1e-9);
+        EXPECT_NEAR(hole->HoleRimRadius(), given.rim, 1e-9);
+        EXPECT_NEAR(hole->HoleRimDepth(), given.rimDepth, 1e-9);
+        EXPECT_NEAR(hole->HoleRimAngle(), given.rimAngle, 1e-9);
+        EXPECT_TRUE(hole->HoleTopPoint().isEqualTo(given.top))
+            << hole->HoleTopPoint().x << " " << hole->HoleTopPoint().y << " " << hole->HoleTopPoint().z;
+        EXPECT_TRUE(hole->HoleDirection().isEqualTo({0, 0, -1})) << hole->HoleDirection().z;
+        double radius = 0;
+        EXPECT_TRUE(machining[given.index]->GetRadius(radius, 0) && machining[given.index]->IsHole());
+        GqGePoint3d location;
+        EXPECT_TRUE(machining[given.index]->GetLocation(location) && location.isEqualTo(given.top));
+    }
 }
 
 TEST_F(FeatureRecognizer, MeasuresBlendsPocketsAndExtrusions) {
