@@ -1,6 +1,7 @@
 #include <functional>
 #include <numbers>
 
+#include "platform/vek/api/featureRecognition.h"
 #include "qrx/Shape/edgeFillet.h"
 #include "qrx/analysis/FeatureRecognition/featureRecognizer.h"
 #include "qrx/queries/collection.h"
@@ -94,6 +95,13 @@ QRxBODY CountersunkBlock() {
     return Subtracted(body, Cone({20, 15, 1}, {20, 15, 4}, 0, 3));
 }
 
+/// A keyway 4 wide and 3 deep from (10, 15) to (30, 15), with round ends.
+QRxBODY SlottedBlock() {
+    QRxBODY body = Subtracted(B(), Block({10, 13, 7}, {30, 17, 11}));
+    body = Subtracted(body, Cylinder({10, 15, 7}, {10, 15, 11}, 2));
+    return Subtracted(body, Cylinder({30, 15, 7}, {30, 15, 11}, 2));
+}
+
 std::vector<std::uint32_t> TypesOf(const std::vector<QRxFeature*>& features) {
     std::vector<std::uint32_t> types;
     for (const QRxFeature* feature : features) types.push_back(feature->GetType());
@@ -135,6 +143,15 @@ TEST_F(FeatureRecognizer, FindsEachKindOnDrilledRoundedAndPocketedBodies) {
         {"a rounded boss is still a boss", RoundedBoss, kProtrusionRequest, {kPocketProtrusion}},
         {"into a shaft", DrilledShaft, kRadialHole, {kRadialHole, kRadialHole}},
         {"countersunk", CountersunkBlock, kRadialHole, {kRadialHole, kRadialHole}},
+        {"a countersink is a chamfer", CountersunkBlock, kChamfer, {kChamfer}},
+        {"slot", SlottedBlock, kCAMRequest, {kCAM}},
+        {"a slot is a pocket", SlottedBlock, kPocketProtrusion, {kPocketProtrusion}},
+        {"revolutions", DrilledBlock, kRevolution, {kRevolution, kRevolution, kRevolution, kRevolution}},
+        {"generic", PocketAndBoss, kGeneric, {kGeneric}},
+        {"either change",
+         PocketAndBoss,
+         kGeneric | kExtrusion | kPocketProtrusion | kProtrusionRequest,
+         {kPocketProtrusion, kPocketProtrusion}},
     };
     for (const auto& given : cases) {
         SCOPED_TRACE(given.name);
@@ -313,6 +330,70 @@ TEST_F(FeatureRecognizer, RemovesValidFeaturesFromTheSameBody) {
     keeper.AddPreserveFaces({FaceAt(pocketed, {30, 20, 15})});
     ASSERT_OK(keeper.Compute(&both, true));
     EXPECT_TRUE(is_solid_of(pocketed, 12000 + 45 * pi));
+}
+
+TEST_F(FeatureRecognizer, MeasuresSlotsAndRevolutions) {
+    QRxFeatureRecognizer slotted(SlottedBlock());
+    Validator cam(kCAMRequest);
+    ASSERT_OK(slotted.Compute(&cam, false));
+    const auto* slot = dynamic_cast<QRxCAMFeature*>(slotted.GetRecognizedFeatures().at(0));
+    ASSERT_TRUE(slot && slot->IsSlot() && !slot->IsHole());
+    double width = 0, length = 0, height = 0, radius = 0;
+    ASSERT_TRUE(slot->GetWidth(width, 0) && slot->GetLength(length, 0) && slot->GetHeight(height, 0));
+    EXPECT_FALSE(slot->GetRadius(radius, 0) || slot->GetWidth(width, 1));
+    EXPECT_NEAR(width, 4, 1e-9);
+    EXPECT_NEAR(length, 24, 1e-9);
+    EXPECT_NEAR(height, 3, 1e-9);
+
+    QRxFeatureRecognizer drilled(DrilledBlock());
+    Validator revolutions(kRevolution);
+    ASSERT_OK(drilled.Compute(&revolutions, false));
+    std::vector<double> areas;
+    for (QRxFeature* feature : drilled.GetRecognizedFeatures()) {
+        const auto* revolution = dynamic_cast<QRxRevolutionFeature*>(feature);
+        double area = 0;
+        GqGePoint3d root;
+        GqGeVector3d axis;
+        ASSERT_TRUE(revolution && revolution->GetProfileArea(area) && revolution->GetAxis(root, axis));
+        EXPECT_TRUE(axis.isParallelTo({0, 0, 1}));
+        areas.push_back(area);
+    }
+    // The through hole, the counterbore and the bore below it, and the blind hole.
+    EXPECT_THAT(areas, ElementsAre(testing::DoubleNear(20, 1e-9), testing::DoubleNear(12, 1e-9),
+                                   testing::DoubleNear(14, 1e-9), testing::DoubleNear(18, 1e-9)));
+}
+
+TEST_F(FeatureRecognizer, ClosesTheBodyByExtendingWhatStoodOnARemovedFeature) {
+    // Without the boss below it, the boss on top reaches down to the block.
+    const QRxBODY stacked = United(PocketAndBoss(), Cylinder({30, 20, 14}, {30, 20, 18}, 1));
+    Validator lower(kProtrusionRequest, [](QRxFeature* feature) {
+        double depth = 0;
+        return dynamic_cast<QRxPocketProtrusionFeature*>(feature)->GetDepth(depth) &&
+               std::abs(depth - 5) < 1e-9;
+    });
+    QRxFeatureRecognizer recognizer(stacked);
+    ASSERT_OK(recognizer.Compute(&lower, true));
+    ASSERT_EQ(recognizer.GetRecognizedFeatures().size(), 2u);
+    EXPECT_TRUE(is_solid_of(stacked, 12000 - 240 + 8 * pi));
+    EXPECT_TRUE(recognizer.GetRecognizedFeatures()[0]->HasBeenRemoved());
+    EXPECT_FALSE(recognizer.GetRecognizedFeatures()[1]->HasBeenRemoved());
+}
+
+TEST_F(FeatureRecognizer, FailsAndChangesNothingWhereNothingWouldChange) {
+    // Taking off what is gone already would leave the body as it is.
+    const QRxBODY drilled = DrilledBlock();
+    KAPI_FEATURE_RECOGNIZER kernel(xqrx::GetPointer(drilled));
+    KAPI_FEATURE_RECOGNITION::feature_recognition_filter holes;
+    holes.set_recognize_radial_holes(true);
+    ASSERT_TRUE(kernel.set_recognition_filter(holes).ok());
+    VEK::vek_array<KAPI_FEATURE_RECOGNITION::FEATURE*> found;
+    ASSERT_TRUE(kernel.find_features(found).ok());
+    ASSERT_EQ(found.size(), 3u);
+    ASSERT_TRUE(kernel.remove_features(1, found.data()).ok());
+    EXPECT_TRUE(is_solid_of(drilled, 12000 - 130 * pi));
+    EXPECT_FALSE(kernel.remove_features(1, found.data()).ok());
+    EXPECT_FALSE(kernel.remove_features(0, found.data()).ok());
+    EXPECT_TRUE(is_solid_of(drilled, 12000 - 130 * pi));
 }
 
 TEST_F(FeatureRecognizer, FailsOrChangesNothingWithoutInputs) {
