@@ -96,6 +96,7 @@
 #include "qrx/TSpline/surfaceStore.h"
 #include "qrx/TSpline/surfaceVersions.h"
 #include "qrx/TSpline/symmetryEdits.h"
+#include "qrx/TSpline/topologyEdits.h"
 #include "qrx/TSpline/topologyQueries.h"
 #include "qrx/TSpline/tsplineOperation.h"
 #include "qrx/TSpline/undoChain.h"

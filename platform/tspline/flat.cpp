@@ -410,10 +410,14 @@ bool tsplines_FnRepair_repairKnots(tsplines_SurfManip op) {
     Instance* i = edited(op);
     if (!i) return false;
     Mesh probe = i->data().mesh;
-    if (probe.repairKnots()) return true;
+    // A stretched side can unbalance the face across it: repeat until every face agrees.
+    bool clean = probe.repairKnots();
+    if (clean) return true;
+    for (int pass = 0; pass < 64 && !clean; ++pass) clean = probe.repairKnots();
+    if (!clean || !probe.isValid()) return false;
     i->edit().mesh = std::move(probe);
     ++manipOf(op)->count;
-    return false;
+    return true;
 }
 
 // ---- Containers

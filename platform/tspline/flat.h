@@ -86,7 +86,7 @@ std::uint32_t tsplines_SurfManip_getManipCount(tsplines_SurfManip op);
 void tsplines_SurfManip_finalize(tsplines_SurfManip op);
 /// Repairs knots and extends T-junctions; idempotent.
 void tsplines_FnRepair_prepareForDocument(tsplines_SurfManip op);
-/// Answers true when nothing needed repair.
+/// Restores equal interval sums on opposite sides of every four-sided face; false when that cannot be done.
 bool tsplines_FnRepair_repairKnots(tsplines_SurfManip op);
 
 // ---- Containers: the library reads and fills a caller's vector through a table of callbacks.

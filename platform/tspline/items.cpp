@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/tspline/flatEdits.h"
 #include "platform/tspline/lock.h"
 
 namespace tspline {
@@ -211,6 +212,8 @@ template tsplines_ContCallbacks vectorCallbacks<std::uint32_t>(bool);
 template tsplines_ContCallbacks vectorCallbacks<IndexKind>(bool);
 template tsplines_ContCallbacks vectorCallbacks<Replacement>(bool);
 template tsplines_ContCallbacks vectorCallbacks<tsplines_PosPart>(bool);
+template tsplines_ContCallbacks vectorCallbacks<tsplines_Point>(bool);
+template tsplines_ContCallbacks vectorCallbacks<tsplines_ItemList>(bool);
 
 tsplines_Container indexContainer(TopoItemGroups::Cursor cursor) {
     auto* out = new std::vector<IndexKind>;

@@ -110,6 +110,10 @@ void repairReflections(SurfaceData& data,
             else if (it->second != f)
                 r.faces[f] = it->second;
         }
+        // New elements are tied to the reflection; old ones keep their flags.
+        r.isolatedVertices.resize(std::min(r.isolatedVertices.size(), m.vertices.size()));
+        r.isolatedEdges.resize(std::min(r.isolatedEdges.size(), m.edges.size()));
+        r.isolatedFaces.resize(std::min(r.isolatedFaces.size(), m.faces.size()));
         if (whole) kept.push_back(std::move(r));
     }
     data.reflections = std::move(kept);

@@ -1,0 +1,522 @@
+#include <array>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <set>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/host/tsplineUtil.h"
+#include "platform/tspline/flatEdits.h"
+#include "platform/tspline/flatQueries.h"
+#include "platform/tspline/lock.h"
+#include "qrx/TSpline/exports.h"
+#include "qrx/TSpline/moveExports.h"
+#include "qrx/TSpline/pieceQueries.h"
+#include "qrx/TSpline/surfaceStore.h"
+#include "qrx/TSpline/topologyEdits.h"
+#include "qrx/TSpline/topologyQueries.h"
+#include "qrx/TSpline/undoChain.h"
+#include "qrx/session/activePartition.h"
+#include "qrx/session/transactablePartition.h"
+#include "tests/support/host/document.h"
+#include "tests/support/host/installed.h"
+
+namespace {
+
+struct Host : test::Installed<EKxTSplineUtil> {
+    Host() : Installed(HuxGuidForEKxTSplineUtil) {}
+    ObeSegment* GetErrorSegment(void*) const override { return nullptr; }
+    void OnTSplineDataChanged() override {}
+    void GetTSplineVersion(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c) const override {
+        a = 4, b = 0, c = 2;
+    }
+};
+
+const GqGePlane kWorld;
+using Point = std::array<double, 3>;
+using Counts = std::array<std::size_t, 3>;
+
+Counts counts(const QRxBODY& body) {
+    std::vector<TSxVERTEX> v;
+    std::vector<TSxEDGE> e;
+    std::vector<TSxFACE> f;
+    const TSxBODY b(body);
+    b.get_all_vertices(v), b.get_all_edges(e), b.get_all_faces(f);
+    return {v.size(), e.size(), f.size()};
+}
+
+Point central(tsplines_TSplineSurface s, std::uint32_t vertex) {
+    tsplines_Point p{};
+    tsplines_Grip_point3d(s, tsplines_FnGrip_getCentralGripI(s, vertex), &p);
+    return {p.x / p.w, p.y / p.w, p.z / p.w};
+}
+
+/// The edges whose two ends' control points satisfy `on`, ascending.
+std::vector<TSxEDGE> edgesWhere(const QRxBODY& body, const std::function<bool(const Point&)>& on) {
+    const tspline::ChainLock read(tsx::GetTSplineSurface(body)->instance);
+    const tsplines_TSplineSurface s = read.surface();
+    std::vector<TSxEDGE> out;
+    for (std::uint32_t e = 0; e < tsplines_TSplineSurface_topoEnd(s, 0); ++e) {
+        std::uint32_t ends[2], count = 0;
+        if (!tsplines_Edge_exists(s, e) || !tsplines_getEdgeVerts(s, e, ends, 2, &count) || count != 2)
+            continue;
+        if (on(central(s, ends[0])) && on(central(s, ends[1]))) out.emplace_back(body, e);
+    }
+    return out;
+}
+
+std::vector<TSxVERTEX> verticesWhere(const QRxBODY& body, const std::function<bool(const Point&)>& on) {
+    const tspline::ChainLock read(tsx::GetTSplineSurface(body)->instance);
+    const tsplines_TSplineSurface s = read.surface();
+    std::vector<TSxVERTEX> out;
+    for (std::uint32_t v = 0; v < tsplines_TSplineSurface_topoEnd(s, 3); ++v)
+        if (tsplines_Vert_exists(s, v) && on(central(s, v))) out.emplace_back(body, v);
+    return out;
+}
+
+std::map<std::uint32_t, Point> limits(const QRxBODY& body) {
+    const tspline::ChainLock read(tsx::GetTSplineSurface(body)->instance);
+    std::map<std::uint32_t, Point> out;
+    for (std::uint32_t v = 0; v < tsplines_TSplineSurface_topoEnd(read.surface(), 3); ++v) {
+        tsplines_Point p{};
+        if (tsplines_Vert_exists(read.surface(), v) &&
+            tsplines_CFnExtract_getSurfPoint3d(read.surface(), v, &p))
+            out[v] = {p.x / p.w, p.y / p.w, p.z / p.w};
+    }
+    return out;
+}
+
+double largestMove(const std::map<std::uint32_t, Point>& before,
+                   const std::map<std::uint32_t, Point>& after) {
+    double worst = 0;
+    for (const auto& [v, p] : before) {
+        const auto it = after.find(v);
+        if (it == after.end()) return 1e300;
+        for (std::size_t k = 0; k < 3; ++k) worst = std::max(worst, std::abs(p[k] - it->second[k]));
+    }
+    return worst;
+}
+
+double area(const QRxBODY& body) {
+    const tspline::ChainLock read(tsx::GetTSplineSurface(body)->instance);
+    return tsplines_CFnExtract_area(read.surface());
+}
+
+double volume(const QRxBODY& body) {
+    const tspline::ChainLock read(tsx::GetTSplineSurface(body)->instance);
+    return tsplines_CFnExtract_volume(read.surface());
+}
+
+/// The integral of z over the xy-plane of the patches: sum of z (Xu x Xv).z by Gauss quadrature.
+double integralOfZ(const QRxBODY& body) {
+    const tspline::ChainLock read(tsx::GetTSplineSurface(body)->instance);
+    const tsplines_TSplineSurface s = read.surface();
+    static constexpr double kX[3]{0.11270166537925831, 0.5, 0.88729833462074169};
+    static constexpr double kW[3]{5.0 / 18, 8.0 / 18, 5.0 / 18};
+    auto bern = [](int i, double t, bool derivative) {
+        const double u = 1 - t;
+        if (!derivative)
+            return i == 0 ? u * u * u : i == 1 ? 3 * t * u * u : i == 2 ? 3 * t * t * u : t * t * t;
+        return i == 0   ? -3 * u * u
+               : i == 1 ? 3 * u * u - 6 * t * u
+               : i == 2 ? 6 * t * u - 3 * t * t
+                        : 3 * t * t;
+    };
+    double total = 0;
+    for (std::uint32_t f = 0; f < tsplines_TSplineSurface_topoEnd(s, 1); ++f) {
+        if (!tsplines_Face_exists(s, f)) continue;
+        for (std::uint32_t k = 0; k < tsplines_CFnExtract_patchCount(s, f); ++k) {
+            double range[4], q[64];
+            tsplines_CFnExtract_patch(s, f, k, range, q);
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) {
+                    std::array<double, 4> h{}, hu{}, hv{};
+                    for (int r = 0; r < 4; ++r)
+                        for (int c = 0; c < 4; ++c)
+                            for (int d = 0; d < 4; ++d) {
+                                const double x = q[(r * 4 + c) * 4 + d];
+                                h[d] += bern(c, kX[i], false) * bern(r, kX[j], false) * x;
+                                hu[d] += bern(c, kX[i], true) * bern(r, kX[j], false) * x;
+                                hv[d] += bern(c, kX[i], false) * bern(r, kX[j], true) * x;
+                            }
+                    auto cart = [&](int d) { return h[d] / h[3]; };
+                    auto du = [&](int d) { return (hu[d] - cart(d) * hu[3]) / h[3]; };
+                    auto dv = [&](int d) { return (hv[d] - cart(d) * hv[3]) / h[3]; };
+                    total += kW[i] * kW[j] * cart(2) * (du(0) * dv(1) - du(1) * dv(0));
+                }
+        }
+    }
+    return total;
+}
+
+auto onX(double x) {
+    return [x](const Point& p) { return std::abs(p[0] - x) < 1e-9; };
+}
+
+class TopologyEdits : public testing::Test {
+protected:
+    // Surfaces that undo chains edit stay with their holders when documents close: these go after the chains.
+    ~TopologyEdits() override {
+        TSWrapper::CacheCurrentTSpline::DeleteTSplinesOnClose();
+        ObeTxnMgr::ClearTxns();
+        for (tspline::Surface* surface : held) delete surface;
+    }
+    QRxBODY hold(const QRxBODY& body) {
+        held.insert(tsx::GetTSplineSurface(body));
+        return body;
+    }
+
+    QRxBODY plane(double x1 = 4, double y1 = 4, unsigned nu = 4, unsigned nv = 4, bool mirror = false) {
+        QRxTSpline operation(own, QRxBODY(), 0, nullptr);
+        EXPECT_TRUE(
+            tsx::CreatePlanePrimitive(kWorld, {0, 0, 0}, {x1, y1, 0}, nu, nv, mirror, false, operation)
+                .IsOk());
+        return hold(operation.GetOutputBody());
+    }
+    QRxBODY bump() {
+        const QRxBODY body = plane();
+        const auto centre = verticesWhere(body, [](const Point& p) { return p[0] == 2 && p[1] == 2; });
+        EXPECT_TRUE(tsx::UpdateVertexPosition(&doc, tsx::GetTSplineSurface(body), centre,
+                                              GqGeMatrix3d::translation({0, 0, 0.9}))
+                        .IsOk());
+        return body;
+    }
+    /// Runs an export on an operation of the body; answers its result, the body then being the output.
+    template <class Export>
+    HuxResult onBody(QRxBODY& body, Export&& work) {
+        QRxTSpline op(own, body, 0, nullptr);
+        const HuxResult result = work(op);
+        if (result.IsOk() && op.GetOutputBody().IsNotNULL()) body = op.GetOutputBody();
+        return result;
+    }
+
+    std::set<tspline::Surface*> held;
+    Host host;
+    test::Document doc;
+    const ObeRef<QRxPartition> own{
+        doc.Make<QRxTransactablePartition>(true, false, true, false, false, nullptr, true, true, true)};
+    const QRxSetActivePartition scope{own};
+};
+
+TEST_F(TopologyEdits, ExtrudeFacesAndEdges) {
+    doc.Transact([&] {
+        QRxTSpline made(own, QRxBODY(), 0, nullptr);
+        ASSERT_TRUE(
+            tsx::CreateBoxPrimitive(kWorld, {-1, -1, -1}, {1, 1, 1}, 1, 1, 1, false, false, false, made)
+                .IsOk());
+        const QRxBODY box = hold(made.GetOutputBody());
+        std::uint32_t top = 0xFFFFFFFF;
+        {
+            const tspline::ChainLock read(tsx::GetTSplineSurface(box)->instance);
+            for (std::uint32_t f = 0; f < tsplines_TSplineSurface_topoEnd(read.surface(), 1); ++f) {
+                TSplineIdArray vs;
+                TSWrapper::GetFaceVertices(box, f, vs);
+                bool up = vs.length() == 4;
+                for (int k = 0; k < vs.length(); ++k) up = up && central(read.surface(), vs[k])[2] > 0.5;
+                if (up) top = f;
+            }
+        }
+        ASSERT_TRUE(tsx::ExtrudeFaces(&doc, {TSxFACE(box, top)}, box).IsOk());
+        EXPECT_EQ(counts(box), (Counts{12, 20, 10}));
+        EXPECT_TRUE(tsx::IsWaterTight(tsx::GetTSplineSurface(box)));
+        TSplineIdArray capVertices;
+        TSWrapper::GetFaceVertices(box, top, capVertices);
+        std::vector<TSxVERTEX> cap;
+        for (int k = 0; k < capVertices.length(); ++k) cap.emplace_back(box, capVertices[k]);
+        ASSERT_TRUE(tsx::UpdateVertexPosition(&doc, tsx::GetTSplineSurface(box), cap,
+                                              GqGeMatrix3d::translation({0, 0, 2}))
+                        .IsOk());
+        double highest = -1e300;
+        {
+            const tspline::ChainLock read(tsx::GetTSplineSurface(box)->instance);
+            for (const TSxVERTEX& v : verticesWhere(box, [](const Point&) { return true; }))
+                highest = std::max(highest, central(read.surface(), v.GetId())[2]);
+        }
+        EXPECT_DOUBLE_EQ(highest, 3);
+
+        const QRxBODY square = plane();
+        std::vector<TSxEDGE> made4;
+        const auto bottom = edgesWhere(square, [](const Point& p) { return p[1] == 0; });
+        ASSERT_TRUE(tsx::ExtrudeEdges(&doc, bottom, square, made4).IsOk());
+        EXPECT_EQ(counts(square), (Counts{30, 49, 20}));
+        ASSERT_EQ(made4.size(), 4u);
+        std::set<std::uint32_t> moved;
+        for (const TSxEDGE& e : made4) {
+            ASSERT_NE(e.GetId(), 0xFFFFFFFF);
+            std::uint32_t a = 0, b = 0;
+            ASSERT_TRUE(TSWrapper::GetEdgeVertices(square, e.GetId(), a, b));
+            moved.insert(a), moved.insert(b);
+        }
+        std::vector<TSxVERTEX> row;
+        for (const std::uint32_t v : moved) row.emplace_back(square, v);
+        ASSERT_TRUE(tsx::UpdateVertexPosition(&doc, tsx::GetTSplineSurface(square), row,
+                                              GqGeMatrix3d::translation({0, -1, 0}))
+                        .IsOk());
+        EXPECT_NEAR(area(square), 20, 20e-9);
+
+        std::vector<TSxEDGE> none{TSxEDGE(square, 99)};
+        const auto inner = edgesWhere(square, onX(2));
+        EXPECT_EQ(tsx::ExtrudeEdges(&doc, {inner.front()}, square, none).Code(), 0xE0120147u);
+        EXPECT_TRUE(none.empty());
+        EXPECT_EQ(counts(square), (Counts{30, 49, 20}));
+    });
+}
+
+TEST_F(TopologyEdits, InsertPointsKeepTheSurfaceWhereAsked) {
+    doc.Transact([&] {
+        QRxBODY body = bump();
+        const auto before = limits(body);
+        const auto edge =
+            edgesWhere(body, [](const Point& p) { return p[1] == 2 && p[0] >= 2 && p[0] <= 3; });
+        ASSERT_EQ(edge.size(), 1u);
+        ASSERT_TRUE(onBody(body, [&](QRxTSpline& op) {
+                        return tsx::InsertPointExact({{TSxENTITY(edge.front()), 0.5}}, {}, op);
+                    }).IsOk());
+        const auto after = limits(body);
+        EXPECT_LT(largestMove(before, after), 1e-12);
+        ASSERT_EQ(after.size(), before.size() + 1);
+        const Point added = after.rbegin()->second;
+        EXPECT_NEAR(added[0], 2.5, 1e-12);
+        EXPECT_NEAR(added[1], 2.0, 1e-12);
+        EXPECT_NEAR(added[2], 0.9 * (23.0 / 48) * (2.0 / 3), 1e-12);
+        EXPECT_NEAR(integralOfZ(body), 0.9, 1e-9);
+
+        QRxBODY flat = plane();
+        const auto low = edgesWhere(flat, [](const Point& p) { return p[1] == 1 && p[0] >= 1 && p[0] <= 2; });
+        const auto high =
+            edgesWhere(flat, [](const Point& p) { return p[1] == 2 && p[0] >= 1 && p[0] <= 2; });
+        ASSERT_TRUE(onBody(flat, [&](QRxTSpline& op) {
+                        return tsx::InsertPointSimple(
+                            {{TSxENTITY(low.front()), 0.5}, {TSxENTITY(high.front()), 0.5}}, op);
+                    }).IsOk());
+        EXPECT_EQ(counts(flat), (Counts{27, 43, 17}));
+
+        // No point on an edge: nothing to do.
+        const Counts was = counts(flat);
+        EXPECT_TRUE(onBody(flat, [&](QRxTSpline& op) { return tsx::InsertPointExact({}, {}, op); }).IsOk());
+        EXPECT_EQ(counts(flat), was);
+    });
+}
+
+TEST_F(TopologyEdits, InsertAnEdgeRingWithItsPreview) {
+    doc.Transact([&] {
+        QRxBODY body = plane();
+        const auto loop = edgesWhere(body, onX(2));
+        ASSERT_EQ(loop.size(), 4u);
+        const auto before = limits(body);
+        const tspline::InstanceRef was = tsx::GetTSplineSurface(body)->instance;
+        std::vector<std::vector<GqGePoint3d>> curves{{GqGePoint3d(9, 9, 9)}};
+        tsx::InsertEdgePreviewCurves(curves, true, loop, tsx::GetTSplineSurface(body), true, false, 0.25, 8);
+        EXPECT_EQ(tsx::GetTSplineSurface(body)->instance, was);
+        ASSERT_FALSE(curves.empty());
+        std::set<long long> xs;
+        for (const auto& curve : curves) {
+            EXPECT_EQ(curve.size(), 9u);
+            for (const GqGePoint3d& p : curve) xs.insert(std::llround(p.x * 1e9));
+        }
+        EXPECT_EQ(xs, (std::set<long long>{1'750'000'000, 2'250'000'000}));
+        std::vector<std::vector<GqGePoint3d>> lines;
+        tsx::InsertEdgePreviewCurves(lines, false, loop, tsx::GetTSplineSurface(body), false, false, -0.25,
+                                     8);
+        ASSERT_EQ(lines.size(), 1u);
+        for (const GqGePoint3d& p : lines.front()) EXPECT_NEAR(p.x, 2.25, 1e-12);
+
+        EXPECT_EQ(
+            onBody(body, [&](QRxTSpline& op) { return tsx::InsertEdge(loop, true, true, 1.0, op); }).Code(),
+            0xE0120147u);
+        EXPECT_EQ(counts(body), (Counts{25, 40, 16}));
+        ASSERT_TRUE(
+            onBody(body, [&](QRxTSpline& op) { return tsx::InsertEdge(loop, true, true, 0.25, op); }).IsOk());
+        EXPECT_EQ(counts(body), (Counts{35, 58, 24}));
+        EXPECT_LT(largestMove(before, limits(body)), 1e-12);
+    });
+}
+
+TEST_F(TopologyEdits, UnweldThenMergeOrWeldBack) {
+    doc.Transact([&] {
+        auto cut = [&] {
+            QRxBODY body = plane();
+            EXPECT_TRUE(onBody(body, [&](QRxTSpline& op) {
+                            return tsx::UnWeldEdges(op, edgesWhere(body, onX(2)));
+                        }).IsOk());
+            return body;
+        };
+        {
+            const QRxBODY body = cut();
+            EXPECT_EQ(counts(body), (Counts{30, 44, 16}));
+            EXPECT_EQ(TSWrapper::GetLumpCount(tsx::GetTSplineSurface(body)), 2u);
+        }
+        // The two borders on x = 2, each ordered by y.
+        auto borders = [](const QRxBODY& body) {
+            std::array<std::vector<TSxEDGE>, 2> sides;
+            for (const TSxEDGE& e : edgesWhere(body, onX(2))) {
+                TSplineIdArray faces;
+                TSWrapper::GetEdgeFaces(body, e.GetId(), faces);
+                const tspline::ChainLock read(tsx::GetTSplineSurface(body)->instance);
+                TSplineIdArray vs;
+                TSWrapper::GetFaceVertices(body, faces[0], vs);
+                double x = 0;
+                for (int k = 0; k < vs.length(); ++k) x += central(read.surface(), vs[k])[0] / vs.length();
+                sides[x < 2 ? 0 : 1].push_back(e);
+            }
+            for (auto& side : sides)
+                std::sort(side.begin(), side.end(), [&](const TSxEDGE& a, const TSxEDGE& b) {
+                    const tspline::ChainLock read(tsx::GetTSplineSurface(body)->instance);
+                    auto low = [&](const TSxEDGE& e) {
+                        std::uint32_t p = 0, q = 0;
+                        TSWrapper::GetEdgeVertices(body, e.GetId(), p, q);
+                        return std::min(central(read.surface(), p)[1], central(read.surface(), q)[1]);
+                    };
+                    return low(a) < low(b);
+                });
+            return sides;
+        };
+        {
+            QRxBODY body = cut();
+            const auto sides = borders(body);
+            ASSERT_EQ(sides[0].size(), 4u);
+            ASSERT_TRUE(onBody(body, [&](QRxTSpline& op) {
+                            return tsx::MergeEdges(sides[0], sides[1], op, false, false);
+                        }).IsOk());
+            EXPECT_EQ(counts(body), (Counts{25, 40, 16}));
+        }
+        {
+            const QRxBODY body = cut();
+            ASSERT_TRUE(tsx::WeldVertices(&doc, tsx::kWeldCoincident, body, verticesWhere(body, onX(2)), 1e-3)
+                            .IsOk());
+            EXPECT_EQ(counts(body), (Counts{25, 40, 16}));
+        }
+        {
+            const QRxBODY body = cut();
+            std::map<long long, std::vector<TSxVERTEX>> byY;
+            {
+                const tspline::ChainLock read(tsx::GetTSplineSurface(body)->instance);
+                for (const TSxVERTEX& v : verticesWhere(body, onX(2)))
+                    byY[std::llround(central(read.surface(), v.GetId())[1])].push_back(v);
+            }
+            std::vector<TSxVERTEX> pairs;
+            for (const auto& [y, two] : byY) pairs.insert(pairs.end(), two.begin(), two.end());
+            ASSERT_EQ(pairs.size(), 10u);
+            ASSERT_TRUE(tsx::WeldVertices(&doc, tsx::kWeldPairsMidway, body, pairs, 0).IsOk());
+            EXPECT_EQ(counts(body), (Counts{25, 40, 16}));
+
+            const QRxBODY other = cut();
+            std::vector<TSxVERTEX> middle;
+            for (const TSxVERTEX& v :
+                 verticesWhere(other, [](const Point& p) { return p[0] == 2 && p[1] == 2; }))
+                middle.push_back(v);
+            ASSERT_EQ(middle.size(), 2u);
+            EXPECT_EQ(tsx::WeldVertices(&doc, tsx::kWeldPairsToSecond, other, middle, 0).Code(), 0xE0120147u);
+            EXPECT_EQ(counts(other), (Counts{30, 44, 16}));
+        }
+    });
+}
+
+TEST_F(TopologyEdits, ThickenABump) {
+    doc.Transact([&] {
+        QRxBODY body = bump();
+        ASSERT_TRUE(onBody(body, [&](QRxTSpline& op) {
+                        return tsx::Thicken(0, 2, 1, GqGeVector3d(0, 0, 5), op);
+                    }).IsOk());
+        EXPECT_EQ(counts(body), (Counts{50, 96, 48}));
+        EXPECT_TRUE(tsx::IsWaterTight(tsx::GetTSplineSurface(body)));
+        EXPECT_NEAR(volume(body), 32, 32e-9);
+
+        QRxBODY flat = plane();
+        EXPECT_TRUE(
+            onBody(flat, [&](QRxTSpline& op) { return tsx::Thicken(0, 0, 0, GqGeVector3d(), op); }).IsOk());
+        EXPECT_EQ(counts(flat), (Counts{25, 40, 16}));
+    });
+}
+
+TEST_F(TopologyEdits, DeleteSubdivideAndMakeUniform) {
+    doc.Transact([&] {
+        QRxBODY body = plane();
+        std::vector<TSxFACE> column;
+        {
+            const tspline::ChainLock read(tsx::GetTSplineSurface(body)->instance);
+            for (std::uint32_t f = 0; f < 16; ++f) {
+                TSplineIdArray vs;
+                TSWrapper::GetFaceVertices(body, f, vs);
+                double x = 0;
+                for (int k = 0; k < vs.length(); ++k) x += central(read.surface(), vs[k])[0] / vs.length();
+                if (x > 1 && x < 2) column.emplace_back(body, f);
+            }
+        }
+        ASSERT_EQ(column.size(), 4u);
+        ASSERT_TRUE(onBody(body, [&](QRxTSpline& op) {
+                        return tsx::DeleteTopology(column, {}, {}, op, false);
+                    }).IsOk());
+        EXPECT_EQ(counts(body), (Counts{25, 35, 12}));
+        EXPECT_EQ(TSWrapper::GetLumpCount(tsx::GetTSplineSurface(body)), 2u);
+        for (std::uint32_t f = 0; f < 16; ++f)
+            EXPECT_EQ(
+                TSWrapper::FaceExists(body, f),
+                std::none_of(column.begin(), column.end(), [f](const TSxFACE& c) { return c.GetId() == f; }));
+
+        QRxBODY square = plane();
+        const auto low =
+            edgesWhere(square, [](const Point& p) { return p[1] == 1 && p[0] >= 1 && p[0] <= 2; });
+        TSplineIdArray faces;
+        TSWrapper::GetEdgeFaces(square, low.front().GetId(), faces);
+        std::uint32_t inner = faces[0];
+        for (int k = 0; k < faces.length(); ++k) {
+            TSplineIdArray vs;
+            TSWrapper::GetFaceVertices(square, faces[k], vs);
+            const tspline::ChainLock read(tsx::GetTSplineSurface(square)->instance);
+            double y = 0;
+            for (int i = 0; i < vs.length(); ++i) y += central(read.surface(), vs[i])[1] / vs.length();
+            if (y > 1) inner = faces[k];
+        }
+        for (const auto& spans : {std::array<int, 2>{1, 1}, std::array<int, 2>{0, 3}}) {
+            const tspline::InstanceRef was = tsx::GetTSplineSurface(square)->instance;
+            EXPECT_TRUE(onBody(square, [&](QRxTSpline& op) {
+                            return tsx::SubdivideFaces({TSxFACE(square, inner)}, false, spans[0], spans[1],
+                                                       op);
+                        }).IsOk());
+            EXPECT_EQ(tsx::GetTSplineSurface(square)->instance, was);
+        }
+        ASSERT_TRUE(onBody(square, [&](QRxTSpline& op) {
+                        return tsx::SubdivideFaces({TSxFACE(square, inner)}, false, 2, 2, op);
+                    }).IsOk());
+        EXPECT_EQ(counts(square), (Counts{30, 48, 19}));
+        // The surface's edit; the kernel body of the result is not made here (see the library's notes).
+        ASSERT_TRUE(TSWrapper::MakeUniform(&doc, tsx::GetTSplineSurface(square)).ok());
+        EXPECT_EQ(counts(square), (Counts{30, 48, 19}));
+    });
+}
+
+TEST_F(TopologyEdits, EditsFollowTheMirror) {
+    doc.Transact([&] {
+        QRxBODY body = plane(4, 2, 4, 2, true);
+        ASSERT_TRUE(TSWrapper::HasSymmetry(body));
+        {
+            QRxTSpline op(own, body, 0, nullptr);
+            EXPECT_TRUE(tsx::WillUnWeldDestroySymmetry(op, edgesWhere(body, onX(2))));
+            EXPECT_FALSE(tsx::WillUnWeldDestroySymmetry(op, edgesWhere(body, onX(1))));
+            EXPECT_EQ(counts(body), (Counts{15, 22, 8}));
+        }
+        std::uint32_t corner = 0xFFFFFFFF;
+        {
+            const tspline::ChainLock read(tsx::GetTSplineSurface(body)->instance);
+            for (std::uint32_t f = 0; f < 8; ++f) {
+                TSplineIdArray vs;
+                TSWrapper::GetFaceVertices(body, f, vs);
+                bool in = true;
+                for (int k = 0; k < vs.length(); ++k) {
+                    const Point p = central(read.surface(), vs[k]);
+                    in = in && p[0] <= 1 && p[1] <= 1;
+                }
+                if (in) corner = f;
+            }
+        }
+        ASSERT_TRUE(onBody(body, [&](QRxTSpline& op) {
+                        return tsx::DeleteTopology({TSxFACE(body, corner)}, {}, {}, op, true);
+                    }).IsOk());
+        EXPECT_EQ(counts(body), (Counts{13, 18, 6}));
+    });
+}
+
+}  // namespace
