@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/vek/engine/conversion.h"
-#include "platform/vek/io/geometryPayload.h"
+#include "platform/vek/io/detail/geometryPayload.h"
 #include "platform/vek/math/outcome.h"
 #include "platform/vek/model/attrib.h"
 #include "platform/vek/model/attribRecord.h"

@@ -1,7 +1,7 @@
 #include "platform/vek/ops/simplification.h"
 
 #include "platform/vek/geometry/surface.h"
-#include "platform/vek/io/geometryPayload.h"
+#include "platform/vek/io/detail/geometryPayload.h"
 #include "platform/vek/math/outcome.h"
 #include "platform/vek/model/attrib.h"
 #include "platform/vek/model/attribRecord.h"

@@ -1,4 +1,4 @@
-#include "platform/vek/io/geometryPayload.h"
+#include "platform/vek/io/detail/geometryPayload.h"
 
 #include "platform/vek/io/detail/codec.h"
 #include "platform/vek/io/detail/engineGeometry.h"
