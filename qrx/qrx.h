@@ -27,6 +27,7 @@
 #include "qrx/Shape/filletShape.h"
 #include "qrx/Shape/filletWeld.h"
 #include "qrx/Shape/flange.h"
+#include "qrx/Shape/geomReplacements.h"
 #include "qrx/Shape/grooveWeld.h"
 #include "qrx/Shape/import.h"
 #include "qrx/Shape/instanceBoolean.h"

@@ -1,0 +1,202 @@
+#include <numbers>
+
+#include "platform/bendkit/marks.h"
+#include "platform/gqge/curve3d.h"
+#include "qrx/Shape/deformation.h"
+#include "qrx/Shape/geomReplacements.h"
+#include "qrx/Shape/unfold.h"
+#include "qrx/queries/collection.h"
+#include "qrx/queries/navigation.h"
+#include "tests/support/model/measures.h"
+#include "tests/support/model/modelTest.h"
+#include "tests/support/model/shapes.h"
+
+namespace test {
+namespace {
+
+using std::numbers::pi;
+using Replacements = ModelTest;
+
+class HalfK final : public QRxDeformation {
+public:
+    bool operator==(const BK::Deformation& other) const override { return &other == this; }
+    int method_kind() const override { return 1; }
+    double k_factor(const QRxFACE&, int, std::uint32_t& error) override {
+        error = 0;
+        return 0.5;
+    }
+};
+
+/// The base [0,40]^2, 1 thick, with flanges 10 high bent up at inner radius 1 along x = 40 and y = 40, which
+/// leave their corner open.
+QRxBODY Tray() {
+    const QRxBODY alongY =
+        Intersected(Subtracted(Cylinder({40, 0, 2}, {40, 40, 2}, 2), Cylinder({40, -1, 2}, {40, 41, 2}, 1)),
+                    Block({40, 0, 0}, {42, 40, 2}));
+    const QRxBODY alongX =
+        Intersected(Subtracted(Cylinder({0, 40, 2}, {40, 40, 2}, 2), Cylinder({-1, 40, 2}, {41, 40, 2}, 1)),
+                    Block({0, 40, 0}, {40, 42, 2}));
+    QRxBODY tray = Block({0, 0, 0}, {40, 40, 1});
+    for (const QRxBODY& part :
+         {alongY, alongX, Block({41, 0, 2}, {42, 40, 12}), Block({0, 41, 2}, {40, 42, 12})}) {
+        tray = United(tray, part);
+    }
+    return tray;
+}
+
+/// Lays the body flat on the face at `top`, with k 0.5.
+void Unfold(QRxUnfold& unfold, const QRxBODY& body, const GqGePoint3d& top) {
+    unfold.set_body(body);
+    unfold.set_thickness(1);
+    unfold.set_alignment(FaceAt(body, top), top, {0, 0, 1});
+    unfold.set_default_deformation_method(new HalfK);
+    ASSERT_OK(unfold.compute());
+}
+
+void Mark(const std::vector<QRxEDGE>& edges, bool (*mark)(ENTITY*)) {
+    for (const QRxEDGE& edge : edges) ASSERT_TRUE(mark(xqrx::GetPointer(QRxENTITY(edge))));
+}
+
+TEST_F(Replacements, ACornerReliefIsCutAboutTheCrossingOfTheCentreLines) {
+    const QRxBODY tray = Tray();
+    QRxUnfold unfold;
+    Unfold(unfold, tray, {20, 20, 1});
+    const double flat = volume(tray);
+    const double middle = 40 + 1.5 * pi / 4;
+    ASSERT_NEAR(middle, 41.178097, 1e-6);
+
+    const std::vector<QRxEDGE> corner{EdgeAt(tray, {middle, 40, 1}), EdgeAt(tray, {40, middle, 1})};
+    for (const QRxEDGE& edge : corner) {
+        ASSERT_TRUE(BK::set_Corner_attrib(xqrx::GetPointer(QRxENTITY(edge)), BK::ReliefType::kNone, 0, 0));
+    }
+
+    QRxCornerReliefReplace unmarked(BK::CornerReliefReplace::kRound, BK::CornerReliefReplace::kCentred,
+                                    &unfold, 39, nullptr);
+    ObeVector<QRxEDGE> edges;
+    EXPECT_TRUE(FailedWith(unmarked.compute(EdgeAt(tray, {0, 20, 1}), 4, edges), 0xA01201AB, 483));
+    EXPECT_NEAR(volume(tray), flat, 1e-9);
+    EXPECT_TRUE(edges.empty());
+
+    QRxCornerReliefReplace round(BK::CornerReliefReplace::kRound, BK::CornerReliefReplace::kCentred, &unfold,
+                                 39, nullptr);
+    ASSERT_OK(round.compute(corner[0], 4, edges));
+    ASSERT_FALSE(edges.empty());
+    for (const QRxEDGE& edge : edges) {
+        for (const GqGePoint3d& at :
+             {qrx::get_position(qrx::get_start_vertex(edge)), qrx::get_position(qrx::get_end_vertex(edge))}) {
+            EXPECT_NEAR(at.distanceTo({middle, middle, 1}), 2, 1e-6);
+            EXPECT_NEAR(at.z, 1, 1e-9);
+        }
+    }
+    EXPECT_TRUE(is_sound(tray));
+    EXPECT_LT(volume(tray), flat - 1);
+    std::vector<EDGE*> replaced;
+    unfold.get_replacement_edges(replaced);
+    ASSERT_EQ(replaced.size(), edges.size());
+    for (std::size_t k = 0; k < edges.size(); ++k) EXPECT_EQ(xqrx::MakeCurrency(replaced[k]), edges[k]);
+}
+
+TEST_F(Replacements, LegacyOptionsFollowTheDocumentsVersion) {
+    const struct {
+        std::int32_t version;
+        bool skip;
+        bool modeled;
+        bool vent;
+    } corners[] = {
+        {34, true, true, true}, {35, false, true, true}, {38, false, false, true}, {39, false, false, false}};
+    for (const auto& c : corners) {
+        QRxCornerReliefReplace replace(BK::CornerReliefReplace::kSquare, BK::CornerReliefReplace::kCentred,
+                                       nullptr, c.version, nullptr);
+        EXPECT_EQ(replace.get_legacy_skip_centre(), c.skip) << c.version;
+        EXPECT_EQ(replace.get_legacy_modeled_centre(), c.modeled) << c.version;
+        EXPECT_EQ(replace.get_legacy_vent_faces(), c.vent) << c.version;
+    }
+    const struct {
+        std::int32_t version;
+        bool ignoreSense;
+        bool blend;
+    } varicks[] = {{39, true, true}, {47, false, true}, {48, false, false}};
+    for (const auto& v : varicks) {
+        QRxVarickCornerReliefReplace replace(BK::VarickCornerReliefReplace::kSquare, nullptr, v.version,
+                                             nullptr);
+        EXPECT_EQ(replace.get_legacy_ignore_bend_sense(), v.ignoreSense) << v.version;
+        EXPECT_EQ(replace.get_legacy_use_blend(), v.blend) << v.version;
+        EXPECT_EQ(replace.UsesBlend(), v.blend) << v.version;
+    }
+    {
+        const InVarickGeometryReplacement scope;
+        EXPECT_TRUE(InVarickGeometryReplacement::m_bInVarickReplacement);
+    }
+    EXPECT_FALSE(InVarickGeometryReplacement::m_bInVarickReplacement);
+}
+
+/// A plate 40 x 20, 1 thick, with a notch 4 wide and 3 deep into its far side.
+QRxBODY NotchedPlate() { return Subtracted(Block({0, 0, 0}, {40, 20, 1}), Block({10, 17, -1}, {14, 21, 2})); }
+
+TEST_F(Replacements, NotchesAreFilledToTheirChords) {
+    const QRxBODY plate = NotchedPlate();
+    QRxUnfold unfold;
+    Unfold(unfold, plate, {5, 5, 1});
+    ASSERT_TRUE(is_solid_of(plate, 788));
+    const std::vector<QRxEDGE> notch{EdgeAt(plate, {10, 18, 1}), EdgeAt(plate, {12, 17, 1}),
+                                     EdgeAt(plate, {14, 18, 1})};
+    Mark(notch, [](ENTITY* edge) { return BK::set_lofted_flange_notch_attrib(edge, false); });
+
+    QRxLoftedFlangeNotchReplace replace(&unfold);
+    ASSERT_OK(replace.compute(notch[1]));
+    EXPECT_TRUE(is_solid_of(plate, 800));
+    EXPECT_EQ(counts(plate).faces, 6);
+
+    QRxLoftedFlangeNotchReplace without(nullptr);
+    EXPECT_TRUE(FailedWith(without.compute(notch[1]), 0xA01201AB, 687));
+    std::vector<GqGeCurve3d*> curves;
+    EXPECT_TRUE(without.get_error_geom(curves));
+    EXPECT_TRUE(curves.empty());
+}
+
+TEST_F(Replacements, ARelievedNotchWhoseChordCrossesThePlateFails) {
+    // The notch's chain runs round a tongue of the plate: its chord would cut through the tongue.
+    const QRxBODY plate = Subtracted(NotchedPlate(), Block({20, 17, -1}, {24, 21, 2}));
+    QRxUnfold unfold;
+    Unfold(unfold, plate, {5, 5, 1});
+    const double before = volume(plate);
+    const std::vector<QRxEDGE> chain{EdgeAt(plate, {10, 18, 1}), EdgeAt(plate, {12, 17, 1}),
+                                     EdgeAt(plate, {14, 18, 1}), EdgeAt(plate, {17, 20, 1}),
+                                     EdgeAt(plate, {20, 18, 1}), EdgeAt(plate, {22, 17, 1})};
+    Mark(chain, [](ENTITY* edge) { return BK::set_bendrelief_type_attrib(edge, BK::BendReliefEdgeType{2}); });
+    QRxBendReliefRemove remove(&unfold, nullptr);
+    ObeVector<QRxEDGE> edges;
+    EXPECT_TRUE(FailedWith(remove.compute(chain[0], edges), 0xA01201AB, 642));
+    EXPECT_NEAR(volume(plate), before, 1e-9);
+    std::vector<GqGeCurve3d*> old, tried;
+    ASSERT_TRUE(remove.get_error_geom(old, tried));
+    EXPECT_EQ(old.size(), chain.size());
+    ASSERT_EQ(tried.size(), 1u);
+    for (GqGeCurve3d* curve : old) delete curve;
+    for (GqGeCurve3d* curve : tried) delete curve;
+}
+
+TEST_F(Replacements, ATransitionBecomesALineOrAnArc) {
+    for (const bool arc : {false, true}) {
+        const QRxBODY plate = NotchedPlate();
+        QRxUnfold unfold;
+        Unfold(unfold, plate, {5, 5, 1});
+        const std::vector<QRxEDGE> notch{EdgeAt(plate, {10, 18, 1}), EdgeAt(plate, {12, 17, 1}),
+                                         EdgeAt(plate, {14, 18, 1})};
+        for (const QRxEDGE& edge : notch) {
+            ASSERT_TRUE(
+                BK::set_SmoothBend_attrib(xqrx::GetPointer(QRxENTITY(edge)), BK::BendTransitionType{1}, 2));
+        }
+        QRxBendTransitionReplace replace(
+            arc ? BK::BendTransitionReplace::kArc : BK::BendTransitionReplace::kStraight, &unfold, nullptr);
+        ObeVector<QRxEDGE> edges;
+        ASSERT_OK(replace.compute(notch[0], 2.5, edges)) << arc;
+        ASSERT_EQ(edges.size(), 1u);
+        // An arc of radius 2.5 over the chord of 4 bulges 1 into the notch, and leaves its segment open.
+        const double segment = 2.5 * 2.5 * std::acos(1.5 / 2.5) - 1.5 * 2;
+        EXPECT_TRUE(is_solid_of(plate, arc ? 800 - segment : 800)) << arc;
+    }
+}
+
+}  // namespace
+}  // namespace test
