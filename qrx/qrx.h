@@ -86,6 +86,7 @@
 #include "qrx/TSpline/geometricQueries.h"
 #include "qrx/TSpline/handles.h"
 #include "qrx/TSpline/ids.h"
+#include "qrx/TSpline/match.h"
 #include "qrx/TSpline/moveExports.h"
 #include "qrx/TSpline/moves.h"
 #include "qrx/TSpline/pieceQueries.h"

@@ -114,6 +114,7 @@ std::optional<double> meet(const Vec& p, const Vec& d, const Vec& a, const Vec& 
 struct Curve {
     std::vector<double> knots;
     std::vector<tsplines_Point> points;
+    bool periodic = false;
     bool empty() const { return points.empty(); }
     bool valid() const { return !points.empty() && knots.size() == points.size() + 2; }
 };
@@ -389,7 +390,43 @@ bool tsplines_NurbsCurve3d_getPoint(tsplines_NurbsCurve3d curve, std::uint32_t i
     *point = c->points[index];
     return true;
 }
-bool tsplines_NurbsCurve3d_isPeriodic(tsplines_NurbsCurve3d) { return false; }
+bool tsplines_NurbsCurve3d_isPeriodic(tsplines_NurbsCurve3d curve) {
+    const auto c = curveOf(curve);
+    return c && c->periodic;
+}
+
+bool tsplines_NurbsCurve3d_setCubic(tsplines_NurbsCurve3d curve, const double* knots, std::uint32_t knotCount,
+                                    const tsplines_Point* points, std::uint32_t pointCount) {
+    if (!knots || !points || knotCount != pointCount + 2 || pointCount < 4) return false;
+    Curve made{std::vector<double>(knots, knots + knotCount),
+               std::vector<tsplines_Point>(points, points + pointCount)};
+    for (std::uint32_t k = 1; k < knotCount; ++k)
+        if (!(made.knots[k] >= made.knots[k - 1]) || !std::isfinite(made.knots[k])) return false;
+    for (const tsplines_Point& p : made.points)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) || !(p.w > 0)) return false;
+    Curves& c = curves();
+    const std::lock_guard guard(c.mutex);
+    const auto it = c.table.find(curve);
+    if (it == c.table.end()) return false;
+    it->second = std::make_shared<const Curve>(std::move(made));
+    return true;
+}
+
+bool tsplines_NurbsCurve3d_makePeriodic(tsplines_NurbsCurve3d curve) {
+    Curves& c = curves();
+    const std::lock_guard guard(c.mutex);
+    const auto it = c.table.find(curve);
+    if (it == c.table.end() || !it->second->valid()) return false;
+    const tsplines_Point& a = it->second->points.front();
+    const tsplines_Point& b = it->second->points.back();
+    if (std::abs(a.x / a.w - b.x / b.w) > 1e-10 || std::abs(a.y / a.w - b.y / b.w) > 1e-10 ||
+        std::abs(a.z / a.w - b.z / b.w) > 1e-10)
+        return false;
+    Curve closed = *it->second;
+    closed.periodic = true;
+    it->second = std::make_shared<const Curve>(std::move(closed));
+    return true;
+}
 
 bool tsplines_NurbsCurve3d_eval(tsplines_NurbsCurve3d curve, double t, tsplines_Point* point, int derivatives,
                                 tsplines_Point* derivative) {

@@ -120,8 +120,14 @@ const double* tsplines_NurbsCurve3d_knots(tsplines_NurbsCurve3d curve);
 std::uint32_t tsplines_NurbsCurve3d_pointCount(tsplines_NurbsCurve3d curve);
 const tsplines_Point* tsplines_NurbsCurve3d_points(tsplines_NurbsCurve3d curve);
 bool tsplines_NurbsCurve3d_getPoint(tsplines_NurbsCurve3d curve, std::uint32_t index, tsplines_Point* point);
-/// The curves of surfaces are never periodic.
+/// The curves of surfaces are never periodic; a closed curve made periodic is.
 bool tsplines_NurbsCurve3d_isPeriodic(tsplines_NurbsCurve3d curve);
+/// Gives the curve cubic knots in the classic form (points + 2 values, ascending) and homogeneous points of
+/// positive weight; false, leaving it as it was, for any that do not fit.
+bool tsplines_NurbsCurve3d_setCubic(tsplines_NurbsCurve3d curve, const double* knots, std::uint32_t knotCount,
+                                    const tsplines_Point* points, std::uint32_t pointCount);
+/// Marks a curve whose ends meet within 1e-10 as periodic; false for one that is open or empty.
+bool tsplines_NurbsCurve3d_makePeriodic(tsplines_NurbsCurve3d curve);
 /// The homogeneous point at `t`, clamped to the domain, and with `derivatives` 1 the derivative of the
 /// Cartesian curve in `derivative` (w = 0). False for an empty curve.
 bool tsplines_NurbsCurve3d_eval(tsplines_NurbsCurve3d curve, double t, tsplines_Point* point, int derivatives,

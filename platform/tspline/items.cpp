@@ -214,6 +214,8 @@ template tsplines_ContCallbacks vectorCallbacks<Replacement>(bool);
 template tsplines_ContCallbacks vectorCallbacks<tsplines_PosPart>(bool);
 template tsplines_ContCallbacks vectorCallbacks<tsplines_Point>(bool);
 template tsplines_ContCallbacks vectorCallbacks<tsplines_ItemList>(bool);
+/// Handles of the library's objects, such as curve interfaces.
+template tsplines_ContCallbacks vectorCallbacks<std::uint64_t>(bool);
 
 tsplines_Container indexContainer(TopoItemGroups::Cursor cursor) {
     auto* out = new std::vector<IndexKind>;
