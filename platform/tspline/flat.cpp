@@ -634,6 +634,17 @@ const void* tsplines_SurfRef_data(tsplines_SurfRef ref) {
     return r->container ? tsplines_Container_data(r->container) : r->target;
 }
 
+tsplines_SurfInst tsplines_SurfRef_surface(tsplines_SurfRef ref) {
+    const Ref* r = refOf(ref);
+    if (!r || !r->target) return 0;
+    if (r->type == 1) return *static_cast<const tsplines_SurfInst*>(r->target);
+    if (r->type == 2) {
+        const Lock* l = lockOf(*static_cast<const tsplines_ChainLock*>(r->target));
+        return l ? l->instance->index() : 0;
+    }
+    return 0;
+}
+
 tsplines_Code tsplines_updatePos(const tsplines_Container* positions, tsplines_SurfInst* instance,
                                  const tsplines_Container* replacements) {
     if (!instance || !tsplines_SurfInst_exists(*instance)) return 74;

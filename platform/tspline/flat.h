@@ -167,6 +167,8 @@ bool tsplines_SurfRef_hasSurface(tsplines_SurfRef ref, tsplines_SurfInst instanc
 const tsplines_Container* tsplines_SurfRef_opaqueContainer(tsplines_SurfRef ref);
 std::size_t tsplines_SurfRef_size(tsplines_SurfRef ref);
 const void* tsplines_SurfRef_data(tsplines_SurfRef ref);
+/// The instance that a surface or reader reference holds (not counted); 0 for other types.
+tsplines_SurfInst tsplines_SurfRef_surface(tsplines_SurfRef ref);
 /// Moves positions of `*instance` along the replacements; the answer is a code.
 tsplines_Code tsplines_updatePos(const tsplines_Container* positions, tsplines_SurfInst* instance,
                                  const tsplines_Container* replacements);

@@ -183,6 +183,15 @@ void ManipContext::validateRefsInGroups(TopoItemSpan span) {
     validateAgainst(list, span.items);
 }
 
+void ManipContext::validateRefsInPositions(const std::vector<SurfacePos>& positions) {
+    releaseReaders();
+    if (!checking) return;
+    std::vector<InstanceRef> list;
+    for (const SurfacePos& p : positions)
+        if (std::find(list.begin(), list.end(), p.instance) == list.end()) list.push_back(p.instance);
+    validateAgainst(list, positions.data());
+}
+
 namespace {
 // Positions and orientations are moved by this layer, group by group.
 Outcome updatePositions(tsplines_SurfRef ref, const tsplines_Container* adaptor, bool orientations) {
@@ -333,6 +342,17 @@ void ChainLock::validateItems(TopoItemGroups::Cursor cursor, std::uint32_t requi
         const TopoItem& item = c.item();
         if (requiredKind != kNoIndex && item.kind != requiredKind) throw Outcome(Code::kWrongKind);
         if (!tsplines_TSplineSurface_exists(s, item.index, item.kind)) throw Outcome(Code::kMissingItem);
+    }
+}
+
+void ChainLock::validatePositions(std::vector<SurfacePos> positions, std::uint32_t requiredKind) const {
+    const tsplines_TSplineSurface s = surface();
+    if (!s) throw Outcome(Code::kSurfaceGone);
+    for (const SurfacePos& p : positions) {
+        const auto [index, kind] = SurfacePos::toTopoItem(p);
+        if (p.index == kNoIndex || kind == kNoIndex || !tsplines_TSplineSurface_exists(s, index, kind))
+            throw Outcome(Code::kMissingItem);
+        if (requiredKind != kNoIndex && kind != requiredKind) throw Outcome(Code::kWrongKind);
     }
 }
 

@@ -90,6 +90,9 @@ public:
     void validateRefs(const InstanceRef& instance);
     void validateRefsInList(const std::vector<InstanceRef>& instances);
     void validateRefsInGroups(TopoItemSpan span);
+    /// As `validateRefsInList` over the instances that the positions lie on; a reference to this very list is
+    /// not examined.
+    void validateRefsInPositions(const std::vector<SurfacePos>& positions);
     void runUpdates();
     /// Registers a reference that the context owns from now on.
     void addReference(tsplines_SurfRef ref) { references.push_back(ref); }
@@ -122,6 +125,9 @@ public:
     bool exists(std::uint32_t index, std::uint32_t kind) const;
     /// Checks the items of the cursor's group; throws 74, 25 or 14.
     void validateItems(TopoItemGroups::Cursor cursor, std::uint32_t requiredKind) const;
+    /// Checks positions in order: 74 without a surface, 14 for one that denotes nothing or what does not
+    /// exist, 25 for one of another kind than `requiredKind` (0xFFFFFFFF takes any).
+    void validatePositions(std::vector<SurfacePos> positions, std::uint32_t requiredKind) const;
     InstanceRef instance() const { return InstanceRef::adopt(lock ? tsplines_ChainLock_surfInst(lock) : 0); }
     InstanceRef original() const {
         return InstanceRef::adopt(lock ? tsplines_ChainLock_originalSurfInst(lock) : 0);

@@ -370,45 +370,42 @@ Outcome FnThicken::thickenAlongVector(Surface& surface, std::uint8_t option, con
 
 namespace {
 /// What a position denotes: 3 a vertex, 0 an edge point, 1 a face point, kNoIndex nothing.
-std::uint32_t kindOf(const SurfacePos& p) {
-    if (p.index == kNoIndex) return kNoIndex;
-    return SurfacePos::toTopoItem(p).second;
-}
-
-void checkPosition(const ChainLock& lock, const SurfacePos& p, std::uint32_t required) {
-    if (!lock.surface()) throw Outcome(Code::kSurfaceGone);
-    const std::uint32_t kind = kindOf(p);
-    if (kind == kNoIndex || !tsplines_TSplineSurface_exists(lock.surface(), p.index, kind))
-        throw Outcome(Code::kMissingItem);
-    if (required != kNoIndex && kind != required) throw Outcome(Code::kWrongKind);
-}
+std::uint32_t kindOf(const SurfacePos& p) { return SurfacePos::toTopoItem(p).second; }
 }  // namespace
+
+tsplines_Container positionContainer(SurfPosGroups::Cursor cursor) {
+    auto* out = new std::vector<tsplines_PosPart>;
+    const auto end = SurfPosGroups::nextGroup(cursor);
+    for (auto c = cursor; c.position < end.position; ++c.position) {
+        const SurfacePos& p = c.item();
+        out->push_back({p.s, p.t, p.index, p.aux});
+    }
+    return {vectorCallbacks<tsplines_PosPart>(true), out};
+}
 
 Outcome FnInsertPoint::cutSurface(const std::vector<SurfacePos>& positions, ManipContext context) {
     try {
-        std::vector<InstanceRef> instances;
-        for (const SurfacePos& p : positions)
-            if (std::find(instances.begin(), instances.end(), p.instance) == instances.end())
-                instances.push_back(p.instance);
-        context.validateRefsInList(instances);
+        context.validateRefsInPositions(positions);
         Outcome total(Code::kNothingYet);
-        for (const InstanceRef& instance : instances) {
-            if (!instance.exists()) continue;
-            std::vector<tsplines_PosPart> parts;
+        const SurfPosGroups groups(positions.data(), positions.size(), true);
+        for (auto group = groups.begin(); !group.atEnd(); group = SurfPosGroups::nextLiveGroup(group)) {
             {
-                const ChainLock read(instance);
-                for (const SurfacePos& p : positions) {
-                    if (!(p.instance == instance)) continue;
-                    const std::uint32_t kind = kindOf(p);
+                const ChainLock read(group.item().instance);
+                if (!read.surface()) throw Outcome(Code::kSurfaceGone);
+                const auto end = SurfPosGroups::nextGroup(group);
+                for (auto c = group; c.position < end.position; ++c.position) {
+                    const std::uint32_t kind = kindOf(c.item());
                     if (kind != 0 && kind != 3) throw Outcome(Code::kWrongKind);
-                    checkPosition(read, p, kNoIndex);
-                    parts.push_back({p.s, p.t, p.index, p.aux});
+                    if (!tsplines_TSplineSurface_exists(read.surface(), c.item().index, kind))
+                        throw Outcome(Code::kMissingItem);
                 }
             }
-            const Container<tsplines_PosPart> list(parts);
-            Outcome part = onInstance(context, instance, [&](tsplines_SurfManip op, const ChainLock&) {
-                return tsplines_FnInsertPoint_cutSurface(op, list.get());
-            });
+            const Container<tsplines_PosPart> list(positionContainer(group));
+            Outcome part =
+                onInstance(context, group.item().instance, [&](tsplines_SurfManip op, const ChainLock&) {
+                    return tsplines_FnInsertPoint_cutSurface(op, list.get());
+                });
+            // A group that fails ends the cut.
             if (!part.isSuccess()) throw part;
             total.addPartial(part);
         }
@@ -425,27 +422,26 @@ Outcome FnInsertPoint::insertPointsExact(const std::vector<SurfacePos>& position
     if (positions.size() != edgeLists.size()) return Outcome(std::uint8_t{26});
     if (positions.empty()) return Outcome(Code::kNothingYet);
     try {
-        std::vector<InstanceRef> instances;
+        context.validateRefsInPositions(positions);
+        const InstanceRef instance = positions.front().instance;
         for (const SurfacePos& p : positions)
-            if (std::find(instances.begin(), instances.end(), p.instance) == instances.end())
-                instances.push_back(p.instance);
-        context.validateRefsInList(instances);
-        if (instances.size() != 1) throw Outcome(std::uint8_t{15});
-        const InstanceRef instance = instances.front();
+            if (!(p.instance == instance)) throw Outcome(std::uint8_t{15});
         if (!instance.exists()) throw Outcome(Code::kSurfaceGone);
         std::vector<std::uint32_t> edges;
         std::vector<double> params;
         std::vector<tsplines_ItemList> lists;
         {
             const ChainLock read(instance);
-            for (const SurfacePos& p : positions) checkPosition(read, p, 0);
+            read.validatePositions(positions, 0);
             for (std::size_t i = 0; i < positions.size(); ++i) {
                 edges.push_back(kindOf(positions[i]) == 0 ? positions[i].index : kNoIndex);
                 params.push_back(positions[i].s);
-                for (const TopoItem& item : edgeLists[i]) {
+                for (const TopoItem& item : edgeLists[i])
                     if (!(item.instance == instance)) throw Outcome(std::uint8_t{15});
-                    if (item.kind != 0) throw Outcome(Code::kWrongKind);
-                    if (!read.exists(item.index, 0)) throw Outcome(Code::kMissingItem);
+                const TopoItemGroups groups(edgeLists[i].data(), edgeLists[i].size(), true);
+                for (auto g = groups.begin(); !g.atEnd(); g = TopoItemGroups::nextLiveGroup(g)) {
+                    const ChainLock lock(g.item().instance);
+                    detail::checkKinds(lock, g, {0});
                 }
                 lists.push_back(
                     {reinterpret_cast<const tsplines_TopoItem*>(edgeLists[i].data()), edgeLists[i].size()});
@@ -515,6 +511,30 @@ Outcome FnInsertEdge::performInsertion(FnInsertEdge& holder, bool useParameter, 
     } catch (const Outcome& thrown) {
         return thrown;
     }
+}
+
+Outcome FnInsertEdge::getPreviewCurves(const FnInsertEdge& holder, bool bothSides, bool positive,
+                                       double parameter, std::vector<tsplines_Point>& points,
+                                       std::vector<std::uint32_t>& offsets) {
+    points.clear(), offsets.clear();
+    if (!holder.object) return Outcome(Code::kNoHistory);
+    tsplines_FnInsertEdge_setBothSides(holder.object, bothSides);
+    const ChainLock read(holder.instance);
+    const Container<tsplines_Point> p(points);
+    const Container<std::uint32_t> o(offsets);
+    return Outcome(
+        tsplines_FnInsertEdge_getPreviewCurves(holder.object, positive, parameter, p.get(), o.get()));
+}
+
+Outcome FnInsertEdge::getPreviewLines(const FnInsertEdge& holder, bool bothSides, bool positive,
+                                      double parameter, std::vector<tsplines_Point>& points) {
+    points.clear();
+    if (!holder.object) return Outcome(Code::kNoHistory);
+    tsplines_FnInsertEdge_setBothSides(holder.object, bothSides);
+    const ChainLock read(holder.instance);
+    const Container<tsplines_Point> p(points);
+    return Outcome(
+        tsplines_FnInsertEdge_getPreviewLines(holder.object, false, positive, parameter, true, p.get()));
 }
 
 // ---- Extrusion

@@ -19,6 +19,8 @@ InstanceRef vertexInstance(const TopoItem& item);
 InstanceRef singleInstance(const TopoItemGroups& view);
 /// The indices of the group's face items, allocated for the library.
 tsplines_Container indexContainerOfKind1(TopoItemGroups::Cursor cursor);
+/// The position data (s, t, index, aux) of every position of the cursor's group, allocated for the library.
+tsplines_Container positionContainer(SurfPosGroups::Cursor cursor);
 
 namespace FnMerge {
 /// Zips the first border chain to the second; lists on two surfaces first append the second into the first.
@@ -82,6 +84,14 @@ public:
     /// 33 without a selection; 6 for a used parameter outside (-1, 1).
     static Outcome performInsertion(FnInsertEdge& holder, bool useParameter, bool bothSides, bool flag,
                                     double parameter, ManipContext context);
+    /// The new knot lines as Bezier control polygons, each curve's first point in `offsets`, under a read
+    /// lock; 33 without a selection. `positive` picks the side when not both.
+    static Outcome getPreviewCurves(const FnInsertEdge& holder, bool bothSides, bool positive,
+                                    double parameter, std::vector<tsplines_Point>& points,
+                                    std::vector<std::uint32_t>& offsets);
+    /// The ends of each new knot line.
+    static Outcome getPreviewLines(const FnInsertEdge& holder, bool bothSides, bool positive,
+                                   double parameter, std::vector<tsplines_Point>& points);
 
     tsplines_FnInsertEdge object = 0;
     InstanceRef instance;

@@ -211,18 +211,12 @@ void InsertEdgePreviewCurves(GqArray<GqArray<GqGePoint3d>>& result, bool curves,
     if (!tspline::FnInsertEdge::setSelection(holder, spanOf(items)).isSuccess() || !holder.object) return;
     std::vector<tsplines_Point> points;
     std::vector<std::uint32_t> offsets;
-    const tspline::Container<tsplines_Point> pointList(points);
-    const tspline::Container<std::uint32_t> offsetList(offsets);
-    tsplines_FnInsertEdge_setBothSides(holder.object, mode == 0);
-    std::uint8_t code = 0;
-    {
-        const tspline::ChainLock read(holder.instance);
-        code = curves ? tsplines_FnInsertEdge_getPreviewCurves(holder.object, mode != -1, std::abs(parameter),
-                                                               pointList.get(), offsetList.get())
-                      : tsplines_FnInsertEdge_getPreviewLines(holder.object, false, mode != -1,
-                                                              std::abs(parameter), true, pointList.get());
-    }
-    if (!tsplines_Outcome_isSuccess(code)) return;
+    const tspline::Outcome code =
+        curves ? tspline::FnInsertEdge::getPreviewCurves(holder, mode == 0, mode != -1, std::abs(parameter),
+                                                         points, offsets)
+               : tspline::FnInsertEdge::getPreviewLines(holder, mode == 0, mode != -1, std::abs(parameter),
+                                                        points);
+    if (!code.isSuccess()) return;
     if (!curves) {
         GqArray<GqGePoint3d> line(0, 8);
         for (const tsplines_Point& p : points) line.append(cartesian(p));
