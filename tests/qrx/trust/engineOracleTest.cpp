@@ -272,6 +272,8 @@ constexpr KeptSeed kKeptSeeds[] = {
     {10818, 6},
     // An edge that lay off its face, until the boolean checked the edges of what it commits.
     {4284, 12},
+    // A rod that touches a ball from inside at its end circle, whose whole volume an intersection kept.
+    {15410, 5},
 };
 
 TEST_F(OraclePart, BooleansGiveTheEnginesTrustedFigureOrFail) {

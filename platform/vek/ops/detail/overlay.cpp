@@ -184,8 +184,8 @@ bool Overlay::lies_in(const Region& region, std::size_t body) const {
     if ((inside > 0) != (outside > 0)) return inside > 0;
 
     // Edges that disagree may only be nearly tangent, but the engine may also have missed a part of the
-    // intersection.
-    const bool is_disputed = inside > 0;
+    // intersection; so may it where no edge places the region, as where a tool's side meets the other body
+    // along a loop through a point of tangency. Every face must then agree.
     std::optional<bool> verdict;
     for (const std::size_t face : region.faces) {
         const TopoDS_Face& shape = m_pieces.faces[face].shape;
@@ -196,7 +196,6 @@ bool Overlay::lies_in(const Region& region, std::size_t body) const {
             point = inner->point;
         }
         const bool here = is_in_material(point, body);
-        if (!is_disputed) return here;
         if (verdict.value_or(here) != here) throw Standard_Failure("a region lies on both sides of a body");
         verdict = here;
     }

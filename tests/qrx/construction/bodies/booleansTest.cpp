@@ -44,6 +44,15 @@ TEST_F(Booleans, CurvedSolidsGiveTheirTrueVolumes) {
     EXPECT_TRUE(is_solid_of(Subtracted(Block(20, 20, 5), everythingElse), 45 * kPi));
 }
 
+/// The side of the rod meets the ball along a loop through a point where the rod's end circle touches the
+/// ball from inside, and the engine's fuse does not split the rod there: no edge then places the rod, and one
+/// of its faces lies inside the part and another outside. The share is the lens of rod and ball integrated
+/// along x.
+TEST_F(Booleans, ATouchingLoopSharesOnlyWhatLiesInside) {
+    const QRxBODY part = United(Cube(), Sphere({10, 5, 0}, 3.75));
+    EXPECT_TRUE(is_solid_of(Intersected(part, Cylinder({10, 7.5, 0}, {17.5, 7.5, 0}, 1.25)), 12.585518527));
+}
+
 /// Whatever two solids are, their union and their intersection hold as much as they do, and the difference is
 /// the rest.
 TEST_F(Booleans, VolumesAddUpWhereverSeamsLieAndBodiesTouch) {
