@@ -222,6 +222,7 @@
 #include "qrx/profiles/commonCells.h"
 #include "qrx/profiles/cutView.h"
 #include "qrx/profiles/danglingEdges.h"
+#include "qrx/profiles/decals.h"
 #include "qrx/profiles/embossFinders.h"
 #include "qrx/profiles/embossPreviews.h"
 #include "qrx/profiles/extentSelection.h"

@@ -129,6 +129,10 @@ transf restore_transf(const matrix& affine, const vector& translation, double sc
     return {affine * scaling, translation};
 }
 
+transf restore_transf(const matrix& affine, const vector& translation, double scaling, bool, bool, bool) {
+    return restore_transf(affine, translation, scaling);
+}
+
 transf homogeneous_transf(const double (&entries)[4][4], bool* is_affine) {
     const auto& last_row = entries[3];
     if (is_affine)

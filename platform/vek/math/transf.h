@@ -97,6 +97,10 @@ transf scale_transf(double x, double y, double z);
 transf coordinate_transf(const position& origin, const unit_vector& x, const unit_vector& y);
 /// Puts a transform together from `affine()`, `translation()` and `scaling()`.
 transf restore_transf(const matrix& affine, const vector& translation, double scaling = 1);
+/// The same for callers that also say whether the matrix turns, reflects or shears: what it does decides,
+/// whatever the flags say.
+transf restore_transf(const matrix& affine, const vector& translation, double scaling, bool rotates,
+                      bool reflects, bool shears);
 /// From a 4 x 4 matrix that acts on column vectors. `is_affine` tells whether it had no perspective part.
 transf homogeneous_transf(const double (&entries)[4][4], bool* is_affine = nullptr);
 
