@@ -49,7 +49,7 @@ HuxResult QRxCleanEdge::compute() {
         own = std::make_unique<VEK::KAPI_clean_edge>(body_of(body_));
         clean = own.get();
     }
-    (maximum_ ? clean->set_maximum() : clean->set_minimum()).ignore();
+    (max_solution ? clean->set_maximum() : clean->set_minimum()).ignore();
     clean->set_front_faces(list_of(front_)).ignore();
     clean->set_back_faces(list_of(back_)).ignore();
 

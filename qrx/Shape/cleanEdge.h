@@ -13,7 +13,7 @@ public:
     void set_back_faces(const ObeVector<QRxFACE>& faces) { back_ = faces; }
     void set_clean_faces(const ObeVector<QRxFACE>& faces) { clean_ = faces; }
     /// True, the default, squares each group at its outermost reach; false at its innermost.
-    void set_max_solution(bool maximum) { maximum_ = maximum; }
+    void set_max_solution(bool maximum) { max_solution = maximum; }
 
     /// A body without candidate groups is left as it is, and that is success.
     HuxResult compute();
@@ -26,5 +26,5 @@ private:
     ObeVector<QRxFACE> front_;
     ObeVector<QRxFACE> back_;
     ObeVector<QRxFACE> clean_;
-    bool maximum_ = true;
+    bool max_solution = true;
 };

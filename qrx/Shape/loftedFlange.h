@@ -29,7 +29,8 @@ public:
         kFacetCount = 3,
     };
 
-    /// `value` is the radius of the bends between facets, and `flag` is kept for the host.
+    /// `value` is the radius of the bends between flat faces that meet at an angle, and `flag` is kept for
+    /// the host.
     QRxLoftedFlange(ObeRef<QRxPartition> partition, const QRxWIRE& first, const QRxWIRE& second, double value,
                     bool flag, QRxTagManager* tagManager);
     ~QRxLoftedFlange() override;

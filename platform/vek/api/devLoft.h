@@ -12,7 +12,7 @@ namespace VEK {
 
 /// How the regions of a press-braked loft are cut into flat facets.
 struct KAPI_dev_loft_facet_control {
-    /// The radius of the bends between facets; 0 leaves sharp edges.
+    /// The radius of the bends between flat faces that meet at an angle; 0 leaves sharp edges.
     double value = 0;
     /// Facets in each region; above 0 it overrides `mode`.
     std::int32_t count = 0;
@@ -58,8 +58,9 @@ struct KAPI_dev_loft_region {
 };
 
 /// A developable sheet between two planar wires, which stay as they are. Die formed, its rulings join points
-/// of parallel tangents; press braked, each region between profile corners is cut into flat facets. The
-/// profiles are straight and circular edges in parallel planes, each turning one way only.
+/// of parallel tangents; press braked, each region between profile corners is cut into flat facets. Flat
+/// faces that meet at an angle are joined by cylindrical bends of the control's radius. The profiles are
+/// straight and circular edges in parallel planes, each turning one way only.
 ///
 /// Failures: 109000 a profile that is no such planar wire; 109002 planes that are not parallel, or one plane;
 /// 109003 one profile open and the other closed, or open ones that do not start and end facing the same ways;

@@ -2,24 +2,32 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <optional>
 
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <ElCLib.hxx>
 #include <GeomConvert.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
+#include <Geom_Ellipse.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColStd_Array2OfReal.hxx>
 #include <TColgp_Array2OfPnt.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 #include <TopoDS_Face.hxx>
+#include <gp_Elips.hxx>
 
 #include "platform/vek/api/planarity.h"
 #include "platform/vek/engine/check.h"
@@ -497,45 +505,71 @@ void check_control(const DevLoftControl& control) {
     require(control.mode >= 0 && control.mode <= 2 && control.radius >= 0 && std::isfinite(control.radius),
             kDevLoftBadControl);
     require(control.count > 0 || (control.value > 0 && std::isfinite(control.value)), kDevLoftBadControl);
-    require(control.radius <= resabs, kDevLoftBendRadius);
 }
 
 struct Built {
     TopoDS_Face face;
     int region;
-    bool bends;
+    /// Negative for a flat face, 0 for a die-formed one, and the radius of a bend between facets.
+    double value;
 };
 
-std::vector<Built> faces_of(const Matched& matched, const DevLoftRequest& request) {
-    std::vector<Built> built;
+/// A flat face in the order of the rulings: `a` on the first profile's plane, `b` on the second's, the ruling
+/// it starts on first. A side without length repeats its point.
+struct Flat {
+    position a0, a1, b1, b0;
+    int region;
+    unit_vector normal;
+};
+
+/// One piece of the sheet in the order of the rulings: flat, or curved and finished.
+struct Piece {
+    std::optional<Flat> flat;
+    std::optional<Built> curved;
+};
+
+unit_vector normal_of(const Flat& flat) {
+    const vector across = cross(flat.a1 - flat.b0, flat.b1 - flat.a0);
+    return across.len() > resabs * resabs ? normalise(across) : unit_vector();
+}
+
+std::optional<Flat> flat_of(const position& a0, const position& a1, const position& b1, const position& b0,
+                            int region) {
+    Flat flat{a0, a1, b1, b0, region};
+    flat.normal = normal_of(flat);
+    if (flat.normal.len() < 0.5) return {};
+    return flat;
+}
+
+std::vector<Piece> pieces_of(const Matched& matched, const DevLoftRequest& request) {
+    std::vector<Piece> pieces;
     const Track& A = matched.first;
     const Track& B = matched.second;
     for (std::size_t k = 0; k < matched.cells.size(); ++k) {
         const Cell& cell = matched.cells[k];
         const int region = matched.regions[k];
         const bool pointA = cell.first.point(), pointB = cell.second.point();
-        if (cell.first.event->kind == Kind::segment || cell.second.event->kind == Kind::segment) {
-            std::vector<position> corners{A.point(*cell.first.event, cell.first.from)};
-            if (cell.first.event->kind == Kind::segment) corners = {cell.first.event->a, cell.first.event->b};
-            if (cell.second.event->kind == Kind::segment) {
-                corners.push_back(cell.second.event->b);
-                corners.push_back(cell.second.event->a);
-            } else {
-                corners.push_back(B.point(*cell.second.event, cell.second.from));
-            }
-            if (auto face = flat_face(corners)) built.push_back({*face, region, false});
+        const Event& ea = *cell.first.event;
+        const Event& eb = *cell.second.event;
+        if (ea.kind == Kind::segment || eb.kind == Kind::segment) {
+            const position a0 = ea.kind == Kind::segment ? ea.a : A.point(ea, cell.first.from);
+            const position a1 = ea.kind == Kind::segment ? ea.b : a0;
+            const position b0 = eb.kind == Kind::segment ? eb.a : B.point(eb, cell.second.from);
+            const position b1 = eb.kind == Kind::segment ? eb.b : b0;
+            if (auto flat = flat_of(a0, a1, b1, b0, region)) pieces.push_back({flat, {}});
             continue;
         }
         if (pointA && pointB) continue;
         const double turn = cell.first.to - cell.first.from;
-        const Event& arcEvent = pointA ? *cell.second.event : *cell.first.event;
+        const Event& arcEvent = pointA ? eb : ea;
         const Track& arcTrack = pointA ? B : A;
         const double phiFrom = arcEvent.phi + arcTrack.sense * (cell.first.from - arcEvent.from);
         const double phiTo = phiFrom + arcTrack.sense * turn;
         if (!request.press_brake) {
-            built.push_back(
-                {ruled_face(ring_of(cell.first, A), ring_of(cell.second, B), phiFrom, phiTo, A.frame), region,
-                 true});
+            pieces.push_back(
+                {{},
+                 Built{ruled_face(ring_of(cell.first, A), ring_of(cell.second, B), phiFrom, phiTo, A.frame),
+                       region, 0}});
             continue;
         }
         const auto found = request.region_controls.find(region);
@@ -546,15 +580,128 @@ std::vector<Built> faces_of(const Matched& matched, const DevLoftRequest& reques
         for (int f = 0; f < facets; ++f) {
             const double from = cell.first.from + turn * f / facets;
             const double to = cell.first.from + turn * (f + 1) / facets;
-            const auto chord = [](const Track& track, const Part& part, double psi) {
-                return track.point(*part.event, psi);
-            };
-            if (auto face = flat_face({chord(A, cell.first, from), chord(A, cell.first, to),
-                                       chord(B, cell.second, to), chord(B, cell.second, from)})) {
-                built.push_back({*face, region, false});
-            }
+            if (auto flat =
+                    flat_of(A.point(ea, from), A.point(ea, to), B.point(eb, to), B.point(eb, from), region))
+                pieces.push_back({flat, {}});
         }
     }
+    return pieces;
+}
+
+position centroid_of(const Flat& flat) {
+    return position((flat.a0.x() + flat.a1.x() + flat.b1.x() + flat.b0.x()) / 4,
+                    (flat.a0.y() + flat.a1.y() + flat.b1.y() + flat.b0.y()) / 4,
+                    (flat.a0.z() + flat.a1.z() + flat.b1.z() + flat.b0.z()) / 4);
+}
+
+/// Where the line through `point` along `along` meets the plane through `on` square to `up`.
+position onto_plane(const position& point, const unit_vector& along, const position& on,
+                    const unit_vector& up) {
+    return point - along * (dot(point - on, up) / dot(along, up));
+}
+
+bool same_way(const position& from, const position& to, const position& was_from, const position& was_to) {
+    const vector was = was_to - was_from;
+    return was.len() <= resabs || dot(to - from, was) > 0;
+}
+
+/// The bend of `radius` between two flat faces that share a ruling: a cylinder tangent to both, between the
+/// lines where it touches them, to which the faces are cut back. None where they do not turn.
+std::optional<TopoDS_Face> bend_between(Flat& left, Flat& right, double radius, const Frame& frame) {
+    const double turn = angle_between(left.normal, right.normal);
+    if (turn < 1e-9 || radius <= resabs) return {};
+    const position a = left.a1, b = left.b1;
+    const unit_vector along = normalise(b - a);
+    const unit_vector up = frame.normal;
+    const auto into = [&](const Flat& flat) {
+        const unit_vector across = normalise(cross(flat.normal, along));
+        return dot(across, centroid_of(flat) - a) >= 0 ? across : unit_vector(-across);
+    };
+    const double setback = radius * std::tan(turn / 2);
+    const vector towardsLeft = into(left) * setback, towardsRight = into(right) * setback;
+    const position leftA = onto_plane(a + towardsLeft, along, a, up),
+                   leftB = onto_plane(b + towardsLeft, along, b, up);
+    const position rightA = onto_plane(a + towardsRight, along, a, up);
+    const position rightB = onto_plane(b + towardsRight, along, b, up);
+    const Flat oldLeft = left, oldRight = right;
+    left.a1 = leftA;
+    left.b1 = leftB;
+    right.a0 = rightA;
+    right.b0 = rightB;
+    // A bend wider than the faces leaves them inside out.
+    require(same_way(left.a0, left.a1, oldLeft.a0, oldLeft.a1) &&
+                same_way(left.b0, left.b1, oldLeft.b0, oldLeft.b1) &&
+                same_way(right.a0, right.a1, oldRight.a0, oldRight.a1) &&
+                same_way(right.b0, right.b1, oldRight.b0, oldRight.b1) &&
+                dot(normal_of(left), left.normal) > 0 && dot(normal_of(right), right.normal) > 0,
+            kDevLoftBendRadius);
+    // The axis lies `radius` off each face, on the side to which the other turns.
+    const double side = dot(centroid_of(oldRight) - a, left.normal) >= 0 ? 1 : -1;
+    const position axis = a + towardsLeft + left.normal * (side * radius);
+    const position centre = onto_plane(axis, along, a, up);
+    // Square to the planes the section is a circle, and any axis serves.
+    const vector square = cross(along, up);
+    const unit_vector major = square.len() < 1e-9 ? any_perpendicular(up) : normalise(cross(up, square));
+    const gp_Elips section(gp_Ax2(to_engine(centre), to_direction(up), to_direction(major)),
+                           radius / std::abs(dot(along, up)), radius);
+    double low = ElCLib::Parameter(section, to_engine(leftA));
+    double high = ElCLib::Parameter(section, to_engine(rightA));
+    if (high < low) std::swap(low, high);
+    // The way round that passes by the ruling the faces shared.
+    const gp_Pnt through = ElCLib::Value((low + high) / 2, section);
+    const gp_Pnt other = ElCLib::Value((low + high) / 2 + pi, section);
+    if (through.Distance(to_engine(a)) > other.Distance(to_engine(a))) {
+        std::swap(low, high);
+        high += 2 * pi;
+    }
+    Handle(Geom_TrimmedCurve) arc = new Geom_TrimmedCurve(new Geom_Ellipse(section), low, high);
+    BRepPrimAPI_MakePrism prism(BRepBuilderAPI_MakeEdge(arc).Edge(),
+                                gp_Vec(to_engine(leftA), to_engine(leftB)));
+    require(prism.IsDone(), kDevLoftBendRadius);
+    TopExp_Explorer faces(prism.Shape(), TopAbs_FACE);
+    require(faces.More(), kDevLoftBendRadius);
+    return TopoDS::Face(faces.Current());
+}
+
+std::vector<Built> faces_of(const Matched& matched, const DevLoftRequest& request) {
+    std::vector<Piece> pieces = pieces_of(matched, request);
+    // The radius of each bend, by region and in order within it.
+    std::map<int, int> bendsSoFar;
+    const auto radius_for = [&](int region) {
+        const auto found = request.region_controls.find(region);
+        double radius = (found == request.region_controls.end() ? request.control : found->second).radius;
+        const int index = bendsSoFar[region]++;
+        if (const auto given = request.bend_radii.find(region);
+            given != request.bend_radii.end() && index < static_cast<int>(given->second.size())) {
+            radius = given->second[static_cast<std::size_t>(index)];
+        }
+        return radius;
+    };
+    std::vector<Built> bends;
+    const std::size_t count = pieces.size();
+    const std::size_t pairs = matched.first.closed ? count : (count > 0 ? count - 1 : 0);
+    for (std::size_t k = 0; k < pairs; ++k) {
+        Piece& left = pieces[k];
+        Piece& right = pieces[(k + 1) % count];
+        if (!left.flat || !right.flat || &left == &right) continue;
+        if (VEK::distance(left.flat->a1, right.flat->a0) > 1e-6 ||
+            VEK::distance(left.flat->b1, right.flat->b0) > 1e-6)
+            continue;
+        if (angle_between(left.flat->normal, right.flat->normal) < 1e-9) continue;
+        const double radius = radius_for(left.flat->region);
+        require(radius >= 0, kDevLoftBadControl);
+        if (auto bend = bend_between(*left.flat, *right.flat, radius, matched.first.frame))
+            bends.push_back({*bend, left.flat->region, radius});
+    }
+    std::vector<Built> built;
+    for (const Piece& piece : pieces) {
+        if (piece.curved) {
+            built.push_back(*piece.curved);
+        } else if (auto face = flat_face({piece.flat->a0, piece.flat->a1, piece.flat->b1, piece.flat->b0})) {
+            built.push_back({*face, piece.flat->region, -1});
+        }
+    }
+    built.insert(built.end(), bends.begin(), bends.end());
     return built;
 }
 
@@ -609,7 +756,7 @@ DevLoftProfiles check_dev_loft(const DevLoftRequest& request) {
         for (const auto& [region, control] : request.region_controls) check_control(control);
     }
     for (const auto& [region, radii] : request.bend_radii) {
-        for (const double radius : radii) require(std::abs(radius) <= resabs, kDevLoftBendRadius);
+        for (const double radius : radii) require(radius >= 0 && std::isfinite(radius), kDevLoftBadControl);
     }
     return matched.profiles;
 }
@@ -655,7 +802,7 @@ BODY* dev_loft(const DevLoftRequest& request, std::vector<DevLoftRegion>& region
     const DevLoftProfiles& profiles = matched.profiles;
     for (std::size_t k = 0; k < built.size(); ++k) {
         FACE* face = index.face(sewn.faces[k]);
-        DevLoftFace record{face, nullptr, nullptr, {nullptr, nullptr}, built[k].bends ? 0.0 : -1.0};
+        DevLoftFace record{face, nullptr, nullptr, {nullptr, nullptr}, built[k].value};
         if (face) {
             record.first = entity_on(face, profiles.first_point, profiles.first_normal);
             record.second = entity_on(face, profiles.second_point, profiles.second_normal);

@@ -9,8 +9,9 @@
 // A developable sheet between two planar profiles. Each ruling joins points of the profiles whose tangents
 // are parallel, so that the sheet bends without stretching: two coaxial circles give a cone, a straight edge
 // facing a point gives a flat triangle, and a corner fans a cone from its vertex over the part of the other
-// profile whose tangents it turns through. The profiles are straight and circular edges in parallel planes,
-// each turning one way only; they stay as they are.
+// profile whose tangents it turns through. Where two flat faces meet at an angle, as facets of a press-braked
+// region or the sides of two corners, a cylindrical bend of the control's radius joins them. The profiles are
+// straight and circular edges in parallel planes, each turning one way only; they stay as they are.
 namespace VEK::ops {
 
 /// A profile that is no chain of straight and circular edges in one plane of its own.
@@ -25,12 +26,12 @@ inline constexpr int kDevLoftBadControl = 109005;
 inline constexpr int kDevLoftInflection = 109009;
 /// The sheet that the rulings make is not sound.
 inline constexpr int kDevLoftUnsound = 109010;
-/// Bends of a radius between press-brake facets, which this loft does not make.
+/// A bend between two flat faces that is wider than the faces it joins.
 inline constexpr int kDevLoftBendRadius = 109012;
 
 /// How a press-braked region is cut into flat facets.
 struct DevLoftControl {
-    /// Of the bends between facets; 0 leaves sharp edges.
+    /// Of the bends between flat faces that meet at an angle; 0 leaves sharp edges.
     double radius = 0;
     /// Facets per region; above 0 it overrides the mode.
     int count = 0;

@@ -126,6 +126,49 @@ TEST_F(LoftedFlanges, PressBrakedSemicirclesAreSixFacets) {
     }
 }
 
+TEST_F(LoftedFlanges, PressBrakeFacetsMeetInBendsOfTheFlangeRadius) {
+    const QRxBODY lower = Arc({0, 0, 0}, 10, 0, pi);
+    const QRxBODY upper = Arc({0, 0, 20}, 10, 0, pi);
+    for (const bool overridden : {false, true}) {
+        QRxLoftedFlange flange(partition, qrx::get_wire(lower), qrx::get_wire(upper), 1, false, nullptr);
+        ASSERT_OK(flange.SetPressBrake(QRxLoftedFlange::kFacetAngle, pi / 6));
+        double radii[5] = {2, 2, 2, 2, 2};
+        if (overridden) {
+            ASSERT_OK(flange.SetBendOverrides(0, 5, radii));
+        }
+        QRxBODY sheet;
+        ASSERT_OK(flange.compute(sheet));
+        EXPECT_TRUE(is_sound(sheet));
+        EXPECT_EQ(counts(sheet).faces, 11);
+        EXPECT_EQ(flat_faces(sheet), 6);
+        // Each of the five turns of 30 degrees gives up twice its setback of flat and gains its arc.
+        const double r = overridden ? 2 : 1;
+        const double length = 6 * 20 * std::sin(pi / 12) - 5 * (2 * r * std::tan(pi / 12) - r * pi / 6);
+        EXPECT_NEAR(area(sheet), 20 * length, 1e-6 * 20 * length) << overridden;
+        for (int k = 0; k < 5; ++k) EXPECT_FALSE(flange.GetBendFace(0, k).IsNULL()) << k;
+        EXPECT_TRUE(flange.GetBendFace(0, 5).IsNULL());
+        std::vector<QRxLoftedFlangeRegion> regions;
+        ASSERT_OK(flange.GetRegions(regions));
+        EXPECT_EQ(regions[0].GetBends().size(), 5u);
+    }
+}
+
+TEST_F(LoftedFlanges, AFacetedConeBendsRoundItsWholeTurn) {
+    QRxLoftedFlange flange(partition, qrx::get_wire(Circle({0, 0, 0}, {0, 0, 1}, 10)),
+                           qrx::get_wire(Circle({0, 0, 12}, {0, 0, 1}, 5)), 1, false, nullptr);
+    ASSERT_OK(flange.SetPressBrake(QRxLoftedFlange::kFacetAngle, pi / 6));
+    QRxBODY sheet;
+    ASSERT_OK(flange.compute(sheet));
+    EXPECT_TRUE(is_sound(sheet));
+    EXPECT_EQ(counts(sheet).faces, 24);
+    EXPECT_EQ(flat_faces(sheet), 12);
+    // Rounding the sharp facets' corners takes a little of their area.
+    const double height = std::hypot(5 * std::cos(pi / 12), 12);
+    const double sharp = 12 * (10 + 5) * std::sin(pi / 12) * height;
+    EXPECT_LT(area(sheet), sharp);
+    EXPECT_GT(area(sheet), 0.99 * sharp);
+}
+
 TEST_F(LoftedFlanges, ASquareToACircleFansItsCorners) {
     const QRxBODY square = Polyline({{-20, -20, 0}, {20, -20, 0}, {20, 20, 0}, {-20, 20, 0}, {-20, -20, 0}});
     const QRxBODY circle = Circle({0, 0, 30}, {0, 0, 1}, 15);
@@ -177,10 +220,14 @@ TEST_F(LoftedFlanges, ProfilesThatCannotBeLoftedFailByName) {
         EXPECT_TRUE(sheet.IsNULL());
         EXPECT_TRUE(flange.get_fail_to_compute());
     }
+    // Bends wider than their facets.
     QRxLoftedFlange flange(partition, qrx::get_wire(circle), qrx::get_wire(Circle({0, 0, 5}, {0, 0, 1}, 5)),
-                           2, false, nullptr);
+                           100, false, nullptr);
     EXPECT_TRUE(FailedWith(flange.SetPressBrake(QRxLoftedFlange::kFacetAngle, 0), 0xE01201EE, 53));
-    EXPECT_TRUE(FailedWith(flange.SetPressBrake(QRxLoftedFlange::kFacetAngle, pi / 6), 0xE01201EF, 69));
+    ASSERT_OK(flange.SetPressBrake(QRxLoftedFlange::kFacetAngle, pi / 6));
+    QRxBODY sheet;
+    EXPECT_TRUE(FailedWith(flange.compute(sheet), 0xE01201EF, 69));
+    EXPECT_TRUE(sheet.IsNULL());
 }
 
 }  // namespace
