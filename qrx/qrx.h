@@ -80,6 +80,7 @@
 #include "qrx/TSpline/errorMap.h"
 #include "qrx/TSpline/exports.h"
 #include "qrx/TSpline/extractionAccess.h"
+#include "qrx/TSpline/faceting.h"
 #include "qrx/TSpline/finishEdit.h"
 #include "qrx/TSpline/flatten.h"
 #include "qrx/TSpline/frames.h"

@@ -222,3 +222,33 @@ tsplines_Code tsplines_CFnSelect_translateSelection(tsplines_TSplineSurface surf
 /// none.
 std::uint32_t tsplines_CFnSelect_stepVertex(tsplines_TSplineSurface surface, std::uint32_t vertex,
                                             std::uint32_t direction);
+
+// ---- Meshes of the smooth surface
+/// Tolerances below this are refused; the smallest that meshing uses.
+double tsplines_get_CURVATURE_TOL();
+double tsplines_get_MIN_GEOM_SIZE();
+/// A point or vector of a mesh.
+struct tsplines_Vec3 {
+    double x, y, z;
+};
+using tsplines_FnMesh = std::uint64_t;
+/// A mesher of the locked surface's patches to the chord `tolerance` (0 or less: the minimum geometry size);
+/// 0 for a level above 64, a tolerance below the curvature tolerance, or a handle that is no lock. The level
+/// is kept for callers.
+tsplines_FnMesh tsplines_createFnMesh(tsplines_TSplineSurface surface, std::uint32_t level, double tolerance);
+void tsplines_destroyFnMesh(tsplines_FnMesh mesh);
+/// Adds a face's mesh: positions (tsplines_Vec3), triangle and quad corners (u32, offset by `base`), and
+/// where given a unit normal, the larger and the smaller principal curvature of each position. The samples
+/// of an edge are the same points in both its faces. `parameters` is not filled. False for a face without
+/// patches.
+bool tsplines_FnMesh_getMesh_FaceI(tsplines_FnMesh mesh, std::uint32_t face, std::uint32_t base,
+                                   const tsplines_Container* positions, const tsplines_Container* triangles,
+                                   const tsplines_Container* quads, const tsplines_Container* normals,
+                                   const tsplines_Container* firstValues,
+                                   const tsplines_Container* secondValues,
+                                   const tsplines_Container* parameters);
+/// Adds the polyline of each edge (u32 ids), from its origin link's tail to its head: the points to `points`
+/// (tsplines_Vec3) and their number to `counts` (u32). 14 for a missing edge, 16 for one without patches.
+tsplines_Code tsplines_FnMesh_getEdgeTessellation(tsplines_FnMesh mesh, const tsplines_Container* edges,
+                                                  const tsplines_Container* points,
+                                                  const tsplines_Container* counts);

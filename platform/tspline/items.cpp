@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/tspline/flatEdits.h"
+#include "platform/tspline/flatQueries.h"
 #include "platform/tspline/lock.h"
 
 namespace tspline {
@@ -216,6 +217,8 @@ template tsplines_ContCallbacks vectorCallbacks<tsplines_Point>(bool);
 template tsplines_ContCallbacks vectorCallbacks<tsplines_ItemList>(bool);
 /// Handles of the library's objects, such as curve interfaces.
 template tsplines_ContCallbacks vectorCallbacks<std::uint64_t>(bool);
+template tsplines_ContCallbacks vectorCallbacks<tsplines_Vec3>(bool);
+template tsplines_ContCallbacks vectorCallbacks<double>(bool);
 
 tsplines_Container indexContainer(TopoItemGroups::Cursor cursor) {
     auto* out = new std::vector<IndexKind>;

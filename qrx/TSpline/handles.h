@@ -8,6 +8,7 @@
 
 #include "platform/gqge/bBox.h"
 #include "platform/gqge/plane.h"
+#include "platform/gqge/point2d.h"
 #include "platform/gqge/spline3d.h"
 #include "platform/gqge/vector3d.h"
 #include "platform/obe/allocator.h"
@@ -120,6 +121,13 @@ public:
     /// Whether the surface is one lump, or with `withSymmetry` every lump holds the first face or a mirror
     /// image of it; `lumps` gets the lumps of the faces.
     bool is_single_lump(tsx::LumpSets<TSxFACE>& lumps, bool withSymmetry) const;
+    /// Triangles of the control hull (`cage`) or of the smooth surface to the chord `tolerance`, face after
+    /// face; the outputs are replaced on true and left as they were on false. The second form also gives the
+    /// negated principal curvatures of each point, the larger in size second.
+    bool facet_body(bool cage, double tolerance, std::vector<GqGePoint3d>& points,
+                    std::vector<GqGeVector3d>& normals, std::vector<int>& indices) const;
+    bool facet_body(double tolerance, std::vector<GqGePoint3d>& points, std::vector<GqGeVector3d>& normals,
+                    std::vector<GqGePoint2d>& values, std::vector<int>& indices) const;
 
     const QRxBODY& GetBody() const { return body_; }
     void SetBody(const QRxBODY& body) { body_ = body; }
@@ -201,6 +209,8 @@ public:
     /// Whether the face runs along the edge through its origin link; true for a null edge.
     bool edge_aligned_with_face(const TSxFACE& face) const;
     BBox get_entity_box(bool controlPoints) const;
+    /// The hull segment or the smooth polyline of the edge, from its start vertex; replaced on true.
+    bool facet_edge(bool cage, double tolerance, std::vector<GqGePoint3d>& points) const;
 };
 
 class TSxFACE : public tsx::detail::ElementHandle<TSxFACE, tsx::kFaceEntity> {
@@ -216,6 +226,11 @@ public:
     bool is_ToroidalFace() const { return false; }
 
     BBox get_entity_box(bool controlPoints) const;
+    /// As `TSxBODY::facet_body`, for the one face.
+    bool facet_face(bool cage, double tolerance, std::vector<GqGePoint3d>& points,
+                    std::vector<GqGeVector3d>& normals, std::vector<int>& indices) const;
+    bool facet_face(double tolerance, std::vector<GqGePoint3d>& points, std::vector<GqGeVector3d>& normals,
+                    std::vector<GqGePoint2d>& values, std::vector<int>& indices) const;
 };
 
 class TSxVERTEX : public tsx::detail::ElementHandle<TSxVERTEX, tsx::kVertexEntity> {

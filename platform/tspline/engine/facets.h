@@ -1,0 +1,52 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "platform/tspline/engine/extraction.h"
+
+/// Meshes of the patches: sampled to a chord tolerance, edges sampled once so that faces that share an edge
+/// share its points.
+namespace tsengine {
+
+/// The mesh of one face: positions with their normals and principal curvatures (the larger first), triangles
+/// and quads whose corners turn counter-clockwise seen from outside.
+struct FaceMesh {
+    std::vector<std::array<double, 3>> positions, normals;
+    std::vector<double> curvature1, curvature2;
+    std::vector<std::array<std::uint32_t, 3>> triangles;
+    std::vector<std::array<std::uint32_t, 4>> quads;
+};
+
+class Mesher {
+public:
+    /// No chord of the mesh lies farther than `tolerance` from its patch, as far as a bound of the patches'
+    /// second derivatives tells; a patch takes at most `kMaxSegments` segments each way.
+    Mesher(const Mesh& mesh, const Extraction& extraction, double tolerance);
+
+    static constexpr std::uint32_t kMaxSegments = 64;
+
+    /// Nothing for a face that does not exist or has no patches.
+    std::optional<FaceMesh> face(std::uint32_t face);
+    /// The points of an edge from its origin link's tail to its head; empty where its face has no patches.
+    const std::vector<std::array<double, 3>>& edge(std::uint32_t edge);
+
+private:
+    struct Sample {
+        std::array<double, 3> point;
+        double fraction;
+    };
+    const std::vector<Sample>& edgeSamples(std::uint32_t edge);
+    std::uint32_t segmentsOf(const Patch& patch) const;
+
+    const Mesh& mesh_;
+    const Extraction& extraction_;
+    double tolerance_;
+    std::map<std::uint32_t, std::vector<Sample>> edges_;
+    std::map<std::uint32_t, std::vector<std::array<double, 3>>> edgePoints_;
+};
+
+}  // namespace tsengine
