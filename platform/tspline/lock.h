@@ -94,6 +94,9 @@ public:
     /// not examined.
     void validateRefsInPositions(const std::vector<SurfacePos>& positions);
     void runUpdates();
+    /// Sets where the old topology of the newest replacement record starts in the new instance; throws 6 when
+    /// there is no record.
+    void setAppendIndex(std::uint32_t index);
     /// Registers a reference that the context owns from now on.
     void addReference(tsplines_SurfRef ref) { references.push_back(ref); }
 
