@@ -749,8 +749,9 @@ ENTITY* entity_on(const FACE* face, const position& point, const unit_vector& no
 
 }  // namespace
 
-DevLoftProfiles check_dev_loft(const DevLoftRequest& request) {
-    const Matched matched = match(request);
+namespace {
+
+void check_controls(const DevLoftRequest& request) {
     if (request.press_brake) {
         check_control(request.control);
         for (const auto& [region, control] : request.region_controls) check_control(control);
@@ -758,12 +759,19 @@ DevLoftProfiles check_dev_loft(const DevLoftRequest& request) {
     for (const auto& [region, radii] : request.bend_radii) {
         for (const double radius : radii) require(radius >= 0 && std::isfinite(radius), kDevLoftBadControl);
     }
+}
+
+}  // namespace
+
+DevLoftProfiles check_dev_loft(const DevLoftRequest& request) {
+    const Matched matched = match(request);
+    check_controls(request);
     return matched.profiles;
 }
 
 BODY* dev_loft(const DevLoftRequest& request, std::vector<DevLoftRegion>& regions) {
-    check_dev_loft(request);
     const Matched matched = match(request);
+    check_controls(request);
     const std::vector<Built> built =
         engine::guarded([&] { return faces_of(matched, request); }, kDevLoftUnsound);
     require(!built.empty(), kDevLoftUnsound);

@@ -28,16 +28,6 @@ namespace {
 using std::numbers::pi;
 using SheetMarks = ModelTest;
 
-class FixedK final : public QRxDeformation {
-public:
-    bool operator==(const BK::Deformation& other) const override { return &other == this; }
-    int method_kind() const override { return 1; }
-    double k_factor(const QRxFACE&, int, std::uint32_t& error) override {
-        error = 0;
-        return 0.44;
-    }
-};
-
 /// The bracket laid flat on its 30 leg, k 0.44: its bend's front face lies in x 30..36.094690 at z = 2.
 QRxBODY FlatBracket() {
     const QRxBODY bracket = Bracket();
@@ -45,7 +35,7 @@ QRxBODY FlatBracket() {
     unfold.set_body(bracket);
     unfold.set_thickness(2);
     unfold.set_alignment(FaceAt(bracket, {10, 10, 2}), {10, 10, 2}, {0, 0, 1});
-    unfold.set_default_deformation_method(new FixedK);
+    unfold.set_default_deformation_method(new ConstantK(0.44));
     EXPECT_OK(unfold.compute());
     return bracket;
 }

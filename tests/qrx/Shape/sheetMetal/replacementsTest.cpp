@@ -10,22 +10,13 @@
 #include "tests/support/model/measures.h"
 #include "tests/support/model/modelTest.h"
 #include "tests/support/model/shapes.h"
+#include "tests/support/model/sheetShapes.h"
 
 namespace test {
 namespace {
 
 using std::numbers::pi;
 using Replacements = ModelTest;
-
-class HalfK final : public QRxDeformation {
-public:
-    bool operator==(const BK::Deformation& other) const override { return &other == this; }
-    int method_kind() const override { return 1; }
-    double k_factor(const QRxFACE&, int, std::uint32_t& error) override {
-        error = 0;
-        return 0.5;
-    }
-};
 
 /// The base [0,40]^2, 1 thick, with flanges 10 high bent up at inner radius 1 along x = 40 and y = 40, which
 /// leave their corner open.
@@ -49,7 +40,7 @@ void Unfold(QRxUnfold& unfold, const QRxBODY& body, const GqGePoint3d& top) {
     unfold.set_body(body);
     unfold.set_thickness(1);
     unfold.set_alignment(FaceAt(body, top), top, {0, 0, 1});
-    unfold.set_default_deformation_method(new HalfK);
+    unfold.set_default_deformation_method(new ConstantK(0.5));
     ASSERT_OK(unfold.compute());
 }
 
