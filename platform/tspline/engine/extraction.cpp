@@ -195,6 +195,22 @@ private:
         std::uint32_t keyLink = kNone;  ///< for an outward ray, the barrier link that keys the tangent grip
     };
 
+    // Where the border turns inward at a vertex (a face missing beside faces that go on), a ray that runs
+    // along the border has the surface beside it: it crosses the lines ahead as inside, rather than stop.
+    // Seen across the ray, the vertex has a border segment and an inner one.
+    bool concaveCorner(const PlacedVertex& pv, int axis) const {
+        const auto& across = axis == 0 ? vertical_ : horizontal_;
+        const double p = pv.at[static_cast<std::size_t>(axis)];
+        const double q = pv.at[static_cast<std::size_t>(1 - axis)];
+        bool border = false, inner = false;
+        for (const Segment& s : across) {
+            if (std::abs(s.level - p) > kEps || q < s.from - kEps || q > s.to + kEps) continue;
+            if (mesh_.links[s.link].twin == kNone) border = true;
+            if (!s.barrier) inner = true;
+        }
+        return border && inner;
+    }
+
     // Walks from `at` along +axis (sign +1) or -axis (sign -1); axis 0 is s.
     Ray cast(const PlacedVertex& pv, int axis, int sign) const {
         const auto& segs = axis == 0 ? vertical_ : horizontal_;
@@ -211,6 +227,7 @@ private:
                     ray.keyLink = gripKey(s.link, link.tail == pv.vertex);
             }
         }
+        if (ray.outward && concaveCorner(pv, axis)) ray.outward = false;
         if (ray.outward) {
             // A face on the ray's side through the same vertex makes it a crease seen from both sides.
             ray.k1 = ray.k2 = p;

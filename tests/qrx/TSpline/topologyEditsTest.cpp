@@ -11,6 +11,7 @@
 #include "platform/tspline/flatEdits.h"
 #include "platform/tspline/flatQueries.h"
 #include "platform/tspline/lock.h"
+#include "platform/vek/model/topology.h"
 #include "qrx/TSpline/exports.h"
 #include "qrx/TSpline/moveExports.h"
 #include "qrx/TSpline/pieceQueries.h"
@@ -22,6 +23,7 @@
 #include "qrx/session/transactablePartition.h"
 #include "tests/support/host/document.h"
 #include "tests/support/host/installed.h"
+#include "tests/support/kernel/checker.h"
 
 namespace {
 
@@ -513,9 +515,13 @@ TEST_F(TopologyEdits, EditsFollowTheMirror) {
             }
         }
         ASSERT_TRUE(onBody(body, [&](QRxTSpline& op) {
-                        return tsx::DeleteTopology({TSxFACE(body, corner)}, {}, {}, op, true);
+                        return tsx::DeleteTopology({TSxFACE(body, corner)}, {}, {}, op, false);
                     }).IsOk());
         EXPECT_EQ(counts(body), (Counts{13, 18, 6}));
+        // The border turns inward where the faces went: the body is made, flat and agreeing with the patches.
+        EXPECT_TRUE(test::is_sound(xqrx::GetPointer(body)));
+        EXPECT_NEAR(test::area(xqrx::GetPointer(body)), area(body), 1e-3);
+        for (const auto& [v, p] : limits(body)) EXPECT_NEAR(p[2], 0, 1e-12);
     });
 }
 
