@@ -319,3 +319,4 @@
 #include "qrx/sheetmetal/loopIds.h"
 #include "qrx/sheetmetal/preferenceSwitch.h"
 #include "qrx/sheetmetal/rip.h"
+#include "qrx/sheetmetal/sheetExtend.h"

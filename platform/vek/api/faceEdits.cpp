@@ -4,6 +4,7 @@
 #include "platform/vek/model/history.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
+#include "platform/vek/ops/extendSheet.h"
 #include "platform/vek/ops/faceRemoval.h"
 #include "platform/vek/ops/localEdits.h"
 #include "platform/vek/ops/sheetExtension.h"
@@ -73,13 +74,75 @@ outcome EXTEND_SHEET_ADVANCED::set_edges(std::span<EDGE* const> edges) {
     return {};
 }
 
+outcome EXTEND_SHEET_ADVANCED::set_side_edge_extension_type(int type) {
+    if (type != 0 && type != 1) return outcome(error::kBadArgument);
+    side_type_ = type;
+    return {};
+}
+
+outcome EXTEND_SHEET_ADVANCED::set_extension_mode(int mode) {
+    if (mode < 0 || mode > 2) return outcome(error::kBadArgument);
+    mode_ = mode;
+    return {};
+}
+
+outcome EXTEND_SHEET_ADVANCED::set_extend_analytic_termination(bool extend) {
+    analytic_termination_ = extend;
+    return {};
+}
+
+namespace {
+
+ops::SheetExtension legacy_extension(const std::optional<int>& side_type, int mode, bool merge) {
+    ops::SheetExtension how;
+    if (side_type) how.extend.sides = *side_type == 1 ? ops::SideEdges::kFollow : ops::SideEdges::kNew;
+    how.extend.merge_vertices = merge;
+    how.new_faces = mode == 0;
+    how.check_crossings = mode == 2;
+    return how;
+}
+
+BODY* sheet_body(ENTITY* sheet) {
+    require(sheet != nullptr && sheet->kind() == EntityKind::kBody, error::kNullInput);
+    return static_cast<BODY*>(sheet);
+}
+
+}  // namespace
+
 outcome EXTEND_SHEET_ADVANCED::extend_edges(double distance, double& achieved) {
     achieved = 0;
     return recorded_call([&] {
         require(!edges_.empty() && top_owner(edges_.front()) == sheet_);
-        ops::extend_edges(edges_, distance);
+        ops::extend_edges(edges_, distance, legacy_extension(side_type_, mode_, true).extend);
         achieved = distance;
     });
+}
+
+outcome EXTEND_SHEET_ADVANCED::extend_edges_nomerge(double distance, double& achieved, ENTITY_LIST& made) {
+    achieved = 0;
+    std::vector<ENTITY*> found;
+    const outcome done = recorded_call([&] {
+        found = ops::extend_sheet(sheet_body(sheet_), edges_, distance,
+                                  legacy_extension(side_type_, mode_, false));
+        achieved = distance;
+    });
+    if (done.ok()) made.add_all(found);
+    return done;
+}
+
+outcome EXTEND_SHEET_ADVANCED::extend_to_quilt_nomerge(const BODY* termination, ENTITY_LIST& made) {
+    std::vector<ENTITY*> found;
+    const outcome done = recorded_call([&] {
+        found = ops::extend_sheet_to(sheet_body(sheet_), edges_, termination, analytic_termination_,
+                                     legacy_extension(side_type_, mode_, false));
+    });
+    if (done.ok()) made.add_all(found);
+    return done;
+}
+
+outcome EXTEND_SHEET_ADVANCED::attempt_merge_vertices(ENTITY_LIST& made) {
+    std::vector<ENTITY*> listed(made.begin(), made.end());
+    return recorded_stage([&] { ops::merge_listed_vertices(listed); });
 }
 
 }  // namespace KAPI_LEGACY

@@ -6,6 +6,7 @@
 #include "platform/vek/api/annotations.h"
 #include "platform/vek/geometry/simplify.h"
 #include "platform/vek/math/vector.h"
+#include "platform/vek/model/entityList.h"
 
 namespace VEK {
 
@@ -41,17 +42,34 @@ outcome advanced_healer_replace_loop(const FACE* face, const LOOP* loop, const B
 /// A new sheet of the piece of a copy of `face` that holds `point`, once `cutter` divides it.
 outcome advanced_healer_trim_face(FACE* face, const position& point, const BODY* cutter, BODY*& sheet);
 
-/// Moves open edges of a sheet outwards along their faces' surfaces.
+/// Moves open edges of a sheet outwards along their faces' surfaces. The numbers of its failures are those of
+/// `KAPI_EXTEND_SHEET_GENERAL`, and 97062 for listed vertices that cannot be joined.
 class EXTEND_SHEET_ADVANCED : public KAPI_ANNO_INTERFACE {
 public:
     outcome set_sheet(ENTITY* sheet);
     outcome set_edges(std::span<EDGE* const> edges);
+    /// 1: the neighbouring edges follow along their own curves, or the extension fails; 0: new edges close
+    /// the sides. Unset, neighbours follow where they can.
+    outcome set_side_edge_extension_type(int type);
+    /// 0: the extension as faces of their own; 1: the old faces grown; 2: grown, and refused where the result
+    /// crosses itself.
+    outcome set_extension_mode(int mode);
+    /// Takes the planar faces of a termination body as their whole planes.
+    outcome set_extend_analytic_termination(bool extend);
     /// Goes all the way or not at all: `achieved` is `distance`, or 0 after a failure.
     outcome extend_edges(double distance, double& achieved);
+    /// The same, leaving new sides apart where they meet; what it makes is added to `made`.
+    outcome extend_edges_nomerge(double distance, double& achieved, ENTITY_LIST& made);
+    outcome extend_to_quilt_nomerge(const BODY* termination, ENTITY_LIST& made);
+    /// Joins the listed vertices that lie on each other.
+    outcome attempt_merge_vertices(ENTITY_LIST& made);
 
 private:
     ENTITY* sheet_ = nullptr;
     vek_array<EDGE*> edges_;
+    std::optional<int> side_type_;
+    int mode_ = 1;
+    bool analytic_termination_ = false;
 };
 
 }  // namespace KAPI_LEGACY

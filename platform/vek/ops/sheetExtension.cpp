@@ -21,7 +21,6 @@
 namespace VEK::ops {
 namespace {
 
-constexpr error_code kCannotExtend = error::kFailed;
 /// How many times the distance a corner may move. A neighbour that meets the new edge farther off is left
 /// behind.
 constexpr double kLongestCornerMove = 6;
@@ -151,7 +150,10 @@ struct End {
 
 class Extender {
 public:
-    Extender(std::span<EDGE* const> edges, double distance) : distance_(distance) { moving_.add_all(edges); }
+    Extender(std::span<EDGE* const> edges, double distance, SideEdges sides)
+        : distance_(distance), sides_(sides) {
+        moving_.add_all(edges);
+    }
 
     /// Returns whether new side edges may have come to lie along others.
     bool run();
@@ -169,6 +171,7 @@ private:
 
     ENTITY_LIST moving_;
     double distance_;
+    SideEdges sides_;
     /// The edges that follow a moved vertex, as they were and with the coedge range that they are to have.
     struct Stretch {
         COEDGE* coedge;
@@ -190,6 +193,7 @@ End Extender::plan(COEDGE* coedge, bool is_head) const {
 
     const Boundary next(neighbour);
     const bool moves_too = moving_.contains(neighbour->edge());
+    if (!moves_too && sides_ == SideEdges::kNew) return end;
     const Path path = moves_too ? offset_of(neighbour) : Path([next](double s) { return next.point(s); });
     const double s = is_head ? next.range().low() : next.range().high();
     const auto found = crossing(offset_of(coedge), t, path, s);
@@ -272,6 +276,7 @@ bool Extender::run() {
         }
         auto* vertex = static_cast<VERTEX*>(corner);
         if (!can_move(vertex, here)) {
+            require(sides_ != SideEdges::kFollow, kSideCannotFollow);
             detached.insert(detached.end(), here.begin(), here.end());
             continue;
         }
@@ -306,7 +311,7 @@ bool Extender::run() {
 
 }  // namespace
 
-void extend_edges(std::span<EDGE* const> edges, double distance) {
+void extend_edges(std::span<EDGE* const> edges, double distance, const ExtendOptions& options) {
     require(!edges.empty() && std::isfinite(distance) && distance >= resabs);
     std::ranges::for_each(edges, require_alive);
     BODY* body = body_of(edges.front());
@@ -323,9 +328,9 @@ void extend_edges(std::span<EDGE* const> edges, double distance) {
     const double before = area();
 
     for (ENTITY* face : faces) continue_surface(static_cast<FACE*>(face), distance);
-    const bool has_new_sides = Extender(edges, distance).run();
+    const bool has_new_sides = Extender(edges, distance, options.sides).run();
     finish_body(body, /*fit_tolerances=*/true, /*orient=*/false);
-    if (has_new_sides && faces.size() > 1) stitch(body);
+    if (options.merge_vertices && has_new_sides && faces.size() > 1) stitch(body);
     require(area() > before, kCannotExtend);
 }
 
