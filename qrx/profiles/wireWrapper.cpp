@@ -10,6 +10,7 @@
 #include "platform/vek/api/wrapFaces.h"
 #include "platform/vek/geometry/curve.h"
 #include "platform/vek/geometry/surface.h"
+#include "platform/vek/model/constAccess.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 #include "qrx/attributes/attribTools.h"
@@ -303,7 +304,7 @@ HuxResult QRxCreateWireWrapper(const QRxFACE& face, const GqGePoint2d& surfaceAn
                                bool trackProgenitors, bool flipSense) {
     const QRxSetActivePartition scope(partition);
     wrapper = nullptr;
-    const bool mirrored = face.IsNotNULL() && GetPointer(face)->reversed() != flipSense;
+    const bool mirrored = VEK::FACE_const_xs(GetPointer(face)).reversed() != flipSense;
     QRxFlatMap* map = nullptr;
     const HuxResult made =
         QRxCreateFlatMap(get_surface_equation(face), mirrored, surfaceAnchor, surfaceDirection, placement,

@@ -6,6 +6,7 @@
 #include "platform/vek/api/topology.h"
 #include "platform/vek/geometry/curve.h"
 #include "platform/vek/geometry/surface.h"
+#include "platform/vek/model/constAccess.h"
 #include "platform/vek/model/entityList.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
@@ -40,9 +41,10 @@ VEK::curve* QRxRip::computeLine() {
     if (m_face.IsNULL()) return nullptr;
     const VEK::FACE* face = GetPointer(m_face);
     const QRxSetActivePartition scope(face);
-    if (!face->equation()) return nullptr;
+    const VEK::surface* equation = VEK::FACE_const_xs(face).geometry();
+    if (!equation) return nullptr;
     // The host's points are in model space, where the body's transform puts the face.
-    std::unique_ptr<VEK::surface> support = face->equation()->make_copy();
+    std::unique_ptr<VEK::surface> support = equation->make_copy();
     *support *= VEK::transform_of(face);
     const VEK::position start = to_kernel(m_start);
     KAPI_BEND_STRAIGHT* line = nullptr;

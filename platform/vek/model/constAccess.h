@@ -39,6 +39,15 @@ public:
     double get_tolerance() const { return entity_ ? entity_->tolerance() : 0; }
 };
 
+class FACE_const_xs : public const_xs<FACE> {
+public:
+    using const_xs::const_xs;
+    /// False for a null view.
+    bool reversed() const { return entity_ && entity_->reversed(); }
+    /// Null for a null view and for a face without a surface.
+    const surface* geometry() const { return entity_ ? entity_->equation() : nullptr; }
+};
+
 class VERTEX_const_xs : public const_xs<VERTEX> {
 public:
     using const_xs::const_xs;

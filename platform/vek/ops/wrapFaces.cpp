@@ -228,25 +228,15 @@ int face_under(const std::vector<Development>& placed, const par_pos& flat, int 
     return -1;
 }
 
-/// The last parameter between `from`, where the development holds the wire, and `to`, where it does not.
+/// Where the development begins or stops to hold the wire between `from` and `to`, of which it holds just the
+/// one that `held` names: the parameter nearest the change that it holds.
 template <class FlatAt>
-double last_held(const Development& onto, const FlatAt& flat_at, double from, double to) {
+double change_of(const Development& onto, const FlatAt& flat_at, double from, double to, bool held_at_from) {
     for (int step = 0; step < kHalvings; ++step) {
         const double middle = (from + to) / 2;
-        (onto.holds(onto.world_point(flat_at(middle))) ? from : to) = middle;
+        (onto.holds(onto.world_point(flat_at(middle))) == held_at_from ? from : to) = middle;
     }
-    return from;
-}
-
-/// The first parameter between `from` and `to` at which the development holds the wire, which it does at
-/// `to`.
-template <class FlatAt>
-double first_held(const Development& onto, const FlatAt& flat_at, double from, double to) {
-    for (int step = 0; step < kHalvings; ++step) {
-        const double middle = (from + to) / 2;
-        (onto.holds(onto.world_point(flat_at(middle))) ? to : from) = middle;
-    }
-    return to;
+    return held_at_from ? from : to;
 }
 
 struct Piece {
@@ -273,8 +263,8 @@ std::vector<Piece> pieces_of(const curve& path, const interval& range, const tra
         if (here == current) continue;
         // Both faces hold their common boundary within the tolerance: the change lies in the middle of the
         // stretch that both hold, or of the gap that neither does.
-        const double leaves = current < 0 ? before : last_held(placed[current], flat_at, before, t);
-        const double enters = here < 0 ? t : first_held(placed[here], flat_at, before, t);
+        const double leaves = current < 0 ? before : change_of(placed[current], flat_at, before, t, true);
+        const double enters = here < 0 ? t : change_of(placed[here], flat_at, before, t, false);
         close((leaves + enters) / 2, here);
     }
     close(range.high(), current);
