@@ -533,6 +533,11 @@ void tsplines_FnSymmetry_isolate_Faces(tsplines_SurfManip op, std::uint32_t refl
                                        const std::uint32_t* faces, std::uint32_t count);
 void tsplines_FnSymmetry_isolate_Verts(tsplines_SurfManip op, std::uint32_t reflection,
                                        const std::uint32_t* vertices, std::uint32_t count);
+/// The ring through the edges (a container of indices): the edges met by crossing four-sided faces to the
+/// opposite side, where that side is one edge, as far as it goes; added to `found` as items, ascending. 1, 74
+/// without a surface, 14 for a missing edge.
+tsplines_Code tsplines_CFnSelect_selectRing(tsplines_TSplineSurface surface, const tsplines_Container* edges,
+                                            const tsplines_Container* found);
 /// The least-squares plane of the Cartesian points (weight 0 points are directions and are left out): origin
 /// at their centroid, normal along the least spread, u along the most. 1; 23 for no points; 16 where the
 /// points do not fix a plane (fewer than three or all on a line).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <vector>
 
 #include <Eigen/Dense>
@@ -294,5 +295,51 @@ tsplines_Code tsplines_fitPlaneToPoints(const tsplines_Point* points, std::size_
     plane->v = {v.x(), v.y(), v.z(), 0};
     plane->normal = {n.x(), n.y(), n.z(), 0};
     plane->constant = -n.dot(centroid);
+    return 1;
+}
+
+// ---- Rings
+
+namespace {
+// The edges opposite `edge` across the four-sided faces beside it, where the opposite side is one edge.
+std::vector<std::uint32_t> acrossFaces(const Mesh& m, std::uint32_t edge) {
+    std::vector<std::uint32_t> out;
+    for (const std::uint32_t f : m.edgeFaces(edge)) {
+        if (m.cornerCount(f) != 4) continue;
+        std::vector<std::vector<std::uint32_t>> sides;
+        for (const std::uint32_t l : m.faceLinks(f)) {
+            if (m.links[l].corner || sides.empty()) sides.emplace_back();
+            sides.back().push_back(m.links[l].edge);
+        }
+        if (sides.size() != 4) continue;
+        for (std::size_t k = 0; k < 4; ++k) {
+            if (std::find(sides[k].begin(), sides[k].end(), edge) == sides[k].end()) continue;
+            const auto& opposite = sides[(k + 2) % 4];
+            if (opposite.size() == 1) out.push_back(opposite.front());
+        }
+    }
+    return out;
+}
+}  // namespace
+
+tsplines_Code tsplines_CFnSelect_selectRing(tsplines_TSplineSurface surface, const tsplines_Container* edges,
+                                            const tsplines_Container* found) {
+    const Read read(surface);
+    const Mesh* m = read.mesh();
+    if (!m) return 74;
+    const auto* ids = static_cast<const std::uint32_t*>(tsplines_Container_data(edges));
+    std::set<std::uint32_t> ring;
+    std::vector<std::uint32_t> todo;
+    for (std::size_t k = 0; ids && k < tsplines_Container_size(edges); ++k) {
+        if (!m->exists(ids[k], Kind::kEdge)) return 14;
+        if (ring.insert(ids[k]).second) todo.push_back(ids[k]);
+    }
+    while (!todo.empty()) {
+        const std::uint32_t e = todo.back();
+        todo.pop_back();
+        for (const std::uint32_t next : acrossFaces(*m, e))
+            if (ring.insert(next).second) todo.push_back(next);
+    }
+    for (const std::uint32_t e : ring) tsflat::addItem(found, surface, e, 0);
     return 1;
 }

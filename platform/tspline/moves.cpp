@@ -168,6 +168,29 @@ Outcome FnSymmetry::isolate(TopoItemSpan items, std::uint32_t reflection, ManipC
         });
 }
 
+Outcome CFnSelect::selectRing(Container<TopoItem>& items) {
+    if (tsplines_Container_size(items.get()) == 0) return Outcome(Code::kNothingYet);
+    try {
+        const std::vector<TopoItem> input = items.vector();
+        std::vector<TopoItem> output;
+        const Container<TopoItem> found(output);
+        const TopoItemGroups groups(input.data(), input.size(), true);
+        for (auto group = groups.begin(); !group.atEnd(); group = TopoItemGroups::nextLiveGroup(group)) {
+            const ChainLock lock(group.item().instance);
+            if (!lock.surface()) throw Outcome(Code::kSurfaceGone);
+            lock.validateItems(group, 0);
+            const Container<std::uint32_t> indices(indexContainerOfKind0(group));
+            const Outcome ring(tsplines_CFnSelect_selectRing(lock.surface(), indices.get(), found.get()));
+            if (!ring.isSuccess()) throw ring;
+        }
+        tsplines_Container_clear(items.get());
+        for (const TopoItem& item : output) tsplines_Container_add(items.get(), &item);
+        return Outcome(Code::kDone);
+    } catch (const Outcome& thrown) {
+        return thrown;
+    }
+}
+
 Outcome fitPlaneToPoints(const std::vector<Point3>& points, Plane& plane) {
     try {
         if (points.empty()) throw Outcome(Code::kNothingYet);

@@ -42,6 +42,12 @@ Outcome reflectAxial(Surface* surface, const Plane* plane, bool weld, double tol
 Outcome isolate(TopoItemSpan items, std::uint32_t reflection, ManipContext context);
 }  // namespace FnSymmetry
 
+namespace CFnSelect {
+/// The rings through the edge items (kind 0), group by group; on success `items` holds them (1). 23 for no
+/// items; 74, 25 or 14 leave `items` as they were.
+Outcome selectRing(Container<TopoItem>& items);
+}  // namespace CFnSelect
+
 /// The least-squares plane of the points: 23 for none, the library's failure where they fix no plane. On
 /// failure `plane` is the zero plane.
 Outcome fitPlaneToPoints(const std::vector<Point3>& points, Plane& plane);

@@ -5,6 +5,13 @@
 
 namespace tsx {
 
+void GetEdgesForExactMode(const TSxEDGE& edge, const QRxBODY& body, std::vector<TSxEDGE>& out) {
+    out.clear();
+    TSplineIdArray ids;
+    TSWrapper::GetEdgesForExactMode(TSWrapper::GetTSplineSurface(body), edge.GetId(), ids);
+    frame::append_handles(ids, body, out);
+}
+
 HuxResult UpdateVertexPosition(ObeDatabase* database, const std::map<TSxVERTEX, GqGeMatrix3d>& moves,
                                const QRxBODY& body) {
     GqArray<TSWrapper::VertexTransform> transforms;

@@ -1,5 +1,6 @@
 #include "qrx/TSpline/moves.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <optional>
@@ -7,6 +8,7 @@
 
 #include "platform/tspline/flatQueries.h"
 #include "platform/tspline/moves.h"
+#include "platform/tspline/select.h"
 #include "qrx/TSpline/conversions.h"
 #include "qrx/TSpline/extractionAccess.h"
 #include "qrx/TSpline/finishEdit.h"
@@ -43,24 +45,14 @@ bool samePoint(const tspline::Point3& p, const tspline::Point3& q) {
     return true;
 }
 
-// The border edges of the border loop through a border edge, joined at their vertices.
-std::vector<std::uint32_t> borderLoop(const tspline::ChainLock& lock, std::uint32_t edge) {
-    const tsplines_TSplineSurface s = lock.surface();
-    std::set<std::uint32_t> seen{edge};
-    std::vector<std::uint32_t> loop;
-    std::deque<std::uint32_t> todo{edge};
-    while (!todo.empty()) {
-        const std::uint32_t e = todo.front();
-        todo.pop_front();
-        loop.push_back(e);
-        const auto [a, b] = edgeEnds(lock, e);
-        for (const std::uint32_t v : {a, b}) {
-            if (v == kNone) continue;
-            for (const std::uint32_t next : lock.vertexEdges(v))
-                if (tsplines_Edge_isOnBorder(s, next) && seen.insert(next).second) todo.push_back(next);
-        }
-    }
-    return loop;
+// The edges of the library's edge loop through an edge, in its order; the loop's outcome is not looked at.
+std::vector<std::uint32_t> edgeLoop(const tspline::ChainLock& lock, std::uint32_t edge) {
+    std::vector<tspline::TopoItem> items{{lock.original(), edge, 0}};
+    tspline::Container<tspline::TopoItem> loop(items);
+    tspline::CFnSelect::selectLoop(loop);
+    std::vector<std::uint32_t> out;
+    for (const tspline::TopoItem& item : items) out.push_back(item.kind == 0 ? item.index : kNone);
+    return out;
 }
 
 tspline::Point3 moved(const GqGeMatrix3d& m, const tspline::Point3& p) {
@@ -102,6 +94,20 @@ VEK::outcome moveWithCollapsedLoops(ObeDatabase* database, tspline::Surface* sur
 
 }  // namespace
 
+void GetEdgesForExactMode(tspline::Surface* surface, std::uint32_t edge, GqArray<EdgeId>& ids) {
+    if (!surface) return;
+    std::vector<tspline::TopoItem> items{{surface->instance, edge, 0}};
+    tspline::Container<tspline::TopoItem> ring(items);
+    tspline::CFnSelect::selectRing(ring);
+    std::sort(items.begin(), items.end());
+    items.erase(std::unique(items.begin(), items.end(),
+                            [](const tspline::TopoItem& a, const tspline::TopoItem& b) {
+                                return a.instance == b.instance && a.kind == b.kind && a.index == b.index;
+                            }),
+                items.end());
+    for (const tspline::TopoItem& item : items) ids.append(item.kind == 0 ? item.index : kNone);
+}
+
 bool GetCollapsedBorderEdges(tspline::Surface* surface, GqArray<GqArray<EdgeId>>& groups) {
     const tspline::ChainLock read(surface->instance);
     const tspline::ChainLock clone = read.clone();
@@ -122,7 +128,7 @@ bool GetCollapsedBorderEdges(tspline::Surface* surface, GqArray<GqArray<EdgeId>>
     const std::size_t rounds = collapsed.size();
     for (std::size_t round = 0; round < rounds && !collapsed.empty(); ++round) {
         std::set<std::uint32_t> vertices;
-        for (const std::uint32_t e : borderLoop(read, *collapsed.begin())) {
+        for (const std::uint32_t e : edgeLoop(read, *collapsed.begin())) {
             if (!collapsed.erase(e)) continue;
             const auto [a, b] = edgeEnds(read, e);
             vertices.insert(a);

@@ -20,6 +20,10 @@ struct VertexTransform {
     GqGeMatrix3d matrix;
 };
 
+/// Appends the ids of the ring through the edge, ascending and each once: the edge alone where no ring can be
+/// selected, nothing for a null surface.
+void GetEdgesForExactMode(tspline::Surface* surface, std::uint32_t edge, GqArray<EdgeId>& ids);
+
 /// Appends, for each border loop that holds collapsed edges (border edges whose two ends have the same exact
 /// limit point within 1e-10 in every homogeneous coordinate), the ids of those edges' end vertices, ascending
 /// and each once. An edge with an end that cannot be evaluated is not collapsed. True when `groups` holds any

@@ -242,6 +242,35 @@ TEST_F(Moves, ACollapsedBorderMovesWholeAndWeightsAreKept) {
     });
 }
 
+TEST_F(Moves, TheRingThroughAnEdgeCrossesOppositeSides) {
+    doc.Transact([&] {
+        tspline::Surface* s = plane(0, 0, 4, 4, 4, 4);
+        const QRxBODY body = bodyOf(s);
+        // The edge from (1, 1) to (2, 1): its ring is the five edges from x = 1 to x = 2, one on each row.
+        std::uint32_t start = 0xFFFFFFFF;
+        std::vector<std::uint32_t> column;
+        {
+            const tspline::ChainLock read(s->instance);
+            const std::uint32_t a = vertexAt(*s, 1, 1), b = vertexAt(*s, 2, 1);
+            for (std::uint32_t y = 0; y <= 4; ++y)
+                column.push_back(tsplines_FnTopology_getSharedEdge_VertPair(
+                    read.surface(), vertexAt(*s, 1, y), vertexAt(*s, 2, y)));
+            start = tsplines_FnTopology_getSharedEdge_VertPair(read.surface(), a, b);
+        }
+        std::sort(column.begin(), column.end());
+        std::vector<TSxEDGE> ring{TSxEDGE(body, 12345)};
+        tsx::GetEdgesForExactMode(TSxEDGE(body, start), body, ring);
+        ASSERT_EQ(ring.size(), 5u);
+        for (std::size_t k = 0; k < 5; ++k) EXPECT_EQ(ring[k].GetId(), column[k]);
+        // An edge that is not there comes back alone; a body without a surface gives nothing.
+        tsx::GetEdgesForExactMode(TSxEDGE(body, 999), body, ring);
+        ASSERT_EQ(ring.size(), 1u);
+        EXPECT_EQ(ring[0].GetId(), 999u);
+        tsx::GetEdgesForExactMode(TSxEDGE(body, start), QRxBODY(), ring);
+        EXPECT_TRUE(ring.empty());
+    });
+}
+
 TEST_F(Moves, AMirroredSurfaceMovesItsImagesOrItsPlane) {
     doc.Transact([&] {
         // [0,4] x [0,2], mirrored across x = 2.
