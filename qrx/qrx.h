@@ -74,6 +74,7 @@
 #include "qrx/Shape/weldTrimming.h"
 #include "qrx/Shape/wireOnFaces.h"
 #include "qrx/TSpline/bridge.h"
+#include "qrx/TSpline/beziers.h"
 #include "qrx/TSpline/conversions.h"
 #include "qrx/TSpline/convertFaces.h"
 #include "qrx/TSpline/copyFaces.h"

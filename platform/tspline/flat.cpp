@@ -1950,6 +1950,13 @@ bool answerList(const std::vector<std::uint32_t>& list, std::uint32_t* out, std:
 
 std::vector<IndexKind> pairsOf(const tsplines_Container* pairs) { return elements<IndexKind>(pairs); }
 
+std::optional<Nurbs> nurbsOf(tsplines_NurbsSurface3d nurbs) {
+    Tables& t = tables();
+    std::lock_guard guard(t.mutex);
+    const auto it = nurbsValues().find(nurbs);
+    return it == nurbsValues().end() ? std::nullopt : std::optional<Nurbs>(it->second);
+}
+
 void addItem(const tsplines_Container* items, tsplines_TSplineSurface surface, std::uint32_t index,
              std::uint32_t kind) {
     const Lock* l = lockOf(surface);

@@ -485,3 +485,56 @@ bool tsplines_CFnExtract_updateExtraction(tsplines_TSplineSurface surface, int) 
     const auto instance = tsflat::instanceOf(surface);
     return instance && instance->extraction()->complete();
 }
+
+// ---- NURBS values in the classic form
+
+tsplines_NurbsSurface3d tsplines_NurbsSurface3d_create(const tsplines_Container* points,
+                                                       const tsplines_Container* uKnots,
+                                                       const tsplines_Container* vKnots, std::uint32_t uOrder,
+                                                       std::uint32_t vOrder, bool uPeriodic, bool vPeriodic) {
+    if (uOrder != 4 || vOrder != 4 || uPeriodic || vPeriodic) return 0;
+    auto read = [](const tsplines_Container* c) {
+        const auto* d = static_cast<const double*>(tsplines_Container_data(c));
+        std::vector<double> full(d, d + (d ? tsplines_Container_size(c) : 0));
+        if (!full.empty()) {
+            full.insert(full.begin(), full.front());
+            full.push_back(full.back());
+        }
+        return full;
+    };
+    const std::vector<double> u = read(uKnots), v = read(vKnots);
+    if (u.size() < 8 || v.size() < 8) return 0;
+    const std::size_t nu = u.size() - 4, nv = v.size() - 4;
+    const auto* h = static_cast<const tsplines_Point*>(tsplines_Container_data(points));
+    if (!h || tsplines_Container_size(points) != nu * nv) return 0;
+    std::vector<double> poles, weights;
+    for (std::size_t k = 0; k < nu * nv; ++k) {
+        if (!(h[k].w > 0)) return 0;
+        poles.insert(poles.end(), {h[k].x / h[k].w, h[k].y / h[k].w, h[k].z / h[k].w});
+        weights.push_back(h[k].w);
+    }
+    return tsplines_createNurbsSurface3d(u.data(), static_cast<std::uint32_t>(u.size()), v.data(),
+                                         static_cast<std::uint32_t>(v.size()), static_cast<std::uint32_t>(nu),
+                                         static_cast<std::uint32_t>(nv), poles.data(), weights.data(), false,
+                                         false);
+}
+
+bool tsplines_NurbsSurface3d_dumpClassic(tsplines_NurbsSurface3d nurbs, const tsplines_Container* points,
+                                         const tsplines_Container* uKnots, const tsplines_Container* vKnots,
+                                         std::uint32_t* uCount, std::uint32_t* vCount) {
+    const auto n = tsflat::nurbsOf(nurbs);
+    if (!n) return false;
+    for (std::size_t k = 0; k < n->poles.size(); ++k) {
+        const double w = n->weights.empty() ? 1.0 : n->weights[k];
+        const tsplines_Point p{n->poles[k][0] * w, n->poles[k][1] * w, n->poles[k][2] * w, w};
+        tsplines_Container_add(points, &p);
+    }
+    auto classic = [](const std::vector<double>& full, const tsplines_Container* out) {
+        for (std::size_t k = 1; k + 1 < full.size(); ++k) tsplines_Container_add(out, &full[k]);
+    };
+    classic(n->uKnots, uKnots);
+    classic(n->vKnots, vKnots);
+    *uCount = n->uCount;
+    *vCount = n->vCount;
+    return true;
+}

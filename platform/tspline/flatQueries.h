@@ -252,3 +252,16 @@ bool tsplines_FnMesh_getMesh_FaceI(tsplines_FnMesh mesh, std::uint32_t face, std
 tsplines_Code tsplines_FnMesh_getEdgeTessellation(tsplines_FnMesh mesh, const tsplines_Container* edges,
                                                   const tsplines_Container* points,
                                                   const tsplines_Container* counts);
+
+// ---- NURBS values in the classic form: knots without the outermost one at each end.
+/// A clamped NURBS surface from homogeneous points (tsplines_Point, u fastest) and classic knots (doubles);
+/// 0 when they do not fit or a weight is not positive. Periodic forms are refused.
+tsplines_NurbsSurface3d tsplines_NurbsSurface3d_create(const tsplines_Container* points,
+                                                       const tsplines_Container* uKnots,
+                                                       const tsplines_Container* vKnots, std::uint32_t uOrder,
+                                                       std::uint32_t vOrder, bool uPeriodic, bool vPeriodic);
+/// Adds the homogeneous points (u fastest) and the classic knots, and sets the counts of points; false for a
+/// value that does not exist.
+bool tsplines_NurbsSurface3d_dumpClassic(tsplines_NurbsSurface3d nurbs, const tsplines_Container* points,
+                                         const tsplines_Container* uKnots, const tsplines_Container* vKnots,
+                                         std::uint32_t* uCount, std::uint32_t* vCount);

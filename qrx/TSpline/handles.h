@@ -226,6 +226,8 @@ public:
     bool is_ToroidalFace() const { return false; }
 
     BBox get_entity_box(bool controlPoints) const;
+    /// A kernel face for each patch of the face, which the caller deletes with `tsx::DeleteFaceBeziers`.
+    std::vector<VEK::FACE*> getBeziers() const;
     /// As `TSxBODY::facet_body`, for the one face.
     bool facet_face(bool cage, double tolerance, std::vector<GqGePoint3d>& points,
                     std::vector<GqGeVector3d>& normals, std::vector<int>& indices) const;

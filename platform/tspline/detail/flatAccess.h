@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "platform/tspline/engine/build.h"
 #include "platform/tspline/engine/instance.h"
 #include "platform/tspline/flat.h"
 
@@ -49,6 +51,9 @@ bool answerElementList(tsplines_TSplineSurface surface, std::uint32_t index, tse
     return answerList(onElement(surface, index, kind, std::vector<std::uint32_t>{}, list), out, capacity,
                       count);
 }
+
+/// A copy of a NURBS value, or nothing.
+std::optional<tsengine::Nurbs> nurbsOf(tsplines_NurbsSurface3d nurbs);
 
 /// The items of an (index, kind) container.
 struct IndexKind {

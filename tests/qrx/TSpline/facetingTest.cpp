@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/tspline/topology.h"
+#include "qrx/TSpline/beziers.h"
 #include "qrx/TSpline/faceting.h"
 #include "qrx/TSpline/handles.h"
 #include "qrx/TSpline/primitives.h"
@@ -178,6 +179,42 @@ TEST_F(Faceting, CappedCylindersCloseAndCarryTheirCurvatures) {
     ASSERT_TRUE(TSxBODY(body).facet_body(true, 0, cage.points, cage.normals, cage.indices));
     EXPECT_TRUE(cage.closed());
     EXPECT_GT(cage.volume(), 0);
+}
+
+TEST_F(Faceting, BezierFacesOfATorus) {
+    tspline::Surface* ring = nullptr;
+    ASSERT_TRUE(
+        CreateTorusPrimitive(nullptr, kWorld, {0, 0, 0}, 1, 5, ring, nullptr, 8, 8, false, false, false)
+            .ok());
+    const QRxBODY body = carry(ring);
+    std::vector<TSxFACE> faces;
+    TSxBODY(body).get_all_faces(faces);
+    for (const TSxFACE& face : {faces[0], faces[9], faces.back()}) {
+        std::vector<VEK::FACE*> made = face.getBeziers();
+        EXPECT_EQ(made.size(), 1u);
+        DeleteFaceBeziers(made);
+    }
+    EXPECT_TRUE(TSxFACE(body, 999).getBeziers().empty());
+
+    // The classic form's knots gain their outer ends, and points their weights' division.
+    std::vector<tsplines_Point> points(16);
+    for (int k = 0; k < 16; ++k) points[k] = {double(k % 4), double(k / 4), 0, 1};
+    points[0] = {2, 4, 6, 2};
+    std::vector<double> knots{0, 0, 0, 1, 1, 1};
+    const tspline::Container<tsplines_Point> p(points);
+    const tspline::Container<double> kv(knots);
+    const tspline::NurbsSurface nurbs(
+        tsplines_NurbsSurface3d_create(p.get(), kv.get(), kv.get(), 4, 4, false, false));
+    std::optional<VEK::bs3_surface> bs3;
+    ASSERT_TRUE(ToBs3Surface(nurbs.get(), bs3));
+    EXPECT_EQ(bs3->knots_u(), (std::vector<double>{0, 0, 0, 0, 1, 1, 1, 1}));
+    ASSERT_TRUE(bs3->rational());
+    EXPECT_EQ(bs3->weights()[0], 2);
+    EXPECT_EQ(bs3->control_points()[0].x(), 1);
+    EXPECT_EQ(bs3->control_points()[0].y(), 2);
+    EXPECT_EQ(bs3->control_points()[0].z(), 3);
+    EXPECT_EQ(bs3->control_points()[1].y(), 1);  // (i, j) = (0, 1) is the library's point 4: (0, 1, 0)
+    EXPECT_EQ(bs3->control_points()[4].x(), 1);  // (1, 0) is its point 1
 }
 
 }  // namespace
