@@ -168,6 +168,13 @@ Outcome FnSymmetry::isolate(TopoItemSpan items, std::uint32_t reflection, ManipC
         });
 }
 
+bool CFnSymmetry::isIsolated(const ChainLock& lock, std::uint32_t reflection, std::uint32_t index,
+                             std::uint32_t kind) {
+    const bool accepted = kind == 0 || kind == 1 || kind == 3 || kind == 4;
+    return accepted && lock.surface() && lock.exists(index, kind) &&
+           tsplines_CFnSymmetry_isIsolated(lock.surface(), reflection, index, kind);
+}
+
 Outcome CFnSelect::selectRing(Container<TopoItem>& items) {
     if (tsplines_Container_size(items.get()) == 0) return Outcome(Code::kNothingYet);
     try {

@@ -42,6 +42,12 @@ Outcome reflectAxial(Surface* surface, const Plane* plane, bool weld, double tol
 Outcome isolate(TopoItemSpan items, std::uint32_t reflection, ManipContext context);
 }  // namespace FnSymmetry
 
+namespace CFnSymmetry {
+/// Whether the element (an edge, face, vertex or grip of the lock's surface) is untied from the reflection;
+/// false for a lock without a surface, another kind or a missing element.
+bool isIsolated(const ChainLock& lock, std::uint32_t reflection, std::uint32_t index, std::uint32_t kind);
+}  // namespace CFnSymmetry
+
 namespace CFnSelect {
 /// The rings through the edge items (kind 0), group by group; on success `items` holds them (1). 23 for no
 /// items; 74, 25 or 14 leave `items` as they were.

@@ -59,8 +59,7 @@ std::uint32_t reflectionCount(const tspline::Surface* surface) {
 }
 
 bool isIsolated(const tspline::ChainLock& lock, std::uint32_t reflection, std::uint32_t face) {
-    return lock.surface() && tsplines_Face_exists(lock.surface(), face) &&
-           tsplines_CFnSymmetry_isIsolated(lock.surface(), reflection, face, 1);
+    return tspline::CFnSymmetry::isIsolated(lock, reflection, face, 1);
 }
 
 // The links of a face from its origin link, once round. Nothing where a link is missing or the walk does not
