@@ -20,6 +20,7 @@
 #include "platform/vek/api/proximity.h"
 #include "platform/vek/api/sweeps.h"
 #include "platform/vek/api/topology.h"
+#include "platform/vek/api/transform.h"
 #include "platform/vek/api/wires.h"
 #include "platform/vek/geometry/curve.h"
 #include "platform/vek/geometry/surfaces.h"
@@ -95,8 +96,9 @@ Curves copies_of(const Curves& curves) {
     return copied;
 }
 
-/// A solid prism of a closed loop of curves, `by` deep. Null where the kernel cannot make it.
-BODY* prism_of(const Curves& loop, const vector& by) {
+/// A solid prism of a closed loop of curves, `by` deep, placed as `like` is. Null where the kernel cannot
+/// make it.
+BODY* prism_of(const Curves& loop, const vector& by, const BODY* like) {
     std::vector<EDGE*> edges;
     for (const auto& curve : loop) {
         const std::unique_ptr<VEK::curve> path = GqGe::kernelCurve(*curve);
@@ -115,6 +117,11 @@ BODY* prism_of(const Curves& loop, const vector& by) {
     BODY* prism = nullptr;
     if (!extrusion.set(wire, by).ok() || !extrusion.compute(prism).ok() || !prism) {
         KAPI_DELETE::delete_all(wire).ignore();
+        return nullptr;
+    }
+    const VEK::transf placed = VEK::transform_of(like);
+    if (!placed.is_identity() && !KAPI_EUCLIDEAN_TRANSFORM::set_transform(prism, placed).ok()) {
+        KAPI_DELETE::delete_all(prism).ignore();
         return nullptr;
     }
     return prism;
@@ -288,7 +295,8 @@ SMRESULT Replacement::replace(EDGE* edge, SameMark same, Outline (*outline)(cons
             VEK::interpolate(0.5, VEK::interpolate(0.5, chain.start, chain.end), chain.middle) -
             chain.normal * (chain.thickness / 2);
         VEK::point_containment where = VEK::point_containment::kUnknown;
-        KAPI_INTERSECT_TEST::point_containment_test(inside, chain.body, where).ignore();
+        KAPI_INTERSECT_TEST::point_containment_test(inside * VEK::transform_of(chain.body), chain.body, where)
+            .ignore();
         if (where == VEK::point_containment::kUnknown || where == VEK::point_containment::kOnBoundary) {
             return fail(SMRESULT::kReplacementFailed, &chain, &made);
         }
@@ -299,8 +307,9 @@ SMRESULT Replacement::replace(EDGE* edge, SameMark same, Outline (*outline)(cons
             const std::vector<position> points = samples_of(*curve);
             for (std::size_t k = 1; k + 1 < points.size(); ++k) {
                 VEK::point_containment at = VEK::point_containment::kUnknown;
-                KAPI_INTERSECT_TEST::point_containment_test(points[k] - chain.normal * (chain.thickness / 2),
-                                                            chain.body, at)
+                KAPI_INTERSECT_TEST::point_containment_test(
+                    (points[k] - chain.normal * (chain.thickness / 2)) * VEK::transform_of(chain.body),
+                    chain.body, at)
                     .ignore();
                 const bool wrong =
                     made.cut ? at == VEK::point_containment::kOutside : at == VEK::point_containment::kInside;
@@ -323,7 +332,7 @@ SMRESULT Replacement::replace(EDGE* edge, SameMark same, Outline (*outline)(cons
     };
     const vector depth = -chain.normal * (chain.thickness * (made.cut ? 1 + 2 * kCutMargin : 1));
     const auto run = [&](VEK::KAPI_BOOLEAN& boolean) {
-        BODY* prism = prism_of(loop(), depth);
+        BODY* prism = prism_of(loop(), depth, chain.body);
         if (!prism) return false;
         boolean.set_nomerge_mode(made.keep_faces_apart).ignore();
         const int before = lumps_of(chain.body);

@@ -164,6 +164,8 @@ void clean_side_group(const CleanEdgeSheet& sheet, const std::vector<FACE*>& gro
     BODY* prism = block_in(
         *across, along, frame.normal,
         {reachLow, reachHigh + past, sideLow - past, sideHigh + past, frame.low - past, frame.high + past});
+    // Made in the body's own space, it is placed as the body is.
+    if (const transf placed = transform_of(sheet.body); !placed.is_identity()) prism->set_transform(placed);
     try {
         boolean(sheet.body, prism, maximum ? BooleanKind::Unite : BooleanKind::Subtract);
     } catch (const Failure&) {

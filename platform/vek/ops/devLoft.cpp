@@ -39,6 +39,7 @@
 #include "platform/vek/math/outcome.h"
 #include "platform/vek/model/evaluate.h"
 #include "platform/vek/model/topology.h"
+#include "platform/vek/model/walk.h"
 
 namespace VEK::ops {
 namespace {
@@ -336,6 +337,8 @@ Frame frame_of(const unit_vector& normal) {
 
 Matched match(const DevLoftRequest& request) {
     require(request.first && request.second, error::kNullInput);
+    // The sheet is made in the profiles' own space, and takes their pending transform.
+    require(transform_of(request.first) == transform_of(request.second), kDevLoftBadProfile);
     Matched matched;
     DevLoftProfiles& profiles = matched.profiles;
     require(KAPI_LEGACY::get_wire_plane(request.first, profiles.first_point, profiles.first_normal) &&
@@ -797,6 +800,7 @@ BODY* dev_loft(const DevLoftRequest& request, std::vector<DevLoftRegion>& region
     const engine::EntityIndex index =
         engine::commit(body, sewn.sheet, {},
                        {.references = {request.first, request.second}, .sheet_sides = Sides::kDoubleOutside});
+    if (const transf placed = transform_of(request.first); !placed.is_identity()) body->set_transform(placed);
 
     regions.assign(static_cast<std::size_t>(matched.profiles.region_count), {});
     for (std::size_t k = 0; k < matched.cells.size(); ++k) {

@@ -14,7 +14,8 @@
 // straight and circular edges in parallel planes, each turning one way only; they stay as they are.
 namespace VEK::ops {
 
-/// A profile that is no chain of straight and circular edges in one plane of its own.
+/// A profile that is no chain of straight and circular edges in one plane of its own, or profiles of bodies
+/// with different pending transforms.
 inline constexpr int kDevLoftBadProfile = 109000;
 /// The profiles' planes are not parallel, or are one plane.
 inline constexpr int kDevLoftPlanes = 109002;

@@ -1,3 +1,4 @@
+#include "platform/vek/api/transform.h"
 #include "qrx/Shape/cleanEdge.h"
 #include "qrx/construction/profileSweeps.h"
 #include "qrx/construction/wires.h"
@@ -47,6 +48,20 @@ TEST_F(CleanEdges, SquaresASlantedEndAtEitherReach) {
     ObeVector<QRxENTITY> changed;
     clean.GetAnnotatedEntities(5, changed);
     EXPECT_FALSE(changed.empty());
+}
+
+TEST_F(CleanEdges, APlacedPlateIsSquaredWhereItLies) {
+    const QRxBODY plate = Plate(22, 20);
+    ASSERT_TRUE(
+        KAPI_EUCLIDEAN_TRANSFORM::set_transform(xqrx::GetPointer(plate), VEK::translate_transf({0, 0, 50}))
+            .ok());
+    QRxCleanEdge clean(nullptr, plate);
+    clean.set_front_faces({FaceAt(plate, {1, 5, 52})});
+    clean.set_back_faces({FaceAt(plate, {1, 5, 50})});
+    ASSERT_OK(clean.compute());
+    EXPECT_TRUE(is_solid_of(plate, 440));
+    EXPECT_NEAR(bounds(plate).low().z(), 50, 1e-9);
+    EXPECT_NEAR(bounds(plate).high().x(), 22, 1e-9);
 }
 
 TEST_F(CleanEdges, ASquarePlateIsLeftAsItIs) {

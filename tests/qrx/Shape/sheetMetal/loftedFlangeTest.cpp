@@ -4,6 +4,7 @@
 #include "platform/gqge/extension/values.h"
 #include "platform/vek/api/construct.h"
 #include "platform/vek/api/history.h"
+#include "platform/vek/api/transform.h"
 #include "platform/vek/geometry/surfaces.h"
 #include "platform/vek/model/topology.h"
 #include "qrx/Shape/loftedFlange.h"
@@ -90,6 +91,28 @@ TEST_F(LoftedFlanges, DieFormedBetweenCoaxialCirclesIsOneCone) {
     EXPECT_TRUE(regions[0].GetBends()[0].IsConvex());
     ASSERT_EQ(regions[0].GetSpan1().GetCoedges().size(), 1u);
     EXPECT_EQ(qrx::get_edge(regions[0].GetSpan1().GetCoedges()[0]), qrx::edges_of(lower)[0]);
+}
+
+TEST_F(LoftedFlanges, TheSheetTakesTheProfilesPlacement) {
+    const QRxBODY lower = Circle({0, 0, 0}, {0, 0, 1}, 10);
+    const QRxBODY upper = Circle({0, 0, 12}, {0, 0, 1}, 5);
+    const auto place = [](const QRxBODY& body, const VEK::vector& by) {
+        ASSERT_TRUE(KAPI_EUCLIDEAN_TRANSFORM::set_transform(
+                        static_cast<BODY*>(xqrx::GetPointer(QRxENTITY(body))), VEK::translate_transf(by))
+                        .ok());
+    };
+    place(lower, {100, 0, 0});
+    place(upper, {100, 0, 0});
+    QRxLoftedFlange flange(partition, qrx::get_wire(lower), qrx::get_wire(upper), 0, false, nullptr);
+    ASSERT_OK(flange.SetDieForm());
+    QRxBODY sheet;
+    ASSERT_OK(flange.compute(sheet));
+    EXPECT_NEAR(area(sheet), 195 * pi, 1e-6 * 195 * pi);
+    EXPECT_NEAR(bounds(sheet).low().x(), 90, 1e-6);
+
+    place(upper, {100, 50, 0});
+    QRxLoftedFlange apart(partition, qrx::get_wire(lower), qrx::get_wire(upper), 0, false, nullptr);
+    EXPECT_TRUE(FailedWith(apart.SetDieForm(), 0xE01201ED, 49));
 }
 
 TEST_F(LoftedFlanges, PressBrakedSemicirclesAreSixFacets) {
