@@ -22,9 +22,19 @@ void syncGrips(SurfaceData& data, const Extraction& extraction, bool smart) {
         }
         if (grip.smart && it->second->derived) grip.point = *it->second->derived;
     }
-    for (const auto& [key, need] : needed)
-        if (!held.count(key) && need->derived)
-            m.grips[m.addGrip(need->vertex, key.first, key.second, *need->derived)].smart = smart;
+    for (const auto& [key, need] : needed) {
+        if (held.count(key) || !need->derived) continue;
+        // Faces of other orientations key a corner's twist by its other border link: the twist that the
+        // vertex has already gives the new key its point and whether it follows, so that both faces see one
+        // grip.
+        std::uint32_t same = kNone;
+        if (key.first == GripRole::kTwist)
+            for (const auto& [other, g] : held)
+                if (other.first == GripRole::kTwist && m.grips[g].vertex == need->vertex) same = g;
+        const Hpoint point = same != kNone ? m.grips[same].point : *need->derived;
+        const bool follows = same != kNone ? m.grips[same].smart : smart;
+        m.grips[m.addGrip(need->vertex, key.first, key.second, point)].smart = follows;
+    }
 }
 
 bool isIsolated(const SurfaceData& data, const Reflection& reflection, Kind kind, std::uint32_t index) {

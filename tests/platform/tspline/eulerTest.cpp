@@ -288,5 +288,37 @@ TEST(EulerOperations, ActOnMirrorImages) {
     }
 }
 
+TEST(EulerOperations, KnotsMadeUniformAfterASubdivisionKeepFacesTogether) {
+    // The plane's grips follow their centrals; the subdivision's new twist keys do not, by the default.
+    SurfaceData d = plane();
+    Mesh& m = d.mesh;
+    syncGrips(d, extract(m), true);
+    const std::uint32_t face = m.links[m.findLink(vertexAt(m, 1, 1), vertexAt(m, 2, 1))].face;
+    ASSERT_EQ(increaseFaceSpans(d, {face}, 2, 2, false), kDone);
+    syncGrips(d, extract(m), false);
+    for (Edge& e : m.edges) e.interval = 1;
+    for (int pass = 0; pass < 64 && !m.repairKnots(); ++pass) {
+    }
+    const Extraction ex = extract(m);
+    ASSERT_TRUE(ex.complete());
+    double worst = 0;
+    for (std::uint32_t e = 0; e < m.edges.size(); ++e) {
+        if (!m.edges[e].live || m.edgeOnBorder(e)) continue;
+        const auto faces = m.edgeFaces(e);
+        const auto ends = m.edgeVertices(e);
+        for (const double f : {0.25, 0.5, 0.75}) {
+            std::array<std::array<double, 3>, 2> p{};
+            for (int k = 0; k < 2; ++k) {
+                const auto a = facePosition(m, faces[k], ends[0]), b = facePosition(m, faces[k], ends[1]);
+                p[k] = *evaluateFace(ex.faces[faces[k]], (*a)[0] + f * ((*b)[0] - (*a)[0]),
+                                     (*a)[1] + f * ((*b)[1] - (*a)[1]));
+            }
+            for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(p[0][c] - p[1][c]));
+        }
+    }
+    EXPECT_LT(worst, 1e-12);
+    EXPECT_NEAR(patchArea(ex), 16, 1e-9);
+}
+
 }  // namespace
 }  // namespace tsengine

@@ -484,8 +484,7 @@ TEST_F(TopologyEdits, DeleteSubdivideAndMakeUniform) {
                         return tsx::SubdivideFaces({TSxFACE(square, inner)}, false, 2, 2, op);
                     }).IsOk());
         EXPECT_EQ(counts(square), (Counts{30, 48, 19}));
-        // The surface's edit; the kernel body of the result is not made here (see the library's notes).
-        ASSERT_TRUE(TSWrapper::MakeUniform(&doc, tsx::GetTSplineSurface(square)).ok());
+        ASSERT_TRUE(onBody(square, [&](QRxTSpline& op) { return tsx::MakeUniform(op); }).IsOk());
         EXPECT_EQ(counts(square), (Counts{30, 48, 19}));
     });
 }
