@@ -2,8 +2,13 @@
 
 #include "platform/host/bodyInterface.h"
 #include "platform/host/documentUtils.h"
+#include "platform/host/tsplineUtil.h"
 #include "platform/obe/database.h"
 #include "qrx/ObeZodu/entityWrapper.h"
+#include "qrx/TSpline/geometricQueries.h"
+#include "qrx/TSpline/handles.h"
+#include "qrx/TSpline/surfaceStore.h"
+#include "qrx/TSpline/topologyQueries.h"
 #include "qrx/attributes/attribDef.h"
 #include "qrx/construction/evaluators.h"
 #include "qrx/construction/intersections.h"
@@ -48,15 +53,52 @@ SearchRules RulesFor(std::size_t body_count, std::uint32_t node_id) {
     return rules;
 }
 
-/// The host document's node id of a body, from the wrappers that it keeps for the body's segment.
-std::uint32_t DocumentNodeIdOf(const QRxENTITY& body) {
+/// The host document's node id of a body, from the wrappers that it keeps for the body's segment: those of
+/// its kernel bodies, or with `freeForm` those of its free-form bodies.
+std::uint32_t DocumentNodeIdOf(const QRxENTITY& body, bool freeForm = false) {
     ObeSegment* segment = Obe::SegmentOf(qrx::PartitionOf(body));
     const ObeDatabase* database = segment ? segment->Database() : nullptr;
     const EKxBody* bodies = database ? EKxFind<EKxBody>(Obe::InterfaceSet(*database)) : nullptr;
     if (!bodies) return 0;
-    for (const ObeRef<ObeZoduEntityWrapper>& wrapper : bodies->EntityWrappers(segment))
+    for (const ObeRef<ObeZoduEntityWrapper>& wrapper :
+         freeForm ? bodies->TSplineWrappers(segment) : bodies->EntityWrappers(segment))
         if (wrapper.HasTarget() && wrapper->GetEntity() == body) return wrapper->GetNodeId();
     return 0;
+}
+
+/// The free-form body that a document keeps under a node id; while the host replays, the one its free-form
+/// utility keeps for the design unit's segment.
+QRxBODY TSplineBodyOfNode(const ObeDatabase* document, std::uint32_t nodeId) {
+    if (!document) return {};
+    const EKxBody* bodies = EKxFind<EKxBody>(Obe::InterfaceSet(*document));
+    const EKxDesignUnit* unit = EKxFind<EKxDesignUnit>(Obe::InterfaceSet(*document));
+    ObeSegment* segment = unit ? unit->Segment() : nullptr;
+    if (!bodies || !segment) return {};
+    for (const ObeRef<ObeZoduEntityWrapper>& wrapper : bodies->TSplineWrappers(segment))
+        if (wrapper.HasTarget() && wrapper->GetNodeId() == nodeId) return QRxBODY(wrapper->GetEntity());
+    const EKxTranscriptMgrUtil* transcript = EKxFind<EKxTranscriptMgrUtil>();
+    const EKxTSplineUtil* tsplines = EKxFind<EKxTSplineUtil>();
+    if (transcript && transcript->IsReplaying() && tsplines)
+        return xqrx::MakeCurrency(tsplines->GetBodyOfSegment(segment));
+    return {};
+}
+
+/// Where a free-form vertex (on the limit surface), edge or face lies for a reference.
+GqGePoint3d TSplinePosition(const QRxBODY& body, std::uint32_t kind, std::uint32_t id) {
+    switch (kind) {
+        case kVertex:
+            return TSWrapper::GetVertexPosition(body, id, false);
+        case kEdge:
+            return TSWrapper::GetEdgeCenterPoint(body, id);
+        default:
+            return TSWrapper::GetFaceCenterPoint(body, id);
+    }
+}
+
+bool TSplineExists(const QRxBODY& body, std::uint32_t kind, std::uint32_t id) {
+    return kind == kVertex ? TSWrapper::VertexExists(body, id)
+           : kind == kEdge ? TSWrapper::EdgeExists(body, id)
+                           : TSWrapper::FaceExists(body, id);
 }
 
 /// The host finds it in the process's interface set for as long as the library is loaded.
@@ -154,20 +196,79 @@ public:
         return nodeId != 0;
     }
 
-    // This build resolves no free-form entities: these find nothing and set nothing.
-    bool GetTSplineEntityReference(const TSxENTITY&, std::uint32_t&, std::uint32_t&, GqGePoint3d&,
-                                   std::uint32_t&) override {
-        return false;
+    bool GetTSplineEntityReference(const TSxENTITY& entity, std::uint32_t& id, std::uint32_t& kind,
+                                   GqGePoint3d& point, std::uint32_t& nodeId) override {
+        id = entity.GetId();
+        switch (entity.GetEntityType()) {
+            case tsx::kVertexEntity:
+                kind = kVertex;
+                point = TSplinePosition(entity.GetBody(), kVertex, id);
+                break;
+            case tsx::kEdgeEntity:
+                kind = kEdge;
+                point = TSplinePosition(entity.GetBody(), kEdge, id);
+                break;
+            case tsx::kFaceEntity:
+                kind = kFace;
+                point = TSplinePosition(entity.GetBody(), kFace, id);
+                break;
+            case tsx::kBodyEntity: {
+                kind = kBody;
+                const BBox box = entity.get_entity_box(false, false);
+                point = box.isEmpty() ? GqGePoint3d::kOrigin : box.centre();
+                break;
+            }
+            default:
+                kind = kOther;
+                break;
+        }
+        nodeId = DocumentNodeIdOf(entity.GetBody(), true);
+        return true;
     }
-    bool FindTSplineEntity(const std::uint32_t&, const std::uint32_t&, const GqGePoint3d&,
-                           const std::uint32_t&, const ObeDatabase*, TSxENTITY&) override {
-        return false;
+
+    bool FindTSplineEntity(const std::uint32_t& id, const std::uint32_t& kind, const GqGePoint3d& point,
+                           const std::uint32_t& nodeId, const ObeDatabase* document,
+                           TSxENTITY& result) override {
+        const QRxBODY body = TSplineBodyOfNode(document, nodeId);
+        if (body.IsNULL()) return false;
+        result = TSxENTITY();
+        if (kind > kFace) return false;
+        const tsx::EntityType type = kind == kVertex ? tsx::kVertexEntity
+                                     : kind == kEdge ? tsx::kEdgeEntity
+                                                     : tsx::kFaceEntity;
+        if (TSplineExists(body, kind, id)) {
+            result = TSxENTITY(body, id, type);
+            if (TSplinePosition(body, kind, id).isEqualTo(point, GqGeContext::gTol)) return true;
+        }
+        // The id named another place: the first element of the kind at the point, if any, stands for it.
+        if (result.IsNotNULL() && TSWrapper::GetTSplineSurface(body)) {
+            TSplineIdArray all;
+            if (kind == kVertex) TSWrapper::GetAllVertices(body, all);
+            if (kind == kEdge) TSWrapper::GetAllEdges(body, all);
+            if (kind == kFace) TSWrapper::GetAllFaces(body, all);
+            for (const std::uint32_t other : all)
+                if (TSplinePosition(body, kind, other).isEqualTo(point, GqGeContext::gTol)) {
+                    result = TSxENTITY(body, other, type);
+                    break;
+                }
+        }
+        return result.IsNotNULL();
     }
-    /// Only an empty list is found.
-    bool FindTSplineEntities(const std::vector<std::uint32_t>&, const std::vector<std::uint32_t>& kinds,
-                             const std::vector<GqGePoint3d>&, const std::vector<std::uint32_t>&,
-                             const ObeDatabase*, std::vector<TSxENTITY>&) override {
-        return kinds.empty();
+
+    /// Appends what was found before the first miss. Lists shorter than the kinds find nothing, rather than
+    /// read past their ends.
+    bool FindTSplineEntities(const std::vector<std::uint32_t>& ids, const std::vector<std::uint32_t>& kinds,
+                             const std::vector<GqGePoint3d>& points,
+                             const std::vector<std::uint32_t>& nodeIds, const ObeDatabase* document,
+                             std::vector<TSxENTITY>& results) override {
+        if (ids.size() < kinds.size() || points.size() < kinds.size() || nodeIds.size() < kinds.size())
+            return false;
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+            TSxENTITY found;
+            if (!FindTSplineEntity(ids[i], kinds[i], points[i], nodeIds[i], document, found)) return false;
+            results.push_back(found);
+        }
+        return true;
     }
 
     void SetNMAttributeVersion(std::int32_t version) override {

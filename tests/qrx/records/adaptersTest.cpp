@@ -5,6 +5,9 @@
 #include "platform/host/modellingUtil.h"
 #include "qrx/ObeZodu/entityContainer.h"
 #include "qrx/ObeZodu/entityWrapper.h"
+#include "qrx/TSpline/handles.h"
+#include "qrx/TSpline/primitives.h"
+#include "qrx/TSpline/surfaceStore.h"
 #include "qrx/queries/collection.h"
 #include "qrx/queries/navigation.h"
 #include "qrx/records/wbxObject.h"
@@ -204,6 +207,60 @@ TEST_F(Documented, FindsListsUpToTheFirstMiss) {
     EXPECT_FALSE(library.FindEntitiesAtPoints({block}, {top}, {2, 2}, {0, 0}, found))
         << "a list that is too short";
     EXPECT_TRUE(found.empty());
+}
+
+TEST_F(Documented, FindsFreeFormElementsAgainByTheirReferences) {
+    struct FreeFormBodies : Bodies {
+        explicit FreeFormBodies(const test::Document& document) : Bodies(document) {}
+        Wrappers TSplineWrappers(const ObeSegment*) const override { return freeForm; }
+        Wrappers freeForm;
+    } bodies(document);
+    struct Unit : test::Installed<EKxDesignUnit> {
+        explicit Unit(const test::Document& document)
+            : Installed(HuxGuidForEKxDesignUnit, document), segment(document.Segment()) {}
+        ObeSegment* Segment() const override { return segment; }
+        ObeSegment* segment;
+    } const unit(document);
+    tspline::Surface* surface = nullptr;
+    ASSERT_TRUE(TSWrapper::CreatePlanePrimitive(nullptr, GqGePlane(), {0, 0, 0}, {4, 2, 0}, surface, nullptr,
+                                                4, 2, false, false)
+                    .ok());
+    const QRxBODY body = Block(1, 1, 1);
+    TSWrapper::SetTSplineInCache(body, surface);
+    bodies.freeForm.push_back(
+        document.Make<ObeZoduEntityWrapper>(body, 21, Wbx::eSolidBody, Wbx::eResultBody));
+
+    std::vector<TSxVERTEX> vertices;
+    TSxBODY(body).get_all_vertices(vertices);
+    std::uint32_t id = 0, kind = 9, node = 0;
+    GqGePoint3d point;
+    ASSERT_TRUE(library.GetTSplineEntityReference(TSxENTITY(vertices[3]), id, kind, point, node));
+    EXPECT_EQ(std::make_tuple(id, kind, node), std::make_tuple(vertices[3].GetId(), 0u, 21u));
+    EXPECT_TRUE(point.isEqualTo(vertices[3].get_position(false)));
+    TSxENTITY found;
+    ASSERT_TRUE(library.FindTSplineEntity(id, kind, point, node, &document, found));
+    EXPECT_TRUE(found == TSxENTITY(vertices[3]));
+    // An id whose vertex lies elsewhere finds the vertex at the point; an id of no vertex finds nothing.
+    ASSERT_TRUE(library.FindTSplineEntity(vertices[0].GetId(), 0, point, node, &document, found));
+    EXPECT_EQ(found.GetId(), vertices[3].GetId());
+    EXPECT_FALSE(library.FindTSplineEntity(999, 0, point, node, &document, found));
+    EXPECT_FALSE(library.FindTSplineEntity(id, 0, point, 22, &document, found));
+
+    std::vector<TSxFACE> faces;
+    TSxBODY(body).get_all_faces(faces);
+    ASSERT_TRUE(library.GetTSplineEntityReference(TSxENTITY(faces[1]), id, kind, point, node));
+    EXPECT_EQ(kind, 2u);
+    EXPECT_TRUE(point.isEqualTo({1.5, 0.5, 0}));
+    ASSERT_TRUE(library.GetTSplineEntityReference(TSxENTITY(TSxBODY(body)), id, kind, point, node));
+    EXPECT_EQ(kind, 5u);
+    EXPECT_TRUE(point.isEqualTo({2, 1, 0}));
+    std::vector<TSxENTITY> results;
+    EXPECT_TRUE(library.FindTSplineEntities({}, {}, {}, {}, &document, results));
+    EXPECT_FALSE(library.FindTSplineEntities({faces[1].GetId(), 999}, {2, 2}, {{1.5, 0.5, 0}, {}}, {21, 21},
+                                             &document, results));
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_TRUE(results[0] == TSxENTITY(faces[1]));
+    TSWrapper::ClearTSplineSurfaceCache(body, true);
 }
 
 TEST(ModellingUtil, SwitchesTheJournal) {
