@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/host/tsplineUtil.h"
+#include "platform/tspline/edits.h"
 #include "platform/tspline/flatQueries.h"
 #include "platform/tspline/lock.h"
 #include "platform/tspline/moves.h"
@@ -159,6 +160,20 @@ TEST_F(Moves, ACentreVertexRaisesItsNeighbourhoodAndOneMatrixMovesAWholeBox) {
             EXPECT_NEAR(p[2], c.z, 1e-9 * 0.9) << c.x << ' ' << c.y;
             EXPECT_NEAR(p[0], c.x, 1e-9) << c.x << ' ' << c.y;
         }
+        // The bump holds the moved control point's share: its integral over the plane.
+        std::vector<GqGePoint3d> points;
+        std::vector<GqGeVector3d> normals;
+        std::vector<int> indices;
+        ASSERT_TRUE(TSxBODY(bodyOf(square)).facet_body(false, 1e-4, points, normals, indices));
+        double integral = 0;
+        for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+            const GqGePoint3d& a = points[static_cast<std::size_t>(indices[t])];
+            const GqGePoint3d& b = points[static_cast<std::size_t>(indices[t + 1])];
+            const GqGePoint3d& c = points[static_cast<std::size_t>(indices[t + 2])];
+            const double area = std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+            integral += area * (a.z + b.z + c.z) / 3;
+        }
+        EXPECT_NEAR(integral, 0.9, 2e-3);
 
         // Scale 2, 30 degrees about z, then (5, 0, 0): every limit point moves by the matrix.
         tspline::Surface* cube = box();
@@ -239,6 +254,28 @@ TEST_F(Moves, ACollapsedBorderMovesWholeAndWeightsAreKept) {
         EXPECT_EQ(tsx::UpdateVertexPosition(&doc, nullptr, {}, GqGeMatrix3d()).Code(), 0xE0120147u);
         EXPECT_EQ(tsx::UpdateVertexPosition(&doc, std::map<TSxVERTEX, GqGeMatrix3d>{}, QRxBODY()).Code(),
                   0xE0120147u);
+    });
+}
+
+TEST_F(Moves, EndsThatCannotBeEvaluatedMakeNoCollapsedEdge) {
+    doc.Transact([&] {
+        // A box without one face: its border lies within three rings of the corners of valence 3, where the
+        // surface has no patches, so no end of a border edge has a limit point.
+        tspline::Surface* open = box();
+        const std::vector<tspline::TopoItem> face{{open->instance, 0, 1}};
+        ASSERT_TRUE(
+            tspline::FnDelete::deleteTopology({1, face.data()}, tspline::ManipContext::forSurface(open))
+                .isSuccess());
+        {
+            const tspline::ChainLock read(open->instance);
+            ASSERT_FALSE(tsplines_CFnExtract_isComplete(read.surface(), nullptr));
+            std::uint32_t border[16], n = 16;
+            ASSERT_TRUE(tsplines_FnTopology_getBorderEdges(read.surface(), border, &n));
+            ASSERT_EQ(n, 4u);
+        }
+        GqArray<GqArray<EdgeId>> groups;
+        EXPECT_FALSE(GetCollapsedBorderEdges(open, groups));
+        EXPECT_TRUE(groups.isEmpty());
     });
 }
 
