@@ -1,4 +1,4 @@
-// A plate of 20 x 20 x 1 that gets 400 holes, one by one.
+// Plates that get holes one by one: 400 on a 20 x 20 x 1 plate, and 3,200 on an 80 x 40 x 1 plate.
 
 #include <malloc.h>
 
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -26,16 +27,24 @@
 namespace bench {
 namespace {
 
-constexpr int kSide = 20;
-constexpr int kHoles = kSide * kSide;
 constexpr double kRadius = 0.3;
+
+/// Holes at a pitch of 1, row by row.
+struct Layout {
+    int columns;
+    int rows;
+    constexpr int holes() const { return columns * rows; }
+    gp_Pnt place_of(int hole) const { return {hole % columns + 0.5, hole / columns + 0.5, -1}; }
+};
+
+constexpr Layout kSmall{20, 20};
+constexpr Layout kLarge{80, 40};
+constexpr int kHoles = kSmall.holes();
 
 double megabytes_in_use() {
     const struct mallinfo2 heap = mallinfo2();
     return static_cast<double>(heap.uordblks + heap.hblkhd + ObeTxnMgr::UndoMemory()) / (1 << 20);
 }
-
-gp_Pnt place_of(int hole) { return {hole % kSide + 0.5, hole / kSide + 0.5, -1}; }
 
 struct Run {
     double time = 0;
@@ -43,13 +52,15 @@ struct Run {
 };
 
 struct OurPlate : Run, Part {
-    explicit OurPlate(int holes) : Part(block(kSide, kSide, 1), /*saveActiveOnly=*/true) {
+    explicit OurPlate(int holes, const Layout& layout = kSmall)
+        : Part(block(layout.columns, layout.rows, 1), /*saveActiveOnly=*/true), layout(layout) {
         for (int hole = 0; hole < holes; ++hole) time += cut(hole);
         memory += megabytes_in_use();
     }
 
     double cut(int hole) {
-        return milliseconds([&] { Drill(place_of(hole).X(), place_of(hole).Y(), kRadius, 1); });
+        const gp_Pnt at = layout.place_of(hole);
+        return milliseconds([&] { Drill(at.X(), at.Y(), kRadius, 1); });
     }
 
     /// The cost of the next hole, which is undone again.
@@ -60,21 +71,45 @@ struct OurPlate : Run, Part {
             return cost;
         });
     }
+
+    Layout layout;
 };
 
 struct EnginePlate : Run {
     EnginePlate() {
         for (int hole = 0; hole < kHoles; ++hole) {
             time += milliseconds([&] {
-                BRepPrimAPI_MakeCylinder tool(gp_Ax2(place_of(hole), gp::DZ()), kRadius, 3);
+                BRepPrimAPI_MakeCylinder tool(gp_Ax2(kSmall.place_of(hole), gp::DZ()), kRadius, 3);
                 states.push_back(BRepAlgoAPI_Cut(states.back(), tool.Shape()).Shape());
             });
         }
         memory += megabytes_in_use();
     }
 
-    std::vector<TopoDS_Shape> states{BRepPrimAPI_MakeBox(kSide, kSide, 1).Shape()};
+    std::vector<TopoDS_Shape> states{BRepPrimAPI_MakeBox(kSmall.columns, kSmall.rows, 1).Shape()};
 };
+
+/// The engine cutting the last hole into the large plate with all the others: those are cut in one run of the
+/// engine, since cutting them one by one would take about an hour.
+double engine_last_large_hole() {
+    TopTools_ListOfShape others;
+    for (int hole = 0; hole + 1 < kLarge.holes(); ++hole)
+        others.Append(BRepPrimAPI_MakeCylinder(gp_Ax2(kLarge.place_of(hole), gp::DZ()), kRadius, 3).Shape());
+    TopTools_ListOfShape plate;
+    plate.Append(BRepPrimAPI_MakeBox(kLarge.columns, kLarge.rows, 1).Shape());
+    BRepAlgoAPI_Cut drilled;
+    drilled.SetArguments(plate);
+    drilled.SetTools(others);
+    drilled.SetRunParallel(false);
+    drilled.Build();
+    const TopoDS_Shape part = drilled.Shape();
+    return best_of(5, [&] {
+        return milliseconds([&] {
+            BRepPrimAPI_MakeCylinder tool(gp_Ax2(kLarge.place_of(kLarge.holes() - 1), gp::DZ()), kRadius, 3);
+            (void)BRepAlgoAPI_Cut(part, tool.Shape()).Shape();
+        });
+    });
+}
 
 const EnginePlate& engine_plate() {
     static const EnginePlate plate;
@@ -88,6 +123,29 @@ const Row kAllHoles("400 holes, one by one", "ms", 1.0 / 8, [] {
 const Row kLastHole("the 400th hole against the 10th", "ms", 3, [] {
     const double last = OurPlate(kHoles - 1).try_cut(kHoles - 1);
     return Comparison{last, OurPlate(9).try_cut(9)};
+});
+
+/// The large plate with all its holes, made once for its rows, and then one hole short again.
+OurPlate& large_plate() {
+    static OurPlate& plate = []() -> OurPlate& {
+        static OurPlate made(kLarge.holes(), kLarge);
+        ObeTxnMgr::Undo();
+        return made;
+    }();
+    return plate;
+}
+
+const Row kLastLargeHole("the 3,200th hole against the 10th", "ms", 1.5, [] {
+    const double last = large_plate().try_cut(kLarge.holes() - 1);
+    return Comparison{last, OurPlate(9, kLarge).try_cut(9)};
+});
+
+const Row kEngineLargeHole("the 3,200th hole against the engine's", "ms", 1.0 / 20, [] {
+    return Comparison{large_plate().try_cut(kLarge.holes() - 1), engine_last_large_hole()};
+});
+
+const Row kLargeMemory("memory with all 3,200 states kept against 400", "MB", 8.5, [] {
+    return Comparison{large_plate().memory, OurPlate(kHoles).memory};
 });
 
 const Row kMemory("memory with all 400 states kept", "MB", 1, [] {
