@@ -754,6 +754,21 @@ ENTITY* entity_on(const FACE* face, const position& point, const unit_vector& no
 
 namespace {
 
+/// Whether the sheet cannot cross itself, so that the costly search for crossings can be spared. The
+/// profiles' planes are parallel, and the points of one ruling share their tangent direction, which turns one
+/// way only as the rulings go. So the sheet's section by any plane between the profiles is a curve whose
+/// tangent turns one way only through the same angle: a convex closed curve where the profiles are closed
+/// (they turn once round), and a curve that runs one way along the bisector of its directions where they turn
+/// by at most a half turn. Either is simple, as are the polygons of facets inscribed in it and those polygons
+/// with their corners rounded inside, and sections at different heights do not meet. Open profiles that turn
+/// further can run into themselves, and are searched.
+bool embedded(const Track& first, const Track& second) {
+    const auto simple = [](const Track& track) {
+        return track.closed || track.end - track.start <= pi + kSameTurn;
+    };
+    return simple(first) && simple(second);
+}
+
 void check_controls(const DevLoftRequest& request) {
     if (request.press_brake) {
         check_control(request.control);
@@ -795,7 +810,8 @@ BODY* dev_loft(const DevLoftRequest& request, std::vector<DevLoftRegion>& region
             return result;
         },
         kDevLoftUnsound);
-    engine::check(sewn.sheet, kDevLoftUnsound, {.no_self_intersection = built.size() > 1});
+    engine::check(sewn.sheet, kDevLoftUnsound,
+                  {.no_self_intersection = built.size() > 1 && !embedded(matched.first, matched.second)});
     BODY* body = create<BODY>();
     const engine::EntityIndex index =
         engine::commit(body, sewn.sheet, {},
