@@ -12,6 +12,7 @@
 #include "platform/tspline/flatQueries.h"
 #include "platform/tspline/lock.h"
 #include "platform/vek/model/topology.h"
+#include "qrx/TSpline/creases.h"
 #include "qrx/TSpline/exports.h"
 #include "qrx/TSpline/moveExports.h"
 #include "qrx/TSpline/pieceQueries.h"
@@ -285,6 +286,20 @@ TEST_F(TopologyEdits, InsertPointsKeepTheSurfaceWhereAsked) {
         EXPECT_NEAR(added[2], 0.9 * (23.0 / 48) * (2.0 / 3), 1e-12);
         EXPECT_NEAR(integralOfZ(body), 0.9, 1e-9);
 
+        // Beside the cube's stars a knot line cannot keep the patches: the insertion fails and changes nothing.
+        QRxTSpline made(own, QRxBODY(), 0, nullptr);
+        ASSERT_TRUE(
+            tsx::CreateBoxPrimitive(kWorld, {-1, -1, -1}, {1, 1, 1}, 2, 2, 2, false, false, false, made).IsOk());
+        QRxBODY cube = hold(made.GetOutputBody());
+        const auto cubeLimits = limits(cube);
+        const auto cubeEdge = edgesWhere(cube, [](const Point& p) { return p[2] > 0.5 && p[1] > 0.5; });
+        ASSERT_FALSE(cubeEdge.empty());
+        EXPECT_EQ(onBody(cube, [&](QRxTSpline& op) {
+                      return tsx::InsertPointExact({{TSxENTITY(cubeEdge.front()), 0.3}}, {}, op);
+                  }).Code(),
+                  0xE0120147u);
+        EXPECT_EQ(limits(cube), cubeLimits);
+
         QRxBODY flat = plane();
         const auto low = edgesWhere(flat, [](const Point& p) { return p[1] == 1 && p[0] >= 1 && p[0] <= 2; });
         const auto high =
@@ -375,14 +390,17 @@ TEST_F(TopologyEdits, UnweldThenMergeOrWeldBack) {
                 });
             return sides;
         };
-        {
+        // The library receives the flags swapped: the export's second creases the seam.
+        for (const bool creaseFlag : {false, true}) {
             QRxBODY body = cut();
             const auto sides = borders(body);
             ASSERT_EQ(sides[0].size(), 4u);
             ASSERT_TRUE(onBody(body, [&](QRxTSpline& op) {
-                            return tsx::MergeEdges(sides[0], sides[1], op, false, false);
+                            return tsx::MergeEdges(sides[0], sides[1], op, !creaseFlag, creaseFlag);
                         }).IsOk());
             EXPECT_EQ(counts(body), (Counts{25, 40, 16}));
+            for (const TSxEDGE& e : edgesWhere(body, onX(2)))
+                EXPECT_EQ(TSWrapper::IsCreased(body, e.GetId()), creaseFlag);
         }
         {
             const QRxBODY body = cut();
