@@ -578,6 +578,13 @@ void tsplines_SurfRef_runUpdates(tsplines_SurfRef ref, const tsplines_Container*
                     tsplines_ChainGroup_incRefCount(rep->newInstance);
                     tsplines_ChainGroup_decRefCount(items[i].instance);
                     items[i].instance = rep->newInstance;
+                    // A vertex welded away is named by the one it went to.
+                    if (const auto next = find(rep->newInstance); next && items[i].kind == 3)
+                        for (std::size_t hop = 0; hop < 64; ++hop) {
+                            const auto it = next->data().welded.find(items[i].index);
+                            if (it == next->data().welded.end()) break;
+                            items[i].index = it->second;
+                        }
                 }
             break;
         }

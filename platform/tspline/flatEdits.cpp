@@ -39,6 +39,12 @@ tsplines_Code edit(tsplines_SurfManip op, Edit&& change) {
     return kDone;
 }
 
+// Keeps the vertices a weld took away with the one each went to, for the items that name them.
+std::uint8_t welding(SurfaceData& data, std::uint8_t code, const EditRecord& record) {
+    if (code == kDone) data.welded.insert(record.welded.begin(), record.welded.end());
+    return code;
+}
+
 void addRows(const tsplines_Container* rows, tsplines_TSplineSurface surface, const EditRecord& record) {
     if (!rows) return;
     for (const auto& row : record.rows) {
@@ -144,13 +150,18 @@ bool tsplines_FnGuarantee_isManifold(tsplines_TSplineSurface surface) {
 
 tsplines_Code tsplines_FnWeld_hWeldVertsSym(tsplines_SurfManip op, std::uint32_t first, std::uint32_t second,
                                             bool, std::uint8_t option) {
-    return edit(op, [&](SurfaceData& d) { return weldVertices(d, first, second, option); });
+    EditRecord record;
+    return edit(op, [&](SurfaceData& d) {
+        return welding(d, weldVertices(d, first, second, option, &record), record);
+    });
 }
 
 tsplines_Code tsplines_FnWeld_hWeldCoincidentVerts(tsplines_SurfManip op, double tolerance,
                                                    const tsplines_Container* vertices, bool) {
     const auto list = elements<std::uint32_t>(vertices);
-    return edit(op, [&](SurfaceData& d) { return weldCoincident(d, list, tolerance); });
+    EditRecord record;
+    return edit(
+        op, [&](SurfaceData& d) { return welding(d, weldCoincident(d, list, tolerance, &record), record); });
 }
 
 bool tsplines_FnWeld_unweldSym_EdgeSet(tsplines_SurfManip op, const tsplines_Container* edges) {
@@ -168,7 +179,9 @@ bool tsplines_FnWeld_unweldSym_VertSet(tsplines_SurfManip op, const tsplines_Con
 tsplines_Code tsplines_FnMerge_mergeEdges(tsplines_SurfManip op, const tsplines_Container* first,
                                           const tsplines_Container* second, bool crease, bool midway) {
     const auto a = elements<std::uint32_t>(first), b = elements<std::uint32_t>(second);
-    return edit(op, [&](SurfaceData& d) { return mergeEdges(d, a, b, crease, midway); });
+    EditRecord record;
+    return edit(
+        op, [&](SurfaceData& d) { return welding(d, mergeEdges(d, a, b, crease, midway, &record), record); });
 }
 
 void tsplines_SimpleMesh_getCoincidentVerts(const tsplines_Container* points, double tolerance,

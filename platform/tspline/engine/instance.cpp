@@ -15,7 +15,9 @@ std::atomic<std::uint64_t> nextIndex{1};
 }  // namespace
 
 Instance::Instance(std::uint64_t chain, SurfaceData data)
-    : index_(nextIndex.fetch_add(1)), chain_(chain), data_(std::move(data)) {}
+    : index_(nextIndex.fetch_add(1)), chain_(chain), data_(std::move(data)) {
+    data_.welded.clear();
+}
 
 SurfaceData& Instance::edit() {
     if (finalised_) throw std::logic_error("a finalised surface instance is immutable");

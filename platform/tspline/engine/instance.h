@@ -52,6 +52,9 @@ struct SurfaceData {
     std::string unitName;
     /// Extraction settings: kept with the surface; the evaluation does not depend on them.
     std::array<double, 5> settings{0, 0, 0, 0, 0};
+    /// The vertices that the edit which made this instance welded away, each with the vertex it went to, so
+    /// that items naming them follow; not saved, and every new instance starts without.
+    std::map<std::uint32_t, std::uint32_t> welded;
 };
 
 class Instance {

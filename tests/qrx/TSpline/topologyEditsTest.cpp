@@ -286,17 +286,21 @@ TEST_F(TopologyEdits, InsertPointsKeepTheSurfaceWhereAsked) {
         EXPECT_NEAR(added[2], 0.9 * (23.0 / 48) * (2.0 / 3), 1e-12);
         EXPECT_NEAR(integralOfZ(body), 0.9, 1e-9);
 
-        // Beside the cube's stars a knot line cannot keep the patches: the insertion fails and changes nothing.
+        // Beside the cube's stars a knot line cannot keep the patches: the insertion fails and changes
+        // nothing.
         QRxTSpline made(own, QRxBODY(), 0, nullptr);
         ASSERT_TRUE(
-            tsx::CreateBoxPrimitive(kWorld, {-1, -1, -1}, {1, 1, 1}, 2, 2, 2, false, false, false, made).IsOk());
+            tsx::CreateBoxPrimitive(kWorld, {-1, -1, -1}, {1, 1, 1}, 2, 2, 2, false, false, false, made)
+                .IsOk());
         QRxBODY cube = hold(made.GetOutputBody());
         const auto cubeLimits = limits(cube);
         const auto cubeEdge = edgesWhere(cube, [](const Point& p) { return p[2] > 0.5 && p[1] > 0.5; });
         ASSERT_FALSE(cubeEdge.empty());
-        EXPECT_EQ(onBody(cube, [&](QRxTSpline& op) {
-                      return tsx::InsertPointExact({{TSxENTITY(cubeEdge.front()), 0.3}}, {}, op);
-                  }).Code(),
+        EXPECT_EQ(onBody(cube,
+                         [&](QRxTSpline& op) {
+                             return tsx::InsertPointExact({{TSxENTITY(cubeEdge.front()), 0.3}}, {}, op);
+                         })
+                      .Code(),
                   0xE0120147u);
         EXPECT_EQ(limits(cube), cubeLimits);
 
@@ -419,6 +423,8 @@ TEST_F(TopologyEdits, UnweldThenMergeOrWeldBack) {
             std::vector<TSxVERTEX> pairs;
             for (const auto& [y, two] : byY) pairs.insert(pairs.end(), two.begin(), two.end());
             ASSERT_EQ(pairs.size(), 10u);
+            // A vertex welded away is named by the one it went to: the last pair is that vertex with itself.
+            pairs.push_back(pairs[1]), pairs.push_back(pairs[0]);
             ASSERT_TRUE(tsx::WeldVertices(&doc, tsx::kWeldPairsMidway, body, pairs, 0).IsOk());
             EXPECT_EQ(counts(body), (Counts{25, 40, 16}));
 
