@@ -364,9 +364,13 @@ SMRESULT Replacement::replace(EDGE* edge, SameMark same, Outline (*outline)(cons
             return candidate->param_range().contains(t) &&
                    VEK::distance(VEK::point_at(candidate, t), point) <= kOnPlane;
         };
+        // Its middle on the outline, or two of the outline's points at least: an edge that the outline only
+        // crosses holds one.
+        const GqGePoint3d middle = to_gqge(VEK::point_at(candidate, candidate->param_range().mid()));
         const bool along = std::ranges::any_of(made.curves, [&](const auto& curve) {
             const std::vector<position> points = samples_of(*curve);
-            return std::any_of(points.begin() + 1, points.end() - 1, holds);
+            return curve->distanceTo(middle) <= kOnPlane ||
+                   std::count_if(points.begin() + 1, points.end() - 1, holds) >= 2;
         });
         if (along) made_edges.push_back(candidate);
     }

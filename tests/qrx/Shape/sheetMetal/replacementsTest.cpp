@@ -87,6 +87,55 @@ TEST_F(Replacements, ACornerReliefIsCutAboutTheCrossingOfTheCentreLines) {
     for (std::size_t k = 0; k < edges.size(); ++k) EXPECT_EQ(xqrx::MakeCurrency(replaced[k]), edges[k]);
 }
 
+/// The corner relief's new front edges all lie `radius` from `centre`.
+void ExpectOnCircle(const ObeVector<QRxEDGE>& edges, const GqGePoint3d& centre, double radius) {
+    ASSERT_FALSE(edges.empty());
+    for (const QRxEDGE& edge : edges) {
+        for (const QRxVERTEX& end : {qrx::get_start_vertex(edge), qrx::get_end_vertex(edge)}) {
+            EXPECT_NEAR(qrx::get_position(end).distanceTo(centre), radius, 1e-6);
+        }
+    }
+}
+
+TEST_F(Replacements, VarickAndLegacyCornersAreCutWhereTheirOptionsSay) {
+    const double middle = 40 + 1.5 * pi / 4;
+    for (const bool varick : {false, true}) {
+        const QRxBODY tray = Tray();
+        QRxUnfold unfold;
+        Unfold(unfold, tray, {20, 20, 1});
+        const std::vector<QRxEDGE> corner{EdgeAt(tray, {middle, 40, 1}), EdgeAt(tray, {40, middle, 1})};
+        for (const QRxEDGE& edge : corner) {
+            ENTITY* marked = xqrx::GetPointer(QRxENTITY(edge));
+            ASSERT_TRUE(varick ? BK::set_VarickCorner_attrib(marked, BK::ReliefType::kNone, 0, 0, false)
+                               : BK::set_Corner_attrib(marked, BK::ReliefType::kNone, 0, 0));
+        }
+        if (varick) {
+            bool crossing = false;
+            ObeVector<QRxEDGE> chain;
+            ASSERT_OK(QRxVarickCornerReliefReplace::Initialize(&unfold, corner[1], crossing, chain));
+            EXPECT_TRUE(crossing);
+            EXPECT_EQ(chain.size(), 2u);
+            QRxVarickCornerReliefReplace replace(BK::VarickCornerReliefReplace::kRound, &unfold, 48, nullptr);
+            bool cut = false;
+            ASSERT_OK(replace.compute(corner[0], 3, cut));
+            EXPECT_TRUE(cut);
+            std::vector<EDGE*> made;
+            unfold.get_replacement_edges(made);
+            ObeVector<QRxEDGE> edges;
+            for (EDGE* edge : made) edges.push_back(xqrx::MakeCurrency(edge));
+            ExpectOnCircle(edges, {middle, middle, 1}, 1.5);
+        } else {
+            // A document older than version 35 centres the relief on the corner of its chain.
+            QRxCornerReliefReplace replace(BK::CornerReliefReplace::kRound, BK::CornerReliefReplace::kCentred,
+                                           &unfold, 34, nullptr);
+            ObeVector<QRxEDGE> edges;
+            ASSERT_OK(replace.compute(corner[0], 3, edges));
+            ExpectOnCircle(edges, {40, 40, 1}, 1.5);
+        }
+        EXPECT_TRUE(is_sound(tray)) << varick;
+    }
+}
+
 TEST_F(Replacements, LegacyOptionsFollowTheDocumentsVersion) {
     const struct {
         std::int32_t version;
