@@ -99,28 +99,40 @@ void require_valid(const std::vector<bend_frame>& bends) {
     for (const bend_frame& bend : bends) require(frame_of(bend).is_valid(), error::kBadArgument);
 }
 
-/// Maps each bend's sections, the outermost bend first. A failure undoes all of it with the call.
+/// Maps each bend's sections, the outermost bend first, in one pass: each bend's sections are found on the
+/// body as it was, after `before_sections` for every bend. A failure undoes all of it with the call.
 void map_outwards(BODY* body, const std::vector<bend_frame>& bends, ops::BendDirection direction,
-                  bool refuse_crossings, const std::function<void(const ops::BendFrame&)>& before_sections,
+                  bool refuse_crossings,
+                  const std::function<void(std::span<const ops::BendFrame>)>& before_sections,
                   const std::function<void(std::size_t, const std::vector<ops::BendSection>&,
                                            const ops::MappedZone&)>& after_map) {
     require_alive(body);
     require_valid(bends);
     ops::bake_transform(body);
-    for (const std::size_t index : outwards_order(bends)) {
+    const std::vector<std::size_t> order = outwards_order(bends);
+    if (before_sections) {
+        std::vector<ops::BendFrame> frames;
+        for (const std::size_t index : order) frames.push_back(frame_of(bends[index]));
+        before_sections(frames);
+    }
+    std::vector<ops::BendStep> steps;
+    for (const std::size_t index : order) {
         const bend_frame& bend = bends[index];
         const ops::BendFrame frame = frame_of(bend);
-        if (before_sections) before_sections(frame);
-        std::vector<ops::BendSection> found =
-            ops::picked_sections(ops::bend_sections(body, frame, direction), bend.points);
-        if (!bend.faces.empty())
-            std::erase_if(found,
-                          [&](const ops::BendSection& section) { return !holds_any(section, bend.faces); });
-        require(!found.empty(), ops::kNoBendSection);
-        const ops::MappedZone zone =
-            ops::map_sections(body, frame, direction, found, {.refuse_crossings = refuse_crossings});
-        after_map(index, found, zone);
+        const auto sections = [body, &bend, frame, direction](const ops::Placement& placed) {
+            std::vector<ops::BendSection> found =
+                ops::picked_sections(ops::bend_sections(body, frame, direction, placed), bend.points);
+            if (!bend.faces.empty())
+                std::erase_if(
+                    found, [&](const ops::BendSection& section) { return !holds_any(section, bend.faces); });
+            require(!found.empty(), ops::kNoBendSection);
+            return found;
+        };
+        steps.push_back({frame, sections, {}});
     }
+    const std::vector<ops::MappedZone> zones =
+        ops::map_steps(body, direction, steps, {.refuse_crossings = refuse_crossings});
+    for (std::size_t i = 0; i < order.size(); ++i) after_map(order[i], zones[i].sections, zones[i]);
 }
 
 }  // namespace
@@ -242,10 +254,8 @@ outcome KAPI_BEND::get_nearest_entities_at_virtual_junction(const plane& junctio
 outcome KAPI_BEND::compute(bool detect_self_intersection) {
     std::vector<Section> sections;
     std::vector<EDGE*> imprinted;
-    const auto before_sections = [&](const ops::BendFrame& frame) {
-        for (EDGE* edge : ops::imprint_zone(body_, frame)) {
-            if (std::ranges::find(imprinted, edge) == imprinted.end()) imprinted.push_back(edge);
-        }
+    const auto before_sections = [&](std::span<const ops::BendFrame> frames) {
+        imprinted = ops::imprint_zones(body_, frames);
     };
     const auto after_map = [&](std::size_t index, const std::vector<ops::BendSection>& found,
                                const ops::MappedZone& zone) {

@@ -125,10 +125,11 @@ std::vector<position> points_of(const EDGE* edge) {
     return points;
 }
 
-bool lies_in(const EDGE* edge, const Plane& plane) {
+bool lies_in(const EDGE* edge, const Plane& plane, const Placement& placed = {}) {
     const double tolerance = kOnPlane + edge->tolerance();
-    return std::ranges::all_of(points_of(edge),
-                               [&](const position& at) { return std::abs(plane.distance(at)) <= tolerance; });
+    return std::ranges::all_of(points_of(edge), [&](const position& at) {
+        return std::abs(plane.distance(placed ? placed(at, edge) : at)) <= tolerance;
+    });
 }
 
 /// A plane square to the axis holds its own image: only its boundary moves.
@@ -171,31 +172,68 @@ std::vector<FACE*> flood(std::span<FACE* const> seeds, const BendFrame& frame,
 }
 
 /// Whether a face next to the start plane lies on its far side: the first turn into the bend reaches it.
-bool is_past_start(const FACE* face, const BendFrame& frame) {
-    const vector at = frame.local(inner_point_of(face));
+bool is_past_start(const FACE* face, const BendFrame& frame, const Placement& placed) {
+    const position inside = inner_point_of(face);
+    const vector at = frame.local(placed ? placed(inside, face) : inside);
     return std::atan2(at.x(), frame.radius - at.y()) > 0;
 }
 
 }  // namespace
 
-std::vector<EDGE*> imprint_zone(BODY* body, const BendFrame& frame) {
+std::vector<EDGE*> imprint_zones(BODY* body, std::span<const BendFrame> frames) {
     std::vector<EDGE*> edges;
     const box region = from_engine(engine::bounds_of(body));
-    for (const Plane& cut : {start_plane(frame), end_plane(frame, BendDirection::kFold)}) {
-        const plane support(cut.point, cut.normal);
-        const std::optional<par_box> range = range_beyond(support, region);
-        if (!range) continue;
-        const TopoDS_Face tool = engine::guarded([&] { return engine_face(support, *range); });
-        std::ranges::copy(imprint(body, tool), std::back_inserter(edges));
+    // A face's box, once: a face that a cut shrank keeps its old box, which still holds it.
+    std::unordered_map<const FACE*, box> boxes;
+    const auto box_of = [&](const FACE* face) -> const box& {
+        auto found = boxes.find(face);
+        if (found == boxes.end()) found = boxes.emplace(face, from_engine(engine::bounds_of(face))).first;
+        return found->second;
+    };
+    for (const BendFrame& frame : frames) {
+        for (const Plane& cut : {start_plane(frame), end_plane(frame, BendDirection::kFold)}) {
+            // Only the faces that reach across the plane are cut; the engine need see no other.
+            std::vector<FACE*> across;
+            for (FACE* face : faces_of(body)) {
+                const box& bounds = box_of(face);
+                double low = 0, high = 0;
+                for (int corner = 0; corner < 8; ++corner) {
+                    const position at((corner & 1 ? bounds.high() : bounds.low()).x(),
+                                      (corner & 2 ? bounds.high() : bounds.low()).y(),
+                                      (corner & 4 ? bounds.high() : bounds.low()).z());
+                    const double distance = cut.distance(at);
+                    low = corner == 0 ? distance : std::min(low, distance);
+                    high = corner == 0 ? distance : std::max(high, distance);
+                }
+                if (low < -kOnPlane && high > kOnPlane) across.push_back(face);
+            }
+            const plane support(cut.point, cut.normal);
+            const std::optional<par_box> range = range_beyond(support, region);
+            if (!range || across.empty()) continue;
+            const TopoDS_Face tool = engine::guarded([&] { return engine_face(support, *range); });
+            // The engine may refuse a cut that runs into edges of faces it was not handed: then the whole
+            // body.
+            if (!api_call([&] { imprint(body, tool, {.faces = across}); }).ok()) imprint(body, tool);
+        }
+    }
+    // The edges in the planes, those that were there already too.
+    for (EDGE* edge : edges_of(body)) {
+        for (const BendFrame& frame : frames) {
+            if (lies_in(edge, start_plane(frame)) || lies_in(edge, end_plane(frame, BendDirection::kFold))) {
+                edges.push_back(edge);
+                break;
+            }
+        }
     }
     return edges;
 }
 
-std::vector<BendSection> bend_sections(const BODY* body, const BendFrame& frame, BendDirection direction) {
+std::vector<BendSection> bend_sections(const BODY* body, const BendFrame& frame, BendDirection direction,
+                                       const Placement& placed) {
     const Plane start = start_plane(frame);
     std::vector<EDGE*> start_edges;
     for (EDGE* edge : edges_of(body)) {
-        if (lies_in(edge, start)) start_edges.push_back(edge);
+        if (lies_in(edge, start, placed)) start_edges.push_back(edge);
     }
     const auto is_start = [&](const EDGE* edge) {
         return std::ranges::find(start_edges, edge) != start_edges.end();
@@ -205,7 +243,7 @@ std::vector<BendSection> bend_sections(const BODY* body, const BendFrame& frame,
     for (EDGE* edge : start_edges) {
         for (COEDGE* coedge : edge->coedges()) {
             FACE* face = coedge->face();
-            if (!face || is_invariant(face, frame) || !is_past_start(face, frame)) continue;
+            if (!face || is_invariant(face, frame) || !is_past_start(face, frame, placed)) continue;
             if (!section_of.contains(face)) {
                 const std::size_t index = sections.size();
                 sections.emplace_back().members = flood(std::array{face}, frame, is_start);
@@ -262,13 +300,19 @@ struct Regions {
     std::vector<VERTEX*> vertex_order;
 };
 
-Regions regions_of(std::span<const BendSection> sections, const BendFrame& frame, BendDirection direction) {
+/// `placed` gives the points of an entity as the map finds them, where earlier steps of a composite map moved
+/// them.
+Regions regions_of(std::span<const BendSection> sections, const BendFrame& frame, BendDirection direction,
+                   const Placement& placed = {}) {
     const Plane start = start_plane(frame);
     const Plane end = end_plane(frame, direction);
     std::vector<FACE*> seeds;
     for (const BendSection& section : sections) std::ranges::copy(section.seeds, std::back_inserter(seeds));
-    const auto at_start = [&](const EDGE* edge) { return lies_in(edge, start); };
-    const auto at_either = [&](const EDGE* edge) { return lies_in(edge, start) || lies_in(edge, end); };
+    const auto at_start = [&](const EDGE* edge) { return lies_in(edge, start, placed); };
+    const auto at_either = [&](const EDGE* edge) {
+        return lies_in(edge, start, placed) || lies_in(edge, end, placed);
+    };
+
     Regions regions;
     for (FACE* face : flood(seeds, frame, at_either)) {
         regions.faces[face] = Region::kZone;
@@ -304,7 +348,8 @@ Regions regions_of(std::span<const BendSection> sections, const BendFrame& frame
         regions.face_order.push_back(face);
         for (EDGE* edge : edges_of(face)) {
             if (regions.edges.contains(edge)) continue;
-            const position at = inner_point_of(edge);
+            const position inside = inner_point_of(edge);
+            const position at = placed ? placed(inside, edge) : inside;
             if (direction == BendDirection::kFold) {
                 const double s = frame.local(at).x();
                 if (s > kOnPlane)
@@ -343,6 +388,8 @@ public:
 
     bool folds() const { return m_direction == BendDirection::kFold; }
     const gp_Trsf& rigid() const { return m_rigid; }
+    /// What lies beyond the zone moves by this.
+    transf rigid_motion() const { return folds() ? m_end : m_end.inverse(); }
 
     gp_Pnt image(const gp_Pnt& point, Region region) const {
         if (region == Region::kBeyond) return point.Transformed(m_rigid);
@@ -420,15 +467,72 @@ struct Trace {
 
 gp_Dir to_dir(const unit_vector& v) { return {v.x(), v.y(), v.z()}; }
 
+/// One bend of a composite map: its map and the part of it that each entity takes.
+struct Step {
+    const Map* map;
+    const Regions* regions;
+};
+
+/// The parts of the steps that an entity takes, in the order of the steps.
+struct Part {
+    std::size_t step;
+    Region region;
+};
+using Parts = std::vector<Part>;
+
 class Mapper {
 public:
     /// `restored` are the faces whose fold records give back their surface.
-    Mapper(const Map& map, const Regions& regions,
-           const std::unordered_map<const FACE*, Handle(Geom_Surface)>& restored)
-        : m_map(map), m_regions(regions), m_restored(restored) {}
+    Mapper(std::span<const Step> steps, const std::unordered_map<const FACE*, Handle(Geom_Surface)>& restored)
+        : m_steps(steps), m_restored(restored) {}
 
-    /// The faces of the zone whose images were fitted, with the surfaces that they had.
-    const std::vector<std::pair<FACE*, Handle(Geom_Surface)>>& fitted_faces() const { return m_fitted; }
+    struct Fitted {
+        FACE* face;
+        /// Its surface before the map, the step whose zone fitted it, and the rigid motion of the steps
+        /// after.
+        Handle(Geom_Surface) source;
+        std::size_t step;
+        gp_Trsf after;
+        transf motion_after;
+    };
+    const std::vector<Fitted>& fitted_faces() const { return m_fitted; }
+
+    template <class Entity>
+    Parts parts_of(Entity* entity) const {
+        Parts parts;
+        for (std::size_t i = 0; i < m_steps.size(); ++i) {
+            const auto& found = regions_for(*m_steps[i].regions, entity);
+            const auto it = found.find(const_cast<std::remove_const_t<Entity>*>(entity));
+            if (it != found.end()) parts.push_back({i, it->second});
+        }
+        return parts;
+    }
+
+    Parts parts_of_entity(const ENTITY* entity) const {
+        if (const auto* face = entity_cast<FACE>(entity)) return parts_of(face);
+        if (const auto* edge = entity_cast<EDGE>(entity)) return parts_of(edge);
+        if (const auto* vertex = entity_cast<VERTEX>(entity)) return parts_of(vertex);
+        return {};
+    }
+
+    /// The image of a point through the parts, in order.
+    gp_Pnt image(gp_Pnt point, const Parts& parts) const {
+        for (const Part& part : parts) point = m_steps[part.step].map->image(point, part.region);
+        return point;
+    }
+
+    /// The motion of the tangent frame at a point, through the parts in order.
+    transf motion_at(position point, const Parts& parts) const {
+        transf motion;
+        for (const Part& part : parts) {
+            // The frame's own motion carries the point on: it is the image in the zone, and stays defined
+            // where a signature point of a face that spans the zone lies past it.
+            const transf step = m_steps[part.step].map->motion_at(point, part.region);
+            motion = motion * step;
+            point = point * step;
+        }
+        return motion;
+    }
 
     engine::Result run(const TopoDS_Shape& shape) {
         engine::Result copy = engine::working_copy(shape, /*share_geometry=*/false);
@@ -437,52 +541,61 @@ public:
         };
 
         std::vector<std::pair<TopoDS_Face, FaceImage>> faces;
-        std::vector<std::pair<TopoDS_Face, Region>> face_regions;
-        for (FACE* face : m_regions.face_order) {
-            const Region region = m_regions.faces.at(face);
+        std::vector<std::pair<TopoDS_Face, Parts>> face_parts;
+        for (FACE* face : ordered(&Regions::face_order)) {
+            const Parts parts = parts_of(face);
             const auto restored = m_restored.find(face);
             for (const TopoDS_Face& piece : engine::pieces_of(face)) {
                 const TopoDS_Face target = TopoDS::Face(image_of(piece));
                 if (restored != m_restored.end()) {
-                    faces.emplace_back(target, FaceImage{restored->second, TraceRule::kKeep, {}});
+                    FaceImage image{restored->second, TraceRule::kKeep, {}};
+                    if (const std::optional<gp_Trsf> after = rigid_after(parts, 1))
+                        image.surface = Handle(Geom_Surface)::DownCast(image.surface->Transformed(*after));
+                    faces.emplace_back(target, image);
                 } else {
-                    faces.emplace_back(target, image_of_face(target, region));
-                    if (faces.back().second.fitted && (m_fitted.empty() || m_fitted.back().first != face))
-                        m_fitted.emplace_back(face, BRep_Tool::Surface(target));
+                    faces.emplace_back(target, image_of_face(target, parts));
+                    if (faces.back().second.fitted && (m_fitted.empty() || m_fitted.back().face != face))
+                        m_fitted.push_back({face, BRep_Tool::Surface(target), parts.front().step,
+                                            rigid_after(parts, 1).value_or(gp_Trsf()),
+                                            motion_after(parts, 1)});
                 }
-                face_regions.emplace_back(target, region);
+                face_parts.emplace_back(target, parts);
             }
         }
-        std::vector<std::pair<TopoDS_Edge, Region>> edges;
-        for (EDGE* edge : m_regions.edge_order) {
+        std::vector<std::pair<TopoDS_Edge, Parts>> edges;
+        for (EDGE* edge : ordered(&Regions::edge_order)) {
+            const Parts parts = parts_of(edge);
             for (const TopoDS_Edge& piece : engine::pieces_of(edge))
-                edges.emplace_back(TopoDS::Edge(image_of(piece)), m_regions.edges.at(edge));
+                edges.emplace_back(TopoDS::Edge(image_of(piece)), parts);
         }
         engine::ShapeSet touched;
-        for (const auto& [edge, region] : edges) touched.insert(edge);
+        for (const auto& [edge, parts] : edges) touched.insert(edge);
         for (const auto& [face, image] : faces) {
             for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) touched.insert(it.Current());
         }
         const std::vector<Trace> traces = traces_of(copy.shape, touched);
 
         BRep_Builder builder;
-        for (VERTEX* vertex : m_regions.vertex_order) {
+        for (VERTEX* vertex : ordered(&Regions::vertex_order)) {
             const TopoDS_Vertex target = TopoDS::Vertex(image_of(engine::vertex_of(vertex)));
-            builder.UpdateVertex(target, m_map.image(BRep_Tool::Pnt(target), m_regions.vertices.at(vertex)),
+            builder.UpdateVertex(target, image(BRep_Tool::Pnt(target), parts_of(vertex)),
                                  BRep_Tool::Tolerance(target));
         }
-        std::unordered_map<const TopoDS_TShape*, Region> edge_regions;
-        for (const auto& [edge, region] : edges) edge_regions[edge.TShape().get()] = region;
-        // Seams are no EDGE, and go with their face.
-        for (const auto& [face, region] : face_regions) {
-            if (region == Region::kInvariant) continue;
+        std::unordered_map<const TopoDS_TShape*, Parts> edge_parts;
+        for (const auto& [edge, parts] : edges) edge_parts[edge.TShape().get()] = parts;
+        // Seams are no EDGE, and go with their face where it moves.
+        for (const auto& [face, parts] : face_parts) {
+            Parts moving;
+            std::ranges::copy_if(parts, std::back_inserter(moving),
+                                 [](const Part& part) { return part.region != Region::kInvariant; });
+            if (moving.empty()) continue;
             for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next())
-                edge_regions.try_emplace(it.Current().TShape().get(), region);
+                edge_parts.try_emplace(it.Current().TShape().get(), moving);
         }
         for (const TopoDS_Shape& shape_of_edge : touched) {
             const TopoDS_Edge edge = TopoDS::Edge(shape_of_edge);
-            const auto found = edge_regions.find(edge.TShape().get());
-            renew_curve(edge, found == edge_regions.end() ? std::nullopt : std::optional(found->second));
+            const auto found = edge_parts.find(edge.TShape().get());
+            renew_curve(edge, found == edge_parts.end() ? Parts{} : found->second);
         }
         std::unordered_map<const TopoDS_TShape*, const FaceImage*> images;
         for (const auto& [face, image] : faces) {
@@ -500,26 +613,82 @@ public:
         return copy;
     }
 
+    /// The entities of all steps, each once, in the order of the steps.
+    template <class Entity>
+    std::vector<Entity*> ordered(std::vector<Entity*> Regions::*order) const {
+        std::vector<Entity*> all;
+        std::unordered_set<const Entity*> seen;
+        for (const Step& step : m_steps) {
+            for (Entity* entity : step.regions->*order) {
+                if (seen.insert(entity).second) all.push_back(entity);
+            }
+        }
+        return all;
+    }
+
 private:
     static constexpr double kSameParameter = 1e-7;
 
-    FaceImage image_of_face(const TopoDS_Face& face, Region region) const {
-        const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
-        if (region == Region::kInvariant) return {nullptr, TraceRule::kProject, {}};
-        if (region == Region::kBeyond) {
-            return {Handle(Geom_Surface)::DownCast(surface->Transformed(m_map.rigid())),
-                    engine::is_plane(face) ? TraceRule::kProject : TraceRule::kKeep,
-                    {}};
+    static const std::unordered_map<FACE*, Region>& regions_for(const Regions& regions, const FACE*) {
+        return regions.faces;
+    }
+    static const std::unordered_map<EDGE*, Region>& regions_for(const Regions& regions, const EDGE*) {
+        return regions.edges;
+    }
+    static const std::unordered_map<VERTEX*, Region>& regions_for(const Regions& regions, const VERTEX*) {
+        return regions.vertices;
+    }
+
+    /// The one rigid motion of the parts from `first` on, where each of them is rigid or leaves the surface
+    /// as it is; none where there is no such part.
+    std::optional<gp_Trsf> rigid_after(const Parts& parts, std::size_t first) const {
+        std::optional<gp_Trsf> motion;
+        for (std::size_t i = first; i < parts.size(); ++i) {
+            if (parts[i].region == Region::kInvariant) continue;
+            // A zone after another part would need the surface as that part left it.
+            require(parts[i].region == Region::kBeyond, error::kUnsupported);
+            const gp_Trsf& rigid = m_steps[parts[i].step].map->rigid();
+            motion = motion ? rigid.Multiplied(*motion) : rigid;
         }
-        if (std::optional<FaceImage> exact =
-                m_map.folds() ? folded_exactly(face, surface) : unfolded_exactly(face, surface))
-            return *exact;
-        return fitted(face, surface);
+        return motion;
+    }
+
+    transf motion_after(const Parts& parts, std::size_t first) const {
+        transf motion;
+        for (std::size_t i = first; i < parts.size(); ++i) {
+            if (parts[i].region == Region::kBeyond)
+                motion = motion * m_steps[parts[i].step].map->rigid_motion();
+        }
+        return motion;
+    }
+
+    FaceImage image_of_face(const TopoDS_Face& face, const Parts& parts) const {
+        const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+        const Part& first = parts.front();
+        const Map& map = *m_steps[first.step].map;
+        FaceImage image;
+        if (first.region == Region::kInvariant) {
+            image = {nullptr, TraceRule::kProject, {}};
+        } else if (first.region == Region::kBeyond) {
+            image = {Handle(Geom_Surface)::DownCast(surface->Transformed(map.rigid())),
+                     engine::is_plane(face) ? TraceRule::kProject : TraceRule::kKeep,
+                     {}};
+        } else if (std::optional<FaceImage> exact = map.folds() ? folded_exactly(map, face, surface)
+                                                                : unfolded_exactly(map, face, surface)) {
+            image = *exact;
+        } else {
+            image = fitted(map, face, surface);
+        }
+        if (const std::optional<gp_Trsf> after = rigid_after(parts, 1)) {
+            const Handle(Geom_Surface) moved = image.surface ? image.surface : surface;
+            image.surface = Handle(Geom_Surface)::DownCast(moved->Transformed(*after));
+        }
+        return image;
     }
 
     /// A plane along the axis at a constant depth folds into a cylinder about it, with parameters that are an
     /// affine change of the plane's; a plane across the zone turns about the axis.
-    std::optional<FaceImage> folded_exactly(const TopoDS_Face& face,
+    std::optional<FaceImage> folded_exactly(const Map& m_map, const TopoDS_Face& face,
                                             const Handle(Geom_Surface) & surface) const {
         const Handle(Geom_Plane) flat = Handle(Geom_Plane)::DownCast(surface);
         if (flat.IsNull()) return {};
@@ -562,7 +731,7 @@ private:
 
     /// A cylinder about the axis unrolls into a plane at a constant depth, and a plane through the axis turns
     /// square to the sheet.
-    std::optional<FaceImage> unfolded_exactly(const TopoDS_Face& face,
+    std::optional<FaceImage> unfolded_exactly(const Map& m_map, const TopoDS_Face& face,
                                               const Handle(Geom_Surface) & surface) const {
         const BendFrame& frame = m_map.frame();
         const unit_vector axis = frame.axis();
@@ -604,7 +773,7 @@ private:
     }
 
     /// The exact image of the surface over the face, fitted in its own parameters.
-    FaceImage fitted(const TopoDS_Face& face, const Handle(Geom_Surface) & surface) const {
+    FaceImage fitted(const Map& m_map, const TopoDS_Face& face, const Handle(Geom_Surface) & surface) const {
         double u0, u1, v0, v1;
         BRepTools::UVBounds(face, u0, u1, v0, v1);
         const double du = 0.02 * (u1 - u0);
@@ -631,7 +800,7 @@ private:
         return {Handle(Geom_Surface)(fit), TraceRule::kKeep, {}, /*fitted=*/true};
     }
 
-    void renew_curve(const TopoDS_Edge& edge, std::optional<Region> region) const {
+    void renew_curve(const TopoDS_Edge& edge, const Parts& parts) const {
         if (BRep_Tool::Degenerated(edge)) return;
         double first, last;
         const Handle(Geom_Curve) original = BRep_Tool::Curve(edge, first, last);
@@ -641,17 +810,20 @@ private:
         BRep_Builder builder;
         const TopoDS_Edge forward = TopoDS::Edge(edge.Oriented(TopAbs_FORWARD));
         if (original.IsNull()) return;
-        if (!region) {
+        const bool rigid =
+            std::ranges::all_of(parts, [](const Part& part) { return part.region == Region::kBeyond; });
+        if (parts.empty()) {
             builder.UpdateEdge(forward, original, tolerance);
             builder.Range(forward, first, last, /*Only3d=*/true);
-        } else if (*region == Region::kBeyond) {
-            builder.UpdateEdge(forward, Handle(Geom_Curve)::DownCast(original->Transformed(m_map.rigid())),
+        } else if (rigid) {
+            gp_Trsf motion;
+            for (const Part& part : parts) motion = m_steps[part.step].map->rigid().Multiplied(motion);
+            builder.UpdateEdge(forward, Handle(Geom_Curve)::DownCast(original->Transformed(motion)),
                                tolerance);
             builder.Range(forward, first, last, /*Only3d=*/true);
         } else {
-            const Region where = *region;
             const FittedCurve image = fit_curve(
-                [&](double t) { return m_map.image(original->Value(first + t * (last - first)), where); });
+                [&](double t) { return this->image(original->Value(first + t * (last - first)), parts); });
             builder.UpdateEdge(forward, image.curve, tolerance);
             builder.Range(forward, image.first, image.last, /*Only3d=*/true);
         }
@@ -723,23 +895,27 @@ private:
         builder.Range(use, trace.face, first, last);
     }
 
-    const Map& m_map;
-    const Regions& m_regions;
+    std::span<const Step> m_steps;
     const std::unordered_map<const FACE*, Handle(Geom_Surface)>& m_restored;
-    std::vector<std::pair<FACE*, Handle(Geom_Surface)>> m_fitted;
+    std::vector<Fitted> m_fitted;
 };
 
-void tell_motions(BODY* body, const Regions& regions, const Map& map,
+void tell_motions(BODY* body, const Mapper& mapper,
                   const std::unordered_map<const ENTITY*, position>& signatures) {
     engine::HandEdit edit(body);
-    const auto tell = [&](ENTITY* entity, Region region) {
-        const transf motion = map.motion_at(signatures.at(entity), region);
+    const auto tell = [&](ENTITY* entity, Parts parts) {
+        const transf motion = mapper.motion_at(signatures.at(entity), parts);
         if (!motion.is_identity()) edit.transform_alone(entity, motion);
     };
-    for (FACE* face : regions.face_order)
-        tell(face, regions.faces.at(face) == Region::kInvariant ? Region::kZone : regions.faces.at(face));
-    for (EDGE* edge : regions.edge_order) tell(edge, regions.edges.at(edge));
-    for (VERTEX* vertex : regions.vertex_order) tell(vertex, regions.vertices.at(vertex));
+    for (FACE* face : mapper.ordered(&Regions::face_order)) {
+        Parts parts = mapper.parts_of(face);
+        for (Part& part : parts) {
+            if (part.region == Region::kInvariant) part.region = Region::kZone;
+        }
+        tell(face, parts);
+    }
+    for (EDGE* edge : mapper.ordered(&Regions::edge_order)) tell(edge, mapper.parts_of(edge));
+    for (VERTEX* vertex : mapper.ordered(&Regions::vertex_order)) tell(vertex, mapper.parts_of(vertex));
     edit.finish();
 }
 
@@ -753,56 +929,87 @@ void require_before_axis(const Regions& regions, const BendFrame& frame, BendDir
 
 }  // namespace
 
-MappedZone map_sections(BODY* body, const BendFrame& frame, BendDirection direction,
-                        std::span<const BendSection> sections, const BendMapOptions& options) {
-    require(frame.is_valid(), error::kBadArgument);
-    MappedZone zone;
-    if (sections.empty()) return zone;
-    const Regions regions = regions_of(sections, frame, direction);
-    const Plane end = end_plane(frame, direction);
-    for (const BendSection& section : sections) {
-        for (EDGE* edge : section.start_edges) {
-            if (std::ranges::find(zone.start_edges, edge) == zone.start_edges.end())
-                zone.start_edges.push_back(edge);
+std::vector<MappedZone> map_steps(BODY* body, BendDirection direction, std::span<const BendStep> steps,
+                                  const BendMapOptions& options) {
+    std::vector<MappedZone> zones(steps.size());
+    std::vector<Regions> regions;
+    std::vector<Map> maps;
+    regions.reserve(steps.size());
+    maps.reserve(steps.size());
+    // The steps already planned are seen through spans and pointers: none of these may grow past its room.
+    std::vector<Step> plan;
+    plan.reserve(steps.size());
+    std::unordered_map<const FACE*, Handle(Geom_Surface)> restored;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const BendStep& step = steps[i];
+        require(step.frame.is_valid(), error::kBadArgument);
+        // Each step sees the body where the steps before it left it, as a map of its own would.
+        const Mapper before(plan, restored);
+        const Placement placed = [&](const position& at, const ENTITY* entity) {
+            return from_engine(before.image(to_engine(at), before.parts_of_entity(entity)));
+        };
+        const std::vector<BendSection> sections = step.sections ? step.sections(placed) : step.found;
+        if (sections.empty()) continue;
+        regions.push_back(regions_of(sections, step.frame, direction, placed));
+        maps.emplace_back(step.frame, direction);
+        plan.push_back({&maps.back(), &regions.back()});
+        const Regions& found = regions.back();
+        MappedZone& zone = zones[i];
+        zone.sections = sections;
+        const Plane end = end_plane(step.frame, direction);
+        for (const BendSection& section : sections) {
+            for (EDGE* edge : section.start_edges) {
+                if (std::ranges::find(zone.start_edges, edge) == zone.start_edges.end())
+                    zone.start_edges.push_back(edge);
+            }
         }
-    }
-    for (FACE* face : regions.face_order) {
-        if (regions.faces.at(face) != Region::kZone) continue;
-        zone.faces.push_back(face);
-        for (EDGE* edge : edges_of(face)) {
-            if (lies_in(edge, end) && std::ranges::find(zone.end_edges, edge) == zone.end_edges.end())
-                zone.end_edges.push_back(edge);
+        for (FACE* face : found.face_order) {
+            if (found.faces.at(face) != Region::kZone) continue;
+            zone.faces.push_back(face);
+            for (EDGE* edge : edges_of(face)) {
+                if (lies_in(edge, end, placed) &&
+                    std::ranges::find(zone.end_edges, edge) == zone.end_edges.end())
+                    zone.end_edges.push_back(edge);
+            }
+            // A face that the inverse of this map fitted gets its very surface back.
+            const std::optional<FoldRecord> record = find_fold_record(face);
+            if (record && record->made_by != direction && same_bend(record->frame, step.frame))
+                restored.emplace(face, record->source);
         }
+        require_before_axis(found, step.frame, direction);
     }
-    require_before_axis(regions, frame, direction);
-    const Map map(frame, direction);
+    if (plan.empty()) return zones;
+    const Mapper mapper(plan, restored);
 
     // Where each entity lay decides the motion that its attributes hear.
     std::unordered_map<const ENTITY*, position> signatures;
-    for (FACE* face : regions.face_order) signatures[face] = inner_point_of(face);
-    for (EDGE* edge : regions.edge_order) signatures[edge] = inner_point_of(edge);
-    for (VERTEX* vertex : regions.vertex_order) signatures[vertex] = vertex->coords();
+    for (FACE* face : mapper.ordered(&Regions::face_order)) signatures[face] = inner_point_of(face);
+    for (EDGE* edge : mapper.ordered(&Regions::edge_order)) signatures[edge] = inner_point_of(edge);
+    for (VERTEX* vertex : mapper.ordered(&Regions::vertex_order)) signatures[vertex] = vertex->coords();
 
-    // A face that the inverse of this map fitted gets its very surface back.
-    std::unordered_map<const FACE*, Handle(Geom_Surface)> restored;
-    for (FACE* face : zone.faces) {
-        const std::optional<FoldRecord> record = find_fold_record(face);
-        if (record && record->made_by != direction && same_bend(record->frame, frame))
-            restored.emplace(face, record->source);
-    }
     const TopoDS_Shape shape = engine::shape_of(body);
-    Mapper mapper(map, regions, restored);
-    const engine::Result result = engine::guarded([&] { return mapper.run(shape); });
+    Mapper running(plan, restored);
+    const engine::Result result = engine::guarded([&] { return running.run(shape); });
     engine::check(result.shape, error::kInvalidResult);
     if (options.refuse_crossings) {
         const std::optional<std::vector<engine::ShapePair>> crossing = engine::crossings(result.shape);
         require(crossing.has_value() && crossing->empty(), kSelfCrossingBend);
     }
     engine::commit(body, result.shape, result.provenance);
-    tell_motions(body, regions, map, signatures);
-    for (const auto& [face, source] : mapper.fitted_faces())
-        set_fold_record(face, {source, frame, direction});
-    return zone;
+    tell_motions(body, mapper, signatures);
+    for (const Mapper::Fitted& fitted : running.fitted_faces()) {
+        const BendFrame& frame = plan[fitted.step].map->frame();
+        set_fold_record(fitted.face,
+                        {Handle(Geom_Surface)::DownCast(fitted.source->Transformed(fitted.after)),
+                         frame.moved(fitted.motion_after), direction});
+    }
+    return zones;
+}
+
+MappedZone map_sections(BODY* body, const BendFrame& frame, BendDirection direction,
+                        std::span<const BendSection> sections, const BendMapOptions& options) {
+    const BendStep step{frame, {}, {sections.begin(), sections.end()}};
+    return map_steps(body, direction, std::span(&step, 1), options).front();
 }
 
 }  // namespace VEK::ops

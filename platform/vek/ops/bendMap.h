@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -10,6 +11,7 @@
 namespace VEK {
 class BODY;
 class COEDGE;
+class ENTITY;
 class EDGE;
 class FACE;
 }  // namespace VEK
@@ -69,14 +71,19 @@ struct BendSection {
     std::vector<FACE*> members;
 };
 
-/// Cuts the zone's two boundary planes into the faces of `body` that would fold, so that each of its faces
-/// lies in one part of the map. Returns the edges that then lie in those planes.
+/// Cuts each zone's two boundary planes into the faces of `body` that reach across them, so that each of its
+/// faces lies in one part of each map. Returns the edges that then lie in those planes, once each.
 /// Fails as `imprint` does.
-std::vector<EDGE*> imprint_zone(BODY* body, const BendFrame& frame);
+std::vector<EDGE*> imprint_zones(BODY* body, std::span<const BendFrame> frames);
+
+/// Where a step of a composite map finds a point of an entity, which earlier steps may have moved; where it
+/// lies for a single map.
+using Placement = std::function<position(const position& at, const ENTITY* entity)>;
 
 /// The sections of `body` that `frame` bends, in a repeatable order. The body must have been imprinted for a
 /// fold.
-std::vector<BendSection> bend_sections(const BODY* body, const BendFrame& frame, BendDirection direction);
+std::vector<BendSection> bend_sections(const BODY* body, const BendFrame& frame, BendDirection direction,
+                                       const Placement& placed = {});
 
 /// The sections that one of `points` lies on; all of them where there are no points.
 std::vector<BendSection> picked_sections(std::vector<BendSection> sections, std::span<const position> points);
@@ -99,9 +106,27 @@ struct MappedZone {
     std::vector<FACE*> faces;
     std::vector<EDGE*> start_edges;
     std::vector<EDGE*> end_edges;
+    /// The sections that were mapped.
+    std::vector<BendSection> sections;
 };
 
 MappedZone map_sections(BODY* body, const BendFrame& frame, BendDirection direction,
                         std::span<const BendSection> sections, const BendMapOptions& options = {});
+
+/// One bend of a composite map, in the coordinates before the map.
+struct BendStep {
+    BendFrame frame;
+    /// Finds the step's sections where the steps before it left the body; else `found` are taken.
+    std::function<std::vector<BendSection>(const Placement& placed)> sections;
+    std::vector<BendSection> found;
+};
+
+/// Maps several bends in one pass over the body, as if `map_sections` mapped each in turn in the order given:
+/// each entity takes the parts of the steps whose sections hold it, one after the other. The steps go from
+/// the one farthest from the side that stays, so that none moves the start or the zone of a later one; a face
+/// in the zone of a step after another that moved it fails with `error::kUnsupported`. Sections are found on
+/// the body before the map. One check and one commit for all; the zones come back in the order of the steps.
+std::vector<MappedZone> map_steps(BODY* body, BendDirection direction, std::span<const BendStep> steps,
+                                  const BendMapOptions& options = {});
 
 }  // namespace VEK::ops

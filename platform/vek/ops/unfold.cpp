@@ -61,20 +61,30 @@ bool coaxial(const cone& a, const cone& b, double tolerance) {
     return (offset - a.axis() * dot(offset, a.axis())).len() <= tolerance;
 }
 
-/// Whether `b` lies across the sheet from `a`, at the thickness.
-bool opposite(const FACE* a, const FACE* b, double thickness, double tolerance = kSheetTolerance) {
-    if (a == b) return false;
-    if (const plane* pa = plane_of(a), *pb = plane_of(b); pa && pb) {
-        const position at = inner_point_of(a);
-        const unit_vector na = outward(a, at);
-        const unit_vector nb = outward(b, inner_point_of(b));
-        if (dot(na, nb) > -1 + 1e-9) return false;
-        return std::abs(dot(pb->root_point() - at, na) + thickness) <= tolerance;
+/// What pairing needs of a face, found once: its plane with a point and the outward normal there, or its
+/// cylinder.
+struct Side {
+    const plane* flat = nullptr;
+    const cone* round = nullptr;
+    position at;
+    unit_vector normal = z_axis;
+
+    explicit Side(const FACE* face) : flat(plane_of(face)), round(flat ? nullptr : cylinder_of(face)) {
+        if (flat) {
+            at = inner_point_of(face);
+            normal = outward(face, at);
+        }
     }
-    const cone* ca = cylinder_of(a);
-    const cone* cb = cylinder_of(b);
-    return ca && cb && coaxial(*ca, *cb, tolerance) &&
-           std::abs(std::abs(radius_of(*ca) - radius_of(*cb)) - thickness) <= tolerance;
+};
+
+/// Whether `b` lies across the sheet from `a`, at the thickness.
+bool opposite(const Side& a, const Side& b, double thickness, double tolerance) {
+    if (a.flat && b.flat) {
+        if (dot(a.normal, b.normal) > -1 + 1e-9) return false;
+        return std::abs(dot(b.flat->root_point() - a.at, a.normal) + thickness) <= tolerance;
+    }
+    return a.round && b.round && coaxial(*a.round, *b.round, tolerance) &&
+           std::abs(std::abs(radius_of(*a.round) - radius_of(*b.round)) - thickness) <= tolerance;
 }
 
 std::vector<FACE*> neighbours_across(const FACE* face, const EDGE* edge) {
@@ -104,11 +114,16 @@ FACE* largest_paired(const std::vector<FACE*>& candidates, const std::vector<FAC
                      double tolerance = kSheetTolerance) {
     FACE* largest = nullptr;
     double most = 0;
+    std::vector<Side> sides;
+    sides.reserve(faces.size());
+    for (const FACE* face : faces) sides.emplace_back(face);
     for (FACE* face : candidates) {
-        if (!(plane_of(face) || cylinder_of(face))) continue;
-        if (std::ranges::none_of(
-                faces, [&](const FACE* other) { return opposite(face, other, thickness, tolerance); }))
-            continue;
+        const Side side(face);
+        if (!side.flat && !side.round) continue;
+        bool paired = false;
+        for (std::size_t i = 0; i < faces.size() && !paired; ++i)
+            paired = faces[i] != face && opposite(side, sides[i], thickness, tolerance);
+        if (!paired) continue;
         if (const double area = area_of(face); area > most + resabs) {
             most = area;
             largest = face;
@@ -141,11 +156,14 @@ public:
 
 private:
     void pair_faces() {
-        for (FACE* face : m_faces) {
-            for (FACE* other : m_faces) {
-                if (opposite(face, other, m_request.thickness, m_request.tolerance)) {
-                    m_opposite[face].push_back(other);
-                }
+        std::vector<Side> sides;
+        sides.reserve(m_faces.size());
+        for (const FACE* face : m_faces) sides.emplace_back(face);
+        for (std::size_t i = 0; i < m_faces.size(); ++i) {
+            if (!sides[i].flat && !sides[i].round) continue;
+            for (std::size_t j = 0; j < m_faces.size(); ++j) {
+                if (i != j && opposite(sides[i], sides[j], m_request.thickness, m_request.tolerance))
+                    m_opposite[m_faces[i]].push_back(m_faces[j]);
             }
         }
     }
@@ -512,24 +530,31 @@ double measured_thickness(const BODY* body, const FACE* face) {
 }
 
 void lay_flat(BODY* body, UnfoldAnalysis& analysis) {
+    // The deepest bend first, each with the sections of its own faces.
+    std::vector<BendStep> steps;
+    std::vector<UnfoldNode*> laid;
     for (auto node = analysis.nodes.rbegin(); node != analysis.nodes.rend(); ++node) {
         if (!node->laid_flat) continue;
-        const BendFrame& frame = node->frame;
-        const position start =
-            frame.centre() - frame.towards_centre * (frame.radius - frame.local(frame.root).y());
-        std::vector<BendSection> sections = bend_sections(body, frame, BendDirection::kUnfold);
-        std::erase_if(sections, [&](const BendSection& section) {
-            return std::ranges::none_of(section.seeds, [&](const FACE* seed) {
-                return std::ranges::find(node->front, seed) != node->front.end() ||
-                       std::ranges::find(node->back, seed) != node->back.end();
+        UnfoldNode* bend = &*node;
+        const auto sections = [body, bend](const Placement& placed) {
+            std::vector<BendSection> found = bend_sections(body, bend->frame, BendDirection::kUnfold, placed);
+            std::erase_if(found, [&](const BendSection& section) {
+                return std::ranges::none_of(section.seeds, [&](const FACE* seed) {
+                    return std::ranges::find(bend->front, seed) != bend->front.end() ||
+                           std::ranges::find(bend->back, seed) != bend->back.end();
+                });
             });
-        });
-        (void)start;
-        require(!sections.empty(), kNoSheet);
-        const MappedZone zone =
-            map_sections(body, frame, BendDirection::kUnfold, sections, {.refuse_crossings = false});
-        node->start_edges = zone.start_edges;
-        node->end_edges = zone.end_edges;
+            require(!found.empty(), kNoSheet);
+            return found;
+        };
+        steps.push_back({bend->frame, sections, {}});
+        laid.push_back(bend);
+    }
+    const std::vector<MappedZone> zones =
+        map_steps(body, BendDirection::kUnfold, steps, {.refuse_crossings = false});
+    for (std::size_t i = 0; i < laid.size(); ++i) {
+        laid[i]->start_edges = zones[i].start_edges;
+        laid[i]->end_edges = zones[i].end_edges;
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/vek/model/options.h"
 #include "qrx/Shape/bendPart.h"
+#include "qrx/Shape/refold.h"
+#include "qrx/Shape/unfold.h"
 #include "qrx/queries/collection.h"
 #include "tests/support/model/measures.h"
 #include "tests/support/model/modelTest.h"
@@ -72,6 +74,63 @@ TEST_F(BendParts, TheModeSaysWhichSideKeepsItsPlace) {
     // The zone ends where the flat plate did, and the near leg stands 7 before it.
     EXPECT_NEAR(bounds(start).low().x(), 40 + 2.5 * pi - 7, 1e-6);
     EXPECT_NEAR(bounds(start).low().z(), 47, 1e-6);
+}
+
+TEST_F(BendParts, ManyBendsOfOneComputationFoldAStaircase) {
+    // Plates of 20 with zones of pi between them, up about the top face and down about the bottom in turn, a
+    // hole of radius 1 in each plate but the last. What the signature points of the sides see of a zone's
+    // formula past its axis must not matter.
+    constexpr int kBends = 6;
+    const double zone = pi;
+    QRxBODY strip = Block({0, 0, 0}, {(kBends + 1) * 20 + kBends * zone, 10, 1});
+    for (int plate = 0; plate < kBends; ++plate) {
+        const double x = plate * (20 + zone) + 10;
+        strip = Subtracted(strip, Cylinder({x, 5, -1}, {x, 5, 2}, 1));
+    }
+    const double holes = kBends * pi;
+    const QRxFACE end = FaceAt(strip, {(kBends + 1) * 20 + kBends * zone, 5, 0.5});
+    QRxRefoldBendPart fold(strip, nullptr);
+    for (int bend = 0; bend < kBends; ++bend) {
+        const bool up = bend % 2 == 0;
+        fold.set_bend(VEK::x_axis, 2, VEK::position(bend * (20 + zone) + 20, 0, up ? 1 : 0),
+                      up ? VEK::z_axis : -VEK::z_axis, pi / 2, 0, nullptr);
+    }
+    ASSERT_OK(fold.compute());
+    // Each bend cuts its two zone planes across the top, the bottom and both sides.
+    EXPECT_EQ(counts(strip).faces, 2 + 4 * (2 * kBends + 1) + kBends);
+    // Each zone keeps its inner face's length: the ring between radii 2 and 3 over a quarter turn.
+    EXPECT_TRUE(is_solid_of(strip, 10 * ((kBends + 1) * 20 + kBends * 5 * pi / 4) - holes));
+    // Each step rises 20 + 2 + 3 and runs 3 + 2 + 20, the last plate's end at the top.
+    const double steps = kBends / 2 * 25;
+    EXPECT_NEAR(bounds(end).high().z(), steps + 1, 1e-6);
+    EXPECT_NEAR(bounds(end).low().x(), 20 + steps, 1e-6);
+    EXPECT_NEAR(bounds(end).high().x(), 20 + steps, 1e-6);
+
+    // Laid flat in one pass, each zone at its middle layer, and folded back by its bend faces.
+    QRxUnfold unfold;
+    unfold.set_body(strip);
+    unfold.set_thickness(1);
+    unfold.set_alignment(FaceAt(strip, {2, 2, 1}), {2, 2, 1}, {0, 0, 1});
+    ASSERT_OK(unfold.compute());
+    const double flat = (kBends + 1) * 20 + kBends * 2.5 * pi / 2;
+    EXPECT_TRUE(is_solid_of(strip, 10 * flat - holes));
+    EXPECT_NEAR(bounds(strip).high().x(), flat, 1e-6);
+    EXPECT_NEAR(bounds(strip).high().z(), 1, 1e-6);
+    std::vector<QRxBend> bends;
+    ASSERT_OK(unfold.get_Bends(bends));
+    ASSERT_EQ(bends.size(), static_cast<std::size_t>(kBends));
+    std::vector<RefoldInfo> infos;
+    for (const QRxBend& bend : bends) {
+        const QRxFACE face = bend.frontFaces.front();
+        const double start = bounds(face).low().x();
+        infos.push_back({face, EdgeAt(strip, {start, 5, 1}), 0});
+    }
+    QRxBODY body = strip;
+    QRxRefold refold(partition, body, infos, nullptr);
+    ASSERT_OK(refold.compute());
+    EXPECT_TRUE(is_solid_of(strip, 10 * ((kBends + 1) * 20 + kBends * 5 * pi / 4) - holes));
+    EXPECT_NEAR(bounds(end).high().z(), steps + 1, 1e-6);
+    EXPECT_EQ(FaceAt(strip, {20 + steps, 5, steps + 0.5}), end);
 }
 
 TEST_F(BendParts, AHoleInTheZoneBendsAndUnbendsWithIt) {
