@@ -5,6 +5,7 @@
 #include "qrx/Shape/deformation.h"
 #include "qrx/Shape/geomReplacements.h"
 #include "qrx/Shape/unfold.h"
+#include "qrx/construction/evaluators.h"
 #include "qrx/queries/collection.h"
 #include "qrx/queries/navigation.h"
 #include "tests/support/model/measures.h"
@@ -133,6 +134,50 @@ TEST_F(Replacements, VarickAndLegacyCornersAreCutWhereTheirOptionsSay) {
             ExpectOnCircle(edges, {40, 40, 1}, 1.5);
         }
         EXPECT_TRUE(is_sound(tray)) << varick;
+    }
+}
+
+TEST_F(Replacements, SquareCornerReliefsFollowTheCentreLines) {
+    const double middle = 40 + 1.5 * pi / 4;
+    for (const bool rounded : {false, true}) {
+        const QRxBODY tray = Tray();
+        QRxUnfold unfold;
+        Unfold(unfold, tray, {20, 20, 1});
+        const std::vector<QRxEDGE> corner{EdgeAt(tray, {middle, 40, 1}), EdgeAt(tray, {40, middle, 1})};
+        ObeVector<QRxEDGE> edges;
+        if (rounded) {
+            for (const QRxEDGE& edge : corner) {
+                ASSERT_TRUE(BK::set_VarickCorner_attrib(xqrx::GetPointer(QRxENTITY(edge)),
+                                                        BK::ReliefType::kNone, 0, 0, false));
+            }
+            // Before version 48 a Varick square has its corners rounded to a quarter of its side.
+            QRxVarickCornerReliefReplace replace(BK::VarickCornerReliefReplace::kSquare, &unfold, 47,
+                                                 nullptr);
+            bool cut = false;
+            ASSERT_OK(replace.compute(corner[0], 4, cut));
+            std::vector<EDGE*> made;
+            unfold.get_replacement_edges(made);
+            for (EDGE* edge : made) edges.push_back(xqrx::MakeCurrency(edge));
+        } else {
+            for (const QRxEDGE& edge : corner) {
+                ASSERT_TRUE(
+                    BK::set_Corner_attrib(xqrx::GetPointer(QRxENTITY(edge)), BK::ReliefType::kNone, 0, 0));
+            }
+            QRxCornerReliefReplace replace(BK::CornerReliefReplace::kSquare,
+                                           BK::CornerReliefReplace::kCentred, &unfold, 39, nullptr);
+            ASSERT_OK(replace.compute(corner[0], 4, edges));
+        }
+        ASSERT_FALSE(edges.empty());
+        bool arcs = false;
+        for (const QRxEDGE& edge : edges) {
+            const GqGePoint3d at = qrx::edge_mid_position(edge);
+            const double dx = std::abs(at.x - middle), dy = std::abs(at.y - middle);
+            const bool onSide = std::abs(dx - 2) < 1e-6 || std::abs(dy - 2) < 1e-6;
+            arcs = arcs || !onSide;
+            EXPECT_TRUE(onSide || (rounded && dx > 1 && dy > 1)) << rounded;
+        }
+        EXPECT_EQ(arcs, rounded);
+        EXPECT_TRUE(is_sound(tray)) << rounded;
     }
 }
 
