@@ -1163,8 +1163,14 @@ std::uint8_t mergeEdges(SurfaceData& data, const std::vector<std::uint32_t>& fir
             if (!m.exists(e, Kind::kEdge)) return kMissing;
             if (!m.edgeOnBorder(e)) return kBadArgument;
         }
-    const auto a = chainVertices(m, first), b = chainVertices(m, second);
+    auto a = chainVertices(m, first), b = chainVertices(m, second);
     if (!a || !b) return kBadArgument;
+    if (first.size() == 1) {
+        // One edge each has no order of its own: the borders of a seam run against each other.
+        const std::uint32_t la = m.edges[first[0]].link, lb = m.edges[second[0]].link;
+        a = std::vector<std::uint32_t>{m.links[la].tail, m.head(la)};
+        b = std::vector<std::uint32_t>{m.head(lb), m.links[lb].tail};
+    }
     EditRecord rec;
     for (std::size_t i = 0; i < a->size(); ++i) {
         std::uint32_t x = (*a)[i], y = (*b)[i];
@@ -1491,11 +1497,65 @@ std::uint8_t thicken(SurfaceData& data, std::uint8_t option, bool byDistance,
     return kDone;
 }
 
+namespace {
+/// The exact form of `increaseFaceSpans` for one face: the lines across it by knot insertion, each run
+/// further along its ring where the shape needs it; first those from side 0, then those from side 3 across
+/// them.
+std::uint8_t exactSpans(SurfaceData& data, std::uint32_t face, int spans1, int spans2) {
+    const auto fr = sidesOf(data.mesh, face);
+    if (!fr) return kRefused;
+    auto sideEdges = [&](int side) {
+        std::vector<std::uint32_t> out;
+        for (std::size_t i = 0; i < fr->links.size(); ++i)
+            if (fr->side[i] == side) out.push_back(data.mesh.links[fr->links[i]].edge);
+        return out;
+    };
+    std::vector<EdgePoint> across, up;
+    for (int i = 1; i < spans1; ++i) {
+        const CutPoint c = pointOnSide(data.mesh, *fr, 0, fr->length[0] * i / spans1, nullptr);
+        if (c.vertex == kNone && c.point.edge != kNone) across.push_back(c.point);
+    }
+    for (int j = 1; j < spans2; ++j) {
+        const CutPoint c = pointOnSide(data.mesh, *fr, 3, fr->length[3] * (spans2 - j) / spans2, nullptr);
+        if (c.vertex == kNone && c.point.edge != kNone) up.push_back(c.point);
+    }
+    const auto oldEdges = static_cast<std::uint32_t>(data.mesh.edges.size());
+    if (!across.empty()) {
+        const std::uint8_t code = insertPointsExact(
+            data, across, std::vector<std::vector<std::uint32_t>>(across.size(), sideEdges(2)));
+        if (code != kDone) return code;
+    }
+    if (!up.empty()) {
+        std::vector<std::uint32_t> listed = sideEdges(1);
+        for (std::uint32_t e = oldEdges; e < data.mesh.edges.size(); ++e)
+            if (data.mesh.edges[e].live) listed.push_back(e);
+        const std::uint8_t code =
+            insertPointsExact(data, up, std::vector<std::vector<std::uint32_t>>(up.size(), listed));
+        if (code != kDone) return code;
+    }
+    return kDone;
+}
+}  // namespace
+
 std::uint8_t increaseFaceSpans(SurfaceData& data, const std::vector<std::uint32_t>& faces, int spans1,
                                int spans2, bool exact, EditRecord* record) {
     if (spans1 < 1 || spans2 < 1 || (spans1 == 1 && spans2 == 1) || faces.empty()) return kUnchanged;
     for (const std::uint32_t f : faces)
         if (!data.mesh.exists(f, Kind::kFace)) return kMissing;
+    if (exact) {
+        // Knot lines keep the shape only where they reach far enough: each runs as far along its ring as
+        // needed.
+        SurfaceData work = data;
+        std::set<std::uint32_t> done;
+        for (const std::uint32_t face : faces) {
+            if (done.count(face) || !work.mesh.exists(face, Kind::kFace)) continue;
+            for (const std::uint32_t f : mirrorFaces(work, {face})) done.insert(f);
+            const std::uint8_t code = exactSpans(work, face, spans1, spans2);
+            if (code != kDone) return code;
+        }
+        data = std::move(work);
+        return kDone;
+    }
     SurfaceData work = data;
     EditRecord rec;
     auto found = [](const CutPoint& c) { return c.vertex != kNone || c.point.edge != kNone; };
@@ -1542,7 +1602,6 @@ std::uint8_t increaseFaceSpans(SurfaceData& data, const std::vector<std::uint32_
             if (code != kDone) return code;
         }
     }
-    if (exact && !fitExact(work, data, rec)) return kRefused;
     data = std::move(work);
     if (record) *record = std::move(rec);
     return kDone;

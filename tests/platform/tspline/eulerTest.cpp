@@ -216,6 +216,21 @@ TEST(EulerOperations, ExactInsertionKeepsTheSurface) {
     EXPECT_EQ(d.mesh.count(Kind::kVertex), 26u);
 }
 
+TEST(EulerOperations, AnExactSubdivisionKeepsTheSurface) {
+    const SurfaceData before = bump();
+    SurfaceData d = before;
+    const Mesh& m = d.mesh;
+    const std::uint32_t face = m.links[m.findLink(vertexAt(m, 1, 1), vertexAt(m, 2, 1))].face;
+    ASSERT_EQ(increaseFaceSpans(d, {face}, 3, 2, true), kDone);
+    // The face's lines run on along their rings as far as the shape needs.
+    EXPECT_GE(counts(d)[2], 21u);
+    EXPECT_LT(largestMove(before, d), 1e-12);
+    // Without the flag the new grips lie on the old control net: the bump changes.
+    SurfaceData plain = before;
+    ASSERT_EQ(increaseFaceSpans(plain, {face}, 3, 2, false), kDone);
+    EXPECT_GT(largestMove(before, plain), 1e-3);
+}
+
 TEST(EulerOperations, ExactInsertionNearAStarFails) {
     SurfaceData cube;
     cube.mesh = *buildBox(Frame{}, {-1, -1, -1}, {1, 1, 1}, 2, 2, 2);
@@ -255,6 +270,18 @@ TEST(EulerOperations, ExtrudeAndThicken) {
     {
         SurfaceData d = bump();
         EXPECT_EQ(thicken(d, 1, true, {0, 0, 0, 0}), kThickenUnchanged);
+    }
+    {
+        // A closed surface thickened along its normals: two pieces, one inside the other, no rim.
+        SurfaceData box;
+        box.mesh = *buildBox(Frame{}, {-1, -1, -1}, {1, 1, 1}, 1, 1, 1);
+        const double outer = patchVolume(extract(box.mesh));
+        ASSERT_EQ(thicken(box, 1, true, {0, 0, -0.5, 0}), kDone);
+        EXPECT_EQ(counts(box), (std::array<std::uint32_t, 3>{16, 24, 12}));
+        EXPECT_EQ(pieces(box), 2u);
+        const double shell = patchVolume(extract(box.mesh));
+        EXPECT_GT(shell, 0);
+        EXPECT_LT(shell, outer);
     }
 }
 
