@@ -398,6 +398,49 @@ TEST_F(Unfolds, EachBendStretchesByItsOwnMethod) {
     EXPECT_NEAR(bends[1].angle, pi / 3, 1e-9);
 }
 
+TEST_F(Unfolds, AHoleAcrossTheDeeperOfTwoBendsFoldsBackIntoItsOwnCylinder) {
+    // Radial, through the second bend at 30 degrees: laid flat with the first bend after it, which moves its
+    // fold record too.
+    const ZSection section;
+    const GqGeVector3d radial(std::cos(pi / 6), 0, std::sin(pi / 6));
+    const GqGePoint3d root = section.second + GqGeVector3d(0, 6, 0) + radial * 3;
+    const QRxBODY z = Subtracted(section.body(), Cylinder(root, root + radial * 3.5, 1));
+    const double folded = volume(z);
+    const QRxFACE hole = FaceAt(z, root + radial * 1.75 + GqGeVector3d(0, 1, 0));
+    QRxUnfold unfold;
+    unfold.set_body(z);
+    unfold.set_thickness(ZSection::kThickness);
+    unfold.set_alignment(FaceAt(z, {10, 6, 1.5}), {10, 6, 1.5}, {0, 0, 1});
+    EXPECT_OK(unfold.add_local_deformation({section.first_bend(z)}, new FixedK(0.3)));
+    ASSERT_OK(unfold.compute());
+    EXPECT_FALSE(qrx::is_CylindricalFace(hole));
+    std::vector<QRxBend> bends;
+    ASSERT_OK(unfold.get_Bends(bends));
+    ASSERT_EQ(bends.size(), 2u);
+    std::vector<RefoldInfo> infos;
+    for (const QRxBend& bend : bends) {
+        // The edge on the side of the first leg stays.
+        ObeVector<QRxEDGE> edges;
+        qrx::get_all_edges(bend.frontFaces.front(), edges);
+        QRxEDGE staying = edges.front();
+        for (const QRxEDGE& edge : edges) {
+            if (bounds(edge).high().x() < bounds(staying).high().x() - 1e-9) staying = edge;
+        }
+        infos.push_back({bend.frontFaces.front(), staying, 0});
+    }
+    QRxBODY body = z;
+    QRxRefold refold(partition, body, infos, nullptr);
+    ASSERT_OK(refold.compute());
+    EXPECT_TRUE(is_solid_of(z, folded, 1e-4));
+    GqGePoint3d centre;
+    GqGeVector3d axis;
+    double radius = 0;
+    ASSERT_TRUE(qrx::is_CylindricalFace(hole));
+    qrx::get_def_cylinder(qrx::get_surface_equation(hole), centre, axis, radius);
+    EXPECT_NEAR(radius, 1, 1e-12);
+    EXPECT_NEAR(centre.distanceTo(root), 0, 1e-9);
+}
+
 /// An L of 40 less [20,40]^2, thickness 1, with a flange up its two inner edges over 26..40: inner radius 1,
 /// leg 15.
 QRxBODY FlangedL() {
