@@ -75,12 +75,13 @@ outcome KAPI_dev_loft::build_body(BODY*& body) {
         request.bend_radii = radii_;
         made = ops::dev_loft(request, regions);
     });
-    if (!result.ok()) return result;
-    body = made;
-    built_ = true;
+    // The regions of an earlier body are not this loft's any more.
     regions_.clear();
     pieces_.clear();
     faces_.clear();
+    built_ = result.ok();
+    if (!result.ok()) return result;
+    body = made;
     for (const ops::DevLoftRegion& region : regions) {
         for (const ops::DevLoftSpan* span : {&region.first, &region.second}) {
             auto& pieces = pieces_.emplace_back();

@@ -84,7 +84,8 @@ public:
 
     /// A new sheet in the default stream. It can run again, and each run makes a new body.
     outcome build_body(BODY*& body);
-    /// The regions of the last body built, which stay valid until the next build or the object's end.
+    /// The regions of the last body built, which stay valid until the next build or the object's end. Fails
+    /// before a build, and after a failed one.
     outcome get_regions(int& count, const KAPI_dev_loft_region*& regions) const;
 
     const position& first_plane_point() const { return first_point_; }
