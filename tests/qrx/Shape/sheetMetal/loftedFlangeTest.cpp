@@ -192,6 +192,29 @@ TEST_F(LoftedFlanges, AFacetedConeBendsRoundItsWholeTurn) {
     EXPECT_GT(area(sheet), 0.99 * sharp);
 }
 
+TEST_F(LoftedFlanges, DieFormedCornersBetweenFlatSidesAreBent) {
+    const QRxBODY lower = Polyline({{-20, -20, 0}, {20, -20, 0}, {20, 20, 0}, {-20, 20, 0}, {-20, -20, 0}});
+    const QRxBODY upper =
+        Polyline({{-10, -10, 10}, {10, -10, 10}, {10, 10, 10}, {-10, 10, 10}, {-10, -10, 10}});
+    for (const double radius : {0.0, 2.0}) {
+        QRxLoftedFlange flange(partition, qrx::get_wire(lower), qrx::get_wire(upper), radius, false, nullptr);
+        ASSERT_OK(flange.SetDieForm());
+        QRxBODY sheet;
+        ASSERT_OK(flange.compute(sheet)) << radius;
+        EXPECT_TRUE(is_sound(sheet));
+        EXPECT_EQ(counts(sheet).faces, radius > 0 ? 8 : 4);
+        EXPECT_EQ(flat_faces(sheet), 4);
+        // Four trapezoids of parallel sides 40 and 20, 10 apart across and 10 up.
+        const double sharp = 4 * 30 * std::sqrt(200.0);
+        if (radius > 0) {
+            EXPECT_LT(area(sheet), sharp);
+            EXPECT_GT(area(sheet), 0.98 * sharp);
+        } else {
+            EXPECT_NEAR(area(sheet), sharp, 1e-6 * sharp);
+        }
+    }
+}
+
 TEST_F(LoftedFlanges, ASquareToACircleFansItsCorners) {
     const QRxBODY square = Polyline({{-20, -20, 0}, {20, -20, 0}, {20, 20, 0}, {-20, 20, 0}, {-20, -20, 0}});
     const QRxBODY circle = Circle({0, 0, 30}, {0, 0, 1}, 15);
