@@ -331,7 +331,7 @@ tsplines_Code tsplines_FnMatch_match(tsplines_FnMatch match, tsplines_SurfManip 
     if (!m->chain || !m->target) return 23;
     if (!(m->tangentScale > 0) || !std::isfinite(m->tangentScale)) return 6;
     SurfaceData probe = edited->data();
-    const auto chain = borderChain(probe.mesh, m->chain->edges);
+    auto chain = borderChain(probe.mesh, m->chain->edges);
     if (!chain) return 6;
     MatchSettings settings;
     settings.continuity = m->continuity;

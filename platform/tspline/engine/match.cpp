@@ -9,6 +9,7 @@
 #include <Eigen/Dense>
 
 #include "platform/tspline/engine/edits.h"
+#include "platform/tspline/engine/euler.h"
 #include "platform/tspline/engine/extraction.h"
 
 namespace tsengine {
@@ -19,7 +20,10 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 /// Border samples per edge while fitting, and while measuring.
 constexpr int kFitSamples = 8;
 constexpr int kMeasureSamples = 16;
+/// Knots inserted at most, and rounds of re-paired target points in one fit.
 constexpr int kRounds = 8;
+constexpr int kPointRounds = 8;
+constexpr int kPairings = 32;
 
 Vec3 sub(const Vec3& a, const Vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
 Vec3 add(const Vec3& a, const Vec3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
@@ -132,22 +136,51 @@ struct Foot {
     Vec3 point{};
     std::size_t sample = 0;
     double distance = 0;
+    /// The target's direction there.
+    Vec3 tangent{1, 0, 0};
 };
+// The closest point of the segment from a to b, as a foot.
+Foot onSegment(const Vec3& a, const Vec3& b, const Vec3& p, std::size_t sample) {
+    const Vec3 d = sub(b, a);
+    const double len2 = dot(d, d);
+    const double t = len2 > 0 ? std::clamp(dot(sub(p, a), d) / len2, 0.0, 1.0) : 0.0;
+    const Vec3 q = add(a, scale(d, t));
+    return {q, sample, norm(sub(p, q)), len2 > 0 ? unit(d) : Vec3{1, 0, 0}};
+}
+
 Foot closest(const Target& target, const Vec3& p) {
-    Foot best{target.samples.front().point, 0, norm(sub(p, target.samples.front().point))};
     const std::size_t n = target.samples.size();
     const std::size_t segments = target.closed ? n : n - 1;
+    Foot best{target.samples.front().point, 0, HUGE_VAL};
+    std::size_t segment = 0;
     for (std::size_t i = 0; i < segments; ++i) {
-        const Vec3& a = target.samples[i].point;
-        const Vec3& b = target.samples[(i + 1) % n].point;
-        const Vec3 d = sub(b, a);
-        const double len2 = dot(d, d);
-        const double t = len2 > 0 ? std::clamp(dot(sub(p, a), d) / len2, 0.0, 1.0) : 0.0;
-        const Vec3 q = add(a, scale(d, t));
-        const double dist = norm(sub(p, q));
-        if (dist < best.distance) best = {q, t < 0.5 ? i : (i + 1) % n, dist};
+        const Foot f = onSegment(target.samples[i].point, target.samples[(i + 1) % n].point, p, i);
+        if (f.distance < best.distance) best = f, segment = i;
     }
-    return best;
+    // The samples are chords of the target: the nearest one is refined on the cubic through its neighbours,
+    // so that the chords' sag does not limit how near a border can come.
+    auto at = [&](std::ptrdiff_t i) -> const Vec3& {
+        const auto count = static_cast<std::ptrdiff_t>(n);
+        if (target.closed)
+            return target.samples[static_cast<std::size_t>(((i % count) + count) % count)].point;
+        return target.samples[static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(i, 0, count - 1))].point;
+    };
+    const auto i = static_cast<std::ptrdiff_t>(segment);
+    const Vec3 &p0 = at(i - 1), &p1 = at(i), &p2 = at(i + 1), &p3 = at(i + 2);
+    constexpr int kSteps = 32;
+    Vec3 previous = p1;
+    Foot refined = best;
+    for (int k = 1; k <= kSteps; ++k) {
+        const double t = static_cast<double>(k) / kSteps, t2 = t * t, t3 = t2 * t;
+        Vec3 q{};
+        for (int c = 0; c < 3; ++c)
+            q[c] = 0.5 * (2 * p1[c] + (p2[c] - p0[c]) * t + (2 * p0[c] - 5 * p1[c] + 4 * p2[c] - p3[c]) * t2 +
+                          (3 * p1[c] - p0[c] - 3 * p2[c] + p3[c]) * t3);
+        const Foot f = onSegment(previous, q, p, t < 0.5 ? segment : (segment + 1) % n);
+        if (f.distance < refined.distance) refined = f;
+        previous = q;
+    }
+    return refined;
 }
 
 // The target point at a fraction of its length.
@@ -294,26 +327,32 @@ std::optional<BorderChain> borderChain(const Mesh& m, const std::vector<std::uin
     return chain;
 }
 
-bool matchBorder(SurfaceData& data, const BorderChain& chain, const Target& rawTarget,
+namespace {
+
+// One fit of the border row (and the rows behind it) in rounds of re-paired target points: `data` becomes the
+// fitted surface. The largest distance of the border from the target, or NaN where it cannot be fitted.
+double fitBorder(SurfaceData& data, const BorderChain& chain, const Target& rawTarget,
                  const MatchSettings& settings, std::vector<std::uint32_t>& moved) {
-    if (rawTarget.samples.size() < 2 || chain.edges.empty() || !(settings.tolerance > 0)) return false;
-    SurfaceData work = data;
+    constexpr double kNoFit = std::numeric_limits<double>::quiet_NaN();
+    SurfaceData& work = data;
     const Mesh& m = work.mesh;
     const auto places = borderPlaces(m, chain, kFitSamples, false);
-    if (!places) return false;
+    if (!places) return kNoFit;
     std::vector<std::uint32_t> unknowns(chain.vertices.begin(),
                                         chain.vertices.end() - (chain.closed ? 1 : 0));
     // The border row: the central grips, and the tangent grips along the chain where the border's line ends,
     // which stop following their centrals so that the ends can take the target's curvature.
     std::vector<std::uint32_t> grips;
     for (const std::uint32_t v : unknowns) grips.push_back(m.vertices[v].grip);
+    // The grips the surface needs, brought into being first: an inserted knot can call for new ones.
+    prepared(work);
     for (const std::uint32_t g : tangentsAlong(work.mesh, chain)) {
         work.mesh.grips[g].smart = false;
         grips.push_back(g);
     }
     const Extraction base = prepared(work);
     const auto before = pointsAt(base, *places);
-    if (!before) return false;
+    if (!before) return kNoFit;
 
     // The border is linear in the centrals of the row: one column for each, by moving it a unit along x.
     const auto rows = static_cast<Eigen::Index>(before->size());
@@ -324,7 +363,7 @@ bool matchBorder(SurfaceData& data, const BorderChain& chain, const Target& rawT
         Hpoint& p = probe.mesh.grips[grips[static_cast<std::size_t>(c)]].point;
         p[0] += p[3];
         const auto after = pointsAt(prepared(probe), *places);
-        if (!after) return false;
+        if (!after) return kNoFit;
         for (Eigen::Index r = 0; r < rows; ++r)
             a(r, c) = (*after)[static_cast<std::size_t>(r)][0] - (*before)[static_cast<std::size_t>(r)][0];
     }
@@ -350,10 +389,10 @@ bool matchBorder(SurfaceData& data, const BorderChain& chain, const Target& rawT
         kkt.block(0, cols + 1, cols, 1) = a.row(rows - 1).transpose();
     }
     const Eigen::FullPivLU<Eigen::MatrixXd> solver(kkt);
-    if (!solver.isInvertible()) return false;
+    if (!solver.isInvertible()) return kNoFit;
     Eigen::MatrixXd change(cols, 3);
     double error = HUGE_VAL;
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < kPairings; ++round) {
         Eigen::MatrixXd rhs = Eigen::MatrixXd::Zero(cols + constraints, 3);
         Eigen::MatrixXd misfit(rows, 3);
         for (Eigen::Index r = 0; r < rows; ++r)
@@ -366,7 +405,7 @@ bool matchBorder(SurfaceData& data, const BorderChain& chain, const Target& rawT
             rhs.row(cols + 1) = misfit.row(rows - 1);
         }
         change = solver.solve(rhs).topRows(cols);
-        if (!change.allFinite()) return false;
+        if (!change.allFinite()) return kNoFit;
         // Re-pair each inner sample with its foot on the target.
         const Eigen::MatrixXd predicted = a * change;
         error = 0;
@@ -378,7 +417,58 @@ bool matchBorder(SurfaceData& data, const BorderChain& chain, const Target& rawT
             const bool pinned = !chain.closed && (r == 0 || r == rows - 1);
             if (!pinned) wanted[static_cast<std::size_t>(r)] = foot.point;
         }
-        if (error <= settings.tolerance / 4) break;
+        if (error <= settings.tolerance / 4 || round + 1 >= kPointRounds) break;
+    }
+    // Then by tangent distance: each sample is drawn to the target's line at its foot and may slide along it,
+    // which converges where drawing it to the foot itself only creeps.
+    const auto unknownCount = 3 * cols;
+    const Eigen::Index pins = chain.closed ? 0 : 6;
+    for (int round = 0; round < kPairings && error > settings.tolerance / 4; ++round) {
+        const Eigen::MatrixXd predicted = a * change;
+        Eigen::MatrixXd system = Eigen::MatrixXd::Zero(unknownCount + pins, unknownCount + pins);
+        Eigen::VectorXd rhs = Eigen::VectorXd::Zero(unknownCount + pins);
+        for (Eigen::Index r = 0; r < rows; ++r) {
+            Vec3 p = (*before)[static_cast<std::size_t>(r)];
+            for (int k = 0; k < 3; ++k) p[static_cast<std::size_t>(k)] += predicted(r, k);
+            const Foot foot = closest(target, p);
+            const Eigen::Vector3d t(foot.tangent[0], foot.tangent[1], foot.tangent[2]);
+            const Eigen::Matrix3d weight = Eigen::Matrix3d::Identity() - (1 - 1e-3) * t * t.transpose();
+            const bool pinned = !chain.closed && (r == 0 || r == rows - 1);
+            const Vec3& goal = pinned ? wanted[static_cast<std::size_t>(r)] : foot.point;
+            const Eigen::Vector3d gap(goal[0] - (*before)[static_cast<std::size_t>(r)][0],
+                                      goal[1] - (*before)[static_cast<std::size_t>(r)][1],
+                                      goal[2] - (*before)[static_cast<std::size_t>(r)][2]);
+            for (Eigen::Index c = 0; c < cols; ++c) {
+                if (a(r, c) == 0) continue;
+                rhs.segment<3>(3 * c) += a(r, c) * weight * gap;
+                for (Eigen::Index d = 0; d < cols; ++d)
+                    if (a(r, d) != 0) system.block<3, 3>(3 * c, 3 * d) += a(r, c) * a(r, d) * weight;
+            }
+            if (pinned) {
+                const Eigen::Index at = unknownCount + (r == 0 ? 0 : 3);
+                for (Eigen::Index c = 0; c < cols; ++c) {
+                    system.block<3, 3>(at, 3 * c) = a(r, c) * Eigen::Matrix3d::Identity();
+                    system.block<3, 3>(3 * c, at) = a(r, c) * Eigen::Matrix3d::Identity();
+                }
+                rhs.segment<3>(at) = gap;
+            }
+        }
+        system.topLeftCorner(unknownCount, unknownCount) +=
+            damping * Eigen::MatrixXd::Identity(unknownCount, unknownCount);
+        const Eigen::VectorXd solved = system.fullPivLu().solve(rhs);
+        if (!solved.allFinite()) return kNoFit;
+        Eigen::MatrixXd next(cols, 3);
+        for (Eigen::Index c = 0; c < cols; ++c) next.row(c) = solved.segment<3>(3 * c).transpose();
+        const Eigen::MatrixXd moved = a * next;
+        double reached = 0;
+        for (Eigen::Index r = 0; r < rows; ++r) {
+            Vec3 p = (*before)[static_cast<std::size_t>(r)];
+            for (int k = 0; k < 3; ++k) p[static_cast<std::size_t>(k)] += moved(r, k);
+            reached = std::max(reached, closest(target, p).distance);
+        }
+        const bool better = reached<error, stalled = reached> 0.99 * error;
+        if (better) change = next, error = reached;
+        if (!better || stalled) break;
     }
     for (Eigen::Index c = 0; c < cols; ++c) {
         Hpoint& p = work.mesh.grips[grips[static_cast<std::size_t>(c)]].point;
@@ -409,12 +499,75 @@ bool matchBorder(SurfaceData& data, const BorderChain& chain, const Target& rawT
             }
         }
     }
-    const double reached = matchError(work, chain, rawTarget, 0);
-    if (!(reached <= settings.tolerance)) return false;
-    data = std::move(work);
     std::sort(moved.begin(), moved.end());
     moved.erase(std::unique(moved.begin(), moved.end()), moved.end());
-    return true;
+    return matchError(work, chain, rawTarget, 0);
+}
+
+// The chain edge that lies farthest from the target.
+std::optional<std::uint32_t> worstEdge(const SurfaceData& data, const BorderChain& chain,
+                                       const Target& target) {
+    SurfaceData copy = data;
+    const Extraction ex = prepared(copy);
+    const auto places = borderPlaces(copy.mesh, chain, kMeasureSamples, true);
+    const auto points = places ? pointsAt(ex, *places) : std::nullopt;
+    if (!points) return std::nullopt;
+    double worst = -1;
+    std::uint32_t edge = kNone;
+    for (std::size_t k = 0; k < points->size(); ++k) {
+        const double d = closest(target, (*points)[k]).distance;
+        if (d > worst) worst = d, edge = chain.edges[k / kMeasureSamples];
+    }
+    return edge;
+}
+
+// The chain again after an edge of it was split: along the border links from its first vertex to its last
+// (once round for a closed one).
+std::optional<BorderChain> rechain(const Mesh& m, const BorderChain& old) {
+    BorderChain chain;
+    chain.closed = old.closed;
+    const std::uint32_t last = old.vertices.back();
+    std::uint32_t v = old.vertices.front();
+    chain.vertices.push_back(v);
+    for (std::size_t guard = 0; guard <= m.links.size(); ++guard) {
+        std::uint32_t out = kNone;
+        for (const std::uint32_t l : m.vertexLinks(v))
+            if (m.links[l].twin == kNone) out = l;
+        if (out == kNone) return std::nullopt;
+        chain.edges.push_back(m.links[out].edge);
+        v = m.head(out);
+        chain.vertices.push_back(v);
+        if (v == last) return chain;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool matchBorder(SurfaceData& data, BorderChain& given, const Target& target, const MatchSettings& settings,
+                 std::vector<std::uint32_t>& moved) {
+    if (target.samples.size() < 2 || given.edges.empty() || !(settings.tolerance > 0)) return false;
+    SurfaceData work = data;
+    BorderChain chain = given;
+    for (int insertions = 0;; ++insertions) {
+        SurfaceData fitted = work;
+        const double reached = fitBorder(fitted, chain, target, settings, moved);
+        if (reached <= settings.tolerance) {
+            data = std::move(fitted);
+            given = std::move(chain);
+            return true;
+        }
+        if (std::isnan(reached) || insertions == kRounds) return false;
+        // A knot in the middle of the border edge that lies farthest from the target, inserted exactly into
+        // the surface before the fit, so that the next fit has one more span there.
+        const auto edge = worstEdge(fitted, chain, target);
+        if (!edge) return false;
+        const double half = work.mesh.edges[*edge].interval / 2;
+        if (insertPointsExact(work, {EdgePoint{*edge, half}}, {{}}) != 1) return false;
+        const auto again = rechain(work.mesh, chain);
+        if (!again) return false;
+        chain = *again;
+    }
 }
 
 double matchError(const SurfaceData& data, const BorderChain& chain, const Target& target, int kind) {

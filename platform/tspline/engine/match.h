@@ -51,11 +51,13 @@ struct MatchSettings {
 };
 
 /// Moves the chain's border row onto the target, and one row behind it (two for curvature continuity) so that
-/// the surface meets the target's surfaces. Rounds of least squares with re-paired target points, at most
-/// eight, until the border lies within the tolerance. False, with `data` untouched, where it does not reach
-/// the tolerance or the chain or target is unusable. `moved` gets the vertices that moved.
-bool matchBorder(SurfaceData& data, const BorderChain& chain, const Target& target,
-                 const MatchSettings& settings, std::vector<std::uint32_t>& moved);
+/// the surface meets the target's surfaces: constrained least squares in rounds of re-paired target points,
+/// and where the border stays farther than the tolerance, a knot inserted exactly in the middle of its worst
+/// edge before fitting again, at most eight times. False, with `data` and `chain` untouched, where it does
+/// not reach the tolerance or the chain or target is unusable; else `chain` is the chain as it now runs and
+/// `moved` has the vertices that moved.
+bool matchBorder(SurfaceData& data, BorderChain& chain, const Target& target, const MatchSettings& settings,
+                 std::vector<std::uint32_t>& moved);
 
 /// The largest error along the chain: kind 0 the distance to the target, 3 the angle in radians between the
 /// normals of the surface and of the target's surfaces, 4 the difference of their normal curvatures across

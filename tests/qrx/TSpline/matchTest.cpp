@@ -162,6 +162,33 @@ TEST_F(Match, ABorderPulledOntoAnArcLiesOnItAndIsTagged) {
     });
 }
 
+TEST_F(Match, KnotsAreInsertedWhereTheBordersSpansCannotFollow) {
+    doc.Transact([&] {
+        auto [s, body] = plane(6, 3, 1, 1);
+        QRxTSpline op(own, body, 0, nullptr);
+        const auto border = edgesWhere(*s, body, [](const Point& p) { return std::abs(p[1]) < 1e-9; });
+        ASSERT_EQ(border.size(), 1u);
+        GqArray<GqGeNurbCurve3d> curves;
+        curves.append(GqGeNurbCurve3d(GqGeCircArc3d({0, 0, 0}, {3, -1, 0}, {6, 0, 0})));
+        double reached = -1;
+        int level = -2;
+        // Beyond what eight knots can reach: refused, nothing changed.
+        const tspline::InstanceRef was = s->instance;
+        EXPECT_EQ(
+            tsx::MatchEdges(border, curves, {}, {}, op, 1e-13, reached, 0, level, 1, false, HuxGUID()).Code(),
+            0xE0120257u);
+        EXPECT_TRUE(tsplines_ChainGroup_isSameSurface(s->instance.get(), was.get()));
+        ASSERT_TRUE(
+            tsx::MatchEdges(border, curves, {}, {}, op, 1e-5, reached, 0, level, 1, false, HuxGUID()).IsOk());
+        EXPECT_LE(reached, 1e-5);
+        const auto split = edgesWhere(*s, body, [](const Point& p) { return p[1] < 1e-9; });
+        EXPECT_GT(split.size(), 1u);
+        for (const TSxEDGE& e : split)
+            for (const Point& p : alongEdge(*s, e.GetId(), 20))
+                EXPECT_NEAR(std::hypot(p[0] - 3, p[1] - 4, p[2]), 5, 1e-5);
+    });
+}
+
 TEST_F(Match, ABorderMeetsATiltedFaceWithTangentContinuity) {
     doc.Transact([&] {
         auto [s, body] = plane(4, 4, 4, 4);
