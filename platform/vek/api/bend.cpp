@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 #include <numbers>
+#include <optional>
+#include <unordered_map>
 
 #include "platform/vek/engine/conversion.h"
 #include "platform/vek/engine/gather.h"
@@ -308,13 +310,92 @@ void KAPI_UNBEND::set_unbend(const unit_vector& into, double radius, const posit
     bends_.push_back(make_bend(into, radius, root, towards_centre, angle, count, points));
 }
 
+namespace {
+
+/// The plane through a straight edge of a flat face, square to it, its normal into the face.
+std::optional<std::pair<position, unit_vector>> extent_of(const EDGE* edge, const FACE* face,
+                                                          const plane& flat) {
+    if (!dynamic_cast<const straight*>(edge->equation())) return {};
+    const position at = edge->start()->coords();
+    const vector along = edge->end()->coords() - at;
+    if (along.len() <= resabs) return {};
+    unit_vector normal = normalise(cross(along, flat.normal()));
+    if (dot(ops::inner_point_of(face) - at, normal) < 0) normal = -normal;
+    return std::pair{at, normal};
+}
+
+/// The record that a refold by face reads, for an unbent zone whose faces had the given radii about the axis.
+std::optional<flat_bend_record> record_of(const ops::MappedZone& zone, const bend_frame& bend,
+                                          const std::unordered_map<const FACE*, double>& radii) {
+    const FACE* inner = nullptr;
+    double least = 0, most = 0;
+    for (const FACE* face : zone.faces) {
+        const auto found = radii.find(face);
+        if (found == radii.end()) continue;
+        if (!inner || found->second < least) {
+            inner = face;
+            least = found->second;
+        }
+        most = std::max(most, found->second);
+    }
+    const auto* flat = inner ? dynamic_cast<const plane*>(inner->equation()) : nullptr;
+    if (!flat || most - least <= resabs || zone.start_edges.empty() || zone.end_edges.empty()) return {};
+    const auto on_inner = [&](const std::vector<EDGE*>& edges) -> const EDGE* {
+        for (const EDGE* edge : edges) {
+            if (std::ranges::any_of(edge->coedges(),
+                                    [&](const COEDGE* coedge) { return coedge->face() == inner; }))
+                return edge;
+        }
+        return nullptr;
+    };
+    const EDGE* start = on_inner(zone.start_edges);
+    const EDGE* end = on_inner(zone.end_edges);
+    const auto first = start ? extent_of(start, inner, *flat) : std::nullopt;
+    const auto second = end ? extent_of(end, inner, *flat) : std::nullopt;
+    if (!first || !second) return {};
+    // The inner face faces the centre.
+    const unit_vector towards = inner->reversed() ? -flat->normal() : flat->normal();
+    return flat_bend_record{first->first,
+                            first->second,
+                            second->first,
+                            second->second,
+                            least,
+                            bend.angle,
+                            (bend.radius - least) / (most - least),
+                            true,
+                            towards,
+                            /*surface_type=*/1};
+}
+
+}  // namespace
+
 outcome KAPI_UNBEND::compute(bool detect_self_intersection) {
     std::vector<Unbent> unbent(bends_.size());
+    // The radii of the cylinders about each unbend's axis, which the zones lose.
+    std::unordered_map<const FACE*, double> radii;
     const auto after_map = [&](std::size_t index, const std::vector<ops::BendSection>&,
                                const ops::MappedZone& zone) {
         unbent[index] = {zone.start_edges, zone.end_edges, zone.faces};
+        if (!for_refold_) return;
+        if (const std::optional<flat_bend_record> record = record_of(zone, bends_[index], radii)) {
+            for (FACE* face : zone.faces) set_flat_bend_record(face, *record);
+        }
     };
     const outcome result = recorded_call([&] {
+        if (for_refold_ && body_ && body_->alive()) {
+            ops::bake_transform(body_);
+            for (const FACE* face : faces_of(body_)) {
+                const auto* round = dynamic_cast<const cone*>(face->equation());
+                if (!round || !round->cylinder()) continue;
+                for (const bend_frame& bend : bends_) {
+                    const ops::BendFrame frame = frame_of(bend);
+                    const vector offset = round->centre() - frame.centre();
+                    if (biparallel(round->axis(), frame.axis(), 1e-9) &&
+                        cross(offset, frame.axis()).len() <= 1e-5)
+                        radii[face] = round->major_axis().len();
+                }
+            }
+        }
         map_outwards(body_, bends_, ops::BendDirection::kUnfold, detect_self_intersection, {}, after_map);
     });
     if (result.ok()) unbent_ = std::move(unbent);

@@ -111,7 +111,9 @@ public:
     /// Fails, adding nothing, where the faces are no cylinders about one axis or no start edge is straight.
     outcome set_unbend(const ENTITY_LIST& faces, const ENTITY_LIST& start_edges, const ENTITY_LIST& end_edges,
                        double radius);
-    /// Kept for the host's refold; it does not change how the body unbends.
+    /// With it each unbent zone keeps a flat-bend record on its faces, as an unfold leaves, so that a refold
+    /// by a face and its edge folds it back. The zone's faces must have been cylinders of two radii, the
+    /// sheet's two sides; a zone of one side only keeps none.
     void set_for_refold(bool for_refold) { for_refold_ = for_refold; }
 
     outcome compute(bool detect_self_intersection);

@@ -5,6 +5,7 @@
 #include "qrx/Shape/refold.h"
 #include "qrx/Shape/unfold.h"
 #include "qrx/queries/collection.h"
+#include "qrx/queries/predicates.h"
 #include "tests/support/model/measures.h"
 #include "tests/support/model/modelTest.h"
 #include "tests/support/model/shapes.h"
@@ -223,6 +224,39 @@ TEST_F(BendParts, UnbendABracketByItsBendFaces) {
     part.get_bend_center_planes(centres);
     ASSERT_EQ(centres.size(), 1u);
     EXPECT_NEAR(centres[0].pointOnPlane().x, 30 + 1.94 * pi / 2, 1e-6);
+}
+
+TEST_F(BendParts, AnUnbendForARefoldLeavesWhatFoldsItBack) {
+    const double diagonal = std::sqrt(0.5);
+    for (const bool forRefold : {false, true}) {
+        const QRxBODY ring = Intersected(
+            Subtracted(Cylinder({30, 0, 5}, {30, 20, 5}, 5), Cylinder({30, 0, 5}, {30, 20, 5}, 3)),
+            Block({30, 0, 0}, {35, 20, 5}));
+        QRxBODY bracket =
+            United(United(Block({0, 0, 0}, {30, 20, 2}), ring), Block({33, 0, 5}, {35, 20, 45}));
+        const QRxFACE inner = FaceAt(bracket, {30 + 3 * diagonal, 10, 5 - 3 * diagonal});
+        {
+            QRxUnbendPart part(bracket, nullptr);
+            part.set_for_refold(forRefold);
+            part.set_unbend({inner, FaceAt(bracket, {30 + 5 * diagonal, 10, 5 - 5 * diagonal})},
+                            {EdgeAt(bracket, {30, 10, 2}), EdgeAt(bracket, {30, 10, 0})},
+                            {EdgeAt(bracket, {33, 10, 5}), EdgeAt(bracket, {35, 10, 5})}, 3.88);
+            ASSERT_OK(part.compute());
+        }
+        QRxRefold refold(partition, bracket,
+                         std::vector<RefoldInfo>{{inner, EdgeAt(bracket, {30, 10, 2}), 0}}, nullptr);
+        const HuxResult result = refold.compute();
+        if (!forRefold) {
+            // Nothing says how the flat zone was bent.
+            EXPECT_FALSE(result.IsOk());
+            EXPECT_TRUE(is_solid_of(bracket, 2800 + 77.6 * pi));
+            continue;
+        }
+        ASSERT_OK(result);
+        EXPECT_TRUE(is_solid_of(bracket, 2800 + 80 * pi));
+        EXPECT_TRUE(is_equal(bounds(bracket).high(), VEK::position(35, 20, 45)));
+        EXPECT_TRUE(qrx::is_CylindricalFace(inner));
+    }
 }
 
 }  // namespace
