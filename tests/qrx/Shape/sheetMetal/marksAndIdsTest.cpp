@@ -104,6 +104,15 @@ TEST_F(SheetMarks, OffsetFacesOfABracket) {
         }
     }
 
+    // Coaxial cones of one half angle lie apart by the difference of their radii times its cosine.
+    const QRxFACE inside = FaceAt(Cone({0, 0, 0}, {0, 0, 10}, 5, 0), {2.5, 0, 5});
+    const QRxFACE outside = FaceAt(Cone({0, 0, 0}, {0, 0, 10}, 7, 2), {4.5, 0, 5});
+    const QRxFACE steeper = FaceAt(Cone({0, 0, 0}, {0, 0, 10}, 7, 0), {3.5, 0, 5});
+    double apart = 0;
+    EXPECT_TRUE(qrx::is_offset_face(inside, outside, apart));
+    EXPECT_NEAR(apart, 2 / std::sqrt(1.25), 1e-9);
+    EXPECT_FALSE(qrx::is_offset_face(inside, steeper, apart));
+
     const GqGeVector3d up = qrx::get_normal_at_singularity(top, {10, 10, 2});
     EXPECT_TRUE(up.isEqualTo({0, 0, 1}));
     EXPECT_TRUE(qrx::get_normal_at_singularity(QRxFACE(), {0, 0, 0}).isEqualTo(GqGeVector3d::kIdentity));
