@@ -250,7 +250,14 @@ outcome KAPI_FEATURE_RECOGNIZER::remove_features(int count, FEATURE* const* feat
         }
         // Nothing to take off would leave the body as it was, and that is no removal.
         require(!faces.empty(), error::kBadState);
-        ops::remove_and_heal(faces);
+        const outcome healed = api_call([&] { ops::remove_and_heal(faces); });
+        if (!healed.ok()) {
+            // A feature whose rim runs over faces split on one surface is closed again once they are one.
+            require(healed.error_number() != error::kInterrupted, error::kInterrupted);
+            merge_split_faces(body_);
+            std::erase_if(faces, [](const FACE* face) { return !face->alive(); });
+            ops::remove_and_heal(faces);
+        }
         require(std::ranges::none_of(faces, &FACE::alive), error::kFailed);
         if (repair) merge_split_faces(body_);
     });

@@ -1,8 +1,10 @@
 #include "platform/vek/ops/mould.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/vek/geometry/curve.h"
+#include "platform/vek/geometry/surface.h"
 #include "platform/vek/model/apiCall.h"
 #include "platform/vek/model/cellEntities.h"
 #include "platform/vek/model/entity.h"
@@ -14,7 +16,6 @@
 #include "platform/vek/ops/cells.h"
 #include "platform/vek/ops/containment.h"
 #include "platform/vek/ops/copy.h"
-#include "platform/vek/ops/measure/massProperties.h"
 #include "platform/vek/ops/stitch.h"
 
 namespace VEK::ops {
@@ -43,8 +44,13 @@ std::vector<position> points_along(const EDGE* edge) {
     return points;
 }
 
+/// Whether the point lies on a face of the body: first on its surface, which is cheap to ask, then within it.
 bool on_boundary(const position& point, const BODY* body) {
-    return containment_of(point, body) == point_containment::kOnBoundary;
+    return std::ranges::any_of(faces_of(body), [&](const FACE* face) {
+        const surface* equation = face->equation();
+        return equation && equation->test_point_tol(point) &&
+               containment_of(point, face) != point_containment::kOutside;
+    });
 }
 
 /// Every free edge of the sheets must end the sheet on the workpiece's walls or on the part.
@@ -92,6 +98,17 @@ void pass_marks(BODY* half, const std::vector<const EDGE*>& marked) {
     }
 }
 
+/// How far the body reaches along the pull, and then how far back: the cavity reaches further.
+std::pair<double, double> reach_along(const BODY* body, const vector& pull) {
+    double most = -std::numeric_limits<double>::infinity(), least = most;
+    for (const VERTEX* vertex : vertices_of(body)) {
+        const double height = dot(vertex->coords().as_vector(), pull);
+        most = std::max(most, height);
+        least = std::max(least, -height);
+    }
+    return {most, -least};
+}
+
 }  // namespace
 
 MouldHalves split_mould(const MouldInputs& inputs, std::vector<MouldProblem>& problems) {
@@ -134,17 +151,18 @@ MouldHalves split_mould(const MouldInputs& inputs, std::vector<MouldProblem>& pr
     }
     require(pieces.size() == 2, kNotTwoPieces);
 
-    BODY* halves[2];
-    double heights[2];
+    // One half is a copy of its cell, the other what is left of the block.
+    CELL* const first[] = {pieces[0]};
+    BODY* halves[2] = {copy_cells(first), block};
+    CELL* const second[] = {pieces[1]};
+    selective_stage_two(block, second);
     const std::vector<const EDGE*> marked = marked_edges(inputs);
+    std::pair<double, double> reach[2];
     for (int i = 0; i < 2; ++i) {
-        CELL* const one[] = {pieces[i]};
-        halves[i] = copy_cells(one);
         pass_marks(halves[i], marked);
-        heights[i] = dot(volume_moments(halves[i]).centre().as_vector(), inputs.pull);
+        reach[i] = reach_along(halves[i], inputs.pull);
     }
-    delete_entity(block);
-    const bool first_is_cavity = heights[0] > heights[1];
+    const bool first_is_cavity = reach[0] > reach[1];
     return {.core = halves[first_is_cavity ? 1 : 0], .cavity = halves[first_is_cavity ? 0 : 1]};
 }
 

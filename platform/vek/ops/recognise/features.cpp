@@ -1,13 +1,18 @@
 #include "platform/vek/ops/recognise/features.h"
 
 #include <algorithm>
+#include <functional>
+#include <map>
 
 #include "platform/vek/math/outcome.h"
 #include "platform/vek/math/transf.h"
+#include "platform/vek/model/apiCall.h"
 #include "platform/vek/model/entity.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
+#include "platform/vek/ops/recognise/detail/faceGraph.h"
 #include "platform/vek/ops/recognise/detail/rules.h"
+#include "platform/vek/ops/regularise.h"
 
 namespace VEK::ops::recognise {
 namespace {
@@ -84,12 +89,31 @@ void place(Feature& feature, const transf& placement) {
     }
 }
 
-}  // namespace
+/// The pieces of faces split on one surface, by each piece; faces that stand alone are not listed.
+std::map<FACE*, std::vector<FACE*>> split_faces(const std::vector<FACE*>& faces) {
+    std::map<FACE*, FACE*> parent;
+    const std::function<FACE*(FACE*)> root = [&](FACE* face) {
+        FACE*& up = parent.try_emplace(face, face).first->second;
+        return up == face ? face : up = root(up);
+    };
+    for (FACE* face : faces) {
+        for (EDGE* edge : edges_of(face)) {
+            for (FACE* other : faces_across(edge, face)) {
+                if (same_surface(face, other)) parent[root(other)] = root(face);
+            }
+        }
+    }
+    std::map<FACE*, std::vector<FACE*>> groups;
+    for (FACE* face : faces) groups[root(face)].push_back(face);
+    std::map<FACE*, std::vector<FACE*>> pieces;
+    for (const auto& [top, members] : groups) {
+        if (members.size() < 2) continue;
+        for (FACE* member : members) pieces[member] = members;
+    }
+    return pieces;
+}
 
-std::vector<Feature> find_features(BODY* body, const Request& request) {
-    require_alive(body);
-    require(body->kind() == EntityKind::kBody, error::kWrongEntityType);
-
+std::vector<Feature> search(BODY* body, const Request& request) {
     std::vector<Feature> blends;
     if (request.blends) blends = find_fillets(body);
     if (request.chamfers) std::ranges::move(find_chamfers(body), std::back_inserter(blends));
@@ -146,15 +170,48 @@ std::vector<Feature> find_features(BODY* body, const Request& request) {
     });
     found.insert(found.begin(), std::make_move_iterator(blends.begin()),
                  std::make_move_iterator(blends.end()));
+    const transf placement = body->transform();
+    for (Feature& feature : found) place(feature, placement);
+    return found;
+}
 
+}  // namespace
+
+std::vector<Feature> find_features(BODY* body, const Request& request) {
+    require_alive(body);
+    require(body->kind() == EntityKind::kBody, error::kWrongEntityType);
+    const std::vector<FACE*> order = faces_of(body);
+    const std::map<FACE*, std::vector<FACE*>> pieces = split_faces(order);
+    std::vector<Feature> found;
+    if (pieces.empty()) {
+        found = search(body, request);
+    } else {
+        // Faces split on one surface count as one: the rules run on the body with them merged, which is
+        // undone again, and each feature then names all the pieces of its faces.
+        const outcome merged = trial_call([&] {
+            regularise(body, {.remove_inner_faces = false, .merge_edges = false});
+            found = search(body, request);
+        });
+        if (!merged.ok()) found = search(body, request);
+        const auto rank = [&](const FACE* face) { return std::ranges::find(order, face) - order.begin(); };
+        for (Feature& feature : found) {
+            std::vector<FACE*> faces;
+            for (FACE* face : feature.faces) {
+                const auto split = pieces.find(face);
+                for (FACE* piece : split == pieces.end() ? std::vector{face} : split->second) {
+                    if (std::ranges::count(faces, piece) == 0) faces.push_back(piece);
+                }
+            }
+            std::ranges::sort(faces, {}, rank);
+            feature.faces = std::move(faces);
+        }
+    }
     if (!request.seeds.empty()) {
         std::erase_if(found, [&](const Feature& feature) {
             return std::ranges::none_of(
                 request.seeds, [&](const FACE* seed) { return std::ranges::count(feature.faces, seed) > 0; });
         });
     }
-    const transf placement = body->transform();
-    for (Feature& feature : found) place(feature, placement);
     return found;
 }
 

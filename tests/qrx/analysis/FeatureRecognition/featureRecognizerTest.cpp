@@ -4,6 +4,7 @@
 #include "platform/vek/api/featureRecognition.h"
 #include "qrx/Shape/edgeFillet.h"
 #include "qrx/analysis/FeatureRecognition/featureRecognizer.h"
+#include "qrx/construction/booleans.h"
 #include "qrx/queries/collection.h"
 #include "tests/support/model/measures.h"
 #include "tests/support/model/modelTest.h"
@@ -102,6 +103,22 @@ QRxBODY SlottedBlock() {
     return Subtracted(body, Cylinder({30, 15, 7}, {30, 15, 11}, 2));
 }
 
+/// B as two halves whose faces stay apart where they meet, with a pocket [15, 25] x [5, 11] 4 deep across
+/// that line, and a hole r 2 at (10, 20).
+QRxBODY SplitBlock(bool features = true) {
+    const QRxBODY body = Block({0, 0, 0}, {20, 30, 10});
+    bool changed = false;
+    EXPECT_OK(qrx::unite(Block({20, 0, 0}, {40, 30, 10}), body, changed, false, false, /*noMerge=*/true));
+    if (!features) return body;
+    EXPECT_OK(qrx::subtract(Block({15, 5, 6}, {25, 11, 11}), body, changed, false, false, true));
+    for (const double x : {8.0, 10.0}) {
+        const QRxBODY half =
+            Intersected(Cylinder({10, 20, -1}, {10, 20, 11}, 2), Block({x, 17, -2}, {x + 2, 23, 12}));
+        EXPECT_OK(qrx::subtract(half, body, changed, false, false, true));
+    }
+    return body;
+}
+
 std::vector<std::uint32_t> TypesOf(const std::vector<QRxFeature*>& features) {
     std::vector<std::uint32_t> types;
     for (const QRxFeature* feature : features) types.push_back(feature->GetType());
@@ -118,6 +135,8 @@ TEST_F(FeatureRecognizer, FindsEachKindOnDrilledRoundedAndPocketedBodies) {
         std::vector<std::uint32_t> types;
     } cases[] = {
         {"plain block", B, 0xFFF, {}},
+        {"block split in two", [] { return SplitBlock(false); }, 0xFFF, {}},
+        {"pocket across a split", [] { return SplitBlock(); }, kPocketProtrusion, {kPocketProtrusion}},
         {"fillet and chamfer", RoundedBlock, kFillet | kChamfer, {kFillet, kChamfer}},
         {"chamfers only", RoundedBlock, kChamfer, {kChamfer}},
         {"no hole is a fillet", DrilledBlock, kFillet | kChamfer, {}},
@@ -160,6 +179,17 @@ TEST_F(FeatureRecognizer, FindsEachKindOnDrilledRoundedAndPocketedBodies) {
         ASSERT_OK(recognizer.Compute(&validator, false));
         EXPECT_THAT(TypesOf(recognizer.GetRecognizedFeatures()), ElementsAreArray(given.types));
     }
+}
+
+TEST_F(FeatureRecognizer, TakesFacesSplitOnOneSurfaceAsOne) {
+    EXPECT_EQ(qrx::faces_of(SplitBlock(false)).size(), 10u);
+    const QRxBODY split = SplitBlock();
+    Validator pockets(kPocketProtrusion | kRadialHole);
+    QRxFeatureRecognizer recognizer(split);
+    ASSERT_OK(recognizer.Compute(&pockets, false));
+    ASSERT_EQ(recognizer.GetRecognizedFeatures().size(), 2u);
+    ASSERT_OK(recognizer.Compute(&pockets, true));
+    EXPECT_TRUE(is_solid_of(split, 12000));
 }
 
 TEST_F(FeatureRecognizer, MeasuresHoles) {
