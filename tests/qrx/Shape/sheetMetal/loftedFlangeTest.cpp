@@ -241,6 +241,16 @@ TEST_F(LoftedFlanges, ASquareToACircleFansItsCorners) {
     std::vector<QRxLoftedFlangeRegion> regions;
     ASSERT_OK(flange.GetRegions(regions));
     EXPECT_EQ(regions.size(), 8u);
+
+    // The same square with a side split in two, starting halfway along it, and followed the other way round.
+    const QRxBODY split =
+        Polyline({{0, -20, 0}, {-20, -20, 0}, {-20, 20, 0}, {20, 20, 0}, {20, -20, 0}, {0, -20, 0}});
+    QRxLoftedFlange again(partition, qrx::get_wire(split), qrx::get_wire(circle), 0, false, nullptr);
+    ASSERT_OK(again.SetDieForm());
+    QRxBODY same;
+    ASSERT_OK(again.compute(same));
+    EXPECT_TRUE(is_sound(same));
+    EXPECT_NEAR(area(same), area(sheet), 1e-6 * area(sheet));
 }
 
 TEST_F(LoftedFlanges, ProfilesThatCannotBeLoftedFailByName) {
