@@ -230,7 +230,21 @@ HuxResult find_intersecting_faces_selbool(const QRxBODY& body, const ObeVector<Q
 }
 
 bool face_intersect_body(const QRxBODY& body, const QRxFACE& face, QRxFaceSet& faces) {
+    // Faces whose boxes stand apart cannot meet.
+    const BBox near = get_entity_box(face);
+    const double resabs = get_resabs();
+    const auto apart = [&](const BBox& box) {
+        for (int axis = 0; axis < 3; ++axis) {
+            if (box.maximum[axis] < near.minimum[axis] - resabs ||
+                near.maximum[axis] + resabs < box.minimum[axis]) {
+                return true;
+            }
+        }
+        return false;
+    };
     for (const QRxFACE& other : faces_of(body)) {
+        const BBox box = get_entity_box(other);
+        if (!near.isEmpty() && !box.isEmpty() && apart(box)) continue;
         QRxBODY wire;
         intersect_Face_Face(face, other, wire, true);
         if (wire.IsNotNULL()) faces.insert(other);

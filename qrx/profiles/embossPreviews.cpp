@@ -57,18 +57,10 @@ HuxResult combine(const QRxBODY& tool, const QRxBODY& blank, bool unite_it) {
                     : subtract(tool, blank, changed, false, false, false, true);
 }
 
-/// A shell of sheets of the faces, stitched, in `partition`; null for no faces.
+/// A shell of copies of the faces, joined where they are, in `partition`; null for no faces. It is what
+/// stitching a sheet of each face to the first gives, in one step rather than one for each face.
 HuxResult stitched_sheets(const QRxFaceSet& faces, ObeRef<QRxPartition> partition, QRxBODY& shell) {
-    for (const QRxFACE& face : faces) {
-        QRxBODY sheet;
-        HUX_RETURN_UNLESS_OK(make_sheet_from_face(partition, face, sheet));
-        if (shell.IsNULL()) {
-            shell = sheet;
-        } else {
-            HUX_RETURN_UNLESS_OK(stitch(shell, sheet, false));
-        }
-    }
-    return {};
+    return make_sheet_from_faces(ObeVector<QRxFACE>(faces.begin(), faces.end()), shell, partition);
 }
 
 /// Ends a preview: the messages that it posted go.
