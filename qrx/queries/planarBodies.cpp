@@ -48,7 +48,9 @@ double area_of_first_face(const QRxBODY& body) {
     return area;
 }
 
+/// Gives a wire body its region; a planar sheet has its own already.
 bool cover(const QRxBODY& wire) {
+    if (VEK::wires_of(GetPointer(wire)).empty()) return !faces_of(wire).empty();
     ENTITY_LIST faces;
     return KAPI_LEGACY::cover_wires(GetPointer(wire), /*on=*/nullptr, faces).ok();
 }

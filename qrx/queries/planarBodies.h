@@ -34,7 +34,8 @@ bool IsPlanarFaceBodyIntersected(const QRxBODY& a, const QRxBODY& b);
 /// A failure counts as apart.
 enum class PlanarWireBodyContainment { kApart = 1, kFirstInSecond = 2, kSecondInFirst = 3, kOverlapping = 4 };
 
-/// Compares the regions of two closed wires in one plane. It leaves their overlap in `b`, and consumes `a`.
+/// Compares the regions of two closed wires, or planar sheets, in one plane. It leaves their overlap in `b`,
+/// and consumes `a`.
 PlanarWireBodyContainment IsPlanarWireBodyContained(const QRxBODY& a, const QRxBODY& b);
 
 }  // namespace qrx

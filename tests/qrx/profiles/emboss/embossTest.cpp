@@ -74,6 +74,7 @@ TEST_F(Emboss, PreviewsWireProfilesUnitedAndSubtracted) {
     qrx::emboss_preview_util(block, {square, circle}, {true, false}, {0, 0, -1}, 1, true, partition, preview);
     ExpectSlab(preview, 64 - 4 * kPi);
     EXPECT_EQ(preview, square);
+    EXPECT_EQ(test::counts(preview).lumps, 1);
     EXPECT_TRUE(test::is_solid_of(block, 2000));
 
     // A missing flag unites.
@@ -148,6 +149,39 @@ TEST_F(Emboss, FindTheFacesThatAProfileMeets) {
     EXPECT_OK(qrx::find_intersecting_faces_raycast(part, {}, {0, 0, -1}, 1, scratch, none, 0, {}));
     EXPECT_OK(qrx::find_intersecting_faces_selbool(part, {}, {0, 0, -1}, 1, length, scratch, none));
     EXPECT_EQ(none.size(), 1u);
+}
+
+TEST_F(Emboss, FindOnlyTheFirstPlanarFaceWhereTheHostsBodyLiesWithinIt) {
+    const QRxBODY part = Stepped();
+    const QRxBODY circle = test::Circle({12, 10, 8}, {0, 0, 1}, 3);
+    const QRxFACE lower = test::FaceAt(part, {15, 10, 3});
+    const auto scratch = QRxScratchPartition::GetScratchPartition();
+    struct Case {
+        const char* name;
+        QRxBODY extra;
+        std::size_t found;
+    };
+    for (const Case& c : {Case{"none", QRxBODY(), 1}, Case{"within", test::Block({11, 9, 7}, {13, 11, 9}), 1},
+                          Case{"beyond", test::Block({0, 0, 7}, {20, 20, 9}), 3}}) {
+        SCOPED_TRACE(c.name);
+        qrx::QRxFaceSet faces;
+        ASSERT_OK(qrx::find_intersecting_faces_raycast(part, {circle}, {0, 0, -1}, 1, scratch, faces, 2802,
+                                                       c.extra));
+        EXPECT_EQ(faces.size(), c.found);
+        ASSERT_FALSE(faces.empty());
+        EXPECT_EQ(faces.front(), lower);
+    }
+}
+
+TEST_F(Emboss, StopAddingFacesOnceTheyCoverTheProfile) {
+    // The profile reaches the block's side x = 20 but lies within its top.
+    const QRxBODY block = Block();
+    const QRxBODY circle = test::Circle({17, 10, 8}, {0, 0, 1}, 3);
+    qrx::QRxFaceSet faces;
+    ASSERT_OK(qrx::find_intersecting_faces_raycast(block, {circle}, {0, 0, -1}, 1,
+                                                   QRxScratchPartition::GetScratchPartition(), faces, 0, {}));
+    ASSERT_EQ(faces.size(), 1u);
+    EXPECT_EQ(faces.front(), test::FaceAt(block, {10, 10, 5}));
 }
 
 TEST_F(Emboss, ComparesBoxesWithATolerance) {
