@@ -1,6 +1,7 @@
 #include <numbers>
 
 #include "qrx/construction/bodyEdits.h"
+#include "qrx/construction/wires.h"
 #include "qrx/queries/collection.h"
 #include "qrx/sheetmetal/sheetExtend.h"
 #include "tests/support/model/measures.h"
@@ -99,6 +100,32 @@ TEST_F(SheetExtends, StopShortOfTheirOwnFacesOrRefuseToCrossThem) {
             EXPECT_TRUE(test::FailedWith(result, 0xE01201B7, 39));
             EXPECT_NEAR(test::area(sheet), 300, 1e-6);
         }
+    }
+}
+
+TEST_F(SheetExtends, CloseTheSidesByTheirType) {
+    // The top of this square is two edges in a line: the half that stays cannot follow the half that moves.
+    for (std::int32_t version : {2099, 2100}) {
+        SCOPED_TRACE(version);
+        const auto sheet_of = [] {
+            QRxBODY square =
+                test::Polyline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {5, 10, 0}, {0, 10, 0}, {0, 0, 0}});
+            ObeVector<QRxFACE> faces;
+            EXPECT_OK(qrx::cover_wires(square, QRxsurface(), faces));
+            return square;
+        };
+        const QRxBODY following = sheet_of();
+        QRxSheetExtend follow(following, {test::EdgeAt(following, {7.5, 10, 0})},
+                              QRxSheetExtend::kFollowingSideEdges, 2.0, partition, version,
+                              QRxSheetExtend::kGrownFaces, nullptr);
+        EXPECT_TRUE(test::FailedWith(follow.PerformExtend(true), 0xE01201EB, 49));
+        EXPECT_NEAR(test::area(following), 100, 1e-9);
+        const QRxBODY closing = sheet_of();
+        QRxSheetExtend close(closing, {test::EdgeAt(closing, {7.5, 10, 0})}, QRxSheetExtend::kNewSideEdges,
+                             2.0, partition, version, QRxSheetExtend::kGrownFaces, nullptr);
+        ASSERT_OK(close.PerformExtend(true));
+        EXPECT_NEAR(test::area(closing), 110, 1e-6);
+        EXPECT_TRUE(test::is_sound(closing));
     }
 }
 
