@@ -23,36 +23,13 @@
 #include "tests/support/model/modelTest.h"
 #include "tests/support/model/recordingTagManager.h"
 #include "tests/support/model/shapes.h"
+#include "tests/support/model/sheetShapes.h"
 
 namespace test {
 namespace {
 
 using std::numbers::pi;
 using Unfolds = ModelTest;
-
-class FixedK final : public QRxDeformation {
-public:
-    explicit FixedK(double k, std::uint32_t error = 0) : k_(k), error_(error) {}
-    bool operator==(const BK::Deformation& other) const override { return &other == this; }
-    int method_kind() const override { return 1; }
-    double k_factor(const QRxFACE&, int, std::uint32_t& error) override {
-        error = error_;
-        return k_;
-    }
-
-private:
-    double k_;
-    std::uint32_t error_;
-};
-
-/// The profile (0,0)-(30,0), arc r 5 about (30,5), (35,5)-(35,45)-(33,45)-(33,5), arc r 3, (30,2)-(0,2) in
-/// xz, 20 along y: thickness 2.
-QRxBODY Bracket() {
-    const QRxBODY bend =
-        Intersected(Subtracted(Cylinder({30, 0, 5}, {30, 20, 5}, 5), Cylinder({30, 0, 5}, {30, 20, 5}, 3)),
-                    Block({30, 0, 0}, {35, 20, 5}));
-    return United(United(Block({0, 0, 0}, {30, 20, 2}), bend), Block({33, 0, 5}, {35, 20, 45}));
-}
 
 constexpr double kBracketVolume = 2800 + 80 * pi;
 constexpr double kFlatLength = 30 + 1.94 * pi + 40;
@@ -109,7 +86,7 @@ TEST_F(Unfolds, LayABracketFlat) {
     unfold.set_body(bracket);
     unfold.set_thickness(2);
     unfold.set_alignment(FaceAt(bracket, {10, 10, 2}), {10, 10, 2}, {0, 0, 1});
-    unfold.set_default_deformation_method(new FixedK(0.44));
+    unfold.set_default_deformation_method(new ConstantK(0.44));
     ASSERT_OK(unfold.compute());
 
     const QRxEDGE marked = EdgeAt(bracket, {0, 10, 2});
@@ -190,7 +167,7 @@ HuxResult unfold_bracket(const QRxBODY& body) {
     unfold.set_body(body);
     unfold.set_thickness(2);
     unfold.set_alignment(FaceAt(body, {10, 10, 2}), {10, 10, 2}, {0, 0, 1});
-    unfold.set_default_deformation_method(new FixedK(0.44));
+    unfold.set_default_deformation_method(new ConstantK(0.44));
     return unfold.compute();
 }
 
@@ -382,7 +359,7 @@ TEST_F(Unfolds, EachBendStretchesByItsOwnMethod) {
     unfold.set_body(z);
     unfold.set_thickness(ZSection::kThickness);
     unfold.set_alignment(FaceAt(z, {10, 6, 1.5}), {10, 6, 1.5}, {0, 0, 1});
-    EXPECT_OK(unfold.add_local_deformation({section.first_bend(z)}, new FixedK(0.3)));
+    EXPECT_OK(unfold.add_local_deformation({section.first_bend(z)}, new ConstantK(0.3)));
     ASSERT_OK(unfold.compute());
     const double length = 60 + (2 + 0.3 * 1.5) * pi / 2 + (4 + 0.5 * 1.5) * pi / 3;
     EXPECT_NEAR(length, 68.822639, 1e-6);
@@ -411,7 +388,7 @@ TEST_F(Unfolds, AHoleAcrossTheDeeperOfTwoBendsFoldsBackIntoItsOwnCylinder) {
     unfold.set_body(z);
     unfold.set_thickness(ZSection::kThickness);
     unfold.set_alignment(FaceAt(z, {10, 6, 1.5}), {10, 6, 1.5}, {0, 0, 1});
-    EXPECT_OK(unfold.add_local_deformation({section.first_bend(z)}, new FixedK(0.3)));
+    EXPECT_OK(unfold.add_local_deformation({section.first_bend(z)}, new ConstantK(0.3)));
     ASSERT_OK(unfold.compute());
     EXPECT_FALSE(qrx::is_CylindricalFace(hole));
     std::vector<QRxBend> bends;
@@ -587,7 +564,7 @@ QRxBODY UnfoldedBracket(const std::function<void(QRxUnfold&, const QRxBODY&)>& o
     unfold.set_body(bracket);
     unfold.set_thickness(2);
     unfold.set_alignment(FaceAt(bracket, {10, 10, 2}), {10, 10, 2}, {0, 0, 1});
-    unfold.set_default_deformation_method(new FixedK(0.44));
+    unfold.set_default_deformation_method(new ConstantK(0.44));
     option(unfold, bracket);
     const HuxResult computed = unfold.compute();
     if (result) *result = computed;
@@ -677,7 +654,7 @@ TEST_F(Unfolds, BendFacesMadeForARefoldOutliveTheJunctionMarks) {
         unfold.set_body(bracket);
         unfold.set_thickness(2);
         unfold.set_alignment(FaceAt(bracket, {10, 10, 2}), {10, 10, 2}, {0, 0, 1});
-        unfold.set_default_deformation_method(new FixedK(0.44));
+        unfold.set_default_deformation_method(new ConstantK(0.44));
         unfold.set_for_refold(forRefold);
         ASSERT_OK(unfold.compute());
         unfold.UnTagUnfoldedJunctions();
