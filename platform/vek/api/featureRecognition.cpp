@@ -1,13 +1,16 @@
 #include "platform/vek/api/featureRecognition.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "platform/vek/geometry/curves.h"
 #include "platform/vek/model/apiCall.h"
 #include "platform/vek/model/entity.h"
 #include "platform/vek/model/history.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/faceRemoval.h"
+#include "platform/vek/ops/primitives.h"
 #include "platform/vek/ops/recognise/features.h"
 #include "platform/vek/ops/regularise.h"
 #include "platform/vek/ops/wires.h"
@@ -72,9 +75,63 @@ void FEATURE_BLEND::get_radius_range(double& least, double& greatest) const {
     greatest = found().max_radius;
 }
 
+namespace {
+
+/// The arc of a circle about `centre` from `start` to `end` that passes through `through`.
+EDGE* arc_edge(const position& centre, const unit_vector& normal, const position& start, const position& end,
+               const position& through) {
+    const vector x = start - centre;
+    const vector y = cross(normal, x);
+    const auto angle = [&](const position& p) {
+        const double a = std::atan2(dot(p - centre, y), dot(p - centre, x));
+        return a < 0 ? a + 2 * M_PI : a;
+    };
+    const bool forwards = angle(through) < angle(end);
+    const std::unique_ptr<ellipse> circle =
+        ellipse::make(centre, forwards ? normal : unit_vector(-normal), x, 1.0);
+    const vector flipped_y = cross(circle->normal(), x);
+    const double a = std::atan2(dot(end - centre, flipped_y), dot(end - centre, x));
+    return ops::edge_on(*circle, interval(0, a < 0 ? a + 2 * M_PI : a));
+}
+
+/// The section of a tube where its path starts, closed across the face that it opens in.
+BODY* tube_profile(const ops::recognise::TubeSection& tube) {
+    const vector across = cross(tube.tangent, tube.inwards);
+    const double half_chord = std::sqrt(tube.radius * tube.radius - tube.depth * tube.depth);
+    const position foot = tube.centre - tube.inwards * tube.depth;
+    const position a = foot + across * half_chord, b = foot - across * half_chord;
+    EDGE* edges[] = {arc_edge(tube.centre, tube.tangent, a, b, tube.centre + tube.inwards * tube.radius),
+                     ops::straight_edge(b, a)};
+    return ops::wire_body(edges);
+}
+
+BODY* path_body(const std::vector<ops::recognise::PathPiece>& spine) {
+    std::vector<EDGE*> edges;
+    for (const ops::recognise::PathPiece& piece : spine) {
+        if (!piece.centre) {
+            edges.push_back(ops::straight_edge(piece.start, piece.end));
+            continue;
+        }
+        // Half-way round the turn, in its own sense.
+        const vector from = piece.start - *piece.centre, to = piece.end - *piece.centre;
+        const double turn = std::atan2(dot(cross(from, to), piece.normal), dot(from, to));
+        const double half = (turn < 0 ? turn + 2 * M_PI : turn) / 2;
+        const vector side = cross(piece.normal, from);
+        const position middle = *piece.centre + from * std::cos(half) + side * std::sin(half);
+        edges.push_back(arc_edge(*piece.centre, piece.normal, piece.start, piece.end, middle));
+    }
+    return ops::wire_body(edges);
+}
+
+}  // namespace
+
 outcome FEATURE_SWEEP::get_profile(BODY*& profile) const {
     profile = nullptr;
     return api_call([&] {
+        if (found().tube) {
+            profile = tube_profile(*found().tube);
+            return;
+        }
         if (!found().meridian.empty()) {
             std::vector<position> closed = found().meridian;
             closed.push_back(closed.front());
@@ -90,6 +147,10 @@ outcome FEATURE_SWEEP::get_profile(BODY*& profile) const {
 outcome FEATURE_SWEEP::get_path(BODY*& path) const {
     path = nullptr;
     return api_call([&] {
+        if (!found().spine.empty()) {
+            path = path_body(found().spine);
+            return;
+        }
         require(found().path.size() > 1, error::kNotFound);
         path = ops::polyline_body(found().path);
     });

@@ -67,7 +67,8 @@ public:
     void get_radius_range(double& least, double& greatest) const;
 };
 
-/// A set of faces that one section makes as it moves along a path.
+/// A set of faces that one section makes as it moves along a path. A tube's profile is its section where the
+/// path starts, closed by the face that it opens in.
 class FEATURE_SWEEP : public FEATURE {
 public:
     explicit FEATURE_SWEEP(std::shared_ptr<const ops::recognise::Feature> found)
@@ -197,7 +198,9 @@ public:
     outcome add_seed_face(FACE* face, bool extend = false);
     outcome set_recognition_filter(const KAPI_FEATURE_RECOGNITION::feature_recognition_filter& filter);
 
-    /// Appends the records of a new search, which belong to this object. A search for sweeps finds none.
+    /// Appends the records of a new search, which belong to this object. Of sweeps other than extrusions and
+    /// revolutions it finds tubes of one radius, cylinders, tori and balls, along a path at one depth below
+    /// the face they open in.
     outcome find_features(vek_array<KAPI_FEATURE_RECOGNITION::FEATURE*>& features);
     /// Takes the faces of the features off the body and closes it again, all or nothing, in the body's own
     /// stream. A feature already removed is passed over. Fails where the body cannot be closed again, or

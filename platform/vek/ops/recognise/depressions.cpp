@@ -292,3 +292,152 @@ std::optional<Feature> slot_of(const Depression& depression) {
 Feature generic_of(const Depression& depression) { return reading(Kind::kGeneric, depression); }
 
 }  // namespace VEK::ops::recognise::detail
+
+namespace VEK::ops::recognise::detail {
+namespace {
+
+/// The least arc about `axis` through `root` that holds all the points, as its two end angles, with the
+/// frame that they are measured in.
+struct Turn {
+    vector x, y;
+    double from = 0, to = 0;
+};
+
+std::optional<Turn> turn_holding(const std::vector<position>& points, const position& root,
+                                 const unit_vector& axis) {
+    Turn turn;
+    const vector first = points.front() - root;
+    turn.x = normalise(first - axis * dot(first, axis));
+    turn.y = cross(axis, turn.x);
+    std::vector<double> angles;
+    for (const position& point : points) {
+        const vector radial = point - root;
+        angles.push_back(std::atan2(dot(radial, turn.y), dot(radial, turn.x)));
+    }
+    std::ranges::sort(angles);
+    // The arc leaves out the widest gap between neighbouring angles.
+    std::size_t gap = angles.size() - 1;
+    double widest = angles.front() + 2 * M_PI - angles.back();
+    for (std::size_t i = 0; i + 1 < angles.size(); ++i) {
+        if (angles[i + 1] - angles[i] > widest) {
+            widest = angles[i + 1] - angles[i];
+            gap = i;
+        }
+    }
+    if (widest < 1e-3) return std::nullopt;
+    turn.from = angles[(gap + 1) % angles.size()];
+    turn.to = angles[gap];
+    if (turn.to < turn.from) turn.to += 2 * M_PI;
+    return turn;
+}
+
+std::vector<position> boundary_points(const FACE* face) {
+    std::vector<position> points;
+    for (const EDGE* edge : edges_of(face)) {
+        for (const position& point : samples_of(edge, 9)) points.push_back(point);
+    }
+    return points;
+}
+
+/// The piece of the path that a tube face runs along, and the tube's radius; a ball gives no piece.
+std::optional<std::pair<std::optional<PathPiece>, double>> spine_of(const FACE* face) {
+    const surface* equation = face->equation();
+    const std::vector<position> points = boundary_points(face);
+    if (const cone* tube = equation->as<cone>(); tube && tube->cylinder() && tube->circular()) {
+        interval along;
+        for (const position& point : points) along |= dot(point - tube->centre(), tube->axis());
+        return std::pair{PathPiece{.start = tube->centre() + tube->axis() * along.low(),
+                                   .end = tube->centre() + tube->axis() * along.high()},
+                         tube->base_radius()};
+    }
+    if (const torus* ring = equation->as<torus>(); ring && !ring->lemon()) {
+        const std::optional<Turn> turn = turn_holding(points, ring->centre(), ring->normal());
+        if (!turn) return std::nullopt;
+        const auto on_circle = [&](double angle) {
+            return ring->centre() +
+                   (turn->x * std::cos(angle) + turn->y * std::sin(angle)) * ring->major_radius();
+        };
+        return std::pair{PathPiece{.start = on_circle(turn->from),
+                                   .end = on_circle(turn->to),
+                                   .centre = ring->centre(),
+                                   .normal = ring->normal()},
+                         ring->minor_radius()};
+    }
+    if (const sphere* ball = equation->as<sphere>())
+        return std::pair{std::optional<PathPiece>(), ball->radius()};
+    return std::nullopt;
+}
+
+/// Orders the pieces into one path, turning them where needed; none where they do not join up.
+std::optional<std::vector<PathPiece>> chained(std::vector<PathPiece> pieces) {
+    if (pieces.empty()) return std::nullopt;
+    std::vector<PathPiece> path{pieces.front()};
+    pieces.erase(pieces.begin());
+    const auto reversed = [](PathPiece piece) {
+        std::swap(piece.start, piece.end);
+        piece.normal = unit_vector(-piece.normal);
+        return piece;
+    };
+    while (!pieces.empty()) {
+        bool joined = false;
+        for (auto it = pieces.begin(); it != pieces.end() && !joined; ++it) {
+            for (const PathPiece& candidate : {*it, reversed(*it)}) {
+                if (distance(candidate.start, path.back().end) < kSamePlace) {
+                    path.push_back(candidate);
+                    joined = true;
+                } else if (distance(candidate.end, path.front().start) < kSamePlace) {
+                    path.insert(path.begin(), candidate);
+                    joined = true;
+                }
+                if (joined) break;
+            }
+            if (joined) pieces.erase(it);
+        }
+        if (!joined) return std::nullopt;
+    }
+    return path;
+}
+
+}  // namespace
+
+std::optional<Feature> sweep_of(const Depression& depression) {
+    const std::optional<unit_vector> inwards = depth_direction(depression);
+    if (!inwards || !depression.other_openings.empty()) return std::nullopt;
+    const position on_host = plane_of(depression.host)->root_point();
+    std::vector<PathPiece> pieces;
+    std::optional<double> radius;
+    for (const FACE* face : depression.faces) {
+        const auto spine = spine_of(face);
+        if (!spine || (radius && std::abs(*radius - spine->second) > kSamePlace)) return std::nullopt;
+        radius = spine->second;
+        if (spine->first) pieces.push_back(*spine->first);
+    }
+    std::optional<std::vector<PathPiece>> path = chained(pieces);
+    if (!path) return std::nullopt;
+    // The path lies at one depth, so that every section is the same.
+    const double depth = dot(path->front().start - on_host, *inwards);
+    for (const PathPiece& piece : *path) {
+        for (const position& point : {piece.start, piece.end}) {
+            if (std::abs(dot(point - on_host, *inwards) - depth) > kSamePlace) return std::nullopt;
+        }
+        if (piece.centre && !biparallel(piece.normal, *inwards, kParallel)) return std::nullopt;
+    }
+    const double r = *radius;
+    if (std::abs(depth) >= r) return std::nullopt;
+    const PathPiece& first = path->front();
+    const vector tangent =
+        first.centre ? cross(first.normal, first.start - *first.centre) : first.end - first.start;
+    Feature sweep = reading(Kind::kSweep, depression);
+    // What lies beyond the face of the circle round the path: all of it but the cap on the near side.
+    const double half_chord = std::sqrt(r * r - depth * depth);
+    sweep.area = M_PI * r * r - (r * r * std::acos(depth / r) - depth * half_chord);
+    sweep.spine = std::move(*path);
+    sweep.tube = TubeSection{.centre = first.start,
+                             .tangent = normalise(tangent),
+                             .radius = r,
+                             .inwards = *inwards,
+                             .depth = depth};
+    return sweep;
+}
+
+}  // namespace VEK::ops::recognise::detail

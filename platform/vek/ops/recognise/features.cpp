@@ -72,6 +72,19 @@ void place(Feature& feature, const transf& placement) {
         at(feature.axis->root);
         along(feature.axis->direction);
     }
+    for (PathPiece& piece : feature.spine) {
+        at(piece.start);
+        at(piece.end);
+        if (piece.centre) at(*piece.centre);
+        along(piece.normal);
+    }
+    if (feature.tube) {
+        at(feature.tube->centre);
+        along(feature.tube->tangent);
+        along(feature.tube->inwards);
+        feature.tube->radius *= scale;
+        feature.tube->depth *= scale;
+    }
     if (feature.depth) *feature.depth *= scale;
     HoleMeasures& hole = feature.hole;
     for (double* length : {&hole.bore_radius, &hole.depth, &hole.rim_radius, &hole.rim_depth})
@@ -146,6 +159,8 @@ std::vector<Feature> search(BODY* body, const Request& request) {
             if (auto revolution = revolution_of(depression);
                 revolution && wanted(request.revolutions, *revolution))
                 candidates.push_back(std::move(*revolution));
+            if (auto sweep = sweep_of(depression); sweep && wanted(request.sweeps, *sweep))
+                candidates.push_back(std::move(*sweep));
             if (Feature generic = generic_of(depression); wanted(request.generic, generic))
                 candidates.push_back(std::move(generic));
         }

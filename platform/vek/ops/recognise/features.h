@@ -66,6 +66,25 @@ struct CamStep {
     double angle = 0;   ///< Holes only: a cone's included angle.
 };
 
+/// A piece of a sweep's path: straight from start to end, or an arc about `centre` that turns about `normal`.
+struct PathPiece {
+    position start;
+    position end;
+    std::optional<position> centre;
+    unit_vector normal;
+};
+
+/// The section of a tube swept along a path: the part of a circle square to the path at its start that lies
+/// beyond the face that the sweep opens in.
+struct TubeSection {
+    position centre;
+    unit_vector tangent;
+    double radius = 0;
+    /// From the face into the sweep, and how far the circle's centre lies that way.
+    unit_vector inwards;
+    double depth = 0;
+};
+
 struct Feature {
     Kind kind = Kind::kGeneric;
     Change change = Change::kRemoves;
@@ -85,6 +104,8 @@ struct Feature {
     std::optional<unit_vector> direction;
     std::optional<double> length;
     std::optional<axis_line> axis;
+    std::vector<PathPiece> spine;
+    std::optional<TubeSection> tube;
 
     // Pockets and protrusions.
     std::optional<double> depth;

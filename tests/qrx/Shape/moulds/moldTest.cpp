@@ -80,6 +80,14 @@ TEST_F(Mould, NamesTheSheetEdgesThatEndNowhere) {
     EXPECT_TRUE(result.problemBodies.contains(holed));
     EXPECT_TRUE(result.copiedBodies.empty());
 
+    // Two holes that share no vertex are two chains.
+    const QRxBODY twice = Subtracted(holed, Parallelogram({-15, -15, 0}, {3, 0, 0}, {0, 3, 0}));
+    qrx::MoldAnalysisResult two;
+    QRxMold both = Make({twice});
+    EXPECT_TRUE(FailedWith(both.compute(two), 0xE012020B, 56));
+    ASSERT_EQ(two.notes.size(), 2u);
+    for (const qrx::MoldNote& note : two.notes) EXPECT_EQ(note.entities.size(), 4u);
+
     qrx::MoldAnalysisResult none;
     QRxMold bare = Make({});
     EXPECT_TRUE(FailedWith(bare.compute(none), 0xE012020C));

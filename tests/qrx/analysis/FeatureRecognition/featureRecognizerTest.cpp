@@ -119,6 +119,22 @@ QRxBODY SplitBlock(bool features = true) {
     return body;
 }
 
+/// A groove that a ball r 2, centred in the top face, leaves along (10, 15) to (30, 15); and with `bent`, an
+/// L-shaped one 1 deep from (5, 5) to (15, 5), round a quarter turn of radius 5 about (15, 10), up to (20,
+/// 20).
+QRxBODY GroovedBlock(bool bent) {
+    if (!bent) {
+        QRxBODY tool = Cylinder({10, 15, 10}, {30, 15, 10}, 2);
+        tool = United(United(tool, Sphere({10, 15, 10}, 2)), Sphere({30, 15, 10}, 2));
+        return Subtracted(B(), tool);
+    }
+    QRxBODY tool = Cylinder({5, 5, 9}, {15, 5, 9}, 2);
+    tool = United(tool, Intersected(Torus({15, 10, 9}, 5, 2), Block({15, 0, 0}, {25, 10, 20})));
+    tool = United(tool, Cylinder({20, 10, 9}, {20, 20, 9}, 2));
+    tool = United(United(tool, Sphere({5, 5, 9}, 2)), Sphere({20, 20, 9}, 2));
+    return Subtracted(B(), tool);
+}
+
 std::vector<std::uint32_t> TypesOf(const std::vector<QRxFeature*>& features) {
     std::vector<std::uint32_t> types;
     for (const QRxFeature* feature : features) types.push_back(feature->GetType());
@@ -167,6 +183,8 @@ TEST_F(FeatureRecognizer, FindsEachKindOnDrilledRoundedAndPocketedBodies) {
         {"a slot is a pocket", SlottedBlock, kPocketProtrusion, {kPocketProtrusion}},
         {"revolutions", DrilledBlock, kRevolution, {kRevolution, kRevolution, kRevolution, kRevolution}},
         {"generic", PocketAndBoss, kGeneric, {kGeneric}},
+        {"straight groove", [] { return GroovedBlock(false); }, kSweep | kGeneric, {kSweep}},
+        {"bent groove", [] { return GroovedBlock(true); }, kSweep, {kSweep}},
         {"either change",
          PocketAndBoss,
          kGeneric | kExtrusion | kPocketProtrusion | kProtrusionRequest,
@@ -407,6 +425,33 @@ TEST_F(FeatureRecognizer, ClosesTheBodyByExtendingWhatStoodOnARemovedFeature) {
     EXPECT_TRUE(is_solid_of(stacked, 12000 - 240 + 8 * pi));
     EXPECT_TRUE(recognizer.GetRecognizedFeatures()[0]->HasBeenRemoved());
     EXPECT_FALSE(recognizer.GetRecognizedFeatures()[1]->HasBeenRemoved());
+}
+
+TEST_F(FeatureRecognizer, MeasuresSweptGrooves) {
+    const struct {
+        const char* name;
+        bool bent;
+        double area, path;
+    } cases[] = {
+        {"straight, centred in the face", false, 2 * pi, 20},
+        {"bent, 1 deep", true, 4 * pi - (4 * std::acos(0.5) - std::sqrt(3.0)), 20 + 2.5 * pi},
+    };
+    for (const auto& given : cases) {
+        SCOPED_TRACE(given.name);
+        Validator sweeps(kSweep);
+        QRxFeatureRecognizer recognizer(GroovedBlock(given.bent));
+        ASSERT_OK(recognizer.Compute(&sweeps, false));
+        ASSERT_EQ(recognizer.GetRecognizedFeatures().size(), 1u);
+        const auto* sweep = dynamic_cast<QRxSweepFeature*>(recognizer.GetRecognizedFeatures()[0]);
+        double area = 0;
+        QRxBODY profile, path;
+        ASSERT_TRUE(sweep && sweep->GetProfileArea(area) && sweep->GetProfile(profile) &&
+                    sweep->GetPath(path));
+        EXPECT_NEAR(area, given.area, 1e-9);
+        EXPECT_NEAR(length(path), given.path, 1e-9);
+        EXPECT_TRUE(is_sound(profile));
+        EXPECT_EQ(sweep->GetChange(), kRemovesMaterial);
+    }
 }
 
 TEST_F(FeatureRecognizer, FailsAndChangesNothingWhereNothingWouldChange) {
