@@ -452,7 +452,8 @@ TopoDS_Face ruled_face(const Ring& a, const Ring& b, double phiFrom, double phiT
             const double halfAngle = std::atan(b.radius / std::abs(height));
             support = new Geom_ConicalSurface(down, -halfAngle, b.radius);
             slant = std::abs(height) / std::cos(halfAngle);
-            BRepBuilderAPI_MakeFace face(support, -side * high, -side * low, 0, slant, resabs);
+            BRepBuilderAPI_MakeFace face(support, std::min(-side * high, -side * low),
+                                         std::max(-side * high, -side * low), 0, slant, resabs);
             require(face.IsDone(), kDevLoftUnsound);
             return face.Face();
         }

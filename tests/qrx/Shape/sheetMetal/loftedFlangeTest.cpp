@@ -215,6 +215,21 @@ TEST_F(LoftedFlanges, DieFormedCornersBetweenFlatSidesAreBent) {
     }
 }
 
+TEST_F(LoftedFlanges, ACornerOverTheCircleCentreFansARightCone) {
+    const QRxBODY triangle = Polyline({{0, 0, 0}, {30, -10, 0}, {30, 10, 0}, {0, 0, 0}});
+    double areas[2] = {};
+    for (const int side : {1, -1}) {
+        const QRxBODY circle = Circle({0, 0, 12.0 * side}, {0, 0, 1}, 5);
+        QRxLoftedFlange flange(partition, qrx::get_wire(triangle), qrx::get_wire(circle), 0, false, nullptr);
+        ASSERT_OK(flange.SetDieForm());
+        QRxBODY sheet;
+        ASSERT_OK(flange.compute(sheet)) << side;
+        EXPECT_TRUE(is_sound(sheet)) << side;
+        areas[side > 0] = area(sheet);
+    }
+    EXPECT_NEAR(areas[0], areas[1], 1e-6 * areas[1]);
+}
+
 TEST_F(LoftedFlanges, ASquareToACircleFansItsCorners) {
     const QRxBODY square = Polyline({{-20, -20, 0}, {20, -20, 0}, {20, 20, 0}, {-20, 20, 0}, {-20, -20, 0}});
     const QRxBODY circle = Circle({0, 0, 30}, {0, 0, 1}, 15);
