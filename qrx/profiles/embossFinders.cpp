@@ -224,31 +224,14 @@ HuxResult find_intersecting_faces_selbool(const QRxBODY& body, const ObeVector<Q
     }
     QRxBODY whole;
     copy_body(body, whole, partition, true, true);
-    for (const QRxFACE& face : found) face_intersect_body(whole, face, faces);
+    const emboss::FacesWithBoxes candidates(whole);
+    for (const QRxFACE& face : found) candidates.add_met(face, faces);
     delete_entity(cut);
     return {};
 }
 
 bool face_intersect_body(const QRxBODY& body, const QRxFACE& face, QRxFaceSet& faces) {
-    // Faces whose boxes stand apart cannot meet.
-    const BBox near = get_entity_box(face);
-    const double resabs = get_resabs();
-    const auto apart = [&](const BBox& box) {
-        for (int axis = 0; axis < 3; ++axis) {
-            if (box.maximum[axis] < near.minimum[axis] - resabs ||
-                near.maximum[axis] + resabs < box.minimum[axis]) {
-                return true;
-            }
-        }
-        return false;
-    };
-    for (const QRxFACE& other : faces_of(body)) {
-        const BBox box = get_entity_box(other);
-        if (!near.isEmpty() && !box.isEmpty() && apart(box)) continue;
-        QRxBODY wire;
-        intersect_Face_Face(face, other, wire, true);
-        if (wire.IsNotNULL()) faces.insert(other);
-    }
+    emboss::FacesWithBoxes(body).add_met(face, faces);
     return false;
 }
 

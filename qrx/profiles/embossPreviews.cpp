@@ -211,7 +211,8 @@ void emboss_preview_util1(const QRxBODY& body, const QRxBODY& profile, const GqG
     }
     copy_body(body, whole, scratch(), true, true);
     QRxFaceSet reached;
-    for (const QRxFACE& face : found) face_intersect_body(whole, face, reached);
+    const emboss::FacesWithBoxes candidates(whole);
+    for (const QRxFACE& face : found) candidates.add_met(face, reached);
 
     if (!stitched_sheets(reached, partition, preview).IsOk()) return run.abort();
     if (preview.IsNULL()) return;

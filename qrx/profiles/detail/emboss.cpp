@@ -9,6 +9,7 @@
 #include "qrx/construction/bodyEdits.h"
 #include "qrx/construction/copies.h"
 #include "qrx/construction/geometryValues.h"
+#include "qrx/construction/intersections.h"
 #include "qrx/construction/profileSweeps.h"
 #include "qrx/construction/wires.h"
 #include "qrx/queries/boxes.h"
@@ -85,6 +86,31 @@ BBox box_in_frame(const ObeVector<QRxBODY>& entities, const SketchFrame& frame) 
     BBox box;
     for (const QRxBODY& entity : entities) box.extend(box_in_frame(entity, frame));
     return box;
+}
+
+FacesWithBoxes::FacesWithBoxes(const QRxBODY& body) {
+    for (const QRxFACE& face : faces_of(body)) faces_.emplace_back(face, get_entity_box(face));
+}
+
+void FacesWithBoxes::add_met(const QRxFACE& face, QRxFaceSet& faces) const {
+    const BBox near = get_entity_box(face);
+    const double resabs = get_resabs();
+    const auto apart = [&](const BBox& box) {
+        if (near.isEmpty() || box.isEmpty()) return false;
+        for (int axis = 0; axis < 3; ++axis) {
+            if (box.maximum[axis] < near.minimum[axis] - resabs ||
+                near.maximum[axis] + resabs < box.minimum[axis]) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const auto& [other, box] : faces_) {
+        if (apart(box)) continue;
+        QRxBODY wire;
+        intersect_Face_Face(face, other, wire, true);
+        if (wire.IsNotNULL()) faces.insert(other);
+    }
 }
 
 HuxResult front_cell_result(ExtentSelectionStatus status) {

@@ -7,6 +7,7 @@
 #include "platform/hux/result.h"
 #include "platform/obe/allocator.h"
 #include "platform/obe/ref.h"
+#include "qrx/profiles/embossFinders.h"
 #include "qrx/profiles/extentSelection.h"
 #include "qrx/queries/planarBodies.h"
 #include "qrx/session/handles.h"
@@ -37,6 +38,17 @@ BBox flattened(const BBox& box);
 /// Where the sketch frame puts the entities; empty where none has a box.
 BBox box_in_frame(const ObeVector<QRxBODY>& entities, const SketchFrame& frame);
 BBox box_in_frame(const QRxENTITY& entity, const SketchFrame& frame);
+
+/// The faces of a body with their boxes, for finding those that a face meets.
+class FacesWithBoxes {
+public:
+    explicit FacesWithBoxes(const QRxBODY& body);
+    /// Adds each face that `face` meets, in the body's order; faces whose boxes stand apart cannot meet.
+    void add_met(const QRxFACE& face, QRxFaceSet& faces) const;
+
+private:
+    std::vector<std::pair<QRxFACE, BBox>> faces_;
+};
 
 /// The result of the front-cell status.
 HuxResult front_cell_result(ExtentSelectionStatus status);
