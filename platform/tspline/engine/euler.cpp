@@ -8,6 +8,8 @@
 #include <set>
 
 #include <Eigen/Dense>
+#include <Eigen/OrderingMethods>
+#include <Eigen/SparseQR>
 
 #include "platform/tspline/engine/edits.h"
 
@@ -606,9 +608,12 @@ bool fitExact(SurfaceData& after, const SurfaceData& before, const EditRecord& r
     const std::vector<std::uint32_t> unknowns(unknownVertices.begin(), unknownVertices.end());
     const std::set<std::uint32_t> region = around(m, touched, 4);
 
+    // Only the faces of the region are sampled: only they are extracted for each unknown.
+    std::vector<bool> sampled(m.faces.size(), false);
+    for (const std::uint32_t f : region) sampled[f] = true;
     Mesh work = m;
     for (const std::uint32_t v : unknowns) work.grips[work.vertices[v].grip].point = {0, 0, 0, 0};
-    const Extraction offset = extract(work);
+    const Extraction offset = extract(work, true, &sampled);
     if (!offset.complete()) return false;
     std::vector<Sample> samples;
     for (const std::uint32_t f : region) {
@@ -633,7 +638,8 @@ bool fitExact(SurfaceData& after, const SurfaceData& before, const EditRecord& r
     }
     const auto rows = static_cast<Eigen::Index>(samples.size());
     const auto cols = static_cast<Eigen::Index>(unknowns.size());
-    Eigen::MatrixXd a(rows, cols), b(rows, 4);
+    Eigen::MatrixXd b(rows, 4);
+    std::vector<Eigen::Triplet<double>> entries;
     for (Eigen::Index r = 0; r < rows; ++r) {
         const Sample& s = samples[static_cast<std::size_t>(r)];
         const auto h = homogeneousAt(offset.faces[s.face], s.u, s.v, s.sector);
@@ -641,20 +647,46 @@ bool fitExact(SurfaceData& after, const SurfaceData& before, const EditRecord& r
         for (Eigen::Index k = 0; k < 4; ++k)
             b(r, k) = s.target[static_cast<std::size_t>(k)] - (*h)[static_cast<std::size_t>(k)];
     }
+    // Unknowns far apart share one extraction: a grip's blending functions reach a few rings of faces, and
+    // each face lies near at most one unknown of a colour. The final comparison catches a reach that was too
+    // short.
+    constexpr int kReach = 4;
+    std::vector<int> colour(unknowns.size(), -1);
+    std::vector<std::map<std::uint32_t, Eigen::Index>> claimed;
+    for (std::size_t c = 0; c < unknowns.size(); ++c) {
+        const std::set<std::uint32_t> near = around(m, {unknowns[c]}, kReach);
+        std::size_t k = 0;
+        for (; k < claimed.size(); ++k)
+            if (std::none_of(near.begin(), near.end(),
+                             [&](std::uint32_t f) { return claimed[k].count(f) > 0; }))
+                break;
+        if (k == claimed.size()) claimed.emplace_back();
+        for (const std::uint32_t f : near) claimed[k][f] = static_cast<Eigen::Index>(c);
+        colour[c] = static_cast<int>(k);
+    }
     Mesh unit = m;
     for (Grip& g : unit.grips) g.point = {0, 0, 0, 0};
-    for (Eigen::Index c = 0; c < cols; ++c) {
-        const std::uint32_t g = unit.vertices[unknowns[static_cast<std::size_t>(c)]].grip;
-        unit.grips[g].point = {1, 0, 0, 0};
-        const Extraction e = extract(unit);
-        unit.grips[g].point = {0, 0, 0, 0};
+    for (std::size_t k = 0; k < claimed.size(); ++k) {
+        for (std::size_t c = 0; c < unknowns.size(); ++c)
+            unit.grips[unit.vertices[unknowns[c]].grip].point = {colour[c] == static_cast<int>(k) ? 1.0 : 0.0,
+                                                                 0, 0, 0};
+        const Extraction e = extract(unit, true, &sampled);
         for (Eigen::Index r = 0; r < rows; ++r) {
             const Sample& s = samples[static_cast<std::size_t>(r)];
+            const auto owner = claimed[k].find(s.face);
+            if (owner == claimed[k].end()) continue;
             const auto h = homogeneousAt(e.faces[s.face], s.u, s.v, s.sector);
-            a(r, c) = h ? (*h)[0] : 0.0;
+            if (h && (*h)[0] != 0) entries.emplace_back(r, owner->second, (*h)[0]);
         }
     }
-    const Eigen::MatrixXd x = a.colPivHouseholderQr().solve(b);
+    // Each sample sees a few grips: the system is sparse.
+    Eigen::SparseMatrix<double> a(rows, cols);
+    a.setFromTriplets(entries.begin(), entries.end());
+    a.makeCompressed();
+    Eigen::SparseQR<Eigen::SparseMatrix<double>, Eigen::COLAMDOrdering<int>> qr(a);
+    if (qr.info() != Eigen::Success) return false;
+    const Eigen::MatrixXd x = qr.solve(b);
+    if (qr.info() != Eigen::Success) return false;
     SurfaceData trial = after;
     for (Eigen::Index c = 0; c < cols; ++c) {
         Hpoint& p = trial.mesh.grips[trial.mesh.vertices[unknowns[static_cast<std::size_t>(c)]].grip].point;

@@ -523,7 +523,7 @@ std::array<double, 4> bernsteinOf(const std::array<double, 5>& knots, double a, 
     return bernstein(knots, a, b);
 }
 
-Extraction extract(const Mesh& mesh, bool gridShortcut) {
+Extraction extract(const Mesh& mesh, bool gridShortcut, const std::vector<bool>* only) {
     Extraction out;
     out.faces.resize(mesh.faces.size());
     std::vector<FaceFrame> frames(mesh.faces.size());
@@ -533,7 +533,7 @@ Extraction extract(const Mesh& mesh, bool gridShortcut) {
     const std::vector<bool> grid =
         gridShortcut ? gridFaces(mesh) : std::vector<bool>(mesh.faces.size(), false);
     for (std::uint32_t f = 0; f < mesh.faces.size(); ++f) {
-        if (!mesh.faces[f].live) continue;
+        if (!mesh.faces[f].live || (only && (f >= only->size() || !(*only)[f]))) continue;
         if (grid[f] && gridFace(mesh, grips, f, out.faces[f], out.needs)) continue;
         bool done = false;
         for (int depth = 2 * kReach; depth <= 8 * kReach && !done; depth += kReach) {

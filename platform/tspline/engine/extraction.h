@@ -58,9 +58,9 @@ private:
     std::vector<std::pair<std::uint64_t, std::uint32_t>> sorted_;
 };
 
-/// Extracts every live face. `gridShortcut` lets the faces of plain grids take the short way, which gives
-/// the same patches.
-Extraction extract(const Mesh& mesh, bool gridShortcut = true);
+/// Extracts every live face (of `only`, where given: the others are left without patches). `gridShortcut`
+/// lets the faces of plain grids take the short way, which gives the same patches.
+Extraction extract(const Mesh& mesh, bool gridShortcut = true, const std::vector<bool>* only = nullptr);
 
 /// A point of a patch at (u, v) in [0, 1]^2 of the patch, Cartesian.
 std::array<double, 3> evaluatePatch(const Patch& patch, double u, double v);

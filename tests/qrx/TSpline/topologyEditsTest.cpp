@@ -344,6 +344,12 @@ TEST_F(TopologyEdits, InsertAnEdgeRingWithItsPreview) {
         ASSERT_EQ(lines.size(), 1u);
         for (const GqGePoint3d& p : lines.front()) EXPECT_NEAR(p.x, 2.25, 1e-12);
 
+        // A count of samples whose buffer cannot be had gives empty curves, not a wrapped count.
+        tsx::InsertEdgePreviewCurves(curves, true, loop, tsx::GetTSplineSurface(body), true, false, 0.25,
+                                     0xFFFFFFFF);
+        ASSERT_FALSE(curves.empty());
+        for (const auto& curve : curves) EXPECT_TRUE(curve.empty());
+
         EXPECT_EQ(
             onBody(body, [&](QRxTSpline& op) { return tsx::InsertEdge(loop, true, true, 1.0, op); }).Code(),
             0xE0120147u);
@@ -437,6 +443,25 @@ TEST_F(TopologyEdits, UnweldThenMergeOrWeldBack) {
             EXPECT_EQ(tsx::WeldVertices(&doc, tsx::kWeldPairsToSecond, other, middle, 0).Code(), 0xE0120147u);
             EXPECT_EQ(counts(other), (Counts{30, 44, 16}));
         }
+    });
+}
+
+TEST_F(TopologyEdits, WithoutASurfaceTheEditsFailAndThePreviewIsEmpty) {
+    doc.Transact([&] {
+        TSplineIdArray one;
+        one.append(0);
+        EXPECT_FALSE(TSWrapper::InsertPointSimple(&doc, nullptr, {{0.5, true, 0}}, false).ok());
+        EXPECT_FALSE(TSWrapper::InsertPointExact(&doc, nullptr, {0}, {0}, 0.5).ok());
+        EXPECT_TRUE(TSWrapper::InsertPointExact(&doc, nullptr, {}, {}, 0.5).ok());
+        EXPECT_FALSE(TSWrapper::InsertEdge(&doc, one, nullptr, true, false, 0).ok());
+        EXPECT_FALSE(TSWrapper::MakeUniform(&doc, nullptr).ok());
+        EXPECT_FALSE(TSWrapper::SubdivideFaces(&doc, one, nullptr, false, 2, 2).ok());
+        EXPECT_TRUE(TSWrapper::SubdivideFaces(&doc, one, nullptr, false, 1, 1).ok());
+        EXPECT_FALSE(TSWrapper::Thicken(&doc, 0, 1, 0, GqGeVector3d(), nullptr).ok());
+        GqArray<GqArray<GqGePoint3d>> result;
+        result.append(GqArray<GqGePoint3d>());
+        TSWrapper::InsertEdgePreviewCurves(result, true, one, nullptr, true, false, 0.5, 4);
+        EXPECT_TRUE(result.isEmpty());
     });
 }
 
