@@ -53,7 +53,8 @@ bool on_boundary(const position& point, const BODY* body) {
     });
 }
 
-/// Every free edge of the sheets must end the sheet on the workpiece's walls or on the part.
+/// Every free edge of the sheets must end the sheet on the workpiece's walls or on the part, or join another
+/// sheet, as where a run-off comes in pieces.
 void check_sheet_edges(const MouldInputs& inputs, std::vector<MouldProblem>& problems) {
     std::vector<BODY*> sheets = inputs.runoffs;
     sheets.insert(sheets.end(), inputs.hole_patches.begin(), inputs.hole_patches.end());
@@ -61,9 +62,13 @@ void check_sheet_edges(const MouldInputs& inputs, std::vector<MouldProblem>& pro
         for (EDGE* edge : free_edges(sheet)) {
             const std::vector<position> points = points_along(edge);
             const bool along_part = std::ranges::count(inputs.part_edges, edge) > 0;
+            const auto joins = [&](const position& point) {
+                return std::ranges::any_of(
+                    sheets, [&](const BODY* other) { return other != sheet && on_boundary(point, other); });
+            };
             const bool ends = std::ranges::all_of(points, [&](const position& point) {
                 return on_boundary(point, inputs.base) ||
-                       (!along_part && on_boundary(point, inputs.workpiece));
+                       (!along_part && (on_boundary(point, inputs.workpiece) || joins(point)));
             });
             if (!ends) problems.push_back({.code = 0, .first = edge});
         }

@@ -63,6 +63,27 @@ TEST_F(Mould, SplitsTheBlockIntoCoreAndCavityAlongThePull) {
     }
 }
 
+TEST_F(Mould, StitchesRunoffsAndLeavesOutInserts) {
+    // The run-off in two halves, and a pin of r 1 through the core.
+    const auto half = [&](double from, double to) {
+        return Subtracted(Subtracted(Parallelogram({from, -20, 0}, {to - from, 0, 0}, {0, 40, 0}),
+                                     Disk({0, 0, 0}, {0, 0, 1}, 8)),
+                          Block({-30, -30, 1}, {30, 30, 2}));
+    };
+    const QRxBODY left = half(-20, 0), right = half(0, 20);
+    const QRxBODY pin = Cylinder({15, 15, -12}, {15, 15, -5}, 1);
+    QRxMold mould(dome, 2, {left, right}, 0, {}, 1, {pin}, workpiece, {0, 0, 1}, 1e-3, 62, partition,
+                  nullptr);
+    qrx::MoldAnalysisResult result;
+    ASSERT_OK(mould.compute(result));
+    QRxBODY core, cavity;
+    mould.GetCore(core);
+    mould.GetCavity(cavity);
+    EXPECT_TRUE(is_solid_of(cavity, 16000 - 1024 * pi / 3));
+    EXPECT_TRUE(is_solid_of(core, 16000 - 5 * pi));
+    EXPECT_TRUE(is_solid_of(pin, 7 * pi));
+}
+
 TEST_F(Mould, NamesTheSheetEdgesThatEndNowhere) {
     const QRxBODY holed = Subtracted(runoff, Parallelogram({13, 13, 0}, {2, 0, 0}, {0, 2, 0}));
     QRxMold mould = Make({holed});

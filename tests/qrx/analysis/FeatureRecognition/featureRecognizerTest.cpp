@@ -246,6 +246,18 @@ TEST_F(FeatureRecognizer, MeasuresHoles) {
         kinds.push_back(radius == 4 ? 3 : radius == 3 ? 2 : 1);
     }
     EXPECT_THAT(kinds, ElementsAre(1, 3, 2));
+
+    // The kernel's records name the subtypes: through, counterbored, blind.
+    KAPI_FEATURE_RECOGNIZER kernel(xqrx::GetPointer(recognizer.GetBody()));
+    KAPI_FEATURE_RECOGNITION::feature_recognition_filter machining;
+    machining.set_recognize_cam_features(true);
+    ASSERT_TRUE(kernel.set_recognition_filter(machining).ok());
+    VEK::vek_array<KAPI_FEATURE_RECOGNITION::FEATURE*> found;
+    ASSERT_TRUE(kernel.find_features(found).ok());
+    std::vector<int> subtypes;
+    for (const auto* record : found)
+        subtypes.push_back(static_cast<const KAPI_FEATURE_RECOGNITION::FEATURE_CAM*>(record)->get_subtype());
+    EXPECT_THAT(subtypes, ElementsAre(1, 3, 2));
 }
 
 TEST_F(FeatureRecognizer, MeasuresHolesInCurvedFacesAndWithCones) {
