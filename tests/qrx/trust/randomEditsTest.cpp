@@ -247,8 +247,9 @@ struct KeptSeed {
     int steps;
 };
 constexpr KeptSeed kKeptSeeds[] = {
-    {796, 21},  // a subtraction left an edge off the surface of its face
-    {1680, 9},  // a torus face bounded by a curve of 500 spans measured a thousandth short
+    {796, 21},   // a subtraction left an edge off the surface of its face
+    {1680, 9},   // a torus face bounded by a curve of 500 spans measured a thousandth short
+    {1158, 22},  // an intersection kept a face of the part that lay mostly outside the tool, which it crosses
 };
 
 TEST_F(RandomEdits, KeepThePartSoundAndComeBackExactly) {

@@ -4,6 +4,12 @@
 #include <cmath>
 #include <numbers>
 
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepClass_FaceClassifier.hxx>
+#include <BRepTools.hxx>
+#include <Precision.hxx>
+
+#include "platform/vek/math/constants.h"
 #include "platform/vek/math/outcome.h"
 
 namespace VEK::ops {
@@ -179,9 +185,54 @@ std::optional<bool> Overlay::side_of_use(std::size_t use, std::size_t body) cons
     return inside;
 }
 
+namespace {
+
+/// Whether most of `face` lies outside `box`, by the points of a grid over its parameters that lie on it.
+bool lies_mostly_outside(const TopoDS_Face& face, const Bnd_Box& box) {
+    constexpr int kPerSide = 4;
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    BRepTools::UVBounds(face, u0, u1, v0, v1);
+    if (Precision::IsInfinite(u0) || Precision::IsInfinite(u1) || Precision::IsInfinite(v0) ||
+        Precision::IsInfinite(v1))
+        return false;
+    const BRepAdaptor_Surface surface(face);
+    BRepClass_FaceClassifier classifier;
+    int outside = 0, on_face = 0;
+    for (int i = 0; i < kPerSide; ++i) {
+        for (int j = 0; j < kPerSide; ++j) {
+            const gp_Pnt2d uv(std::lerp(u0, u1, (i + 0.5) / kPerSide),
+                              std::lerp(v0, v1, (j + 0.5) / kPerSide));
+            classifier.Perform(face, uv, Precision::PConfusion());
+            if (classifier.State() != TopAbs_IN) continue;
+            ++on_face;
+            outside += box.IsOut(surface.Value(uv.X(), uv.Y()));
+        }
+    }
+    return 2 * outside > on_face;
+}
+
+}  // namespace
+
 bool Overlay::lies_in(const Region& region, std::size_t body) const {
     const auto [inside, outside] = region.votes;
-    if ((inside > 0) != (outside > 0)) return inside > 0;
+    if ((inside > 0) != (outside > 0)) {
+        // The engine may have left a face whole that the other body's faces cross, and the edges that it did
+        // cut place it inside. A face that lies mostly outside the body's box gives it away cheaply.
+        if (inside > 0 && !m_half_space[body] && !m_bodies[body]->has_open_faces() &&
+            !m_bodies[body]->is_unbounded()) {
+            Bnd_Box box = m_bodies[body]->bounds();
+            box.Enlarge(resfit);
+            for (const std::size_t face : region.faces) {
+                const TopoDS_Face& shape = m_pieces.faces[face].shape;
+                const Bnd_Box reach = loose_bounds(shape);
+                const bool within =
+                    !reach.IsOpen() && !box.IsOut(reach.CornerMin()) && !box.IsOut(reach.CornerMax());
+                if (!within && lies_mostly_outside(shape, box))
+                    throw Standard_Failure("a face said to lie in a body lies mostly outside it");
+            }
+        }
+        return inside > 0;
+    }
 
     // Edges that disagree may only be nearly tangent, but the engine may also have missed a part of the
     // intersection; so may it where no edge places the region, as where a tool's side meets the other body
