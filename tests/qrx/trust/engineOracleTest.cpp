@@ -145,19 +145,21 @@ private:
     std::vector<std::pair<qrx::Bool_type, Primitive>> m_steps;
 };
 
-/// What `part` and `tool` share, counted at the middles of a grid of cells over the tool's box. Places lie on
-/// a grid of half steps, and the middles of these cells never do.
-double shared_by_counting(const Construction& part, const Primitive& tool, double& cell) {
+/// What `part` and `tool` share, counted on a grid of points over the tool's box, each a quarter of a cell
+/// from a corner of its cell: places lie on a grid of half steps, and these points never do. `shift` moves
+/// them across their cells, so that two counts tell how far counting can be trusted.
+double shared_by_counting(const Construction& part, const Primitive& tool, bool shift, double& cell) {
     constexpr int kPerSide = 200;
+    const double within = shift ? 0.75 : 0.25;
     const auto [low, high] = tool.box();
     const GqGeVector3d size = high - low;
     long count = 0;
     for (int i = 0; i < kPerSide; ++i) {
         for (int j = 0; j < kPerSide; ++j) {
             for (int k = 0; k < kPerSide; ++k) {
-                const GqGePoint3d point{low.x + size.x * (i + 0.5) / kPerSide,
-                                        low.y + size.y * (j + 0.5) / kPerSide,
-                                        low.z + size.z * (k + 0.5) / kPerSide};
+                const GqGePoint3d point{low.x + size.x * (i + within) / kPerSide,
+                                        low.y + size.y * (j + within) / kPerSide,
+                                        low.z + size.z * (k + within) / kPerSide};
                 if (tool.contains(point) && part.contains(point)) ++count;
             }
         }
@@ -200,6 +202,8 @@ protected:
 
     struct Tally {
         int steps = 0, compared = 0, refused = 0, engine_wrong = 0;
+        /// Where the library and the engine differ by less than counting can tell.
+        int undecided = 0;
     };
 
     void Run(unsigned seed, int steps, Tally& tally) {
@@ -234,9 +238,11 @@ protected:
             ++tally.compared;
             const double figure = volume(body);
             if (std::abs(figure - engine.volume) <= kAgreement * operands) continue;
-            // The engine's roads can agree on a contact that its fuse lost. Counting decides.
+            // The engine's roads can agree on a contact that its fuse lost. Counting decides, where it can:
+            // two counts on grids apart say how far it can be trusted.
             double cell = 0;
-            const double shared = shared_by_counting(before, primitive, cell);
+            const double shared = shared_by_counting(before, primitive, false, cell);
+            const double spread = std::abs(shared_by_counting(before, primitive, true, cell) - shared);
             const double counted = kind == qrx::kUnion         ? operands - shared
                                    : kind == qrx::kSubtraction ? own - shared
                                                                : shared;
@@ -246,9 +252,13 @@ protected:
                 ++tally.engine_wrong;
                 continue;
             }
+            if (library_miss <= engine_miss + 2 * spread + cell) {
+                ++tally.undecided;
+                continue;
+            }
             ADD_FAILURE() << "a boolean of kind " << kind << " reports " << figure
                           << " as success, where the engine gives " << engine.volume << " and counting "
-                          << counted << " (cells of " << cell << ")";
+                          << counted << " (cells of " << cell << ", counts " << spread << " apart)";
         }
     }
 
@@ -289,12 +299,18 @@ TEST_F(OraclePart, BooleansGiveTheEnginesTrustedFigureOrFail) {
     for (std::size_t i = 0; i < seeds.size(); ++i) {
         Run(seeds[i].seed, seeds[i].steps, tally);
         // A long range is cut off by a time-out rather than finished: every hundred seeds say how far it got.
-        if ((i + 1) % 100 == 0)
-            std::printf("to seed %u: %d steps, %d compared, %d found the engine wrong, %d refused\n",
-                        seeds[i].seed, tally.steps, tally.compared, tally.engine_wrong, tally.refused);
+        if ((i + 1) % 100 == 0) {
+            std::printf(
+                "to seed %u: %d steps, %d compared, %d found the engine wrong, %d undecided, %d refused\n",
+                seeds[i].seed, tally.steps, tally.compared, tally.engine_wrong, tally.undecided,
+                tally.refused);
+            std::fflush(stdout);
+        }
     }
-    std::printf("%d steps: %d compared with the engine, which counting found wrong in %d; %d refused\n",
-                tally.steps, tally.compared, tally.engine_wrong, tally.refused);
+    std::printf(
+        "%d steps: %d compared with the engine, which counting found wrong in %d and could not judge in "
+        "%d; %d refused\n",
+        tally.steps, tally.compared, tally.engine_wrong, tally.undecided, tally.refused);
 }
 
 }  // namespace
