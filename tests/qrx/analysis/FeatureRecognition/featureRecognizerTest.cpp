@@ -4,6 +4,7 @@
 #include "platform/vek/api/featureRecognition.h"
 #include "qrx/Shape/edgeFillet.h"
 #include "qrx/analysis/FeatureRecognition/featureRecognizer.h"
+#include "qrx/construction/bodyEdits.h"
 #include "qrx/construction/booleans.h"
 #include "qrx/queries/collection.h"
 #include "tests/support/model/measures.h"
@@ -303,6 +304,20 @@ TEST_F(FeatureRecognizer, MeasuresHolesInCurvedFacesAndWithCones) {
         GqGePoint3d location;
         EXPECT_TRUE(machining[given.index]->GetLocation(location) && location.isEqualTo(given.top));
     }
+}
+
+TEST_F(FeatureRecognizer, MeasuresAMovedBodyWhereItLies) {
+    const QRxBODY drilled = DrilledBlock();
+    ASSERT_OK(qrx::transform_body(
+        GqGeMatrix3d::translation({100, 0, 0}) * GqGeMatrix3d::rotation(pi / 2, {1, 0, 0}), drilled));
+    Validator holes(kRadialHole);
+    QRxFeatureRecognizer recognizer(drilled);
+    ASSERT_OK(recognizer.Compute(&holes, false));
+    ASSERT_EQ(recognizer.GetRecognizedFeatures().size(), 3u);
+    const auto* blind = dynamic_cast<QRxRadialHoleFeature*>(recognizer.GetRecognizedFeatures()[2]);
+    EXPECT_NEAR(blind->InnerCylinderDepth(), 6, 1e-9);
+    EXPECT_TRUE(blind->HoleTopPoint().isEqualTo({120, -10, 15}));
+    EXPECT_TRUE(blind->HoleDirection().isEqualTo({0, 1, 0}));
 }
 
 TEST_F(FeatureRecognizer, MeasuresBlendsPocketsAndExtrusions) {
