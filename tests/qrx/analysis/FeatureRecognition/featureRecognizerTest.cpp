@@ -152,6 +152,7 @@ TEST_F(FeatureRecognizer, FindsEachKindOnDrilledRoundedAndPocketedBodies) {
         std::vector<std::uint32_t> types;
     } cases[] = {
         {"plain block", B, 0xFFF, {}},
+        {"a validator without entries", DrilledBlock, 0, {}},
         {"block split in two", [] { return SplitBlock(false); }, 0xFFF, {}},
         {"pocket across a split", [] { return SplitBlock(); }, kPocketProtrusion, {kPocketProtrusion}},
         {"fillet and chamfer", RoundedBlock, kFillet | kChamfer, {kFillet, kChamfer}},
