@@ -3,6 +3,7 @@
 
 #include "platform/vek/api/tsplineBody.h"
 
+#include <cmath>
 #include <vector>
 
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -14,6 +15,7 @@
 #include "bench/edits/comparison.h"
 #include "bench/edits/part.h"
 #include "platform/tspline/lock.h"
+#include "qrx/TSpline/moves.h"
 #include "qrx/TSpline/primitives.h"
 #include "qrx/TSpline/tsplineOperation.h"
 #include "qrx/session/activePartition.h"
@@ -102,6 +104,67 @@ const Row kBare("the same without the test for crossing faces", "ms", 1, [] {
     Part part(block(1, 1, 1));
     tspline::Surface* surface = torus(&part);
     const Comparison made{built(part, surface, false), sewn(patches(*surface))};
+    delete surface;
+    return made;
+});
+
+/// One drag of a vertex in the middle of a 32 x 32-face plane, the edit finished, and the body made again.
+double dragged(Part& part, tspline::Surface* surface, bool withBody) {
+    std::uint32_t middle = 0;
+    {
+        const tspline::ChainLock read(surface->instance);
+        for (std::uint32_t v = 0; v < tsplines_TSplineSurface_topoEnd(read.surface(), 3); ++v) {
+            tsplines_Point p{};
+            if (tsplines_Vert_exists(read.surface(), v) &&
+                tsplines_CFnExtract_getSurfPoint3d(read.surface(), v, &p) &&
+                std::abs(p.x / p.w - 16) < 1e-9 && std::abs(p.y / p.w - 16) < 1e-9)
+                middle = v;
+        }
+    }
+    double lift = 0;
+    return best_of(3, [&] {
+        double time = 0;
+        part.Edit([&] {
+            const QRxSetActivePartition scope(part.partition);
+            QRxTSpline operation(part.partition, QRxBODY(), 0, nullptr);
+            HuxResult result;
+            lift += 0.1;
+            time = milliseconds([&] {
+                GqArray<TSWrapper::VertexId> one;
+                one.append(middle);
+                if (!TSWrapper::UpdateVertexPosition(&part, surface, one,
+                                                     GqGeMatrix3d::translation({0, 0, lift}))
+                         .ok())
+                    result = HuxResult(1);
+                else if (withBody)
+                    result = operation.BuildBody(surface, true);
+            });
+            if (result.IsOk() && withBody) qrx::delete_entity(operation.GetOutputBody());
+            return result;
+        });
+        return time;
+    });
+}
+
+tspline::Surface* plane32(Part& part) {
+    tspline::Surface* surface = nullptr;
+    TSWrapper::CreatePlanePrimitive(&part, GqGePlane(), {0, 0, 0}, {32, 32, 0}, surface, nullptr, 32, 32,
+                                    false, false);
+    return surface;
+}
+
+const Row kDragEdit("the drag alone: the edit and its finish", "ms", 1, [] {
+    Part part(block(1, 1, 1));
+    tspline::Surface* surface = plane32(part);
+    const Comparison made{dragged(part, surface, false), sewn(patches(*surface))};
+    delete surface;
+    return made;
+});
+
+const Row kDrag("a drag of one vertex of a 32 x 32 plane and its body, checked", "ms", 1, [] {
+    Part part(block(1, 1, 1));
+    tspline::Surface* surface = plane32(part);
+    const Comparison made{dragged(part, surface, true), sewn(patches(*surface))};
     delete surface;
     return made;
 });
