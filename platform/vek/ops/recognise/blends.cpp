@@ -4,10 +4,12 @@
 #include <map>
 
 #include "platform/vek/engine/gather.h"
+#include "platform/vek/engine/guard.h"
 #include "platform/vek/geometry/surfaces.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/blend/recognition.h"
+#include "platform/vek/ops/containment.h"
 #include "platform/vek/ops/convexity.h"
 #include "platform/vek/ops/recognise/detail/faceGraph.h"
 #include "platform/vek/ops/recognise/detail/rules.h"
@@ -29,12 +31,24 @@ std::pair<double, double> range_of(const SizeLaw& law) {
     return {least, greatest};
 }
 
-/// How far a face reaches from one of its edges: the farthest of its boundary points from that edge.
+std::optional<position> inner_point(const FACE* face) {
+    std::optional<position> point;
+    engine::attempt([&] { point = inner_point_of(face); });
+    return point;
+}
+
+/// How far a face reaches from one of its edges: the farthest of its boundary points, and of a point inside
+/// it, from that edge. A disk bounded by that edge alone reaches in to its middle.
 double reach_from(const FACE* face, const EDGE* edge) {
     const std::vector<position> along = samples_of(edge, 33);
     double reach = 0;
+    std::vector<position> points;
     for (const EDGE* other : edges_of(face)) {
-        for (const position& point : samples_of(other, 9)) {
+        for (const position& point : samples_of(other, 9)) points.push_back(point);
+    }
+    if (const std::optional<position> inside = inner_point(face)) points.push_back(*inside);
+    {
+        for (const position& point : points) {
             double nearest = std::numeric_limits<double>::infinity();
             for (const position& on : along) nearest = std::min(nearest, distance(point, on));
             reach = std::max(reach, nearest);
@@ -97,8 +111,13 @@ std::optional<std::pair<double, double>> chamfer_setbacks(FACE* face) {
     };
     if (touch(first.face, second.face)) return std::nullopt;
 
+    // Across the strip: from the middle of its first side to the nearest point of its second.
     const std::vector<position> p = samples_of(first.edge, 3);
-    const std::vector<position> q = samples_of(second.edge, 3);
+    const std::vector<position> across = samples_of(second.edge, 65);
+    std::vector<position> q{across.front(), across.front(), across.front()};
+    for (const position& point : across) {
+        if (distance(point, p[1]) < distance(q[1], p[1])) q[1] = point;
+    }
     const position middle = p[1] + (q[1] - p[1]) / 2;
     const std::optional<position> meeting = meeting_point(first.face, second.face, middle);
     if (!meeting) return std::nullopt;

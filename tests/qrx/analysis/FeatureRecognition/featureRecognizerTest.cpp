@@ -177,6 +177,12 @@ TEST_F(FeatureRecognizer, FindsEachKindOnDrilledRoundedAndPocketedBodies) {
         {"rounded pocket", RoundedPocketAndLump, kPocketProtrusion, {kPocketProtrusion, kPocketProtrusion}},
         {"second lump", RoundedPocketAndLump, kRadialHole, {kRadialHole}},
         {"round a boss", RoundedBoss, kFillet, {kFillet}},
+        {"a cone round a boss",
+         [] {
+             return Blended(PocketAndBoss(), {33, 20, 15}, 1, true);
+         },
+         kFillet | kChamfer,
+         {kChamfer}},
         {"a rounded boss is still a boss", RoundedBoss, kProtrusionRequest, {kPocketProtrusion}},
         {"into a shaft", DrilledShaft, kRadialHole, {kRadialHole, kRadialHole}},
         {"countersunk", CountersunkBlock, kRadialHole, {kRadialHole, kRadialHole}},
