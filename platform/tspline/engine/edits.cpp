@@ -295,6 +295,39 @@ bool fillHoles(SurfaceData& data, const std::vector<std::uint32_t>& borderEdges,
     return changed;
 }
 
+bool pairByVertices(const Mesh& m, Reflection& r) {
+    auto image = [&](std::uint32_t v) {
+        return v < r.vertices.size() && r.vertices[v] != kNone ? r.vertices[v] : v;
+    };
+    r.edges.assign(m.edges.size(), kNone);
+    for (std::uint32_t e = 0; e < m.edges.size(); ++e) {
+        if (!m.edges[e].live) continue;
+        const auto ends = m.edgeVertices(e);
+        std::uint32_t l = m.findLink(image(ends[0]), image(ends[1]));
+        if (l == kNone) l = m.findLink(image(ends[1]), image(ends[0]));
+        if (l == kNone) return false;
+        if (m.links[l].edge != e) r.edges[e] = m.links[l].edge;
+    }
+    r.faces.assign(m.faces.size(), kNone);
+    std::map<std::vector<std::uint32_t>, std::uint32_t> byVertices;
+    for (std::uint32_t f = 0; f < m.faces.size(); ++f)
+        if (m.faces[f].live) {
+            auto vs = m.faceVertices(f);
+            std::sort(vs.begin(), vs.end());
+            byVertices[vs] = f;
+        }
+    for (std::uint32_t f = 0; f < m.faces.size(); ++f) {
+        if (!m.faces[f].live) continue;
+        auto vs = m.faceVertices(f);
+        for (std::uint32_t& v : vs) v = image(v);
+        std::sort(vs.begin(), vs.end());
+        const auto it = byVertices.find(vs);
+        if (it == byVertices.end()) return false;
+        if (it->second != f) r.faces[f] = it->second;
+    }
+    return true;
+}
+
 void addMirrors(SurfaceData& data, const std::array<double, 3>& centre,
                 const std::array<std::array<double, 3>, 3>& axes, unsigned flags) {
     const Mesh& m = data.mesh;
@@ -343,37 +376,7 @@ void addMirrors(SurfaceData& data, const std::array<double, 3>& centre,
             r.vertices[v] = partner == v ? kNone : partner;
         }
         if (!whole) continue;
-        auto image = [&](std::uint32_t v) { return r.vertices[v] == kNone ? v : r.vertices[v]; };
-        r.edges.assign(m.edges.size(), kNone);
-        for (std::uint32_t e = 0; e < m.edges.size(); ++e) {
-            if (!m.edges[e].live) continue;
-            const auto ends = m.edgeVertices(e);
-            std::uint32_t l = m.findLink(image(ends[0]), image(ends[1]));
-            if (l == kNone) l = m.findLink(image(ends[1]), image(ends[0]));
-            if (l == kNone)
-                whole = false;
-            else if (m.links[l].edge != e)
-                r.edges[e] = m.links[l].edge;
-        }
-        r.faces.assign(m.faces.size(), kNone);
-        std::map<std::vector<std::uint32_t>, std::uint32_t> byVertices;
-        for (std::uint32_t f = 0; f < m.faces.size(); ++f)
-            if (m.faces[f].live) {
-                auto vs = m.faceVertices(f);
-                std::sort(vs.begin(), vs.end());
-                byVertices[vs] = f;
-            }
-        for (std::uint32_t f = 0; f < m.faces.size() && whole; ++f) {
-            if (!m.faces[f].live) continue;
-            auto vs = m.faceVertices(f);
-            for (std::uint32_t& v : vs) v = image(v);
-            std::sort(vs.begin(), vs.end());
-            const auto it = byVertices.find(vs);
-            if (it == byVertices.end())
-                whole = false;
-            else if (it->second != f)
-                r.faces[f] = it->second;
-        }
+        whole = pairByVertices(m, r);
         if (whole) data.reflections.push_back(std::move(r));
     }
 }

@@ -38,6 +38,9 @@ bool setSmartGrips(SurfaceData& data, bool on);
 bool setSmartGrip(SurfaceData& data, std::uint32_t grip, bool on, bool& ok);
 /// Closes the border loop through each edge (and the mirrored loops) with one n-gon.
 bool fillHoles(SurfaceData& data, const std::vector<std::uint32_t>& borderEdges, bool& ok);
+/// Pairs the edges and faces of a reflection by the images of their vertices (`r.vertices`); false when one
+/// of them has no image.
+bool pairByVertices(const Mesh& mesh, Reflection& r);
 /// Adds the reflections across the frame's mid-planes that `flags` ask for (bit 0 across u, 1 v, 2 normal);
 /// a reflection whose elements do not all pair is left out. `centre`, `axes` in world coordinates.
 void addMirrors(SurfaceData& data, const std::array<double, 3>& centre,

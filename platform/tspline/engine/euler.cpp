@@ -82,36 +82,7 @@ void repairReflections(SurfaceData& data,
         auto image = [&](std::uint32_t v) { return imageOf(r.vertices, v); };
         for (std::uint32_t v = 0; v < m.vertices.size() && whole; ++v)
             if (m.vertices[v].live && image(image(v)) != v) whole = false;
-        r.edges.assign(m.edges.size(), kNone);
-        for (std::uint32_t e = 0; e < m.edges.size() && whole; ++e) {
-            if (!m.edges[e].live) continue;
-            const auto ends = m.edgeVertices(e);
-            std::uint32_t l = m.findLink(image(ends[0]), image(ends[1]));
-            if (l == kNone) l = m.findLink(image(ends[1]), image(ends[0]));
-            if (l == kNone)
-                whole = false;
-            else if (m.links[l].edge != e)
-                r.edges[e] = m.links[l].edge;
-        }
-        r.faces.assign(m.faces.size(), kNone);
-        std::map<std::vector<std::uint32_t>, std::uint32_t> byVertices;
-        for (std::uint32_t f = 0; f < m.faces.size() && whole; ++f)
-            if (m.faces[f].live) {
-                auto vs = m.faceVertices(f);
-                std::sort(vs.begin(), vs.end());
-                byVertices[vs] = f;
-            }
-        for (std::uint32_t f = 0; f < m.faces.size() && whole; ++f) {
-            if (!m.faces[f].live) continue;
-            auto vs = m.faceVertices(f);
-            for (std::uint32_t& v : vs) v = image(v);
-            std::sort(vs.begin(), vs.end());
-            const auto it = byVertices.find(vs);
-            if (it == byVertices.end())
-                whole = false;
-            else if (it->second != f)
-                r.faces[f] = it->second;
-        }
+        whole = whole && pairByVertices(m, r);
         // New elements are tied to the reflection; old ones keep their flags.
         r.isolatedVertices.resize(std::min(r.isolatedVertices.size(), m.vertices.size()));
         r.isolatedEdges.resize(std::min(r.isolatedEdges.size(), m.edges.size()));
