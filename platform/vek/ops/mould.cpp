@@ -128,8 +128,15 @@ MouldHalves split_mould(const MouldInputs& inputs, std::vector<MouldProblem>& pr
     if (inputs.check_sheet_edges) check_sheet_edges(inputs, problems);
 
     BODY* block = copy_of(inputs.workpiece);
-    boolean(block, copy_of(inputs.base), BooleanKind::Subtract);
-    for (const BODY* insert : inputs.inserts) boolean(block, copy_of(insert), BooleanKind::Subtract);
+    const auto take = [&](BODY* taken) {
+        BODY* tool = copy_of(taken);
+        const outcome cut = api_call([&] { boolean(block, tool, BooleanKind::Subtract); });
+        if (cut.ok()) return;
+        problems.push_back({.code = 1, .of_boolean = true, .first = inputs.workpiece, .second = taken});
+        check_outcome(cut);
+    };
+    take(inputs.base);
+    for (BODY* insert : inputs.inserts) take(insert);
     require(!faces_of(block).empty(), kEmptyBlock);
 
     BODY* sheet = copy_of(inputs.runoffs.front());

@@ -28,8 +28,10 @@ inline constexpr error_code kSheetNotStitched = 20;
 
 /// Why a split failed, about the input entities that it names.
 struct MouldProblem {
-    /// Of the rich errors of the mould. 0: `first` is a free sheet edge that ends nowhere.
+    /// Of the rich errors of the mould, 0: `first` is a free sheet edge that ends nowhere. Of a boolean, 1:
+    /// it failed between `first` and `second`.
     int code = 0;
+    bool of_boolean = false;
     ENTITY* first = nullptr;
     ENTITY* second = nullptr;
     std::optional<double> gap;
