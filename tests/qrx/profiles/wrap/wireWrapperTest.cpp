@@ -182,6 +182,25 @@ TEST_F(MultiFaceWrappers, FoldAWireOverTheEdgeOfACube) {
     EXPECT_TRUE(test::FailedWith(none.compute(result), 0xE0120265, 770));
 }
 
+TEST_F(MultiFaceWrappers, LayACircleOnAConeSeenFromTheSide) {
+    const QRxBODY cone = test::Cone({0, 0, 0}, {0, 0, 10}, 10, 5);
+    const QRxFACE side = test::FaceAt(cone, {7.5, 0, 5});
+    const QRxBODY circle = test::Circle({20, 0, 5}, {1, 0, 0}, 2);
+    qrx::QRxMultiFaceWrapper wrapper({side}, circle, {-1, 0, 0}, partition);
+    QRxBODY result;
+    ASSERT_OK(wrapper.compute(result));
+    EXPECT_NEAR(test::length(result), 4 * kPi, 1e-5);
+    for (const VEK::EDGE* edge : VEK::edges_of(GetPointer(result))) {
+        for (const VEK::position& point : VEK::sample(edge)) {
+            EXPECT_NEAR(std::hypot(point.x(), point.y()), 10 - point.z() / 2, 1e-6);
+            EXPECT_GT(point.x(), 0);
+        }
+    }
+    // Laid flat, the circle spans 4 along the lines through the apex, which rise 10 in a slant of sqrt 125.
+    const VEK::box box = test::bounds(result);
+    EXPECT_NEAR(box.high().z() - box.low().z(), 4 * 10 / std::hypot(10.0, 5.0), 1e-5);
+}
+
 TEST_F(MultiFaceWrappers, RollAWireFromAPlateRoundATangentCylinder) {
     // The top z = 10 of a block for x < 0 runs tangentially into a cylinder along y about the x axis.
     const QRxBODY part =
