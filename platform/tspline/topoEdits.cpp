@@ -334,10 +334,15 @@ Outcome FnTopology::increaseFaceSpans(TopoItemSpan items, int spans1, int spans2
     }
     const Container<TopoItem> newFaces(*out);
     return editGroups(items, std::move(context), kRepairAfter, {1},
-                      [&](tsplines_SurfManip op, const ChainLock&, TopoItemGroups::Cursor group) {
+                      [&](tsplines_SurfManip op, const ChainLock& lock, TopoItemGroups::Cursor group) {
                           const Container<std::uint32_t> faces(indexContainerOfKind1(group));
-                          return tsplines_FnTopology_increaseFaceSpans(op, faces.get(), spans1, spans2, flag,
-                                                                       newFaces.get());
+                          const std::size_t before = out->size();
+                          const std::uint8_t code = tsplines_FnTopology_increaseFaceSpans(
+                              op, faces.get(), spans1, spans2, flag, newFaces.get());
+                          // The library names the faces by index: they lie on the instance being edited.
+                          for (std::size_t k = before; k < out->size(); ++k)
+                              (*out)[k].instance = lock.instance();
+                          return code;
                       });
 }
 
