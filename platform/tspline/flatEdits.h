@@ -118,7 +118,8 @@ tsplines_Code tsplines_FnExtrude_extrudeFacesSym(tsplines_FnExtrude fn, tsplines
 tsplines_Code tsplines_FnThicken_thickenSurface(tsplines_SurfManip op, std::uint8_t option, bool byDistance,
                                                 const tsplines_Point* vector, double value);
 /// Cuts each face (u32) into spans1 x spans2 faces with T-junctions on its neighbours; `exact` keeps the
-/// shape (16 where it cannot). The new faces are added to `out` as items.
+/// shape (16 where it cannot). The new faces are added to `out` as items of instance 0, which the caller
+/// names.
 tsplines_Code tsplines_FnTopology_increaseFaceSpans(tsplines_SurfManip op, const tsplines_Container* faces,
                                                     int spans1, int spans2, bool exact,
                                                     const tsplines_Container* out);
