@@ -434,6 +434,19 @@ TEST_F(TopologyEdits, UnweldThenMergeOrWeldBack) {
             ASSERT_TRUE(tsx::WeldVertices(&doc, tsx::kWeldPairsMidway, body, pairs, 0).IsOk());
             EXPECT_EQ(counts(body), (Counts{25, 40, 16}));
 
+            // A pair that cannot be welded (two ends of one edge) takes the pairs welded before it back too.
+            const QRxBODY back = cut();
+            std::vector<TSxVERTEX> failing;
+            {
+                const tspline::ChainLock read(tsx::GetTSplineSurface(back)->instance);
+                std::map<long long, std::vector<TSxVERTEX>> rows;
+                for (const TSxVERTEX& v : verticesWhere(back, onX(2)))
+                    rows[std::llround(central(read.surface(), v.GetId())[1])].push_back(v);
+                failing = {rows[0][0], rows[0][1], rows[1][0], rows[2][0]};
+            }
+            EXPECT_EQ(tsx::WeldVertices(&doc, tsx::kWeldPairsToSecond, back, failing, 0).Code(), 0xE0120147u);
+            EXPECT_EQ(counts(back), (Counts{30, 44, 16}));
+
             const QRxBODY other = cut();
             std::vector<TSxVERTEX> middle;
             for (const TSxVERTEX& v :
