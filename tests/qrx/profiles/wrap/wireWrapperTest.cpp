@@ -201,6 +201,29 @@ TEST_F(MultiFaceWrappers, LayACircleOnAConeSeenFromTheSide) {
     EXPECT_NEAR(box.high().z() - box.low().z(), 4 * 10 / std::hypot(10.0, 5.0), 1e-5);
 }
 
+TEST_F(MultiFaceWrappers, LayAWireIntoAChannel) {
+    // A channel of radius 5 along y, its axis on the block's top z = 10.
+    const QRxBODY part =
+        test::Subtracted(test::Block({-10, 0, 0}, {10, 20, 10}), test::Cylinder({0, -1, 10}, {0, 21, 10}, 5));
+    const QRxFACE channel = test::FaceAt(part, {0, 10, 5});
+    ASSERT_TRUE(channel.IsNotNULL());
+    const QRxBODY segment = test::Polyline({{-3, 10, 20}, {3, 10, 20}});
+    qrx::QRxMultiFaceWrapper wrapper({channel}, segment, {0, 0, -1}, partition);
+    QRxBODY result;
+    ASSERT_OK(wrapper.compute(result));
+    EXPECT_NEAR(test::length(result), 6, 1e-6);
+    for (const VEK::EDGE* edge : VEK::edges_of(GetPointer(result))) {
+        for (const VEK::position& point : VEK::sample(edge)) {
+            EXPECT_NEAR(std::hypot(point.x(), point.z() - 10), 5, 1e-6);
+            EXPECT_LT(point.z(), 10);
+        }
+    }
+    // It starts where the first vertex falls on the channel, and runs on towards +x.
+    const VEK::box box = test::bounds(result);
+    EXPECT_NEAR(box.low().x(), -3, 1e-6);
+    EXPECT_NEAR(box.low().z(), 5, 1e-6);
+}
+
 TEST_F(MultiFaceWrappers, RollAWireFromAPlateRoundATangentCylinder) {
     // The top z = 10 of a block for x < 0 runs tangentially into a cylinder along y about the x axis.
     const QRxBODY part =
