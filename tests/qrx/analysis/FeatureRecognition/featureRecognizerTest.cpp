@@ -153,6 +153,26 @@ TEST_F(FeatureRecognizer, FindsEachKindOnDrilledRoundedAndPocketedBodies) {
     } cases[] = {
         {"plain block", B, 0xFFF, {}},
         {"a validator without entries", DrilledBlock, 0, {}},
+        {"ball",
+         [] {
+             return Sphere({0, 0, 0}, 5);
+         },
+         0xFFF,
+         {}},
+        {"ring",
+         [] {
+             return Torus({0, 0, 0}, 5, 1);
+         },
+         0xFFF,
+         {}},
+        {"cone",
+         [] {
+             return Cone({0, 0, 0}, {0, 0, 5}, 3, 1);
+         },
+         0xFFF,
+         {}},
+        {"a void is no feature", HollowCube, 0xFFF, {}},
+        {"sheet", [] { return Rectangle(10, 10); }, 0xFFF, {}},
         {"block split in two", [] { return SplitBlock(false); }, 0xFFF, {}},
         {"pocket across a split", [] { return SplitBlock(); }, kPocketProtrusion, {kPocketProtrusion}},
         {"fillet and chamfer", RoundedBlock, kFillet | kChamfer, {kFillet, kChamfer}},
@@ -503,6 +523,23 @@ TEST_F(FeatureRecognizer, FailsAndChangesNothingWhereNothingWouldChange) {
     EXPECT_FALSE(kernel.remove_features(1, found.data()).ok());
     EXPECT_FALSE(kernel.remove_features(0, found.data()).ok());
     EXPECT_TRUE(is_solid_of(drilled, 12000 - 130 * pi));
+}
+
+TEST_F(FeatureRecognizer, GivesEveryReadingWithoutArro) {
+    // A hole through a plate is a hole, a machining hole, a tunnel, an extrusion, a revolution and generic.
+    const std::vector<std::uint32_t> readings = {kRadialHole, kCAM,        kTunnel,
+                                                 kExtrusion,  kRevolution, kGeneric};
+    const std::function<QRxBODY()> bodies[] = {
+        DrilledPlate, [] {
+            return Subtracted(Cylinder({0, 0, 0}, {0, 0, 10}, 10), Cylinder({0, 0, -1}, {0, 0, 11}, 5));
+        }};
+    for (const auto& make : bodies) {
+        Validator all(0xFFF);
+        QRxFeatureRecognizer recognizer(make());
+        recognizer.SetArroMode(false);
+        ASSERT_OK(recognizer.Compute(&all, false));
+        EXPECT_THAT(TypesOf(recognizer.GetRecognizedFeatures()), ElementsAreArray(readings));
+    }
 }
 
 TEST_F(FeatureRecognizer, FailsOrChangesNothingWithoutInputs) {
