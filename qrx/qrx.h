@@ -229,6 +229,7 @@
 #include "qrx/profiles/embossFinders.h"
 #include "qrx/profiles/embossPreviews.h"
 #include "qrx/profiles/extentSelection.h"
+#include "qrx/profiles/ribProfile.h"
 #include "qrx/profiles/selectiveBoolean.h"
 #include "qrx/profiles/split.h"
 #include "qrx/profiles/wireWrapper.h"

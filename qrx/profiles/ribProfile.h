@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/gqge/bBox.h"
+#include "platform/gqge/plane.h"
+#include "platform/hux/result.h"
+#include "qrx/session/handles.h"
+
+// How a closed rib profile was made from an open one, kept on the profile's wire body as a set of bits. The
+// setters only add bits. Without the attribute every query answers false, `IsProfileTypeUnknown` too.
+namespace qrx {
+
+bool IsProfileTypeMatchInside(const QRxBODY& profile);
+bool IsProfileTypeMatchOutside(const QRxBODY& profile);
+bool IsProfileTypeFlipped(const QRxBODY& profile);
+/// Whether the body has the attribute with no bit set.
+bool IsProfileTypeUnknown(const QRxBODY& profile);
+
+void SetProfileTypeMatchInside(const QRxBODY& profile);
+void SetProfileTypeMatchOutside(const QRxBODY& profile);
+void SetProfileTypeFlipped(const QRxBODY& profile);
+/// Adds another attribute with no bit set, whatever the body has; the queries and setters keep using the
+/// oldest.
+void create_profile_type_attrib(const QRxBODY& profile);
+
+/// The rectangle, in the frame of `plane` (its origin and axes, z along its normal), that the plane's section
+/// of the part's bounding box covers; with `addWholeBox` it also covers the whole bounding box, mapped into
+/// that frame. The box has z from 0 to 0. Bodies made on the way live in the partition of `profile`.
+///
+/// A null plane, profile or part succeeds with nothing done. Where the plane misses the bounding box the call
+/// fails with the kernel's error, unless `addWholeBox` is set; `failWithoutSlice` then fails with
+/// 0xE0120145 instead of going on with the bounding box alone. `sliceBoxMade` and `wholeBoxAdded` are only
+/// ever set to true.
+HuxResult calculatePlanarSliceBox(const GqGePlane* plane, QRxBODY& profile, QRxBODY& part, bool addWholeBox,
+                                  bool failWithoutSlice, bool& sliceBoxMade, bool& wholeBoxAdded, BBox& box);
+
+}  // namespace qrx
