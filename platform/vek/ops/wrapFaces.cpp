@@ -244,9 +244,18 @@ struct Piece {
     int face;
 };
 
+/// Whether the wire, leaving the layout at `point`, would go on over one of the faces that could not be laid
+/// out with the others: across an edge along which their layouts part, such as a cylinder's rim.
+bool runs_onto(const std::vector<const FACE*>& left_out, const position& point) {
+    return std::ranges::any_of(left_out, [&](const FACE* face) {
+        return containment_of(point * transform_of(face).inverse(), face) == point_containment::kOnBoundary;
+    });
+}
+
 /// The stretches of one edge's curve that lie over one face each.
 std::vector<Piece> pieces_of(const curve& path, const interval& range, const transf& to_world,
-                             const SketchFrame& frame, const std::vector<Development>& placed) {
+                             const SketchFrame& frame, const std::vector<Development>& placed,
+                             const std::vector<const FACE*>& left_out) {
     const auto flat_at = [&](double t) { return frame.flat(path.evaluate(t) * to_world); };
     std::vector<Piece> pieces;
     double start = range.low();
@@ -265,6 +274,9 @@ std::vector<Piece> pieces_of(const curve& path, const interval& range, const tra
         // stretch that both hold, or of the gap that neither does.
         const double leaves = current < 0 ? before : change_of(placed[current], flat_at, before, t, true);
         const double enters = here < 0 ? t : change_of(placed[here], flat_at, before, t, false);
+        require(
+            here >= 0 || current < 0 || !runs_onto(left_out, placed[current].world_point(flat_at(leaves))),
+            error::kUnsupported);
         close((leaves + enters) / 2, here);
     }
     close(range.high(), current);
@@ -306,6 +318,11 @@ WrappedWire wrap_faces(std::span<FACE* const> faces, const BODY* wire, const uni
     }
     const SketchFrame frame = sketch_frame_of(wire, direction);
     const std::vector<Development> placed = develop(set, root_of(set, frame, direction));
+    std::vector<const FACE*> left_out;
+    for (const FACE* face : set) {
+        if (std::ranges::none_of(placed, [&](const Development& d) { return d.face == face; }))
+            left_out.push_back(face);
+    }
 
     WrappedWire result{nullptr, {}};
     std::vector<EDGE*> made;
@@ -313,7 +330,8 @@ WrappedWire wrap_faces(std::span<FACE* const> faces, const BODY* wire, const uni
     for (EDGE* edge : edges_of(wire)) {
         const curve* path = edge->equation();
         if (!path || !edge->curve_range().bounded() || edge->curve_range().length() <= 0) continue;
-        for (const Piece& piece : pieces_of(*path, edge->curve_range(), wire_to_world, frame, placed)) {
+        for (const Piece& piece :
+             pieces_of(*path, edge->curve_range(), wire_to_world, frame, placed, left_out)) {
             const Development& onto = placed[piece.face];
             const std::unique_ptr<curve> wrapped = mapped_curve(
                 *path, piece.range,

@@ -224,6 +224,21 @@ TEST_F(MultiFaceWrappers, LayAWireIntoAChannel) {
     EXPECT_NEAR(box.low().z(), 5, 1e-6);
 }
 
+TEST_F(MultiFaceWrappers, RefuseToRunOverARimThatTheLayoutCannotCross) {
+    const QRxBODY cylinder = test::Cylinder({0, 0, 0}, {0, 0, 20}, 10);
+    const QRxFACE cap = test::FaceAt(cylinder, {0, 0, 20}), side = test::FaceAt(cylinder, {10, 0, 10});
+    const QRxBODY across = test::Polyline({{0, 0, 21}, {30, 0, 21}});
+    qrx::QRxMultiFaceWrapper wrapper({cap, side}, across, {0, 0, -1}, partition);
+    QRxBODY result;
+    EXPECT_FALSE(wrapper.compute(result).IsOk());
+    EXPECT_TRUE(result.IsNULL());
+    // Within the cap it wraps.
+    const QRxBODY within = test::Polyline({{0, 0, 21}, {5, 0, 21}});
+    qrx::QRxMultiFaceWrapper inside({cap, side}, within, {0, 0, -1}, partition);
+    ASSERT_OK(inside.compute(result));
+    EXPECT_NEAR(test::length(result), 5, 1e-9);
+}
+
 TEST_F(MultiFaceWrappers, RollAWireFromAPlateRoundATangentCylinder) {
     // The top z = 10 of a block for x < 0 runs tangentially into a cylinder along y about the x axis.
     const QRxBODY part =
