@@ -67,5 +67,27 @@ TEST(TopologyDrivers, AMergeOfTwoSurfacesAppendsTheSecondFirst) {
     EXPECT_EQ(faces(one), 1u);
 }
 
+TEST(TopologyDrivers, ARingAcrossASelectedFaceKeepsTheSurface) {
+    Surface s;
+    const tsplines_PlaneBlock block{kWorld, {0, 0, 1}, {4, 4, 1}, 4, 4, false, false};
+    ASSERT_EQ(FnBuild::buildPlaneSym(block, *defaultChainGroup(), &s, nullptr).code, 1);
+    const std::uint32_t before = faces(s);
+    const std::vector<TopoItem> face{{s.instance, 5, 1}};
+    FnInsertEdge holder;
+    ASSERT_TRUE(FnInsertEdge::setSelection(holder, {1, face.data()}).isSuccess());
+    ASSERT_TRUE(FnInsertEdge::performInsertion(holder, false, false, true, 0, ManipContext::forSurface(&s))
+                    .isSuccess());
+    EXPECT_GT(faces(s), before);
+    EXPECT_TRUE(holder.applied);
+
+    // Edges and faces mixed in one selection are refused, and the holder stays empty.
+    FnInsertEdge mixed;
+    const std::vector<TopoItem> both{{s.instance, 0, 0}, {s.instance, 0, 1}};
+    EXPECT_EQ(FnInsertEdge::setSelection(mixed, {2, both.data()}).code, 26);
+    EXPECT_EQ(mixed.object, 0u);
+    EXPECT_EQ(FnInsertEdge::performInsertion(mixed, false, false, true, 0, ManipContext::forSurface(&s)).code,
+              33);
+}
+
 }  // namespace
 }  // namespace tspline
