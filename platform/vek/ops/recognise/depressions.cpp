@@ -41,6 +41,13 @@ std::optional<Depression> grown_from(FACE* host, LOOP* rim) {
                         continue;
                     }
                     if (own_inner) continue;
+                    // A face on the host's surface across the depression is an island of the host, as inside
+                    // a ring groove: the depression opens round it too.
+                    if (same_surface(other, host)) {
+                        if (std::ranges::count(depression.islands, across) == 0)
+                            depression.islands.push_back(across);
+                        continue;
+                    }
                     depression.faces.push_back(other);
                 }
             }
@@ -171,6 +178,7 @@ std::optional<Feature> extrusion_of(const Depression& depression) {
     extrusion.direction = *direction;
     extrusion.length = *length;
     extrusion.area = enclosed_area(depression.rim, *direction);
+    for (const LOOP* island : depression.islands) *extrusion.area -= enclosed_area(island, *direction);
     extrusion.section = edges_in(depression.rim);
     const position start = centroid_of(depression.rim);
     extrusion.path = {start, start + *direction * *length};

@@ -136,6 +136,12 @@ QRxBODY GroovedBlock(bool bent) {
     return Subtracted(B(), tool);
 }
 
+/// A groove 3 deep between r 3 and r 6 round (20, 15), whose island is flush with the top.
+QRxBODY RingGroove() {
+    return United(Subtracted(B(), Cylinder({20, 15, 7}, {20, 15, 11}, 6)),
+                  Cylinder({20, 15, 5}, {20, 15, 10}, 3));
+}
+
 std::vector<std::uint32_t> TypesOf(const std::vector<QRxFeature*>& features) {
     std::vector<std::uint32_t> types;
     for (const QRxFeature* feature : features) types.push_back(feature->GetType());
@@ -506,6 +512,27 @@ TEST_F(FeatureRecognizer, MeasuresSweptGrooves) {
         EXPECT_TRUE(is_sound(profile));
         EXPECT_EQ(sweep->GetChange(), kRemovesMaterial);
     }
+}
+
+TEST_F(FeatureRecognizer, ReadsAGrooveRoundAFlushIslandAsAPocketAndABoss) {
+    const QRxBODY grooved = RingGroove();
+    ASSERT_TRUE(is_solid_of(grooved, 12000 - 81 * pi));
+    QRxFeatureRecognizer recognizer(grooved);
+    Validator readings(kPocketProtrusion | kProtrusionRequest);
+    ASSERT_OK(recognizer.Compute(&readings, false));
+    ASSERT_THAT(TypesOf(recognizer.GetRecognizedFeatures()),
+                ElementsAre(kPocketProtrusion, kPocketProtrusion));
+    std::vector<double> depths;
+    for (QRxFeature* feature : recognizer.GetRecognizedFeatures()) {
+        double depth = 0;
+        EXPECT_TRUE(dynamic_cast<QRxPocketProtrusionFeature*>(feature)->GetDepth(depth));
+        depths.push_back(depth);
+    }
+    EXPECT_THAT(depths, ElementsAre(testing::DoubleNear(3, 1e-9), testing::DoubleNear(3, 1e-9)));
+    EXPECT_EQ(recognizer.GetRecognizedFeatures()[0]->GetChange(), kRemovesMaterial);
+    EXPECT_EQ(recognizer.GetRecognizedFeatures()[1]->GetChange(), kAddsMaterial);
+    ASSERT_OK(recognizer.Compute(&readings, true));
+    EXPECT_TRUE(is_solid_of(grooved, 12000));
 }
 
 TEST_F(FeatureRecognizer, FailsAndChangesNothingWhereNothingWouldChange) {

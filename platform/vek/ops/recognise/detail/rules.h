@@ -20,6 +20,8 @@ struct Depression {
     LOOP* rim = nullptr;
     /// The loops of other faces, or of the host, where it opens too.
     std::vector<LOOP*> other_openings;
+    /// The outer loops of faces on the host's surface that the depression surrounds.
+    std::vector<LOOP*> islands;
     Change change = Change::kEither;
 };
 std::vector<Depression> find_depressions(BODY* body);
