@@ -6,14 +6,28 @@
 #include "platform/gqge/matrix3d.h"
 #include "platform/vek/api/boolean.h"
 #include "platform/vek/api/bounds.h"
+#include "platform/vek/api/construct.h"
+#include "platform/vek/api/query.h"
 #include "platform/vek/api/transform.h"
 #include "platform/vek/math/transf.h"
 #include "platform/vek/model/topology.h"
 #include "qrx/attributes/attribTools.h"
 #include "qrx/attributes/qualityKinds.h"
 #include "qrx/construction/assembly.h"
+#include "qrx/construction/bodyEdits.h"
+#include "qrx/construction/booleans.h"
+#include "qrx/construction/copies.h"
+#include "qrx/construction/evaluators.h"
 #include "qrx/construction/primitives.h"
+#include "qrx/construction/profileSweeps.h"
+#include "qrx/construction/wires.h"
 #include "qrx/profiles/detail/ribProfile.h"
+#include "qrx/queries/collection.h"
+#include "qrx/queries/definitions.h"
+#include "qrx/queries/kernelOperations.h"
+#include "qrx/queries/nearestPoints.h"
+#include "qrx/queries/planarBodies.h"
+#include "qrx/queries/profilePoints.h"
 #include "qrx/session/activePartition.h"
 #include "qrx/session/conversions.h"
 #include "qrx/session/deletion.h"
@@ -27,6 +41,8 @@ using ribprofile::kSource;
 using Bits = QRxProfileTypeAttribDef::TypeBit;
 
 constexpr HuxError kNoSliceOfPart{kSource, 0xE0120145, 1266};
+constexpr HuxError kTrimWithoutPlane{kSource, 0xE012017B, 0};
+constexpr HuxError kTrimWithoutFace{kSource, 0xE012017B, 1767};
 /// Far larger than any part, so that the disk's section of the part's box is the plane's.
 constexpr double kSliceDiskRadius = 10000.0;
 
@@ -51,14 +67,61 @@ void set_bit(const QRxBODY& profile, Bits bit) {
     }
 }
 
-/// The frame of the plane: its origin and axes, with z = x x y.
-VEK::transf plane_frame(const GqGePlane& plane) {
+/// The map from the plane's frame into the model: its origin and axes, with z = x x y.
+GqGeMatrix3d plane_matrix(const GqGePlane& plane) {
     GqGePoint3d origin;
     GqGeVector3d xAxis, yAxis;
     plane.getCoordSystem(origin, xAxis, yAxis);
     GqGeMatrix3d matrix;
     matrix.setCoordSystem(origin, xAxis, yAxis, xAxis.crossProduct(yAxis));
-    return make_transf(matrix);
+    return matrix;
+}
+
+VEK::transf plane_frame(const GqGePlane& plane) { return make_transf(plane_matrix(plane)); }
+
+void move_body(const QRxBODY& body, const VEK::transf& transform) {
+    KAPI_EUCLIDEAN_TRANSFORM::apply_transform(xqrx::GetPointer(body), transform,
+                                              VEK::transform_check::kTrusted);
+}
+
+/// A single-sided sheet standing upright on z = 0 through the axis, from z = -1 to 1, reaching past `reach`
+/// on both sides of the axis point.
+HuxResult make_axis_sheet(const GqGePoint3d& axisPoint, const GqGeVector3d& axisDirection, double reach,
+                          QRxBODY& sheet) {
+    EDGE* edge = nullptr;
+    const outcome made = KAPI_CONSTRUCT::straight_edge(to_kernel(axisPoint + axisDirection * reach),
+                                                       to_kernel(axisPoint - axisDirection * reach), edge);
+    if (!made.ok() || !edge) return result_from_outcome(made);
+    BODY* wire = nullptr;
+    if (const HuxResult built = ribprofile::wire_body_from_kernel_edges({edge}, wire, false);
+        built.IsError()) {
+        delete_kernel_entity(edge);
+        return built;
+    }
+    sheet = xqrx::MakeCurrency(wire);
+    GqGeMatrix3d down;
+    down.setTranslation(GqGeVector3d(0, 0, -1));
+    move_body(sheet, make_transf(down));
+    return sweep_profile_vec_to_single_sided_sheet(sheet, GqGeVector3d(0, 0, 2.0));
+}
+
+/// Turns the sheet so that its normal points to the side of the side points; where both lie on it, to the
+/// side of the first side direction that does not point against it.
+HuxResult orient_axis_sheet(const QRxBODY& sheet, const GqGePoint3d& sidePointA,
+                            const GqGePoint3d& sidePointB, const GqGeVector3d& sideDirA,
+                            const GqGeVector3d& sideDirB) {
+    ObeVector<QRxFACE> faces;
+    get_all_faces(sheet, faces);
+    if (faces.empty()) return {};
+    const QRxsurface surface = get_surface_equation(faces.front());
+    const GqGePoint3d onA = find_point_perp(surface, sidePointA), onB = find_point_perp(surface, sidePointB);
+    const GqGeVector3d normal = face_normal(faces.front(), onA);
+    const double towardsA = normal.dotProduct(sidePointA - onA),
+                 towardsB = normal.dotProduct(sidePointB - onB);
+    const bool reverse = towardsA < 0 || (towardsA >= 0 && towardsB < 0) ||
+                         (towardsA == 0 && towardsB == 0 &&
+                          (normal.dotProduct(sideDirA) < 0 || normal.dotProduct(sideDirB) < 0));
+    return reverse ? reverse_body(sheet) : HuxResult();
 }
 
 VEK::box mapped_box(BODY* body, const VEK::transf& toPlane, VEK::transform_check check) {
@@ -135,6 +198,91 @@ HuxResult calculatePlanarSliceBox(const GqGePlane* plane, QRxBODY& profile, QRxB
                               bounds.empty() ? 1 : std::max(lowY, highY), 0);
     delete_entity(block);
     return {};
+}
+
+HuxResult trim_profile_to_axis(QRxBODY& profile, const GqGePlane* plane, GqGePoint3d sidePointA,
+                               GqGePoint3d sidePointB, GqGeVector3d sideDirA, GqGeVector3d sideDirB,
+                               GqGePoint3d axisPoint, GqGeVector3d axisDirection, QRxBODY& trimmed) {
+    if (!plane) return kTrimWithoutPlane;
+    const ObeRef<QRxPartition> partition = PartitionOf(profile);
+    const QRxSetActivePartition scope(partition);
+    GqGeVector3d profileNormal;
+    if (find_normal_to_profile(profile, profileNormal) &&
+        !AxisCrossesWire(profileNormal, axisPoint, axisDirection, profile)) {
+        trimmed = profile;
+        return {};
+    }
+    QRxBODY copy;
+    if (const HuxResult copied = copy_body(profile, copy, partition, true, true); copied.IsError())
+        return copied;
+    if (copy.IsNULL()) return {};
+
+    // The work runs in the plane's frame, where the profile lies on z = 0. The side directions are mapped
+    // with the points, so that they are compared with the sheet's normal in the same frame.
+    const GqGeMatrix3d toWorld = plane_matrix(*plane), toPlane = toWorld.inverse();
+    const VEK::transf toModel = make_transf(toWorld);
+    move_body(copy, toModel.inverse());
+    for (GqGePoint3d* point : {&axisPoint, &sidePointA, &sidePointB}) point->transformBy(toPlane);
+    for (GqGeVector3d* direction : {&axisDirection, &sideDirA, &sideDirB}) direction->transformBy(toPlane);
+    // A unit direction, so that the axis edge reaches past the profile however long the given one is.
+    axisDirection = axisDirection.normal();
+
+    VEK::box bounds;
+    KAPI_BBOX::get_box(xqrx::GetPointer(copy), bounds);
+    bounds = VEK::box(bounds.x_range(), bounds.y_range(), VEK::interval(0.0, 0.0));
+    ribprofile::scale_box_about_centre(bounds, 2.0);
+    const VEK::position axisAt = to_kernel(axisPoint);
+    const double toLow = (axisAt - bounds.low()).len(), toHigh = (axisAt - bounds.high()).len();
+    const double reach = 2 * std::max(toLow, toHigh);
+
+    QRxBODY sheet;
+    if (const HuxResult made = make_axis_sheet(axisPoint, axisDirection, reach, sheet); made.IsError()) {
+        delete_entity(copy);
+        if (sheet.IsNotNULL()) delete_entity(sheet);
+        return made;
+    }
+    ObeVector<QRxFACE> faces;
+    const HuxResult covered = cover_wires(copy, QRxsurface(), faces);
+    if (covered.IsError() || faces.empty()) {
+        delete_entity(copy);
+        delete_entity(sheet);
+        return covered.IsError() ? covered : HuxResult(kTrimWithoutFace);
+    }
+    QRxENTITY faceCopy;
+    HuxResult step = copy_single_ent(faces.front(), faceCopy, GqGeMatrix3d::kIdentity, partition);
+    delete_entity(copy);
+    QRxBODY region;
+    if (!step.IsError()) {
+        BODY* made = nullptr;
+        step = result_from_outcome(
+            qrxVEK::make_body_from_face(VEK::entity_cast<FACE>(xqrx::GetPointer(faceCopy)), made));
+        region = xqrx::MakeCurrency(made);
+    }
+    if (!step.IsError()) step = make_body_2d(region);
+    if (!step.IsError()) step = orient_axis_sheet(sheet, sidePointA, sidePointB, sideDirA, sideDirB);
+    bool changed = false;
+    if (!step.IsError())
+        step = subtract(sheet, region, changed, false, false, false, true);
+    else
+        delete_entity(sheet);
+    if (!step.IsError()) step = make_body_1d(region);
+    if (step.IsError()) {
+        if (region.IsNotNULL())
+            delete_entity(region);
+        else if (faceCopy.IsNotNULL())
+            delete_entity(faceCopy);
+        return step;
+    }
+
+    VEK::vek_array<EDGE*> edges;
+    KAPI_QUERY::get_edges(xqrx::GetPointer(region), edges);
+    BODY* outline = nullptr;
+    const HuxResult rebuilt =
+        ribprofile::wire_body_from_kernel_edges({edges.begin(), edges.end()}, outline, true);
+    trimmed = xqrx::MakeCurrency(outline);
+    if (outline) move_body(trimmed, toModel);
+    delete_entity(region);
+    return rebuilt;
 }
 
 }  // namespace qrx

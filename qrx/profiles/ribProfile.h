@@ -33,4 +33,13 @@ void create_profile_type_attrib(const QRxBODY& profile);
 HuxResult calculatePlanarSliceBox(const GqGePlane* plane, QRxBODY& profile, QRxBODY& part, bool addWholeBox,
                                   bool failWithoutSlice, bool& sliceBoxMade, bool& wholeBoxAdded, BBox& box);
 
+/// Keeps the part of a closed planar profile that lies on the side of the side points of an axis in the
+/// sketch plane. Where the axis does not cross the profile, `trimmed` is the profile itself; otherwise it is
+/// a new wire body in model coordinates, or null where nothing is left (0xE0120145). `sideDirA`, then
+/// `sideDirB`, choose the side where both side points lie on the axis. The profile is never changed. A null
+/// plane fails with 0xE012017B.
+HuxResult trim_profile_to_axis(QRxBODY& profile, const GqGePlane* plane, GqGePoint3d sidePointA,
+                               GqGePoint3d sidePointB, GqGeVector3d sideDirA, GqGeVector3d sideDirB,
+                               GqGePoint3d axisPoint, GqGeVector3d axisDirection, QRxBODY& trimmed);
+
 }  // namespace qrx

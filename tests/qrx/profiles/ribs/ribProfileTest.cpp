@@ -377,4 +377,75 @@ TEST_F(RibProfile, ExtendWithoutClosingAndFailures) {
     EXPECT_TRUE(!GetPointer(square)->alive());
 }
 
+/// The largest distance of a vertex of the body from the plane.
+double off_plane(const QRxBODY& body, const GqGePlane& plane) {
+    VEK::vek_array<VERTEX*> vertices;
+    KAPI_QUERY::get_vertices(GetPointer(body), vertices);
+    double farthest = 0;
+    for (const VERTEX* vertex : vertices)
+        farthest = std::max(farthest, std::abs(plane.signedDistanceTo(to_gqge(point_of(vertex)))));
+    return farthest;
+}
+
+/// A circle of radius 5 about the plane's origin, cut by the axis at x = 3 along y of the plane's frame.
+TEST_F(RibProfile, TrimToAnAxis) {
+    const double c = std::cos(std::numbers::pi / 6), s = std::sin(std::numbers::pi / 6);
+    const double segment = 25 * std::acos(0.6) - 12;
+    const double segmentLength = 10 * std::acos(0.6) + 8;
+    struct Case {
+        const char* name;
+        GqGePlane plane;
+        double axisX, sideX;
+        double axisLength;
+        double sideDirection;  // along x of the frame, for side points on the axis
+        double area, length;
+    };
+    const GqGePlane level;
+    const GqGePlane turned({1, 2, 3}, {1, 0, 0}, {0, c, s});
+    for (const Case& test : {
+             Case{"level", level, 3, 4, 1, 0, segment, segmentLength},
+             Case{"level, other side", level, 3, 0, 1, 0, 25 * std::numbers::pi - segment,
+                  10 * std::numbers::pi - 10 * std::acos(0.6) + 8},
+             Case{"turned, short axis direction", turned, 3, 4, 1e-3, 0, segment, segmentLength},
+             Case{"turned, long axis direction", turned, 3, 4, 1e3, 0, segment, segmentLength},
+             Case{"side points on the axis", turned, 3, 3, 1, -1, 25 * std::numbers::pi - segment,
+                  10 * std::numbers::pi - 10 * std::acos(0.6) + 8},
+         }) {
+        SCOPED_TRACE(test.name);
+        GqGePoint3d origin;
+        GqGeVector3d xAxis, yAxis;
+        test.plane.getCoordSystem(origin, xAxis, yAxis);
+        QRxBODY profile = test::Circle(origin, test.plane.normal(), 5);
+        const GqGePoint3d side = origin + xAxis * test.sideX;
+        QRxBODY trimmed;
+        ASSERT_FALSE(qrx::trim_profile_to_axis(profile, &test.plane, side, side + yAxis,
+                                               xAxis * test.sideDirection, GqGeVector3d(),
+                                               origin + xAxis * test.axisX, yAxis * test.axisLength, trimmed)
+                         .IsError());
+        ASSERT_TRUE(trimmed.IsNotNULL());
+        EXPECT_NE(trimmed, profile);
+        EXPECT_NEAR(test::length(trimmed), test.length, 1e-6 * test.length);
+        EXPECT_NEAR(enclosed_area(GetPointer(trimmed)), test.area, 1e-6 * test.area);
+        EXPECT_LT(off_plane(trimmed, test.plane), 1e-6);
+        EXPECT_NEAR(test::length(profile), 10 * std::numbers::pi, 1e-9);  // untouched
+    }
+}
+
+TEST_F(RibProfile, TrimToAnAxisThatMissesOrWithoutPlane) {
+    const GqGePlane level;
+    QRxBODY profile = test::Circle({}, {0, 0, 1}, 5);
+    QRxBODY trimmed;
+    ASSERT_FALSE(qrx::trim_profile_to_axis(profile, &level, {7, 0, 0}, {7, 1, 0}, {}, {}, {6, 0, 0},
+                                           {0, 1, 0}, trimmed)
+                     .IsError());
+    EXPECT_EQ(trimmed, profile);
+
+    QRxBODY untouched;
+    const HuxResult failed = qrx::trim_profile_to_axis(profile, nullptr, {4, 0, 0}, {4, 1, 0}, {}, {},
+                                                       {3, 0, 0}, {0, 1, 0}, untouched);
+    EXPECT_EQ(failed.Code(), 0xE012017Bu);
+    EXPECT_EQ(failed.Line(), 0u);
+    EXPECT_TRUE(untouched.IsNULL());
+}
+
 }  // namespace
