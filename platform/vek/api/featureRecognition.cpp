@@ -112,8 +112,13 @@ BODY* path_body(const std::vector<ops::recognise::PathPiece>& spine) {
             edges.push_back(ops::straight_edge(piece.start, piece.end));
             continue;
         }
-        // Half-way round the turn, in its own sense.
         const vector from = piece.start - *piece.centre, to = piece.end - *piece.centre;
+        if (distance(piece.start, piece.end) < resabs) {
+            const std::unique_ptr<ellipse> circle = ellipse::make(*piece.centre, piece.normal, from, 1.0);
+            edges.push_back(ops::edge_on(*circle, interval(0, 2 * M_PI)));
+            continue;
+        }
+        // Half-way round the turn, in its own sense.
         const double turn = std::atan2(dot(cross(from, to), piece.normal), dot(from, to));
         const double half = (turn < 0 ? turn + 2 * M_PI : turn) / 2;
         const vector side = cross(piece.normal, from);

@@ -342,7 +342,7 @@ std::optional<Turn> turn_holding(const std::vector<position>& points, const posi
 std::vector<position> boundary_points(const FACE* face) {
     std::vector<position> points;
     for (const EDGE* edge : edges_of(face)) {
-        for (const position& point : samples_of(edge, 9)) points.push_back(point);
+        for (const position& point : samples_of(edge, 33)) points.push_back(point);
     }
     return points;
 }
@@ -359,7 +359,14 @@ std::optional<std::pair<std::optional<PathPiece>, double>> spine_of(const FACE* 
                          tube->base_radius()};
     }
     if (const torus* ring = equation->as<torus>(); ring && !ring->lemon()) {
-        const std::optional<Turn> turn = turn_holding(points, ring->centre(), ring->normal());
+        // A ring bounded by whole circles alone goes all the way round.
+        const bool whole =
+            std::ranges::all_of(edges_of(face), [](const EDGE* e) { return e->start() == e->end(); });
+        std::optional<Turn> turn = turn_holding(points, ring->centre(), ring->normal());
+        if (whole && turn) {
+            turn->from = 0;
+            turn->to = 2 * M_PI;
+        }
         if (!turn) return std::nullopt;
         const auto on_circle = [&](double angle) {
             return ring->centre() +

@@ -490,16 +490,18 @@ TEST_F(FeatureRecognizer, ClosesTheBodyByExtendingWhatStoodOnARemovedFeature) {
 TEST_F(FeatureRecognizer, MeasuresSweptGrooves) {
     const struct {
         const char* name;
-        bool bent;
+        std::optional<bool> bent;
         double area, path;
     } cases[] = {
         {"straight, centred in the face", false, 2 * pi, 20},
         {"bent, 1 deep", true, 4 * pi - (4 * std::acos(0.5) - std::sqrt(3.0)), 20 + 2.5 * pi},
+        {"all round an island", std::nullopt, 2 * pi, 12 * pi},
     };
     for (const auto& given : cases) {
         SCOPED_TRACE(given.name);
         Validator sweeps(kSweep);
-        QRxFeatureRecognizer recognizer(GroovedBlock(given.bent));
+        QRxFeatureRecognizer recognizer(given.bent ? GroovedBlock(*given.bent)
+                                                   : Subtracted(B(), Torus({20, 15, 10}, 6, 2)));
         ASSERT_OK(recognizer.Compute(&sweeps, false));
         ASSERT_EQ(recognizer.GetRecognizedFeatures().size(), 1u);
         const auto* sweep = dynamic_cast<QRxSweepFeature*>(recognizer.GetRecognizedFeatures()[0]);
