@@ -329,16 +329,16 @@ tsplines_Code tsplines_CFnSelect_selectRing(tsplines_TSplineSurface surface, con
     if (!m) return 74;
     const auto* ids = static_cast<const std::uint32_t*>(tsplines_Container_data(edges));
     std::set<std::uint32_t> ring;
-    std::vector<std::uint32_t> todo;
+    std::vector<std::uint32_t> queue;
     for (std::size_t k = 0; ids && k < tsplines_Container_size(edges); ++k) {
         if (!m->exists(ids[k], Kind::kEdge)) return 14;
-        if (ring.insert(ids[k]).second) todo.push_back(ids[k]);
+        if (ring.insert(ids[k]).second) queue.push_back(ids[k]);
     }
-    while (!todo.empty()) {
-        const std::uint32_t e = todo.back();
-        todo.pop_back();
+    while (!queue.empty()) {
+        const std::uint32_t e = queue.back();
+        queue.pop_back();
         for (const std::uint32_t next : acrossFaces(*m, e))
-            if (ring.insert(next).second) todo.push_back(next);
+            if (ring.insert(next).second) queue.push_back(next);
     }
     for (const std::uint32_t e : ring) tsflat::addItem(found, surface, e, 0);
     return 1;

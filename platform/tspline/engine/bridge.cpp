@@ -72,14 +72,14 @@ std::uint8_t faceSide(const Mesh& m, const std::vector<std::uint32_t>& faces, Br
     if (side.edges.size() != fromTail.size()) return kBadSide;  // more than one rim
     // One piece: the faces reach one another across their edges.
     std::set<std::uint32_t> reached{faces.front()};
-    std::vector<std::uint32_t> todo{faces.front()};
-    while (!todo.empty()) {
-        const std::uint32_t f = todo.back();
-        todo.pop_back();
+    std::vector<std::uint32_t> queue{faces.front()};
+    while (!queue.empty()) {
+        const std::uint32_t f = queue.back();
+        queue.pop_back();
         for (const std::uint32_t l : m.faceLinks(f)) {
             const std::uint32_t twin = m.links[l].twin;
             const std::uint32_t g = twin == kNone ? kNone : m.links[twin].face;
-            if (inside.count(g) && reached.insert(g).second) todo.push_back(g);
+            if (inside.count(g) && reached.insert(g).second) queue.push_back(g);
         }
     }
     if (reached.size() != inside.size()) return kBadSide;

@@ -138,15 +138,15 @@ bool moveGripSym(SurfaceData& data, std::uint32_t grip, const Hpoint& point, boo
         return p;
     };
     std::map<std::uint32_t, Hpoint> orbit{{grip, keepOnPlanes(grip, point)}};
-    std::deque<std::uint32_t> todo{grip};
-    while (!todo.empty()) {
-        const std::uint32_t g = todo.front();
-        todo.pop_front();
+    std::deque<std::uint32_t> queue{grip};
+    while (!queue.empty()) {
+        const std::uint32_t g = queue.front();
+        queue.pop_front();
         for (const Reflection& r : data.reflections) {
             const std::uint32_t image = mirrorGrip(data, r, g);
             if (image == kNone || orbit.count(image)) continue;
             orbit.emplace(image, keepOnPlanes(image, reflectPoint(r.plane, orbit.at(g))));
-            todo.push_back(image);
+            queue.push_back(image);
         }
     }
     bool changed = false;
@@ -319,10 +319,10 @@ bool spread(const Mesh& m, std::uint32_t first, std::uint32_t second, Pairing& o
         map[a] = b, map[b] = a;
         return true;
     };
-    std::deque<std::pair<std::uint32_t, std::uint32_t>> todo{{first, second}};
-    while (!todo.empty()) {
-        const auto [a, b] = todo.front();
-        todo.pop_front();
+    std::deque<std::pair<std::uint32_t, std::uint32_t>> queue{{first, second}};
+    while (!queue.empty()) {
+        const auto [a, b] = queue.front();
+        queue.pop_front();
         if (a == kNone || b == kNone) {
             if (a != b) return false;
             continue;
@@ -339,8 +339,8 @@ bool spread(const Mesh& m, std::uint32_t first, std::uint32_t second, Pairing& o
         if (!bind(out.vertices, la.tail, m.head(b)) || !bind(out.vertices, m.head(a), lb.tail) ||
             !bind(out.edges, la.edge, lb.edge) || !bind(out.faces, la.face, lb.face))
             return false;
-        todo.emplace_back(la.next, m.prev(b));
-        todo.emplace_back(la.twin, lb.twin);
+        queue.emplace_back(la.next, m.prev(b));
+        queue.emplace_back(la.twin, lb.twin);
     }
     return true;
 }
