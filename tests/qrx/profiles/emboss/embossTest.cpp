@@ -107,6 +107,26 @@ TEST_F(Emboss, CapsTheFacesUnderTheProfileWithItsPlane) {
     EXPECT_TRUE(sheet.IsNULL());
 }
 
+TEST_F(Emboss, PreviewsAProfileOverARoundFace) {
+    // A lying cylinder of radius 10 along y, and a circle of radius 2 above its top.
+    const QRxBODY part = test::Cylinder({0, 0, 0}, {0, 20, 0}, 10);
+    const QRxBODY circle = test::Circle({0, 10, 15}, {0, 0, 1}, 2);
+    QRxBODY preview;
+    qrx::emboss_preview_util(part, {circle}, {}, {0, 0, -1}, 1, true, partition, preview);
+    ASSERT_TRUE(preview.IsNotNULL());
+    // The shell on the whole round face, 1 thick outwards, under the circle: where it crosses the top and the
+    // bottom of the cylinder.
+    double volume = 0;
+    const int steps = 2000;
+    for (int i = 0; i < steps; ++i) {
+        const double x = -2 + 4 * (i + 0.5) / steps;
+        volume += 2 * std::sqrt(4 - x * x) * (std::sqrt(121 - x * x) - std::sqrt(100 - x * x)) * 4 / steps;
+    }
+    EXPECT_TRUE(test::is_solid_of(preview, 2 * volume, 1e-4));
+    EXPECT_EQ(test::counts(preview).lumps, 2);
+    EXPECT_TRUE(test::is_solid_of(part, kPi * 100 * 20));
+}
+
 TEST_F(Emboss, LaysTheRectangleOfATiltedSketchInItsPlane) {
     const double c = std::cos(kPi / 6), s = std::sin(kPi / 6);
     // A square of 4 in the plane through (10, 10, 8) tilted by 30 degrees about x.
