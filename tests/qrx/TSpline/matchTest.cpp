@@ -147,9 +147,10 @@ TEST_F(Match, ABorderPulledOntoAnArcLiesOnItAndIsTagged) {
         EXPECT_EQ(none.Line(), 738u);
         const auto inner = edgesWhere(*s, body, [](const Point& p) { return std::abs(p[1] - 1) < 1e-9; });
         ASSERT_FALSE(inner.empty());
+        const tspline::InstanceRef was = s->instance;
         EXPECT_FALSE(tsx::AreEdgesValidForMatch(&doc, inner));
         EXPECT_TRUE(tsx::AreEdgesValidForMatch(&doc, border));
-        const tspline::InstanceRef was = s->instance;
+        EXPECT_TRUE(s->instance == was);
         const HuxResult refused =
             tsx::MatchEdges(inner, curves, {}, {}, op, 1e-3, reached, 0, level, 1, false, tag);
         EXPECT_EQ(refused.Code(), 0xE0120257u);
