@@ -7,9 +7,11 @@
 #include "platform/vek/api/boolean.h"
 #include "platform/vek/api/bounds.h"
 #include "platform/vek/api/construct.h"
+#include "platform/vek/api/proximity.h"
 #include "platform/vek/api/query.h"
 #include "platform/vek/api/transform.h"
 #include "platform/vek/math/transf.h"
+#include "platform/vek/model/entityList.h"
 #include "platform/vek/model/topology.h"
 #include "qrx/attributes/attribTools.h"
 #include "qrx/attributes/qualityKinds.h"
@@ -22,12 +24,16 @@
 #include "qrx/construction/profileSweeps.h"
 #include "qrx/construction/wires.h"
 #include "qrx/profiles/detail/ribProfile.h"
+#include "qrx/queries/adjacency.h"
 #include "qrx/queries/collection.h"
 #include "qrx/queries/definitions.h"
 #include "qrx/queries/kernelOperations.h"
+#include "qrx/queries/navigation.h"
 #include "qrx/queries/nearestPoints.h"
+#include "qrx/queries/picking.h"
 #include "qrx/queries/planarBodies.h"
 #include "qrx/queries/profilePoints.h"
+#include "qrx/queries/tolerances.h"
 #include "qrx/session/activePartition.h"
 #include "qrx/session/conversions.h"
 #include "qrx/session/deletion.h"
@@ -41,6 +47,13 @@ using ribprofile::kSource;
 using Bits = QRxProfileTypeAttribDef::TypeBit;
 
 constexpr HuxError kNoSliceOfPart{kSource, 0xE0120145, 1266};
+constexpr HuxError kToNextWithoutPlane{kSource, 0xE0120145, 0};
+constexpr HuxError kPointsCoincide{kSource, 0xE012017B, 1892};
+constexpr HuxError kWalkWithoutEdges{kSource, 0xE012017B, 1899};
+constexpr HuxError kPointsOnDifferentEdges{kSource, 0xE012017B, 1908};
+constexpr HuxError kWalkCameFromNowhere{kSource, 0xE012017B, 1930};
+constexpr HuxError kWalkAtBranch{kSource, 0xE012017B, 1934};
+constexpr HuxError kWalkTooLong{kSource, 0xE012017B, 1962};
 constexpr HuxError kTrimWithoutPlane{kSource, 0xE012017B, 0};
 constexpr HuxError kTrimWithoutFace{kSource, 0xE012017B, 1767};
 /// Far larger than any part, so that the disk's section of the part's box is the plane's.
@@ -198,6 +211,107 @@ HuxResult calculatePlanarSliceBox(const GqGePlane* plane, QRxBODY& profile, QRxB
                               bounds.empty() ? 1 : std::max(lowY, highY), 0);
     delete_entity(block);
     return {};
+}
+
+HuxResult create_to_next_terminating_profile(const GqGePlane* plane, QRxBODY& profile, QRxBODY& part,
+                                             bool closeForward, bool useGivenBox, BBox givenBox,
+                                             ObeVector<GqGePoint3d>& startPoints,
+                                             ObeVector<GqGePoint3d>& endPoints,
+                                             ObeVector<GqGePoint3d>& closingPoints, const BBox& sliceBox,
+                                             bool useSliceBox, bool keepBoxSize) {
+    if (!plane) return kToNextWithoutPlane;
+    const QRxSetActivePartition scope(profile);
+    BBox box;
+    const bool doubleBox = !keepBoxSize && !useGivenBox;
+    if (useSliceBox) {
+        box = sliceBox;
+    } else {
+        bool inFrame = false, scratch = false;
+        const HuxResult boxed =
+            calculatePlanarSliceBox(plane, profile, part, false, false, inFrame, scratch, box);
+        if (boxed.IsError()) return boxed;
+    }
+    if (useGivenBox) box = givenBox;
+
+    // The outline is moved back whatever box was found, so the profile always goes into the frame.
+    const VEK::transf toModel = plane_frame(*plane);
+    BODY* input = xqrx::GetPointer(profile);
+    move_body(profile, toModel.inverse());
+    BODY* extended = nullptr;
+    ENTITY_LIST closed;
+    const HuxResult made = ribprofile::extend_profile_to_box(
+        input, &box, extended, &closed, &startPoints, &endPoints, &closingPoints, doubleBox, closeForward);
+    if (made.IsError()) {
+        if (extended && extended != input) delete_kernel_entity(extended);
+        if (input && input->alive()) {
+            move_body(profile, toModel);
+        } else {
+            profile = QRxBODY();
+        }
+        return made;
+    }
+    // The open wire, extended or not, has done its work: the input is gone either way.
+    delete_kernel_entity(extended);
+    profile = QRxBODY();
+    BODY* outline = static_cast<BODY*>(closed[0]);
+    KAPI_EUCLIDEAN_TRANSFORM::apply_transform(outline, toModel, VEK::transform_check::kTrusted);
+    profile = xqrx::MakeCurrency(outline);
+    VEK::vek_array<EDGE*> edges;
+    KAPI_QUERY::get_edges(outline, edges);
+    BODY* rebuilt = nullptr;
+    const HuxResult fresh =
+        ribprofile::wire_body_from_kernel_edges({edges.begin(), edges.end()}, rebuilt, true);
+    if (fresh.IsError()) return fresh;
+    profile = xqrx::MakeCurrency(rebuilt);
+    delete_kernel_entity(outline);
+    return {};
+}
+
+HuxResult disambiguate_two_points_on_traversals(const GqGePoint3d& a, const GqGePoint3d& b,
+                                                const QRxBODY& wire, const GqGePoint3d& from,
+                                                const GqGePoint3d& towards, bool& aFirst) {
+    if (a.isEqualTo(b, GqGeTol(get_resabs(), 1e-12))) return kPointsCoincide;
+    ObeVector<QRxEDGE> edges;
+    get_all_edges(wire, edges);
+    if (edges.empty()) return kWalkWithoutEdges;
+    const QRxEDGE onA = find_edge_at_point(wire, a, get_resfit() * 10.0);
+    const QRxEDGE onB = find_edge_at_point(wire, b, get_resfit() * 10.0);
+    if (onA.IsNULL() || onA != onB) return kPointsOnDifferentEdges;
+
+    QRxVERTEX vertex = find_vertex(wire, from);
+    QRxEDGE edge = find_common_edge(vertex, find_vertex(wire, towards));
+    // Vertices that share no edge give the walk nowhere to start.
+    if (edge.IsNULL()) return kWalkAtBranch;
+    bool along = false;
+    for (std::size_t step = 1;; ++step) {
+        if (step > 1) {
+            ObeVector<QRxEDGE> atVertex;
+            get_edges_from_vertex(vertex, atVertex);
+            if (atVertex.size() == 1) {
+                edge = atVertex.front();
+            } else if (atVertex.size() == 2) {
+                if (atVertex[0] != edge && atVertex[1] != edge) return kWalkCameFromNowhere;
+                edge = atVertex[0] == edge ? atVertex[1] : atVertex[0];
+            } else {
+                return kWalkAtBranch;
+            }
+        }
+        along = get_start_vertex(edge) == vertex;
+        if (edge == onA) break;
+        vertex = along ? get_end_vertex(edge) : get_start_vertex(edge);
+        if (step >= edges.size()) return kWalkTooLong;
+    }
+    const double ra = edge_rel_param(edge, a), rb = edge_rel_param(edge, b);
+    aFirst = along ? rb > ra : ra > rb;
+    return {};
+}
+
+HuxResult find_cls_pton_edge(GqGePoint3d point, const QRxEDGE& edge, GqGePoint3d& closest) {
+    const QRxSetActivePartition scope(edge);
+    VEK::position foot;
+    const outcome found = KAPI_LEGACY::closest_point_on_edge(to_kernel(point), xqrx::GetPointer(edge), foot);
+    if (found.ok()) closest = to_gqge(foot);
+    return result_from_outcome(found);
 }
 
 HuxResult trim_profile_to_axis(QRxBODY& profile, const GqGePlane* plane, GqGePoint3d sidePointA,

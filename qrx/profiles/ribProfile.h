@@ -3,6 +3,7 @@
 #include "platform/gqge/bBox.h"
 #include "platform/gqge/plane.h"
 #include "platform/hux/result.h"
+#include "platform/obe/allocator.h"
 #include "qrx/session/handles.h"
 
 // How a closed rib profile was made from an open one, kept on the profile's wire body as a set of bits. The
@@ -32,6 +33,29 @@ void create_profile_type_attrib(const QRxBODY& profile);
 /// ever set to true.
 HuxResult calculatePlanarSliceBox(const GqGePlane* plane, QRxBODY& profile, QRxBODY& part, bool addWholeBox,
                                   bool failWithoutSlice, bool& sliceBoxMade, bool& wholeBoxAdded, BBox& box);
+
+/// Closes an open profile against the part's extent in the sketch plane: its free ends inside the slice box
+/// (or `givenBox`, or `sliceBox`; doubled about its centre unless `keepBoxSize` or `useGivenBox`) run out
+/// along their tangents to the box, and a polyline round the box's corners, `closeForward` or the other way,
+/// joins them. `profile` becomes the closed profile, a new wire body in model coordinates; the input body is
+/// deleted. On a failure `profile` is null where its body was deleted, and otherwise as it was. A null plane
+/// fails with 0xE0120145.
+HuxResult create_to_next_terminating_profile(const GqGePlane* plane, QRxBODY& profile, QRxBODY& part,
+                                             bool closeForward, bool useGivenBox, BBox givenBox,
+                                             ObeVector<GqGePoint3d>& startPoints,
+                                             ObeVector<GqGePoint3d>& endPoints,
+                                             ObeVector<GqGePoint3d>& closingPoints, const BBox& sliceBox,
+                                             bool useSliceBox, bool keepBoxSize);
+
+/// Whether the walk along the wire that leaves the vertex nearest `from` towards the vertex nearest
+/// `towards` meets `a` before `b`; both must lie on one edge (0xE012017B otherwise, as for points that
+/// coincide, a walk into a branch, or a walk that never reaches them).
+HuxResult disambiguate_two_points_on_traversals(const GqGePoint3d& a, const GqGePoint3d& b,
+                                                const QRxBODY& wire, const GqGePoint3d& from,
+                                                const GqGePoint3d& towards, bool& aFirst);
+
+/// The point of the edge nearest `point`. Fails for a null edge or one without a curve, leaving `closest`.
+HuxResult find_cls_pton_edge(GqGePoint3d point, const QRxEDGE& edge, GqGePoint3d& closest);
 
 /// Keeps the part of a closed planar profile that lies on the side of the side points of an axis in the
 /// sketch plane. Where the axis does not cross the profile, `trimmed` is the profile itself; otherwise it is

@@ -154,6 +154,13 @@ outcome KAPI_LEGACY::compute_edge_overlap(const EDGE* edge, const ENTITY* other,
     });
 }
 
+outcome KAPI_LEGACY::closest_point_on_edge(const position& point, const EDGE* edge, position& closest) {
+    if (!edge) return outcome(error::kNullInput);
+    if (!edge->equation()) return outcome(error::kEdgeWithoutCurve);
+    double distance = 0;
+    return KAPI_DISTANCE::calc(edge, point, closest, distance);
+}
+
 outcome KAPI_LEGACY::find_nearest_vertex(const BODY* body, const position& point, VERTEX*& vertex) {
     return brief_call([&] {
         require_alive(body);

@@ -59,6 +59,9 @@ namespace KAPI_LEGACY {
 
 outcome compute_edge_overlap(const EDGE* edge, const ENTITY* other, edge_overlap_type& kind);
 
+/// The point of the edge nearest to `point`. Fails only for a null edge, or one without a curve.
+outcome closest_point_on_edge(const position& point, const EDGE* edge, position& closest);
+
 /// Fails for a body without vertices.
 outcome find_nearest_vertex(const BODY* body, const position& point, VERTEX*& vertex);
 

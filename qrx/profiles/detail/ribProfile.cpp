@@ -269,7 +269,10 @@ bool is_vertex_inside_shrunk_box(const VEK::box& box, VERTEX* v) {
                                    VEK::translate_transf(centre));
     VEK::position point;
     KAPI_QUERY::get_point(v, point);
-    return shrunk.contains(point);
+    // The box of a profile in its plane is flat, and a point that a turn has put into the plane lies on it
+    // only within rounding: off the plane, it takes resabs; across it, the shrunk box decides.
+    const VEK::box across(shrunk.x_range(), shrunk.y_range(), shrunk.z_range().widened(get_resabs()));
+    return across.contains(point);
 }
 
 void scale_box_about_centre(VEK::box& box, double factor) {

@@ -448,4 +448,142 @@ TEST_F(RibProfile, TrimToAnAxisThatMissesOrWithoutPlane) {
     EXPECT_TRUE(untouched.IsNULL());
 }
 
+/// A segment drawn at (2, 5)-(8, 5) of the plane's frame, on the block [0,10]x[0,20]x[0,30] cut by the plane.
+TEST_F(RibProfile, ToNextTerminatingProfiles) {
+    const double c = std::cos(std::numbers::pi / 6), s = std::sin(std::numbers::pi / 6);
+    struct Case {
+        const char* name;
+        GqGePlane plane;
+        bool closeForward;
+        double area;
+    };
+    const GqGePlane level({0, 0, 5}, GqGeVector3d::kXAxis, GqGeVector3d::kYAxis);
+    const GqGePlane turned({1, 2, 3}, {1, 0, 0}, {0, c, s});
+    for (const Case& test :
+         {Case{"level, forward", level, true, 150}, Case{"level, backward", level, false, 50},
+          Case{"turned, forward", turned, true, 10 * (18 / c - 5)},
+          Case{"turned, backward", turned, false, 10 * (5 + 2 / c)}}) {
+        SCOPED_TRACE(test.name);
+        QRxBODY block = test::Block(10, 20, 30);
+        GqGePoint3d origin;
+        GqGeVector3d xAxis, yAxis;
+        test.plane.getCoordSystem(origin, xAxis, yAxis);
+        const QRxBODY input =
+            test::Polyline({origin + xAxis * 2 + yAxis * 5, origin + xAxis * 8 + yAxis * 5});
+        QRxBODY profile = input;
+        PointList starts, ends, closing;
+        ASSERT_FALSE(qrx::create_to_next_terminating_profile(&test.plane, profile, block, test.closeForward,
+                                                             false, BBox(), starts, ends, closing, BBox(),
+                                                             false, true)
+                         .IsError());
+        ASSERT_TRUE(profile.IsNotNULL());
+        EXPECT_FALSE(GetPointer(input)->alive());
+        EXPECT_EQ(starts.size(), 1u);
+        EXPECT_EQ(ends.size(), 1u);
+        EXPECT_TRUE(test::is_sound(profile));
+        EXPECT_LT(off_plane(profile, test.plane), 1e-6);
+        EXPECT_NEAR(enclosed_area(GetPointer(profile)), test.area, 1e-6 * test.area);
+        EXPECT_TRUE(test::is_solid_of(block, 6000));
+    }
+}
+
+TEST_F(RibProfile, ToNextAcrossADrilledPlate) {
+    // The plate is 40 x 30; the doubled box runs from (-20, -15) to (60, 45).
+    QRxBODY plate = test::DrilledPlate();
+    const GqGePlane middle({0, 0, 5}, GqGeVector3d::kXAxis, GqGeVector3d::kYAxis);
+    for (const auto& [doubled, area] : {std::pair{false, 40.0 * 25}, std::pair{true, 80.0 * 40}}) {
+        QRxBODY profile = test::Polyline({{10, 5, 5}, {30, 5, 5}});
+        PointList starts, ends, closing;
+        ASSERT_FALSE(qrx::create_to_next_terminating_profile(&middle, profile, plate, true, false, BBox(),
+                                                             starts, ends, closing, BBox(), false, !doubled)
+                         .IsError());
+        EXPECT_NEAR(enclosed_area(GetPointer(profile)), area, 1e-6 * area);
+    }
+    // A given box, and one computed before, in the plane's frame.
+    BBox given;
+    given.minimum = {0, 0, 0};
+    given.maximum = {20, 10, 0};
+    QRxBODY profile = test::Polyline({{10, 5, 5}, {15, 5, 5}});
+    PointList starts, ends, closing;
+    ASSERT_FALSE(qrx::create_to_next_terminating_profile(&middle, profile, plate, false, true, given, starts,
+                                                         ends, closing, given, true, false)
+                     .IsError());
+    EXPECT_NEAR(enclosed_area(GetPointer(profile)), 20 * 5, 1e-6 * 100);
+
+    // A closed profile cannot be extended: it is deleted and the handle is null.
+    QRxBODY loop = test::Polyline({{10, 5, 5}, {15, 5, 5}, {15, 8, 5}, {10, 5, 5}});
+    BODY* doomed = GetPointer(loop);
+    const HuxResult failed = qrx::create_to_next_terminating_profile(
+        &middle, loop, plate, true, false, BBox(), starts, ends, closing, BBox(), false, true);
+    EXPECT_EQ(failed.Code(), 0xE0120145u);
+    EXPECT_EQ(failed.Line(), 1124u);
+    EXPECT_TRUE(loop.IsNULL());
+    EXPECT_FALSE(doomed->alive());
+
+    // No plane: nothing changes.
+    QRxBODY kept = test::Polyline({{10, 5, 5}, {15, 5, 5}});
+    const QRxBODY before = kept;
+    const HuxResult planeless = qrx::create_to_next_terminating_profile(
+        nullptr, kept, plate, true, false, BBox(), starts, ends, closing, BBox(), false, true);
+    EXPECT_EQ(planeless.Code(), 0xE0120145u);
+    EXPECT_EQ(planeless.Line(), 0u);
+    EXPECT_EQ(kept, before);
+    EXPECT_NEAR(test::length(kept), 5, 1e-9);
+    EXPECT_TRUE(test::is_solid_of(plate, 40 * 30 * 10 - std::numbers::pi * 25 * 10));
+}
+
+TEST_F(RibProfile, WhichPointAWalkMeetsFirst) {
+    const QRxBODY wire = test::Polyline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
+    struct Case {
+        GqGePoint3d a, b, from, towards;
+        std::uint32_t line;  // 0 for success
+        bool aFirst;
+    };
+    for (const Case& test : {
+             Case{{10, 3, 0}, {10, 7, 0}, {0, 0, 0}, {10, 0, 0}, 0, true},
+             Case{{10, 3, 0}, {10, 7, 0}, {10, 10, 0}, {10, 0, 0}, 0, false},
+             Case{{10, 7, 0}, {10, 3, 0}, {0, 0, 0}, {10, 0, 0}, 0, false},
+             // On the first edge of the walk, by that edge's own direction.
+             Case{{3, 0, 0}, {7, 0, 0}, {10, 0, 0}, {0, 0, 0}, 0, false},
+             Case{{10, 3, 0}, {10, 3, 0}, {0, 0, 0}, {10, 0, 0}, 1892, false},
+             Case{{3, 0, 0}, {10, 7, 0}, {0, 0, 0}, {10, 0, 0}, 1908, false},
+             Case{{10, 3, 0}, {10, 50, 0}, {0, 0, 0}, {10, 0, 0}, 1908, false},
+             // The nearest vertices share no edge.
+             Case{{10, 3, 0}, {10, 7, 0}, {0, 0, 0}, {10, 10, 0}, 1934, false},
+         }) {
+        bool aFirst = !test.aFirst;
+        const HuxResult result =
+            qrx::disambiguate_two_points_on_traversals(test.a, test.b, wire, test.from, test.towards, aFirst);
+        SCOPED_TRACE(test.line);
+        if (test.line == 0) {
+            ASSERT_FALSE(result.IsError());
+            EXPECT_EQ(aFirst, test.aFirst);
+        } else {
+            EXPECT_EQ(result.Code(), 0xE012017Bu);
+            EXPECT_EQ(result.Line(), test.line);
+        }
+    }
+    // A walk into a T junction.
+    EDGE* edges[3] = {};
+    ASSERT_TRUE(KAPI_CONSTRUCT::straight_edge({0, 0, 0}, {5, 0, 0}, edges[0]).ok());
+    ASSERT_TRUE(KAPI_CONSTRUCT::straight_edge({5, 0, 0}, {10, 0, 0}, edges[1]).ok());
+    ASSERT_TRUE(KAPI_CONSTRUCT::straight_edge({5, 0, 0}, {5, 5, 0}, edges[2]).ok());
+    BODY* tee = nullptr;
+    ASSERT_TRUE(KAPI_LEGACY::make_branched_wire(edges, qrx::get_resabs(), false, tee).ok());
+    bool aFirst = false;
+    const HuxResult branch = qrx::disambiguate_two_points_on_traversals(
+        {8, 0, 0}, {9, 0, 0}, xqrx::MakeCurrency(tee), {0, 0, 0}, {5, 0, 0}, aFirst);
+    EXPECT_EQ(branch.Line(), 1934u);
+}
+
+TEST_F(RibProfile, ClosestPointOfAnEdge) {
+    const QRxBODY circle = test::Circle({0, 0, 0}, {0, 0, 1}, 5);
+    GqGePoint3d closest;
+    ASSERT_FALSE(qrx::find_cls_pton_edge({3, 4, 7}, test::EdgeAt(circle, {5, 0, 0}), closest).IsError());
+    EXPECT_NEAR((closest - GqGePoint3d(3, 4, 0)).length(), 0, 1e-9);
+    GqGePoint3d kept(1, 2, 3);
+    EXPECT_TRUE(qrx::find_cls_pton_edge({3, 4, 7}, QRxEDGE(), kept).IsError());
+    EXPECT_EQ(kept, GqGePoint3d(1, 2, 3));
+}
+
 }  // namespace
