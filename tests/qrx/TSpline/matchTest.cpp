@@ -190,6 +190,33 @@ TEST_F(Match, KnotsAreInsertedWhereTheBordersSpansCannotFollow) {
     });
 }
 
+TEST_F(Match, AClosedRimIsPulledOntoAClosedCurve) {
+    doc.Transact([&] {
+        tspline::Surface* tube = nullptr;
+        ASSERT_TRUE(CreateCylinderPrimitive(&doc, kWorld, {0, 0, 0}, 1, 2, tube, nullptr, 8, 2, false, false,
+                                            false, false)
+                        .ok());
+        QRxTSpline build(own, QRxBODY(), 0, nullptr);
+        ASSERT_TRUE(build.BuildBody(tube, true).IsOk());
+        const QRxBODY body = build.GetOutputBody();
+        QRxTSpline op(own, body, 0, nullptr);
+        const auto rim = edgesWhere(*tube, body, [](const Point& p) { return std::abs(p[2]) < 1e-9; });
+        ASSERT_EQ(rim.size(), 8u);
+        GqArray<GqGeNurbCurve3d> curves;
+        curves.append(GqGeNurbCurve3d(GqGeCircArc3d({0, 0, 0}, GqGeVector3d::kZAxis, 1.5)));
+        double reached = -1;
+        int level = -2;
+        ASSERT_TRUE(
+            tsx::MatchEdges(rim, curves, {}, {}, op, 1e-3, reached, 0, level, 1, false, HuxGUID()).IsOk());
+        EXPECT_LE(reached, 1e-3);
+        for (const TSxEDGE& e : rim)
+            for (const Point& p : alongEdge(*tube, e.GetId(), 10)) {
+                EXPECT_NEAR(std::hypot(p[0], p[1]), 1.5, 1e-3);
+                EXPECT_NEAR(p[2], 0, 1e-3);
+            }
+    });
+}
+
 TEST_F(Match, ABorderMeetsATiltedFaceWithTangentContinuity) {
     doc.Transact([&] {
         auto [s, body] = plane(4, 4, 4, 4);
