@@ -10,9 +10,11 @@
 #include "platform/vek/api/proximity.h"
 #include "platform/vek/api/query.h"
 #include "platform/vek/api/transform.h"
+#include "platform/vek/api/wires.h"
 #include "platform/vek/math/transf.h"
 #include "platform/vek/model/entityList.h"
 #include "platform/vek/model/topology.h"
+#include "qrx/analysis/mass/massProperties.h"
 #include "qrx/attributes/attribTools.h"
 #include "qrx/attributes/qualityKinds.h"
 #include "qrx/construction/assembly.h"
@@ -25,6 +27,7 @@
 #include "qrx/construction/wires.h"
 #include "qrx/profiles/detail/ribProfile.h"
 #include "qrx/queries/adjacency.h"
+#include "qrx/queries/boxes.h"
 #include "qrx/queries/collection.h"
 #include "qrx/queries/definitions.h"
 #include "qrx/queries/kernelOperations.h"
@@ -47,6 +50,16 @@ using ribprofile::kSource;
 using Bits = QRxProfileTypeAttribDef::TypeBit;
 
 constexpr HuxError kNoSliceOfPart{kSource, 0xE0120145, 1266};
+constexpr HuxError kOffsetTooSmall{kSource, 0xE0120145, 842};
+constexpr HuxError kOffsetFailed{kSource, 0xE0120145, 872};
+constexpr HuxError kOffsetWithoutWire{kSource, 0xE0120145, 927};
+constexpr HuxError kOffsetWithoutShellWire{kSource, 0xE0120145, 947};
+constexpr HuxError kFirstOffsetFailed{kSource, 0xE0120145, 1617};
+constexpr HuxError kOffsetLinksCross{kSource, 0xE0120145, 1134};
+constexpr HuxError kOffsetWithoutPlane{kSource, 0xE0120145, 0};
+constexpr HuxError kPlanarOffsetWithoutWire{kSource, 0xE0120155, 803};
+constexpr HuxError kCircleWithoutPlane{kSource, 0xE012017A, 1430};
+constexpr HuxError kCircleWithoutDisk{kSource, 0xE012017A, 1435};
 constexpr HuxError kToNextWithoutPlane{kSource, 0xE0120145, 0};
 constexpr HuxError kPointsCoincide{kSource, 0xE012017B, 1892};
 constexpr HuxError kWalkWithoutEdges{kSource, 0xE012017B, 1899};
@@ -144,7 +157,218 @@ VEK::box mapped_box(BODY* body, const VEK::transf& toPlane, VEK::transform_check
     return bounds;
 }
 
+/// The first coedge of the first wire of the first shell, or null.
+COEDGE* first_wire_coedge(BODY* body) {
+    VEK::vek_array<SHELL*> shells;
+    KAPI_QUERY::get_shells(body, shells);
+    if (shells.empty()) return nullptr;
+    VEK::vek_array<WIRE*> wires;
+    KAPI_QUERY::get_wires(shells.front(), wires);
+    if (wires.empty()) return nullptr;
+    VEK::vek_array<COEDGE*> coedges;
+    KAPI_QUERY::get_coedges(wires.front(), coedges);
+    return coedges.empty() ? nullptr : coedges.front();
+}
+
+/// Offsets a planar wire towards tangent x `normal`, and lists the offset's vertex points in chain order from
+/// the vertex nearest the offset of the first edge's start.
+HuxResult offset_profile_wire(BODY* wire, BODY*& out, double distance, const GqGeVector3d& normal,
+                              ObeVector<GqGePoint3d>& points, bool closed) {
+    const QRxSetActivePartition scope(wire);
+    if (get_resabs() > distance) return kOffsetTooSmall;
+    const COEDGE* coedge = first_wire_coedge(wire);
+    const QRxEDGE edge = coedge ? get_edge(xqrx::MakeCurrency(const_cast<COEDGE*>(coedge))) : QRxEDGE();
+    if (edge.IsNULL()) return kOffsetFailed;
+    const GqGePoint3d start = edge_start_position(edge);
+    const GqGeVector3d tangent = edge_start_direction(edge).normal();
+    const GqGeVector3d side = tangent.crossProduct(normal);
+
+    const VEK::unit_vector kernelNormal = to_kernel_unit(normal);
+    out = nullptr;
+    if (!qrxVEK::offset_planar_wire(wire, distance, &kernelNormal, out, 2).ok()) {
+        out = nullptr;
+        return kOffsetFailed;
+    }
+    GqGePoint3d expected = start + side * distance;
+    if (closed) {
+        const QRxVERTEX vertex = get_start_vertex(edge);
+        ObeVector<QRxEDGE> atVertex;
+        get_edges_from_vertex(vertex, atVertex);
+        for (const QRxEDGE& other : atVertex) {
+            if (other == edge) continue;
+            const GqGeVector3d before =
+                get_end_vertex(other) == vertex ? edge_start_direction(other) : edge_end_direction(other);
+            if (!before.isZeroLength()) expected = start + (tangent + before.normal()).normal() * distance;
+        }
+    }
+    const QRxBODY offset = xqrx::MakeCurrency(out);
+    const QRxVERTEX nearest = find_vertex(offset, expected);
+    const QRxWIRE offsetWire = get_wire(offset);
+    if (offsetWire.IsNULL()) {
+        delete_entity(offset);
+        out = nullptr;
+        return kOffsetWithoutWire;
+    }
+    if (nearest.IsNotNULL()) {
+        ObeVector<QRxCOEDGE> chain;
+        get_ordered_coedges_from_wire(offsetWire, nearest, chain);
+        for (const QRxCOEDGE& link : chain) points.push_back(coedge_start_position(link));
+        if (!chain.empty()) points.push_back(coedge_end_position(chain.back()));
+    }
+    return ribprofile::has_single_wire(out, false) ? HuxResult() : HuxResult(kOffsetWithoutShellWire);
+}
+
+/// Runs an open offset out to the box, as the offset profile does with each of its open wires.
+HuxResult extend_offset(BODY*& wire, const BBox& box, bool useGivenBox, ObeVector<GqGePoint3d>& startPoints,
+                        ObeVector<GqGePoint3d>& endPoints) {
+    ObeVector<GqGePoint3d> scratch;
+    BODY* extended = nullptr;
+    const HuxResult made = ribprofile::extend_profile_to_box(wire, &box, extended, nullptr, &startPoints,
+                                                             &endPoints, &scratch, !useGivenBox, false);
+    wire = extended;
+    return made;
+}
+
 }  // namespace
+
+HuxResult offset_planar_wire(const QRxBODY& wire, GqGeVector3d normal, double distance, QRxBODY& out,
+                             ObeRef<QRxPartition> partition) {
+    const QRxSetActivePartition scope(partition);
+    if (get_wire(wire).IsNULL()) return kPlanarOffsetWithoutWire;
+    const VEK::unit_vector kernelNormal = to_kernel_unit(normal);
+    BODY* made = nullptr;
+    const outcome result =
+        qrxVEK::offset_planar_wire(xqrx::GetPointer(wire), distance, &kernelNormal, made, 2);
+    out = xqrx::MakeCurrency(result.ok() ? made : nullptr);
+    return result_from_outcome(result);
+}
+
+HuxResult create_approx_offset_circle(const QRxBODY& wire, double distance, QRxBODY& out) {
+    const ObeRef<QRxPartition> partition = PartitionOf(wire);
+    const QRxSetActivePartition scope(partition);
+    GqGePoint3d low, high, centre;
+    get_entity_minmax(wire, low, high, false);
+    GqGeVector3d normal;
+    if (wire_plane_pr(get_wire(wire), centre, normal).IsError()) return kCircleWithoutPlane;
+    const QRxFACE disk =
+        make_planar_disk(centre, normal, (high - low).length() * 0.5 + distance, partition, false);
+    if (disk.IsNULL()) return kCircleWithoutDisk;
+    VEK::vek_array<EDGE*> edges;
+    KAPI_QUERY::get_edges(xqrx::GetPointer(disk), edges);
+    BODY* made = nullptr;
+    const HuxResult result =
+        ribprofile::wire_body_from_kernel_edges({edges.begin(), edges.end()}, made, true);
+    if (!result.IsError()) out = xqrx::MakeCurrency(made);
+    delete_kernel_entity(xqrx::GetPointer(disk));
+    return result;
+}
+
+HuxResult create_offset_profile(const GqGePlane* plane, bool extendToBox, double thickness, bool symmetric,
+                                bool flip, bool useGivenBox, BBox givenBox, QRxBODY& profile,
+                                ObeVector<QRxBODY>& outBodies, QRxBODY& part,
+                                ObeVector<GqGePoint3d>& firstOffsetPoints,
+                                ObeVector<GqGePoint3d>& secondOffsetPoints,
+                                ObeVector<GqGePoint3d>& startPoints, ObeVector<GqGePoint3d>& endPoints,
+                                const BBox& sliceBox, bool useSliceBox) {
+    if (!plane) return kOffsetWithoutPlane;
+    const ObeRef<QRxPartition> partition = PartitionOf(profile);
+    const QRxSetActivePartition scope(partition);
+    const double distance = symmetric ? thickness * 0.5 : thickness;
+    BBox box;
+    bool inFrame = false, wholeBox = false;
+    if (useSliceBox) {
+        box = sliceBox;
+        inFrame = wholeBox = true;
+    } else if (const HuxResult boxed =
+                   calculatePlanarSliceBox(plane, profile, part, true, extendToBox, inFrame, wholeBox, box);
+               boxed.IsError()) {
+        return boxed;
+    }
+    const bool closed = is_closed_wire(profile);
+    if (closed && wholeBox && !symmetric) {
+        QRxBODY copy;
+        copy_body(profile, copy, partition, true, true);
+        outBodies.push_back(copy);
+    }
+    // Every result is moved back to the model, so the profile goes into the plane's frame even where no slice
+    // box was made.
+    const VEK::transf toModel = plane_frame(*plane);
+    BODY* input = xqrx::GetPointer(profile);
+    move_body(profile, toModel.inverse());
+    const auto fail = [&](const HuxResult& failure) {
+        if (input && input->alive()) {
+            move_body(profile, toModel);
+        } else {
+            profile = QRxBODY();
+        }
+        return failure;
+    };
+    const GqGeVector3d normal = flip ? -GqGeVector3d::kZAxis : GqGeVector3d::kZAxis;
+    if (useGivenBox) box = givenBox;
+
+    BODY* first = nullptr;
+    if (offset_profile_wire(input, first, distance, normal, firstOffsetPoints, closed).IsError())
+        return fail(kFirstOffsetFailed);
+    if (extendToBox) {
+        if (const HuxResult made = extend_offset(first, box, useGivenBox, startPoints, endPoints);
+            made.IsError())
+            return fail(made);
+    }
+    BODY* second = nullptr;
+    if (symmetric) {
+        if (const HuxResult made =
+                offset_profile_wire(input, second, distance, -normal, secondOffsetPoints, closed);
+            made.IsError()) {
+            delete_kernel_entity(first);
+            return fail(made);
+        }
+        if (closed) {
+            KAPI_EUCLIDEAN_TRANSFORM::apply_transform(second, toModel, VEK::transform_check::kTrusted);
+            outBodies.push_back(xqrx::MakeCurrency(second));
+        }
+    }
+    BODY* working = input;
+    if (extendToBox) {
+        BODY*& extended = second ? second : working;
+        if (const HuxResult made = extend_offset(extended, box, useGivenBox, startPoints, endPoints);
+            made.IsError()) {
+            delete_kernel_entity(first);
+            return fail(made);
+        }
+    }
+    if (second && input->alive()) delete_kernel_entity(input);
+
+    BODY* outline = nullptr;
+    if (!closed) {
+        if (!first) return {};
+        BODY* base = second ? second : working;
+        const QRxSetActivePartition baseScope(base);
+        bool crossed = false;
+        const outcome joined = KAPI_LEGACY::close_rib_profile(base, first, outline, crossed);
+        if (joined.ok() && crossed) {
+            delete_kernel_entity(outline);
+            return fail(kOffsetLinksCross);
+        }
+        if (!joined.ok()) return fail(result_from_outcome(joined));
+    }
+    if (!extendToBox && !symmetric && input->alive()) delete_kernel_entity(input);
+    if (closed) {
+        KAPI_EUCLIDEAN_TRANSFORM::apply_transform(first, toModel, VEK::transform_check::kTrusted);
+        profile = xqrx::MakeCurrency(first);
+        outBodies.push_back(profile);
+        return {};
+    }
+    delete_kernel_entity(first);
+    if (second) {
+        delete_kernel_entity(second);
+    } else if (extendToBox && working != input) {
+        delete_kernel_entity(working);
+    }
+    KAPI_EUCLIDEAN_TRANSFORM::apply_transform(outline, toModel, VEK::transform_check::kTrusted);
+    profile = xqrx::MakeCurrency(outline);
+    outBodies.push_back(profile);
+    return {};
+}
 
 bool IsProfileTypeMatchInside(const QRxBODY& profile) { return has_bit(profile, Bits::kMatchInside); }
 bool IsProfileTypeMatchOutside(const QRxBODY& profile) { return has_bit(profile, Bits::kMatchOutside); }

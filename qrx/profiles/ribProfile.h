@@ -4,10 +4,13 @@
 #include "platform/gqge/plane.h"
 #include "platform/hux/result.h"
 #include "platform/obe/allocator.h"
+#include "platform/obe/ref.h"
 #include "qrx/session/handles.h"
 
 // How a closed rib profile was made from an open one, kept on the profile's wire body as a set of bits. The
 // setters only add bits. Without the attribute every query answers false, `IsProfileTypeUnknown` too.
+class QRxPartition;
+
 namespace qrx {
 
 bool IsProfileTypeMatchInside(const QRxBODY& profile);
@@ -33,6 +36,34 @@ void create_profile_type_attrib(const QRxBODY& profile);
 /// ever set to true.
 HuxResult calculatePlanarSliceBox(const GqGePlane* plane, QRxBODY& profile, QRxBODY& part, bool addWholeBox,
                                   bool failWithoutSlice, bool& sliceBoxMade, bool& wholeBoxAdded, BBox& box);
+
+/// The closed outline of a rib of `thickness` drawn from `profile` in the sketch plane: the profile and its
+/// offset towards tangent x normal (the plane's normal, or its opposite with `flip`), joined at their ends by
+/// straight links; symmetric, half the thickness to each side and the two offsets joined. A closed profile
+/// gives two loops instead: outBodies holds a copy of the profile and its offset (one-sided, where a slice
+/// box was made), or the two offsets. With `extendToBox` the open wires first run out to the slice box of the
+/// part (or `givenBox`, or `sliceBox`; doubled unless `useGivenBox`). `profile` becomes the outline, or the
+/// offset of a closed profile, in model coordinates, and is appended to outBodies.
+///
+/// Fails with 0xE0120145: line 1617 where the first offset cannot be made (a thickness below resabs too),
+/// line 1134 where the links cross, line 0 for a null plane. On a failure `profile` is null where its body
+/// was deleted, and otherwise as it was.
+HuxResult create_offset_profile(const GqGePlane* plane, bool extendToBox, double thickness, bool symmetric,
+                                bool flip, bool useGivenBox, BBox givenBox, QRxBODY& profile,
+                                ObeVector<QRxBODY>& outBodies, QRxBODY& part,
+                                ObeVector<GqGePoint3d>& firstOffsetPoints,
+                                ObeVector<GqGePoint3d>& secondOffsetPoints,
+                                ObeVector<GqGePoint3d>& startPoints, ObeVector<GqGePoint3d>& endPoints,
+                                const BBox& sliceBox, bool useSliceBox);
+
+/// A new wire body at `distance` from a planar wire, towards tangent x `normal`, made in `partition`. A body
+/// without a wire fails with 0xE0120155; an offset that leaves no wire succeeds.
+HuxResult offset_planar_wire(const QRxBODY& wire, GqGeVector3d normal, double distance, QRxBODY& out,
+                             ObeRef<QRxPartition> partition);
+
+/// A circle in the plane of a planar wire, about the point of that plane that the wire's plane gives, of
+/// radius half the diagonal of the wire's box plus `distance`. 0xE012017A where the wire has no plane.
+HuxResult create_approx_offset_circle(const QRxBODY& wire, double distance, QRxBODY& out);
 
 /// Closes an open profile against the part's extent in the sketch plane: its free ends inside the slice box
 /// (or `givenBox`, or `sliceBox`; doubled about its centre unless `keepBoxSize` or `useGivenBox`) run out

@@ -48,6 +48,10 @@ outcome build_wire(BODY* existing, bool closed, std::span<const position> points
                    std::span<const curve* const> curves, BODY*& body);
 /// Joins the wires of both where they meet, in `second`; `first` ends.
 outcome unite_wires(BODY* first, BODY* second);
+/// A new closed wire of copies of two open, unbranched wires and two straight links, each from an end of
+/// `base` to the nearer end of `first` (the pairing with the shorter links together). Neither input is
+/// consumed. `crossed` tells whether the two links cross.
+outcome close_rib_profile(const BODY* base, const BODY* first, BODY*& closed, bool& crossed);
 
 /// Puts an edge on the part `range` of a curve that has the same points and direction as its own.
 outcome reparameterise_edge(EDGE* edge, const curve& same_points, const interval& range);

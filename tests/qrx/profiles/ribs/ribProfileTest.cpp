@@ -586,4 +586,125 @@ TEST_F(RibProfile, ClosestPointOfAnEdge) {
     EXPECT_EQ(kept, GqGePoint3d(1, 2, 3));
 }
 
+/// A wire of the arc of radius 10 about the plane's origin from its x axis to its y axis.
+QRxBODY quarter_arc(const GqGePlane& plane, double radius) {
+    GqGePoint3d origin;
+    GqGeVector3d xAxis, yAxis;
+    plane.getCoordSystem(origin, xAxis, yAxis);
+    EDGE* arc = nullptr;
+    EXPECT_TRUE(KAPI_LEGACY::make_ellipse_edge(qrx::to_kernel(origin), qrx::to_kernel_unit(plane.normal()),
+                                               qrx::to_kernel(xAxis * radius), 1, 0, std::numbers::pi / 2,
+                                               arc)
+                    .ok());
+    BODY* wire = nullptr;
+    EXPECT_TRUE(KAPI_CONSTRUCT::wire_from_edges({&arc, 1}, wire).ok());
+    return xqrx::MakeCurrency(wire);
+}
+
+struct OffsetRun {
+    HuxResult result;
+    QRxBODY profile;
+    ObeVector<QRxBODY> bodies;
+};
+
+OffsetRun offset_profile(const GqGePlane* plane, QRxBODY profile, QRxBODY part, double thickness,
+                         bool symmetric, bool flip, bool extendToBox) {
+    OffsetRun run;
+    PointList first, second, starts, ends;
+    run.result =
+        qrx::create_offset_profile(plane, extendToBox, thickness, symmetric, flip, false, BBox(), profile,
+                                   run.bodies, part, first, second, starts, ends, BBox(), false);
+    run.profile = profile;
+    return run;
+}
+
+TEST_F(RibProfile, OffsetProfilesInATurnedPlane) {
+    const double c = std::cos(std::numbers::pi / 6), s = std::sin(std::numbers::pi / 6);
+    const GqGePlane turned({1, 2, 3}, {1, 0, 0}, {0, c, s});
+    for (const bool withPart : {true, false}) {
+        SCOPED_TRACE(withPart);
+        const QRxBODY part = withPart ? test::Block({-20, -20, -20}, {20, 20, 20}) : QRxBODY();
+        const QRxBODY input = quarter_arc(turned, 10);
+        const OffsetRun run = offset_profile(&turned, input, part, 2, true, false, false);
+        ASSERT_FALSE(run.result.IsError());
+        ASSERT_EQ(run.bodies.size(), 1u);
+        EXPECT_EQ(run.bodies[0], run.profile);
+        EXPECT_FALSE(GetPointer(input)->alive());
+        EXPECT_TRUE(test::is_sound(run.profile));
+        EXPECT_NEAR(test::length(run.profile), 10 * std::numbers::pi + 4, 1e-6 * 36);
+        EXPECT_NEAR(enclosed_area(GetPointer(run.profile)), 10 * std::numbers::pi, 1e-6 * 32);
+        EXPECT_LT(off_plane(run.profile, turned), 1e-6);
+        std::vector<VERTEX*> ends;
+        EXPECT_EQ(find_wire_free_ends(ends, edges_of_wire(GetPointer(run.profile))), 0);
+    }
+
+    // A one-sided offset of a closed profile: a copy of it and its offset, in the model.
+    GqGePoint3d origin;
+    GqGeVector3d xAxis, yAxis;
+    turned.getCoordSystem(origin, xAxis, yAxis);
+    const QRxBODY block = test::Block({-20, -20, -20}, {20, 20, 20});
+    for (const auto& [flip, radius] : {std::pair{false, 6.0}, std::pair{true, 4.0}}) {
+        const OffsetRun run =
+            offset_profile(&turned, test::Circle(origin, turned.normal(), 5), block, 1, false, flip, false);
+        ASSERT_FALSE(run.result.IsError());
+        ASSERT_EQ(run.bodies.size(), 2u);
+        EXPECT_NEAR(test::length(run.bodies[0]), 10 * std::numbers::pi, 1e-6);
+        EXPECT_NEAR(test::length(run.bodies[1]), 2 * std::numbers::pi * radius, 1e-6);
+        EXPECT_EQ(run.bodies[1], run.profile);
+        EXPECT_LT(off_plane(run.bodies[1], turned), 1e-6);
+        EXPECT_NEAR(test::bounds(run.bodies[1]).mid().x(), origin.x, 1e-6);
+    }
+
+    const QRxBODY kept = quarter_arc(turned, 10);
+    const OffsetRun zero = offset_profile(&turned, kept, block, 0, false, false, false);
+    EXPECT_EQ(zero.result.Code(), 0xE0120145u);
+    EXPECT_EQ(zero.result.Line(), 1617u);
+    EXPECT_EQ(zero.profile, kept);
+    EXPECT_LT(off_plane(kept, turned), 1e-9);  // back where it was
+    EXPECT_NEAR(test::bounds(kept).high().x(), 11, 1e-6);
+
+    const OffsetRun planeless = offset_profile(nullptr, kept, block, 2, false, false, false);
+    EXPECT_EQ(planeless.result.Line(), 0u);
+    EXPECT_TRUE(planeless.result.IsError());
+    EXPECT_TRUE(test::is_solid_of(block, 64000));
+}
+
+TEST_F(RibProfile, OffsetProfilesRunOutToTheBox) {
+    // The block 10 x 20 x 30 cut at z = 5; its doubled box runs from (-5, -10) to (15, 30).
+    const GqGePlane level({0, 0, 5}, GqGeVector3d::kXAxis, GqGeVector3d::kYAxis);
+    for (const bool symmetric : {false, true}) {
+        SCOPED_TRACE(symmetric);
+        const QRxBODY block = test::Block(10, 20, 30);
+        const OffsetRun run =
+            offset_profile(&level, test::Polyline({{2, 5, 5}, {8, 5, 5}}), block, 2, symmetric, false, true);
+        ASSERT_FALSE(run.result.IsError());
+        ASSERT_EQ(run.bodies.size(), 1u);
+        EXPECT_TRUE(test::is_sound(run.profile));
+        EXPECT_NEAR(enclosed_area(GetPointer(run.profile)), 20 * 2, 1e-6 * 40);
+        const VEK::box bounds = test::bounds(run.profile);
+        EXPECT_NEAR(bounds.x_range().low(), -5, 1e-9);
+        EXPECT_NEAR(bounds.x_range().high(), 15, 1e-9);
+        // Towards tangent x normal, -y here.
+        EXPECT_NEAR(bounds.y_range().low(), symmetric ? 4 : 3, 1e-9);
+        EXPECT_NEAR(bounds.z_range().high(), 5, 1e-9);
+    }
+}
+
+TEST_F(RibProfile, PlainOffsetsAndApproximateCircles) {
+    const QRxBODY rectangle = test::Polyline({{0, 0, 0}, {6, 0, 0}, {6, 8, 0}, {0, 8, 0}, {0, 0, 0}});
+    QRxBODY circle;
+    ASSERT_FALSE(qrx::create_approx_offset_circle(rectangle, 1, circle).IsError());
+    EXPECT_NEAR(test::length(circle), 2 * std::numbers::pi * 6, 1e-6);
+    EXPECT_TRUE(test::is_sound(circle));
+    QRxBODY none;
+    EXPECT_EQ(qrx::create_approx_offset_circle(test::Polyline({{0, 0, 0}, {6, 0, 0}}), 1, none).Line(),
+              1430u);
+    EXPECT_TRUE(none.IsNULL());
+
+    QRxBODY offset;
+    ASSERT_FALSE(qrx::offset_planar_wire(rectangle, GqGeVector3d::kZAxis, 1, offset, partition).IsError());
+    EXPECT_NEAR(test::length(offset), 2 * (8 + 10), 1e-6);  // outwards, corners extended
+    EXPECT_EQ(qrx::offset_planar_wire(test::Cube(), GqGeVector3d::kZAxis, 1, none, partition).Line(), 803u);
+}
+
 }  // namespace
