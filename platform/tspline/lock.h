@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <mutex>
 #include <vector>
 
@@ -149,6 +150,9 @@ public:
     /// The boundary of a face under a lock of its own; empty without a surface or face.
     IFacePos facePos(std::uint32_t face) const;
     bool vertexExists(std::uint32_t vertex) const;
+    /// Throws 74 without a surface, 25 for a kind not among `kinds`, 14 for an item that does not exist.
+    void validateItem(std::uint32_t index, std::uint32_t kind,
+                      std::initializer_list<std::uint32_t> kinds) const;
     /// The hull's face point; the zero point without a surface or face.
     tsplines_Point facePoint(std::uint32_t face) const;
     /// A copy of the edge's curve (see `tsplines_CFnExtract_getEdgeNurbsCurve3d`); empty without a surface or

@@ -57,6 +57,14 @@ bool ChainLock::vertexExists(std::uint32_t vertex) const {
     return s && tsplines_Vert_exists(s, vertex);
 }
 
+void ChainLock::validateItem(std::uint32_t index, std::uint32_t kind,
+                             std::initializer_list<std::uint32_t> kinds) const {
+    const tsplines_TSplineSurface s = surface();
+    if (!s) throw Outcome(Code::kSurfaceGone);
+    if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) throw Outcome(Code::kWrongKind);
+    if (!tsplines_TSplineSurface_exists(s, index, kind)) throw Outcome(Code::kMissingItem);
+}
+
 tsplines_Point ChainLock::facePoint(std::uint32_t face) const {
     tsplines_Point point{0, 0, 0, 0};
     const tsplines_TSplineSurface s = surface();
@@ -177,5 +185,16 @@ EdgeRef getSharedEdge(const TopoItem& a, const TopoItem& b) {
 }
 
 }  // namespace FnTopology
+
+namespace CFnSymmetry {
+bool isOnBorder(const ChainLock& lock, std::uint32_t index, std::uint32_t kind) {
+    try {
+        lock.validateItem(index, kind, {1, 0, 3, 4});
+        return tsplines_CFnSymmetry_isOnBorder(lock.surface(), index, kind) != 0;
+    } catch (const Outcome&) {
+        return false;
+    }
+}
+}  // namespace CFnSymmetry
 
 }  // namespace tspline

@@ -88,4 +88,10 @@ std::vector<TopoItem> getVerts(TopoItemSpan items);
 std::vector<TopoItem> getBorder(TopoItemSpan items, bool flag);
 }  // namespace FnTopology
 
+namespace CFnSymmetry {
+/// Whether a reflection maps the element (an edge, face, vertex or grip) onto itself; false where
+/// `ChainLock::validateItem` refuses it.
+bool isOnBorder(const ChainLock& lock, std::uint32_t index, std::uint32_t kind);
+}  // namespace CFnSymmetry
+
 }  // namespace tspline

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/tspline/edits.h"
+#include "platform/tspline/moves.h"
 #include "platform/tspline/topology.h"
 #include "qrx/TSpline/conversions.h"
 #include "qrx/TSpline/surfaceStore.h"
@@ -121,14 +122,13 @@ bool symmetric(const QRxBODY& body, std::uint32_t id, std::uint32_t kind, Symmet
 /// Whether an element lies on a symmetry plane; false where the check fails.
 bool onBorder(const QRxBODY& body, std::uint32_t id, std::uint32_t kind) {
     return readBody(body, false, [&](const tspline::ChainLock& lock) {
-        return lock.exists(id, kind) && tsplines_CFnSymmetry_isOnBorder(lock.surface(), id, kind) != 0;
+        return tspline::CFnSymmetry::isOnBorder(lock, id, kind);
     });
 }
 
 bool isolated(const tspline::ChainLock& lock, std::uint32_t reflection, std::uint32_t id,
               std::uint32_t kind) {
-    return lock.exists(id, kind) &&
-           tsplines_CFnSymmetry_isIsolated(lock.surface(), reflection, id, kind) != 0;
+    return tspline::CFnSymmetry::isIsolated(lock, reflection, id, kind);
 }
 
 void reflectionOf(tspline::Surface* surface, std::uint32_t reflection, std::uint32_t kind,

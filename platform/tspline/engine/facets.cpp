@@ -178,18 +178,24 @@ Mesher::Mesher(const Mesh& mesh, const Extraction& extraction, double tolerance)
 
 std::uint32_t Mesher::segmentsOf(const Patch& patch) const {
     // The second derivative of a cubic Bezier is at most 6 times its largest second difference of control
-    // points; a chord of step h then stays within M h^2 / 8 of the curve.
-    double m = 0;
+    // points, and a chord of step h stays within M h^2 / 8 of a curve whose second derivative is at most M;
+    // the twist of a cell, at most 9 times its largest mixed difference, bends its diagonal by up to 2 M_uv
+    // h^2 / 8.
     auto at = [&](std::size_t r, std::size_t c) {
         const Hpoint& h = patch.points[r * 4 + c];
         return V{h[0] / h[3], h[1] / h[3], h[2] / h[3]};
     };
+    double along = 0, twist = 0;
     for (std::size_t r = 0; r < 4; ++r)
         for (std::size_t c = 0; c < 2; ++c) {
-            m = std::max(m, norm(sub(sub(at(r, c + 2), at(r, c + 1)), sub(at(r, c + 1), at(r, c)))));
-            m = std::max(m, norm(sub(sub(at(c + 2, r), at(c + 1, r)), sub(at(c + 1, r), at(c, r)))));
+            along = std::max(along, norm(sub(sub(at(r, c + 2), at(r, c + 1)), sub(at(r, c + 1), at(r, c)))));
+            along = std::max(along, norm(sub(sub(at(c + 2, r), at(c + 1, r)), sub(at(c + 1, r), at(c, r)))));
         }
-    const double bound = 6 * m;
+    for (std::size_t r = 0; r < 3; ++r)
+        for (std::size_t c = 0; c < 3; ++c)
+            twist =
+                std::max(twist, norm(sub(sub(at(r + 1, c + 1), at(r + 1, c)), sub(at(r, c + 1), at(r, c)))));
+    const double bound = 6 * along + 2 * 9 * twist;
     const double n = std::ceil(std::sqrt(bound / (8 * tolerance_)));
     return static_cast<std::uint32_t>(std::clamp(std::isfinite(n) ? n : 1.0, 1.0, double(kMaxSegments)));
 }
@@ -313,28 +319,31 @@ std::optional<FaceMesh> Mesher::face(std::uint32_t face) {
         for (std::size_t j = 1; j + 1 < n; ++j)
             for (std::size_t i = 1; i + 1 < m; ++i)
                 out.quads.push_back({node(i, j), node(i + 1, j), node(i + 1, j + 1), node(i, j + 1)});
-        // The ring, counter-clockwise from (1, 1), with its places.
+        // The ring, counter-clockwise from (1, 1), each node placed where it faces the boundary, so that the
+        // zip joins points that lie across from each other. A corner of the ring faces two sides: it comes
+        // twice, and the triangle between its two places, which has no area, is left out.
         std::vector<std::pair<std::uint32_t, double>> ring;
-        const double du = us[m - 1] - us[1], dv = vs[n - 1] - vs[1];
-        for (std::size_t i = 1; i < m - 1; ++i) ring.push_back({node(i, 1), (us[i] - us[1]) / du});
-        for (std::size_t j = 1; j < n - 1; ++j) ring.push_back({node(m - 1, j), 1 + (vs[j] - vs[1]) / dv});
-        for (std::size_t i = m - 1; i > 1; --i)
-            ring.push_back({node(i, n - 1), 2 + (us[m - 1] - us[i]) / du});
-        for (std::size_t j = n - 1; j > 1; --j) ring.push_back({node(1, j), 3 + (vs[n - 1] - vs[j]) / dv});
+        for (std::size_t i = 1; i < m; ++i) ring.push_back({node(i, 1), us[i]});
+        for (std::size_t j = 1; j < n; ++j) ring.push_back({node(m - 1, j), 1 + vs[j]});
+        for (std::size_t i = m - 1; i >= 1; --i) ring.push_back({node(i, n - 1), 3 - us[i]});
+        for (std::size_t j = n - 1; j >= 1; --j) ring.push_back({node(1, j), 4 - vs[j]});
         std::vector<std::pair<std::uint32_t, double>> outer;
         for (const BoundaryPoint& b : boundary) outer.push_back({addPoint(sector, b.at, &b.point), b.place});
         std::size_t i = 0, j = 0;
         const std::size_t no = outer.size(), ni = ring.size();
         auto placeOf = [](const std::vector<std::pair<std::uint32_t, double>>& loop, std::size_t k) {
-            return k == loop.size() ? 4.0 : loop[k].second;
+            return k == loop.size() ? 4 + loop.front().second : loop[k].second;
+        };
+        auto add = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+            if (a != b && b != c && c != a) out.triangles.push_back({a, b, c});
         };
         while (i < no || j < ni) {
             const std::uint32_t o = outer[i % no].first, r = ring[j % ni].first;
             if (j == ni || (i < no && placeOf(outer, i + 1) <= placeOf(ring, j + 1))) {
-                out.triangles.push_back({o, outer[(i + 1) % no].first, r});
+                add(o, outer[(i + 1) % no].first, r);
                 ++i;
             } else {
-                out.triangles.push_back({o, ring[(j + 1) % ni].first, r});
+                add(o, ring[(j + 1) % ni].first, r);
                 ++j;
             }
         }
