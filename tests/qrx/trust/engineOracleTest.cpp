@@ -284,6 +284,8 @@ constexpr KeptSeed kKeptSeeds[] = {
     {4284, 12},
     // A rod that touches a ball from inside at its end circle, whose whole volume an intersection kept.
     {15410, 5},
+    // A small ball a fifth inside a big one, both uncut, taken as wholly inside by a union.
+    {12928, 11},
 };
 
 TEST_F(OraclePart, BooleansGiveTheEnginesTrustedFigureOrFail) {

@@ -7,7 +7,10 @@
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepClass_FaceClassifier.hxx>
 #include <BRepTools.hxx>
+#include <BRep_Tool.hxx>
 #include <Precision.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 
 #include "platform/vek/math/constants.h"
 #include "platform/vek/math/outcome.h"
@@ -20,6 +23,8 @@ namespace {
 
 /// Wings closer than this angle are too close for their order to be trusted.
 constexpr double kDistinctWings = 1e-5;
+/// Of the points spread over a face, how many may lie on the other side of a body, as points close to it can.
+constexpr int kStrayPoints = 1;
 
 }  // namespace
 
@@ -187,28 +192,42 @@ std::optional<bool> Overlay::side_of_use(std::size_t use, std::size_t body) cons
 
 namespace {
 
-/// Whether most of `face` lies outside `box`, by the points of a grid over its parameters that lie on it.
-bool lies_mostly_outside(const TopoDS_Face& face, const Bnd_Box& box) {
+/// The points of a grid over the parameters of `face` that lie on it.
+std::vector<gp_Pnt> grid_points(const TopoDS_Face& face) {
     constexpr int kPerSide = 4;
     double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
     BRepTools::UVBounds(face, u0, u1, v0, v1);
     if (Precision::IsInfinite(u0) || Precision::IsInfinite(u1) || Precision::IsInfinite(v0) ||
         Precision::IsInfinite(v1))
-        return false;
+        return {};
     const BRepAdaptor_Surface surface(face);
     BRepClass_FaceClassifier classifier;
-    int outside = 0, on_face = 0;
+    std::vector<gp_Pnt> points;
     for (int i = 0; i < kPerSide; ++i) {
         for (int j = 0; j < kPerSide; ++j) {
             const gp_Pnt2d uv(std::lerp(u0, u1, (i + 0.5) / kPerSide),
                               std::lerp(v0, v1, (j + 0.5) / kPerSide));
             classifier.Perform(face, uv, Precision::PConfusion());
-            if (classifier.State() != TopAbs_IN) continue;
-            ++on_face;
-            outside += box.IsOut(surface.Value(uv.X(), uv.Y()));
+            if (classifier.State() == TopAbs_IN) points.push_back(surface.Value(uv.X(), uv.Y()));
         }
     }
-    return 2 * outside > on_face;
+    return points;
+}
+
+/// Whether `face` has no edges but seams and poles, as a whole sphere or torus has.
+bool has_only_seams(const TopoDS_Face& face) {
+    for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) {
+        const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
+        if (!BRep_Tool::Degenerated(edge) && !BRep_Tool::IsClosed(edge, face)) return false;
+    }
+    return true;
+}
+
+/// Whether most of `face` lies outside `box`.
+bool lies_mostly_outside(const TopoDS_Face& face, const Bnd_Box& box) {
+    const std::vector<gp_Pnt> points = grid_points(face);
+    const auto outside = std::ranges::count_if(points, [&](const gp_Pnt& point) { return box.IsOut(point); });
+    return 2 * outside > static_cast<std::ptrdiff_t>(points.size());
 }
 
 }  // namespace
@@ -218,8 +237,7 @@ bool Overlay::lies_in(const Region& region, std::size_t body) const {
     if ((inside > 0) != (outside > 0)) {
         // The engine may have left a face whole that the other body's faces cross, and the edges that it did
         // cut place it inside. A face that lies mostly outside the body's box gives it away cheaply.
-        if (inside > 0 && !m_half_space[body] && !m_bodies[body]->has_open_faces() &&
-            !m_bodies[body]->is_unbounded()) {
+        if (inside > 0 && !m_half_space[body] && !m_bodies[body]->has_open_faces()) {
             Bnd_Box box = m_bodies[body]->bounds();
             box.Enlarge(resfit);
             for (const std::size_t face : region.faces) {
@@ -227,7 +245,8 @@ bool Overlay::lies_in(const Region& region, std::size_t body) const {
                 const Bnd_Box reach = loose_bounds(shape);
                 const bool within =
                     !reach.IsOpen() && !box.IsOut(reach.CornerMin()) && !box.IsOut(reach.CornerMax());
-                if (!within && lies_mostly_outside(shape, box))
+                // A reversed solid reaches beyond its box; asking costs a ray, so only here.
+                if (!within && lies_mostly_outside(shape, box) && !m_bodies[body]->is_unbounded())
                     throw Standard_Failure("a face said to lie in a body lies mostly outside it");
             }
         }
@@ -249,6 +268,12 @@ bool Overlay::lies_in(const Region& region, std::size_t body) const {
         const bool here = is_in_material(point, body);
         if (verdict.value_or(here) != here) throw Standard_Failure("a region lies on both sides of a body");
         verdict = here;
+        // A face with no edges but seams and poles, as a ball has, that nothing cut can still cross the other
+        // body, and have no piece on either side. A point or two near the other body may fall either way.
+        if (!has_only_seams(shape) || m_bodies[body]->bounds().IsOut(loose_bounds(shape))) continue;
+        int against = 0;
+        for (const gp_Pnt& spread : grid_points(shape)) against += is_in_material(spread, body) != here;
+        if (against > kStrayPoints) throw Standard_Failure("a face lies on both sides of a body");
     }
     if (!verdict) throw Standard_Failure("a region has no inner point");
     return *verdict;

@@ -53,6 +53,13 @@ TEST_F(Booleans, ATouchingLoopSharesOnlyWhatLiesInside) {
     EXPECT_TRUE(is_solid_of(Intersected(part, Cylinder({10, 7.5, 0}, {17.5, 7.5, 0}, 1.25)), 12.585518527));
 }
 
+/// Two whole balls that the fuse leaves uncut, the small one a fifth inside the big one: the small one must
+/// not be taken as inside. The union is both less the lens between them.
+TEST_F(Booleans, BallsThatCrossAreUnitedLessTheirLens) {
+    EXPECT_TRUE(
+        is_solid_of(United(Sphere({2.5, 7.5, 7.5}, 3.75), Sphere({5, 5, 10}, 1.25)), 227.899692426766));
+}
+
 /// Whatever two solids are, their union and their intersection hold as much as they do, and the difference is
 /// the rest.
 TEST_F(Booleans, VolumesAddUpWhereverSeamsLieAndBodiesTouch) {
