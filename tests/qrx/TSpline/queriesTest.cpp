@@ -195,8 +195,11 @@ TEST_F(Queries, TheTorusCurvesNeighboursAndBoxes) {
     const double k = (2 + std::cos(M_PI / 4)) / 3;
     EXPECT_NEAR(control.maximum.x, (5 + 1 / k) / k, 1e-9);
     EXPECT_NEAR(control.maximum.z, 1 / k, 1e-9);
-    EXPECT_GE(limit.maximum.x, 6 - 1e-9);
-    EXPECT_GE(limit.maximum.z, 1 - 1e-9);
+    // The patches' control points of this torus reach just as far as the surface.
+    EXPECT_NEAR(limit.maximum.x, 6, 1e-9);
+    EXPECT_NEAR(limit.minimum.y, -6, 1e-9);
+    EXPECT_NEAR(limit.maximum.z, 1, 1e-9);
+    EXPECT_NEAR(limit.minimum.z, -1, 1e-9);
     std::vector<TSxEDGE> edges;
     handle.get_all_edges(edges);
     for (const TSxEDGE& edge : edges) {
