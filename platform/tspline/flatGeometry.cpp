@@ -428,6 +428,16 @@ bool tsplines_NurbsCurve3d_makePeriodic(tsplines_NurbsCurve3d curve) {
     return true;
 }
 
+tsplines_NurbsCurve3d tsplines_NurbsCurve3d_create(const tsplines_Container* points, const double* knots,
+                                                   std::uint32_t knotCount, std::uint32_t order, bool) {
+    const tsplines_NurbsCurve3d curve = tsplines_createNurbsCurve3d();
+    const auto* data = points ? static_cast<const tsplines_Point*>(tsplines_Container_data(points)) : nullptr;
+    if (order == 4 && data)
+        tsplines_NurbsCurve3d_setCubic(curve, knots, knotCount, data,
+                                       static_cast<std::uint32_t>(tsplines_Container_size(points)));
+    return curve;
+}
+
 bool tsplines_NurbsCurve3d_eval(tsplines_NurbsCurve3d curve, double t, tsplines_Point* point, int derivatives,
                                 tsplines_Point* derivative) {
     const auto c = curveOf(curve);
@@ -517,6 +527,33 @@ tsplines_NurbsSurface3d tsplines_NurbsSurface3d_create(const tsplines_Container*
                                          static_cast<std::uint32_t>(v.size()), static_cast<std::uint32_t>(nu),
                                          static_cast<std::uint32_t>(nv), poles.data(), weights.data(), false,
                                          false);
+}
+
+bool tsplines_NurbsSurface3d_isValid(tsplines_NurbsSurface3d nurbs) {
+    const auto n = tsflat::nurbsOf(nurbs);
+    if (!n || n->poles.empty()) return false;
+    auto rising = [](const std::vector<double>& knots) {
+        for (std::size_t k = 1; k < knots.size(); ++k)
+            if (!(knots[k] >= knots[k - 1])) return false;
+        return !knots.empty() && knots.back() > knots.front();
+    };
+    if (!rising(n->uKnots) || !rising(n->vKnots)) return false;
+    for (const auto& p : n->poles)
+        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) return false;
+    for (const double w : n->weights)
+        if (!(w > 0) || !std::isfinite(w)) return false;
+    return true;
+}
+
+tsplines_NurbsSurface3d tsplines_copyNurbsSurface3d(tsplines_NurbsSurface3d nurbs) {
+    const auto n = tsflat::nurbsOf(nurbs);
+    if (!n) return 0;
+    std::vector<double> poles;
+    for (const auto& p : n->poles) poles.insert(poles.end(), p.begin(), p.end());
+    return tsplines_createNurbsSurface3d(
+        n->uKnots.data(), static_cast<std::uint32_t>(n->uKnots.size()), n->vKnots.data(),
+        static_cast<std::uint32_t>(n->vKnots.size()), n->uCount, n->vCount, poles.data(),
+        n->weights.empty() ? nullptr : n->weights.data(), n->uPeriodic, n->vPeriodic);
 }
 
 bool tsplines_NurbsSurface3d_dumpClassic(tsplines_NurbsSurface3d nurbs, const tsplines_Container* points,

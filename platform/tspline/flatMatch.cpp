@@ -195,6 +195,32 @@ bool tsplines_NurbsCurve2d_empty(tsplines_NurbsCurve2d curve) {
     return !c || c->points.empty();
 }
 
+tsplines_NurbsCurve2d tsplines_NurbsCurve2d_create(const tsplines_Container* points, const double* knots,
+                                                   std::uint32_t knotCount, std::uint32_t order, bool) {
+    const tsplines_NurbsCurve2d curve = tsplines_createNurbsCurve2d();
+    const std::vector<tsplines_Point2> p = elements<tsplines_Point2>(points);
+    if (!knots || knotCount == 0 || order < 2) return curve;
+    std::vector<double> full{knots[0]};
+    full.insert(full.end(), knots, knots + knotCount);
+    full.push_back(knots[knotCount - 1]);
+    tsplines_NurbsCurve2d_set(curve, order - 1, full.data(), static_cast<std::uint32_t>(full.size()),
+                              p.data(), static_cast<std::uint32_t>(p.size()));
+    return curve;
+}
+
+bool tsplines_NurbsCurve2d_isValid(tsplines_NurbsCurve2d curve) {
+    return !tsplines_NurbsCurve2d_empty(curve);
+}
+
+void tsplines_NurbsCurve2d_reverse(tsplines_NurbsCurve2d curve) {
+    const auto c = curves2d().find(curve);
+    if (!c || c->points.empty()) return;
+    const double ends = c->knots.front() + c->knots.back();
+    std::reverse(c->points.begin(), c->points.end());
+    std::reverse(c->knots.begin(), c->knots.end());
+    for (double& k : c->knots) k = ends - k;
+}
+
 // ---- Curve interfaces
 
 tsplines_CurveInterface tsplines_createNurbsCurveInterface_Point3d(tsplines_NurbsCurve3d curve) {

@@ -20,6 +20,14 @@ bool tsplines_NurbsCurve2d_set(tsplines_NurbsCurve2d curve, std::uint32_t degree
                                std::uint32_t knotCount, const tsplines_Point2* points,
                                std::uint32_t pointCount);
 bool tsplines_NurbsCurve2d_empty(tsplines_NurbsCurve2d curve);
+/// A new curve from homogeneous points (tsplines_Point2) and classic knots, the full vector without its
+/// outermost knot at each end; empty where they do not fit. `flag` is kept for callers.
+tsplines_NurbsCurve2d tsplines_NurbsCurve2d_create(const tsplines_Container* points, const double* knots,
+                                                   std::uint32_t knotCount, std::uint32_t order, bool flag);
+/// Whether the curve exists and holds points.
+bool tsplines_NurbsCurve2d_isValid(tsplines_NurbsCurve2d curve);
+/// Runs the curve the other way over the mirrored knots, t becoming a + b - t on [a, b].
+void tsplines_NurbsCurve2d_reverse(tsplines_NurbsCurve2d curve);
 
 // ---- Curve interfaces: what a match is pulled onto. Each keeps what it needs of its inputs, which the
 // caller may destroy at once. 0 where the inputs cannot be used.

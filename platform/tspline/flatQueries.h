@@ -128,6 +128,11 @@ bool tsplines_NurbsCurve3d_setCubic(tsplines_NurbsCurve3d curve, const double* k
                                     const tsplines_Point* points, std::uint32_t pointCount);
 /// Marks a curve whose ends meet within 1e-10 as periodic; false for one that is open or empty.
 bool tsplines_NurbsCurve3d_makePeriodic(tsplines_NurbsCurve3d curve);
+/// A new curve from homogeneous points (tsplines_Point) and classic knots (points + order - 2 of them); the
+/// curve is empty where they do not fit or the order is not 4, the only one curves hold. `flag` is kept for
+/// callers.
+tsplines_NurbsCurve3d tsplines_NurbsCurve3d_create(const tsplines_Container* points, const double* knots,
+                                                   std::uint32_t knotCount, std::uint32_t order, bool flag);
 /// The homogeneous point at `t`, clamped to the domain, and with `derivatives` 1 the derivative of the
 /// Cartesian curve in `derivative` (w = 0). False for an empty curve.
 bool tsplines_NurbsCurve3d_eval(tsplines_NurbsCurve3d curve, double t, tsplines_Point* point, int derivatives,
@@ -260,6 +265,10 @@ tsplines_NurbsSurface3d tsplines_NurbsSurface3d_create(const tsplines_Container*
                                                        const tsplines_Container* uKnots,
                                                        const tsplines_Container* vKnots, std::uint32_t uOrder,
                                                        std::uint32_t vOrder, bool uPeriodic, bool vPeriodic);
+/// Whether the value exists with rising knots, finite poles and positive weights.
+bool tsplines_NurbsSurface3d_isValid(tsplines_NurbsSurface3d nurbs);
+/// A new value equal to the given one; 0 for one that does not exist.
+tsplines_NurbsSurface3d tsplines_copyNurbsSurface3d(tsplines_NurbsSurface3d nurbs);
 /// Adds the homogeneous points (u fastest) and the classic knots, and sets the counts of points; false for a
 /// value that does not exist.
 bool tsplines_NurbsSurface3d_dumpClassic(tsplines_NurbsSurface3d nurbs, const tsplines_Container* points,

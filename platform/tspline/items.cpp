@@ -214,6 +214,7 @@ template tsplines_ContCallbacks vectorCallbacks<IndexKind>(bool);
 template tsplines_ContCallbacks vectorCallbacks<Replacement>(bool);
 template tsplines_ContCallbacks vectorCallbacks<tsplines_PosPart>(bool);
 template tsplines_ContCallbacks vectorCallbacks<tsplines_Point>(bool);
+template tsplines_ContCallbacks vectorCallbacks<tsplines_Point2>(bool);
 template tsplines_ContCallbacks vectorCallbacks<tsplines_ItemList>(bool);
 /// Handles of the library's objects, such as curve interfaces.
 template tsplines_ContCallbacks vectorCallbacks<std::uint64_t>(bool);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/tspline/edits.h"
+#include "platform/vek/api/faceGeometry.h"
 #include "platform/vek/geometry/surface.h"
 #include "platform/vek/model/geometryEntities.h"
 #include "platform/vek/model/topology.h"
@@ -136,32 +137,46 @@ tsplines_NurbsCurve3d ToTSplineNurbsCurve3d(const GqGeNurbCurve3d& curve) {
     return out;
 }
 
-bool ToTSplineNurbsCurve2d(const QRxFACE& face, const QRxEDGE& edge, tsplines_NurbsCurve2d curve) {
+bool ToTSplineNurbsCurve2d(const VEK::bs2_curve& trace, tsplines_NurbsCurve2d& curve) {
+    const VEK::bs3_curve& lifted = trace.lifted();
+    const std::vector<VEK::par_pos> poles = trace.control_points();
+    const std::vector<double>& weights = lifted.weights();
+    const std::vector<double>& knots = lifted.knots();
+    std::vector<tsplines_Point2> points;
+    tspline::Container<tsplines_Point2> container(points);
+    for (std::size_t i = 0; i < poles.size(); ++i) {
+        // A weight at or next to zero is the "no weight" of a plain curve.
+        double w = i < weights.size() ? weights[i] : 1.0;
+        if (std::abs(w - 1e-6) <= 1e-6) w = 1.0;
+        points.push_back({poles[i].u * w, poles[i].v * w, w});
+    }
+    const std::vector<double> inner =
+        knots.size() > 2 ? std::vector<double>(knots.begin() + 1, knots.end() - 1) : std::vector<double>{};
+    if (curve) tsplines_destroyNurbsCurve2d(curve);
+    curve =
+        tsplines_NurbsCurve2d_create(container.get(), inner.data(), static_cast<std::uint32_t>(inner.size()),
+                                     static_cast<std::uint32_t>(lifted.degree() + 1), false);
+    return tsplines_NurbsCurve2d_isValid(curve);
+}
+
+bool ToTSplineNurbsCurve2d(const QRxFACE& face, const QRxEDGE& edge, tsplines_NurbsCurve2d& curve) {
     const VEK::FACE* f = xqrx::GetPointer(face);
     const VEK::EDGE* e = xqrx::GetPointer(edge);
-    if (!f || !e || !f->geometry() || !e->geometry()) return false;
+    if (!f || !e || !f->geometry()) return false;
     // The surface's NURBS form leaves a body's pending transform out: such a face is no target.
     const VEK::BODY* body = VEK::body_of(f);
     if (body && !body->transform().is_identity()) return false;
-    const VEK::surface& surface = f->geometry()->equation();
-    const VEK::curve& path = e->geometry()->equation();
-    const VEK::interval range = e->param_range();
-    constexpr int kSamples = 65;
-    std::vector<tsplines_Point2> points;
-    std::optional<VEK::par_pos> guess;
-    for (int k = 0; k < kSamples; ++k) {
-        const double t = range.interpolate(static_cast<double>(k) / (kSamples - 1));
-        const VEK::position p = path.evaluate(e->reversed() ? -t : t);
-        const VEK::par_pos uv = surface.param(p, guess);
-        if (!std::isfinite(uv.u) || !std::isfinite(uv.v)) return false;
-        guess = uv;
-        points.push_back({uv.u, uv.v, 1});
-    }
-    std::vector<double> knots{0};
-    for (int k = 0; k < kSamples; ++k) knots.push_back(k);
-    knots.push_back(kSamples - 1);
-    return tsplines_NurbsCurve2d_set(curve, 1, knots.data(), static_cast<std::uint32_t>(knots.size()),
-                                     points.data(), static_cast<std::uint32_t>(points.size()));
+    const VEK::COEDGE* coedge = nullptr;
+    for (const VEK::COEDGE* c : e->coedges())
+        if (c && c->loop() && c->loop()->face() == f) coedge = c;
+    if (!coedge) return false;
+    VEK::KAPI_FACE_PARAM parameters(f);
+    std::optional<VEK::bs2_curve> trace;
+    if (!parameters.prepare_data().ok() || !parameters.get_approx(coedge, trace).ok() || !trace) return false;
+    if (!ToTSplineNurbsCurve2d(*trace, curve)) return false;
+    // The trace runs with the coedge; the caller wants the edge's direction.
+    if (coedge->reversed()) tsplines_NurbsCurve2d_reverse(curve);
+    return true;
 }
 
 bool AreEdgesValidForMatch(ObeDatabase* database, tspline::Surface* surface, const GqArray<EdgeId>& edges) {
@@ -214,10 +229,10 @@ int MatchEdgesToFaces(tspline::FnMatch& match, tspline::Surface* surface,
         // A pair whose surface or parameter curve cannot be made is left out.
         tspline::NurbsSurface nurbs;
         if (!ToTSplineNurbsSurface3d(targetFaces[i], nurbs)) continue;
-        const tsplines_NurbsCurve2d curve2d = tsplines_createNurbsCurve2d();
+        tsplines_NurbsCurve2d curve2d = 0;
         if (ToTSplineNurbsCurve2d(targetFaces[i], targetEdges[i], curve2d))
             target.add(tsplines_createTrimmedSurfaceInterface_Point3d(nurbs.get(), curve2d, true));
-        tsplines_destroyNurbsCurve2d(curve2d);
+        if (curve2d) tsplines_destroyNurbsCurve2d(curve2d);
     }
     const tsplines_CurveInterface joined = target.join();
     std::vector<tspline::TopoItem> input;

@@ -13,6 +13,9 @@
 #include "qrx/TSpline/tsplineOperation.h"
 
 class ObeDatabase;
+namespace VEK {
+class bs2_curve;
+}
 
 /// The host's match of free-form borders onto curves or onto the edges of faces.
 namespace tsx {
@@ -33,8 +36,12 @@ namespace TSWrapper {
 /// The library's cubic form of a curve of degree 3 or less (exact, with a triple knot between spans); an
 /// empty curve for higher degrees. The caller destroys it.
 tsplines_NurbsCurve3d ToTSplineNurbsCurve3d(const GqGeNurbCurve3d& curve);
-/// The edge's parameter curve on the face's surface; false where it cannot be made.
-bool ToTSplineNurbsCurve2d(const QRxFACE& face, const QRxEDGE& edge, tsplines_NurbsCurve2d curve);
+/// The edge's parameter curve on the face's surface, running with the edge, into `curve` (whose old curve is
+/// destroyed); false where the edge is not on the face or the curve cannot be made.
+bool ToTSplineNurbsCurve2d(const QRxFACE& face, const QRxEDGE& edge, tsplines_NurbsCurve2d& curve);
+/// The library's form of a parameter-plane B-spline into `curve` (whose old curve is destroyed); weights at
+/// zero, as a plain curve has them, count as 1. The library's verdict on the result.
+bool ToTSplineNurbsCurve2d(const VEK::bs2_curve& trace, tsplines_NurbsCurve2d& curve);
 
 /// Whether the library accepts the edges for a match; the surface is left as it was.
 bool AreEdgesValidForMatch(ObeDatabase* database, tspline::Surface* surface, const GqArray<EdgeId>& edges);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/host/tsplineUtil.h"
+#include "platform/tspline/flatMatch.h"
 #include "platform/tspline/lock.h"
 #include "platform/vek/api/query.h"
 #include "platform/vek/geometry/surface.h"
@@ -12,6 +13,7 @@
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 #include "qrx/TSpline/convertFaces.h"
+#include "qrx/TSpline/match.h"
 #include "qrx/TSpline/surfaceStore.h"
 #include "qrx/TSpline/undoChain.h"
 #include "qrx/queries/collection.h"
@@ -198,6 +200,87 @@ TEST_F(Convert, ABicubicNurbsBecomesFacesOnItsOwnPatches) {
         tspline::Surface* none = nullptr;
         EXPECT_EQ(TSWrapper::CreateFromNurbsSurface(&doc, quadratic, nullptr, none).error_number(), 58000);
         EXPECT_EQ(none, nullptr);
+    });
+}
+
+TEST(LibraryValues, CurvesAndSurfacesComeFromTheClassicFormAndRefuseWhatDoesNotFit) {
+    // A rational cubic span: the middle points of weight 0.5 are premultiplied.
+    std::vector<tsplines_Point> points{{0, 0, 0, 1}, {0.5, 0, 0, 0.5}, {1, 0.5, 0, 0.5}, {1, 1, 0, 1}};
+    const tspline::Container<tsplines_Point> container(points);
+    const double knots[]{0, 0, 0, 2, 2, 2};
+    const tsplines_NurbsCurve3d cubic = tsplines_NurbsCurve3d_create(container.get(), knots, 6, 4, false);
+    ASSERT_TRUE(tsplines_NurbsCurve3d_isValid(cubic));
+    tsplines_Point mid{};
+    ASSERT_TRUE(tsplines_NurbsCurve3d_eval(cubic, 1, &mid, 0, nullptr));
+    // Bernstein weights 1/8, 3/8, 3/8, 1/8 on the homogeneous points.
+    EXPECT_NEAR(mid.w, 0.625, 1e-12);
+    EXPECT_NEAR(mid.x / mid.w, 1.1, 1e-12);
+    EXPECT_NEAR(mid.y / mid.w, 0.5, 1e-12);
+    tsplines_destroyNurbsCurve3d(cubic);
+    for (const auto& [count, order] : {std::pair{6U, 3U}, std::pair{5U, 4U}}) {
+        const tsplines_NurbsCurve3d refused =
+            tsplines_NurbsCurve3d_create(container.get(), knots, count, order, false);
+        EXPECT_TRUE(tsplines_NurbsCurve3d_empty(refused)) << count << " " << order;
+        tsplines_destroyNurbsCurve3d(refused);
+    }
+
+    // A parameter curve: degree 2 over three points, the classic knots (0, 0, 1, 1).
+    std::vector<tsplines_Point2> uv{{0, 0, 1}, {1, 2, 1}, {2, 0, 1}};
+    const tspline::Container<tsplines_Point2> plane(uv);
+    const double quadratic[]{0, 0, 1, 1};
+    const tsplines_NurbsCurve2d trace = tsplines_NurbsCurve2d_create(plane.get(), quadratic, 4, 3, false);
+    EXPECT_TRUE(tsplines_NurbsCurve2d_isValid(trace));
+    tsplines_NurbsCurve2d_reverse(trace);
+    EXPECT_TRUE(tsplines_NurbsCurve2d_isValid(trace));
+    tsplines_destroyNurbsCurve2d(trace);
+    const tsplines_NurbsCurve2d shortOne = tsplines_NurbsCurve2d_create(plane.get(), quadratic, 3, 3, false);
+    EXPECT_FALSE(tsplines_NurbsCurve2d_isValid(shortOne));
+    tsplines_destroyNurbsCurve2d(shortOne);
+
+    // A copy of a NURBS value evaluates alike and lives on its own.
+    const double k[]{0, 0, 0, 0, 1, 1, 1, 1};
+    std::vector<double> poles;
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) poles.insert(poles.end(), {double(i), double(j), double((i * j) % 3)});
+    const tsplines_NurbsSurface3d nurbs =
+        tsplines_createNurbsSurface3d(k, 8, k, 8, 4, 4, poles.data(), nullptr, false, false);
+    ASSERT_TRUE(tsplines_NurbsSurface3d_isValid(nurbs));
+    const tsplines_NurbsSurface3d copy = tsplines_copyNurbsSurface3d(nurbs);
+    double a[3], b[3];
+    ASSERT_TRUE(tsplines_NurbsSurface3d_evaluate(nurbs, 0.3, 0.7, a));
+    tsplines_destroyNurbsSurface3d(nurbs);
+    ASSERT_TRUE(tsplines_NurbsSurface3d_isValid(copy));
+    ASSERT_TRUE(tsplines_NurbsSurface3d_evaluate(copy, 0.3, 0.7, b));
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(a[c], b[c]);
+    tsplines_destroyNurbsSurface3d(copy);
+    EXPECT_FALSE(tsplines_NurbsSurface3d_isValid(nurbs));
+    EXPECT_EQ(tsplines_copyNurbsSurface3d(nurbs), 0U);
+}
+
+TEST_F(Convert, AnEdgesParameterCurveNeedsTheEdgeOnTheFace) {
+    doc.Transact([&] {
+        const QRxBODY block = test::Block({0, 0, 0}, {2, 3, 4});
+        const QRxBODY rod = test::Cylinder({5, 0, 0}, {5, 0, 3}, 1);
+        const ObeVector<QRxEDGE> edges = qrx::edges_of(block);
+        ASSERT_FALSE(edges.empty());
+        const VEK::EDGE* edge = xqrx::GetPointer(edges.front());
+        int made = 0;
+        for (const QRxFACE& face : qrx::faces_of(block)) {
+            bool onFace = false;
+            for (const VEK::COEDGE* c : edge->coedges())
+                onFace = onFace || c->loop()->face() == xqrx::GetPointer(face);
+            tsplines_NurbsCurve2d curve = 0;
+            EXPECT_EQ(TSWrapper::ToTSplineNurbsCurve2d(face, edges.front(), curve), onFace);
+            EXPECT_EQ(tsplines_NurbsCurve2d_isValid(curve), onFace);
+            made += onFace;
+            if (curve) tsplines_destroyNurbsCurve2d(curve);
+        }
+        // Both faces of the edge: one with the coedge along the edge, one against it.
+        EXPECT_EQ(made, 2);
+        tsplines_NurbsCurve2d curve = 0;
+        EXPECT_FALSE(
+            TSWrapper::ToTSplineNurbsCurve2d(face_where(rod, qrx::is_CylindricalFace), edges.front(), curve));
+        EXPECT_EQ(curve, 0U);
     });
 }
 
