@@ -223,6 +223,7 @@
 #include "qrx/profiles/breakBodies.h"
 #include "qrx/profiles/cellPicking.h"
 #include "qrx/profiles/commonCells.h"
+#include "qrx/profiles/contourMatching.h"
 #include "qrx/profiles/cutView.h"
 #include "qrx/profiles/danglingEdges.h"
 #include "qrx/profiles/decals.h"

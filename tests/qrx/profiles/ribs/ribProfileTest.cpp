@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -10,6 +11,7 @@
 #include "qrx/attributes/attribTools.h"
 #include "qrx/attributes/faceMarkKinds.h"
 #include "qrx/attributes/qualityKinds.h"
+#include "qrx/profiles/contourMatching.h"
 #include "qrx/profiles/detail/ribProfile.h"
 #include "qrx/profiles/ribProfile.h"
 #include "qrx/queries/tolerances.h"
@@ -705,6 +707,76 @@ TEST_F(RibProfile, PlainOffsetsAndApproximateCircles) {
     ASSERT_FALSE(qrx::offset_planar_wire(rectangle, GqGeVector3d::kZAxis, 1, offset, partition).IsError());
     EXPECT_NEAR(test::length(offset), 2 * (8 + 10), 1e-6);  // outwards, corners extended
     EXPECT_EQ(qrx::offset_planar_wire(test::Cube(), GqGeVector3d::kZAxis, 1, none, partition).Line(), 803u);
+}
+
+/// The polygon (0,0) (20,0) (20,2) (2,2) (2,20) (0,20), from z = -5 to 5.
+QRxBODY ell() {
+    QRxBODY body = test::Block({0, 0, -5}, {20, 2, 5});
+    return test::United(body, test::Block({0, 0, -5}, {2, 20, 5}));
+}
+
+struct Match {
+    double area;
+    bool flipped;
+    bool operator<(const Match& other) const { return area < other.area; }
+};
+
+std::vector<Match> matched(const ObeVector<QRxBODY>& outputs, bool inside) {
+    std::vector<Match> found;
+    for (const QRxBODY& output : outputs) {
+        EXPECT_EQ(qrx::IsProfileTypeMatchInside(output), inside);
+        EXPECT_EQ(qrx::IsProfileTypeMatchOutside(output), !inside);
+        found.push_back({enclosed_area(GetPointer(output)), qrx::IsProfileTypeFlipped(output)});
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+TEST_F(RibProfile, ContourMatchedProfiles) {
+    QRxBODY part = ell();
+    ASSERT_TRUE(test::is_solid_of(part, 760));
+    const GqGePlane level;
+    QRxBODY drawn = test::Polyline({{5, 9, 0}, {9, 5, 0}});
+    {
+        ContourMatchingProfileBuilder builder(&level, drawn, part, false);
+        ASSERT_FALSE(builder.ProcessAllStagesWithNoTagging().IsError());
+        const std::vector<Match> found = matched(builder.GetOutputProfileBodies(), false);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_NEAR(found[0].area, 50, 50e-6);
+        EXPECT_FALSE(found[0].flipped);
+    }
+    EXPECT_NEAR(test::length(drawn), std::sqrt(32.0), 1e-9);
+    EXPECT_TRUE(test::is_solid_of(part, 760));
+
+    QRxBODY loop = test::Polyline({{5, 9, 0}, {9, 5, 0}, {9, 9, 0}, {5, 9, 0}});
+    ContourMatchingProfileBuilder closed(&level, loop, part, false);
+    const HuxResult refused = closed.ProcessAllStagesWithNoTagging();
+    EXPECT_EQ(refused.Code(), 0xE0120179u);
+    EXPECT_EQ(refused.Line(), 2118u);
+}
+
+TEST_F(RibProfile, ContourMatchedInsideADrilledPlate) {
+    // Across the plate's middle, left of its hole: the two regions of the section on either side.
+    QRxBODY plate = test::DrilledPlate();
+    const GqGePlane middle({0, 0, 5}, GqGeVector3d::kXAxis, GqGeVector3d::kYAxis);
+    QRxBODY drawn = test::Polyline({{5, 10, 5}, {5, 20, 5}});
+    ContourMatchingProfileBuilder builder(&middle, drawn, plate, true);
+    ASSERT_FALSE(builder.ProcessAllStagesWithNoTagging().IsError());
+    const std::vector<Match> found = matched(builder.GetOutputProfileBodies(), true);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_NEAR(found[0].area, 150, 150e-6);
+    EXPECT_TRUE(found[0].flipped);  // to the left of the drawn direction
+    // Only the contour that the extended ends meet bounds the regions: the hole's circle is not among it.
+    EXPECT_NEAR(found[1].area, 35 * 30, 1050e-6);
+    EXPECT_FALSE(found[1].flipped);
+
+    // A profile that the trim removes whole leaves nothing to extend.
+    QRxBODY outside = test::Polyline({{50, 10, 5}, {50, 20, 5}});
+    ContourMatchingProfileBuilder empty(&middle, outside, plate, true);
+    const HuxResult nothing = empty.ProcessAllStagesWithNoTagging();
+    EXPECT_EQ(nothing.Code(), 0xE0120179u);
+    EXPECT_EQ(nothing.Line(), 2259u);
+    EXPECT_TRUE(test::is_solid_of(plate, 40 * 30 * 10 - std::numbers::pi * 25 * 10));
 }
 
 }  // namespace
