@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "platform/gqge/matrix3d.h"
 #include "platform/vek/api/boolean.h"
@@ -16,6 +17,7 @@
 #include "platform/vek/model/topology.h"
 #include "qrx/analysis/mass/massProperties.h"
 #include "qrx/attributes/attribTools.h"
+#include "qrx/attributes/faceMarkKinds.h"
 #include "qrx/attributes/qualityKinds.h"
 #include "qrx/construction/assembly.h"
 #include "qrx/construction/bodyEdits.h"
@@ -81,15 +83,21 @@ bool has_bit(const QRxBODY& profile, Bits bit) {
     return def && (def->typeBits & bit) != 0;
 }
 
+AttribPair<QRxProfileTypeAttribDef> add_profile_type_attrib(ENTITY* entity, unsigned value) {
+    return add_attrib<QRxProfileTypeAttribDef>(entity, static_cast<std::uint32_t>(value));
+}
+
+void edit_profile_type_attrib(ATTRIB_CUSTOM* attrib, std::function<void(QRxProfileTypeAttribDef*)> edit) {
+    edit_attrib<QRxProfileTypeAttribDef>(attrib, std::move(edit));
+}
+
 void set_bit(const QRxBODY& profile, Bits bit) {
     ENTITY* entity = entity_of(profile);
     if (!entity) return;
     if (ATTRIB_CUSTOM* attrib = find_profile_type_attrib(entity).first) {
-        edit_attrib<QRxProfileTypeAttribDef>(
-            attrib, std::function<void(QRxProfileTypeAttribDef*)>(
-                        [bit](QRxProfileTypeAttribDef* def) { def->typeBits |= bit; }));
+        edit_profile_type_attrib(attrib, [bit](QRxProfileTypeAttribDef* def) { def->typeBits |= bit; });
     } else {
-        add_attrib<QRxProfileTypeAttribDef>(entity, static_cast<std::uint32_t>(bit));
+        add_profile_type_attrib(entity, bit);
     }
 }
 
@@ -384,8 +392,11 @@ void SetProfileTypeMatchOutside(const QRxBODY& profile) { set_bit(profile, Bits:
 void SetProfileTypeFlipped(const QRxBODY& profile) { set_bit(profile, Bits::kFlipped); }
 
 void create_profile_type_attrib(const QRxBODY& profile) {
-    if (ENTITY* entity = entity_of(profile))
-        add_attrib<QRxProfileTypeAttribDef>(entity, static_cast<std::uint32_t>(Bits::kUnknown));
+    if (ENTITY* entity = entity_of(profile)) add_profile_type_attrib(entity, Bits::kUnknown);
+}
+
+void CreateFaceTypeAttribute(const QRxENTITY& entity, bool firstKind) {
+    if (ENTITY* owner = entity_of(entity)) add_attrib<QRxFaceKindAttribDef>(owner, firstKind ? 1 : 2);
 }
 
 HuxResult calculatePlanarSliceBox(const GqGePlane* plane, QRxBODY& profile, QRxBODY& part, bool addWholeBox,

@@ -26,6 +26,9 @@ void SetProfileTypeFlipped(const QRxBODY& profile);
 /// oldest.
 void create_profile_type_attrib(const QRxBODY& profile);
 
+/// Marks a profile entity with the kind of the rib tool's faces that it makes: 1 with `firstKind`, else 2.
+void CreateFaceTypeAttribute(const QRxENTITY& entity, bool firstKind);
+
 /// The rectangle, in the frame of `plane` (its origin and axes, z along its normal), that the plane's section
 /// of the part's bounding box covers; with `addWholeBox` it also covers the whole bounding box, mapped into
 /// that frame. The box has z from 0 to 0. Bodies made on the way live in the partition of `profile`.

@@ -91,11 +91,12 @@ TEST_F(RibProfile, ProfileTypeBitsOnlyAccumulate) {
 
 TEST_F(RibProfile, FaceKindAttribsAreFoundAndStripped) {
     BODY* wire = wire_of({{0, 0, 0}, {10, 0, 0}});
-    qrx::add_attrib<QRxFaceKindAttribDef>(wire, 1);
+    qrx::CreateFaceTypeAttribute(xqrx::MakeCurrency(wire), true);
     qrx::add_attrib<QRxProfileTypeAttribDef>(wire, 2u);
-    qrx::add_attrib<QRxFaceKindAttribDef>(wire, 2);
+    qrx::CreateFaceTypeAttribute(xqrx::MakeCurrency(wire), false);
     const auto kinds = qrx::find_all_attribs<QRxFaceKindAttribDef>(wire);
     ASSERT_EQ(kinds.size(), 2u);
+    EXPECT_EQ(find_face_kind_attrib_def(kinds[0].first)->kind, 1);
     EXPECT_EQ(find_face_kind_attrib_def(kinds[1].first)->kind, 2);
     EXPECT_EQ(find_face_kind_attrib_def(qrx::find_attrib<QRxProfileTypeAttribDef>(wire).first), nullptr);
     remove_face_kind_attribs(wire);
