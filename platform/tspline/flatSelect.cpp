@@ -346,30 +346,19 @@ Selection ranged(const Mesh& m, const Selection& s) {
 
 }  // namespace
 
-tsplines_Code tsplines_CFnSelect_grow(tsplines_TSplineSurface surface, const tsplines_Container* pairs,
-                                      const tsplines_Container* found) {
-    return run(surface, pairs, found, {4, 0, 1}, grown);
-}
-tsplines_Code tsplines_CFnSelect_shrink(tsplines_TSplineSurface surface, const tsplines_Container* pairs,
-                                        const tsplines_Container* found) {
-    return run(surface, pairs, found, {4, 0, 1}, shrunk);
-}
-tsplines_Code tsplines_CFnSelect_selectLoop(tsplines_TSplineSurface surface, const tsplines_Container* pairs,
-                                            const tsplines_Container* found) {
-    return run(surface, pairs, found, {4, 0, 1}, looped);
-}
-tsplines_Code tsplines_CFnSelect_loopGrow(tsplines_TSplineSurface surface, const tsplines_Container* pairs,
-                                          const tsplines_Container* found) {
-    return run(surface, pairs, found, {4, 0, 1}, loopGrown);
-}
-tsplines_Code tsplines_CFnSelect_loopShrink(tsplines_TSplineSurface surface, const tsplines_Container* pairs,
-                                            const tsplines_Container* found) {
-    return run(surface, pairs, found, {4, 0, 1}, loopShrunk);
-}
-tsplines_Code tsplines_CFnSelect_selectRange(tsplines_TSplineSurface surface, const tsplines_Container* pairs,
-                                             const tsplines_Container* found) {
-    return run(surface, pairs, found, {4, 0, 1}, ranged);
-}
+// The selections of grips, edges and faces share one shape.
+#define TSPLINES_SELECTION(name, select)                                                                     \
+    tsplines_Code tsplines_CFnSelect_##name(                                                                 \
+        tsplines_TSplineSurface surface, const tsplines_Container* pairs, const tsplines_Container* found) { \
+        return run(surface, pairs, found, {4, 0, 1}, select);                                                \
+    }
+TSPLINES_SELECTION(grow, grown)
+TSPLINES_SELECTION(shrink, shrunk)
+TSPLINES_SELECTION(selectLoop, looped)
+TSPLINES_SELECTION(loopGrow, loopGrown)
+TSPLINES_SELECTION(loopShrink, loopShrunk)
+TSPLINES_SELECTION(selectRange, ranged)
+#undef TSPLINES_SELECTION
 
 tsplines_Code tsplines_CFnSelect_ringGrow(tsplines_TSplineSurface surface, const tsplines_Container* edges,
                                           const tsplines_Container* found) {
