@@ -247,6 +247,14 @@ TEST_F(Queries, LumpsOfATorusAndABox) {
     tsx::LumpSets<TSxFACE> single;
     EXPECT_FALSE(TSxBODY(body).is_single_lump(single, false));
     EXPECT_EQ(single.size(), 2u);
+    // Sets already in the vector stay as they were; the lumps go into the sets appended for them.
+    tsx::LumpSets<TSxFACE> held(1);
+    held[0].insert(TSxFACE(body, 12345));
+    tsx::PropagateToLumpFaces(body, faces.front(), index, held);
+    ASSERT_EQ(held.size(), 3u);
+    EXPECT_EQ(held[0].size(), 1u);
+    EXPECT_EQ(held[1].size(), 64u);
+    EXPECT_EQ(held[2].size(), 6u);
     // An id of none gives the count and empty sets, and leaves the index.
     tsx::LumpSets<TSxFACE> none;
     index = 7;
