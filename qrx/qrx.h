@@ -79,6 +79,7 @@
 #include "qrx/TSpline/convertFaces.h"
 #include "qrx/TSpline/copyFaces.h"
 #include "qrx/TSpline/creases.h"
+#include "qrx/TSpline/createFace.h"
 #include "qrx/TSpline/errorMap.h"
 #include "qrx/TSpline/exports.h"
 #include "qrx/TSpline/extractionAccess.h"

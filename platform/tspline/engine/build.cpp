@@ -125,6 +125,22 @@ std::optional<Mesh> buildPlane(const Frame& frame, double x0, double y0, double 
     });
 }
 
+std::optional<Mesh> buildFace(const std::vector<std::array<double, 3>>& corners) {
+    const std::size_t n = corners.size();
+    if (n < 3 || n > kMaxFaces) return std::nullopt;
+    for (std::size_t k = 0; k < n; ++k) {
+        const auto& p = corners[k];
+        const auto& q = corners[(k + 1) % n];
+        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]) || p == q)
+            return std::nullopt;
+    }
+    Mesh mesh;
+    std::vector<std::uint32_t> loop;
+    for (const auto& p : corners) loop.push_back(mesh.addVertex(homogeneous(p)));
+    mesh.addFace(loop, std::vector<bool>(n, true), std::vector<double>(n, 1.0));
+    return mesh;
+}
+
 std::optional<Mesh> buildCylinder(const Frame& frame, double radius, double height, std::uint32_t around,
                                   std::uint32_t along) {
     if (around < 3 || along < 1 || std::uint64_t{around} * along > kMaxFaces || !positive(radius) ||

@@ -37,6 +37,10 @@ std::optional<Mesh> buildTorus(const Frame& frame, double minor, double major, s
                                std::uint32_t tube);
 /// A cube of 6 n^2 faces whose limit vertices lie on the sphere.
 std::optional<Mesh> buildQuadball(const Frame& frame, double radius, std::uint32_t n);
+/// One face with a corner at each point, in order, on unit intervals, whose border tangents are derived: four
+/// points give their bilinear patch, more or fewer an n-gon. None for fewer than three points, a point that
+/// is not finite or two consecutive points that coincide.
+std::optional<Mesh> buildFace(const std::vector<std::array<double, 3>>& corners);
 
 /// A NURBS surface: knots with their full multiplicities, poles u fastest, weights (empty for none). A
 /// periodic direction gives one period: its poles and one more simple knot than poles, pole i centred at

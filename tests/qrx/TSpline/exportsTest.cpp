@@ -9,6 +9,7 @@
 #include "platform/vek/model/walk.h"
 #include "qrx/TSpline/conversions.h"
 #include "qrx/TSpline/copyFaces.h"
+#include "qrx/TSpline/createFace.h"
 #include "qrx/TSpline/exports.h"
 #include "qrx/TSpline/surfaceData.h"
 #include "qrx/TSpline/surfaceStore.h"
@@ -318,6 +319,52 @@ TEST(Conversions, PointsPlanesMatricesAndKnotsGoToTheLibrarysForm) {
     const double k[]{0, 0, 0, 0, 1, 2, 2, 2, 2};
     EXPECT_EQ(TSWrapper::ToTSplineKnots(GqGeKnotVector(9, k)), (std::vector<double>{0, 0, 0, 1, 2, 2, 2}));
     EXPECT_TRUE(TSWrapper::ToTSplineKnots(GqGeKnotVector(2, k)).empty());
+}
+
+TEST_F(Exports, FourPointsMakeTheirBilinearFaceAndTooFewMakeNothing) {
+    doc.Transact([&] {
+        std::vector<GqGePoint3d> saddle{{0, 0, 0}, {1, 0, 0}, {1, 1, 1}, {0, 1, 0}};
+        QRxTSpline operation(own, QRxBODY(), 0, nullptr);
+        ASSERT_TRUE(tsx::CreateFace(operation, saddle).IsOk());
+        const QRxBODY face = operation.GetOutputBody();
+        ASSERT_TRUE(face.IsNotNULL());
+        hold(face);
+        EXPECT_TRUE(test::is_sound(xqrx::GetPointer(face)));
+        EXPECT_NE(tsx::GetUndoChain(face), nullptr);
+        // z = xy over the unit square.
+        EXPECT_NEAR(area(face), 1.280789, 1e-6 * 1.280789);
+        {
+            const tspline::ChainLock read(tsx::GetTSplineSurface(face)->instance);
+            EXPECT_EQ(tsplines_TSplineSurface_count(read.surface(), 3), 4U);
+            EXPECT_EQ(tsplines_TSplineSurface_count(read.surface(), 0), 4U);
+            EXPECT_EQ(tsplines_TSplineSurface_count(read.surface(), 1), 1U);
+        }
+
+        // A face is not yet joined to a body's surface: refused, the body as it was.
+        QRxTSpline onto(own, face, 0, nullptr);
+        std::vector<GqGePoint3d> beside{{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 1}};
+        EXPECT_EQ(tsx::CreateFace(onto, beside).Code(), 0xE0120147U);
+        EXPECT_NEAR(area(face), 1.280789, 1e-6 * 1.280789);
+
+        const std::vector<std::vector<GqGePoint3d>> refused{
+            {}, {{0, 0, 0}, {1, 0, 0}}, {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {0, 1, 0}}};
+        for (std::vector<GqGePoint3d> points : refused) {
+            QRxTSpline none(own, QRxBODY(), 0, nullptr);
+            EXPECT_EQ(tsx::CreateFace(none, points).Code(), 0xE0120147U) << points.size();
+            EXPECT_TRUE(none.GetOutputBody().IsNULL());
+            tspline::Surface* surface = nullptr;
+            QRxBODY preview;
+            EXPECT_FALSE(tsx::CreateFaceSurface(&doc, points, surface, preview).IsOk());
+            EXPECT_EQ(surface, nullptr);
+        }
+
+        tspline::Surface* surface = nullptr;
+        QRxBODY preview;
+        ASSERT_TRUE(tsx::CreateFaceSurface(&doc, saddle, surface, preview).IsOk());
+        // The store holds it under its preview body, and closing frees it.
+        EXPECT_NE(surface, nullptr);
+        EXPECT_TRUE(preview.IsNotNULL());
+    });
 }
 
 }  // namespace
