@@ -14,8 +14,9 @@ namespace TSWrapper {
 
 /// One free-form face through the points, in order, on a new surface handed back in `surface` (null on
 /// entry): four points give their bilinear patch. 0, or 58000 with nothing made for fewer than three points,
-/// points that make no face or a face that is not valid. Adding the face to a given surface is not done
-/// yet: a surface on entry gives 58000 and is left as it was; `tolerance` is for that join.
+/// points that make no face or a face that is not valid. Three or more than four points make an n-gon, whose
+/// patches the evaluator cannot make on a border yet: 58000 too. Adding the face to a given surface is not
+/// done yet: a surface on entry gives 58000 and is left as it was; `tolerance` is for that join.
 VEK::outcome CreateFace(ObeDatabase* database, std::vector<GqGePoint3d>& points, tspline::Surface*& surface,
                         double tolerance);
 
