@@ -19,6 +19,6 @@ namespace TSWrapper {
 bool GetBeziers(tspline::Surface* surface, int face, std::vector<VEK::FACE*>& faces);
 /// The kernel's bicubic B-spline of a library NURBS value; false where a weight is not positive or the kernel
 /// refuses it.
-bool ToBs3Surface(tsplines_NurbsSurface3d nurbs, std::optional<VEK::bs3_surface>& bs3);
+bool ToBs3Surface(tsplines_NurbsSurface3d nurbs, std::optional<VEK::bs3_surf_def>& bs3);
 
 }  // namespace TSWrapper

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "platform/tspline/hull.h"
 #include "platform/tspline/meshing.h"
 #include "platform/tspline/topology.h"
 #include "qrx/TSpline/conversions.h"
@@ -60,13 +61,7 @@ bool FacetFacesCage(const std::vector<TopoItem>& faces, PointArray& points, Vect
         const tsplines_TSplineSurface s = lock.surface();
         if (!s) return false;
         const tspline::ChainLock second = lock.clone();
-        const tsplines_FnHull hull = second.surface() ? tsplines_createFnHull(second.surface()) : 0;
-        struct Release {
-            tsplines_FnHull hull;
-            ~Release() {
-                if (hull) tsplines_destroyFnHull(hull);
-            }
-        } release{hull};
+        const tspline::FnHull hull(second.surface());
         const auto end = tspline::TopoItemGroups::nextGroup(group);
         for (auto c = group; c.position < end.position; ++c.position) {
             if (c.item().kind != 1) continue;

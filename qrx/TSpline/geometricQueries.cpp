@@ -1,5 +1,6 @@
 #include "qrx/TSpline/geometricQueries.h"
 
+#include "platform/tspline/hull.h"
 #include "platform/tspline/topology.h"
 #include "qrx/TSpline/conversions.h"
 #include "qrx/TSpline/extractionAccess.h"
@@ -21,17 +22,6 @@ R readSurface(const QRxBODY& body, R none, Read&& read) {
     return read(lock);
 }
 
-/// An owned hull object.
-struct Hull {
-    explicit Hull(const tspline::ChainLock& lock)
-        : handle(lock.surface() ? tsplines_createFnHull(lock.surface()) : 0) {}
-    Hull(const Hull&) = delete;
-    ~Hull() {
-        if (handle) tsplines_destroyFnHull(handle);
-    }
-    tsplines_FnHull handle;
-};
-
 using NormalOf = bool (*)(tsplines_TSplineSurface, std::uint32_t, tsplines_Point*);
 using UOf = bool (*)(tsplines_FnHull, std::uint32_t, tsplines_Point*);
 
@@ -40,12 +30,12 @@ bool frameOf(const QRxBODY& body, std::uint32_t id, std::uint32_t kind, NormalOf
     tspline::Surface* surface = GetTSplineSurface(body);
     if (!surface || id == tspline::kNoIndex) return false;
     const tspline::ChainLock lock(surface->instance);
-    const Hull hull(lock);
+    const tspline::FnHull hull(lock.surface());
     tsplines_Point normal{0, 0, 0, 0}, along{0, 0, 0, 0};
     bool asked = false;
-    if (hull.handle && lock.surface() && tsplines_TSplineSurface_exists(lock.surface(), id, kind)) {
+    if (hull.handle() && lock.surface() && tsplines_TSplineSurface_exists(lock.surface(), id, kind)) {
         normalOf(lock.surface(), id, &normal);
-        uOf(hull.handle, id, &along);
+        uOf(hull.handle(), id, &along);
         asked = true;
     }
     if (kind == 3 && (!asked || (along.x == 0 && along.y == 0 && along.z == 0)) && along.w == 0)
@@ -162,8 +152,8 @@ bool GetIntersectFace(const QRxBODY& body, const GqGePoint3d& from, const GqGePo
         std::uint32_t found = tspline::kNoIndex;
         {
             const tspline::ChainLock clone = lock.clone();
-            const Hull hull(clone);
-            if (hull.handle) found = tsplines_FnHull_getHitFace(hull.handle, &p0, &p1, &t);
+            const tspline::FnHull hull(clone.surface());
+            if (hull.handle()) found = tsplines_FnHull_getHitFace(hull.handle(), &p0, &p1, &t);
         }
         if (!lock.surface() || found == tspline::kNoIndex || !tsplines_Face_exists(lock.surface(), found))
             return false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/tspline/edits.h"
+#include "platform/tspline/hull.h"
 #include "platform/tspline/moves.h"
 #include "platform/tspline/topology.h"
 #include "qrx/TSpline/conversions.h"
@@ -18,20 +19,16 @@ namespace {
 
 using tspline::kNoIndex;
 
-/// A split object on a locked surface, destroyed with the holder.
+/// The lumps of a locked surface.
 struct Split {
-    explicit Split(const tspline::ChainLock& lock)
-        : handle(lock.surface() ? tsplines_createFnSplit(lock.surface(), 0) : 0) {}
-    Split(const Split&) = delete;
-    ~Split() {
-        if (handle) tsplines_destroyFnSplit(handle);
-    }
+    explicit Split(const tspline::ChainLock& lock) : object(lock.surface()) {}
     std::uint32_t lumpOf(const tspline::ChainLock& lock, std::uint32_t index, std::uint32_t kind) const {
-        if (!handle || !lock.exists(index, kind)) return kNoIndex;
-        const std::uint32_t colour = tsplines_FnSplit_getColor(handle, index, kind);
+        if (!object || !lock.exists(index, kind)) return kNoIndex;
+        const std::uint32_t colour = tsplines_FnSplit_getColor(object.handle(), index, kind);
         return colour == 0 ? kNoIndex : colour - 1;
     }
-    tsplines_FnSplit handle;
+    std::uint32_t count() const { return object ? tsplines_FnSplit_surfaceCount(object.handle()) : 0; }
+    tspline::FnSplit object;
 };
 
 tspline::ChainLock lockOf(tspline::Surface* surface) {
@@ -50,7 +47,7 @@ void propagate(tspline::Surface* surface, std::uint32_t id, std::uint32_t kind, 
     if (!surface) return;
     const tspline::ChainLock lock = lockOf(surface);
     const Split split(lock);
-    lumpCount = split.handle ? tsplines_FnSplit_surfaceCount(split.handle) : 0;
+    lumpCount = split.count();
     if (id == kNoIndex) return;
     const std::uint32_t given = split.lumpOf(lock, id, kind);
     std::map<std::uint32_t, int> position;
@@ -190,7 +187,7 @@ bool tag(tspline::Surface* surface, const char* name, std::uint32_t kind, const 
 std::uint32_t GetLumpCount(tspline::Surface* surface) {
     const tspline::ChainLock lock = lockOf(surface);
     const Split split(lock);
-    return split.handle ? tsplines_FnSplit_surfaceCount(split.handle) : 0;
+    return split.count();
 }
 std::uint32_t GetEdgeLumpId(tspline::Surface* surface, std::uint32_t edge) {
     return lumpId(surface, edge, 0);

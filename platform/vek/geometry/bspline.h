@@ -122,5 +122,7 @@ private:
 using bs2_curve_xs = bs2_curve;
 using bs3_curve_xs = bs3_curve;
 using bs3_surface_xs = bs3_surface;
+/// A B-spline surface as the kernel defines it, for callers that ask for its definition.
+using bs3_surf_def = bs3_surface;
 
 }  // namespace VEK
