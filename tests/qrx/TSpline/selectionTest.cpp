@@ -76,6 +76,10 @@ TEST_F(Selections, GrowShrinkLoopAndInvertOnATorus) {
     EXPECT_EQ(tsx::ModifySelectionFaces(one, tsx::kInvert), 47u);
     EXPECT_EQ(tsx::ModifySelectionFaces(one, tsx::kInvert), 1u);
     EXPECT_EQ(one[0].GetId(), faces[5].GetId());
+    // Its neighbours: the eight faces round it, four of them across its edges.
+    std::vector<TSxFACE> around;
+    EXPECT_EQ(tsx::GetNeighborFaces(faces[5], around, false), 8u);
+    EXPECT_EQ(tsx::GetNeighborFaces(faces[5], around, true), 4u);
 
     // Loops round the axis have 8 edges, round the tube 6; every edge lies on one of them.
     std::vector<TSxEDGE> edges;
