@@ -1059,6 +1059,23 @@ tsplines_Code changedCode(tsplines_SurfManip op, bool changed) {
     if (changed) ++manipOf(op)->count;
     return changed ? 1 : 3;
 }
+
+/// The T-spline of a NURBS value, finished on a chain of its own; 0 where the value makes none.
+tsplines_SurfInst constructed(const Nurbs& n) {
+    auto mesh = fromNurbs(n);
+    if (!mesh) return 0;
+    SurfaceData data;
+    data.mesh = std::move(*mesh);
+    std::uint64_t chain = 0;
+    {
+        Tables& t = tables();
+        std::lock_guard guard(t.mutex);
+        chain = t.chains++;
+    }
+    auto instance = std::make_shared<Instance>(chain, std::move(data));
+    instance->finishEdit(tsplines_ChainGroup_alignedTangentDefault(kDefaultGroup) != 0);
+    return adopt(std::move(instance), false);
+}
 }  // namespace
 
 tsplines_Code tsplines_FnBuild_fillHole(tsplines_SurfManip op, const tsplines_Container* edges,
@@ -1088,19 +1105,7 @@ tsplines_SurfInst tsplines_FnNurbs_constructTSpline(const double* uKnots, std::u
     for (std::size_t i = 0; i < count; ++i)
         n.poles.push_back({poles[3 * i], poles[3 * i + 1], poles[3 * i + 2]});
     if (weights) n.weights.assign(weights, weights + count);
-    auto mesh = fromNurbs(n);
-    if (!mesh) return 0;
-    SurfaceData data;
-    data.mesh = std::move(*mesh);
-    std::uint64_t chain = 0;
-    {
-        Tables& t = tables();
-        std::lock_guard guard(t.mutex);
-        chain = t.chains++;
-    }
-    auto instance = std::make_shared<Instance>(chain, std::move(data));
-    instance->finishEdit(tsplines_ChainGroup_alignedTangentDefault(kDefaultGroup) != 0);
-    return adopt(std::move(instance), false);
+    return constructed(n);
 }
 
 // ---- Edits
@@ -1868,19 +1873,7 @@ tsplines_SurfInst tsplines_FnNurbs_constructTSpline(tsplines_NurbsSurface3d nurb
         if (it == nurbsValues().end()) return 0;
         n = it->second;
     }
-    auto mesh = fromNurbs(n);
-    if (!mesh) return 0;
-    SurfaceData data;
-    data.mesh = std::move(*mesh);
-    std::uint64_t chain = 0;
-    {
-        Tables& t = tables();
-        std::lock_guard guard(t.mutex);
-        chain = t.chains++;
-    }
-    auto instance = std::make_shared<Instance>(chain, std::move(data));
-    instance->finishEdit(tsplines_ChainGroup_alignedTangentDefault(kDefaultGroup) != 0);
-    return adopt(std::move(instance), false);
+    return constructed(n);
 }
 
 // ---- Units and transforms
