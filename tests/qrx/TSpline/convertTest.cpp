@@ -20,21 +20,14 @@
 #include "qrx/queries/predicates.h"
 #include "qrx/session/activePartition.h"
 #include "qrx/session/transactablePartition.h"
+#include "tests/qrx/TSpline/host.h"
 #include "tests/support/host/document.h"
-#include "tests/support/host/installed.h"
 #include "tests/support/kernel/checker.h"
 #include "tests/support/model/shapes.h"
 
 namespace {
 
-struct Host : test::Installed<EKxTSplineUtil> {
-    Host() : Installed(HuxGuidForEKxTSplineUtil) {}
-    ObeSegment* GetErrorSegment(void*) const override { return nullptr; }
-    void OnTSplineDataChanged() override {}
-    void GetTSplineVersion(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c) const override {
-        a = 4, b = 0, c = 2;
-    }
-};
+using Host = test::TSplineHost;
 
 /// The length of the closed cubic through 8 limit points on the unit circle.
 constexpr double kL8 = 6.279381;
