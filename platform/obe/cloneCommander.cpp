@@ -12,7 +12,7 @@ ObeVMeta* ObeCloneCommander::CloneObject(const ObeVMeta* source) {
     if (!source) return nullptr;
     if (const auto known = clones_.find(source); known != clones_.end()) return known->second;
     const ObeMetaType* type = source->GetMeta();
-    if (!type->Steps().construct) {
+    if (!type->CloneEnabled()) {
         if (!result_.IsError()) result_ = kNotCloneable;
         return nullptr;
     }

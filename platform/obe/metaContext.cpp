@@ -67,6 +67,7 @@ HuxResult ObeMetaContext::PostRestore(const ObeMetaType& type, void* object) {
 }
 
 void ObeMetaContext::SetStoredVersion(const ObeMetaType& registered, std::uint16_t version) {
+    if (!registered.IsRealMetaType()) ObeStream::ThrowError();
     if (version > registered.Version()) HuxException::Throw(kRecordTooNew);
     if (version < registered.Version())
         migration_types_[&registered] = std::make_unique<ObeMetaType>(registered, version);

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "platform/obe/stream.h"
+
 namespace {
 
 constinit std::mutex registry_mutex;
@@ -53,4 +55,13 @@ bool ObeMetaType::IsMetaBaseOf(const ObeMetaType* other) const {
     for (; other; other = other->base_)
         if (other->class_id_ == class_id_) return true;
     return false;
+}
+
+void ObeMetaType::_Save(const void* object, ObeStream& stream) const { stream.SaveRecord(*this, object); }
+
+void ObeMetaType::_Load(void* object, ObeStream& stream) const { stream.LoadRecord(*this, object); }
+
+void ObeMetaType::SeedPtrs(void* object, ObeAddrMap& saved, std::uint32_t index) const {
+    if (base_) base_->SeedPtrs(operations_.to_base(object), saved, index);
+    if (operations_.seed_ptrs) operations_.seed_ptrs(object, saved, index);
 }

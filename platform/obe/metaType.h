@@ -30,6 +30,7 @@ public:
         ReadSteps current;
         ReadSteps migrating;
         void (*save)(void* object, ObeStream&) = nullptr;
+        void (*seed_ptrs)(void* object, ObeAddrMap&, std::uint32_t index) = nullptr;
         HuxResult (*clone)(void* source, void* target, ObeCloneCommander*) = nullptr;
         HuxResult (*post_clone)(void* source, void* target, ObeCloneCommander*) = nullptr;
         /// Null for a class that is abstract or only ever embedded in others.
@@ -70,6 +71,18 @@ public:
     const Operations& Steps() const { return operations_; }
 
     bool IsTransient() const { return (flags_ & eTransient) != 0; }
+    /// False for a migration type, which stands for an older stored version of the registered one.
+    bool IsRealMetaType() const { return (flags_ & eMigration) == 0; }
+    /// Whether a clone commander can copy objects of the class, which needs a new object of it.
+    bool CloneEnabled() const { return operations_.construct != nullptr; }
+
+    /// Write and read, in place, the record of an object of this class, within its frame: the auxiliary data
+    /// of a class without a base, then the class's own step (or only its base's record).
+    void _Save(const void* object, ObeStream& stream) const;
+    void _Load(void* object, ObeStream& stream) const;
+    /// Before a save writes the object's record, lets each class of its chain, the base first, add to the
+    /// save's objects those that it reaches other than through its record. `index` is the object's own.
+    void SeedPtrs(void* object, ObeAddrMap& saved, std::uint32_t index) const;
     /// Whether `other` is this class or derives from it; false for null.
     bool IsMetaBaseOf(const ObeMetaType* other) const;
 
@@ -90,6 +103,7 @@ private:
 ///     explicit T(const ObeStream*);                             // else the default constructor is used
 ///     void Save(ObeStream& stream) const;                       // stream.SaveBase()
 ///     void Load(ObeStream& stream);                             // stream.LoadBase()
+///     void SeedPtrs(ObeAddrMap& saved, std::uint32_t index);    // the framework runs the base's first
 ///     void FixPtrs(ObeMetaContext& context);                    // context.FixBasePtrs()
 ///     HuxResult PostRestore(ObeMetaContext& context);           // context.PostRestoreBase()
 ///     HuxResult Clone(T* target, ObeCloneCommander*) const;     // commander->CloneBase()
@@ -141,6 +155,10 @@ private:
         OBE_BIND_STEP(migrating.fix_ptrs, FixPtrsMigrate);
         OBE_BIND_STEP(migrating.post_restore, PostRestoreMigrate);
 #undef OBE_BIND_STEP
+        if constexpr (requires { Own(&T::SeedPtrs); })
+            steps.seed_ptrs = [](void* object, ObeAddrMap& saved, std::uint32_t index) {
+                Self(object)->SeedPtrs(saved, index);
+            };
         if constexpr (requires { Own(&T::Clone); })
             steps.clone = [](void* source, void* target, ObeCloneCommander* commander) {
                 return Self(source)->Clone(Self(target), commander);

@@ -27,6 +27,8 @@ ObeSegmentMigrationContext* ObeSegmentMigrator::AllocateContext(ObeSegment* segm
     return new ObeSegmentMigrationContext(segment);
 }
 
+ObeSegmentMigrationContext* ObeSegmentMigrator::SpecialContext(ObeSegment*) { return nullptr; }
+
 namespace Obe {
 
 ObeSegmentMigrationContext* SegmentMigrationContext(const ObeSegment* segment,
@@ -37,7 +39,11 @@ ObeSegmentMigrationContext* SegmentMigrationContext(const ObeSegment* segment,
 }
 
 detail::Migration::Migration(ObeSegmentMigrator& migrator, ObeSegment* segment)
-    : migrator_(migrator), context_(migrator.AllocateContext(segment)) {
+    : migrator_(migrator), context_(migrator.SpecialContext(segment)) {
+    if (!context_) {
+        owned_.reset(migrator.AllocateContext(segment));
+        context_ = owned_.get();
+    }
     scheduled.push_back(this);
 }
 
@@ -45,7 +51,7 @@ detail::Migration::~Migration() { std::erase(scheduled, this); }
 
 ObeSegmentMigrationContext* detail::Migration::ContextFor(const ObeSegment* segment,
                                                           const ObeSegmentMigrator& migrator) const {
-    return &migrator == &migrator_ && context_->Segment() == segment ? context_.get() : nullptr;
+    return &migrator == &migrator_ && context_ && context_->Segment() == segment ? context_ : nullptr;
 }
 
 }  // namespace Obe

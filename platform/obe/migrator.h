@@ -34,6 +34,9 @@ public:
     virtual void Migrate(ObeSegmentMigrationContext* context) = 0;
     /// A new context, which the framework deletes.
     virtual ObeSegmentMigrationContext* AllocateContext(ObeSegment* segment);
+    /// A context that the migrator keeps itself for that segment, used instead of a new one, which the
+    /// framework does not delete; null (the default) when it keeps none.
+    virtual ObeSegmentMigrationContext* SpecialContext(ObeSegment* segment);
 
 private:
     std::wstring_view name_;

@@ -131,7 +131,7 @@ private:
 
     void RestoreObjects() {
         ObeMetaContext& context = stream_.MetaContext();
-        ForEachObject([&](const ObeMetaType& type, void* object) { stream_.LoadRecord(type, object); });
+        ForEachObject([&](const ObeMetaType& type, void* object) { type._Load(object, stream_); });
         ForEachObject([&](const ObeMetaType& type, void* object) { context.FixPtrs(type, object); });
         ForEachObject([&](const ObeMetaType& type, void* object) {
             if (const HuxResult result = context.PostRestore(type, object); result.IsError())
@@ -182,8 +182,10 @@ private:
         homes_.reserve(objects_.size());
         AssignHomes(0);
         for (std::size_t i = 0; i < objects_.size(); ++i) {
-            if (!objects_[i]->GetMeta()->Steps().construct) stream_.ThrowError();
-            stream_.SaveRecord(*objects_[i]->GetMeta(), AsOwnClass(objects_[i]));
+            const ObeMetaType& type = *objects_[i]->GetMeta();
+            if (!type.Steps().construct) stream_.ThrowError();
+            type.SeedPtrs(AsOwnClass(objects_[i]), stream_.saved_objects_, static_cast<std::uint32_t>(i + 1));
+            type._Save(AsOwnClass(objects_[i]), stream_);
             AssignHomes(homes_[i]);
         }
     }

@@ -126,12 +126,12 @@ void ObeStream::Read(void*& object) {
 
 void ObeStream::SaveBase() {
     const ObeMetaContext::Level& level = context_.Current();
-    if (level.type.Base()) SaveRecord(*level.type.Base(), level.type.Steps().to_base(level.object));
+    if (level.type.Base()) level.type.Base()->_Save(level.type.Steps().to_base(level.object), *this);
 }
 
 void ObeStream::LoadBase() {
     const ObeMetaContext::Level& level = context_.Current();
-    if (level.type.Base()) LoadRecord(*level.type.Base(), level.type.Steps().to_base(level.object));
+    if (level.type.Base()) level.type.Base()->_Load(level.type.Steps().to_base(level.object), *this);
 }
 
 void ObeStream::SaveRecord(const ObeMetaType& type, const void* object) {

@@ -14,7 +14,7 @@ public:
     Migration& operator=(const Migration&) = delete;
     ~Migration();
 
-    void Run() { migrator_.Migrate(context_.get()); }
+    void Run() { migrator_.Migrate(context_); }
 
     /// Null unless it is the migration of that segment by that migrator.
     ObeSegmentMigrationContext* ContextFor(const ObeSegment* segment,
@@ -22,7 +22,8 @@ public:
 
 private:
     ObeSegmentMigrator& migrator_;
-    std::unique_ptr<ObeSegmentMigrationContext> context_;
+    std::unique_ptr<ObeSegmentMigrationContext> owned_;  // Null for the migrator's own special context.
+    ObeSegmentMigrationContext* context_;
 };
 
 }  // namespace Obe::detail

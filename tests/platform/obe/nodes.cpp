@@ -59,6 +59,10 @@ void Node::FixPtrs(ObeMetaContext& context) {
     ObeFixPtrsData(&leaves, context);
 }
 
+void Node::SeedPtrs(ObeAddrMap& saved, std::uint32_t) {
+    if (keeps_next && next.HasTarget()) saved.Add(next.Get());
+}
+
 HuxResult Node::Clone(Node* target, ObeCloneCommander* commander) const {
     HUX_RETURN_UNLESS_OK(commander->CloneBase());
     target->next = commander->CloneRef(next);

@@ -35,9 +35,13 @@ struct Node : Weighed {
     void Save(ObeStream& stream) const;
     void Load(ObeStream& stream);
     void FixPtrs(ObeMetaContext& context);
+    void SeedPtrs(ObeAddrMap& saved, std::uint32_t index);
     HuxResult Clone(Node* target, ObeCloneCommander* commander) const;
 
     static inline int lifetime_events = 0;
+
+    /// Not saved: the node asks a save to take the next node along, wherever it lies.
+    bool keeps_next = false;
 
     ObeVector<std::int32_t> values;
     ObeRef<Node> next;

@@ -1,3 +1,5 @@
+#include <list>
+
 #include <gmock/gmock.h>
 
 #include "platform/hux/exception.h"
@@ -87,6 +89,18 @@ TEST(Persistence, ReferenceToAnUnsavedObjectReachesNothing) {
     EXPECT_FALSE(RootOf(document)->next.IsNull() || RootOf(document)->next.HasTarget());
 }
 
+TEST(Persistence, ObjectsThatAClassSeedsAreSavedWithIt) {
+    Ring ring;
+    Node elsewhere;
+    elsewhere.kilograms = 4;
+    RootOf(ring)->next = &elsewhere;
+    RootOf(ring)->keeps_next = true;
+    const Document document(ring.Save());
+    ASSERT_TRUE(RootOf(document)->next.HasTarget());
+    EXPECT_EQ(RootOf(document)->next->kilograms, 4);
+    EXPECT_EQ(Obe::SegmentOf(RootOf(document)->next), document.Segment());
+}
+
 TEST(Persistence, EveryTruncationThrows) {
     for (Bytes bytes = Ring().Save(); !bytes.empty();) {
         bytes.pop_back();
@@ -129,6 +143,25 @@ TEST(Persistence, ScheduledMigratorRunsOnEachRestoredSegment) {
     const Document document(Ring().Save(), {L"Doubler"});
     EXPECT_EQ(RootOf(document)->kilograms, 3);
     EXPECT_EQ(Obe::SegmentMigrationContext(document.Segment(), migrator), nullptr);
+}
+
+TEST(Persistence, AMigratorsSpecialContextIsUsedAndLeftToIt) {
+    struct Context : ObeSegmentMigrationContext {
+        using ObeSegmentMigrationContext::ObeSegmentMigrationContext;
+        int runs = 0;
+    };
+    struct Migrator : ObeSegmentMigrator {
+        Migrator() : ObeSegmentMigrator(L"Keeper") {}
+        ObeSegmentMigrationContext* SpecialContext(ObeSegment* segment) override {
+            return &contexts.emplace_back(segment);
+        }
+        void Migrate(ObeSegmentMigrationContext* context) override { ++static_cast<Context*>(context)->runs; }
+        std::list<Context> contexts;
+    } migrator;
+    const Document document(Ring().Save(), {L"Keeper"});
+    ASSERT_EQ(migrator.contexts.size(), 2);
+    for (const Context& context : migrator.contexts) EXPECT_EQ(context.runs, 1);
+    EXPECT_EQ(migrator.contexts.front().Segment(), document.Segment());
 }
 
 TEST(Cloning, KeepsSharingAndCycles) {
