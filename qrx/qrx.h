@@ -232,6 +232,7 @@
 #include "qrx/profiles/embossPreviews.h"
 #include "qrx/profiles/extentSelection.h"
 #include "qrx/profiles/ribProfile.h"
+#include "qrx/profiles/ribTrim.h"
 #include "qrx/profiles/selectiveBoolean.h"
 #include "qrx/profiles/split.h"
 #include "qrx/profiles/wireWrapper.h"

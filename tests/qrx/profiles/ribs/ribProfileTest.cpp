@@ -17,6 +17,7 @@
 #include "qrx/queries/tolerances.h"
 #include "qrx/session/conversions.h"
 #include "qrx/session/deletion.h"
+#include "tests/qrx/profiles/ribs/ell.h"
 #include "tests/support/model/measures.h"
 #include "tests/support/model/modelTest.h"
 #include "tests/support/model/shapes.h"
@@ -710,12 +711,6 @@ TEST_F(RibProfile, PlainOffsetsAndApproximateCircles) {
     EXPECT_EQ(qrx::offset_planar_wire(test::Cube(), GqGeVector3d::kZAxis, 1, none, partition).Line(), 803u);
 }
 
-/// The polygon (0,0) (20,0) (20,2) (2,2) (2,20) (0,20), from z = -5 to 5.
-QRxBODY ell() {
-    QRxBODY body = test::Block({0, 0, -5}, {20, 2, 5});
-    return test::United(body, test::Block({0, 0, -5}, {2, 20, 5}));
-}
-
 struct Match {
     double area;
     bool flipped;
@@ -734,7 +729,7 @@ std::vector<Match> matched(const ObeVector<QRxBODY>& outputs, bool inside) {
 }
 
 TEST_F(RibProfile, ContourMatchedProfiles) {
-    QRxBODY part = ell();
+    QRxBODY part = test::Ell();
     ASSERT_TRUE(test::is_solid_of(part, 760));
     const GqGePlane level;
     QRxBODY drawn = test::Polyline({{5, 9, 0}, {9, 5, 0}});

@@ -1,0 +1,220 @@
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/vek/api/attrib.h"
+#include "platform/vek/api/boolean.h"
+#include "platform/vek/api/query.h"
+#include "platform/vek/model/cellEntities.h"
+#include "platform/vek/model/entityList.h"
+#include "platform/vek/model/options.h"
+#include "qrx/attributes/attribTools.h"
+#include "qrx/attributes/faceMarkKinds.h"
+#include "qrx/construction/profileSweeps.h"
+#include "qrx/construction/wires.h"
+#include "qrx/profiles/ribProfile.h"
+#include "qrx/profiles/ribTrim.h"
+#include "qrx/profiles/selectiveBoolean.h"
+#include "tests/qrx/profiles/ribs/ell.h"
+#include "tests/support/model/measures.h"
+#include "tests/support/model/modelTest.h"
+#include "tests/support/model/shapes.h"
+
+namespace {
+
+using qrx::EImprintDirectionEnum;
+using qrx::ETerminationType;
+
+class RibTrim : public test::ModelTest {};
+
+/// The triangle's prism from z = -1 to 1.
+QRxBODY prism(const std::vector<GqGePoint3d>& corners) {
+    std::vector<GqGePoint3d> loop = corners;
+    loop.push_back(corners.front());
+    QRxBODY body = test::Polyline(loop);
+    EXPECT_OK(qrx::cover_coplanar_wires(body));
+    EXPECT_OK(qrx::sweep_profile_vec(body, {0, 0, 2}, 0));
+    return body;
+}
+
+/// The rib of a hypotenuse: an assembly prism over (-1,c) (c,-1) (-1,-1) whose edges along its short sides
+/// are of the second kind, and the profile along its long bottom edge, of the first kind.
+struct Rib {
+    explicit Rib(double c = 15, bool markProfile = true) : c(c) {
+        const double mid = (c - 1) / 2;
+        for (const GqGePoint3d& at : {GqGePoint3d(mid, -1, -1), GqGePoint3d(-1, mid, -1),
+                                      GqGePoint3d(mid, -1, 1), GqGePoint3d(-1, mid, 1)})
+            qrx::CreateFaceTypeAttribute(test::EdgeAt(assembly, at), false);
+        if (markProfile) qrx::CreateFaceTypeAttribute(test::EdgeAt(profile, {mid, mid, -1}), true);
+        profiles.push_back(profile);
+    }
+
+    const double c;
+    QRxBODY assembly = prism({{-1, c, -1}, {c, -1, -1}, {-1, -1, -1}});
+    QRxBODY profile = test::Polyline({{-1, c, -1}, {c, -1, -1}});
+    ObeVector<QRxBODY> profiles;
+};
+
+constexpr GqGeVector3d kUp{0, 0, 2};
+
+HuxResult extruded(Rib& rib, QRxBODY& part, double draft = 0, qrx::Bool_type type = qrx::kUnion) {
+    return qrx::trim_tool_body_for_extrusion(rib.assembly, part, rib.profiles, ETerminationType::kOneSide,
+                                             kUp, nullptr, draft, false, type);
+}
+
+/// Whether any of the cell's faces, their edges or their vertices passes `marked`.
+template <class Marked>
+bool cell_has(CELL* cell, Marked marked) {
+    ENTITY_LIST faces;
+    qrx::get_cell_faces(cell, faces);
+    for (ENTITY* face : faces) {
+        VEK::vek_array<EDGE*> edges;
+        KAPI_QUERY::get_edges(face, edges);
+        VEK::vek_array<VERTEX*> vertices;
+        KAPI_QUERY::get_vertices(face, vertices);
+        if (marked(face) || std::ranges::any_of(edges, marked) || std::ranges::any_of(vertices, marked))
+            return true;
+    }
+    return false;
+}
+
+bool has_named(const ENTITY* entity, const char* name) { return VEK::find_named_attrib(entity, name); }
+
+TEST_F(RibTrim, MarksOfTheAssemblyReachTheCellsThroughStageOne) {
+    // The assembly of a prism, a wire on its long bottom edge that stops half way, and a sheet on its long
+    // side; then stage one with the L. The inner cell is the triangle (2,2) (12,2) (2,12) between the arms.
+    QRxBODY part = test::Ell();
+    QRxBODY assembly = prism({{-1, 15, -1}, {15, -1, -1}, {-1, -1, -1}});
+    const QRxBODY wire = test::Polyline({{-1, 15, -1}, {7, 7, -1}});
+    qrx::CreateFaceTypeAttribute(test::EdgeAt(wire, {3, 11, -1}), true);
+    constexpr VEK::NamedActions kActions{VEK::ga_split_action::kCopy, VEK::ga_merge_action::kKeepAll,
+                                         VEK::ga_trans_action::kIgnore, VEK::ga_copy_action::kCopy};
+    VEK::vek_array<VERTEX*> ends;
+    KAPI_QUERY::get_vertices(xqrx::GetPointer(wire), ends);
+    VERTEX* end = *std::ranges::find_if(ends, [](const VERTEX* v) { return v->coords().x() > 6; });
+    ASSERT_TRUE(KAPI_GENERIC_NAMED_ATTRIB::add(end, "INTERSECTION", std::int32_t{1}, kActions).ok());
+    QRxBODY sheet = test::Polyline({{-1, 15, -1}, {15, -1, -1}});
+    ASSERT_OK(qrx::sweep_profile_vec(sheet, kUp, 0));
+    ENTITY_LIST sheetFaces;
+    ASSERT_TRUE(KAPI_QUERY::get_faces(xqrx::GetPointer(sheet), sheetFaces).ok());
+    ASSERT_EQ(sheetFaces.count(), 1);
+    ASSERT_TRUE(
+        KAPI_GENERIC_NAMED_ATTRIB::add(sheetFaces[0], "OPEN_PROFILE", std::int32_t{0}, kActions).ok());
+    {
+        const VEK::OptionScope allFreeEdges(VEK::KAPI_LEGACY::all_free_edges_option, 1);
+        KAPI_BOOLEAN boolean;
+        ASSERT_TRUE(boolean
+                        .do_full_boolean(xqrx::GetPointer(wire), xqrx::GetPointer(assembly),
+                                         BOOL_TYPE::kNonRegularUnion)
+                        .ok());
+        ASSERT_TRUE(boolean
+                        .do_full_boolean(xqrx::GetPointer(sheet), xqrx::GetPointer(assembly),
+                                         BOOL_TYPE::kNonRegularUnion)
+                        .ok());
+    }
+    QRxCellGraph cells;
+    ASSERT_OK(qrx::selective_boolean_stage1(part, assembly, cells));
+
+    CELL* inner = nullptr;
+    for (CELL* cell : cells.vertices()) {
+        ENTITY_LIST faces;
+        qrx::get_cell_faces(cell, faces);
+        const bool beside_arms = std::ranges::all_of(faces, [](ENTITY* face) {
+            const VEK::box box = test::bounds(xqrx::MakeCurrency(face));
+            return box.low().x() > 1.5 && box.low().y() > 1.5;
+        });
+        if (beside_arms) inner = cell;
+    }
+    ASSERT_NE(inner, nullptr);
+    EXPECT_NE(cells.get_vertex_kind(inner, QRxCellGraph::kInTool), 0);
+    EXPECT_EQ(cells.get_vertex_kind(inner, QRxCellGraph::kInBlank), 0);
+    EXPECT_TRUE(cell_has(inner, [](const ENTITY* entity) {
+        const auto kind = qrx::find_attrib<QRxFaceKindAttribDef>(const_cast<ENTITY*>(entity));
+        return kind.second && kind.second->kind == 1 && VEK::entity_cast<EDGE>(entity);
+    }));
+    EXPECT_TRUE(cell_has(inner, [](const ENTITY* entity) {
+        return VEK::entity_cast<FACE>(entity) && has_named(entity, "OPEN_PROFILE");
+    }));
+    EXPECT_TRUE(cell_has(inner, [](const ENTITY* entity) {
+        return VEK::entity_cast<VERTEX>(entity) && has_named(entity, "INTERSECTION");
+    }));
+}
+
+TEST_F(RibTrim, ExtrudedRibKeepsTheCellsBetweenItsProfileAndThePart) {
+    // The rib fills the corner of the L up to the hypotenuse: the triangle (0,0) (14,0) (0,14), 2 high.
+    QRxBODY part = test::Ell();
+    Rib rib;
+    ASSERT_OK(extruded(rib, part));
+    EXPECT_TRUE(test::is_solid_of(part, 98 * 2));
+    EXPECT_EQ(rib.assembly, part);
+    EXPECT_TRUE(rib.profiles.front().IsNULL());
+    // A draft just short of a right angle is accepted; as the profile sweeps a sheet, it changes nothing
+    // here.
+    QRxBODY again = test::Ell();
+    Rib steep;
+    ASSERT_OK(extruded(steep, again, qrx::kSteepestExtrusionDraft));
+}
+
+TEST_F(RibTrim, TheBooleanKindAsksForMaterialOutsideOrInsideThePart) {
+    // A rib across the corner of the L, (0,0) (0.5,0) (0,0.5), lies wholly inside the part.
+    struct Case {
+        qrx::Bool_type type;
+        double c;
+        std::uint32_t code;
+        double volume;
+    };
+    for (const Case& test :
+         {Case{qrx::kUnion, 1.5, 0xA0120178, 760}, Case{qrx::kSubtraction, 1.5, 0, 0.25},
+          Case{qrx::kIntersection, 15, 0, 196}, Case{qrx::kNonRegularUnion, 15, 0xA0120178, 760}}) {
+        SCOPED_TRACE(testing::Message() << test.type << " " << test.c);
+        QRxBODY part = test::Ell();
+        Rib rib(test.c);
+        const HuxResult result = extruded(rib, part, 0, test.type);
+        EXPECT_EQ(result.Code(), test.code);
+        EXPECT_EQ(result.Line(), test.code ? 1945u : 0u);
+        EXPECT_TRUE(test::is_solid_of(part, test.volume));
+        EXPECT_EQ(rib.assembly, part);
+    }
+}
+
+TEST_F(RibTrim, GeneralTrimKeepsThePartWithTheRib) {
+    QRxBODY part = test::Ell();
+    Rib rib;
+    ASSERT_OK(qrx::trim_tool_body(rib.assembly, part, rib.profiles, ETerminationType::kOneSide,
+                                  EImprintDirectionEnum::kSwept, kUp, nullptr, 0, false, 0, {}, false));
+    EXPECT_TRUE(test::is_solid_of(part, 760 + 100));
+    EXPECT_TRUE(rib.assembly.IsNULL());
+}
+
+TEST_F(RibTrim, RibsThatCannotBeChosenFailAndChangeNothing) {
+    {
+        QRxBODY part = test::Ell();
+        Rib unmarked(15, false);
+        EXPECT_TRUE(test::FailedWith(extruded(unmarked, part), 0xE01200FE, 1115));
+        EXPECT_TRUE(test::is_solid_of(part, 760));
+        EXPECT_EQ(unmarked.assembly, part);
+        ASSERT_TRUE(unmarked.profiles.front().IsNotNULL());
+        EXPECT_NEAR(test::length(unmarked.profile), 16 * std::sqrt(2.0), 1e-9);
+    }
+    {
+        QRxBODY part = test::Ell();
+        Rib steep;
+        const QRxBODY assembly = steep.assembly;
+        EXPECT_TRUE(test::FailedWith(extruded(steep, part, std::numbers::pi / 2), 0xE0120101, 1311));
+        EXPECT_TRUE(test::is_solid_of(part, 760));
+        EXPECT_TRUE(test::is_solid_of(assembly, 16 * 16));
+    }
+    {
+        // Wholly inside the part: no cell of the tool lies outside it.
+        QRxBODY part = test::Ell();
+        Rib inside(15, false);
+        inside.assembly = prism({{0.5, 1.5, -1}, {1.5, 0.5, -1}, {0.5, 0.5, -1}});
+        inside.profile = test::Polyline({{0.5, 1.5, -1}, {1.5, 0.5, -1}});
+        qrx::CreateFaceTypeAttribute(test::EdgeAt(inside.profile, {1, 1, -1}), true);
+        inside.profiles = {inside.profile};
+        EXPECT_TRUE(test::FailedWith(extruded(inside, part), 0xE0120144, 1874));
+        EXPECT_TRUE(test::is_solid_of(part, 760));
+    }
+}
+
+}  // namespace
