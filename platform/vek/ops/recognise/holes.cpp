@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "platform/vek/geometry/surfaces.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/convexity.h"
+#include "platform/vek/ops/loopClass.h"
 #include "platform/vek/ops/recognise/detail/faceGraph.h"
 #include "platform/vek/ops/recognise/detail/rules.h"
 
@@ -73,15 +75,27 @@ std::optional<double> axis_meets(const FACE* face, const axis_line& axis, double
     return std::nullopt;
 }
 
-std::optional<Feature> hole_of(const std::vector<FACE*>& stack, const axis_line& found) {
-    const axis_line axis{found.root, canonical(found.direction)};
-    // Where it meets the rest of the body it must open, round circles about its axis, at sharp convex edges.
-    // Round a curved face it opens along a curve on its wall, and its top is where the axis meets that face.
-    struct Opening {
-        double height;
-        double radius;
-        const LOOP* rim = nullptr;  ///< The wall's loop along a curved opening.
-    };
+/// Where a hole meets the rest of the body: round circles about its axis, or along a curve round its wall
+/// where it opens into a curved face.
+struct Opening {
+    double height;
+    double radius;
+    const LOOP* rim = nullptr;  ///< The wall's loop along a curved opening.
+    /// The wall of another hole that this one runs into there; null where it opens onto anything else.
+    const FACE* into = nullptr;
+};
+
+/// Whether a loop of a hole's wall runs once round the wall, as an end of the hole does.
+bool runs_round(const LOOP* loop) {
+    const loop_class kind = classify(loop);
+    return kind == loop_class::kRoundU || kind == loop_class::kRoundV;
+}
+
+/// The openings of a stack of faces about `axis`; none where it does not open as a hole does, at sharp
+/// convex edges. Another hole that crosses a wall's side, or overlaps it, leaves a loop on it that does not
+/// run round it, which is no opening: `is_hole_wall` says which faces are walls of other holes.
+std::optional<std::vector<Opening>> openings_of(const std::vector<FACE*>& stack, const axis_line& axis,
+                                                const std::function<bool(const FACE*)>& is_hole_wall) {
     std::vector<Opening> openings;
     for (const FACE* face : stack) {
         for (const EDGE* edge : edges_of(face)) {
@@ -100,20 +114,45 @@ std::optional<Feature> hole_of(const std::vector<FACE*>& stack, const axis_line&
             const cone* wall = face->equation()->as<cone>();
             if (!wall || !wall->cylinder() || !edge->equation()) return std::nullopt;
             const LOOP* rim = loop_holding(face, edge);
+            const bool other_hole = is_hole_wall(*outside);
+            if (!runs_round(rim)) {
+                if (!other_hole) return std::nullopt;
+                continue;
+            }
             if (std::ranges::any_of(openings, [&](const Opening& o) { return o.rim == rim; })) continue;
             const position near = samples_of(edge, 3)[1];
             const std::optional<double> height =
                 axis_meets(*outside, axis, dot(near - axis.root, axis.direction));
             if (!height) return std::nullopt;
-            openings.push_back({*height, wall->base_radius(), rim});
+            openings.push_back({*height, wall->base_radius(), rim, other_hole ? *outside : nullptr});
         }
     }
+    // A hole that runs on through another one enters and leaves it: neither is an opening of its own.
+    std::vector<Opening> kept;
+    for (const Opening& opening : openings) {
+        const bool passes = opening.into && std::ranges::count_if(openings, [&](const Opening& o) {
+                                                return o.into == opening.into;
+                                            }) > 1;
+        if (!passes) kept.push_back(opening);
+    }
+    return kept;
+}
+
+std::optional<Feature> hole_of(const std::vector<FACE*>& stack, const axis_line& found,
+                               const std::function<bool(const FACE*)>& is_hole_wall) {
+    const axis_line axis{found.root, canonical(found.direction)};
+    const std::optional<std::vector<Opening>> all_openings = openings_of(stack, axis, is_hole_wall);
+    if (!all_openings) return std::nullopt;
+    const std::vector<Opening>& openings = *all_openings;
     if (openings.empty() || openings.size() > 2) return std::nullopt;
 
-    // The top is the wider opening; of two alike, the one further along the axis.
-    const Opening top = *std::ranges::max_element(openings, [](const Opening& a, const Opening& b) {
+    // The top is where it opens from outside rather than into another hole, then the wider opening, and of
+    // two alike the one further along the axis.
+    const Opening& top_opening = *std::ranges::max_element(openings, [](const Opening& a, const Opening& b) {
+        if ((a.into == nullptr) != (b.into == nullptr)) return a.into != nullptr;
         return std::abs(a.radius - b.radius) > kSamePlace ? a.radius < b.radius : a.height < b.height;
     });
+    const Opening top = top_opening;
     interval all;
     for (const FACE* face : stack) all |= heights_of(face, axis);
     const double inwards = std::abs(all.high() - top.height) > std::abs(all.low() - top.height) ? 1 : -1;
@@ -126,6 +165,7 @@ std::optional<Feature> hole_of(const std::vector<FACE*>& stack, const axis_line&
     measures.through = openings.size() == 2;
 
     struct Wall {
+        const FACE* face;
         const cone* surface;
         double from, to;
         double widest;
@@ -136,11 +176,20 @@ std::optional<Feature> hole_of(const std::vector<FACE*>& stack, const axis_line&
         if (!wall) continue;
         const interval heights = heights_of(face, axis);
         const double a = depth_of(heights.low()), b = depth_of(heights.high());
-        double widest = 0;
+        double widest = wall->cylinder() ? wall->base_radius() : 0;
         for (const EDGE* edge : edges_of(face)) {
             if (const auto circle = circle_about(edge, axis)) widest = std::max(widest, circle->radius);
         }
-        walls.push_back({wall, std::min(a, b), std::max(a, b), widest});
+        // The pieces of a wall on either side of a hole that crosses it are one step.
+        const auto piece =
+            std::ranges::find_if(walls, [&](const Wall& w) { return same_surface(w.face, face); });
+        if (piece != walls.end()) {
+            piece->from = std::min({piece->from, a, b});
+            piece->to = std::max({piece->to, a, b});
+            piece->widest = std::max(piece->widest, widest);
+            continue;
+        }
+        walls.push_back({face, wall, std::min(a, b), std::max(a, b), widest});
     }
     std::ranges::sort(walls, {}, &Wall::from);
     for (const Wall& wall : walls) {
@@ -156,7 +205,10 @@ std::optional<Feature> hole_of(const std::vector<FACE*>& stack, const axis_line&
     hole.area = area;
     hole.axis = axis_line{measures.top, measures.direction};
     measures.bore_radius = bore->surface->base_radius();
-    measures.depth = bore->to;
+    // Through, it is as deep as its openings lie apart on its axis; a wall that ends in another hole's may
+    // reach beyond that at its sides.
+    const auto far = std::ranges::find_if(openings, [&](const Opening& o) { return &o != &top_opening; });
+    measures.depth = far != openings.end() ? std::abs(far->height - top.height) : bore->to;
     hole.path = {measures.top, measures.top + measures.direction * measures.depth};
     if (!measures.through && !walls.empty() && !walls.back().surface->cylinder() &&
         walls.back().from >= bore->to - kSamePlace)
@@ -175,9 +227,15 @@ std::optional<Feature> hole_of(const std::vector<FACE*>& stack, const axis_line&
 }  // namespace
 
 std::vector<Feature> find_holes(BODY* body) {
-    std::vector<Feature> holes;
+    // The coaxial stacks of faces that may be holes, each grown from a bore.
+    struct Stack {
+        std::vector<FACE*> faces;
+        axis_line axis;
+    };
+    std::vector<Stack> stacks;
     std::vector<FACE*> taken;
-    for (FACE* face : faces_of(body)) {
+    const std::vector<FACE*> order = faces_of(body);
+    for (FACE* face : order) {
         if (std::ranges::count(taken, face)) continue;
         const std::optional<axis_line> axis = bore_axis(face);
         if (!axis || !face->equation()->as<cone>()->cylinder()) continue;
@@ -191,11 +249,73 @@ std::vector<Feature> find_holes(BODY* body) {
             }
         }
         taken.insert(taken.end(), stack.begin(), stack.end());
-        const std::vector<FACE*> order = faces_of(body);
-        std::ranges::sort(stack, {}, [&](FACE* f) { return std::ranges::find(order, f) - order.begin(); });
-        if (std::optional<Feature> hole = hole_of(stack, *axis)) holes.push_back(std::move(*hole));
+        stacks.push_back({std::move(stack), *axis});
     }
-    return holes;
+    const auto stack_holding = [&](const FACE* face) {
+        return std::ranges::find_if(stacks,
+                                    [&](const Stack& s) { return std::ranges::count(s.faces, face); });
+    };
+
+    // A hole that runs right through another one is in two pieces, one on each side, coaxial and on one
+    // surface: they are one hole.
+    for (std::size_t i = 0; i < stacks.size(); ++i) {
+        const auto other_bore = [&](const FACE* face) {
+            const std::optional<axis_line> axis = bore_axis(face);
+            return axis && !same_axis(*axis, stacks[i].axis);
+        };
+        const auto entered = [&](const Stack& stack) {
+            std::vector<const FACE*> faces;
+            const auto openings = openings_of(stack.faces, stack.axis, other_bore);
+            for (const Opening& opening : openings.value_or(std::vector<Opening>{}))
+                if (opening.into) faces.push_back(opening.into);
+            return faces;
+        };
+        for (std::size_t j = i + 1; j < stacks.size(); ++j) {
+            if (!same_axis(stacks[i].axis, stacks[j].axis)) continue;
+            const auto same_wall = [&](const FACE* a) {
+                return std::ranges::any_of(stacks[j].faces, [&](const FACE* b) {
+                    return a->equation()->as<cone>() && same_surface(a, b);
+                });
+            };
+            if (std::ranges::none_of(stacks[i].faces, same_wall)) continue;
+            const std::vector<const FACE*> mine = entered(stacks[i]), theirs = entered(stacks[j]);
+            const bool shared = std::ranges::any_of(mine, [&](const FACE* into) {
+                return std::ranges::any_of(
+                    theirs, [&](const FACE* other) { return stack_holding(into) == stack_holding(other); });
+            });
+            if (!shared) continue;
+            stacks[i].faces.insert(stacks[i].faces.end(), stacks[j].faces.begin(), stacks[j].faces.end());
+            stacks.erase(stacks.begin() + std::ptrdiff_t(j));
+            j = i;
+        }
+    }
+    for (Stack& stack : stacks)
+        std::ranges::sort(stack.faces, {},
+                          [&](FACE* f) { return std::ranges::find(order, f) - order.begin(); });
+
+    // Holes that cross or overlap one another each need the other to be a hole: keep those whose
+    // neighbours are holes too, until none is dropped.
+    std::vector<bool> is_hole(stacks.size(), true);
+    std::vector<std::optional<Feature>> holes(stacks.size());
+    for (bool dropped = true; dropped;) {
+        dropped = false;
+        for (std::size_t i = 0; i < stacks.size(); ++i) {
+            if (!is_hole[i]) continue;
+            const auto hole_wall = [&](const FACE* face) {
+                const auto holding = stack_holding(face);
+                return holding != stacks.end() && is_hole[std::size_t(holding - stacks.begin())] &&
+                       !same_axis(holding->axis, stacks[i].axis);
+            };
+            holes[i] = hole_of(stacks[i].faces, stacks[i].axis, hole_wall);
+            if (!holes[i]) dropped = true;
+            is_hole[i] = holes[i].has_value();
+        }
+    }
+    std::vector<Feature> found;
+    for (std::optional<Feature>& hole : holes) {
+        if (hole) found.push_back(std::move(*hole));
+    }
+    return found;
 }
 
 Feature cam_of(const Feature& hole) {

@@ -339,6 +339,87 @@ TEST_F(FeatureRecognizer, MeasuresHolesInCurvedFacesAndWithCones) {
     }
 }
 
+TEST_F(FeatureRecognizer, FindsAndRemovesHolesThatCrossOrOverlapOneAnother) {
+    // Each hole is a tool cut from a base; without one of them, the body is the base less the others.
+    using Make = std::function<QRxBODY()>;
+    const Make upright = [] { return Cylinder({20, 15, -1}, {20, 15, 11}, 5); };
+    const Make across = [] { return Cylinder({-1, 15, 5}, {41, 15, 5}, 2); };
+    const Make tee = [] { return Cylinder({30, -1, 5}, {30, 15, 5}, 1.5); };
+    const Make beside = [] { return Cylinder({26, 15, -1}, {26, 15, 11}, 3); };
+    const Make offset = [] { return Cylinder({-1, 18.5, 5}, {41, 18.5, 5}, 2); };
+    const Make shaft = [] { return Cylinder({0, 0, 0}, {40, 0, 0}, 10); };
+    const Make down = [] { return Cylinder({10, 0, -11}, {10, 0, 11}, 3); };
+    const Make sideways = [] { return Cylinder({10, -11, 0}, {10, 11, 0}, 2); };
+    const Make blind = [] { return Cylinder({30, 0, 3}, {30, 0, 11}, 2); };
+    struct Hole {
+        double bore, depth;
+        GqGePoint3d top;
+        /// Where another hole ends in this one, its own wall runs on without it.
+        std::optional<Make> without;
+    };
+    const struct {
+        const char* name;
+        Make base;
+        std::vector<Make> tools;
+        std::vector<Hole> holes;
+    } cases[] = {
+        {"one through the other", B, {upright, across}, {{5, 10, {20, 15, 10}}, {2, 40, {40, 15, 5}}}},
+        {"and one that ends in it",
+         B,
+         {upright, across, tee},
+         {{5, 10, {20, 15, 10}},
+          {2,
+           40,
+           {40, 15, 5},
+           [=] {
+               return Subtracted(Subtracted(B(), upright()), Cylinder({30, -1, 5}, {30, 31, 5}, 1.5));
+           }},
+          {1.5, 13, {30, 0, 5}}}},
+        {"side by side", B, {upright, beside}, {{5, 10, {20, 15, 10}}, {3, 10, {26, 15, 10}}}},
+        {"through its side", B, {upright, offset}, {{5, 10, {20, 15, 10}}, {2, 40, {40, 18.5, 5}}}},
+        {"across a shaft",
+         shaft,
+         {down, sideways, blind},
+         {{3, 20, {10, 0, 10}}, {2, 20, {10, 10, 0}}, {2, 7, {30, 0, 10}}}},
+    };
+    for (const auto& given : cases) {
+        SCOPED_TRACE(given.name);
+        const auto made = [&](std::optional<std::size_t> skip) {
+            QRxBODY body = given.base();
+            for (std::size_t i = 0; i < given.tools.size(); ++i) {
+                if (i != skip) body = Subtracted(body, given.tools[i]());
+            }
+            return body;
+        };
+        QRxFeatureRecognizer recognizer(made(std::nullopt));
+        Validator holes(kRadialHole);
+        ASSERT_OK(recognizer.Compute(&holes, false));
+        const auto& found = recognizer.GetRecognizedFeatures();
+        ASSERT_EQ(found.size(), given.holes.size());
+        for (std::size_t k = 0; k < found.size(); ++k) {
+            SCOPED_TRACE(k);
+            const auto* hole = dynamic_cast<QRxRadialHoleFeature*>(found[k]);
+            ASSERT_TRUE(hole);
+            EXPECT_NEAR(hole->InnerCylinderRadius(), given.holes[k].bore, 1e-9);
+            EXPECT_NEAR(hole->InnerCylinderDepth(), given.holes[k].depth, 1e-6);
+            EXPECT_TRUE(hole->HoleTopPoint().isEqualTo(given.holes[k].top));
+
+            // Taking off one hole leaves the others as they were.
+            const QRxBODY body = made(std::nullopt);
+            std::size_t seen = 0;
+            Validator one(kRadialHole, [&](QRxFeature*) { return seen++ == k; });
+            QRxFeatureRecognizer remover(body);
+            ASSERT_OK(remover.Compute(&one, true));
+            const QRxBODY without = given.holes[k].without ? (*given.holes[k].without)() : made(k);
+            EXPECT_TRUE(is_solid_of(body, volume(without)));
+        }
+        const QRxBODY body = made(std::nullopt);
+        QRxFeatureRecognizer remover(body);
+        ASSERT_OK(remover.Compute(&holes, true));
+        EXPECT_TRUE(is_solid_of(body, volume(given.base())));
+    }
+}
+
 TEST_F(FeatureRecognizer, MeasuresAMovedBodyWhereItLies) {
     const QRxBODY drilled = DrilledBlock();
     ASSERT_OK(qrx::transform_body(
