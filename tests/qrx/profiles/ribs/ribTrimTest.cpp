@@ -10,11 +10,13 @@
 #include "platform/vek/model/options.h"
 #include "qrx/attributes/attribTools.h"
 #include "qrx/attributes/faceMarkKinds.h"
+#include "qrx/attributes/unfoldKinds.h"
 #include "qrx/construction/profileSweeps.h"
 #include "qrx/construction/wires.h"
 #include "qrx/profiles/ribProfile.h"
 #include "qrx/profiles/ribTrim.h"
 #include "qrx/profiles/selectiveBoolean.h"
+#include "qrx/profiles/split.h"
 #include "tests/qrx/profiles/ribs/ell.h"
 #include "tests/support/model/measures.h"
 #include "tests/support/model/modelTest.h"
@@ -177,6 +179,109 @@ TEST_F(RibTrim, TheBooleanKindAsksForMaterialOutsideOrInsideThePart) {
     }
 }
 
+TEST_F(RibTrim, CellsAtAnOpenEndWhoseRayMissesThePartAreRefused) {
+    // A second profile inside the triangle between the arms: its end at (7,7) looks away from the L, so with
+    // marked ends that cell is refused and only the L's corner is kept, which a rib that adds material may
+    // not be.
+    struct Case {
+        bool markEnds;
+        qrx::Bool_type type;
+        std::uint32_t code;
+        double volume;
+    };
+    for (const Case& test : {Case{false, qrx::kUnion, 0, 196}, Case{true, qrx::kSubtraction, 0, 96},
+                             Case{true, qrx::kUnion, 0xA0120178, 760}}) {
+        QRxBODY part = test::Ell();
+        Rib rib;
+        rib.profiles.push_back(test::Polyline({{6, 6, -1}, {7, 7, -1}}));
+        EXPECT_EQ(
+            qrx::trim_tool_body_for_extrusion(rib.assembly, part, rib.profiles, ETerminationType::kOneSide,
+                                              kUp, nullptr, 0, test.markEnds, test.type)
+                .Code(),
+            test.code);
+        EXPECT_TRUE(test::is_solid_of(part, test.volume));
+    }
+}
+
+TEST_F(RibTrim, TwoSidedExtrusionSweepsBothWays) {
+    // The profile half way up the prism's long side, swept up and down by 1.
+    QRxBODY part = test::Ell();
+    Rib rib(15, false);
+    rib.profile = test::Polyline({{-1, 15, 0}, {15, -1, 0}});
+    qrx::CreateFaceTypeAttribute(test::EdgeAt(rib.profile, {7, 7, 0}), true);
+    rib.profiles = {rib.profile};
+    ASSERT_OK(qrx::trim_tool_body_for_asymmetric_extrusion(rib.assembly, part, rib.profiles, {0, 0, 1},
+                                                           {0, 0, -1}, nullptr, 0, 0, false, qrx::kUnion));
+    EXPECT_TRUE(test::is_solid_of(part, 196));
+
+    QRxBODY again = test::Ell();
+    Rib steep;
+    EXPECT_TRUE(test::FailedWith(
+        qrx::trim_tool_body_for_asymmetric_extrusion(steep.assembly, again, steep.profiles, kUp, -kUp,
+                                                     nullptr, 0, std::numbers::pi / 2, false, qrx::kUnion),
+        0xE0120101, 1532));
+    EXPECT_TRUE(test::is_solid_of(again, 760));
+}
+
+/// A revolved rib: the arc r 5 about the z axis through the block [0,10] x [-3.5,high] x [-1,1] cuts off the
+/// cell r < 5, of which the part [0,1] x [-5,5] x [-5,5] shares the strip x < 1. The vertical profile at
+/// (5,0) is of the first kind, the far edge x = 10 of the second.
+struct RevolvedRib {
+    explicit RevolvedRib(double high) : assembly(test::Block({0, -3.5, -1}, {10, high, 1})) {
+        qrx::CreateFaceTypeAttribute(test::EdgeAt(profile, {5, 0, 0}), true);
+        qrx::CreateFaceTypeAttribute(test::EdgeAt(assembly, {10, 0, -1}), false);
+        qrx::CreateFaceTypeAttribute(test::EdgeAt(assembly, {10, 0, 1}), false);
+        profiles.push_back(profile);
+    }
+
+    QRxBODY part = test::Block({0, -5, -5}, {1, 5, 5});
+    QRxBODY assembly;
+    QRxBODY profile = test::Polyline({{5, 0, -1}, {5, 0, 1}});
+    ObeVector<QRxBODY> profiles;
+};
+
+TEST_F(RibTrim, RevolvedRibsSpanTheirAnglesAboutTheAxis) {
+    constexpr double kDegree = std::numbers::pi / 180;
+    const GqGePoint3d origin;
+    const GqGeVector3d axis(0, 0, 1);
+    // The area of the disc r 5 between y = a and y = b, right of the axis.
+    const auto slab = [](double a, double b) {
+        const auto f = [](double y) { return y / 2 * std::sqrt(25 - y * y) + 12.5 * std::asin(y / 5); };
+        return f(b) - f(a);
+    };
+    {
+        // Both sides of 100 degrees: from -50 to 50, across both sides of the block.
+        RevolvedRib rib(3.5);
+        ASSERT_OK(qrx::trim_tool_body_for_revolve(rib.assembly, rib.part, rib.profiles,
+                                                  ETerminationType::kBothSides, EImprintDirectionEnum::kSwept,
+                                                  origin, axis, 100 * kDegree, false, qrx::kUnion));
+        EXPECT_TRUE(test::is_solid_of(rib.part, 2 * (slab(-3.5, 3.5) - 7)));
+    }
+    {
+        // One side: from 0 to 100 the arc leaves the cell open below the axis.
+        RevolvedRib rib(3.5);
+        EXPECT_TRUE(test::FailedWith(
+            qrx::trim_tool_body_for_revolve(rib.assembly, rib.part, rib.profiles, ETerminationType::kOneSide,
+                                            EImprintDirectionEnum::kSwept, origin, axis, 100 * kDegree, false,
+                                            qrx::kUnion),
+            0xE01200FE, 1178));
+        EXPECT_TRUE(test::is_solid_of(rib.part, 100));
+    }
+    // From -50 to 30 reaches both sides of the block [0,10] x [-3.5,2]; from -30 to 50 does not.
+    for (const bool firstAngleFirst : {true, false}) {
+        RevolvedRib rib(2);
+        const HuxResult result = qrx::trim_tool_body_for_asymmetric_revolve(
+            rib.assembly, rib.part, rib.profiles, origin, axis, 50 * kDegree, 30 * kDegree, firstAngleFirst,
+            false, qrx::kUnion);
+        if (firstAngleFirst) {
+            ASSERT_OK(result);
+            EXPECT_TRUE(test::is_solid_of(rib.part, 2 * (slab(-3.5, 2) - 5.5)));
+        } else {
+            EXPECT_TRUE(test::FailedWith(result, 0xE01200FE, 1178));
+        }
+    }
+}
+
 TEST_F(RibTrim, GeneralTrimKeepsThePartWithTheRib) {
     QRxBODY part = test::Ell();
     Rib rib;
@@ -215,6 +320,33 @@ TEST_F(RibTrim, RibsThatCannotBeChosenFailAndChangeNothing) {
         EXPECT_TRUE(test::FailedWith(extruded(inside, part), 0xE0120144, 1874));
         EXPECT_TRUE(test::is_solid_of(part, 760));
     }
+}
+
+TEST_F(RibTrim, GeneralTrimOfAPlanarRibPiercedAtPoints) {
+    // The rib is the strip 2 wide about the profile half way up the prism's long side, pierced twice; it
+    // dangles in the cells, which are chosen by its faces, and goes with the part's own cells.
+    QRxBODY part = test::Ell();
+    Rib rib(15, false);
+    rib.profile = test::Polyline({{-1, 15, 0}, {15, -1, 0}});
+    qrx::CreateFaceTypeAttribute(test::EdgeAt(rib.profile, {7, 7, 0}), true);
+    rib.profiles = {rib.profile};
+    const GqGePlane level;
+    ASSERT_OK(qrx::trim_tool_body(rib.assembly, part, rib.profiles, ETerminationType::kBothSides,
+                                  EImprintDirectionEnum::kPlanar, {0, 0, 1}, &level, 2, false, 0,
+                                  {{9.5, 4, 0}, {4, 9.5, 0}}, false));
+    EXPECT_TRUE(test::is_solid_of(part, 760 + 100));
+    VEK::vek_array<EDGE*> edges;
+    KAPI_QUERY::get_edges(xqrx::GetPointer(part), edges);
+    for (EDGE* edge : edges) {
+        EXPECT_TRUE(qrx::find_all_attribs<QRxUFTemporaryNoMergeAttribDef>(edge).empty());
+        EXPECT_FALSE(qrx::is_no_merge_entity(xqrx::MakeCurrency(edge)));
+    }
+    // Without the part's own cells.
+    QRxBODY alone = test::Ell();
+    Rib bare;
+    ASSERT_OK(qrx::trim_tool_body(bare.assembly, alone, bare.profiles, ETerminationType::kOneSide,
+                                  EImprintDirectionEnum::kSwept, kUp, nullptr, 0, false, 0, {}, true));
+    EXPECT_TRUE(test::is_solid_of(alone, 196));
 }
 
 }  // namespace
