@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace tsengine {
@@ -210,10 +211,97 @@ bool checkRegion(const Mesh& m, const std::vector<std::uint32_t>& faces, int rin
     return true;
 }
 
+// A face alone: every side one border edge between two of its corners, and no other face at its corners.
+bool alone(const Mesh& m, std::uint32_t face) {
+    for (const std::uint32_t l : m.faceLinks(face)) {
+        const Link& link = m.links[l];
+        if (!link.corner || link.twin != kNone || m.vertexLinks(link.tail).size() != 1) return false;
+    }
+    return true;
+}
+
+// The two halves of a cubic, split at its middle.
+std::array<std::array<Hpoint, 4>, 2> halves(const std::array<Hpoint, 4>& c) {
+    const Hpoint a = scaled(add(c[0], c[1]), 0.5), b = scaled(add(c[1], c[2]), 0.5),
+                 d = scaled(add(c[2], c[3]), 0.5);
+    const Hpoint ab = scaled(add(a, b), 0.5), bd = scaled(add(b, d), 0.5);
+    const Hpoint mid = scaled(add(ab, bd), 0.5);
+    return {{{c[0], a, ab, mid}, {mid, bd, d, c[3]}}};
+}
+
+// An n-gon alone. Each side is the border curve that a lone quad has: the clamped cubic of the two corners'
+// central grips and the tangent grips between them, a third of the way along unless they were set. Corner
+// i's square is the Coons patch of the half sides at that corner and of the straight spokes from the
+// sides' middles to the centre, the average of the corners; a spoke is shared by the two squares beside it.
+void loneFace(const Mesh& m, const GripIndex& grips, std::uint32_t face, FacePatches& out,
+              std::vector<GripNeed>& needs) {
+    const auto links = m.faceLinks(face);
+    const std::size_t n = links.size();
+    // A tangent grip is keyed by the border through its vertex across its direction, as a quad's are.
+    auto tangent = [&](std::uint32_t vertex, std::uint32_t key, const Hpoint& derived) {
+        needs.push_back({vertex, GripRole::kTangent, key, derived});
+        const std::uint32_t g = grips.find(GripRole::kTangent, key);
+        return g != kNone && !m.grips[g].smart ? m.grips[g].point : derived;
+    };
+    std::vector<std::array<Hpoint, 4>> sides(n);
+    Hpoint centre{0, 0, 0, 0};
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t l = links[i], before = links[(i + n - 1) % n], after = links[(i + 1) % n];
+        const std::uint32_t a = m.links[l].tail, b = m.head(l);
+        const Hpoint& pa = at(m, a);
+        const Hpoint& pb = at(m, b);
+        centre = add(centre, pa);
+        sides[i] = {pa, tangent(a, gripKey(before, false), add(pa, add(pb, pa, -1), 1.0 / 3)),
+                    tangent(b, gripKey(after, true), add(pb, add(pa, pb, -1), 1.0 / 3)), pb};
+    }
+    centre = scaled(centre, 1.0 / static_cast<double>(n));
+    std::vector<std::array<std::array<Hpoint, 4>, 2>> split(n);
+    std::vector<std::array<Hpoint, 4>> spokes(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        split[i] = halves(sides[i]);
+        const Hpoint& mid = split[i][0][3];
+        spokes[i] = {mid, scaled(add(scaled(mid, 2), centre), 1.0 / 3),
+                     scaled(add(mid, scaled(centre, 2)), 1.0 / 3), centre};
+    }
+    out = FacePatches{};
+    out.live = true;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t p = (i + n - 1) % n;
+        // The four sides of the square: v = 0, v = 1 (along u), u = 0, u = 1 (along v).
+        const std::array<Hpoint, 4> bottom = split[i][0], top = spokes[p], right = spokes[i];
+        const std::array<Hpoint, 4> left{split[p][1][3], split[p][1][2], split[p][1][1], split[p][1][0]};
+        Patch patch;
+        patch.sector = static_cast<std::uint32_t>(i);
+        // Coons: the two ruled surfaces less the bilinear one, each raised to degree three.
+        for (std::size_t r = 0; r < 4; ++r)
+            for (std::size_t c = 0; c < 4; ++c) {
+                const double u = static_cast<double>(c) / 3, v = static_cast<double>(r) / 3;
+                Hpoint x = add(scaled(bottom[c], 1 - v), scaled(top[c], v));
+                x = add(x, add(scaled(left[r], 1 - u), scaled(right[r], u)));
+                const Hpoint bilinear =
+                    add(add(scaled(bottom[0], (1 - u) * (1 - v)), scaled(bottom[3], u * (1 - v))),
+                        add(scaled(top[0], (1 - u) * v), scaled(top[3], u * v)));
+                patch.points[r * 4 + c] = add(x, bilinear, -1);
+            }
+        out.patches.push_back(patch);
+    }
+}
+
 }  // namespace
 
-bool extractIrregular(const Mesh& mesh, const std::vector<std::uint32_t>& faces, Extraction& out,
+bool extractIrregular(const Mesh& mesh, const std::vector<std::uint32_t>& all, Extraction& out,
                       std::string& why) {
+    std::vector<std::uint32_t> faces;
+    std::optional<GripIndex> grips;
+    for (const std::uint32_t f : all) {
+        if (mesh.cornerCount(f) == 4 || !alone(mesh, f)) {
+            faces.push_back(f);
+            continue;
+        }
+        if (!grips) grips.emplace(mesh);
+        loneFace(mesh, *grips, f, out.faces[f], out.needs);
+    }
+    if (faces.empty()) return true;
     if (!checkRegion(mesh, faces, 3, why)) return false;
     std::vector<Origin> origins(mesh.faces.size()), once, twice;
     const Mesh first = subdivide(mesh, origins, once);

@@ -145,6 +145,71 @@ TEST(Surface, CubeHasItsCatmullClarkLimitsAndVolume) {
 namespace tsengine {
 namespace {
 
+// A face of n points alone, every side a border.
+Mesh loneFace(std::size_t n, double lift) {
+    Mesh m;
+    std::vector<std::uint32_t> loop;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double a = 2 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n);
+        loop.push_back(m.addVertex({2 * std::cos(a), 2 * std::sin(a), i % 2 ? lift : 0, 1}));
+    }
+    m.addFace(loop, std::vector<bool>(n, true), std::vector<double>(n, 1.0));
+    return m;
+}
+
+TEST(Surface, AFaceAloneIsSpannedByItsStraightSides) {
+    for (const std::size_t n : {3, 4, 5, 6}) {
+        const Mesh mesh = loneFace(n, 0);
+        const Extraction ex = extract(mesh);
+        ASSERT_TRUE(ex.complete()) << n << ": " << ex.failure;
+        const double area =
+            2.0 * static_cast<double>(n) * std::sin(2 * std::numbers::pi / static_cast<double>(n));
+        EXPECT_NEAR(patchArea(ex), area, 1e-12) << n;
+        const auto links = mesh.faceLinks(0);
+        for (const std::uint32_t l : links) {
+            const Hpoint& a = mesh.grips[mesh.vertices[mesh.links[l].tail].grip].point;
+            const Hpoint& b = mesh.grips[mesh.vertices[mesh.head(l)].grip].point;
+            for (const double t : {0.0, 0.25, 0.5, 0.75}) {
+                const auto q = [&] {
+                    if (n == 4) {
+                        const auto from = facePosition(mesh, 0, mesh.links[l].tail);
+                        const auto to = facePosition(mesh, 0, mesh.head(l));
+                        return evaluateFace(ex.faces[0], (*from)[0] + t * ((*to)[0] - (*from)[0]),
+                                            (*from)[1] + t * ((*to)[1] - (*from)[1]));
+                    }
+                    const auto i =
+                        static_cast<std::uint32_t>(std::find(links.begin(), links.end(), l) - links.begin());
+                    return t <= 0.5 ? evaluateFace(ex.faces[0], 2 * t, 0, i)
+                                    : evaluateFace(ex.faces[0], 0, 2 * (1 - t), (i + 1) % links.size());
+                }();
+                ASSERT_TRUE(q) << n;
+                for (std::size_t c = 0; c < 3; ++c)
+                    EXPECT_NEAR((*q)[c], a[c] + t * (b[c] - a[c]), 1e-12) << n;
+            }
+        }
+    }
+}
+
+TEST(Surface, TheCornersOfAFaceAloneMeetAlongTheirSpokes) {
+    const Mesh mesh = loneFace(5, 0.7);
+    const Extraction ex = extract(mesh);
+    ASSERT_TRUE(ex.complete()) << ex.failure;
+    ASSERT_EQ(ex.faces[0].patches.size(), 5u);
+    for (std::uint32_t i = 0; i < 5; ++i) {
+        // Corner i's square at u = 1 is corner i + 1's at v = 1.
+        for (int k = 0; k <= 8; ++k) {
+            const auto p = evaluateFace(ex.faces[0], 1, k / 8.0, i);
+            const auto q = evaluateFace(ex.faces[0], k / 8.0, 1, (i + 1) % 5);
+            ASSERT_TRUE(p && q);
+            for (std::size_t c = 0; c < 3; ++c) EXPECT_NEAR((*p)[c], (*q)[c], 1e-12);
+        }
+        const auto corner = vertexLimit(mesh, ex, i);
+        ASSERT_TRUE(corner);
+        const Hpoint& g = mesh.grips[mesh.vertices[i].grip].point;
+        for (std::size_t c = 0; c < 3; ++c) EXPECT_NEAR((*corner)[c], g[c], 1e-12);
+    }
+}
+
 // A 4 x 4 plane whose faces (2, 1) and (2, 2) are one, leaving a T-junction on each of its long sides.
 Mesh planeWithTJunctions() {
     Mesh m;
@@ -198,6 +263,7 @@ std::vector<Shape> shapes() {
     out.push_back({"quadball", *buildQuadball({}, 1, 2)});
     out.push_back({"T-junctions", planeWithTJunctions()});
     out.push_back({"pentagonal prism", pentagonalPrism()});
+    out.push_back({"pentagon alone", loneFace(5, 0.7)});
     return out;
 }
 
