@@ -194,8 +194,18 @@ void Unfold::mark_flat_pattern() const {
     }
     for (const auto* report :
          kapi_->get_note_collection(note_id::junction).all<VEK::ufld::junction_report>()) {
-        // A junction of no radius stays folded: it is no junction of the flat pattern.
-        if (report->is_virtual) continue;
+        // A junction of no radius that stays folded is no junction of the flat pattern; one laid flat is a
+        // strip that bends as a bend does.
+        if (report->is_virtual && !report->front_strip) continue;
+        if (report->front_strip) {
+            for (FACE* face : {report->front_strip, report->back_strip}) {
+                if (face == report->front_strip)
+                    set_fp_front_face_attrib(face);
+                else
+                    set_fp_back_face_attrib(face);
+                set_fp_deformable_attrib(face);
+            }
+        }
         for (EDGE* edge : report->edges) {
             set_fp_extent_attrib(edge);
             set_temporary_nomerge_attrib(edge);

@@ -266,6 +266,7 @@ outcome KAPI_UNFOLD::run(bool lay_flat) {
             }
             return left;
         };
+        std::vector<ufld::junction_report*> zero_reports;
         for (const ops::UnfoldAnalysis::ZeroRadiusJunction& zero : analysis.zero_radius) {
             std::vector<EDGE*> edges = zero.front_edges;
             edges.insert(edges.end(), zero.back_edges.begin(), zero.back_edges.end());
@@ -274,6 +275,7 @@ outcome KAPI_UNFOLD::run(bool lay_flat) {
                 std::make_unique<plane>(zero.root, zero.normal), kept(edges));
             report->is_virtual = true;
             report->zero_radius_edges = edges;
+            zero_reports.push_back(report.get());
             insert_note(note_id::junction, std::move(report));
         }
         require(analysis.cycles.empty(), ops::kBendCycle);
@@ -281,21 +283,51 @@ outcome KAPI_UNFOLD::run(bool lay_flat) {
         if (!lay_flat) return;
 
         ops::lay_flat(body, analysis);
-        // What the walk could not lay flat, a sharp edge or a cone between plates, is no flat pattern; a
-        // partial unfold, or one that holds rigid bends, leaves bends folded on purpose.
+        // What the walk could not lay flat, a sharp edge held folded or a cone between plates, is no flat
+        // pattern; a partial unfold, or one that holds rigid bends, leaves bends folded on purpose.
         if (unfolded_.empty() && analysis.complete() &&
             !ops::lies_flat(body, analysis, thickness_, request.tolerance)) {
-            require(!analysis.zero_radius.empty(), error::kUnsupported);
             auto graphic = std::make_unique<ufld::graphic_error_report>();
             graphic->type = ufld::graphic_error_type::not_flat;
             for (const ops::UnfoldAnalysis::ZeroRadiusJunction& zero : analysis.zero_radius) {
+                if (zero.laid_flat) continue;
                 graphic->entities.insert(graphic->entities.end(), zero.front_edges.begin(),
                                          zero.front_edges.end());
                 graphic->entities.insert(graphic->entities.end(), zero.back_edges.begin(),
                                          zero.back_edges.end());
             }
-            insert_note(note_id::graphic_error, std::move(graphic));
+            if (!graphic->entities.empty()) insert_note(note_id::graphic_error, std::move(graphic));
             require(false, error::kUnsupported);
+        }
+        // A junction of no radius laid flat is a strip between its plates, with the records of a flat bend.
+        for (std::size_t i = 0; i < analysis.zero_radius.size(); ++i) {
+            const ops::UnfoldAnalysis::ZeroRadiusJunction& zero = analysis.zero_radius[i];
+            if (!zero.laid_flat) continue;
+            ufld::junction_report& report = *zero_reports[i];
+            std::vector<EDGE*> edges = zero.start_edges;
+            edges.insert(edges.end(), zero.end_edges.begin(), zero.end_edges.end());
+            report.zero_radius_edges = edges;
+            report.edges = kept(edges);
+            report.front_strip = zero.front_strip;
+            report.back_strip = zero.back_strip;
+            const auto start = extent_plane(zero.start_edges.front(), zero.front_strip);
+            const auto end = extent_plane(zero.end_edges.front(), zero.front_strip);
+            require(start && end, error::kInvalidResult);
+            report.get_plane() = plane(start->first, start->second);
+            const flat_bend_record record{start->first,
+                                          start->second,
+                                          end->first,
+                                          end->second,
+                                          0,
+                                          zero.angle,
+                                          zero.k_factor,
+                                          zero.inner_on_front,
+                                          towards_centre_of(zero.front_strip, zero.inner_on_front),
+                                          static_cast<int>(ufld::unfolder_plate_surface_type::plane)};
+            for (FACE* face : {zero.front_strip, zero.back_strip}) {
+                set_flat_bend_record(face, record);
+                if (for_refold_) set_non_combinable(face);
+            }
         }
         for (std::size_t i = 0; i < analysis.nodes.size(); ++i) plates[i]->motion = analysis.nodes[i].motion;
         // Plates that lie on one another are reported; the flat pattern stands.

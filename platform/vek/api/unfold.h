@@ -109,9 +109,14 @@ public:
     const plane& get_plane() const { return *plane_; }
     plane& get_plane() { return *plane_; }
     std::vector<EDGE*> edges;
-    /// Where the junction is a sharp edge: a bend of no radius, that the unfold leaves as it is.
+    /// Where the junction is a sharp edge: a bend of no radius. Its zero-radius edges are the sharp edges,
+    /// or where the unfold laid it flat the edges of the strip that it became, with its plates: the front's
+    /// first, those with the first plate before those with the second.
     bool is_virtual = false;
     std::vector<EDGE*> zero_radius_edges;
+    /// The strip faces of a junction of no radius that the unfold laid flat; null where it stays folded.
+    FACE* front_strip = nullptr;
+    FACE* back_strip = nullptr;
 
 private:
     std::unique_ptr<plane> plane_;
@@ -255,8 +260,9 @@ public:
     void set_default_deformation_method(bend_deformation_method* method) { default_ = method; }
 
     /// A sharp straight edge between two plates, whose back faces meet at a sharp edge too, is then a
-    /// junction of no radius: reported as a virtual junction with its zero-radius edges. The map cannot lay
-    /// it flat, so a full unfold of such a body fails, naming the edges; a partial one leaves it folded.
+    /// junction of no radius: reported as a virtual junction with its zero-radius edges. A full unfold lays
+    /// it flat as a strip as long as the layer at k x thickness from its inner side, whose faces carry
+    /// flat-bend records of inner radius 0; a partial one leaves it folded.
     void set_zero_radius_bend_option(bool on) { zero_radius_ = on; }
     /// With it the unfold lays flat a copy and leaves the body as it was; `get_body` then gives the copy.
     void set_flat_pattern_option(bool on) { flat_pattern_ = on; }

@@ -25,6 +25,7 @@
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/containment.h"
+#include "platform/vek/ops/sharpBend.h"
 #include "platform/vek/ops/simplification.h"
 
 namespace VEK::ops {
@@ -500,6 +501,39 @@ UnfoldAnalysis analyse_unfold(const UnfoldRequest& request) {
         if (node.is_bend)
             node.laid_flat = wanted(node, request.unfolded_bends) && node.angle > 0 && !held(node);
     }
+    analysis.thickness = request.thickness;
+    const auto node_of = [&](int id) -> const UnfoldNode& {
+        return *std::ranges::find(analysis.nodes, id, &UnfoldNode::id);
+    };
+    for (UnfoldAnalysis::ZeroRadiusJunction& zero : analysis.zero_radius) {
+        // A junction of no radius has no bend face: the method of the turning plate's face at it decides.
+        const auto turning = [&]() -> FACE* {
+            const std::vector<FACE*>& front = node_of(zero.second_id).front;
+            for (const COEDGE* coedge : zero.front_edges.front()->coedges()) {
+                if (std::ranges::find(front, coedge->face()) != front.end()) return coedge->face();
+            }
+            return front.front();
+        }();
+        if (request.k_factor) {
+            const KFactor k = request.k_factor(turning, zero.second_id);
+            zero.k_factor = k.k;
+            if (k.error != 0) {
+                const position at = middle_of(zero.front_edges.front());
+                const double turn = std::acos(std::clamp(
+                    dot(outward(turning, at), outward(node_of(zero.first_id).front.front(), at)), -1.0, 1.0));
+                analysis.k_errors.push_back({zero.second_id, turn, request.thickness, 0, k.error});
+                continue;
+            }
+        }
+        const auto listed_either = [&](const std::vector<FACE*>& list) {
+            return std::ranges::any_of(zero.front_edges, [&](const EDGE* edge) {
+                return std::ranges::any_of(
+                    edge->coedges(), [&](const COEDGE* coedge) { return listed(list, coedge->face()); });
+            });
+        };
+        zero.laid_flat = request.unfolded_bends.empty() &&
+                         !(listed_either(request.rigid) && !listed_either(request.deformable));
+    }
     return analysis;
 }
 
@@ -555,6 +589,21 @@ void lay_flat(BODY* body, UnfoldAnalysis& analysis) {
     for (std::size_t i = 0; i < laid.size(); ++i) {
         laid[i]->start_edges = zones[i].start_edges;
         laid[i]->end_edges = zones[i].end_edges;
+    }
+    // The junctions of no radius in walk order: each finds its edges where the ones before it left them.
+    for (UnfoldAnalysis::ZeroRadiusJunction& zero : analysis.zero_radius) {
+        if (!zero.laid_flat) continue;
+        SharpJunction junction{zero.front_edges, zero.back_edges, {}, analysis.thickness, zero.k_factor};
+        const UnfoldNode& first = *std::ranges::find(analysis.nodes, zero.first_id, &UnfoldNode::id);
+        junction.staying = first.front;
+        junction.staying.insert(junction.staying.end(), first.back.begin(), first.back.end());
+        const FlatSharpJunction flat = lay_flat_sharp(body, junction);
+        zero.front_strip = flat.front_strip;
+        zero.back_strip = flat.back_strip;
+        zero.start_edges = flat.start_edges;
+        zero.end_edges = flat.end_edges;
+        zero.angle = flat.angle;
+        zero.inner_on_front = flat.inner_on_front;
     }
 }
 

@@ -50,8 +50,9 @@ struct UnfoldRequest {
     /// deformable.
     std::vector<FACE*> rigid;
     std::vector<FACE*> deformable;
-    /// A sharp straight edge between two plates is a junction of no radius. Such a bend cannot be laid flat
-    /// by the one map, so it stays folded; only a partial unfold passes over it.
+    /// A sharp straight edge between two plates, whose opposites meet at a sharp edge too, is then a junction
+    /// of no radius. A full unfold lays it flat with a strip of the length that the layer at k x thickness
+    /// from its inner side keeps; a partial one leaves it folded.
     bool zero_radius = false;
     /// Refuse a body with an edge of more than two faces with `kNonManifold`.
     bool refuse_non_manifold = false;
@@ -113,8 +114,19 @@ struct UnfoldAnalysis {
         /// Through the front edges, square to the first plate, its normal into the second.
         position root;
         unit_vector normal;
+        /// Of the layer that keeps its length, as the second plate's face's method gives it.
+        double k_factor = 0.5;
+        bool laid_flat = false;
+        /// Once laid flat: the strip faces, the junction edges and the turn.
+        FACE* front_strip = nullptr;
+        FACE* back_strip = nullptr;
+        std::vector<EDGE*> start_edges;
+        std::vector<EDGE*> end_edges;
+        double angle = 0;
+        bool inner_on_front = true;
     };
     std::vector<ZeroRadiusJunction> zero_radius;
+    double thickness = 0;
     /// Whether every bend of the walk is to be laid flat.
     bool complete() const;
 };
@@ -139,7 +151,8 @@ FACE* alignment_face(const BODY* body, double thickness, const std::vector<FACE*
 double measured_thickness(const BODY* body, const FACE* face);
 
 /// Lays the bends of an analysis flat with the bend map, the deepest first, so that each bend's frame holds
-/// when its turn comes. The front faces of the bends become planes.
+/// when its turn comes, and then the junctions of no radius that are to be laid flat, nearest first. The
+/// front faces of the bends become planes.
 void lay_flat(BODY* body, UnfoldAnalysis& analysis);
 
 /// Plates or bends that lie on one another in the flat pattern.

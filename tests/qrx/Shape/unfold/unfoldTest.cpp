@@ -13,6 +13,8 @@
 #include "qrx/Shape/deformation.h"
 #include "qrx/Shape/refold.h"
 #include "qrx/Shape/unfold.h"
+#include "qrx/attributes/attribTools.h"
+#include "qrx/attributes/unfoldKinds.h"
 #include "qrx/construction/bodyEdits.h"
 #include "qrx/construction/profileSweeps.h"
 #include "qrx/queries/collection.h"
@@ -518,8 +520,8 @@ TEST_F(Unfolds, TheAlignmentFaceIsChosenWithTheRollsLaidOutAndTheBodyStays) {
     EXPECT_TRUE(QRxUnfold::get_align_face(bracket, 3, {}).IsNULL());
 }
 
-TEST_F(Unfolds, ASharpEdgeBetweenPlatesIsAZeroRadiusJunctionThatStaysFolded) {
-    // From version 71 on a sharp edge between plates is a junction of no radius, which the unfold names.
+TEST_F(Unfolds, ASharpEdgeBetweenPlatesIsAZeroRadiusJunctionFoundFromVersion71) {
+    // Before version 71 a sharp edge is no junction, and the body cannot be laid flat.
     for (const long version : {70L, -1L}) {
         const bool zero = version == -1;
         const QRxBODY l = United(Block({0, 0, 0}, {30, 20, 2}), Block({28, 0, 2}, {30, 20, 30}));
@@ -544,16 +546,126 @@ TEST_F(Unfolds, ASharpEdgeBetweenPlatesIsAZeroRadiusJunctionThatStaysFolded) {
             EXPECT_NEAR(planes[0].pointOnPlane().x, 28, 1e-9);
             EXPECT_NEAR(planes[0].normal().x, 1, 1e-9);
         }
-        EXPECT_TRUE(FailedWith(unfold.compute(), 0xE0120199, 193)) << version;
         EXPECT_TRUE(is_solid_of(l, 1200 + 1120));
-        // Only the zero-radius junction says which edges kept the body from lying flat.
-        const std::vector<QRxUnfold::ErrorReport> reports = unfold.get_error_reports();
-        ASSERT_EQ(reports.size(), zero ? 1u : 0u) << version;
-        if (zero) {
-            EXPECT_TRUE(FailedWith(reports[0].result, 0xE0120199, 821));
-            EXPECT_EQ(reports[0].entities.size(), 2u);
+        if (!zero) {
+            EXPECT_TRUE(FailedWith(unfold.compute(), 0xE0120199, 193));
+            EXPECT_TRUE(is_solid_of(l, 1200 + 1120));
+            EXPECT_TRUE(unfold.get_error_reports().empty());
         }
     }
+}
+
+TEST_F(Unfolds, AZeroRadiusJunctionLiesFlatWithTheAllowanceOfItsLayer) {
+    // Legs measured on the inner side of each turn, plus k x thickness x angle for each: the L's legs are
+    // 28 and 28; the Z's 28, 26 and 28, its second turn inside on the back.
+    const struct {
+        const char* name;
+        double k;
+        bool z;
+        double legs;
+    } cases[] = {
+        {"L, default k", 0, false, 56}, {"L, k 0.44", 0.44, false, 56}, {"Z, default k", 0, true, 82}};
+    for (const auto& c : cases) {
+        QRxBODY body = United(Block({0, 0, 0}, {30, 20, 2}), Block({28, 0, 2}, {30, 20, 30}));
+        if (c.z) body = United(body, Block({30, 0, 28}, {58, 20, 30}));
+        const ObeVector<QRxFACE> faces = qrx::faces_of(body);
+        const QRxFACE upright = FaceAt(body, {28, 10, 20});
+        qrx::set_position_tracking(upright, {3, GqGeMatrix3d::translation({29, 10, 20})});
+        QRxUnfold unfold;
+        unfold.set_body(body);
+        unfold.set_thickness(2);
+        unfold.set_alignment(FaceAt(body, {10, 10, 2}), {10, 10, 2}, {0, 0, 1});
+        if (c.k > 0) unfold.set_default_deformation_method(new ConstantK(c.k));
+        ASSERT_OK(unfold.compute()) << c.name;
+
+        const double k = c.k > 0 ? c.k : 0.5;
+        const int turns = c.z ? 2 : 1;
+        const double allowance = k * 2 * pi / 2;
+        const double length = c.legs + turns * allowance;
+        EXPECT_TRUE(is_solid_of(body, 40 * length)) << c.name;
+        EXPECT_NEAR(bounds(body).low().x(), 0, 1e-6) << c.name;
+        EXPECT_NEAR(bounds(body).high().x(), length, 1e-6) << c.name;
+        EXPECT_NEAR(bounds(body).low().z(), 0, 1e-6) << c.name;
+        EXPECT_NEAR(bounds(body).high().z(), 2, 1e-6) << c.name;
+        // Every face is still there, and each turn adds its two strip faces.
+        const ObeVector<QRxFACE> after = qrx::faces_of(body);
+        EXPECT_EQ(after.size(), faces.size() + 2 * turns) << c.name;
+        for (const QRxFACE& face : faces) EXPECT_NE(std::ranges::find(after, face), after.end()) << c.name;
+        for (const QRxFACE& face : after) EXPECT_TRUE(qrx::is_PlanarFace(face));
+
+        // The upright's frame went with it: 18 past the first strip, at half the thickness.
+        std::vector<qrx::QRxTrackRequest> tracks;
+        qrx::get_tracked_nettransforms(upright, tracks);
+        ASSERT_EQ(tracks.size(), 1u);
+        const GqGePoint3d tracked = tracks[0].second * GqGePoint3d(29, 10, 20);
+        EXPECT_NEAR(tracked.distanceTo({28 + allowance + 18, 10, 1}), 0, 1e-6) << c.name;
+
+        // The strips are bends of no radius to the host: their edges are zero-radius edges, marked, and
+        // their faces carry flat-bend records.
+        ObeVector<QRxEDGE> edges;
+        unfold.get_zero_bend_edges(edges);
+        ASSERT_EQ(edges.size(), 4u * turns) << c.name;
+        unfold.TagZeroBends();
+        for (const QRxEDGE& edge : edges) {
+            EXPECT_NE(qrx::find_attrib_def<QRxUFZeroRadiusEdgeAttribDef>(edge), nullptr) << c.name;
+            EXPECT_TRUE(BK::get_fp_extent_attrib(xqrx::GetPointer(QRxENTITY(edge)))) << c.name;
+        }
+        const QRxFACE strip = FaceAt(body, {28 + allowance / 2, 10, 2});
+        EXPECT_EQ(std::ranges::find(faces, strip), faces.end()) << c.name;
+        EXPECT_TRUE(BK::get_fp_front_face_attrib(xqrx::GetPointer(QRxENTITY(strip)))) << c.name;
+        EXPECT_TRUE(VEK::find_flat_bend_record(xqrx::GetPointer(QRxENTITY(strip))).has_value()) << c.name;
+        std::vector<GqGePlane> planes;
+        std::vector<unsigned long long> ids;
+        unfold.get_virtual_junction_planes(planes, ids);
+        ASSERT_EQ(planes.size(), turns + 1u) << c.name;
+        EXPECT_NEAR(planes[0].pointOnPlane().x, 28, 1e-9) << c.name;
+        EXPECT_NEAR(std::abs(planes[0].normal().x), 1, 1e-9) << c.name;
+        if (c.z) {
+            EXPECT_NEAR(planes[2].pointOnPlane().x, 28 + allowance + 26, 1e-9) << c.name;
+        }
+        EXPECT_TRUE(unfold.get_error_reports().empty()) << c.name;
+    }
+}
+
+TEST_F(Unfolds, AZeroRadiusJunctionAtAnyAngleLiesFlatOrFailsWithNothingChanged) {
+    // A leg turned up by 60 degrees from the inner edge at x = 10: inner legs 10 and 20, allowance k t pi/3.
+    const GqGeVector3d along(std::cos(pi / 3), 0, std::sin(pi / 3));
+    const GqGeVector3d outwards(std::sin(pi / 3), 0, -std::cos(pi / 3));
+    const double past = 1 / std::sin(pi / 3);  // the inner edge lies this far up the leg from its lower end
+    const GqGePoint3d outer = GqGePoint3d(10, 0, 2) + outwards * 2 - along * past;
+    QRxBODY turned =
+        United(Block({0, 0, 0}, {outer.x, 12, 2}), Slab(outer, outwards * -2, along * (20 + past)));
+    ASSERT_TRUE(is_solid_of(turned, volume(turned)));
+    ASSERT_EQ(qrx::faces_of(turned).size(), 8u);
+    {
+        QRxUnfold unfold;
+        unfold.set_body(turned);
+        unfold.set_thickness(2);
+        unfold.set_alignment(FaceAt(turned, {5, 6, 2}), {5, 6, 2}, {0, 0, 1});
+        unfold.set_default_deformation_method(new ConstantK(0.3));
+        ASSERT_OK(unfold.compute());
+        const double length = 30 + 0.3 * 2 * pi / 3;
+        EXPECT_TRUE(is_solid_of(turned, 24 * length));
+        EXPECT_NEAR(bounds(turned).high().x(), length, 1e-6);
+        EXPECT_NEAR(bounds(turned).high().z(), 2, 1e-6);
+        EXPECT_EQ(qrx::faces_of(turned).size(), 10u);
+    }
+    // A hole through the turn leaves no even section to lay flat.
+    const QRxBODY holed = Subtracted(United(Block({0, 0, 0}, {30, 20, 2}), Block({28, 0, 2}, {30, 20, 30})),
+                                     Cylinder({26, 10, 4}, {32, 10, -2}, 0.5));
+    const double volume_before = volume(holed);
+    const ObeVector<QRxFACE> faces = qrx::faces_of(holed);
+    QRxUnfold unfold;
+    unfold.set_body(holed);
+    unfold.set_thickness(2);
+    unfold.set_alignment(FaceAt(holed, {10, 10, 2}), {10, 10, 2}, {0, 0, 1});
+    EXPECT_TRUE(FailedWith(unfold.compute(), 0xE0120199, 193));
+    EXPECT_TRUE(is_solid_of(holed, volume_before));
+    EXPECT_EQ(qrx::faces_of(holed), faces);
+    // The notes still name the sharp edges, which the hole cut in two on each side.
+    ObeVector<QRxEDGE> edges;
+    unfold.get_zero_bend_edges(edges);
+    EXPECT_EQ(edges.size(), 4u);
 }
 
 /// The bracket unfolded with an option set on its unfold first.

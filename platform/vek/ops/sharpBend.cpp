@@ -1,0 +1,484 @@
+#include "platform/vek/ops/sharpBend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <unordered_set>
+
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <gp_Pln.hxx>
+
+#include "platform/vek/engine/check.h"
+#include "platform/vek/engine/commit.h"
+#include "platform/vek/engine/conversion.h"
+#include "platform/vek/engine/fuse.h"
+#include "platform/vek/engine/gather.h"
+#include "platform/vek/engine/guard.h"
+#include "platform/vek/engine/handEdit.h"
+#include "platform/vek/engine/split.h"
+#include "platform/vek/geometry/surfaces.h"
+#include "platform/vek/model/apiCall.h"
+#include "platform/vek/model/topology.h"
+#include "platform/vek/model/walk.h"
+#include "platform/vek/ops/containment.h"
+
+namespace VEK::ops {
+namespace {
+
+using engine::from_engine;
+using engine::to_engine;
+
+constexpr double kOnPlane = 10 * resabs;
+
+gp_Dir to_dir(const unit_vector& v) { return {v.x(), v.y(), v.z()}; }
+
+/// The plane of a face with its normal out of the material.
+std::optional<std::pair<position, unit_vector>> outward_plane(const FACE* face) {
+    const auto* flat = dynamic_cast<const plane*>(face->equation());
+    if (!flat) return {};
+    return std::pair{flat->root_point(), face->reversed() ? -flat->normal() : flat->normal()};
+}
+
+/// The face of `edge` among `faces`, and the other one.
+std::pair<FACE*, FACE*> faces_at(const EDGE* edge, const std::vector<FACE*>& faces) {
+    FACE* in = nullptr;
+    FACE* out = nullptr;
+    for (const COEDGE* coedge : edge->coedges()) {
+        FACE* face = coedge->face();
+        if (!face) continue;
+        if (std::ranges::find(faces, face) != faces.end())
+            in = face;
+        else
+            out = face;
+    }
+    return {in, out};
+}
+
+/// Whether an engine face lies in the plane through `point` with normal `normal`.
+bool lies_in_plane(const TopoDS_Face& face, const position& point, const unit_vector& normal) {
+    const std::unique_ptr<surface> equation = engine::to_equation(face);
+    const auto* flat = dynamic_cast<const plane*>(equation.get());
+    return flat && biparallel(flat->normal(), normal, 1e-9) &&
+           std::abs(dot(flat->root_point() - point, normal)) <= kOnPlane;
+}
+
+bool square_to(const TopoDS_Face& face, const unit_vector& axis) {
+    const std::unique_ptr<surface> equation = engine::to_equation(face);
+    const auto* flat = dynamic_cast<const plane*>(equation.get());
+    return flat && biparallel(flat->normal(), axis, 1e-9);
+}
+
+std::vector<TopoDS_Shape> subshapes(const TopoDS_Shape& shape, TopAbs_ShapeEnum kind) {
+    TopTools_IndexedMapOfShape map;
+    TopExp::MapShapes(shape, kind, map);
+    std::vector<TopoDS_Shape> found;
+    for (int i = 1; i <= map.Extent(); ++i) found.push_back(map(i));
+    return found;
+}
+
+engine::ShapeSet set_of(const TopoDS_Shape& shape, TopAbs_ShapeEnum kind) {
+    engine::ShapeSet set;
+    for (TopExp_Explorer it(shape, kind); it.More(); it.Next()) set.insert(it.Current());
+    return set;
+}
+
+/// A rectangle in the plane through `origin` with normal `normal`, from `low` to `high` along `along` and
+/// reaching `depth` from the line along `along` in the direction `normal` x `along`.
+TopoDS_Face half_plane(const position& origin, const unit_vector& normal, const unit_vector& along,
+                       double low, double high, double depth) {
+    const gp_Pln support(gp_Ax3(to_engine(origin), to_dir(normal), to_dir(along)));
+    return BRepBuilderAPI_MakeFace(support, low, high, 0, depth).Face();
+}
+
+/// The engine shapes of the entities, through a working copy.
+std::vector<TopoDS_Shape> copied(const engine::Result& copy, const std::vector<TopoDS_Shape>& originals) {
+    std::vector<TopoDS_Shape> found;
+    for (const TopoDS_Shape& original : originals) {
+        for (const TopoDS_Shape& image : copy.provenance.images(original)) found.push_back(image);
+    }
+    return found;
+}
+
+struct Built {
+    TopoDS_Shape shape;
+    engine::Provenance provenance;
+    TopoDS_Face inner_strip;
+    TopoDS_Face outer_strip;
+    std::vector<TopoDS_Shape> start_edges;  ///< inner, then outer
+    std::vector<TopoDS_Shape> end_edges;
+    /// The faces, edges and vertices of the plate that turned, in the result.
+    std::vector<TopoDS_Shape> moved;
+    double volume_before = 0;
+    double volume_after = 0;
+    double strip_volume = 0;
+};
+
+}  // namespace
+
+FlatSharpJunction lay_flat_sharp(BODY* body, const SharpJunction& junction) {
+    require_alive(body);
+    require(!junction.front_edges.empty() && !junction.back_edges.empty(), error::kBadArgument);
+    const double t = junction.thickness;
+    const double k = junction.k_factor;
+    require(std::isfinite(t) && t > resabs && std::isfinite(k) && k >= 0 && k <= 1, error::kBadArgument);
+
+    // Which side turns inwards: there the turning plate's face stands in front of the staying one's.
+    const auto [front_a, front_b] = faces_at(junction.front_edges.front(), junction.staying);
+    const auto [back_a, back_b] = faces_at(junction.back_edges.front(), junction.staying);
+    require(front_a && front_b && back_a && back_b, error::kUnsupported);
+    const auto front_plane = outward_plane(front_a);
+    require(front_plane.has_value(), error::kUnsupported);
+    const position on_front = junction.front_edges.front()->start()->coords();
+    const bool inner_on_front = dot(inner_point_of(front_b) - on_front, front_plane->second) > 0;
+    EDGE* inner_edge = inner_on_front ? junction.front_edges.front() : junction.back_edges.front();
+    EDGE* outer_edge = inner_on_front ? junction.back_edges.front() : junction.front_edges.front();
+    FACE* inner_a = inner_on_front ? front_a : back_a;
+    FACE* inner_b = inner_on_front ? front_b : back_b;
+    FACE* outer_a = inner_on_front ? back_a : front_a;
+    FACE* outer_b = inner_on_front ? back_b : front_b;
+    const auto plane_a = outward_plane(inner_a);
+    const auto plane_b = outward_plane(inner_b);
+    const auto plane_outer_a = outward_plane(outer_a);
+    const auto plane_outer_b = outward_plane(outer_b);
+    require(plane_a && plane_b && plane_outer_a && plane_outer_b, error::kUnsupported);
+
+    // The frame: the axis on the inner edge, the layer that keeps its length k x t inside the sheet.
+    const position centre = inner_edge->start()->coords();
+    const vector along_edge = inner_edge->end()->coords() - centre;
+    require(along_edge.len() > resabs, error::kUnsupported);
+    const unit_vector axis = normalise(along_edge);
+    const unit_vector towards = plane_a->second;
+    unit_vector into = normalise(cross(axis, towards));
+    if (dot(inner_point_of(inner_a) - centre, into) > 0) into = -into;
+    const double angle = std::acos(std::clamp(dot(plane_a->second, plane_b->second), -1.0, 1.0));
+    require(angle > resnor && angle < std::numbers::pi - resnor, error::kUnsupported);
+    const double radius = k * t;
+    const double length = radius * angle;
+    // A strip of no width would join the plates where they already meet: the map needs a layer to keep.
+    require(length > resabs, error::kUnsupported);
+    const BendFrame frame{centre - towards * radius, into, towards, radius, angle};
+    // The turning plate leaves the axis along the frame's turned direction.
+    const unit_vector leaving = normalise(into * std::cos(angle) + towards * std::sin(angle));
+    {
+        const vector offset = inner_point_of(inner_b) - centre;
+        const vector across = offset - frame.axis() * dot(offset, frame.axis());
+        require(across.len() > resabs && dot(normalise(across), leaving) > 1 - 1e-6, error::kUnsupported);
+    }
+    const transf motion = frame.motion_at(length).inverse();
+    const std::optional<gp_Trsf> rigid = engine::to_similarity(motion);
+    require(rigid.has_value(), error::kInvalidResult);
+    const unit_vector end_normal = leaving;
+
+    // The tools reach across the body along the axis and through the sheet, well past the outer faces.
+    const box region = from_engine(engine::bounds_of(body));
+    double low = 0, high = 0;
+    for (int corner = 0; corner < 8; ++corner) {
+        const position at((corner & 1 ? region.high() : region.low()).x(),
+                          (corner & 2 ? region.high() : region.low()).y(),
+                          (corner & 4 ? region.high() : region.low()).z());
+        const double w = dot(at - centre, frame.axis());
+        low = corner == 0 ? w : std::min(low, w);
+        high = corner == 0 ? w : std::max(high, w);
+    }
+    const double margin = t + 1;
+    const double depth = 2 * t;
+
+    const TopoDS_Shape shape = engine::shape_of(body);
+    const Built built = engine::guarded([&] {
+        Built out;
+        engine::Result copy = engine::working_copy(shape, /*share_geometry=*/true);
+        const TopoDS_Face start_tool =
+            half_plane(centre, into, frame.axis(), low - margin, high + margin, depth);
+        const TopoDS_Face end_tool =
+            half_plane(centre, end_normal, frame.axis(), low - margin, high + margin, depth);
+        const std::vector<TopoDS_Shape> objects{copy.shape};
+        const std::vector<TopoDS_Shape> tools{start_tool, end_tool};
+        const engine::Split split(objects, tools, error::kUnsupported);
+        const auto pieces_of_entity = [&](const ENTITY* entity) {
+            std::vector<TopoDS_Shape> originals;
+            if (const auto* face = entity_cast<FACE>(entity)) {
+                for (const TopoDS_Face& piece : engine::pieces_of(face)) originals.push_back(piece);
+            } else if (const auto* edge = entity_cast<EDGE>(entity)) {
+                for (const TopoDS_Edge& piece : engine::pieces_of(edge)) originals.push_back(piece);
+            }
+            std::vector<TopoDS_Shape> found;
+            for (const TopoDS_Shape& image : copied(copy, originals)) {
+                for (const TopoDS_Shape& piece : split.images(image)) found.push_back(piece);
+            }
+            return found;
+        };
+
+        // The pieces: the staying side, the wedge that goes, the turning side; other lumps as they were.
+        const std::vector<TopoDS_Shape> solids = subshapes(split.shape(), TopAbs_SOLID);
+        std::vector<engine::ShapeSet> faces_of_solid, edges_of_solid;
+        for (const TopoDS_Shape& solid : solids) {
+            faces_of_solid.push_back(set_of(solid, TopAbs_FACE));
+            edges_of_solid.push_back(set_of(solid, TopAbs_EDGE));
+        }
+        const auto solid_holding = [&](const std::vector<TopoDS_Shape>& parts,
+                                       const std::vector<engine::ShapeSet>& sets) {
+            std::optional<std::size_t> found;
+            for (std::size_t i = 0; i < solids.size(); ++i) {
+                if (std::ranges::any_of(parts,
+                                        [&](const TopoDS_Shape& part) { return sets[i].contains(part); })) {
+                    require(!found || *found == i, error::kUnsupported);
+                    found = i;
+                }
+            }
+            require(found.has_value(), error::kUnsupported);
+            return *found;
+        };
+        const std::size_t a = solid_holding(pieces_of_entity(inner_a), faces_of_solid);
+        const std::size_t b = solid_holding(pieces_of_entity(inner_b), faces_of_solid);
+        const std::vector<TopoDS_Shape> outer_pieces = pieces_of_entity(outer_edge);
+        const std::size_t w = solid_holding(outer_pieces, edges_of_solid);
+        require(a != b && a != w && b != w, error::kUnsupported);
+
+        const auto on_outer = [&](const TopoDS_Face& face) {
+            return lies_in_plane(face, plane_outer_a->first, plane_outer_a->second) ||
+                   lies_in_plane(face, plane_outer_b->first, plane_outer_b->second);
+        };
+        const auto on_start = [&](const TopoDS_Face& face) { return lies_in_plane(face, centre, into); };
+        const auto on_end = [&](const TopoDS_Face& face) { return lies_in_plane(face, centre, end_normal); };
+        // The wedge holds only the outer faces, the faces square to the edge and the two cuts.
+        for (const TopoDS_Shape& face : subshapes(solids[w], TopAbs_FACE)) {
+            const TopoDS_Face& f = TopoDS::Face(face);
+            require(on_outer(f) || on_start(f) || on_end(f) || square_to(f, axis), error::kUnsupported);
+        }
+        const auto cut_of = [&](std::size_t solid, const auto& on) {
+            std::optional<TopoDS_Face> found;
+            for (TopExp_Explorer it(solids[solid], TopAbs_FACE); it.More(); it.Next()) {
+                if (!on(TopoDS::Face(it.Current()))) continue;
+                require(!found, error::kUnsupported);
+                found = TopoDS::Face(it.Current());
+            }
+            require(found.has_value(), error::kUnsupported);
+            return *found;
+        };
+        const TopoDS_Face cut_a = cut_of(a, on_start);
+        const TopoDS_Face cut_b = cut_of(b, on_end);
+
+        // The turning side moves; an entity it shares with the staying side is left there, and its copy is
+        // new.
+        BRepBuilderAPI_Transform mover(solids[b], *rigid, /*Copy=*/true);
+        const TopoDS_Shape moved = mover.Shape();
+        const engine::ShapeSet in_a = [&] {
+            engine::ShapeSet set = set_of(solids[a], TopAbs_EDGE);
+            for (TopExp_Explorer it(solids[a], TopAbs_VERTEX); it.More(); it.Next()) set.insert(it.Current());
+            return set;
+        }();
+        engine::Provenance step;
+        for (const TopAbs_ShapeEnum kind : {TopAbs_FACE, TopAbs_EDGE, TopAbs_VERTEX}) {
+            for (const TopoDS_Shape& part : subshapes(solids[b], kind)) {
+                const TopoDS_Shape image = mover.ModifiedShape(part);
+                if (in_a.contains(part))
+                    step.add_generated(part, image);
+                else
+                    step.add_modified(part, image);
+            }
+        }
+        // The section must be the same on both sides, so that the strip meets the turned side whole.
+        const TopoDS_Face cut_b_moved = TopoDS::Face(mover.ModifiedShape(cut_b));
+        {
+            const double area_a = engine::area_of(cut_a);
+            require(std::abs(area_a - engine::area_of(cut_b_moved)) <= 1e-6 * std::max(1.0, area_a),
+                    error::kUnsupported);
+            const std::vector<TopoDS_Shape> ends = subshapes(cut_b_moved, TopAbs_VERTEX);
+            const std::vector<TopoDS_Shape> starts = subshapes(cut_a, TopAbs_VERTEX);
+            require(ends.size() == starts.size(), error::kUnsupported);
+            for (const TopoDS_Shape& start : starts) {
+                const position there = from_engine(BRep_Tool::Pnt(TopoDS::Vertex(start))) + into * length;
+                require(std::ranges::any_of(ends,
+                                            [&](const TopoDS_Shape& end) {
+                                                return distance(
+                                                           from_engine(BRep_Tool::Pnt(TopoDS::Vertex(end))),
+                                                           there) <= kOnPlane;
+                                            }),
+                        error::kUnsupported);
+            }
+        }
+
+        // The strip: the staying side's section swept by the length the turn keeps.
+        BRepPrimAPI_MakePrism prism(cut_a, gp_Vec(to_dir(into)) * length, /*Copy=*/true);
+        const TopoDS_Shape strip = prism.Shape();
+        TopTools_IndexedDataMapOfShapeListOfShape faces_at_edge;
+        TopExp::MapShapesAndAncestors(solids[a], TopAbs_EDGE, TopAbs_FACE, faces_at_edge);
+        const std::vector<TopoDS_Shape> inner_pieces = pieces_of_entity(inner_edge);
+        const engine::ShapeSet inner_set(inner_pieces.begin(), inner_pieces.end());
+        std::vector<TopoDS_Shape> side_strips;
+        TopoDS_Face inner_strip, outer_strip;
+        for (const TopoDS_Shape& edge : subshapes(cut_a, TopAbs_EDGE)) {
+            const TopTools_ListOfShape& made = prism.Generated(edge);
+            require(made.Extent() == 1, error::kUnsupported);
+            const TopoDS_Face lateral = TopoDS::Face(made.First());
+            TopoDS_Face neighbour;
+            for (const TopoDS_Shape& face : faces_at_edge.FindFromKey(edge)) {
+                if (!face.IsSame(cut_a)) neighbour = TopoDS::Face(face);
+            }
+            require(!neighbour.IsNull(), error::kUnsupported);
+            if (inner_set.contains(edge) || lies_in_plane(neighbour, plane_a->first, plane_a->second)) {
+                require(inner_strip.IsNull(), error::kUnsupported);
+                inner_strip = lateral;
+                step.add_generated(edge, lateral);
+            } else if (lies_in_plane(neighbour, plane_outer_a->first, plane_outer_a->second)) {
+                require(outer_strip.IsNull(), error::kUnsupported);
+                outer_strip = lateral;
+                for (const TopoDS_Shape& piece : outer_pieces) step.add_generated(piece, lateral);
+            } else {
+                require(square_to(neighbour, axis), error::kUnsupported);
+                // A face square to the edge runs on across the strip.
+                step.add_modified(neighbour, lateral);
+                side_strips.push_back(lateral);
+            }
+        }
+        require(!inner_strip.IsNull() && !outer_strip.IsNull(), error::kUnsupported);
+
+        // Join the three where they touch, and keep the faces that only one of them has.
+        const std::vector<TopoDS_Shape> operands{solids[a], strip, moved};
+        const engine::Fuse fuse(operands);
+        engine::ShapeMap<int> uses;
+        std::vector<TopoDS_Face> kept;
+        std::vector<std::vector<TopoDS_Face>> pieces_by_operand(operands.size());
+        for (std::size_t i = 0; i < operands.size(); ++i) {
+            for (TopExp_Explorer it(operands[i], TopAbs_FACE); it.More(); it.Next()) {
+                for (const TopoDS_Face& piece : fuse.pieces(TopoDS::Face(it.Current()))) {
+                    ++uses[piece];
+                    pieces_by_operand[i].push_back(piece);
+                }
+            }
+        }
+        BRep_Builder builder;
+        TopoDS_Shell shell;
+        builder.MakeShell(shell);
+        for (const auto& pieces : pieces_by_operand) {
+            for (const TopoDS_Face& piece : pieces) {
+                if (uses.at(piece) == 1) builder.Add(shell, piece);
+            }
+        }
+        shell.Closed(BRep_Tool::IsClosed(shell));
+        TopoDS_Solid joined;
+        builder.MakeSolid(joined);
+        builder.Add(joined, shell);
+        TopoDS_Shape result = joined;
+        if (solids.size() > 3) {
+            TopoDS_Compound all;
+            builder.MakeCompound(all);
+            builder.Add(all, joined);
+            for (std::size_t i = 0; i < solids.size(); ++i) {
+                if (i != a && i != b && i != w) builder.Add(all, solids[i]);
+            }
+            result = all;
+        }
+
+        out.provenance = copy.provenance.then(split.provenance()).then(step).then(fuse.provenance());
+        // The faces square to the edge are one again across the strip.
+        for (const TopoDS_Shape& lateral : side_strips) {
+            for (const TopoDS_Face& piece : fuse.pieces(TopoDS::Face(lateral))) {
+                for (TopExp_Explorer it(piece, TopAbs_EDGE); it.More(); it.Next())
+                    out.provenance.hide(it.Current());
+            }
+        }
+        const auto one_piece = [&](const TopoDS_Face& face) {
+            const std::vector<TopoDS_Face> pieces = fuse.pieces(face);
+            require(pieces.size() == 1, error::kUnsupported);
+            return pieces.front();
+        };
+        out.inner_strip = one_piece(inner_strip);
+        out.outer_strip = one_piece(outer_strip);
+        const engine::ShapeSet faces_a = [&] {
+            engine::ShapeSet set;
+            for (const TopoDS_Face& piece : pieces_by_operand[0]) set.insert(piece);
+            return set;
+        }();
+        const engine::ShapeSet faces_b = [&] {
+            engine::ShapeSet set;
+            for (const TopoDS_Face& piece : pieces_by_operand[2]) set.insert(piece);
+            return set;
+        }();
+        TopTools_IndexedDataMapOfShapeListOfShape faces_of_edge;
+        TopExp::MapShapesAndAncestors(result, TopAbs_EDGE, TopAbs_FACE, faces_of_edge);
+        for (const TopoDS_Face& strip_face : {out.inner_strip, out.outer_strip}) {
+            for (TopExp_Explorer it(strip_face, TopAbs_EDGE); it.More(); it.Next()) {
+                for (const TopoDS_Shape& face : faces_of_edge.FindFromKey(it.Current())) {
+                    if (face.IsSame(strip_face) || uses.at(face) != 1) continue;
+                    if (faces_a.contains(face) && !square_to(TopoDS::Face(face), axis))
+                        out.start_edges.push_back(it.Current());
+                    else if (faces_b.contains(face) && !square_to(TopoDS::Face(face), axis))
+                        out.end_edges.push_back(it.Current());
+                }
+            }
+        }
+        require(out.start_edges.size() == 2 && out.end_edges.size() == 2, error::kUnsupported);
+        for (const TopoDS_Face& piece : pieces_by_operand[2]) {
+            if (uses.at(piece) != 1 || square_to(piece, axis)) continue;
+            out.moved.push_back(piece);
+        }
+        out.shape = result;
+        out.volume_before = engine::volume_of(solids[a]) + engine::volume_of(solids[b]);
+        out.strip_volume = engine::area_of(cut_a) * length;
+        out.volume_after = engine::volume_of(joined);
+        return out;
+    });
+    engine::check(built.shape, error::kInvalidResult);
+    const double expected = built.volume_before + built.strip_volume;
+    require(std::abs(built.volume_after - expected) <= 1e-6 * std::max(1.0, expected), error::kInvalidResult);
+
+    const engine::EntityIndex index = engine::commit(body, built.shape, built.provenance);
+    FlatSharpJunction flat;
+    flat.angle = angle;
+    flat.inner_on_front = inner_on_front;
+    flat.frame = frame;
+    flat.motion = motion;
+    FACE* inner_strip = index.face(built.inner_strip);
+    FACE* outer_strip = index.face(built.outer_strip);
+    require(inner_strip && outer_strip, error::kInvalidResult);
+    flat.front_strip = inner_on_front ? inner_strip : outer_strip;
+    flat.back_strip = inner_on_front ? outer_strip : inner_strip;
+    const auto edges_of_list = [&](const std::vector<TopoDS_Shape>& shapes) {
+        std::vector<EDGE*> edges;
+        for (const TopoDS_Shape& shape : shapes) {
+            EDGE* edge = index.edge(shape);
+            require(edge != nullptr, error::kInvalidResult);
+            edges.push_back(edge);
+        }
+        return edges;
+    };
+    flat.start_edges = edges_of_list(built.start_edges);
+    flat.end_edges = edges_of_list(built.end_edges);
+    // The first edge of each list lies on the inner face; the front's go first.
+    if (!inner_on_front) {
+        std::ranges::reverse(flat.start_edges);
+        std::ranges::reverse(flat.end_edges);
+    }
+
+    // The attributes of what turned hear the motion once.
+    std::unordered_set<const ENTITY*> told;
+    engine::HandEdit edit(body);
+    for (const TopoDS_Shape& face : built.moved) {
+        FACE* entity = index.face(face);
+        if (!entity || !told.insert(entity).second) continue;
+        edit.transform_alone(entity, motion);
+        for (EDGE* edge : edges_of(entity)) {
+            const bool on_strip = std::ranges::any_of(edge->coedges(), [&](const COEDGE* coedge) {
+                return coedge->face() == inner_strip || coedge->face() == outer_strip;
+            });
+            if (!on_strip && told.insert(edge).second) edit.transform_alone(edge, motion);
+        }
+        for (VERTEX* vertex : vertices_of(entity)) {
+            if (told.insert(vertex).second) edit.transform_alone(vertex, motion);
+        }
+    }
+    edit.finish();
+    return flat;
+}
+
+}  // namespace VEK::ops
