@@ -12,11 +12,12 @@ class ObeDatabase;
 
 namespace TSWrapper {
 
-/// One free-form face through the points, in order, on a new surface handed back in `surface` (null on
-/// entry): four points give their bilinear patch. 0, or 58000 with nothing made for fewer than three points,
-/// points that make no face or a face that is not valid. Three or more than four points make an n-gon, whose
-/// patches the evaluator cannot make on a border yet: 58000 too. Adding the face to a given surface is not
-/// done yet: a surface on entry gives 58000 and is left as it was; `tolerance` is for that join.
+/// One free-form face through the points, in order: four points give their bilinear patch. A null `surface`
+/// asks for a new surface, handed back in it; a given surface takes the face, welded along the border
+/// vertices that lie within `tolerance` of its own (its ids stay), or as a piece of its own where none do.
+/// 0, or 58000 for fewer than three points, points that make no face, a face or join that is not valid, or a
+/// given surface without an instance: nothing is made and a given surface is left as it was. Three or more
+/// than four points make an n-gon, whose patches the evaluator cannot make on a border yet: 58000 too.
 VEK::outcome CreateFace(ObeDatabase* database, std::vector<GqGePoint3d>& points, tspline::Surface*& surface,
                         double tolerance);
 
@@ -24,9 +25,12 @@ VEK::outcome CreateFace(ObeDatabase* database, std::vector<GqGePoint3d>& points,
 
 namespace tsx {
 
-/// A new body of one face through the points; an operation with an input body fails with nothing changed.
+/// One face through the points: a new body, or added to the surface of the operation's input body.
 HuxResult CreateFace(QRxTSpline& operation, std::vector<GqGePoint3d>& points);
-/// The face as a new surface, shown by the preview pseudo-body in `preview`.
+/// The face as a new surface, handed back in `surface` and shown by the preview pseudo-body in `preview`;
+/// `surface` is not read. The store owns the surface: it is freed when documents close or a later preview
+/// replaces it. A caller that is done with it earlier frees it with `TSWrapper::DeleteTSpline`, which takes
+/// it out of the store, never with `delete`. A failure leaves `surface` as it was.
 HuxResult CreateFaceSurface(ObeDatabase* database, std::vector<GqGePoint3d>& points,
                             tspline::Surface*& surface, QRxBODY& preview);
 

@@ -1089,6 +1089,8 @@ std::uint8_t weldVertices(SurfaceData& data, std::uint32_t first, std::uint32_t 
     return kDone;
 }
 
+void turnOverFaces(Mesh& mesh, const std::set<std::uint32_t>& faces) { turnOver(mesh, faces); }
+
 std::vector<std::vector<std::uint32_t>> coincidentGroups(const std::vector<std::array<double, 3>>& points,
                                                          double tolerance) {
     std::vector<std::vector<std::uint32_t>> groups;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "platform/tspline/engine/instance.h"
@@ -82,6 +83,9 @@ std::uint8_t weldCoincident(SurfaceData& data, const std::vector<std::uint32_t>&
 /// their first point; points alone make no group.
 std::vector<std::vector<std::uint32_t>> coincidentGroups(const std::vector<std::array<double, 3>>& points,
                                                          double tolerance);
+/// Turns every face of the set round, so that its loop runs the other way; the tangent and twist grips of the
+/// faces go, to be derived again.
+void turnOverFaces(Mesh& mesh, const std::set<std::uint32_t>& faces);
 /// Zips two chains of border edges of equal length from their first ends. `crease` creases the seam,
 /// `midway` meets halfway (else the second chain comes to the first).
 std::uint8_t mergeEdges(SurfaceData& data, const std::vector<std::uint32_t>& first,

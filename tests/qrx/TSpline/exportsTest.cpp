@@ -333,12 +333,6 @@ TEST_F(Exports, FourPointsMakeTheirBilinearFaceAndTooFewMakeNothing) {
             EXPECT_EQ(tsplines_TSplineSurface_count(read.surface(), 1), 1U);
         }
 
-        // A face is not yet joined to a body's surface: refused, the body as it was.
-        QRxTSpline onto(own, face, 0, nullptr);
-        std::vector<GqGePoint3d> beside{{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 1}};
-        EXPECT_EQ(tsx::CreateFace(onto, beside).Code(), 0xE0120147U);
-        EXPECT_NEAR(area(face), 1.280789, 1e-6 * 1.280789);
-
         const std::vector<std::vector<GqGePoint3d>> refused{
             {}, {{0, 0, 0}, {1, 0, 0}}, {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {0, 1, 0}}};
         for (std::vector<GqGePoint3d> points : refused) {
@@ -351,12 +345,101 @@ TEST_F(Exports, FourPointsMakeTheirBilinearFaceAndTooFewMakeNothing) {
             EXPECT_EQ(surface, nullptr);
         }
 
+        // The store holds a preview surface under its pseudo-body and frees it when a later preview replaces
+        // it or documents close; a caller done with it earlier deletes it through the store, which then
+        // forgets it, so that nothing frees it twice (the sanitizer sees to that).
         tspline::Surface* surface = nullptr;
         QRxBODY preview;
         ASSERT_TRUE(tsx::CreateFaceSurface(&doc, saddle, surface, preview).IsOk());
-        // The store holds it under its preview body, and closing frees it.
-        EXPECT_NE(surface, nullptr);
-        EXPECT_TRUE(preview.IsNotNULL());
+        ASSERT_NE(surface, nullptr);
+        EXPECT_EQ(TSWrapper::GetTSplineSurface(preview), surface);
+        TSWrapper::DeleteTSpline(surface);
+        EXPECT_EQ(TSWrapper::GetTSplineSurface(preview), nullptr);
+        // A surface handed in is neither joined nor shown: the new one stands alone.
+        tspline::Surface* bodySurface = tsx::GetTSplineSurface(face);
+        tspline::Surface* shown = bodySurface;
+        ASSERT_TRUE(tsx::CreateFaceSurface(&doc, saddle, shown, preview).IsOk());
+        EXPECT_NE(shown, bodySurface);
+        EXPECT_EQ(TSWrapper::GetTSplineSurface(preview), shown);
+        EXPECT_EQ(tsx::GetTSplineSurface(face), bodySurface);
+        EXPECT_NEAR(area(face), 1.280789, 1e-6 * 1.280789);
+        tspline::Surface* later = nullptr;
+        ASSERT_TRUE(tsx::CreateFaceSurface(&doc, saddle, later, preview).IsOk());
+        EXPECT_EQ(TSWrapper::GetTSplineSurface(preview), later);
+    });
+}
+
+/// V/E/F of the body's surface.
+std::array<std::uint32_t, 3> counts(const QRxBODY& body) {
+    const tspline::ChainLock read(tsx::GetTSplineSurface(body)->instance);
+    return {tsplines_TSplineSurface_count(read.surface(), 3),
+            tsplines_TSplineSurface_count(read.surface(), 0),
+            tsplines_TSplineSurface_count(read.surface(), 1)};
+}
+
+TEST_F(Exports, AFaceOnABodyWeldsWhereItTouchesAndIsAPieceWhereItDoesNot) {
+    const std::vector<GqGePoint3d> square{{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}};
+    struct Case {
+        const char* name;
+        std::vector<GqGePoint3d> points;
+        std::array<std::uint32_t, 3> counts;
+        double area;  // of the body, which shows the first piece
+    };
+    const std::vector<Case> cases{
+        {"beside", {{2, 0, 0}, {4, 0, 0}, {4, 2, 0}, {2, 2, 0}}, {6, 7, 2}, 8},
+        // Against the square's orientation: the new face is turned over to fit.
+        {"beside, reversed", {{2, 2, 0}, {4, 2, 0}, {4, 0, 0}, {2, 0, 0}}, {6, 7, 2}, 8},
+        {"within the tolerance", {{2.0004, 0, 0}, {4, 0, 0}, {4, 2, 0}, {2, 2.0004, 0}}, {6, 7, 2}, 8},
+        {"apart", {{5, 0, 0}, {7, 0, 0}, {7, 2, 0}, {5, 2, 0}}, {8, 8, 2}, 4},
+        {"just beyond the tolerance", {{2.002, 0, 0}, {4, 0, 0}, {4, 2, 0}, {2.002, 2, 0}}, {8, 8, 2}, 4},
+    };
+    for (const Case& c : cases) {
+        doc.Transact([&] {
+            std::vector<GqGePoint3d> first = square;
+            QRxTSpline make(own, QRxBODY(), 0, nullptr);
+            ASSERT_TRUE(tsx::CreateFace(make, first).IsOk()) << c.name;
+            const QRxBODY body = make.GetOutputBody();
+            hold(body);
+            tsplines_Point corner{};
+            {
+                const tspline::ChainLock read(tsx::GetTSplineSurface(body)->instance);
+                ASSERT_TRUE(tsplines_CFnExtract_getSurfPoint3d(read.surface(), 2, &corner));
+            }
+            std::vector<GqGePoint3d> points = c.points;
+            QRxTSpline onto(own, body, 0, nullptr);
+            ASSERT_TRUE(tsx::CreateFace(onto, points).IsOk()) << c.name;
+            const QRxBODY joined = onto.GetOutputBody();
+            ASSERT_TRUE(joined.IsNotNULL()) << c.name;
+            hold(joined);
+            EXPECT_TRUE(test::is_sound(xqrx::GetPointer(joined))) << c.name;
+            EXPECT_EQ(counts(joined), c.counts) << c.name;
+            EXPECT_NEAR(area(joined), c.area, 1e-6 * c.area) << c.name;
+            // The square's own ids stay: its vertex 2 is where it was.
+            const tspline::ChainLock read(tsx::GetTSplineSurface(joined)->instance);
+            tsplines_Point still{};
+            ASSERT_TRUE(tsplines_CFnExtract_getSurfPoint3d(read.surface(), 2, &still)) << c.name;
+            EXPECT_NEAR(still.x, corner.x, 1e-12) << c.name;
+            EXPECT_NEAR(still.y, corner.y, 1e-12) << c.name;
+        });
+    }
+
+    doc.Transact([&] {
+        std::vector<GqGePoint3d> first = square;
+        QRxTSpline make(own, QRxBODY(), 0, nullptr);
+        ASSERT_TRUE(tsx::CreateFace(make, first).IsOk());
+        const QRxBODY body = make.GetOutputBody();
+        hold(body);
+        // Meeting at one corner would leave the faces joined at a lone vertex: refused, the body as it was.
+        std::vector<GqGePoint3d> corner{{2, 2, 0}, {4, 2, 0}, {4, 4, 0}, {2, 4, 0}};
+        QRxTSpline onto(own, body, 0, nullptr);
+        EXPECT_EQ(tsx::CreateFace(onto, corner).Code(), 0xE0120147U);
+        EXPECT_EQ(counts(body), (std::array<std::uint32_t, 3>{4, 4, 1}));
+        EXPECT_NEAR(area(body), 4, 1e-9);
+        // Too few points make no face and leave the surface alone.
+        std::vector<GqGePoint3d> two{{2, 0, 0}, {4, 0, 0}};
+        QRxTSpline again(own, body, 0, nullptr);
+        EXPECT_EQ(tsx::CreateFace(again, two).Code(), 0xE0120147U);
+        EXPECT_EQ(counts(body), (std::array<std::uint32_t, 3>{4, 4, 1}));
     });
 }
 
