@@ -124,10 +124,13 @@ std::vector<Depression> find_depressions(BODY* body) {
     std::vector<Depression> depressions;
     for (FACE* host : faces_of(body)) {
         if (host->double_sided()) continue;
+        const surface* equation = host->equation();
+        const bool ball = equation && equation->as<sphere>() && host->loops().size() == 1;
         for (LOOP* loop : host->loops()) {
-            if (!is_inner(loop)) continue;
+            if (!ball && !is_inner(loop)) continue;
             std::optional<Depression> found = grown_from(host, loop);
             if (!found) continue;
+            found->whole_boundary = ball;
             // A tunnel is found from each of its openings: keep it once.
             const auto same = [&](const Depression& other) {
                 return std::ranges::is_permutation(other.faces, found->faces);
@@ -138,8 +141,68 @@ std::vector<Depression> find_depressions(BODY* body) {
     return depressions;
 }
 
+namespace {
+
+/// A pocket or boss in a curved face: its floor or top is a flat face apart from the rim that lies furthest
+/// from it along a direction that the face it opens in faces away from (a pocket) or towards (a boss) all
+/// round the rim, and every face lies between that and the rim. Its depth is the tallest of its walls: from
+/// the rim's highest point to its floor, or from the lowest to its top.
+std::optional<Feature> curved_pocket_of(const Depression& depression) {
+    if (depression.change == Change::kEither) return std::nullopt;
+    if (depression.whole_boundary && depression.change != Change::kRemoves) return std::nullopt;
+    const double sense = depression.change == Change::kRemoves ? -1 : 1;
+    std::vector<std::pair<position, unit_vector>> rim;
+    for (const COEDGE* coedge : depression.rim->coedges()) {
+        for (const position& point : samples_of(coedge->edge()))
+            rim.emplace_back(point, normal_of(depression.host, point));
+    }
+    std::vector<position> inside;
+    for (const FACE* face : depression.faces) {
+        for (const EDGE* edge : edges_of(face))
+            std::ranges::copy(samples_of(edge), std::back_inserter(inside));
+    }
+    if (depression.whole_boundary) {
+        const sphere* ball = depression.host->equation()->as<sphere>();
+        const auto within = [&](const position& p) {
+            return distance(p, ball->centre()) < ball->radius() + kSamePlace;
+        };
+        if (!std::ranges::all_of(inside, within)) return std::nullopt;
+    }
+    std::optional<Feature> best;
+    for (FACE* face : depression.faces) {
+        const plane* flat = plane_of(face);
+        // A flat face that reaches the rim is a step that runs out of the face, not a floor.
+        const auto on_rim = [&](const COEDGE* coedge) {
+            return std::ranges::count(faces_across(coedge->edge(), depression.host), face) > 0;
+        };
+        if (!flat || std::ranges::any_of(depression.rim->coedges(), on_rim)) continue;
+        // A floor faces out of the pocket, into the material's way; a top faces out along the boss.
+        const unit_vector direction(normal_of(face, flat->root_point()) * (sense < 0 ? -1 : 1));
+        if (std::ranges::any_of(
+                rim, [&](const auto& at) { return sense * dot(at.second, direction) < kParallel; }))
+            continue;
+        const auto level = [&](const position& p) { return dot(p.as_vector(), direction); };
+        const double cap = level(flat->root_point());
+        double opening = HUGE_VAL;
+        for (const COEDGE* coedge : depression.rim->coedges())
+            opening = std::min(opening, least_along(coedge->edge(), direction));
+        const double depth = cap - opening;
+        const bool between = std::ranges::all_of(inside, [&](const position& p) {
+            return level(p) <= cap + kSamePlace && level(p) >= opening - kSamePlace;
+        });
+        if (!between || depth < kSamePlace || (best && *best->depth >= depth)) continue;
+        best = reading(Kind::kPocketProtrusion, depression);
+        best->depth = depth;
+        best->direction = direction;
+    }
+    return best;
+}
+
+}  // namespace
+
 std::optional<Feature> pocket_of(const Depression& depression) {
     if (!depression.other_openings.empty()) return std::nullopt;
+    if (!plane_of(depression.host)) return curved_pocket_of(depression);
     const std::optional<unit_vector> direction = depth_direction(depression);
     if (!direction) return std::nullopt;
     const auto caps = caps_of(depression, *direction);

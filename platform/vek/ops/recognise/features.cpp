@@ -143,6 +143,12 @@ std::vector<Feature> search(BODY* body, const Request& request) {
                          request.generic || request.tunnels || request.cam;
     if (regions) {
         for (const Depression& depression : find_depressions(body)) {
+            if (depression.whole_boundary) {
+                if (std::optional<Feature> pocket = pocket_of(depression);
+                    pocket && wanted(request.pockets, *pocket))
+                    candidates.push_back(std::move(*pocket));
+                continue;
+            }
             if (request.cam) {
                 if (std::optional<Feature> slot = slot_of(depression)) candidates.push_back(std::move(*slot));
             }

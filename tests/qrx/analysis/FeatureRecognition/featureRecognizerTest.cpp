@@ -219,6 +219,31 @@ TEST_F(FeatureRecognizer, FindsEachKindOnDrilledRoundedAndPocketedBodies) {
         {"generic", PocketAndBoss, kGeneric, {kGeneric}},
         {"straight groove", [] { return GroovedBlock(false); }, kSweep | kGeneric, {kSweep}},
         {"bent groove", [] { return GroovedBlock(true); }, kSweep, {kSweep}},
+        {"a pocket in a shaft",
+         [] {
+             return Subtracted(Cylinder({0, 0, 0}, {40, 0, 0}, 10), Block({15, -3, 6}, {25, 3, 11}));
+         },
+         0xFFF,
+         {kPocketProtrusion}},
+        {"a flat along a shaft is no pocket",
+         [] {
+             return Subtracted(Cylinder({0, 0, 0}, {40, 0, 0}, 10), Block({15, -11, 8}, {25, 11, 11}));
+         },
+         kPocketProtrusion | kProtrusionRequest,
+         {}},
+        {"a ball cut in steps has no pocket",
+         [] {
+             return Subtracted(Subtracted(Sphere({0, 0, 0}, 10), Block({-11, -11, 6}, {11, 11, 11})),
+                               Block({-11, -11, 4}, {0, 11, 11}));
+         },
+         0xFFF,
+         {}},
+        {"a capped rod has no pocket",
+         [] {
+             return Intersected(Cylinder({0, 0, 0}, {0, 0, 14}, 5), Sphere({0, 0, 0}, 13));
+         },
+         0xFFF,
+         {}},
         {"either change",
          PocketAndBoss,
          kGeneric | kExtrusion | kPocketProtrusion | kProtrusionRequest,
@@ -417,6 +442,83 @@ TEST_F(FeatureRecognizer, FindsAndRemovesHolesThatCrossOrOverlapOneAnother) {
         QRxFeatureRecognizer remover(body);
         ASSERT_OK(remover.Compute(&holes, true));
         EXPECT_TRUE(is_solid_of(body, volume(given.base())));
+    }
+}
+
+TEST_F(FeatureRecognizer, FindsAndRemovesPocketsAndBossesInCurvedFaces) {
+    using Make = std::function<QRxBODY()>;
+    const Make shaft = [] { return Cylinder({0, 0, 0}, {40, 0, 0}, 10); };
+    const Make ball = [] { return Sphere({0, 0, 0}, 10); };
+    const Make pocket = [] { return Block({15, -3, 6}, {25, 3, 11}); };
+    const Make drilled = [] { return Cylinder({20, 0, 3}, {20, 0, 7}, 1); };
+    const struct {
+        const char* name;
+        Make body;
+        std::vector<std::uint32_t> types;
+        std::vector<double> depths;
+        /// The body without each feature in turn, and without all.
+        std::vector<Make> without;
+        Make bare;
+    } cases[] = {
+        {"a pocket in a shaft",
+         [=] { return Subtracted(shaft(), pocket()); },
+         {kPocketProtrusion},
+         {4},
+         {shaft},
+         shaft},
+        {"a boss on a shaft",
+         [=] {
+             return United(shaft(), Cylinder({30, 0, 5}, {30, 0, 14}, 2));
+         },
+         {kPocketProtrusion},
+         {14 - std::sqrt(96.0)},
+         {shaft},
+         shaft},
+        {"a pocket in a ball",
+         [=] {
+             return Subtracted(ball(), Block({-3, -3, 6}, {3, 3, 11}));
+         },
+         {kPocketProtrusion},
+         {std::sqrt(91.0) - 6},
+         {ball},
+         ball},
+        {"a drilled pocket in a shaft",
+         [=] { return Subtracted(Subtracted(shaft(), pocket()), drilled()); },
+         {kRadialHole, kPocketProtrusion},
+         {0, 4},
+         // Without the pocket, the hole in its floor reaches up to the shaft's face.
+         {[=] { return Subtracted(shaft(), pocket()); },
+          [=] {
+              return Subtracted(shaft(), Cylinder({20, 0, 3}, {20, 0, 11}, 1));
+          }},
+         shaft},
+    };
+    for (const auto& given : cases) {
+        SCOPED_TRACE(given.name);
+        Validator all(kPocketProtrusion | kProtrusionRequest | kRadialHole);
+        QRxFeatureRecognizer recognizer(given.body());
+        ASSERT_OK(recognizer.Compute(&all, false));
+        const auto& found = recognizer.GetRecognizedFeatures();
+        ASSERT_THAT(TypesOf(found), ElementsAreArray(given.types));
+        for (std::size_t k = 0; k < found.size(); ++k) {
+            SCOPED_TRACE(k);
+            double depth = 0;
+            if (auto* pocketed = dynamic_cast<QRxPocketProtrusionFeature*>(found[k])) {
+                EXPECT_TRUE(pocketed->GetDepth(depth));
+                EXPECT_NEAR(depth, given.depths[k], 1e-9);
+            }
+            const QRxBODY body = given.body();
+            std::size_t seen = 0;
+            Validator one(kPocketProtrusion | kProtrusionRequest | kRadialHole,
+                          [&](QRxFeature*) { return seen++ == k; });
+            QRxFeatureRecognizer remover(body);
+            ASSERT_OK(remover.Compute(&one, true));
+            EXPECT_TRUE(is_solid_of(body, volume(given.without[k]())));
+        }
+        const QRxBODY body = given.body();
+        QRxFeatureRecognizer remover(body);
+        ASSERT_OK(remover.Compute(&all, true));
+        EXPECT_TRUE(is_solid_of(body, volume(given.bare())));
     }
 }
 

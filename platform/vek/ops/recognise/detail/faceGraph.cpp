@@ -67,6 +67,32 @@ double length_of(const EDGE* edge) {
     return length;
 }
 
+double least_along(const EDGE* edge, const vector& direction) {
+    const curve* equation = edge->equation();
+    if (!equation) return dot(edge->start()->coords().as_vector(), direction);
+    const interval range = edge->curve_range();
+    const auto level = [&](double t) { return dot(equation->evaluate(t).as_vector(), direction); };
+    // The least of the samples, then closer in on it between its neighbours.
+    constexpr int kSamples = 32;
+    int best = 0;
+    for (int i = 1; i <= kSamples; ++i) {
+        if (level(range.interpolate(i / double(kSamples))) <
+            level(range.interpolate(best / double(kSamples))))
+            best = i;
+    }
+    double a = range.interpolate(std::max(best - 1, 0) / double(kSamples));
+    double b = range.interpolate(std::min(best + 1, kSamples) / double(kSamples));
+    const double golden = (std::sqrt(5.0) - 1) / 2;
+    for (int step = 0; step < 60; ++step) {
+        const double c = b - golden * (b - a), d = a + golden * (b - a);
+        if (level(c) < level(d))
+            b = d;
+        else
+            a = c;
+    }
+    return std::min(level((a + b) / 2), level(range.interpolate(best / double(kSamples))));
+}
+
 bool same_surface(const FACE* a, const FACE* b) {
     if (a->geometry() == b->geometry()) return true;
     const surface* s = a->equation();

@@ -27,6 +27,8 @@ std::vector<position> samples_of(const EDGE* edge, int count = 9);
 /// The normal of the face, out of its material, at the point of its surface nearest to `point`.
 unit_vector normal_of(const FACE* face, const position& point);
 double length_of(const EDGE* edge);
+/// The least of dot(point, direction) over the edge.
+double least_along(const EDGE* edge, const vector& direction);
 
 /// Whether the faces lie on one surface: split pieces of one face count as one.
 bool same_surface(const FACE* a, const FACE* b);

@@ -23,6 +23,9 @@ struct Depression {
     /// The outer loops of faces on the host's surface that the depression surrounds.
     std::vector<LOOP*> islands;
     Change change = Change::kEither;
+    /// The rim is the one boundary of a face on a sphere, which has no inner loop: such a depression is read
+    /// only as a pocket that lies within the sphere.
+    bool whole_boundary = false;
 };
 std::vector<Depression> find_depressions(BODY* body);
 
