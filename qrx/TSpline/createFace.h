@@ -15,9 +15,10 @@ namespace TSWrapper {
 /// One free-form face through the points, in order: four points give their bilinear patch. A null `surface`
 /// asks for a new surface, handed back in it; a given surface takes the face, welded along the border
 /// vertices that lie within `tolerance` of its own (its ids stay), or as a piece of its own where none do.
-/// 0, or 58000 for fewer than three points, points that make no face, a face or join that is not valid, or a
-/// given surface without an instance: nothing is made and a given surface is left as it was. Three or more
-/// than four points make an n-gon, whose patches the evaluator cannot make on a border yet: 58000 too.
+/// 0, or 58000 for fewer than three points, points that make no face, a face or join that is not valid or
+/// has no patches, or a given surface without an instance: nothing is made and a given surface is left as it
+/// was. A face of three or more than four points is an n-gon, which has patches only while no other face
+/// meets it: such a face joined beside others gives 58000.
 VEK::outcome CreateFace(ObeDatabase* database, std::vector<GqGePoint3d>& points, tspline::Surface*& surface,
                         double tolerance);
 

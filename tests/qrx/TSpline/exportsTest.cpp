@@ -377,6 +377,32 @@ std::array<std::uint32_t, 3> counts(const QRxBODY& body) {
             tsplines_TSplineSurface_count(read.surface(), 1)};
 }
 
+TEST_F(Exports, ThreeOrMorePointsMakeOneFlatFaceOfTheirPolygon) {
+    struct Case {
+        std::vector<GqGePoint3d> points;
+        double area;
+    };
+    // Flat polygons: the face is the polygon, n vertices and edges.
+    const std::vector<Case> cases{
+        {{{0, 0, 0}, {3, 0, 0}, {0, 2, 0}}, 3},
+        {{{0, 0, 1}, {2, 0, 1}, {3, 1, 1}, {2, 2, 1}, {0, 2, 1}}, 5},
+        {{{0, 0, 0}, {2, 0, 0}, {3, 1.5, 0}, {2, 3, 0}, {0, 3, 0}, {-1, 1.5, 0}}, 9},
+    };
+    for (const Case& c : cases) {
+        doc.Transact([&] {
+            std::vector<GqGePoint3d> points = c.points;
+            const auto n = static_cast<std::uint32_t>(points.size());
+            QRxTSpline make(own, QRxBODY(), 0, nullptr);
+            ASSERT_TRUE(tsx::CreateFace(make, points).IsOk()) << n;
+            const QRxBODY face = make.GetOutputBody();
+            hold(face);
+            EXPECT_TRUE(test::is_sound(xqrx::GetPointer(face))) << n;
+            EXPECT_EQ(counts(face), (std::array<std::uint32_t, 3>{n, n, 1}));
+            EXPECT_NEAR(area(face), c.area, 1e-6 * c.area) << n;
+        });
+    }
+}
+
 TEST_F(Exports, AFaceOnABodyWeldsWhereItTouchesAndIsAPieceWhereItDoesNot) {
     const std::vector<GqGePoint3d> square{{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}};
     struct Case {
@@ -391,6 +417,7 @@ TEST_F(Exports, AFaceOnABodyWeldsWhereItTouchesAndIsAPieceWhereItDoesNot) {
         {"beside, reversed", {{2, 2, 0}, {4, 2, 0}, {4, 0, 0}, {2, 0, 0}}, {6, 7, 2}, 8},
         {"within the tolerance", {{2.0004, 0, 0}, {4, 0, 0}, {4, 2, 0}, {2, 2.0004, 0}}, {6, 7, 2}, 8},
         {"apart", {{5, 0, 0}, {7, 0, 0}, {7, 2, 0}, {5, 2, 0}}, {8, 8, 2}, 4},
+        {"a triangle apart", {{5, 0, 0}, {7, 0, 0}, {6, 2, 0}}, {7, 7, 2}, 4},
         {"just beyond the tolerance", {{2.002, 0, 0}, {4, 0, 0}, {4, 2, 0}, {2.002, 2, 0}}, {8, 8, 2}, 4},
     };
     for (const Case& c : cases) {
@@ -423,11 +450,12 @@ TEST_F(Exports, AFaceOnABodyWeldsWhereItTouchesAndIsAPieceWhereItDoesNot) {
         });
     }
 
+    QRxBODY body;
     doc.Transact([&] {
         std::vector<GqGePoint3d> first = square;
         QRxTSpline make(own, QRxBODY(), 0, nullptr);
         ASSERT_TRUE(tsx::CreateFace(make, first).IsOk());
-        const QRxBODY body = make.GetOutputBody();
+        body = make.GetOutputBody();
         hold(body);
         // Meeting at one corner would leave the faces joined at a lone vertex: refused, the body as it was.
         std::vector<GqGePoint3d> corner{{2, 2, 0}, {4, 2, 0}, {4, 4, 0}, {2, 4, 0}};
@@ -441,6 +469,14 @@ TEST_F(Exports, AFaceOnABodyWeldsWhereItTouchesAndIsAPieceWhereItDoesNot) {
         EXPECT_EQ(tsx::CreateFace(again, two).Code(), 0xE0120147U);
         EXPECT_EQ(counts(body), (std::array<std::uint32_t, 3>{4, 4, 1}));
     });
+    // A triangle beside it is an n-gon with a neighbour on the border, which has no patches yet: refused when
+    // the edit is finished, and the host's abort of the transaction puts the surface back.
+    doc.TransactAndAbort([&] {
+        std::vector<GqGePoint3d> triangle{{2, 0, 0}, {4, 1, 0}, {2, 2, 0}};
+        QRxTSpline beside(own, body, 0, nullptr);
+        EXPECT_EQ(tsx::CreateFace(beside, triangle).Code(), 0xE0120147U);
+    });
+    EXPECT_EQ(counts(body), (std::array<std::uint32_t, 3>{4, 4, 1}));
 }
 
 }  // namespace
