@@ -732,6 +732,7 @@ bool has_profiles(const Profiles& profiles) {
 template <class Build>
 HuxResult run_feature_trim(QRxBODY& assembly, QRxBODY& part, Profiles& profiles, const TrimRequest& request,
                            Build build) {
+    if (assembly.IsNULL() || part.IsNULL()) return kToolWithoutLump;
     HuxResult result;
     {
         const QRxSetActivePartition scope(PartitionOf(assembly));
@@ -757,6 +758,7 @@ HuxResult trim_tool_body(QRxBODY& assembly, QRxBODY& part, ObeVector<QRxBODY>& p
                          ETerminationType termination, EImprintDirectionEnum imprintDirection,
                          GqGeVector3d direction, const GqGePlane* plane, double offset, bool markEnds,
                          double vertexSwitch, const std::vector<GqGePoint3d>& points, bool keepBlankOut) {
+    if (assembly.IsNULL() || part.IsNULL()) return kToolWithoutLump;
     const ObeRef<QRxPartition> partition = PartitionOf(assembly);
     const QTHandler<QRxUFTemporaryNoMergeAttribDef> tracking;
     HuxResult result;

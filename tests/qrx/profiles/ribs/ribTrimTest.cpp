@@ -310,6 +310,14 @@ TEST_F(RibTrim, RibsThatCannotBeChosenFailAndChangeNothing) {
         EXPECT_TRUE(test::is_solid_of(assembly, 16 * 16));
     }
     {
+        QRxBODY part = test::Ell();
+        Rib none;
+        none.profiles.clear();
+        EXPECT_TRUE(test::FailedWith(extruded(none, part), 0xE0120144, 551));
+        EXPECT_TRUE(test::is_solid_of(part, 760));
+        EXPECT_EQ(none.assembly, part);
+    }
+    {
         // Wholly inside the part: no cell of the tool lies outside it.
         QRxBODY part = test::Ell();
         Rib inside(15, false);
