@@ -74,25 +74,6 @@ void BookWrites() {
     Checkpoint(records);
 }
 
-void Drop(std::deque<Record>& records) {
-    while (!records.empty()) DestroyNewestFirst(TakeLast(records).bulletins);
-}
-
-void DropLists() {
-    Manager& m = manager();
-    Drop(m.undone);
-    Drop(m.done);
-    DestroyNewestFirst(std::exchange(m.unattached, {}));
-    BookWrites();
-}
-
-/// Whether the manager is between transactions. If so, writes that the host made there become permanent.
-bool SettleIfIdle() {
-    if (!manager().open.empty() || manager().rolling) return false;
-    if (Checkpoint({})) DropLists();
-    return true;
-}
-
 template <class Notify>
 HuxResult NotifyObservers(Notify notify) {
     for (ObeTxnObserver* observer : SegmentState::AllObservers()) {
@@ -104,6 +85,42 @@ HuxResult NotifyObservers(Notify notify) {
         }
     }
     return {};
+}
+
+void Drop(std::deque<Record>& records) {
+    while (!records.empty()) DestroyNewestFirst(TakeLast(records).bulletins);
+}
+
+// Drops the redo list, and tells the observers when there was something in it.
+void DropUndone() {
+    Manager& m = manager();
+    if (m.undone.empty()) return;
+    NotifyObservers([](ObeTxnObserver& observer) { observer.OnPreClearUndoneTxns(); });
+    Drop(m.undone);
+    NotifyObservers([](ObeTxnObserver& observer) { observer.OnPostClearUndoneTxns(); });
+}
+
+void DropDone() {
+    Manager& m = manager();
+    if (m.done.empty()) return;
+    NotifyObservers([](ObeTxnObserver& observer) { observer.OnPreClearDoneTxns(); });
+    Drop(m.done);
+    NotifyObservers([](ObeTxnObserver& observer) { observer.OnPostClearDoneTxns(); });
+}
+
+void DropLists() {
+    Manager& m = manager();
+    DropUndone();
+    DropDone();
+    DestroyNewestFirst(std::exchange(m.unattached, {}));
+    BookWrites();
+}
+
+/// Whether the manager is between transactions. If so, writes that the host made there become permanent.
+bool SettleIfIdle() {
+    if (!manager().open.empty() || manager().rolling) return false;
+    if (Checkpoint({})) DropLists();
+    return true;
 }
 
 /// By index, since a bulletin may post another.
@@ -232,6 +249,18 @@ void ObeTxnObserver::OnRedo(const ObeTxn&) {}
 
 void ObeTxnObserver::OnShutdown() {}
 
+void ObeTxnObserver::OnPreSuspend() {}
+
+void ObeTxnObserver::OnPostSuspend() {}
+
+void ObeTxnObserver::OnPreClearUndoneTxns() {}
+
+void ObeTxnObserver::OnPostClearUndoneTxns() {}
+
+void ObeTxnObserver::OnPreClearDoneTxns() {}
+
+void ObeTxnObserver::OnPostClearDoneTxns() {}
+
 ObeTxnBulletin::ObeTxnBulletin(ObeDatabase* database, ObeSegment* segment)
     : database_(database), segment_(segment) {
     PostingList().emplace_back(this);
@@ -254,7 +283,7 @@ void ObeTxnBulletin::Abort() { Undo(); }
 void ObeTxnMgr::BeginTxn(ObeDatabase* database) {
     Manager& m = manager();
     if (SettleIfIdle()) {
-        Drop(m.undone);
+        DropUndone();
         DestroyNewestFirst(std::exchange(m.unattached, {}));
     }
     BookWrites();

@@ -46,6 +46,17 @@ public:
     virtual void OnRedo(const ObeTxn& transaction);
     /// The process is ending.
     virtual void OnShutdown();
+    /// Around a suspension of the transactions. This framework never suspends them, so nothing calls these.
+    virtual void OnPreSuspend();
+    virtual void OnPostSuspend();
+    /// Around the dropping of the redo list, when there is something in it: a new outermost transaction, or
+    /// the loss of both lists.
+    virtual void OnPreClearUndoneTxns();
+    virtual void OnPostClearUndoneTxns();
+    /// Around the dropping of the undo list, when there is something in it: `ClearTxns`, a permanent write, a
+    /// document without undo, or a document that closes.
+    virtual void OnPreClearDoneTxns();
+    virtual void OnPostClearDoneTxns();
 };
 
 /// Takes something that lies outside the segments through the abort, undo and redo of a transaction.

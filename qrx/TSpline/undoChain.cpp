@@ -53,6 +53,24 @@ void removePackets(Drop&& drop) {
     s.cursor = s.packets.empty() ? 0 : std::max<std::int64_t>(cursor, -1);
 }
 
+// Drops the packets after the cursor, and deletes the chains that no packet names any more, except `keep`
+// and a chain with an edit pending.
+void dropPacketsAfterCursor(const TSplineUndoChain* keep) {
+    UndoState& s = state();
+    std::vector<TSplineUndoChain*> dropped;
+    while (static_cast<std::int64_t>(s.packets.size()) > s.cursor + 1) {
+        dropped.push_back(s.packets.back().chain);
+        s.packets.pop_back();
+    }
+    std::sort(dropped.begin(), dropped.end());
+    dropped.erase(std::unique(dropped.begin(), dropped.end()), dropped.end());
+    for (TSplineUndoChain* chain : dropped)
+        if (chain && chain != keep && !chain->IsPending() && !named(chain)) {
+            TSplineUndoableTransaction::RemoveChainEntry(chain);
+            delete chain;
+        }
+}
+
 void notifyHost() {
     if (EKxTSplineUtil* host = EKxFind<EKxTSplineUtil>()) host->OnTSplineDataChanged();
 }
@@ -131,22 +149,32 @@ private:
     // A new edit drops what could have been redone: this chain's later instances and the packets after the
     // cursor, with the chains that no packet names any more.
     void discardRedo() {
-        if (instances_.size() > current_ + 1) instances_.resize(current_ + 1);
-        UndoState& s = state();
-        std::vector<TSplineUndoChain*> dropped;
-        while (static_cast<std::int64_t>(s.packets.size()) > s.cursor + 1) {
-            dropped.push_back(s.packets.back().chain);
-            s.packets.pop_back();
-        }
-        std::sort(dropped.begin(), dropped.end());
-        dropped.erase(std::unique(dropped.begin(), dropped.end()), dropped.end());
-        for (TSplineUndoChain* chain : dropped)
-            if (chain != this && !named(chain)) {
-                TSplineUndoableTransaction::RemoveChainEntry(chain);
-                delete chain;
-            }
+        dropLaterInstances();
+        dropPacketsAfterCursor(this);
     }
 
+public:
+    // The instances after the one shown: only packets after the cursor name them.
+    void dropLaterInstances() {
+        if (instances_.size() > current_ + 1) instances_.resize(current_ + 1);
+    }
+
+    // Releases the instances that no packet, and no edit pending, names; their places stay.
+    void releaseUnnamed() {
+        const UndoState& s = state();
+        std::vector<bool> named(instances_.size(), false);
+        auto mark = [&](std::uint64_t i) {
+            if (i < named.size()) named[i] = true;
+        };
+        mark(current_);
+        for (const TSplineUndoPacket& p : s.packets)
+            if (p.chain == this) mark(p.before), mark(p.after);
+        if (s.pending.chain == this) mark(s.pending.before);
+        for (std::size_t i = 0; i < instances_.size(); ++i)
+            if (!named[i]) instances_[i] = tspline::InstanceRef();
+    }
+
+private:
     std::vector<tspline::InstanceRef> instances_;
     std::uint64_t current_ = 0;
     tspline::Surface* surface_;
@@ -186,6 +214,34 @@ void TSplineUndoChain::DropChainsOf(const tspline::Surface* surface) {
         TSplineUndoableTransaction::RemoveChainEntry(chain);
         delete chain;
     }
+}
+
+void TSplineUndoChain::DropRedoFuture() {
+    UndoState& s = state();
+    for (std::int64_t i = std::max<std::int64_t>(s.cursor + 1, 0);
+         i < static_cast<std::int64_t>(s.packets.size()); ++i)
+        if (auto* chain = static_cast<TSplineUndoChainImpl*>(s.packets[static_cast<std::size_t>(i)].chain))
+            if (!chain->IsPending()) chain->dropLaterInstances();
+    dropPacketsAfterCursor(nullptr);
+}
+
+void TSplineUndoChain::DropPast() {
+    UndoState& s = state();
+    // An open transaction can still be aborted: its packets and the later ones stay.
+    const std::uint32_t open = ObeTxnMgr::GetTxnId(ObeTxnMgr::eOutermostTxn);
+    // Each chain keeps its newest packet in effect, by which its surface finds it.
+    std::set<TSplineUndoChain*> seen;
+    std::vector<bool> drop(s.packets.size(), false);
+    for (std::int64_t i = std::min<std::int64_t>(s.cursor, static_cast<std::int64_t>(s.packets.size()) - 1);
+         i >= 0; --i) {
+        const TSplineUndoPacket& p = s.packets[static_cast<std::size_t>(i)];
+        if (open != ObeTxnMgr::kNoTxn && p.transactionId >= open) continue;
+        if (!seen.insert(p.chain).second) drop[static_cast<std::size_t>(i)] = true;
+    }
+    std::size_t index = 0;
+    removePackets([&](const TSplineUndoPacket&) { return drop[index++]; });
+    for (TSplineUndoChain* chain : seen)
+        if (chain) static_cast<TSplineUndoChainImpl*>(chain)->releaseUnnamed();
 }
 
 void TSplineUndoChain::CleanupOnClose() {
@@ -353,3 +409,7 @@ void TSxTransactionObserver::OnRedo(const ObeTxn& transaction) {
 }
 
 void TSxTransactionObserver::OnShutdown() { delete this; }
+
+void TSxTransactionObserver::OnPostClearUndoneTxns() { TSWrapper::TSplineUndoChain::DropRedoFuture(); }
+
+void TSxTransactionObserver::OnPostClearDoneTxns() { TSWrapper::TSplineUndoChain::DropPast(); }

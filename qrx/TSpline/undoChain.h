@@ -56,6 +56,13 @@ public:
     static TSplineUndoChain* GetUndoChain(const tspline::Surface* surface);
     /// Deletes every chain that edits the surface, with its packets and active entries.
     static void DropChainsOf(const tspline::Surface* surface);
+    /// The host can redo nothing any more: the packets after the cursor go, with the instances that only they
+    /// name and the chains that no packet names any more, as a new edit would drop them.
+    static void DropRedoFuture();
+    /// The host can undo nothing that is done: the packets at or before the cursor go, but for each chain's
+    /// newest (by which its surface finds it) and those of the transaction still open; the instances that
+    /// no packet names are released.
+    static void DropPast();
     static void CleanupOnClose();
     static void CleanupOnCloseDb(ObeDatabase* database, std::set<TSplineUndoChain*>& chains,
                                  std::set<tspline::Surface*>& surfaces);
@@ -102,6 +109,10 @@ public:
     void OnRedo(const ObeTxn& transaction) override;
     /// Ends the observer.
     void OnShutdown() override;
+    /// The host dropped its redo list, or its undo list: the surfaces' instances that only those steps
+    /// named are released.
+    void OnPostClearUndoneTxns() override;
+    void OnPostClearDoneTxns() override;
 
 private:
     TSxTransactionObserver() = default;

@@ -139,6 +139,10 @@ struct Observer : ObeTxnObserver {
         return {};
     }
     void OnRedo(const ObeTxn&) override { witness.Note("redo "); }
+    void OnPreClearUndoneTxns() override { witness.Note("dropping redo "); }
+    void OnPostClearUndoneTxns() override { witness.Note("redo dropped "); }
+    void OnPreClearDoneTxns() override { witness.Note("dropping undo "); }
+    void OnPostClearDoneTxns() override { witness.Note("undo dropped "); }
 
     Witness witness;
 };
@@ -164,7 +168,17 @@ TEST_F(Transactions, ObserversAndBulletinsAreCalledInOrder) {
         node->kilograms = 2;
         new Bulletin(witness, "c");
     });
-    EXPECT_THAT(take_log(), ElementsAre("b gone 0", "a gone 0", "abort 2", "c abort 2", "c gone 0"));
+    EXPECT_THAT(take_log(), ElementsAre("dropping redo 0", "b gone 0", "a gone 0", "redo dropped 0",
+                                        "abort 2", "c abort 2", "c gone 0"));
+    // The undo list is dropped around its observers; with nothing to drop they hear nothing.
+    ObeTxnMgr::ClearTxns();
+    take_log();
+    document.Transact([&] { node->kilograms = 3; });
+    EXPECT_THAT(take_log(), ElementsAre("end 3"));
+    ObeTxnMgr::ClearTxns();
+    EXPECT_THAT(take_log(), ElementsAre("dropping undo 3", "undo dropped 3"));
+    ObeTxnMgr::ClearTxns();
+    EXPECT_THAT(take_log(), ElementsAre());
 }
 
 TEST_F(Transactions, CacheRefreshedAfterARestoreDoesNotCostTheRedo) {

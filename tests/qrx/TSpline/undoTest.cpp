@@ -123,6 +123,48 @@ TEST_F(Undo, FollowsTheHostsUndoRedoAndAbort) {
     EXPECT_NEAR(limit(*box), 0.5, 1e-12);
 }
 
+TEST_F(Undo, StepsTheHostCanNoLongerTakeReleaseTheirInstances) {
+    test::Document doc;
+    tspline::Surface* box = nullptr;
+    doc.Transact([&] {
+        box = own(cube(&doc));
+        TSxTransactionObserver::CreateChain(&doc, box);
+    });
+    const auto edges = allEdges(*box);
+    // Four edits, each its own step; the handles are kept without references.
+    std::vector<tsplines_SurfInst> after;
+    for (int step = 0; step < 4; ++step) {
+        doc.Transact([&] {
+            const TSplineUndoableTransaction edit(ObeTxnMgr::GetTxnId(ObeTxnMgr::eOutermostTxn), &doc,
+                                                  TSxTransactionObserver::GetTSplineUndoChain(box));
+            EXPECT_TRUE(CreaseEdges(&doc, *box, edges, step % 2 == 0));
+        });
+        after.push_back(box->instance.get());
+    }
+    // The last step undone, then a step of the host that does not edit the surface: there is no redo.
+    ASSERT_FALSE(ObeTxnMgr::Undo().IsError());
+    EXPECT_TRUE(tsplines_SurfInst_exists(after[3]));
+    doc.Transact([] {});
+    EXPECT_FALSE(tsplines_SurfInst_exists(after[3]));
+    EXPECT_NEAR(limit(*box), 1, 1e-12);
+    // The host forgets every step: the instances of the earlier ones go, the one shown stays.
+    EXPECT_TRUE(tsplines_SurfInst_exists(after[0]));
+    ObeTxnMgr::ClearTxns();
+    EXPECT_FALSE(tsplines_SurfInst_exists(after[0]));
+    EXPECT_TRUE(tsplines_SurfInst_exists(after[2]));
+    EXPECT_NEAR(limit(*box), 1, 1e-12);
+    // The surface still finds its chain: a new step undoes as before.
+    doc.Transact([&] {
+        const TSplineUndoableTransaction edit(ObeTxnMgr::GetTxnId(ObeTxnMgr::eOutermostTxn), &doc,
+                                              TSxTransactionObserver::GetTSplineUndoChain(box));
+        EXPECT_TRUE(CreaseEdges(&doc, *box, edges, false));
+    });
+    EXPECT_NEAR(limit(*box), 0.5, 1e-12);
+    ASSERT_FALSE(ObeTxnMgr::Undo().IsError());
+    EXPECT_NEAR(limit(*box), 1, 1e-12);
+    EXPECT_TRUE(ObeTxnMgr::Undo().IsError());
+}
+
 TEST_F(Undo, AnAbortTakesBackTheEditsOfItsFinishedChildrenToo) {
     test::Document doc;
     tspline::Surface *a = nullptr, *b = nullptr;
