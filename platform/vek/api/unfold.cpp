@@ -14,6 +14,7 @@
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/containment.h"
 #include "platform/vek/ops/copy.h"
+#include "platform/vek/ops/faceRemoval.h"
 #include "platform/vek/ops/simplification.h"
 #include "platform/vek/ops/transform.h"
 #include "platform/vek/ops/unfold.h"
@@ -158,6 +159,68 @@ void KAPI_UNFOLD::clear_notes() {
     }
 }
 
+std::vector<KAPI_UNFOLD::Punch> KAPI_UNFOLD::take_out_punches(BODY* body,
+                                                              const std::function<ENTITY*(ENTITY*)>& mapped) {
+    // The hints' faces by punch, in the order of the hints.
+    std::vector<Punch> punches;
+    for (const auto* hint : get_note_collection(note_id::punch_face_hint).all<ufld::punch_face_hint>()) {
+        FACE* given = hint->get_face();
+        if (!given || !given->alive()) continue;
+        auto* face = entity_cast<FACE>(mapped(given));
+        if (!face || !face->alive() || body_of(face) != body) continue;
+        auto punch = std::ranges::find(punches, hint->get_hint_id(), &Punch::id);
+        if (punch == punches.end()) punch = punches.insert(punches.end(), Punch{hint->get_hint_id(), {}, {}});
+        if (std::ranges::find(punch->faces, face) == punch->faces.end()) punch->faces.push_back(face);
+    }
+    // Each punch is taken out of the sheet by itself, the faces around it closing over where it stood; one
+    // that cannot be taken out stays as it is, and is reported.
+    for (Punch& punch : punches) {
+        const std::vector<FACE*> before = faces_of(body);
+        std::vector<FACE*> around;
+        for (const FACE* face : punch.faces) {
+            for (const EDGE* edge : edges_of(face)) {
+                for (const COEDGE* coedge : edge->coedges()) {
+                    FACE* next = coedge->face();
+                    if (next && std::ranges::find(punch.faces, next) == punch.faces.end() &&
+                        std::ranges::find(around, next) == around.end())
+                        around.push_back(next);
+                }
+            }
+        }
+        if (!api_call([&] { ops::remove_and_heal(punch.faces); }).ok()) {
+            auto report = std::make_unique<ufld::punch_error_report>();
+            report->punch_id = punch.id;
+            report->faces = punch.faces;
+            insert_note(note_id::punch_error, std::move(report));
+            punch.faces.clear();
+            continue;
+        }
+        for (FACE* face : around) {
+            if (face->alive()) punch.healed.push_back(face);
+        }
+        for (FACE* face : faces_of(body)) {
+            if (std::ranges::find(before, face) == before.end()) punch.healed.push_back(face);
+        }
+    }
+    std::erase_if(punches, [](const Punch& punch) { return punch.faces.empty(); });
+    return punches;
+}
+
+void KAPI_UNFOLD::report_punches(const std::vector<Punch>& punches, const ops::UnfoldAnalysis& analysis) {
+    for (const Punch& punch : punches) {
+        auto report = std::make_unique<ufld::punch_report>();
+        report->punch_id = static_cast<std::uint64_t>(static_cast<std::uint32_t>(punch.id));
+        for (FACE* face : punch.healed) {
+            for (const ops::UnfoldNode& node : analysis.nodes) {
+                if (std::ranges::find(node.front, face) != node.front.end())
+                    report->front_faces.push_back(face);
+                if (std::ranges::find(node.back, face) != node.back.end()) report->back_faces.push_back(face);
+            }
+        }
+        insert_note(note_id::punch, std::move(report));
+    }
+}
+
 outcome KAPI_UNFOLD::analyze() { return run(/*lay_flat=*/false); }
 
 outcome KAPI_UNFOLD::compute() { return run(/*lay_flat=*/true); }
@@ -192,6 +255,7 @@ outcome KAPI_UNFOLD::run(bool lay_flat) {
             local[static_cast<FACE*>(mapped(const_cast<FACE*>(face)))] = method;
         const std::vector<FACE*> excluded = faces_of_list(excluded_);
         ops::bake_transform(body);
+        const std::vector<Punch> punches = take_out_punches(body, mapped);
         ops::UnfoldRequest request{body, thickness_, static_cast<FACE*>(mapped(alignment_)), {}, {}};
         request.unfolded_bends = faces_of_list(unfolded_);
         request.rigid = faces_of_list(rigid_);
@@ -208,6 +272,7 @@ outcome KAPI_UNFOLD::run(bool lay_flat) {
             return k;
         };
         ops::UnfoldAnalysis analysis = ops::analyse_unfold(request);
+        report_punches(punches, analysis);
 
         int bend_order = 0;
         std::vector<ufld::plate_report*> plates;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -16,6 +17,9 @@
 namespace VEK {
 
 class plane;
+namespace ops {
+struct UnfoldAnalysis;
+}
 
 /// How a bend face's material stretches: the host's k-factor. The unfold keeps the pointers, which must
 /// outlive it.
@@ -321,6 +325,17 @@ public:
 private:
     outcome run(bool lay_flat);
     void clear_notes();
+    /// A punch that the host's hints name: its faces, and once it is taken out, the faces that close over
+    /// where it stood.
+    struct Punch {
+        std::int32_t id;
+        std::vector<FACE*> faces;
+        std::vector<FACE*> healed;
+    };
+    /// Takes each punch out of the sheet; one that cannot be taken out gets a punch error report and stays.
+    std::vector<Punch> take_out_punches(BODY* body, const std::function<ENTITY*(ENTITY*)>& mapped);
+    /// A punch report for each punch taken out: the faces over it on the front and the back sides.
+    void report_punches(const std::vector<Punch>& punches, const ops::UnfoldAnalysis& analysis);
 
     BODY* body_ = nullptr;
     /// The body laid flat by the last successful computation: a copy with the flat-pattern option.

@@ -668,6 +668,44 @@ TEST_F(Unfolds, AZeroRadiusJunctionAtAnyAngleLiesFlatOrFailsWithNothingChanged) 
     EXPECT_EQ(edges.size(), 4u);
 }
 
+TEST_F(Unfolds, PunchesAreTakenOutOfTheSheetOrReported) {
+    // A boss stands on the long leg: punch 7. Punch 9 names the leg's end face, which nothing can close over.
+    const QRxBODY body = United(Bracket(), Block({10, 5, 2}, {20, 15, 4}));
+    const QRxFACE top = FaceAt(body, {5, 10, 2});
+    const QRxFACE end = FaceAt(body, {0, 10, 1});
+    QRxUnfold unfold;
+    unfold.set_body(body);
+    unfold.set_thickness(2);
+    unfold.set_alignment(top, {5, 10, 2}, {0, 0, 1});
+    unfold.set_default_deformation_method(new ConstantK(0.44));
+    for (const GqGePoint3d& at : {GqGePoint3d(15, 10, 4), GqGePoint3d(10, 10, 3), GqGePoint3d(20, 10, 3),
+                                  GqGePoint3d(15, 5, 3), GqGePoint3d(15, 15, 3)})
+        unfold.set_punch_face_remove_hint(FaceAt(body, at), 7);
+    unfold.set_punch_face_remove_hint(end, 9);
+    // A hint whose low half reads negative is no hint.
+    unfold.set_punch_face_remove_hint(FaceAt(body, {35, 10, 20}), 0x80000000ull);
+
+    EXPECT_TRUE(FailedWith(unfold.compute(), 0xA01201AE, 670));
+    EXPECT_TRUE(is_solid_of(body, 2800 + 77.6 * pi));
+    EXPECT_EQ(qrx::faces_of(body).size(), 10u);
+    ObeVector<QRxFACE> all, front, back;
+    unfold.get_new_punch_faces(7, all, front, back);
+    EXPECT_EQ(front, ObeVector<QRxFACE>{top});
+    EXPECT_TRUE(back.empty());
+    EXPECT_EQ(all, front);
+    unfold.get_new_punch_faces(9, all, front, back);
+    EXPECT_EQ(all.size(), 1u);
+
+    ObeVector<QRxENTITY> faces;
+    bool flag = true;
+    EXPECT_TRUE(FailedWith(unfold.get_punch_error_report(faces, flag), 0xA01201AE, 883));
+    EXPECT_EQ(faces, ObeVector<QRxENTITY>{end});
+    EXPECT_FALSE(flag);
+    flag = true;
+    EXPECT_OK(unfold.get_punch_error_report(faces, flag));
+    EXPECT_TRUE(flag);
+}
+
 /// The bracket unfolded with an option set on its unfold first.
 QRxBODY UnfoldedBracket(const std::function<void(QRxUnfold&, const QRxBODY&)>& option,
                         HuxResult* result = nullptr, long version = -1) {
