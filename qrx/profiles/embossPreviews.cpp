@@ -13,6 +13,7 @@
 #include "qrx/construction/booleans.h"
 #include "qrx/construction/copies.h"
 #include "qrx/construction/detail/sweepCalls.h"
+#include "qrx/construction/faceEdits.h"
 #include "qrx/construction/imprinting.h"
 #include "qrx/construction/intersections.h"
 #include "qrx/construction/offsets.h"
@@ -29,6 +30,7 @@
 #include "qrx/queries/tolerances.h"
 #include "qrx/session/activePartition.h"
 #include "qrx/session/conversions.h"
+#include "qrx/session/deletion.h"
 #include "qrx/session/partitionLookup.h"
 #include "qrx/session/results.h"
 #include "qrx/session/scratchPartitions.h"
@@ -61,6 +63,48 @@ HuxResult combine(const QRxBODY& tool, const QRxBODY& blank, bool unite_it) {
 /// stitching a sheet of each face to the first gives, in one step rather than one for each face.
 HuxResult stitched_sheets(const QRxFaceSet& faces, ObeRef<QRxPartition> partition, QRxBODY& shell) {
     return make_sheet_from_faces(ObeVector<QRxFACE>(faces.begin(), faces.end()), shell, partition);
+}
+
+/// Fills the holes of the shell's planar faces that lie too far from the profiles to show in the preview.
+/// The preview keeps of the thickened shell only what lies over the profiles, whose box in the sketch frame
+/// is `footprint`. Thickening moves a planar face straight along its normal by `depth`, so what a hole takes
+/// away lies within `depth` of it: a hole whose box, seen along the sketch normal, stands more than twice
+/// that from the footprint, and whose edges no other face of the shell shares (so that no side face rises
+/// from them but the hole's own rim), changes nothing that the preview keeps. On a drilled plate these are
+/// most of the holes of its top and bottom, each of which the thickening would otherwise carry through. Where
+/// the holes cannot be taken out the shell stays as it is.
+void fill_far_holes(const QRxBODY& shell, const emboss::SketchFrame& frame, const BBox& footprint,
+                    double depth) {
+    const double reach = 2 * std::abs(depth) + get_resabs();
+    const auto apart = [&](const BBox& box) {
+        for (int axis = 0; axis < 2; ++axis) {
+            if (box.maximum[axis] < footprint.minimum[axis] - reach ||
+                footprint.maximum[axis] + reach < box.minimum[axis]) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto unshared = [](const QRxLOOP& loop) {
+        const ObeVector<QRxCOEDGE> coedges = coedges_of(loop);
+        return !coedges.empty() && std::ranges::all_of(coedges, [](const QRxCOEDGE& coedge) {
+            return get_partner_coedge(coedge).IsNULL();
+        });
+    };
+    ObeVector<QRxLOOP> loops;
+    get_all_loops(shell, loops);
+    std::vector<int> far;
+    for (std::size_t index = 0; index < loops.size(); ++index) {
+        const QRxLOOP& loop = loops[index];
+        const QRxFACE face = get_face(loop);
+        if (get_loop(face) == loop || !is_PlanarFace(face) || !unshared(loop)) continue;
+        const BBox box = emboss::box_in_frame(loop, frame);
+        if (!box.isEmpty() && apart(emboss::flattened(box))) far.push_back(static_cast<int>(index));
+    }
+    ObeVector<QRxBODY> rims;
+    if (!far.empty() && delete_loops(shell, far, rims).IsOk()) {
+        for (const QRxBODY& rim : rims) delete_entity(rim);
+    }
 }
 
 /// Ends a preview: the messages that it posted go.
@@ -216,6 +260,14 @@ void emboss_preview_util1(const QRxBODY& body, const QRxBODY& profile, const GqG
 
     if (!stitched_sheets(reached, partition, preview).IsOk()) return run.abort();
     if (preview.IsNULL()) return;
+    // The profile solid is a prism along the sketch normal only where every profile face lies square to it.
+    if (std::ranges::all_of(profileFaces,
+                            [&](const QRxFACE& face) { return plane_normal(face).isParallelTo(normal); })) {
+        emboss::SketchFrame frame{GqGePlane(root, normal), {}, {}};
+        frame.toPlane.setToWorldToPlane(frame.plane);
+        frame.toWorld.setToPlaneToWorld(frame.plane);
+        fill_far_holes(preview, frame, emboss::flattened(emboss::box_in_frame(profile, frame)), depth);
+    }
     if (!thicken_body(preview, depth, false, alongNormal, true, true).IsOk()) return run.abort();
 
     QRxBODY solid;
@@ -250,6 +302,8 @@ void emboss_preview_util(const QRxBODY& body, const ObeVector<QRxBODY>& wires,
     QRxBODY shell;
     if (!stitched_sheets(reached, partition, shell).IsOk()) return run.abort();
     if (shell.IsNULL()) return;
+    const emboss::SketchFrame frame = emboss::sketch_frame_of(wires);
+    fill_far_holes(shell, frame, emboss::flattened(emboss::box_in_frame(wires, frame)), depth);
     if (!thicken_body(shell, depth, false, alongNormal, true, true).IsOk()) return run.abort();
 
     for (std::size_t i = 0; i < wires.size(); ++i) {

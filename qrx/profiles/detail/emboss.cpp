@@ -106,7 +106,9 @@ void FacesWithBoxes::add_met(const QRxFACE& face, QRxFaceSet& faces) const {
         return false;
     };
     for (const auto& [other, box] : faces_) {
-        if (apart(box)) continue;
+        // A member already in the set would only be inserted again; on a drilled plate its big faces are
+        // what makes an intersection dear.
+        if (apart(box) || faces.find(other) != faces.end()) continue;
         QRxBODY wire;
         intersect_Face_Face(face, other, wire, true);
         if (wire.IsNotNULL()) faces.insert(other);

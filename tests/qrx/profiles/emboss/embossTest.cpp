@@ -89,6 +89,26 @@ TEST_F(Emboss, PreviewsWireProfilesUnitedAndSubtracted) {
     EXPECT_EQ(preview, block);
 }
 
+/// The shell under a profile over a drilled block follows the bore that the profile reaches; holes far from
+/// the profile, which the preview passes over, take nothing from it.
+TEST_F(Emboss, PreviewsAProfileOverADrilledBlock) {
+    QRxBODY part = test::Subtracted(Block(), test::Cylinder({10, 10, -1}, {10, 10, 6}, 2));
+    for (const auto& [x, y] : {std::pair{3.0, 3.0}, {17.0, 3.0}, {3.0, 17.0}, {10.0, 15.5}, {10.0, 14.2}})
+        part = test::Subtracted(part, test::Cylinder({x, y, -1}, {x, y, 6}, 0.4));
+    const QRxBODY circle = test::Circle({10, 10, 8}, {0, 0, 1}, 3);
+    const QRxBODY disc = test::Disk({10, 10, 8}, {0, 0, 1}, 3);
+    // Top and bottom 1 thick out of the block between radii 1 and 3, and the bore 1 thick inwards, closed up
+    // to the top and the bottom slab where the offsets meet.
+    const double volume = 8 * kPi + 15 * kPi + 8 * kPi;
+    QRxBODY preview;
+    qrx::emboss_preview_util(part, {circle}, {}, {0, 0, -1}, 1, true, partition, preview);
+    EXPECT_TRUE(test::is_solid_of(preview, volume));
+    preview = QRxBODY();
+    qrx::emboss_preview_util1(part, disc, {0, 0, -1}, 1, true, partition, preview);
+    EXPECT_TRUE(test::is_solid_of(preview, volume));
+    EXPECT_TRUE(test::is_solid_of(part, 2000 - 20 * kPi - 5 * 0.8 * kPi));
+}
+
 TEST_F(Emboss, CapsTheFacesUnderTheProfileWithItsPlane) {
     const QRxBODY block = Block();
     const QRxBODY square = test::Polyline({{6, 6, 8}, {14, 6, 8}, {14, 14, 8}, {6, 14, 8}, {6, 6, 8}});
