@@ -138,9 +138,7 @@ outcome FEATURE_SWEEP::get_profile(BODY*& profile) const {
             return;
         }
         if (!found().meridian.empty()) {
-            std::vector<position> closed = found().meridian;
-            closed.push_back(closed.front());
-            profile = ops::polyline_body(closed);
+            profile = path_body(found().meridian);
             return;
         }
         require(!found().section.empty(), error::kNotFound);

@@ -248,71 +248,6 @@ std::optional<Feature> extrusion_of(const Depression& depression) {
     return extrusion;
 }
 
-std::optional<Feature> revolution_of(const Depression& depression) {
-    // Every face about one axis, and circles about it where it opens: planes, cylinders and cones give its
-    // half section exactly.
-    std::optional<axis_line> axis;
-    for (const FACE* face : depression.faces) {
-        const surface* equation = face->equation();
-        if (const cone* wall = equation->as<cone>(); wall && wall->circular()) {
-            if (axis && !same_axis(*axis, *wall->is_revolved())) return std::nullopt;
-            axis = wall->is_revolved();
-        } else if (!equation->as<plane>()) {
-            return std::nullopt;
-        }
-    }
-    if (!axis) return std::nullopt;
-    struct Piece {
-        AxialCircle a, b;
-        double sense;  ///< 1 where the material lies outside the piece, -1 inside.
-    };
-    std::vector<Piece> pieces;
-    for (const FACE* face : depression.faces) {
-        std::vector<AxialCircle> circles;
-        for (const EDGE* edge : edges_of(face)) {
-            const std::optional<AxialCircle> circle = circle_about(edge, *axis);
-            if (!circle && edge->equation()) return std::nullopt;
-            circles.push_back(
-                circle ? *circle
-                       : AxialCircle{dot(edge->start()->coords() - axis->root, axis->direction), 0});
-        }
-        if (face->equation()->as<plane>()) {
-            if (std::ranges::any_of(circles, [&](const AxialCircle& c) {
-                    return std::abs(c.height - circles[0].height) > kSamePlace;
-                }))
-                return std::nullopt;
-            if (circles.size() == 1) circles.push_back({circles[0].height, 0});
-        }
-        if (circles.size() != 2) return std::nullopt;
-        const position at = samples_of(edges_of(face).front(), 3)[1];
-        const vector radial = (at - axis->root) - axis->direction * dot(at - axis->root, axis->direction);
-        pieces.push_back({circles[0], circles[1], dot(normal_of(face, at), radial) < 0 ? 1.0 : -1.0});
-    }
-    for (const COEDGE* coedge : depression.rim->coedges()) {
-        if (!circle_about(coedge->edge(), *axis)) return std::nullopt;
-    }
-    // The half section: each wall bounds a trapezium with the axis, which counts for the material that it
-    // faces away from and against the material that it faces.
-    double area = 0;
-    for (const Piece& piece : pieces)
-        area +=
-            piece.sense * (piece.a.radius + piece.b.radius) / 2 * std::abs(piece.b.height - piece.a.height);
-    const auto rim = circle_about(depression.rim->start()->edge(), *axis);
-    Feature revolution = reading(Kind::kRevolution, depression);
-    revolution.axis = axis_line{axis->root + axis->direction * rim->height, axis->direction};
-    revolution.area = std::abs(area);
-    revolution.section = edges_in(depression.rim);
-    revolution.path = {revolution.axis->root, revolution.axis->root + axis->direction};
-    for (const Piece& piece : pieces) {
-        const vector across =
-            normalise(std::abs(axis->direction.x()) < 0.9 ? cross(axis->direction, vector(1, 0, 0))
-                                                          : cross(axis->direction, vector(0, 1, 0)));
-        for (const AxialCircle& c : {piece.a, piece.b})
-            revolution.meridian.push_back(axis->root + axis->direction * c.height + across * c.radius);
-    }
-    return revolution;
-}
-
 std::optional<Feature> tunnel_of(const Depression& depression) {
     if (depression.other_openings.empty() || depression.change != Change::kRemoves) return std::nullopt;
     return reading(Kind::kTunnel, depression);
@@ -446,7 +381,8 @@ std::optional<std::pair<std::optional<PathPiece>, double>> spine_of(const FACE* 
     return std::nullopt;
 }
 
-/// Orders the pieces into one path, turning them where needed; none where they do not join up.
+}  // namespace
+
 std::optional<std::vector<PathPiece>> chained(std::vector<PathPiece> pieces) {
     if (pieces.empty()) return std::nullopt;
     std::vector<PathPiece> path{pieces.front()};
@@ -475,8 +411,6 @@ std::optional<std::vector<PathPiece>> chained(std::vector<PathPiece> pieces) {
     }
     return path;
 }
-
-}  // namespace
 
 std::optional<Feature> sweep_of(const Depression& depression) {
     const std::optional<unit_vector> inwards = depth_direction(depression);

@@ -64,7 +64,6 @@ void place(Feature& feature, const transf& placement) {
     feature.min_radius *= scale;
     feature.max_radius *= scale;
     std::ranges::for_each(feature.path, at);
-    std::ranges::for_each(feature.meridian, at);
     if (feature.area) *feature.area *= scale * scale;
     if (feature.direction) along(*feature.direction);
     if (feature.length) *feature.length *= scale;
@@ -72,11 +71,13 @@ void place(Feature& feature, const transf& placement) {
         at(feature.axis->root);
         along(feature.axis->direction);
     }
-    for (PathPiece& piece : feature.spine) {
-        at(piece.start);
-        at(piece.end);
-        if (piece.centre) at(*piece.centre);
-        along(piece.normal);
+    for (std::vector<PathPiece>* pieces : {&feature.spine, &feature.meridian}) {
+        for (PathPiece& piece : *pieces) {
+            at(piece.start);
+            at(piece.end);
+            if (piece.centre) at(*piece.centre);
+            along(piece.normal);
+        }
     }
     if (feature.tube) {
         at(feature.tube->centre);

@@ -522,6 +522,88 @@ TEST_F(FeatureRecognizer, FindsAndRemovesPocketsAndBossesInCurvedFaces) {
     }
 }
 
+TEST_F(FeatureRecognizer, FindsAndRemovesRevolutionsWithBallsAndRings) {
+    const struct {
+        const char* name;
+        std::function<QRxBODY()> body;
+        std::uint32_t filter;
+        std::vector<std::uint32_t> types;
+        double area;
+    } cases[] = {
+        {
+            "a ball-ended hole",
+            [] {
+                return Subtracted(Subtracted(B(), Cylinder({20, 15, 4}, {20, 15, 11}, 3)),
+                                  Sphere({20, 15, 4}, 3));
+            },
+            kRevolution | kRadialHole,
+            {kRevolution},
+            18 + 9 * pi / 4,
+        },
+        {
+            "a dimple",
+            [] {
+                return Subtracted(B(), Sphere({20, 15, 10}, 3));
+            },
+            kRevolution | kSweep,
+            {kRevolution},
+            9 * pi / 4,
+        },
+        {
+            "a hole with a rounded floor",
+            [] {
+                return Blended(Drilled(B(), {20, 15, 0}, 3, 6), {23, 15, 4}, 1, false);
+            },
+            kRevolution,
+            {kRevolution},
+            17 + pi / 4,
+        },
+        {
+            "a hole with a rounded rim",
+            [] {
+                return Blended(Subtracted(B(), Cylinder({20, 15, -1}, {20, 15, 11}, 3)), {23, 15, 10}, 1,
+                               false);
+            },
+            kRevolution | kFillet,
+            {kFillet, kRevolution},
+            31 - pi / 4,
+        },
+        {
+            "a ring groove before a sweep",
+            [] {
+                return Subtracted(B(), Torus({20, 15, 10}, 6, 2));
+            },
+            kRevolution | kSweep,
+            {kRevolution},
+            2 * pi,
+        },
+    };
+    for (const auto& given : cases) {
+        SCOPED_TRACE(given.name);
+        const QRxBODY body = given.body();
+        Validator found(given.filter);
+        QRxFeatureRecognizer recognizer(body);
+        ASSERT_OK(recognizer.Compute(&found, false));
+        ASSERT_THAT(TypesOf(recognizer.GetRecognizedFeatures()), ElementsAreArray(given.types));
+        const auto* revolution =
+            dynamic_cast<QRxRevolutionFeature*>(recognizer.GetRecognizedFeatures().back());
+        double area = 0;
+        GqGePoint3d root;
+        GqGeVector3d axis;
+        QRxBODY profile;
+        ASSERT_TRUE(revolution && revolution->GetProfileArea(area) && revolution->GetAxis(root, axis) &&
+                    revolution->GetProfile(profile));
+        EXPECT_NEAR(area, given.area, 1e-9);
+        EXPECT_TRUE(axis.isParallelTo({0, 0, 1}));
+        EXPECT_TRUE(is_sound(profile));
+        EXPECT_EQ(revolution->GetChange(), kRemovesMaterial);
+
+        Validator revolutions(kRevolution);
+        ASSERT_OK(recognizer.Compute(&revolutions, true));
+        EXPECT_TRUE(is_solid_of(body, 12000));
+    }
+}
+
 TEST_F(FeatureRecognizer, MeasuresAMovedBodyWhereItLies) {
     const QRxBODY drilled = DrilledBlock();
     ASSERT_OK(qrx::transform_body(

@@ -38,6 +38,8 @@ std::optional<Feature> tunnel_of(const Depression& depression);
 std::optional<Feature> sweep_of(const Depression& depression);
 std::optional<Feature> slot_of(const Depression& depression);
 Feature generic_of(const Depression& depression);
+/// Orders the pieces into one path, turning them where needed; none where they do not join up.
+std::optional<std::vector<PathPiece>> chained(std::vector<PathPiece> pieces);
 /// A hole as a machining feature.
 Feature cam_of(const Feature& hole);
 
