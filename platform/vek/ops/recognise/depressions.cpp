@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/vek/geometry/curves.h"
 #include "platform/vek/geometry/surfaces.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
@@ -412,9 +413,112 @@ std::optional<std::vector<PathPiece>> chained(std::vector<PathPiece> pieces) {
     return path;
 }
 
+namespace {
+
+/// A groove that a V-shaped cutter leaves along a path parallel to the face it opens in: two flat flanks
+/// along each straight run, meeting at the path, two cones about the turn's axis round each bend, meeting
+/// along it, and the cutter's own cone where the path ends. All slope alike, at the cutter's half angle.
+std::optional<Feature> v_groove_of(const Depression& depression, const unit_vector& inwards) {
+    const position on_host = plane_of(depression.host)->root_point();
+    std::optional<double> slope;  // The sine of the half angle.
+    const auto same_slope = [&](double sine) {
+        if (sine < kParallel || sine > 1 - kParallel || (slope && std::abs(*slope - sine) > kParallel))
+            return false;
+        slope = sine;
+        return true;
+    };
+    std::vector<position> ends;  // The apexes of the cutter's cones.
+    for (const FACE* face : depression.faces) {
+        const surface* equation = face->equation();
+        if (const plane* flank = equation->as<plane>()) {
+            if (!same_slope(std::abs(dot(flank->normal(), inwards)))) return std::nullopt;
+        } else if (const cone* turn = equation->as<cone>(); turn && turn->circular() && !turn->cylinder() &&
+                                                            biparallel(turn->axis(), inwards, kParallel)) {
+            if (!same_slope(std::sin(std::abs(turn->half_angle())))) return std::nullopt;
+            // A vertex on its axis is its apex.
+            const axis_line axis = *turn->is_revolved();
+            for (const EDGE* edge : edges_of(face)) {
+                for (const VERTEX* vertex : {edge->start(), edge->end()}) {
+                    const position p = vertex->coords();
+                    const bool on_axis = cross(p - axis.root, axis.direction).len() < kSamePlace;
+                    const bool known = std::ranges::any_of(
+                        ends, [&](const position& e) { return distance(e, p) < kSamePlace; });
+                    if (on_axis && !known) ends.push_back(p);
+                }
+            }
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!slope) return std::nullopt;
+    // The path runs along the sharp concave edges between the faces, straight between flanks and round
+    // between the cones of a bend.
+    std::vector<PathPiece> pieces;
+    std::vector<const EDGE*> seen;
+    for (const FACE* face : depression.faces) {
+        for (const EDGE* edge : edges_of(face)) {
+            if (std::ranges::count(seen, edge)) continue;
+            seen.push_back(edge);
+            const std::vector<FACE*> across = faces_across(edge, face);
+            if (across.size() != 1 || !holds(depression.faces, across.front()) || !edge->equation()) continue;
+            const bool flanks = face->equation()->as<plane>() && across.front()->equation()->as<plane>();
+            const bool cones = face->equation()->as<cone>() && across.front()->equation()->as<cone>();
+            if (!flanks && !cones) continue;
+            if (convexity_of(edge) != edge_convexity::kConcave) return std::nullopt;
+            const position start = edge->start()->coords(), end = edge->end()->coords();
+            if (flanks) {
+                pieces.push_back({.start = start, .end = end});
+                continue;
+            }
+            const ellipse* circle = edge->equation()->as<ellipse>();
+            if (!circle || !circle->circular()) return std::nullopt;
+            const std::vector<position> points = samples_of(edge, 3);
+            // Round the way that the edge runs.
+            const unit_vector normal =
+                distance(start, end) < kSamePlace
+                    ? circle->normal()
+                    : normalise(cross(points[1] - circle->centre(), points[2] - circle->centre()));
+            pieces.push_back({.start = start, .end = end, .centre = circle->centre(), .normal = normal});
+        }
+    }
+    std::optional<std::vector<PathPiece>> path = chained(pieces);
+    if (!path) return std::nullopt;
+    const double depth = dot(path->front().start - on_host, inwards);
+    for (const PathPiece& piece : *path) {
+        for (const position& point : {piece.start, piece.end}) {
+            if (std::abs(dot(point - on_host, inwards) - depth) > kSamePlace) return std::nullopt;
+        }
+    }
+    // An open path ends at the apex of a cutter's cone at each end; a closed one has none.
+    const bool closed = distance(path->front().start, path->back().end) < kSamePlace;
+    const auto apex_at = [&](const position& p) {
+        return std::ranges::any_of(ends, [&](const position& e) { return distance(e, p) < kSamePlace; });
+    };
+    if (closed ? !ends.empty()
+               : !(apex_at(path->front().start) && apex_at(path->back().end)) || ends.size() != 2)
+        return std::nullopt;
+    if (depth < kSamePlace) return std::nullopt;
+
+    const double spread = depth * std::tan(std::asin(*slope));
+    const PathPiece& first = path->front();
+    const unit_vector tangent =
+        normalise(first.centre ? cross(first.normal, first.start - *first.centre) : first.end - first.start);
+    const vector across = cross(tangent, inwards);
+    const position apex = first.start, top = apex - inwards * depth;
+    const position a = top + across * spread, b = top - across * spread;
+    Feature sweep = reading(Kind::kSweep, depression);
+    sweep.area = depth * spread;
+    sweep.spine = std::move(*path);
+    sweep.meridian = {{.start = apex, .end = a}, {.start = a, .end = b}, {.start = b, .end = apex}};
+    return sweep;
+}
+
+}  // namespace
+
 std::optional<Feature> sweep_of(const Depression& depression) {
     const std::optional<unit_vector> inwards = depth_direction(depression);
     if (!inwards || !depression.other_openings.empty()) return std::nullopt;
+    if (std::optional<Feature> groove = v_groove_of(depression, *inwards)) return groove;
     const position on_host = plane_of(depression.host)->root_point();
     std::vector<PathPiece> pieces;
     std::optional<double> radius;

@@ -99,7 +99,7 @@ struct Feature {
     // Extrusions, revolutions and sweeps: the loop where the feature opens, and what it sweeps along.
     std::vector<EDGE*> section;
     std::vector<position> path;       ///< A polyline; for a revolution the axis' ends.
-    std::vector<PathPiece> meridian;  ///< A revolution's half section, closed.
+    std::vector<PathPiece> meridian;  ///< A revolution's half section, or a sweep's section: closed.
     std::optional<double> area;
     std::optional<unit_vector> direction;
     std::optional<double> length;

@@ -781,6 +781,52 @@ TEST_F(FeatureRecognizer, MeasuresSweptGrooves) {
     }
 }
 
+/// The groove of a V-shaped cutter of 90 degrees, 2 deep, from (10, 15) to (30, 15); or with `round`, all
+/// the way round (20, 15) at a radius of 6.
+QRxBODY VGrooved(bool round) {
+    if (round) {
+        const QRxBODY tool =
+            Subtracted(Cone({20, 15, 8}, {20, 15, 11}, 6, 9), Cone({20, 15, 8}, {20, 15, 11}, 6, 3));
+        return Subtracted(B(), tool);
+    }
+    QRxBODY tool = Block({10, -3, -3}, {30, 3, 3});
+    EXPECT_OK(qrx::transform_body(GqGeMatrix3d::translation({0, 15, 8 + 3 * std::sqrt(2.0)}) *
+                                      GqGeMatrix3d::rotation(pi / 4, {1, 0, 0}),
+                                  tool));
+    tool = United(United(tool, Cone({10, 15, 8}, {10, 15, 11}, 0, 3)), Cone({30, 15, 8}, {30, 15, 11}, 0, 3));
+    return Subtracted(B(), tool);
+}
+
+TEST_F(FeatureRecognizer, MeasuresAndRemovesTheGroovesOfAVShapedCutter) {
+    const struct {
+        const char* name;
+        bool round;
+        double volume, path;
+    } cases[] = {
+        {"straight", false, 12000 - 80 - 8 * pi / 3, 20},
+        {"all round", true, 12000 - 48 * pi, 12 * pi},
+    };
+    for (const auto& given : cases) {
+        SCOPED_TRACE(given.name);
+        const QRxBODY grooved = VGrooved(given.round);
+        ASSERT_TRUE(is_solid_of(grooved, given.volume));
+        Validator sweeps(kSweep);
+        QRxFeatureRecognizer recognizer(grooved);
+        ASSERT_OK(recognizer.Compute(&sweeps, false));
+        ASSERT_EQ(recognizer.GetRecognizedFeatures().size(), 1u);
+        const auto* sweep = dynamic_cast<QRxSweepFeature*>(recognizer.GetRecognizedFeatures()[0]);
+        double area = 0;
+        QRxBODY profile, path;
+        ASSERT_TRUE(sweep && sweep->GetProfileArea(area) && sweep->GetProfile(profile) &&
+                    sweep->GetPath(path));
+        EXPECT_NEAR(area, 4, 1e-9);
+        EXPECT_NEAR(length(path), given.path, 1e-9);
+        EXPECT_NEAR(length(profile), 4 + 4 * std::sqrt(2.0), 1e-9);
+        ASSERT_OK(recognizer.Compute(&sweeps, true));
+        EXPECT_TRUE(is_solid_of(grooved, 12000));
+    }
+}
+
 TEST_F(FeatureRecognizer, ReadsAGrooveRoundAFlushIslandAsAPocketAndABoss) {
     const QRxBODY grooved = RingGroove();
     ASSERT_TRUE(is_solid_of(grooved, 12000 - 81 * pi));

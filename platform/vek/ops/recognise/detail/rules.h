@@ -34,7 +34,8 @@ std::optional<Feature> pocket_of(const Depression& depression);
 std::optional<Feature> extrusion_of(const Depression& depression);
 std::optional<Feature> revolution_of(const Depression& depression);
 std::optional<Feature> tunnel_of(const Depression& depression);
-/// A tube of one radius swept along a path in a plane parallel to the host: cylinders, tori and balls.
+/// A tube of one radius swept along a path in a plane parallel to the host (cylinders, tori and balls), or
+/// the groove of a V-shaped cutter along such a path (flat flanks, cones).
 std::optional<Feature> sweep_of(const Depression& depression);
 std::optional<Feature> slot_of(const Depression& depression);
 Feature generic_of(const Depression& depression);
