@@ -150,11 +150,36 @@ TEST_F(RibTrim, ExtrudedRibKeepsTheCellsBetweenItsProfileAndThePart) {
     EXPECT_TRUE(test::is_solid_of(part, 98 * 2));
     EXPECT_EQ(rib.assembly, part);
     EXPECT_TRUE(rib.profiles.front().IsNULL());
-    // A draft just short of a right angle is accepted; as the profile sweeps a sheet, it changes nothing
-    // here.
+    // A draft just short of a right angle is accepted. The tilted sheet only splits cells that are all kept.
     QRxBODY again = test::Ell();
     Rib steep;
     ASSERT_OK(extruded(steep, again, qrx::kSteepestExtrusionDraft));
+    EXPECT_TRUE(test::is_solid_of(again, 98 * 2));
+}
+
+TEST_F(RibTrim, TerminationsSweepOneSideOrHalfEachWay) {
+    // The profile 1 below the prism, its long bottom edge of the first kind. Swept up by 2 its sheet covers
+    // the lower half of the prism's long side; from 1 below to 1 above the profile, it only reaches that
+    // edge, and no cell lies at the tool's faces. A termination of 1 sweeps as one side does.
+    struct Case {
+        ETerminationType termination;
+        std::uint32_t code;
+        double volume;
+    };
+    for (const Case& test :
+         {Case{ETerminationType::kOneSide, 0, 196}, Case{ETerminationType::kOneSideToo, 0, 196},
+          Case{ETerminationType::kBothSides, 0xE01200FE, 760}}) {
+        QRxBODY part = test::Ell();
+        Rib rib(15, false);
+        qrx::CreateFaceTypeAttribute(test::EdgeAt(rib.assembly, {7, 7, -1}), true);
+        rib.profile = test::Polyline({{-1, 15, -2}, {15, -1, -2}});
+        rib.profiles = {rib.profile};
+        const HuxResult result = qrx::trim_tool_body_for_extrusion(
+            rib.assembly, part, rib.profiles, test.termination, kUp, nullptr, 0, false, qrx::kUnion);
+        EXPECT_EQ(result.Code(), test.code);
+        EXPECT_EQ(result.Line(), test.code ? 1178u : 0u);
+        EXPECT_TRUE(test::is_solid_of(part, test.volume));
+    }
 }
 
 TEST_F(RibTrim, TheBooleanKindAsksForMaterialOutsideOrInsideThePart) {
@@ -278,6 +303,42 @@ TEST_F(RibTrim, RevolvedRibsSpanTheirAnglesAboutTheAxis) {
             EXPECT_TRUE(test::is_solid_of(rib.part, 2 * (slab(-3.5, 2) - 5.5)));
         } else {
             EXPECT_TRUE(test::FailedWith(result, 0xE01200FE, 1178));
+        }
+    }
+}
+
+TEST_F(RibTrim, HolesInThePartStayOpenUnlessTheProfileCrossesThem) {
+    // Holes of radius 0.5 through both arms: the rib leaves those inside the corner open, and fills the half
+    // of the one at (13,1) that the hypotenuse cuts off on its side.
+    QRxBODY part = test::Ell();
+    for (const GqGePoint3d& at : {GqGePoint3d(5, 1, 0), GqGePoint3d(1, 5, 0), GqGePoint3d(13, 1, 0)})
+        part = test::Subtracted(part,
+                                test::Cylinder(at - GqGeVector3d(0, 0, 6), at + GqGeVector3d(0, 0, 6), 0.5));
+    Rib rib;
+    ASSERT_OK(extruded(rib, part));
+    EXPECT_TRUE(test::is_solid_of(part, 196 - std::numbers::pi));
+}
+
+TEST_F(RibTrim, ACurvedPartBoundsTheRib) {
+    // The block [3,8] x [-1,1] x [-1,1] against a cylinder of radius 5 about the z axis; the rib runs from
+    // the cylinder out to the profile at x = 8.
+    const auto f = [](double y) { return y / 2 * std::sqrt(25 - y * y) + 12.5 * std::asin(y / 5); };
+    const double inside = f(1) - f(-1) - 6;
+    for (const bool withPart : {false, true}) {
+        QRxBODY part = test::Cylinder({0, 0, -5}, {0, 0, 5}, 5);
+        QRxBODY assembly = test::Block({3, -1, -1}, {8, 1, 1});
+        const QRxBODY profile = test::Polyline({{8, -1, -1}, {8, 1, -1}});
+        qrx::CreateFaceTypeAttribute(test::EdgeAt(profile, {8, 0, -1}), true);
+        ObeVector<QRxBODY> profiles{profile};
+        if (withPart) {
+            ASSERT_OK(qrx::trim_tool_body(assembly, part, profiles, ETerminationType::kOneSide,
+                                          EImprintDirectionEnum::kSwept, kUp, nullptr, 0, false, 0, {},
+                                          false));
+            EXPECT_TRUE(test::is_solid_of(part, 250 * std::numbers::pi + 2 * (10 - inside)));
+        } else {
+            ASSERT_OK(qrx::trim_tool_body_for_extrusion(assembly, part, profiles, ETerminationType::kOneSide,
+                                                        kUp, nullptr, 0, false, qrx::kUnion));
+            EXPECT_TRUE(test::is_solid_of(part, 2 * (10 - inside)));
         }
     }
 }
