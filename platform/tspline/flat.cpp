@@ -1,6 +1,7 @@
 #include "platform/tspline/flat.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -100,25 +101,42 @@ tsplines_SurfInst newChain(SurfaceData data) {
     return adopt(std::move(instance), false);
 }
 
-Lock* lockOf(tsplines_ChainLock h) {
+// Handles are never given twice, so the last one that a thread looked up stays what it was until some
+// handle goes: every removal from the tables counts.
+std::atomic<std::uint64_t> removals{0};
+
+template <class Entry>
+struct LastLookup {
+    std::uint64_t handle = 0;
+    Entry* entry = nullptr;
+    std::uint64_t removals = ~std::uint64_t{0};
+};
+
+template <class Entry>
+Entry* lookUp(std::map<std::uint64_t, Entry>& table, std::uint64_t h, LastLookup<Entry>& last) {
+    if (h != 0 && last.handle == h && last.removals == removals.load(std::memory_order_acquire))
+        return last.entry;
     Tables& t = tables();
     std::lock_guard guard(t.mutex);
-    const auto it = t.locks.find(h);
-    return it == t.locks.end() ? nullptr : &it->second;
+    const auto it = table.find(h);
+    if (it == table.end()) return nullptr;
+    last = {h, &it->second, removals.load(std::memory_order_relaxed)};
+    return &it->second;
+}
+
+Lock* lockOf(tsplines_ChainLock h) {
+    thread_local LastLookup<Lock> last;
+    return lookUp(tables().locks, h, last);
 }
 
 Manip* manipOf(tsplines_SurfManip h) {
-    Tables& t = tables();
-    std::lock_guard guard(t.mutex);
-    const auto it = t.manips.find(h);
-    return it == t.manips.end() ? nullptr : &it->second;
+    thread_local LastLookup<Manip> last;
+    return lookUp(tables().manips, h, last);
 }
 
 Ref* refOf(tsplines_SurfRef h) {
-    Tables& t = tables();
-    std::lock_guard guard(t.mutex);
-    const auto it = t.refs.find(h);
-    return it == t.refs.end() ? nullptr : &it->second;
+    thread_local LastLookup<Ref> last;
+    return lookUp(tables().refs, h, last);
 }
 
 // The instance that a write operation edits.
@@ -289,7 +307,9 @@ tsplines_SurfInst tsplines_ChainGroup_getCopy(tsplines_SurfInst instance) {
 tsplines_SurfInst tsplines_ChainGroup_getInstance(tsplines_SurfInst instance) {
     const auto from = find(instance);
     if (!from) return 0;
-    return adopt(std::make_shared<Instance>(from->chain(), from->data()), true);
+    auto copy = std::make_shared<Instance>(from->chain(), from->data());
+    copy->startFrom(from);
+    return adopt(std::move(copy), true);
 }
 
 bool tsplines_ChainGroup_isSameSurface(tsplines_SurfInst a, tsplines_SurfInst b) {
@@ -333,6 +353,7 @@ void tsplines_destroyChainLock(tsplines_ChainLock lock) {
         gone = std::move(it->second);
         t.locks.erase(it);
         if (gone.op) t.manips.erase(gone.op);
+        removals.fetch_add(1, std::memory_order_release);
     }
     tsplines_ChainGroup_decRefCount(gone.original);
     tsplines_ChainGroup_decRefCount(gone.originalGeom);
@@ -536,6 +557,7 @@ void tsplines_destroySurfRef(tsplines_SurfRef ref) {
     Tables& t = tables();
     std::lock_guard guard(t.mutex);
     t.refs.erase(ref);
+    removals.fetch_add(1, std::memory_order_release);
 }
 
 std::uint8_t tsplines_SurfRef_type(tsplines_SurfRef ref) {

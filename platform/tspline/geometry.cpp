@@ -99,53 +99,74 @@ ChainLock lockForExtraction(const ChainLock& source, bool exact) {
     return out;
 }
 
+namespace {
+// Runs `visit(lock, face, ids)` for every live face item with the ids of its patches; throws 16 for a face
+// without patches, and what the checks of the items throw.
+template <class Visit>
+void eachFacesPatches(TopoItemSpan items, Visit&& visit) {
+    const TopoItemGroups groups(items.items, items.count, true);
+    std::vector<std::uint32_t> ids;
+    for (auto group = groups.begin(); !group.atEnd(); group = TopoItemGroups::nextLiveGroup(group)) {
+        const ChainLock read(group.item().instance);
+        detail::checkKinds(read, group, {1});
+        const ChainLock exact = lockForExtraction(read, true);
+        const tsplines_TSplineSurface s = exact.surface();
+        const auto end = TopoItemGroups::nextGroup(group);
+        for (auto c = seekKind1(group); c.position < end.position; ++c.position, c = seekKind1(c)) {
+            const std::uint32_t face = c.item().index;
+            if (!tsplines_Face_exists(s, face)) continue;
+            std::uint32_t count = 16;
+            ids.resize(count);
+            if (!tsplines_getFacePatches(s, face, ids.data(), count, &count)) {
+                ids.assign(count, kNoIndex);
+                tsplines_getFacePatches(s, face, ids.data(), count, &count);
+            }
+            ids.resize(count);
+            if (ids.empty()) throw Outcome(Code::kFailed);
+            visit(exact, face, ids);
+        }
+    }
+}
+}  // namespace
+
 Outcome CFnExtract::getFacePatches(TopoItemSpan items, std::vector<BezierPatch>& patches) {
     if (items.count == 0) return Outcome(Code::kNothingYet);
     patches.clear();
     patches.reserve(items.count);
     try {
-        const TopoItemGroups groups(items.items, items.count, true);
-        for (auto group = groups.begin(); !group.atEnd(); group = TopoItemGroups::nextLiveGroup(group)) {
-            const ChainLock read(group.item().instance);
-            detail::checkKinds(read, group, {1});
-            const ChainLock exact = lockForExtraction(read, true);
-            const auto end = TopoItemGroups::nextGroup(group);
-            for (auto c = seekKind1(group); c.position < end.position; ++c.position, c = seekKind1(c)) {
-                const ChainLock lock = exact.clone();
-                const tsplines_TSplineSurface s = lock.surface();
-                const std::uint32_t face = c.item().index;
-                if (!tsplines_Face_exists(s, face)) continue;
-                std::uint32_t inlineIds[16];
-                std::uint32_t count = 0;
-                std::vector<std::uint32_t> ids;
-                if (tsplines_getFacePatches(s, face, inlineIds, 16, &count)) {
-                    ids.assign(inlineIds, inlineIds + count);
-                } else {
-                    ids.assign(count, kNoIndex);
-                    tsplines_getFacePatches(s, face, ids.data(), count, &count);
-                }
-                if (ids.empty()) throw Outcome(Code::kFailed);
-                const InstanceRef original = lock.original();
-                for (const std::uint32_t id : ids) {
-                    BezierPatch p;
-                    const tsplines_Point* points = nullptr;
-                    std::uint32_t pointCount = 0;
-                    if (!tsplines_Patch_getPatch3d(s, id, &p.orderU, &p.orderV, &p.extra, &p.bounds[0],
-                                                   &p.bounds[1], &p.bounds[2], &p.bounds[3], &points,
-                                                   &pointCount))
-                        throw Outcome(Code::kFailed);
-                    p.points.reserve(pointCount);
-                    for (std::uint32_t k = 0; k < pointCount; ++k)
-                        p.points.push_back({points[k].x, points[k].y, points[k].z, points[k].w});
-                    p.patch = id;
-                    p.instance = original;
-                    patches.push_back(std::move(p));
-                }
-            }
-        }
+        eachFacesPatches(items,
+                         [&](const ChainLock& lock, std::uint32_t, const std::vector<std::uint32_t>& ids) {
+                             const tsplines_TSplineSurface s = lock.surface();
+                             const InstanceRef original = lock.original();
+                             for (const std::uint32_t id : ids) {
+                                 BezierPatch p;
+                                 const tsplines_Point* points = nullptr;
+                                 std::uint32_t pointCount = 0;
+                                 if (!tsplines_Patch_getPatch3d(s, id, &p.orderU, &p.orderV, &p.extra,
+                                                                &p.bounds[0], &p.bounds[1], &p.bounds[2],
+                                                                &p.bounds[3], &points, &pointCount))
+                                     throw Outcome(Code::kFailed);
+                                 p.points.reserve(pointCount);
+                                 for (std::uint32_t k = 0; k < pointCount; ++k)
+                                     p.points.push_back({points[k].x, points[k].y, points[k].z, points[k].w});
+                                 p.patch = id;
+                                 p.instance = original;
+                                 patches.push_back(std::move(p));
+                             }
+                         });
         return Outcome(Code::kDone);
     } catch (const Outcome& thrown) {
         patches.clear();
+        return thrown;
+    }
+}
+
+Outcome CFnExtract::refreshFaces(TopoItemSpan items) {
+    if (items.count == 0) return Outcome(Code::kNothingYet);
+    try {
+        eachFacesPatches(items, [](const ChainLock&, std::uint32_t, const std::vector<std::uint32_t>&) {});
+        return Outcome(Code::kDone);
+    } catch (const Outcome& thrown) {
         return thrown;
     }
 }

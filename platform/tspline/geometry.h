@@ -62,6 +62,8 @@ namespace CFnExtract {
 /// The patches of every face item (kind 1), face by face in group order. 23 for no items (patches untouched);
 /// 74, 25, 14 or 16 (a face without patches) with `patches` empty.
 Outcome getFacePatches(TopoItemSpan items, std::vector<BezierPatch>& patches);
+/// The same extraction and outcome, for a caller that would discard the patches.
+Outcome refreshFaces(TopoItemSpan items);
 }  // namespace CFnExtract
 
 /// A read lock on what `source` holds for sampling; with `exact`, the exact extraction settings forced on it.

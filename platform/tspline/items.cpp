@@ -34,25 +34,32 @@ bool SurfacePos::isFacePosition(const SurfacePos& p) {
 
 // ---- Grouped views
 
-namespace {
-template <class Item>
-bool instanceBefore(const Item& a, const Item& b) {
-    const bool ea = a.instance.exists(), eb = b.instance.exists();
-    if (ea && eb)
-        return tsplines_SurfInst_index(a.instance.get()) < tsplines_SurfInst_index(b.instance.get());
-    return ea && !eb;
-}
-}  // namespace
-
 template <class Item>
 GroupedView<Item>::GroupedView(const Item* items, std::uint64_t count, bool sorted)
     : first(items), count(count) {
     order.resize(count);
     for (std::uint64_t i = 0; i < count; ++i) order[i] = i;
-    if (sorted)
-        std::stable_sort(order.begin(), order.end(), [items](std::uint64_t a, std::uint64_t b) {
-            return instanceBefore(items[a], items[b]);
-        });
+    if (!sorted) return;
+    // Live instances by their index, then the others; asked once for each run of one handle.
+    std::vector<std::pair<bool, std::uint64_t>> keys(count);
+    tsplines_SurfInst last = 0;
+    std::pair<bool, std::uint64_t> key{true, 0};
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const tsplines_SurfInst h = items[i].instance.get();
+        if (i == 0 || h != last) {
+            const bool live = items[i].instance.exists();
+            key = {!live, live ? tsplines_SurfInst_index(h) : 0};
+            last = h;
+        }
+        keys[i] = key;
+    }
+    auto before = [](const std::pair<bool, std::uint64_t>& x, const std::pair<bool, std::uint64_t>& y) {
+        if (x.first != y.first) return !x.first;
+        return !x.first && x.second < y.second;
+    };
+    if (std::is_sorted(keys.begin(), keys.end(), before)) return;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint64_t a, std::uint64_t b) { return before(keys[a], keys[b]); });
 }
 
 template <class Item>

@@ -22,9 +22,9 @@ bool refresh(const tspline::Surface& surface) {
                 if (tsplines_TSplineSurface_exists(s, f, 1)) faces.push_back({original, f, 1});
         }
     }
-    std::vector<tspline::BezierPatch> patches;
-    const tspline::Outcome o = tspline::CFnExtract::getFacePatches(
-        {static_cast<std::uint32_t>(faces.size()), faces.data()}, patches);
+    // The patch records would be discarded at once: only the extraction and its outcome count.
+    const tspline::Outcome o =
+        tspline::CFnExtract::refreshFaces({static_cast<std::uint32_t>(faces.size()), faces.data()});
     return o.isSuccess();
 }
 }  // namespace

@@ -523,7 +523,63 @@ std::array<double, 4> bernsteinOf(const std::array<double, 5>& knots, double a, 
     return bernstein(knots, a, b);
 }
 
-Extraction extract(const Mesh& mesh, bool gridShortcut, const std::vector<bool>* only) {
+namespace {
+
+// Whether everything but the grips' points is as it was; marks the vertices whose grips moved, with the ends
+// of the border links that key a moved tangent or twist grip.
+bool sameButPoints(const Mesh& a, const Mesh& b, std::vector<std::uint8_t>& moved) {
+    if (a.vertices.size() != b.vertices.size() || a.edges.size() != b.edges.size() ||
+        a.faces.size() != b.faces.size() || a.links.size() != b.links.size() ||
+        a.grips.size() != b.grips.size())
+        return false;
+    for (std::size_t i = 0; i < a.vertices.size(); ++i) {
+        const Vertex &x = a.vertices[i], &y = b.vertices[i];
+        if (x.live != y.live || x.link != y.link || x.grip != y.grip) return false;
+    }
+    for (std::size_t i = 0; i < a.edges.size(); ++i) {
+        const Edge &x = a.edges[i], &y = b.edges[i];
+        if (x.live != y.live || x.link != y.link || x.interval != y.interval || x.crease != y.crease)
+            return false;
+    }
+    for (std::size_t i = 0; i < a.faces.size(); ++i)
+        if (a.faces[i].live != b.faces[i].live || a.faces[i].link != b.faces[i].link) return false;
+    for (std::size_t i = 0; i < a.links.size(); ++i) {
+        const Link &x = a.links[i], &y = b.links[i];
+        if (x.live != y.live || x.tail != y.tail || x.next != y.next || x.edge != y.edge ||
+            x.face != y.face || x.twin != y.twin || x.corner != y.corner)
+            return false;
+    }
+    moved.assign(a.vertices.size(), 0);
+    for (std::size_t i = 0; i < a.grips.size(); ++i) {
+        const Grip &x = a.grips[i], &y = b.grips[i];
+        if (x.live != y.live || x.vertex != y.vertex || x.role != y.role || x.key != y.key ||
+            x.smart != y.smart)
+            return false;
+        if (!x.live || x.point == y.point) continue;
+        if (x.vertex < moved.size()) moved[x.vertex] = 1;
+        if (x.role != GripRole::kCentral && gripKeyLink(x.key) < a.links.size()) {
+            const Link& l = a.links[gripKeyLink(x.key)];
+            if (l.tail < moved.size()) moved[l.tail] = 1;
+            if (l.next < a.links.size() && a.links[l.next].tail < moved.size())
+                moved[a.links[l.next].tail] = 1;
+        }
+    }
+    return true;
+}
+
+bool samePatches(const FacePatches& a, const FacePatches& b) {
+    if (a.live != b.live || a.patches.size() != b.patches.size()) return false;
+    for (std::size_t i = 0; i < a.patches.size(); ++i) {
+        const Patch &x = a.patches[i], &y = b.patches[i];
+        if (x.u0 != y.u0 || x.u1 != y.u1 || x.v0 != y.v0 || x.v1 != y.v1 || x.sector != y.sector ||
+            x.points != y.points)
+            return false;
+    }
+    return true;
+}
+
+Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bool>* only,
+                       const Predecessor* before) {
     Extraction out;
     out.faces.resize(mesh.faces.size());
     std::vector<FaceFrame> frames(mesh.faces.size());
@@ -532,9 +588,36 @@ Extraction extract(const Mesh& mesh, bool gridShortcut, const std::vector<bool>*
     const GripIndex grips(mesh);
     const std::vector<bool> grid =
         gridShortcut ? gridFaces(mesh) : std::vector<bool>(mesh.faces.size(), false);
+    // Faces of a plain grid whose grips stayed keep their patches, and bring their needs along in order.
+    std::vector<std::uint8_t> moved;
+    const Extraction* old = before && before->mesh && before->patches && before->patches->complete() &&
+                                    before->patches->faces.size() == mesh.faces.size() &&
+                                    sameButPoints(mesh, *before->mesh, moved)
+                                ? before->patches
+                                : nullptr;
+    auto unmoved = [&](const FacePatches& face) {
+        if (face.reachCount == 0 || face.patches.empty()) return false;
+        for (std::uint32_t k = 0; k < face.reachCount; ++k)
+            if (moved[face.reach[k]]) return false;
+        return true;
+    };
     for (std::uint32_t f = 0; f < mesh.faces.size(); ++f) {
         if (!mesh.faces[f].live || (only && (f >= only->size() || !(*only)[f]))) continue;
-        if (grid[f] && gridFace(mesh, grips, f, out.faces[f], out.needs)) continue;
+        if (grid[f] && old && unmoved(old->faces[f])) {
+            const FacePatches& kept = old->faces[f];
+            out.faces[f] = kept;
+            out.faces[f].needsBegin = static_cast<std::uint32_t>(out.needs.size());
+            out.needs.insert(out.needs.end(), old->needs.begin() + kept.needsBegin,
+                             old->needs.begin() + kept.needsEnd);
+            out.faces[f].needsEnd = static_cast<std::uint32_t>(out.needs.size());
+            continue;
+        }
+        const auto needsBegin = static_cast<std::uint32_t>(out.needs.size());
+        if (grid[f] && gridFace(mesh, grips, f, out.faces[f], out.needs)) {
+            out.faces[f].needsBegin = needsBegin;
+            out.faces[f].needsEnd = static_cast<std::uint32_t>(out.needs.size());
+            continue;
+        }
         bool done = false;
         for (int depth = 2 * kReach; depth <= 8 * kReach && !done; depth += kReach) {
             Chart chart(mesh, grips, frames, f, depth);
@@ -559,7 +642,21 @@ Extraction extract(const Mesh& mesh, bool gridShortcut, const std::vector<bool>*
     out.patchStart.assign(out.faces.size() + 1, 0);
     for (std::size_t f = 0; f < out.faces.size(); ++f)
         out.patchStart[f + 1] = out.patchStart[f] + static_cast<std::uint32_t>(out.faces[f].patches.size());
+    out.changed.assign(out.faces.size(), 1);
+    if (before && before->patches)
+        for (std::size_t f = 0; f < out.faces.size() && f < before->patches->faces.size(); ++f)
+            out.changed[f] = samePatches(out.faces[f], before->patches->faces[f]) ? 0 : 1;
     return out;
+}
+
+}  // namespace
+
+Extraction extract(const Mesh& mesh, bool gridShortcut, const std::vector<bool>* only) {
+    return extractFrom(mesh, gridShortcut, only, nullptr);
+}
+
+Extraction extract(const Mesh& mesh, const Predecessor& before) {
+    return extractFrom(mesh, true, nullptr, &before);
 }
 
 std::array<double, 3> evaluatePatch(const Patch& patch, double u, double v) {

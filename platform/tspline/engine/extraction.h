@@ -26,6 +26,11 @@ struct FacePatches {
     bool live = false;
     /// The face's patches, a grid in rows of v; empty where the face could not be extracted.
     std::vector<Patch> patches;
+    /// Where the patches of a face of a plain grid come from: the vertices whose grips they are made of
+    /// (`reachCount` of them; 0 where that is not known), and the face's entries in `Extraction::needs`.
+    std::array<std::uint32_t, 16> reach{};
+    std::uint32_t reachCount = 0;
+    std::uint32_t needsBegin = 0, needsEnd = 0;
 };
 
 /// A tangent or twist grip that the surface uses, with the value that a smart one has.
@@ -44,7 +49,16 @@ struct Extraction {
     std::vector<GripNeed> needs;
     /// The first patch id of each face, and one past the last: patch ids run face by face.
     std::vector<std::uint32_t> patchStart;
+    /// By face: 0 where the face's patches are those of the extraction the edit started from, to the last
+    /// bit, 1 where they differ or there was none to compare with.
+    std::vector<std::uint8_t> changed;
     bool complete() const { return failure.empty(); }
+};
+
+/// A mesh and its patches that an edit started from.
+struct Predecessor {
+    const Mesh* mesh = nullptr;
+    const Extraction* patches = nullptr;
 };
 
 /// The stored tangent and twist grips by role and key, for the time of one extraction.
@@ -61,6 +75,9 @@ private:
 /// Extracts every live face (of `only`, where given: the others are left without patches). `gridShortcut`
 /// lets the faces of plain grids take the short way, which gives the same patches.
 Extraction extract(const Mesh& mesh, bool gridShortcut = true, const std::vector<bool>* only = nullptr);
+/// The same patches, knowing where the edit started: where the topology, the intervals, the creases and the
+/// kinds of the grips are as they were, a face of a plain grid whose grips did not move keeps its patches.
+Extraction extract(const Mesh& mesh, const Predecessor& before);
 
 /// A point of a patch at (u, v) in [0, 1]^2 of the patch, Cartesian.
 std::array<double, 3> evaluatePatch(const Patch& patch, double u, double v);

@@ -359,6 +359,9 @@ bool gridFace(const Mesh& m, const GripIndex& grips, std::uint32_t f, FacePatche
     out = FacePatches{};
     out.live = true;
     out.patches.push_back(patch);
+    for (int j = -1; j <= 2; ++j)
+        for (int i = -1; i <= 2; ++i)
+            if (const std::uint32_t v = vertexAt(i, j); v != kNone) out.reach[out.reachCount++] = v;
     return true;
 }
 

@@ -26,14 +26,34 @@ SurfaceData& Instance::edit() {
     return data_;
 }
 
+std::shared_ptr<const Extraction> Instance::made() const {
+    if (hasFinal_.load(std::memory_order_acquire)) return final_;
+    std::lock_guard lock(cacheMutex_);
+    for (const auto& [settings, made] : cache_)
+        if (made) return made;
+    return nullptr;
+}
+
 std::shared_ptr<const Extraction> Instance::extraction() const {
+    if (hasFinal_.load(std::memory_order_acquire)) return final_;
     std::lock_guard lock(cacheMutex_);
     auto& slot = cache_[data_.settings];
     // The settings do not change the patches: an extraction under other settings serves as it is.
     if (!slot)
         for (const auto& [settings, made] : cache_)
             if (made) slot = made;
-    if (!slot) slot = std::make_shared<const Extraction>(extract(data_.mesh));
+    if (!slot) {
+        const std::shared_ptr<const Instance> source = source_.lock();
+        const std::shared_ptr<const Extraction> before =
+            source && source.get() != this && source->finalised() ? source->made() : nullptr;
+        slot = std::make_shared<const Extraction>(
+            before ? extract(data_.mesh, {&source->data().mesh, before.get()}) : extract(data_.mesh));
+        source_.reset();
+    }
+    if (finalised_ && !hasFinal_.load(std::memory_order_relaxed)) {
+        final_ = slot;
+        hasFinal_.store(true, std::memory_order_release);
+    }
     return slot;
 }
 
@@ -45,8 +65,10 @@ void Instance::finishEdit(bool smartGrips) {
     {
         std::lock_guard lock(cacheMutex_);
         cache_[data_.settings] = before;
+        final_ = before;
+        finalised_ = true;
+        hasFinal_.store(true, std::memory_order_release);
     }
-    finalised_ = true;
 }
 
 namespace {

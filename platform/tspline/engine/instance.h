@@ -71,6 +71,9 @@ public:
 
     /// The patches of every face, made once per instance and set of settings.
     std::shared_ptr<const Extraction> extraction() const;
+    /// A copy to be edited says what it was copied from: its first extraction takes the patches that the
+    /// edit cannot have changed from that one's, while it lives, and says which faces changed.
+    void startFrom(const std::shared_ptr<const Instance>& source) { source_ = source; }
     /// Ends an edit: brings the tangent and twist grips in step with the mesh (those it adds smart or not)
     /// and makes the instance final.
     void finishEdit(bool smartGrips);
@@ -86,6 +89,12 @@ private:
     bool finalised_ = false;
     mutable std::mutex cacheMutex_;
     mutable std::map<std::array<double, 5>, std::shared_ptr<const Extraction>> cache_;
+    /// Once the instance is final and has patches, they never change: readers take them without the mutex.
+    mutable std::shared_ptr<const Extraction> final_;
+    mutable std::atomic<bool> hasFinal_{false};
+    mutable std::weak_ptr<const Instance> source_;
+    /// An extraction already made, without making one.
+    std::shared_ptr<const Extraction> made() const;
 };
 
 /// The text form of a surface: every slot, numbers to 17 digits.

@@ -492,6 +492,58 @@ TEST(Surface, TheShortWayForGridsGivesTheSamePatches) {
 namespace tsengine {
 namespace {
 
+// An edit's extraction that knows where it started equals the whole one, bit for bit, and says exactly which
+// faces changed: a central grip moved, a border tangent grip set and moved, and a crease added.
+TEST(Surface, AnEditKeepsThePatchesItCannotReachAndSaysWhichChanged) {
+    std::vector<Shape> all = shapes();
+    all.push_back({"plane 8 x 6", *buildPlane({}, 0, 0, 8, 6, 8, 6)});
+    for (const Shape& shape : all) {
+        const Extraction before = extract(shape.mesh);
+        ASSERT_TRUE(before.complete()) << shape.name;
+        std::vector<Mesh> edits(3, shape.mesh);
+        // A vertex in the middle: on the plane of 8 x 6, (4, 3), whose grip reaches 4 x 4 faces.
+        auto v = static_cast<std::uint32_t>(edits[0].vertices.size() / 2);
+        while (!edits[0].vertices[v].live) v = (v + 1) % static_cast<std::uint32_t>(edits[0].vertices.size());
+        edits[0].grips[edits[0].vertices[v].grip].point[2] += 0.25;
+        for (Grip& g : edits[1].grips)
+            if (g.live && g.role == GripRole::kTangent) {
+                g.smart = false;
+                g.point[0] += 0.1;
+                break;
+            }
+        for (std::uint32_t e = 0; e < edits[2].edges.size(); ++e)
+            if (edits[2].edges[e].live && !edits[2].edgeOnBorder(e)) {
+                edits[2].edges[e].crease = true;
+                break;
+            }
+        for (std::size_t k = 0; k < edits.size(); ++k) {
+            const Extraction whole = extract(edits[k]), known = extract(edits[k], {&shape.mesh, &before});
+            ASSERT_EQ(whole.complete(), known.complete()) << shape.name << " " << k;
+            std::size_t kept = 0;
+            for (std::uint32_t f = 0; f < edits[k].faces.size(); ++f) {
+                const auto& a = whole.faces[f].patches;
+                const auto& b = known.faces[f].patches;
+                ASSERT_EQ(a.size(), b.size()) << shape.name << " " << k;
+                bool same = before.faces[f].patches.size() == a.size();
+                for (std::size_t i = 0; i < a.size(); ++i) {
+                    EXPECT_EQ(a[i].points, b[i].points) << shape.name << " " << k << " face " << f;
+                    same = same && before.faces[f].patches[i].points == a[i].points;
+                }
+                EXPECT_EQ(known.changed[f], same ? 0 : 1) << shape.name << " " << k << " face " << f;
+                kept += same;
+            }
+            ASSERT_EQ(whole.needs.size(), known.needs.size()) << shape.name << " " << k;
+            for (std::size_t i = 0; i < whole.needs.size(); ++i) {
+                EXPECT_EQ(whole.needs[i].key, known.needs[i].key) << shape.name;
+                EXPECT_EQ(whole.needs[i].derived, known.needs[i].derived) << shape.name;
+            }
+            if (std::string(shape.name) == "plane 8 x 6" && k == 0) {
+                EXPECT_EQ(kept, 48u - 16u);
+            }
+        }
+    }
+}
+
 TEST(Surface, CurvedPrimitivesHaveTheirLimitVerticesOnTheirShapes) {
     struct Case {
         const char* name;
