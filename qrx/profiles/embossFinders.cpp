@@ -216,16 +216,12 @@ HuxResult find_intersecting_faces_selbool(const QRxBODY& body, const ObeVector<Q
     HUX_RETURN_UNLESS_OK(emboss::make_emboss_tool_prism(wires, direction * length, margin, partition, tool));
     QRxBODY cut;
     copy_body(body, cut, partition, true, true);
-    ObeVector<QRxFACE> found;
-    {
-        const QRxSetActivePartition cutScope(PartitionOf(cut));
-        HUX_RETURN_UNLESS_OK(emboss::front_cell_result(
-            find_blank_faces_at_front_cells(xqrx::GetPointer(cut), xqrx::GetPointer(tool), found)));
-    }
+    std::vector<emboss::FrontFace> found;
+    HUX_RETURN_UNLESS_OK(emboss::front_faces(cut, tool, found));
     QRxBODY whole;
     copy_body(body, whole, partition, true, true);
     const emboss::FacesWithBoxes candidates(whole);
-    for (const QRxFACE& face : found) candidates.add_met(face, faces);
+    for (const emboss::FrontFace& front : found) candidates.add_met(front.face, faces, front.whole);
     delete_entity(cut);
     return {};
 }

@@ -246,17 +246,12 @@ void emboss_preview_util1(const QRxBODY& body, const QRxBODY& profile, const GqG
 
     QRxBODY cut, whole;
     copy_body(body, cut, scratch(), true, true);
-    ObeVector<QRxFACE> found;
-    {
-        const QRxSetActivePartition cutScope(PartitionOf(cut));
-        const HuxResult cells = emboss::front_cell_result(
-            find_blank_faces_at_front_cells(GetPointer(cut), GetPointer(tool), found));
-        if (!cells.IsOk()) return run.abort();
-    }
+    std::vector<emboss::FrontFace> found;
+    if (!emboss::front_faces(cut, tool, found).IsOk()) return run.abort();
     copy_body(body, whole, scratch(), true, true);
     QRxFaceSet reached;
     const emboss::FacesWithBoxes candidates(whole);
-    for (const QRxFACE& face : found) candidates.add_met(face, reached);
+    for (const emboss::FrontFace& front : found) candidates.add_met(front.face, reached, front.whole);
 
     if (!stitched_sheets(reached, partition, preview).IsOk()) return run.abort();
     if (preview.IsNULL()) return;

@@ -1,6 +1,7 @@
 #include "qrx/profiles/detail/emboss.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/gqge/line3d.h"
@@ -92,7 +93,7 @@ FacesWithBoxes::FacesWithBoxes(const QRxBODY& body) {
     for (const QRxFACE& face : faces_of(body)) faces_.emplace_back(face, get_entity_box(face));
 }
 
-void FacesWithBoxes::add_met(const QRxFACE& face, QRxFaceSet& faces) const {
+void FacesWithBoxes::add_met(const QRxFACE& face, QRxFaceSet& faces, std::optional<std::size_t> whole) const {
     const BBox near = get_entity_box(face);
     const double resabs = get_resabs();
     const auto apart = [&](const BBox& box) {
@@ -105,10 +106,16 @@ void FacesWithBoxes::add_met(const QRxFACE& face, QRxFaceSet& faces) const {
         }
         return false;
     };
-    for (const auto& [other, box] : faces_) {
+    for (std::size_t index = 0; index < faces_.size(); ++index) {
+        const auto& [other, box] = faces_[index];
         // A member already in the set would only be inserted again; on a drilled plate its big faces are
         // what makes an intersection dear.
-        if (apart(box) || faces.find(other) != faces.end()) continue;
+        if (faces.find(other) != faces.end()) continue;
+        if (index == whole) {
+            faces.insert(other);
+            continue;
+        }
+        if (apart(box)) continue;
         QRxBODY wire;
         intersect_Face_Face(face, other, wire, true);
         if (wire.IsNotNULL()) faces.insert(other);
@@ -118,6 +125,25 @@ void FacesWithBoxes::add_met(const QRxFACE& face, QRxFaceSet& faces) const {
 HuxResult front_cell_result(ExtentSelectionStatus status) {
     for (const StatusRow& row : kFrontCellErrors) {
         if (row.status == status) return row.error;
+    }
+    return {};
+}
+
+HuxResult front_faces(const QRxBODY& blank, const QRxBODY& tool, std::vector<FrontFace>& found) {
+    // A face that is cut keeps its entity in one of its pieces, and an uncut one wholly.
+    std::unordered_map<const FACE*, std::size_t> before;
+    const ObeVector<QRxFACE> original = faces_of(blank);
+    for (std::size_t index = 0; index < original.size(); ++index)
+        before.emplace(xqrx::GetPointer(original[index]), index);
+    ObeVector<QRxFACE> faces;
+    {
+        const QRxSetActivePartition scope(PartitionOf(blank));
+        HUX_RETURN_UNLESS_OK(front_cell_result(
+            find_blank_faces_at_front_cells(xqrx::GetPointer(blank), xqrx::GetPointer(tool), faces)));
+    }
+    for (const QRxFACE& face : faces) {
+        const auto kept = before.find(xqrx::GetPointer(face));
+        found.push_back({face, kept == before.end() ? std::nullopt : std::optional(kept->second)});
     }
     return {};
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
+#include <vector>
+
 #include "platform/gqge/bBox.h"
 #include "platform/gqge/matrix3d.h"
 #include "platform/gqge/plane.h"
@@ -44,7 +48,9 @@ class FacesWithBoxes {
 public:
     explicit FacesWithBoxes(const QRxBODY& body);
     /// Adds each face that `face` meets, in the body's order; faces whose boxes stand apart cannot meet.
-    void add_met(const QRxFACE& face, QRxFaceSet& faces) const;
+    /// `whole` is the index of the body's face that `face` is a piece of, where that is known: that face is
+    /// met without intersecting them, which finds nothing on a face without edges, such as a whole ball.
+    void add_met(const QRxFACE& face, QRxFaceSet& faces, std::optional<std::size_t> whole = {}) const;
 
 private:
     std::vector<std::pair<QRxFACE, BBox>> faces_;
@@ -52,6 +58,16 @@ private:
 
 /// The result of the front-cell status.
 HuxResult front_cell_result(ExtentSelectionStatus status);
+
+/// A face of the blank at the tool's front cells, with the index, in the blank's order before the cut, of the
+/// face that it is or is the surviving piece of; none for a piece made anew.
+struct FrontFace {
+    QRxFACE face;
+    std::optional<std::size_t> whole;
+};
+/// The blank's faces at the tool's front cells (`find_blank_faces_at_front_cells`), in its partition; the
+/// status goes through `front_cell_result`.
+HuxResult front_faces(const QRxBODY& blank, const QRxBODY& tool, std::vector<FrontFace>& found);
 
 /// The body's planar faces on `plane`, appended in the body's order.
 void get_faces_on_plane(const QRxBODY& body, const GqGePlane& plane, ObeVector<QRxFACE>& faces);

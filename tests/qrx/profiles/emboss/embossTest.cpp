@@ -109,6 +109,21 @@ TEST_F(Emboss, PreviewsAProfileOverADrilledBlock) {
     EXPECT_TRUE(test::is_solid_of(part, 2000 - 20 * kPi - 5 * 0.8 * kPi));
 }
 
+/// A face that lies at the front cells whole is reached, though it has no edge for an intersection to find.
+TEST_F(Emboss, PreviewsAProfileOverAWholeBall) {
+    const QRxBODY ball = test::Sphere({10, 10, 0}, 2);
+    // The ball's surface, 1 thick outwards, all of it under the circle.
+    const double volume = 4 * kPi / 3 * (27 - 8);
+    QRxBODY preview;
+    qrx::emboss_preview_util(ball, {test::Circle({10, 10, 8}, {0, 0, 1}, 4)}, {}, {0, 0, -1}, 1, true,
+                             partition, preview);
+    EXPECT_TRUE(test::is_solid_of(preview, volume));
+    preview = QRxBODY();
+    qrx::emboss_preview_util1(ball, test::Disk({10, 10, 8}, {0, 0, 1}, 4), {0, 0, -1}, 1, true, partition,
+                              preview);
+    EXPECT_TRUE(test::is_solid_of(preview, volume));
+}
+
 TEST_F(Emboss, CapsTheFacesUnderTheProfileWithItsPlane) {
     const QRxBODY block = Block();
     const QRxBODY square = test::Polyline({{6, 6, 8}, {14, 6, 8}, {14, 14, 8}, {6, 14, 8}, {6, 6, 8}});
