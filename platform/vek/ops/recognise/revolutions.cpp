@@ -178,9 +178,7 @@ std::optional<Feature> revolution_of(const Depression& depression) {
         if (!circle || !circle->circular()) return std::nullopt;
         axis = axis_line{circle->centre(), circle->normal()};
     }
-    const HalfPlane half{
-        *axis, normalise(std::abs(axis->direction.x()) < 0.9 ? cross(axis->direction, vector(1, 0, 0))
-                                                             : cross(axis->direction, vector(0, 1, 0)))};
+    const HalfPlane half{*axis, any_perpendicular(axis->direction)};
     std::vector<Piece> pieces;
     for (const FACE* face : depression.faces) {
         std::vector<AxialCircle> circles;

@@ -781,37 +781,68 @@ TEST_F(FeatureRecognizer, MeasuresSweptGrooves) {
     }
 }
 
-/// The groove of a V-shaped cutter of 90 degrees, 2 deep, from (10, 15) to (30, 15); or with `round`, all
-/// the way round (20, 15) at a radius of 6.
-QRxBODY VGrooved(bool round) {
-    if (round) {
-        const QRxBODY tool =
-            Subtracted(Cone({20, 15, 8}, {20, 15, 11}, 6, 9), Cone({20, 15, 8}, {20, 15, 11}, 6, 3));
-        return Subtracted(B(), tool);
+enum class VPath { kStraight, kRound, kBent };
+
+/// The groove of a V-shaped cutter of 90 degrees whose tip runs 2 deep: from (10, 15) to (30, 15); all the
+/// way round (20, 15) at a radius of 6; or from (5, 5) to (15, 5), round a quarter turn of radius 5 about
+/// (15, 10), up to (20, 20).
+QRxBODY VGrooved(VPath path) {
+    // A straight run is a square bar turned on its edge, a bend a ring between two cones.
+    const auto run = [](const GqGePoint3d& from, const GqGePoint3d& to) {
+        const bool along_x = from.y == to.y;
+        QRxBODY bar = along_x ? Block({from.x, -3, -3}, {to.x, 3, 3}) : Block({-3, from.y, -3}, {3, to.y, 3});
+        const GqGeVector3d shift{along_x ? 0 : from.x, along_x ? from.y : 0, 8 + 3 * std::sqrt(2.0)};
+        const GqGeVector3d turn = along_x ? GqGeVector3d{1, 0, 0} : GqGeVector3d{0, 1, 0};
+        EXPECT_OK(qrx::transform_body(GqGeMatrix3d::translation(shift) * GqGeMatrix3d::rotation(pi / 4, turn),
+                                      bar));
+        return bar;
+    };
+    const auto ring = [](const GqGePoint3d& centre, double radius) {
+        return Subtracted(Cone({centre.x, centre.y, 8}, {centre.x, centre.y, 11}, radius, radius + 3),
+                          Cone({centre.x, centre.y, 8}, {centre.x, centre.y, 11}, radius, radius - 3));
+    };
+    const auto tip = [](const GqGePoint3d& at) { return Cone({at.x, at.y, 8}, {at.x, at.y, 11}, 0, 3); };
+    QRxBODY tool;
+    switch (path) {
+        case VPath::kStraight:
+            tool = United(United(run({10, 15, 0}, {30, 15, 0}), tip({10, 15, 0})), tip({30, 15, 0}));
+            break;
+        case VPath::kRound:
+            tool = ring({20, 15, 0}, 6);
+            break;
+        case VPath::kBent:
+            tool = United(run({5, 5, 0}, {15, 5, 0}),
+                          Intersected(ring({15, 10, 0}, 5), Block({15, 0, 0}, {25, 10, 20})));
+            tool =
+                United(United(United(tool, run({20, 10, 0}, {20, 20, 0})), tip({5, 5, 0})), tip({20, 20, 0}));
+            break;
     }
-    QRxBODY tool = Block({10, -3, -3}, {30, 3, 3});
-    EXPECT_OK(qrx::transform_body(GqGeMatrix3d::translation({0, 15, 8 + 3 * std::sqrt(2.0)}) *
-                                      GqGeMatrix3d::rotation(pi / 4, {1, 0, 0}),
-                                  tool));
-    tool = United(United(tool, Cone({10, 15, 8}, {10, 15, 11}, 0, 3)), Cone({30, 15, 8}, {30, 15, 11}, 0, 3));
     return Subtracted(B(), tool);
 }
 
 TEST_F(FeatureRecognizer, MeasuresAndRemovesTheGroovesOfAVShapedCutter) {
     const struct {
         const char* name;
-        bool round;
-        double volume, path;
+        VPath path;
+        std::optional<double> volume;
+        double length;
+        /// The one reading of every kind: a revolution goes before a sweep.
+        std::uint32_t ranked;
     } cases[] = {
-        {"straight", false, 12000 - 80 - 8 * pi / 3, 20},
-        {"all round", true, 12000 - 48 * pi, 12 * pi},
+        {"straight", VPath::kStraight, 12000 - 80 - 8 * pi / 3, 20, kSweep},
+        {"all round", VPath::kRound, 12000 - 48 * pi, 12 * pi, kRevolution},
+        {"bent", VPath::kBent, std::nullopt, 20 + 2.5 * pi, kSweep},
     };
     for (const auto& given : cases) {
         SCOPED_TRACE(given.name);
-        const QRxBODY grooved = VGrooved(given.round);
-        ASSERT_TRUE(is_solid_of(grooved, given.volume));
-        Validator sweeps(kSweep);
+        const QRxBODY grooved = VGrooved(given.path);
+        if (given.volume) {
+            ASSERT_TRUE(is_solid_of(grooved, *given.volume));
+        }
+        Validator sweeps(kSweep), all(0xFFF);
         QRxFeatureRecognizer recognizer(grooved);
+        ASSERT_OK(recognizer.Compute(&all, false));
+        EXPECT_THAT(TypesOf(recognizer.GetRecognizedFeatures()), ElementsAre(given.ranked));
         ASSERT_OK(recognizer.Compute(&sweeps, false));
         ASSERT_EQ(recognizer.GetRecognizedFeatures().size(), 1u);
         const auto* sweep = dynamic_cast<QRxSweepFeature*>(recognizer.GetRecognizedFeatures()[0]);
@@ -820,7 +851,7 @@ TEST_F(FeatureRecognizer, MeasuresAndRemovesTheGroovesOfAVShapedCutter) {
         ASSERT_TRUE(sweep && sweep->GetProfileArea(area) && sweep->GetProfile(profile) &&
                     sweep->GetPath(path));
         EXPECT_NEAR(area, 4, 1e-9);
-        EXPECT_NEAR(length(path), given.path, 1e-9);
+        EXPECT_NEAR(length(path), given.length, 1e-9);
         EXPECT_NEAR(length(profile), 4 + 4 * std::sqrt(2.0), 1e-9);
         ASSERT_OK(recognizer.Compute(&sweeps, true));
         EXPECT_TRUE(is_solid_of(grooved, 12000));

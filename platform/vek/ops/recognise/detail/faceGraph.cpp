@@ -141,8 +141,7 @@ std::optional<AxialCircle> circle_about(const EDGE* edge, const axis_line& axis)
 
 double enclosed_area(const LOOP* loop, const unit_vector& direction) {
     // Green's theorem in a frame square to the direction, edge by edge, each as the loop runs along it.
-    const vector u = normalise(std::abs(direction.x()) < 0.9 ? cross(direction, vector(1, 0, 0))
-                                                             : cross(direction, vector(0, 1, 0)));
+    const vector u = any_perpendicular(direction);
     const vector v = cross(direction, u);
     double twice = 0;
     for (const COEDGE* coedge : loop->coedges()) {
