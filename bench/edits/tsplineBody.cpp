@@ -26,9 +26,9 @@ namespace {
 
 constexpr std::uint32_t kCount = 16;
 
-tspline::Surface* torus(ObeDatabase* database) {
+tspline::Surface* torus(ObeDatabase* database, double x = 0) {
     tspline::Surface* made = nullptr;
-    TSWrapper::CreateTorusPrimitive(database, GqGePlane(), {0, 0, 0}, 1, 5, made, nullptr, kCount, kCount,
+    TSWrapper::CreateTorusPrimitive(database, GqGePlane(), {x, 0, 0}, 1, 5, made, nullptr, kCount, kCount,
                                     false, false, false);
     return made;
 }
@@ -67,10 +67,13 @@ double sewn(const std::vector<Handle(Geom_BezierSurface)>& all) {
     });
 }
 
-/// One body of the surface in a transaction of the part, `checked` as the host's builds are.
-double built(Part& part, tspline::Surface* surface, bool checked) {
+/// One body of a new torus in a transaction of the part, `checked` as the host's builds are. Each is of a
+/// torus of its own in a place of its own, made just before, so that nothing of an earlier build can be kept.
+double built(Part& part, bool checked) {
+    static double place = 0;
     return best_of(3, [&] {
         double time = 0;
+        tspline::Surface* surface = torus(&part, place += 20);
         part.Edit([&] {
             const QRxSetActivePartition scope(part.partition);
             HuxResult result;
@@ -88,6 +91,7 @@ double built(Part& part, tspline::Surface* surface, bool checked) {
             if (body) qrx::delete_entity(xqrx::MakeCurrency(body));
             return body ? HuxResult() : HuxResult(1);
         });
+        delete surface;
         return time;
     });
 }
@@ -95,7 +99,7 @@ double built(Part& part, tspline::Surface* surface, bool checked) {
 const Row kChecked("the body of a 16 x 16 torus, checked", "ms", 1, [] {
     Part part(block(1, 1, 1));
     tspline::Surface* surface = torus(&part);
-    const Comparison made{built(part, surface, true), sewn(patches(*surface))};
+    const Comparison made{built(part, true), sewn(patches(*surface))};
     delete surface;
     return made;
 });
@@ -103,13 +107,22 @@ const Row kChecked("the body of a 16 x 16 torus, checked", "ms", 1, [] {
 const Row kBare("the same without the test for crossing faces", "ms", 1, [] {
     Part part(block(1, 1, 1));
     tspline::Surface* surface = torus(&part);
-    const Comparison made{built(part, surface, false), sewn(patches(*surface))};
+    const Comparison made{built(part, false), sewn(patches(*surface))};
     delete surface;
     return made;
 });
 
 /// One drag of a vertex in the middle of a 32 x 32-face plane, the edit finished, and the body made again.
+/// The plane has its body before, as in the host.
 double dragged(Part& part, tspline::Surface* surface, bool withBody) {
+    if (withBody)
+        part.Edit([&] {
+            const QRxSetActivePartition scope(part.partition);
+            QRxTSpline operation(part.partition, QRxBODY(), 0, nullptr);
+            const HuxResult result = operation.BuildBody(surface, true);
+            if (result.IsOk()) qrx::delete_entity(operation.GetOutputBody());
+            return result;
+        });
     std::uint32_t middle = 0;
     {
         const tspline::ChainLock read(surface->instance);

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <numeric>
 #include <optional>
 #include <set>
@@ -27,6 +29,8 @@
 #include "platform/vek/engine/check.h"
 #include "platform/vek/engine/commit.h"
 #include "platform/vek/engine/guard.h"
+#include "platform/vek/engine/probe.h"
+#include "platform/vek/engine/shapeMaps.h"
 
 namespace VEK::ops {
 namespace {
@@ -63,6 +67,8 @@ struct Patch {
 /// A kernel face: a four-sided T-spline face, or one of the n squares of an n-gon.
 struct Square {
     std::uint32_t face = kNone;
+    /// Which square of its face, for an n-gon.
+    std::uint32_t part = 0;
     std::vector<Piece> pieces;
     std::vector<Patch> patches;  // over the square's [0, 1]^2
 };
@@ -81,6 +87,9 @@ struct Mesh {
     std::map<std::uint32_t, position> limits;
     std::map<std::uint32_t, position> controls;
     double size = 1;
+    /// Of the edges and vertices, and for telling a collapsed border: about a billionth of the size, rounded
+    /// up to a power of two so that an edit that changes the size a little keeps it.
+    double tolerance = 1e-9;
 };
 
 [[noreturn]] void fail_face(const Mesh& mesh, const RawFace& face) {
@@ -186,6 +195,7 @@ void add_squares(const Mesh& mesh, const RawFace& face, const std::set<std::uint
         const tsplines_FaceSide& previous = face.sides[before];
         Square& square = squares.emplace_back();
         square.face = face.id;
+        square.part = static_cast<std::uint32_t>(k);
         for (const auto& [index, patch] : face.patches)
             if (index == k) square.patches.push_back(patch);
         if (square.patches.empty()) fail_face(mesh, face);
@@ -244,6 +254,7 @@ Mesh read_mesh(tsplines_TSplineSurface surface) {
             }
     }
     mesh.size = std::max(extent.diagonal().len(), 1e-3);
+    mesh.tolerance = std::exp2(std::ceil(std::log2(1e-9 * mesh.size)));
     return mesh;
 }
 
@@ -370,17 +381,82 @@ struct EngineEdge {
     bool degenerate = false;
 };
 
+/// Everything that the engine pieces of a square are made of: its face, its place in the T-mesh and its
+/// patches, exactly.
+std::vector<double> signature_of(const Square& square) {
+    std::vector<double> made{static_cast<double>(square.face), static_cast<double>(square.part),
+                             static_cast<double>(square.pieces.size()),
+                             static_cast<double>(square.patches.size())};
+    for (const Piece& piece : square.pieces) {
+        const auto& [kind, id, part] = piece.segment;
+        made.insert(made.end(),
+                    {static_cast<double>(kind), static_cast<double>(id), static_cast<double>(part),
+                     static_cast<double>(piece.from), static_cast<double>(piece.to), piece.a.X(), piece.a.Y(),
+                     piece.b.X(), piece.b.Y(), piece.border ? 1.0 : 0.0});
+    }
+    for (const Patch& patch : square.patches) {
+        made.insert(made.end(), patch.range.begin(), patch.range.end());
+        made.insert(made.end(), patch.points.begin(), patch.points.end());
+    }
+    return made;
+}
+
+/// The engine pieces of a build that passed its checks, for the next build: a square whose signature is
+/// unchanged keeps its surface, an edge whose squares and ends are all unchanged is kept, and so is a face
+/// whose edges all are. Faces that are kept were checked then and are not checked again.
+struct Kept {
+    struct Piece {
+        std::vector<double> signature;
+        Handle(Geom_BSplineSurface) surface;
+        TopoDS_Face face;
+        /// Faces of one number were tested for crossings together.
+        std::uint32_t tested_with = 0;
+    };
+    double tolerance = 0;
+    /// The crossing test was made, on each body.
+    bool crossings_checked = false;
+    std::map<std::pair<std::uint32_t, std::uint32_t>, Piece> squares;  // by face and part
+    std::map<SegmentKey, EngineEdge> edges;
+    std::map<Node, TopoDS_Vertex> vertices;
+    /// All the faces, as they were checked.
+    TopoDS_Shape faces;
+};
+
+/// The last build, in the process. Which build it came from does not matter: only what is equal is kept.
+class LastBuild {
+public:
+    static std::shared_ptr<const Kept> get() {
+        const std::scoped_lock lock(mutex());
+        return last();
+    }
+    static void set(std::shared_ptr<const Kept> kept) {
+        const std::scoped_lock lock(mutex());
+        last() = std::move(kept);
+    }
+
+private:
+    static std::mutex& mutex() {
+        static std::mutex made;
+        return made;
+    }
+    static std::shared_ptr<const Kept>& last() {
+        static std::shared_ptr<const Kept> made;
+        return made;
+    }
+};
+
 class Builder {
 public:
-    explicit Builder(const Mesh& mesh) : mesh_(mesh) {}
+    /// `earlier` may be null.
+    Builder(const Mesh& mesh, const Kept* earlier)
+        : mesh_(mesh), earlier_(earlier && earlier->tolerance == mesh.tolerance ? earlier : nullptr) {}
 
     /// The components as engine shapes, in the order of their lowest face ids.
     std::vector<TopoDS_Shape> components() {
         make_surfaces();
         make_edges();
         const std::vector<Square>& squares = mesh_.squares;
-        std::vector<TopoDS_Face> faces;
-        for (std::size_t k = 0; k < squares.size(); ++k) faces.push_back(make_face(k));
+        for (std::size_t k = 0; k < squares.size(); ++k) faces_.push_back(make_face(k));
 
         UnionFind groups(squares.size());
         for (const auto& [key, list] : uses_)
@@ -400,7 +476,8 @@ public:
                 closed.push_back(true);
                 roots.push_back(root);
             }
-            builder.Add(shells[at->second], faces[k]);
+            builder.Add(shells[at->second], faces_[k]);
+            component_.push_back(static_cast<std::uint32_t>(at->second));
             for (const Piece& piece : squares[k].pieces)
                 if (piece.border && !edges_.at(piece.segment).degenerate) closed[at->second] = false;
         }
@@ -420,6 +497,33 @@ public:
             shapes.push_back(solid);
         }
         return shapes;
+    }
+
+    /// The earlier build whose pieces this one took; null for none.
+    const Kept* earlier() const { return earlier_; }
+
+    /// The faces of unchanged squares, with the number of the group of faces that the earlier build tested
+    /// for crossings together; empty where it did not test them.
+    engine::ShapeMap<std::uint32_t> tested_before() const {
+        engine::ShapeMap<std::uint32_t> tested;
+        if (!earlier_ || !earlier_->crossings_checked) return tested;
+        for (std::size_t k = 0; k < faces_.size(); ++k)
+            if (const Kept::Piece* same = earlier_square(k)) tested[faces_[k]] = same->tested_with;
+        return tested;
+    }
+
+    /// What the next build can take of this one.
+    std::shared_ptr<const Kept> kept(bool per_component, bool crossings_checked) const {
+        auto made = std::make_shared<Kept>();
+        made->tolerance = mesh_.tolerance;
+        made->crossings_checked = crossings_checked;
+        for (std::size_t k = 0; k < mesh_.squares.size(); ++k)
+            made->squares[{mesh_.squares[k].face, mesh_.squares[k].part}] = {
+                signatures_[k], surfaces_[k], faces_[k], per_component ? component_[k] : 0};
+        made->edges = edges_;
+        made->vertices = vertices_;
+        made->faces = engine::compound_of(faces_);
+        return made;
     }
 
 private:
@@ -454,32 +558,67 @@ private:
         const Piece* piece;
     };
 
+    /// The earlier build's pieces of square `k` where its signature is unchanged.
+    const Kept::Piece* earlier_square(std::size_t k) const {
+        if (!earlier_) return nullptr;
+        const Square& square = mesh_.squares[k];
+        const auto found = earlier_->squares.find({square.face, square.part});
+        return found != earlier_->squares.end() && found->second.signature == signatures_[k] ? &found->second
+                                                                                             : nullptr;
+    }
+
     void make_surfaces() {
-        for (const Square& square : mesh_.squares) {
+        for (std::size_t k = 0; k < mesh_.squares.size(); ++k) {
+            const Square& square = mesh_.squares[k];
+            signatures_.push_back(signature_of(square));
+            const Kept::Piece* same = earlier_square(k);
+            clean_.push_back(same != nullptr);
             Handle(Geom_BSplineSurface) surface;
-            engine::attempt([&] { surface = surface_of(square); });
+            if (same)
+                surface = same->surface;
+            else
+                engine::attempt([&] { surface = surface_of(square); });
             if (surface.IsNull()) fail_square(square);
             surfaces_.push_back(surface);
         }
     }
 
+    /// The curve of stretch `key` along the surface of its first square, with its range in `made`; fails
+    /// where it cannot be made.
+    Handle(Geom_BSplineCurve)
+        curve_of(const std::vector<Use>& list, EngineEdge& made, const std::vector<gp_Pnt>& at,
+                 const std::map<Node, std::size_t>& nodeIndex) const {
+        const Use& owner = list.front();
+        Handle(Geom_BSplineCurve) curve;
+        engine::attempt(
+            [&] { curve = side_curve(surfaces_[owner.square], *owner.piece, made.low, made.high); });
+        if (curve.IsNull()) {
+            const gp_Pnt& from = at[nodeIndex.at(owner.piece->from)];
+            const gp_Pnt& to = at[nodeIndex.at(owner.piece->to)];
+            fail_edge(position(from.X(), from.Y(), from.Z()), position(to.X(), to.Y(), to.Z()));
+        }
+        return curve;
+    }
+
     /// An edge for each stretch of boundary and a vertex for each node; nodes joined by collapsed edges share
-    /// one.
+    /// one. Those of the earlier build are kept where nothing that makes them changed.
     void make_edges() {
-        const double tolerance = 1e-9 * mesh_.size;
+        const double tolerance = mesh_.tolerance;
         for (std::size_t k = 0; k < mesh_.squares.size(); ++k)
             for (const Piece& piece : mesh_.squares[k].pieces) uses_[piece.segment].push_back({k, &piece});
 
-        std::map<SegmentKey, Handle(Geom_BSplineCurve)> curves;
         std::map<Node, std::size_t> nodeIndex;
         std::vector<Node> nodes;
         std::vector<gp_Pnt> at;
+        std::vector<bool> dirty;
         auto index = [&](Node node, std::size_t square, const gp_Pnt2d& where) {
             const auto [found, added] = nodeIndex.try_emplace(node, nodes.size());
             if (added) {
                 nodes.push_back(node);
                 at.push_back(surfaces_[square]->Value(where.X(), where.Y()));
+                dirty.push_back(false);
             }
+            if (!clean_[square]) dirty[found->second] = true;
             return found->second;
         };
         for (std::size_t k = 0; k < mesh_.squares.size(); ++k)
@@ -487,37 +626,81 @@ private:
                 index(piece.from, k, piece.a);
                 index(piece.to, k, piece.b);
             }
+
+        // Which stretches may be kept, by their squares alone; the others' curves are made at once.
+        std::map<SegmentKey, Handle(Geom_BSplineCurve)> curves;
+        std::map<SegmentKey, const EngineEdge*> earlier;
         UnionFind poles(nodes.size());
         for (const auto& [key, list] : uses_) {
             const Use& owner = list.front();
-            EngineEdge& made = edges_[key];
-            Handle(Geom_BSplineCurve) curve;
-            engine::attempt(
-                [&] { curve = side_curve(surfaces_[owner.square], *owner.piece, made.low, made.high); });
-            const gp_Pnt& from = at[nodeIndex.at(owner.piece->from)];
-            const gp_Pnt& to = at[nodeIndex.at(owner.piece->to)];
-            if (curve.IsNull() || list.size() > 2 || owner.piece->from == owner.piece->to)
+            if (list.size() > 2 || owner.piece->from == owner.piece->to) {
+                const gp_Pnt& from = at[nodeIndex.at(owner.piece->from)];
+                const gp_Pnt& to = at[nodeIndex.at(owner.piece->to)];
                 fail_edge(position(from.X(), from.Y(), from.Z()), position(to.X(), to.Y(), to.Z()));
-            const gp_Pnt2d& a = owner.piece->a;
-            const gp_Pnt2d& b = owner.piece->b;
-            made.start = a.X() + a.Y() < b.X() + b.Y() ? owner.piece->from : owner.piece->to;
-            made.degenerate = list.size() == 1 && collapsed(curve, tolerance);
+            }
+            EngineEdge& made = edges_[key];
+            const EngineEdge* same = nullptr;
+            if (earlier_ && std::ranges::all_of(list, [&](const Use& use) { return clean_[use.square]; }))
+                if (const auto found = earlier_->edges.find(key); found != earlier_->edges.end())
+                    same = &found->second;
+            if (same) {
+                earlier[key] = same;
+                made = *same;
+            } else {
+                const Handle(Geom_BSplineCurve) curve = curve_of(list, made, at, nodeIndex);
+                const gp_Pnt2d& a = owner.piece->a;
+                const gp_Pnt2d& b = owner.piece->b;
+                made.start = a.X() + a.Y() < b.X() + b.Y() ? owner.piece->from : owner.piece->to;
+                made.degenerate = list.size() == 1 && collapsed(curve, tolerance);
+                made.edge.Nullify();
+                curves[key] = curve;
+            }
             if (made.degenerate) poles.join(nodeIndex.at(owner.piece->from), nodeIndex.at(owner.piece->to));
-            curves[key] = curve;
         }
 
+        // A vertex is kept where the nodes that share it are those that shared it before, and lie only on
+        // unchanged squares.
+        std::map<std::size_t, std::vector<std::size_t>> members;
+        for (std::size_t k = 0; k < nodes.size(); ++k) members[poles.find(k)].push_back(k);
+        engine::ShapeMap<std::size_t> sharers;
+        if (earlier_)
+            for (const auto& [node, vertex] : earlier_->vertices) ++sharers[vertex];
         BRep_Builder builder;
-        std::map<std::size_t, TopoDS_Vertex> made;
-        for (std::size_t k = 0; k < nodes.size(); ++k) {
-            const std::size_t root = poles.find(k);
-            if (!made.contains(root)) builder.MakeVertex(made[root], at[root], tolerance);
-            vertices_[nodes[k]] = made[root];
+        std::vector<bool> keptNode(nodes.size(), false);
+        for (const auto& [root, list] : members) {
+            TopoDS_Vertex vertex;
+            if (earlier_ && std::ranges::none_of(list, [&](std::size_t k) { return dirty[k]; })) {
+                const auto first = earlier_->vertices.find(nodes[list.front()]);
+                if (first != earlier_->vertices.end() && sharers.at(first->second) == list.size() &&
+                    std::ranges::all_of(list, [&](std::size_t k) {
+                        const auto found = earlier_->vertices.find(nodes[k]);
+                        return found != earlier_->vertices.end() && found->second.IsSame(first->second);
+                    }))
+                    vertex = first->second;
+            }
+            const bool keep = !vertex.IsNull();
+            if (!keep) builder.MakeVertex(vertex, at[root], tolerance);
+            for (const std::size_t k : list) {
+                vertices_[nodes[k]] = vertex;
+                keptNode[k] = keep;
+            }
         }
 
         for (auto& [key, edge] : edges_) {
             const std::vector<Use>& list = uses_.at(key);
             const Piece& piece = *list.front().piece;
             const Node end = edge.start == piece.from ? piece.to : piece.from;
+            if (earlier.contains(key) && keptNode[nodeIndex.at(piece.from)] &&
+                keptNode[nodeIndex.at(piece.to)]) {
+                kept_edges_.insert(key);
+                continue;
+            }
+            if (!curves.contains(key)) {
+                const bool degenerate = edge.degenerate;
+                curves[key] = curve_of(list, edge, at, nodeIndex);
+                edge.degenerate = degenerate;
+            }
+            edge.edge = TopoDS_Edge();
             if (edge.degenerate) {
                 builder.MakeEdge(edge.edge);
                 builder.Degenerated(edge.edge, true);
@@ -540,10 +723,16 @@ private:
     }
 
     TopoDS_Face make_face(std::size_t k) {
+        const Square& square = mesh_.squares[k];
+        if (const Kept::Piece* same = earlier_square(k);
+            same && std::ranges::all_of(square.pieces, [&](const Piece& piece) {
+                return kept_edges_.contains(piece.segment);
+            }))
+            return same->face;
         BRep_Builder builder;
         TopoDS_Wire wire;
         builder.MakeWire(wire);
-        for (const Piece& piece : mesh_.squares[k].pieces) {
+        for (const Piece& piece : square.pieces) {
             const EngineEdge& edge = edges_.at(piece.segment);
             builder.Add(wire,
                         edge.edge.Oriented(edge.start == piece.from ? TopAbs_FORWARD : TopAbs_REVERSED));
@@ -566,15 +755,34 @@ private:
     }
 
     const Mesh& mesh_;
+    const Kept* earlier_;
+    std::vector<std::vector<double>> signatures_;
+    std::vector<bool> clean_;
     std::vector<Handle(Geom_BSplineSurface)> surfaces_;
     std::map<SegmentKey, std::vector<Use>> uses_;
     std::map<SegmentKey, EngineEdge> edges_;
+    std::set<SegmentKey> kept_edges_;
     std::map<Node, TopoDS_Vertex> vertices_;
+    std::vector<TopoDS_Face> faces_;
+    std::vector<std::uint32_t> component_;
 };
 
-/// Fails with the culprit of the first crossing.
-void check_crossings(const TopoDS_Shape& shape) {
-    const auto found = engine::crossings(shape);
+/// Fails with the culprit of the first crossing. Where `fresh` is given, the other faces were found not to
+/// cross one another before, and only faces near the fresh ones are tested.
+void check_crossings(const TopoDS_Shape& shape, const engine::ShapeSet* fresh) {
+    TopoDS_Shape tested = shape;
+    if (fresh) {
+        const std::vector<TopoDS_Face> all = engine::faces_in(shape);
+        Bnd_Box zone;
+        for (const TopoDS_Face& face : all)
+            if (fresh->contains(face)) zone.Add(engine::loose_bounds(face));
+        if (zone.IsVoid()) return;
+        std::vector<TopoDS_Face> near;
+        for (const TopoDS_Face& face : all)
+            if (!zone.IsOut(engine::loose_bounds(face))) near.push_back(face);
+        tested = engine::compound_of(near);
+    }
+    const auto found = engine::crossings(tested);
     require(found.has_value(), kTSplineFacesIntersect);
     if (found->empty()) return;
     auto culprit = std::make_shared<TSplineCulprit>();
@@ -588,27 +796,59 @@ void check_crossings(const TopoDS_Shape& shape) {
 std::vector<BODY*> bodies_of_t_spline(const TSplineBodyRequest& request) {
     require(request.surface != 0, error::kNullInput);
     const Mesh mesh = read_mesh(request.surface);
+    const std::shared_ptr<const Kept> last = request.reuse ? LastBuild::get() : nullptr;
+    Builder builder(mesh, last.get());
     const std::vector<TopoDS_Shape> components =
-        engine::guarded([&] { return Builder(mesh).components(); }, kTSplineNoValidBody);
+        engine::guarded([&] { return builder.components(); }, kTSplineNoValidBody);
 
     std::vector<TopoDS_Shape> bodies;
     if (request.per_component) {
         bodies = components;
     } else {
         TopoDS_Compound all;
-        BRep_Builder builder;
-        builder.MakeCompound(all);
-        for (const TopoDS_Shape& component : components) builder.Add(all, component);
+        BRep_Builder compound;
+        compound.MakeCompound(all);
+        for (const TopoDS_Shape& component : components) compound.Add(all, component);
         bodies.push_back(all);
     }
+    // What the earlier build checked is not checked again: its faces, and the pairs of them that it tested
+    // for crossings.
+    const Kept* earlier = builder.earlier();
+    engine::Expectation expectation;
+    if (earlier) expectation.input = earlier->faces;
+    const engine::ShapeMap<std::uint32_t> testedWith = builder.tested_before();
     engine::CommitOptions options;
     options.sheet_sides = Sides::kDoubleOutside;
     std::vector<BODY*> made;
     for (const TopoDS_Shape& shape : bodies) {
-        engine::check(shape, kTSplineNoValidBody);
-        if (request.check_crossings) check_crossings(shape);
+        engine::check(shape, kTSplineNoValidBody, expectation);
+        if (request.check_crossings) {
+            if (testedWith.empty()) {
+                check_crossings(shape, nullptr);
+            } else {
+                // A face of an unchanged square is, as a set of points, the face that was tested: only
+                // faces of changed squares are fresh, and those tested apart, in bodies of their own, all
+                // but those of the largest such group.
+                engine::ShapeSet fresh;
+                std::map<std::uint32_t, std::vector<TopoDS_Face>> groups;
+                for (const TopoDS_Face& face : engine::faces_in(shape)) {
+                    if (const auto with = testedWith.find(face); with != testedWith.end())
+                        groups[with->second].push_back(face);
+                    else
+                        fresh.insert(face);
+                }
+                std::uint32_t largest = 0;
+                std::size_t most = 0;
+                for (const auto& [with, faces] : groups)
+                    if (faces.size() > most) largest = with, most = faces.size();
+                for (const auto& [with, faces] : groups)
+                    if (with != largest) fresh.insert(faces.begin(), faces.end());
+                check_crossings(shape, &fresh);
+            }
+        }
         made.push_back(engine::make_body(shape, {}, options));
     }
+    LastBuild::set(builder.kept(request.per_component, request.check_crossings));
     return made;
 }
 

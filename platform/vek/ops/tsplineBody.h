@@ -39,11 +39,18 @@ struct TSplineBodyRequest {
     bool per_component = false;
     /// Test whether faces cross one another.
     bool check_crossings = true;
+    /// Take the faces, edges and vertices of the last build that nothing changed, without checking them
+    /// again. Else everything is made and checked anew.
+    bool reuse = true;
 };
 
 /// The bodies of the surface, in the default stream: each closed component an outward solid, each open one a
 /// double-sided sheet, in the order of their lowest face ids. Fails with the numbers above, with a
 /// `TSplineCulprit` where it names one.
+///
+/// A build keeps what it made for the next one, of any surface: a face whose patches, sides and
+/// neighbourhood are equal, to the bit, to one that the last build made and checked keeps its engine face,
+/// and only what is new is checked (for crossings, against the faces near it).
 std::vector<BODY*> bodies_of_t_spline(const TSplineBodyRequest& request);
 
 }  // namespace VEK::ops

@@ -112,6 +112,58 @@ std::vector<std::uint32_t> box_edges(const Surface& surface, const position& low
     return {edges.begin(), edges.end()};
 }
 
+/// Moves the central grip of every vertex whose control point satisfies `where` by `by`.
+void move(Surface& surface, const std::function<bool(double, double)>& where, const vector& by) {
+    edit(surface, [&](tsplines_SurfManip op, tsplines_TSplineSurface s) {
+        bool done = true;
+        for (std::uint32_t v = 0; v < tsplines_TSplineSurface_topoEnd(s); ++v) {
+            if (!tsplines_Vert_exists(s, v)) continue;
+            const std::uint32_t grip = tsplines_Vert_centralGrip(s, v);
+            double h[4];
+            tsplines_Grip_getPoint(s, grip, h);
+            if (!where(h[0] / h[3], h[1] / h[3])) continue;
+            const double to[4]{h[0] + by.x() * h[3], h[1] + by.y() * h[3], h[2] + by.z() * h[3], h[3]};
+            done &= tsplines_FnGrip_setPoint(op, grip, to);
+        }
+        return done;
+    });
+}
+
+/// Lifts the last inner column of the strip [0, length] x [0, 1] and folds its end column back under it, to
+/// x = `under`.
+void fold(Surface& strip, double length, double under) {
+    edit(strip, [&](tsplines_SurfManip op, tsplines_TSplineSurface s) {
+        bool done = true;
+        for (std::uint32_t v = 0; v < tsplines_TSplineSurface_topoEnd(s); ++v) {
+            if (!tsplines_Vert_exists(s, v)) continue;
+            const std::uint32_t grip = tsplines_Vert_centralGrip(s, v);
+            double h[4];
+            tsplines_Grip_getPoint(s, grip, h);
+            const double x = h[0] / h[3], y = h[1] / h[3];
+            if (x > length - 0.5) {
+                const double folded[4]{under, y, -0.6, 1};
+                done &= tsplines_FnGrip_setPoint(op, grip, folded);
+            } else if (x > length - 1.5) {
+                const double raised[4]{length - 0.5, y, 1.5, 1};
+                done &= tsplines_FnGrip_setPoint(op, grip, raised);
+            }
+        }
+        return done;
+    });
+}
+
+/// The area and the corners of the box of every face of the body, face after face.
+std::vector<double> samples(const BODY* body) {
+    std::vector<double> measures;
+    for (const FACE* face : faces_of(body)) {
+        const auto bounds = test::bounds(face);
+        measures.insert(measures.end(),
+                        {test::area(face), bounds.low().x(), bounds.low().y(), bounds.low().z(),
+                         bounds.high().x(), bounds.high().y(), bounds.high().z()});
+    }
+    return measures;
+}
+
 class TSplineBodies : public ::testing::Test {
 protected:
     ~TSplineBodies() override { HISTORY_STREAM::current().clear(); }
@@ -203,24 +255,7 @@ TEST_F(TSplineBodies, FailuresMakeNothingAndCanBeRepeated) {
 TEST_F(TSplineBodies, FacesThatCrossAreRefusedAndNamedUnlessTheCheckIsOff) {
     // A strip folded back through itself.
     Surface strip = plane(4, 1, 4, 1);
-    edit(strip, [](tsplines_SurfManip op, tsplines_TSplineSurface s) {
-        bool done = true;
-        for (std::uint32_t v = 0; v < tsplines_TSplineSurface_topoEnd(s); ++v) {
-            if (!tsplines_Vert_exists(s, v)) continue;
-            const std::uint32_t grip = tsplines_Vert_centralGrip(s, v);
-            double h[4];
-            tsplines_Grip_getPoint(s, grip, h);
-            const double x = h[0] / h[3], y = h[1] / h[3];
-            if (x > 3.5) {
-                const double folded[4]{0.5, y, -0.6, 1};
-                done &= tsplines_FnGrip_setPoint(op, grip, folded);
-            } else if (x > 2.5) {
-                const double raised[4]{3.5, y, 1.5, 1};
-                done &= tsplines_FnGrip_setPoint(op, grip, raised);
-            }
-        }
-        return done;
-    });
+    fold(strip, 4, 0.5);
     KAPI_BODY_FROM_T_SPLINE builder;
     ASSERT_TRUE(builder.set_t_spline_surface(&strip).ok());
     HISTORY_STREAM* errors = HISTORY_STREAM::create();
@@ -238,6 +273,63 @@ TEST_F(TSplineBodies, FacesThatCrossAreRefusedAndNamedUnlessTheCheckIsOff) {
 
     errors->clear();
     EXPECT_NE(build(strip, 0), nullptr);
+}
+
+TEST_F(TSplineBodies, AFaceKeptFromTheLastBuildIsTheFaceBuiltAnewAndAMovedOneIsNeverKept) {
+    Surface surface = plane(8, 8, 8, 8);
+    const std::vector<double> flat = samples(build(surface));
+    // The middle vertex moves: the faces around it change, the others are kept.
+    move(
+        surface, [](double x, double y) { return x == 4 && y == 4; }, vector(0, 0, 1));
+    BODY* kept = build(surface);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_TRUE(test::is_sound(kept));
+    // A build of another surface in between leaves nothing to keep.
+    build(box(0, 0, 0, 1, 1, 1, 1, 1, 1));
+    BODY* anew = build(surface);
+    ASSERT_NE(anew, nullptr);
+    EXPECT_EQ(test::counts(kept), test::counts(anew));
+    const std::vector<double> reused = samples(kept), rebuilt = samples(anew);
+    ASSERT_EQ(reused.size(), rebuilt.size());
+    std::size_t moved = 0;
+    for (std::size_t k = 0; k < reused.size(); ++k) {
+        EXPECT_EQ(reused[k], rebuilt[k]) << k;
+        moved += !(reused[k] == flat[k]);
+    }
+    EXPECT_GT(moved, 0U);
+    EXPECT_LT(moved, reused.size() / 2);
+
+    // And back: the body is the flat one again, point for point.
+    move(
+        surface, [](double x, double y) { return x == 4 && y == 4; }, vector(0, 0, -1));
+    EXPECT_EQ(samples(build(surface)), flat);
+}
+
+TEST_F(TSplineBodies, AnEditThatMakesFacesCrossIsRefusedAfterAnyEarlierBuild) {
+    // A strip whose end is folded back under its unchanged start.
+    struct Case {
+        const char* name;
+        int check_level;  // of the build before the fold
+        bool per_component;
+    };
+    for (const Case c :
+         {Case{"checked", 10, false}, Case{"unchecked", 0, false}, Case{"by component", 10, true}}) {
+        SCOPED_TRACE(c.name);
+        Surface strip = plane(12, 1, 12, 1);
+        ASSERT_NE(build(strip, c.check_level), nullptr);
+        fold(strip, 12, 1.5);
+        KAPI_BODY_FROM_T_SPLINE builder;
+        ASSERT_TRUE(builder.set_t_spline_surface(&strip).ok());
+        vek_array<BODY*> bodies;
+        BODY* body = nullptr;
+        EXPECT_EQ((c.per_component ? builder.build_body_per_component(bodies) : builder.build_body(body))
+                      .error_number(),
+                  44052);
+        EXPECT_EQ(body, nullptr);
+        EXPECT_TRUE(bodies.empty());
+        // Refused, it leaves nothing to keep: the next build checks it all again.
+        EXPECT_EQ(builder.build_body(body).error_number(), 44052);
+    }
 }
 
 /// The text of the instance that the face carries; empty for none.
