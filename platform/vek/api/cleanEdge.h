@@ -9,10 +9,11 @@ namespace VEK {
 
 /// Squares the slanted sides of a sheet-metal body in place. A side group is a set of connected faces between
 /// the front and the back that are not square to the sheet; the maximum squares it at its outermost reach,
-/// the minimum (the default) at its innermost, each by a prism and one boolean.
+/// the minimum (the default) at its innermost, each by a prism and one boolean. A group that is curved, or
+/// faces more than one way, has the shadow that it casts along the sheet's normal for its prism.
 ///
 /// Failures: 119033 fronts and backs that are not parallel planes apart; 119034 a face to clean that is no
-/// side face of the body; 119035 a group that is not planar or does not face one way across the sheet; 119036
+/// side face of the body; 119035 a group whose shadow has no outline that a prism can stand on; 119036
 /// a boolean that could not square it; 119038 a group that is square already.
 class KAPI_clean_edge : public KAPI_ANNO_INTERFACE {
 public:

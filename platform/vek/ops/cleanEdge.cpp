@@ -11,7 +11,11 @@
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/boolean.h"
+#include "platform/vek/ops/copy.h"
+#include "platform/vek/ops/cover.h"
+#include "platform/vek/ops/outline.h"
 #include "platform/vek/ops/primitives.h"
+#include "platform/vek/ops/sweep.h"
 #include "platform/vek/ops/transform.h"
 
 namespace VEK::ops {
@@ -111,6 +115,38 @@ BODY* block_in(const unit_vector& across, const unit_vector& along, const unit_v
     return block;
 }
 
+/// Squares a group that is curved, or faces more than one way, by the prism over the shadow that it casts
+/// along the sheet's normal: filled, that prism squares the sheet at the group's outermost reach, and cut
+/// out, at its innermost. Fails where the shadow has no outline that can be covered.
+void clean_by_shadow(const CleanEdgeSheet& sheet, const Sheet& frame, const std::vector<FACE*>& group,
+                     bool maximum) {
+    // A cut reaches past the sheet, so that it leaves no sliver; a fill covers just the sheet.
+    const double past = maximum ? 0 : 10 * resabs + 1e-3 * (frame.high - frame.low);
+    // The faces' copies lie where the body is placed, and so does all that is made of them.
+    const transf placed = transform_of(sheet.body);
+    const unit_vector normal = frame.normal * placed;
+    const position root = (position() + frame.normal * (frame.low - past)) * placed;
+    BODY* faces = copy_faces(group);
+    BODY* prism = nullptr;
+    try {
+        prism = shadow_outline(faces, {root, normal}, resabs, false);
+        kill_tree(faces);
+        faces = nullptr;
+        require(!cover_wires(prism, nullptr, CoverKind::PlanarOnly).empty());
+        prism = extrude(prism, normal * (frame.high - frame.low + 2 * past), SweepOptions{});
+    } catch (const Failure&) {
+        for (BODY* made : {faces, prism}) {
+            if (made) kill_tree(made);
+        }
+        fail(kCleanEdgeNotFlat);
+    }
+    try {
+        boolean(sheet.body, prism, maximum ? BooleanKind::Unite : BooleanKind::Subtract);
+    } catch (const Failure&) {
+        fail(kCleanEdgeBoolean);
+    }
+}
+
 }  // namespace
 
 std::vector<std::vector<FACE*>> side_groups(const CleanEdgeSheet& sheet) {
@@ -134,18 +170,23 @@ void clean_side_group(const CleanEdgeSheet& sheet, const std::vector<FACE*>& gro
     require(!group.empty(), kCleanEdgeNotSide);
     const std::vector<FACE*> all = faces_of(sheet.body);
     std::optional<unit_vector> across;
+    bool flat = true;
     for (const FACE* face : group) {
         require(std::ranges::count(all, face) && !std::ranges::count(sheet.front, face) &&
                     !std::ranges::count(sheet.back, face),
                 kCleanEdgeNotSide);
         require(slanted(face, frame), kCleanEdgeSquare);
         const plane* support = plane_of(face);
-        require(support != nullptr, kCleanEdgeNotFlat);
+        if (!support) {
+            flat = false;
+            continue;
+        }
         const vector normal = outward(face, *support);
         const unit_vector out = normalise(normal - frame.normal * dot(normal, frame.normal));
-        require(!across || parallel(*across, out, 1e-9), kCleanEdgeNotFlat);
+        flat = flat && (!across || parallel(*across, out, 1e-9));
         across = out;
     }
+    if (!flat) return clean_by_shadow(sheet, frame, group, maximum);
     const unit_vector along = normalise(cross(frame.normal, *across));
     double reachLow = std::numeric_limits<double>::max(), reachHigh = -reachLow;
     double sideLow = reachLow, sideHigh = -reachLow;

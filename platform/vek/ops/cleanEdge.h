@@ -7,14 +7,15 @@
 // Squaring the slanted sides of a sheet: a side group is a set of connected faces between the front and the
 // back that are not square to the sheet. It is squared by a prism between the planes square to the sheet
 // at its outermost and innermost reach, united with the sheet to square it at the outermost (`maximum`), or
-// cut from it at the innermost, in one boolean.
+// cut from it at the innermost, in one boolean. A group that is curved, or faces more than one way, has for
+// its prism the shadow that it casts along the sheet's normal, through the thickness.
 namespace VEK::ops {
 
 /// No planar front and back faces, parallel and apart, or a body that is not a solid.
 inline constexpr int kCleanEdgeNoSheet = 119033;
 /// A face to clean that is no side face of the body.
 inline constexpr int kCleanEdgeNotSide = 119034;
-/// A group that is not planar, or whose faces do not all face one way across the sheet.
+/// A group whose shadow along the sheet's normal has no outline that a prism can stand on.
 inline constexpr int kCleanEdgeNotFlat = 119035;
 /// The boolean that squares a group failed.
 inline constexpr int kCleanEdgeBoolean = 119036;

@@ -1,3 +1,6 @@
+#include <cmath>
+#include <functional>
+
 #include "platform/vek/api/transform.h"
 #include "qrx/Shape/cleanEdge.h"
 #include "qrx/construction/profileSweeps.h"
@@ -62,6 +65,51 @@ TEST_F(CleanEdges, APlacedPlateIsSquaredWhereItLies) {
     EXPECT_TRUE(is_solid_of(plate, 440));
     EXPECT_NEAR(bounds(plate).low().z(), 50, 1e-9);
     EXPECT_NEAR(bounds(plate).high().x(), 22, 1e-9);
+}
+
+/// A round side and one that faces four ways are squared over the shadow that they cast on the sheet.
+TEST_F(CleanEdges, SquaresCurvedAndMixedSidesAtEitherReach) {
+    constexpr double kPi = 3.14159265358979323846;
+    // 20 x 20 x 2, with a hole that narrows from radius 3 at the bottom to 2 at the top.
+    const auto tapered_hole = [] {
+        return Subtracted(Block(20, 20, 2), Cone({10, 10, -1}, {10, 10, 3}, 3.5, 1.5));
+    };
+    // 22 x 22 at the bottom, its four sides slanting in to 20 x 20 at the top.
+    const auto frustum = [] {
+        const QRxBODY plate = Polyline({{-1, -1, 0}, {21, -1, 0}, {21, 21, 0}, {-1, 21, 0}, {-1, -1, 0}});
+        EXPECT_OK(qrx::cover_coplanar_wires(plate));
+        EXPECT_OK(qrx::sweep_profile_vec(plate, {0, 0, 2}, -std::atan(0.5)));
+        return plate;
+    };
+    const struct {
+        const char* name;
+        std::function<QRxBODY()> make;
+        double before, maximum, minimum;
+        int faces;
+    } cases[] = {
+        {"tapered hole", tapered_hole, 800 - 38 * kPi / 3, 800 - 8 * kPi, 800 - 18 * kPi, 7},
+        {"frustum", frustum, 2 * (484 + 440 + 400) / 3.0, 968, 800, 6},
+    };
+    for (const auto& c : cases) {
+        for (const bool maximum : {true, false}) {
+            // Also placed 50 higher, where it must be squared.
+            for (const double lift : {0.0, 50.0}) {
+                const QRxBODY plate = c.make();
+                ASSERT_TRUE(is_solid_of(plate, c.before)) << c.name;
+                ASSERT_TRUE(KAPI_EUCLIDEAN_TRANSFORM::set_transform(xqrx::GetPointer(plate),
+                                                                    VEK::translate_transf({0, 0, lift}))
+                                .ok());
+                QRxCleanEdge clean(nullptr, plate);
+                clean.set_front_faces({FaceAt(plate, {0.5, 0.5, 2 + lift})});
+                clean.set_back_faces({FaceAt(plate, {0.5, 0.5, lift})});
+                clean.set_max_solution(maximum);
+                ASSERT_OK(clean.compute()) << c.name << maximum << lift;
+                EXPECT_TRUE(is_solid_of(plate, maximum ? c.maximum : c.minimum)) << c.name << maximum << lift;
+                EXPECT_EQ(counts(plate).faces, c.faces) << c.name << maximum << lift;
+                EXPECT_NEAR(bounds(plate).low().z(), lift, 1e-9) << c.name << maximum << lift;
+            }
+        }
+    }
 }
 
 TEST_F(CleanEdges, ASquarePlateIsLeftAsItIs) {
