@@ -244,6 +244,13 @@ TEST_F(FeatureRecognizer, FindsEachKindOnDrilledRoundedAndPocketedBodies) {
          },
          0xFFF,
          {}},
+        {"holes of one radius that cross touch at points, and are none",
+         [] {
+             return Subtracted(Subtracted(B(), Cylinder({20, 15, -1}, {20, 15, 11}, 2)),
+                               Cylinder({-1, 15, 5}, {41, 15, 5}, 2));
+         },
+         kRadialHole,
+         {}},
         {"either change",
          PocketAndBoss,
          kGeneric | kExtrusion | kPocketProtrusion | kProtrusionRequest,
@@ -855,6 +862,36 @@ TEST_F(FeatureRecognizer, MeasuresAndRemovesTheGroovesOfAVShapedCutter) {
         EXPECT_NEAR(length(profile), 4 + 4 * std::sqrt(2.0), 1e-9);
         ASSERT_OK(recognizer.Compute(&sweeps, true));
         EXPECT_TRUE(is_solid_of(grooved, 12000));
+    }
+}
+
+TEST_F(FeatureRecognizer, RemovesAGrooveAndAHoleInItsFlankEachWithoutTheOther) {
+    const auto made = [] {
+        return Subtracted(VGrooved(VPath::kStraight), Cylinder({20, 16.2, -1}, {20, 16.2, 11}, 0.5));
+    };
+    const struct {
+        const char* name;
+        std::uint32_t filter;
+        /// Without the groove, the hole reaches up to the top.
+        double volume;
+    } cases[] = {
+        {"the hole", kRadialHole, volume(VGrooved(VPath::kStraight))},
+        {"the groove", kSweep, 12000 - 2.5 * pi},
+        {"both", kRadialHole | kSweep, 12000},
+    };
+    for (const auto& given : cases) {
+        SCOPED_TRACE(given.name);
+        const QRxBODY body = made();
+        Validator all(kRadialHole | kSweep);
+        QRxFeatureRecognizer recognizer(body);
+        ASSERT_OK(recognizer.Compute(&all, false));
+        ASSERT_THAT(TypesOf(recognizer.GetRecognizedFeatures()), ElementsAre(kRadialHole, kSweep));
+        const auto* hole = dynamic_cast<QRxRadialHoleFeature*>(recognizer.GetRecognizedFeatures()[0]);
+        EXPECT_NEAR(hole->InnerCylinderDepth(), 9.2, 1e-6);
+        EXPECT_TRUE(hole->HoleTopPoint().isEqualTo({20, 16.2, 9.2}));
+        Validator chosen(given.filter);
+        ASSERT_OK(recognizer.Compute(&chosen, true));
+        EXPECT_TRUE(is_solid_of(body, given.volume));
     }
 }
 
