@@ -61,10 +61,14 @@ std::optional<unit_vector> flat_normal(const FACE* face) {
     return face->reversed() ? -flat->normal() : flat->normal();
 }
 
+/// The surface type of a cone's bend in a flat-bend record, as the unfold writes it.
+constexpr int kConeBend = 2;
+
 /// The bend that a flat-bend record describes, the extent plane nearer `edge` staying.
 std::optional<bend_frame> frame_from_record(FACE* face, const EDGE* edge, const flat_bend_record& record) {
     const std::optional<unit_vector> normal = flat_normal(face);
-    if (!normal || !edge->equation() || record.angle <= resnor) return {};
+    // A cone's bend is not refolded from its record: folding a sector is not built.
+    if (!normal || !edge->equation() || record.angle <= resnor || record.surface_type == kConeBend) return {};
     const position mid = edge->equation()->evaluate(edge->curve_range().mid());
     const double to_first = std::abs(dot(mid - record.first_point, record.first_normal));
     const double to_second = std::abs(dot(mid - record.second_point, record.second_normal));

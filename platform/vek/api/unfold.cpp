@@ -268,7 +268,15 @@ outcome KAPI_UNFOLD::run(bool lay_flat) {
             bend_deformation_method* method = found != local.end() ? found->second : default_;
             if (!method) return ops::KFactor{};
             ops::KFactor k;
-            k.k = method->k_factor(face, id, k.error);
+            // A cone is a ruled bend, which the method answers for apart.
+            const auto* round = dynamic_cast<const cone*>(face->equation());
+            if (round && !round->cylinder()) {
+                int error = 0;
+                k.k = method->k_factor_ruled(face, id, error);
+                k.error = static_cast<std::uint32_t>(error);
+            } else {
+                k.k = method->k_factor(face, id, k.error);
+            }
             return k;
         };
         ops::UnfoldAnalysis analysis = ops::analyse_unfold(request);
@@ -417,16 +425,18 @@ outcome KAPI_UNFOLD::run(bool lay_flat) {
             const auto end =
                 node.end_edges.empty() ? std::nullopt : extent_plane(node.end_edges.front(), front);
             if (start && end) {
-                const flat_bend_record record{start->first,
-                                              start->second,
-                                              end->first,
-                                              end->second,
-                                              node.inner_radius,
-                                              node.angle,
-                                              node.k_factor,
-                                              node.centre_on_front,
-                                              towards_centre_of(front, node.centre_on_front),
-                                              static_cast<int>(ufld::unfolder_plate_surface_type::cylinder)};
+                const flat_bend_record record{
+                    start->first,
+                    start->second,
+                    end->first,
+                    end->second,
+                    node.inner_radius,
+                    node.angle,
+                    node.k_factor,
+                    node.centre_on_front,
+                    towards_centre_of(front, node.centre_on_front),
+                    static_cast<int>(node.frame.conical() ? ufld::unfolder_plate_surface_type::cone
+                                                          : ufld::unfolder_plate_surface_type::cylinder)};
                 for (FACE* face : faces) {
                     set_flat_bend_record(face, record);
                     if (for_refold_) set_non_combinable(face);

@@ -15,7 +15,9 @@
 #include <Geom2dConvert.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
+#include <GeomProjLib.hxx>
 #include <Geom_BSplineSurface.hxx>
+#include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Plane.hxx>
 #include <TopExp.hxx>
@@ -51,8 +53,8 @@ unit_vector BendFrame::axis() const { return normalise(cross(into, towards_centr
 position BendFrame::centre() const { return root + towards_centre * radius; }
 
 bool BendFrame::is_valid() const {
-    return std::isfinite(radius) && std::isfinite(angle) && radius > resabs && angle > resnor &&
-           angle < 2 * std::numbers::pi && perpendicular(into, towards_centre, 1e-9) &&
+    return std::isfinite(radius) && std::isfinite(angle) && std::isfinite(slope) && radius > resabs &&
+           angle > resnor && angle < 2 * std::numbers::pi && perpendicular(into, towards_centre, 1e-9) &&
            std::isfinite(root.x()) && std::isfinite(root.y()) && std::isfinite(root.z());
 }
 
@@ -61,12 +63,67 @@ vector BendFrame::local(const position& point) const {
     return {dot(offset, into), dot(offset, towards_centre), dot(offset, axis())};
 }
 
+namespace {
+
+/// Of a cone's frame: the apex of the layer that keeps its length, the direction of the root's ruling from
+/// it, the normal of the sheet at the root, and the sine of the half angle.
+struct Apex {
+    position apex;
+    unit_vector ruling;
+    unit_vector normal;
+    double sine;
+};
+
+Apex apex_of(const BendFrame& frame) {
+    const position apex = frame.centre() - frame.axis() * (frame.radius / frame.slope);
+    const vector ruling = frame.root - apex;
+    const unit_vector along = normalise(ruling);
+    return {apex, along, normalise(cross(along, frame.into)), frame.radius / ruling.len()};
+}
+
+/// The fold motion of the half-plane at a turn about the axis, without clamping.
+transf cone_motion(const BendFrame& frame, double turn) {
+    const Apex apex = apex_of(frame);
+    return rotate_transf(-turn * apex.sine, apex.normal, apex.apex) *
+           rotate_transf(turn, frame.axis(), frame.centre());
+}
+
+/// The turn about the axis of a point before an unfold, the gap of the full circle opposite the zone; none
+/// on the axis.
+std::optional<double> turn_of(const BendFrame& frame, const position& point) {
+    const vector offset = point - frame.centre();
+    const double across = dot(offset, -frame.towards_centre);
+    const double along = dot(offset, frame.into);
+    if (std::hypot(across, along) <= resabs) return {};
+    double turn = std::atan2(along, across);
+    const double gap = (2 * std::numbers::pi - frame.angle) / 2;
+    if (turn < -gap) turn += 2 * std::numbers::pi;
+    return turn;
+}
+
+}  // namespace
+
 transf BendFrame::motion_at(double s) const {
     const double along = std::clamp(s, 0.0, length());
+    if (conical()) return cone_motion(*this, along / radius);
     return translate_transf(into * -along) * rotate_transf(along / radius, axis(), centre());
 }
 
+double BendFrame::flat_distance(const position& point) const {
+    return radius * turn_of(*this, point).value_or(0);
+}
+
 std::optional<position> BendFrame::folded(const position& point) const {
+    if (conical()) {
+        const Apex apex = apex_of(*this);
+        const vector offset = point - apex.apex;
+        const double ruling = dot(offset, apex.ruling);
+        const double across = dot(offset, into);
+        if (std::hypot(ruling, across) <= resabs) return {};
+        const double s = radius * std::atan2(across, ruling) / apex.sine;
+        if (s <= 0) return point;
+        return point * cone_motion(*this, std::min(s, length()) / radius);
+    }
     const vector at = local(point);
     if (at.x() <= 0) return point;
     if (at.x() >= length()) return point * motion_at(length());
@@ -78,6 +135,11 @@ std::optional<position> BendFrame::folded(const position& point) const {
 
 std::optional<position> BendFrame::unfolded(const position& point, bool beyond) const {
     if (beyond) return point * motion_at(length()).inverse();
+    if (conical()) {
+        const std::optional<double> turn = turn_of(*this, point);
+        if (!turn) return {};
+        return point * cone_motion(*this, *turn).inverse();
+    }
     const vector offset = point - centre();
     const double across = dot(offset, -towards_centre);
     const double along = dot(offset, into);
@@ -91,7 +153,7 @@ std::optional<position> BendFrame::unfolded(const position& point, bool beyond) 
 }
 
 BendFrame BendFrame::moved(const transf& motion) const {
-    return {root * motion, into * motion, towards_centre * motion, radius, angle};
+    return {root * motion, into * motion, towards_centre * motion, radius, angle, slope};
 }
 
 namespace {
@@ -111,6 +173,10 @@ Plane start_plane(const BendFrame& frame) { return {frame.root, frame.into}; }
 /// Where the zone ends before the map.
 Plane end_plane(const BendFrame& frame, BendDirection direction) {
     if (direction == BendDirection::kFold) return {frame.root + frame.into * frame.length(), frame.into};
+    if (frame.conical()) {
+        const transf turn = rotate_transf(frame.angle, frame.axis(), frame.centre());
+        return {frame.root * turn, frame.into * turn};
+    }
     const transf end = frame.motion_at(frame.length());
     return {(frame.root + frame.into * frame.length()) * end, frame.into * end};
 }
@@ -134,6 +200,8 @@ bool lies_in(const EDGE* edge, const Plane& plane, const Placement& placed = {})
 
 /// A plane square to the axis holds its own image: only its boundary moves.
 bool is_invariant(const FACE* face, const BendFrame& frame) {
+    // The half-planes of a cone's frame move apart as they develop: no face keeps its surface.
+    if (frame.conical()) return false;
     const auto* flat = dynamic_cast<const plane*>(face->equation());
     return flat && biparallel(flat->normal(), frame.axis(), 1e-9);
 }
@@ -180,7 +248,7 @@ bool is_past_start(const FACE* face, const BendFrame& frame, const Placement& pl
 
 }  // namespace
 
-std::vector<EDGE*> imprint_zones(BODY* body, std::span<const BendFrame> frames) {
+std::vector<EDGE*> imprint_zones(BODY* body, std::span<const BendFrame> frames, BendDirection direction) {
     std::vector<EDGE*> edges;
     const box region = from_engine(engine::bounds_of(body));
     // A face's box, once: a face that a cut shrank keeps its old box, which still holds it.
@@ -191,7 +259,7 @@ std::vector<EDGE*> imprint_zones(BODY* body, std::span<const BendFrame> frames) 
         return found->second;
     };
     for (const BendFrame& frame : frames) {
-        for (const Plane& cut : {start_plane(frame), end_plane(frame, BendDirection::kFold)}) {
+        for (const Plane& cut : {start_plane(frame), end_plane(frame, direction)}) {
             // Only the faces that reach across the plane are cut; the engine need see no other.
             std::vector<FACE*> across;
             for (FACE* face : faces_of(body)) {
@@ -219,7 +287,7 @@ std::vector<EDGE*> imprint_zones(BODY* body, std::span<const BendFrame> frames) 
     // The edges in the planes, those that were there already too.
     for (EDGE* edge : edges_of(body)) {
         for (const BendFrame& frame : frames) {
-            if (lies_in(edge, start_plane(frame)) || lies_in(edge, end_plane(frame, BendDirection::kFold))) {
+            if (lies_in(edge, start_plane(frame)) || lies_in(edge, end_plane(frame, direction))) {
                 edges.push_back(edge);
                 break;
             }
@@ -411,6 +479,7 @@ public:
     transf motion_at(const position& point, Region region) const {
         if (region == Region::kBeyond) return folds() ? m_end : m_end.inverse();
         if (folds()) return m_frame.motion_at(m_frame.local(point).x());
+        if (m_frame.conical()) return m_frame.motion_at(m_frame.flat_distance(point)).inverse();
         const std::optional<position> flat = m_frame.unfolded(point, false);
         return m_frame.motion_at(flat ? m_frame.local(*flat).x() : 0).inverse();
     }
@@ -440,6 +509,7 @@ enum class TraceRule {
     kKeep,     ///< The new surface has the old one's parameters.
     kProject,  ///< A plane: the curves are projected anew from the edges.
     kAffine,   ///< An affine change of parameters.
+    kRefit,    ///< A surface of parameters of its own: the curves are projected onto it from the new edges.
 };
 
 struct AffineUV {
@@ -676,6 +746,8 @@ private:
         } else if (std::optional<FaceImage> exact = map.folds() ? folded_exactly(map, face, surface)
                                                                 : unfolded_exactly(map, face, surface)) {
             image = *exact;
+        } else if (std::optional<FaceImage> polar = fitted_about_axis(map, face, surface)) {
+            image = *polar;
         } else {
             image = fitted(map, face, surface);
         }
@@ -740,8 +812,12 @@ private:
         const position at = from_engine(inside->point);
         const std::optional<position> flat = frame.unfolded(at, false);
         if (!flat) return {};
+        if (frame.conical()) {
+            if (std::optional<FaceImage> image = developed_exactly(m_map, face, surface, *inside))
+                return image;
+        }
         if (const Handle(Geom_CylindricalSurface) round = Handle(Geom_CylindricalSurface)::DownCast(surface);
-            !round.IsNull()) {
+            !round.IsNull() && !frame.conical()) {
             const gp_Ax1 line = round->Axis();
             const position on_axis = from_engine(line.Location());
             if (!biparallel(from_engine(line.Direction()), axis, 1e-9) ||
@@ -772,10 +848,94 @@ private:
         return {};
     }
 
+    /// A cone about a cone's axis with the zone's half angle develops into a plane: the one through the image
+    /// of a point of the face, square to its image of the surface's normal there, where the face's corners
+    /// and middles map into it too.
+    std::optional<FaceImage> developed_exactly(const Map& m_map, const TopoDS_Face& face,
+                                               const Handle(Geom_Surface) & surface,
+                                               const engine::FacePoint& inside) const {
+        if (Handle(Geom_ConicalSurface)::DownCast(surface).IsNull()) return {};
+        gp_Pnt point;
+        gp_Vec du, dv;
+        surface->D1(inside.uv.X(), inside.uv.Y(), point, du, dv);
+        const gp_Vec own = du.Crossed(dv);
+        if (own.Magnitude() <= resnor) return {};
+        const position at = from_engine(inside.point);
+        const transf motion = m_map.motion_at(at, Region::kZone);
+        const position root = from_engine(m_map.image(inside.point, Region::kZone));
+        const unit_vector normal = normalise(from_engine(own) * motion);
+        double u0, u1, v0, v1;
+        BRepTools::UVBounds(face, u0, u1, v0, v1);
+        for (const double u : {u0, (u0 + u1) / 2, u1}) {
+            for (const double v : {v0, (v0 + v1) / 2, v1}) {
+                const position there = from_engine(m_map.image(surface->Value(u, v), Region::kZone));
+                if (std::abs(dot(there - root, normal)) > resabs) return {};
+            }
+        }
+        return FaceImage{new Geom_Plane(to_engine(root), to_dir(normal)), TraceRule::kProject, {}};
+    }
+
+    /// A plane square to a cone's axis, which holds the axis where the face does not, in the distance from
+    /// the axis and the turn about it: the image is smooth in those, and in the plane's own parameters it is
+    /// not where the axis pierces it. Fitted over the face's edges; their parameter curves are projected
+    /// anew.
+    std::optional<FaceImage> fitted_about_axis(const Map& m_map, const TopoDS_Face& face,
+                                               const Handle(Geom_Surface) & surface) const {
+        const BendFrame& frame = m_map.frame();
+        const Handle(Geom_Plane) flat = Handle(Geom_Plane)::DownCast(surface);
+        if (!frame.conical() || flat.IsNull()) return {};
+        const unit_vector normal = from_engine(flat->Position().Direction());
+        const unit_vector axis = frame.axis();
+        if (!biparallel(normal, axis, 1e-9)) return {};
+        const position centre =
+            frame.centre() + axis * dot(from_engine(flat->Position().Location()) - frame.centre(), axis);
+        const unit_vector out = -frame.towards_centre;
+        double rho0 = 0, rho1 = 0, phi0 = 0, phi1 = 0;
+        bool any = false;
+        const double gap = (2 * std::numbers::pi - frame.angle) / 2;
+        for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) {
+            double first, last;
+            const Handle(Geom_Curve) curve = BRep_Tool::Curve(TopoDS::Edge(it.Current()), first, last);
+            if (curve.IsNull()) continue;
+            for (int i = 0; i <= 16; ++i) {
+                const vector offset = from_engine(curve->Value(first + (last - first) * i / 16)) - centre;
+                const double rho = std::hypot(dot(offset, out), dot(offset, frame.into));
+                double phi = std::atan2(dot(offset, frame.into), dot(offset, out));
+                if (phi < -gap) phi += 2 * std::numbers::pi;
+                rho0 = any ? std::min(rho0, rho) : rho;
+                rho1 = any ? std::max(rho1, rho) : rho;
+                phi0 = any ? std::min(phi0, phi) : phi;
+                phi1 = any ? std::max(phi1, phi) : phi;
+                any = true;
+            }
+        }
+        if (!any || rho0 <= resabs || rho1 - rho0 <= resabs || phi1 - phi0 <= resnor) return {};
+        const double margin_rho = 0.02 * (rho1 - rho0);
+        const double margin_phi = 0.02 * (phi1 - phi0);
+        rho0 = std::max(rho0 - margin_rho, rho0 / 2);
+        rho1 += margin_rho;
+        phi0 -= margin_phi;
+        phi1 += margin_phi;
+        // The parameters run so that the fit's normal is the plane's.
+        const bool along_axis = dot(normal, axis) > 0;
+        const auto point = [&](double rho, double phi) {
+            return m_map.image(to_engine(centre + (out * std::cos(phi) + frame.into * std::sin(phi)) * rho),
+                               Region::kZone);
+        };
+        const SurfaceFunction image =
+            along_axis ? SurfaceFunction(point)
+                       : SurfaceFunction([&](double phi, double rho) { return point(rho, phi); });
+        const Handle(Geom_BSplineSurface) fit = along_axis
+                                                    ? fit_surface(image, {rho0, rho1, {}}, {phi0, phi1, {}})
+                                                    : fit_surface(image, {phi0, phi1, {}}, {rho0, rho1, {}});
+        return FaceImage{Handle(Geom_Surface)(fit), TraceRule::kRefit, {}, /*fitted=*/true};
+    }
+
     /// The exact image of the surface over the face, fitted in its own parameters.
     FaceImage fitted(const Map& m_map, const TopoDS_Face& face, const Handle(Geom_Surface) & surface) const {
         double u0, u1, v0, v1;
         BRepTools::UVBounds(face, u0, u1, v0, v1);
+
         const double du = 0.02 * (u1 - u0);
         const double dv = 0.02 * (v1 - v0);
         double su0, su1, sv0, sv1;
@@ -861,6 +1021,18 @@ private:
         const TopoDS_Edge& use = trace.use;
         const double tolerance = BRep_Tool::Tolerance(use);
         const TraceRule rule = image ? image->rule : TraceRule::kKeep;
+        if (rule == TraceRule::kRefit) {
+            double first, last;
+            const Handle(Geom_Curve) curve = BRep_Tool::Curve(use, first, last);
+            if (curve.IsNull()) return;
+            double reached = tolerance;
+            const Handle(Geom2d_Curve) trace_curve =
+                GeomProjLib::Curve2d(curve, first, last, image->surface, reached);
+            require(!trace_curve.IsNull(), error::kFailed);
+            builder.UpdateEdge(use, trace_curve, trace.face, tolerance);
+            builder.Range(use, trace.face, first, last);
+            return;
+        }
         if (rule == TraceRule::kProject) {
             if (engine::is_plane(trace.face) && trace.use.Orientation() != TopAbs_REVERSED) {
                 BRepLib::BuildPCurveForEdgeOnPlane(use, trace.face);
@@ -943,6 +1115,8 @@ std::vector<MappedZone> map_steps(BODY* body, BendDirection direction, std::span
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const BendStep& step = steps[i];
         require(step.frame.is_valid(), error::kBadArgument);
+        // A cone's zone is only laid flat: folding a sector is not built.
+        require(direction == BendDirection::kUnfold || !step.frame.conical(), error::kUnsupported);
         // Each step sees the body where the steps before it left it, as a map of its own would.
         const Mapper before(plan, restored);
         const Placement placed = [&](const position& at, const ENTITY* entity) {

@@ -20,6 +20,8 @@ class FACE;
 // move material.
 namespace VEK::ops {
 
+enum class BendDirection { kFold, kUnfold };
+
 /// Bend numbers that the kernel's callers map.
 inline constexpr int kSelfCrossingBend = 119021;
 inline constexpr int kNoBendSection = 119024;
@@ -35,7 +37,13 @@ struct BendFrame {
     double radius = 0;
     /// In (0, 2 pi).
     double angle = 0;
+    /// Not zero for a cone: how the layer's distance from the axis grows along `axis()`. Each half-plane
+    /// through the axis then moves rigidly, turned back about the axis and then, in the plane of the sheet
+    /// at the root, about the apex by the turn times the sine of the half angle, so that the layer develops
+    /// into a sector.
+    double slope = 0;
 
+    bool conical() const { return slope != 0; }
     unit_vector axis() const;
     position centre() const;
     /// The length of the zone, flat.
@@ -51,13 +59,14 @@ struct BendFrame {
     /// The inverse of `folded` for a point of the zone or beyond it, told apart by `beyond`.
     std::optional<position> unfolded(const position& point, bool beyond) const;
     /// The rigid motion of the tangent frame at flat distance s into the zone, clamped to it: the end's
-    /// motion for s >= length.
+    /// motion for s >= length. For a cone s is the distance along the root's arc.
     transf motion_at(double s) const;
+    /// For a point of the zone before an unfold: the flat distance along the root's arc of the half-plane
+    /// through the axis that holds it, measured so that the gap of the full turn lies opposite the zone.
+    double flat_distance(const position& point) const;
     /// The frame of the same bend after its material moved by `motion`.
     BendFrame moved(const transf& motion) const;
 };
-
-enum class BendDirection { kFold, kUnfold };
 
 /// Material of a body on the far side of a bend's start plane, reached from there without crossing it.
 struct BendSection {
@@ -72,9 +81,10 @@ struct BendSection {
 };
 
 /// Cuts each zone's two boundary planes into the faces of `body` that reach across them, so that each of its
-/// faces lies in one part of each map. Returns the edges that then lie in those planes, once each.
-/// Fails as `imprint` does.
-std::vector<EDGE*> imprint_zones(BODY* body, std::span<const BendFrame> frames);
+/// faces lies in one part of each map: where the zone lies flat before a fold, or where it lies folded before
+/// an unfold. Returns the edges that then lie in those planes, once each. Fails as `imprint` does.
+std::vector<EDGE*> imprint_zones(BODY* body, std::span<const BendFrame> frames,
+                                 BendDirection direction = BendDirection::kFold);
 
 /// Where a step of a composite map finds a point of an entity, which earlier steps may have moved; where it
 /// lies for a single map.

@@ -37,7 +37,10 @@ public:
         context.write_vector(fields.frame.towards_centre);
         context.write_double(fields.frame.radius);
         context.write_double(fields.frame.angle);
-        context.write_int(fields.made_by == BendDirection::kFold ? 0 : 1);
+        // A cone's frame adds its slope after the direction, which then counts from 2.
+        const bool conical = fields.frame.conical();
+        context.write_int((fields.made_by == BendDirection::kFold ? 0 : 1) + (conical ? 2 : 0));
+        if (conical) context.write_double(fields.frame.slope);
         return true;
     }
 
@@ -53,10 +56,11 @@ public:
         fields.frame.towards_centre = normalise(towards);
         fields.frame.radius = context.read_double();
         fields.frame.angle = context.read_double();
-        require(fields.frame.is_valid(), error::kFile);
         const std::int32_t made_by = context.read_int();
-        require(made_by == 0 || made_by == 1, error::kFile);
-        fields.made_by = made_by == 0 ? BendDirection::kFold : BendDirection::kUnfold;
+        require(made_by >= 0 && made_by <= 3, error::kFile);
+        fields.made_by = made_by % 2 == 0 ? BendDirection::kFold : BendDirection::kUnfold;
+        fields.frame.slope = made_by >= 2 ? context.read_double() : 0;
+        require(fields.frame.is_valid(), error::kFile);
         return true;
     }
 
@@ -105,8 +109,9 @@ bool same_bend(const BendFrame& a, const BendFrame& b) {
     constexpr double kNear = 1e-6;
     const vector offset = b.root - a.root;
     return std::abs(a.radius - b.radius) <= kNear && std::abs(a.angle - b.angle) <= 1e-9 &&
-           parallel(a.into, b.into, 1e-9) && parallel(a.towards_centre, b.towards_centre, 1e-9) &&
-           std::abs(dot(offset, a.into)) <= kNear && std::abs(dot(offset, a.towards_centre)) <= kNear;
+           std::abs(a.slope - b.slope) <= 1e-9 && parallel(a.into, b.into, 1e-9) &&
+           parallel(a.towards_centre, b.towards_centre, 1e-9) && std::abs(dot(offset, a.into)) <= kNear &&
+           std::abs(dot(offset, a.towards_centre)) <= kNear;
 }
 
 }  // namespace VEK::ops

@@ -48,18 +48,36 @@ unit_vector outward(const FACE* face, const position& at) {
 
 const plane* plane_of(const FACE* face) { return dynamic_cast<const plane*>(classed(face)); }
 
-/// A cylinder: a circular cone without a half angle.
-const cone* cylinder_of(const FACE* face) {
+/// A circular cylinder or cone: what a bend's faces are.
+const cone* round_of(const FACE* face) {
     const auto* round = dynamic_cast<const cone*>(classed(face));
-    return round && round->cylinder() && round->circular() ? round : nullptr;
+    return round && round->circular() ? round : nullptr;
 }
 
 double radius_of(const cone& round) { return round.major_axis().len(); }
+
+/// How the distance from the axis grows along `direction`: 0 for a cylinder.
+double slope_along(const cone& round, const unit_vector& direction) {
+    return std::tan(round.half_angle()) * dot(round.axis(), direction);
+}
+
+/// The distance from the axis of the cone's points at the height of `point` along the axis.
+double radius_at(const cone& round, const position& point) {
+    return radius_of(round) + dot(point - round.centre(), round.axis()) * std::tan(round.half_angle());
+}
 
 bool coaxial(const cone& a, const cone& b, double tolerance) {
     if (!biparallel(a.axis(), b.axis(), 1e-9)) return false;
     const vector offset = b.centre() - a.centre();
     return (offset - a.axis() * dot(offset, a.axis())).len() <= tolerance;
+}
+
+/// Coaxial cones, or cylinders, of one half angle: the distance between them square to their surfaces.
+std::optional<double> apart(const cone& a, const cone& b, double tolerance) {
+    if (!coaxial(a, b, tolerance) || std::abs(slope_along(a, a.axis()) - slope_along(b, a.axis())) > 1e-9)
+        return {};
+    const double slope = slope_along(a, a.axis());
+    return std::abs(radius_at(b, a.centre()) - radius_of(a)) / std::sqrt(1 + slope * slope);
 }
 
 /// What pairing needs of a face, found once: its plane with a point and the outward normal there, or its
@@ -70,7 +88,7 @@ struct Side {
     position at;
     unit_vector normal = z_axis;
 
-    explicit Side(const FACE* face) : flat(plane_of(face)), round(flat ? nullptr : cylinder_of(face)) {
+    explicit Side(const FACE* face) : flat(plane_of(face)), round(flat ? nullptr : round_of(face)) {
         if (flat) {
             at = inner_point_of(face);
             normal = outward(face, at);
@@ -84,8 +102,9 @@ bool opposite(const Side& a, const Side& b, double thickness, double tolerance) 
         if (dot(a.normal, b.normal) > -1 + 1e-9) return false;
         return std::abs(dot(b.flat->root_point() - a.at, a.normal) + thickness) <= tolerance;
     }
-    return a.round && b.round && coaxial(*a.round, *b.round, tolerance) &&
-           std::abs(std::abs(radius_of(*a.round) - radius_of(*b.round)) - thickness) <= tolerance;
+    if (!a.round || !b.round) return false;
+    const std::optional<double> distance = apart(*a.round, *b.round, tolerance);
+    return distance && std::abs(*distance - thickness) <= tolerance;
 }
 
 std::vector<FACE*> neighbours_across(const FACE* face, const EDGE* edge) {
@@ -182,7 +201,7 @@ private:
             for (EDGE* edge : edges_of(front[i])) {
                 for (FACE* next : neighbours_across(front[i], edge)) {
                     if (m_front.contains(next) || !m_opposite.contains(next) ||
-                        !(plane_of(next) || cylinder_of(next)))
+                        !(plane_of(next) || round_of(next)))
                         continue;
                     if (!smooth_across(front[i], next, edge) && !sharp_bend(front[i], next, edge)) continue;
                     m_front.insert(next);
@@ -246,10 +265,11 @@ private:
             return biparallel(pa->normal(), pb->normal(), 1e-9) &&
                    std::abs(dot(pb->root_point() - pa->root_point(), pa->normal())) <= tolerance;
         }
-        const cone* ca = cylinder_of(a);
-        const cone* cb = cylinder_of(b);
-        return ca && cb && coaxial(*ca, *cb, tolerance) &&
-               std::abs(radius_of(*ca) - radius_of(*cb)) <= tolerance;
+        const cone* ca = round_of(a);
+        const cone* cb = round_of(b);
+        if (!ca || !cb) return false;
+        const std::optional<double> distance = apart(*ca, *cb, tolerance);
+        return distance && *distance <= tolerance;
     }
 
     /// The groups that meet a group along straight edges.
@@ -363,7 +383,7 @@ private:
         node.id = id;
         node.parent = parent;
         node.front = m_groups[index];
-        node.is_bend = cylinder_of(node.front.front()) != nullptr;
+        node.is_bend = round_of(node.front.front()) != nullptr;
         for (const FACE* face : node.front) {
             for (FACE* back : m_opposite.at(face)) {
                 if (std::ranges::find(node.back, back) == node.back.end()) node.back.push_back(back);
@@ -374,10 +394,11 @@ private:
 
     void describe_bend(UnfoldNode& bend, UnfoldAnalysis& analysis) const {
         const FACE* front = bend.front.front();
-        const cone& round = *cylinder_of(front);
+        const cone& round = *round_of(front);
+        if (!round.cylinder()) return describe_cone(bend, analysis, round);
         const double front_radius = radius_of(round);
-        const double back_radius = bend.back.empty() ? front_radius + m_request.thickness
-                                                     : radius_of(*cylinder_of(bend.back.front()));
+        const double back_radius =
+            bend.back.empty() ? front_radius + m_request.thickness : radius_of(*round_of(bend.back.front()));
         bend.inner_radius = std::min(front_radius, back_radius);
         bend.centre_on_front = front_radius < back_radius;
         if (m_request.k_factor) {
@@ -399,6 +420,42 @@ private:
         unit_vector into = normalise(cross(round.axis(), towards));
         if (dot(inner_point_of(front) - *start, into) < 0) into = -into;
         bend.frame = {on_axis - towards * radius, into, towards, radius, 0};
+        bend.angle = sweep_of(bend, round, start);
+        bend.frame.angle = bend.angle;
+    }
+
+    /// A cone's bend: the layer that keeps its length lies k x thickness from the inner side, square to the
+    /// sheet; the radii are those square to the sheet at the middle of the junction with the parent.
+    void describe_cone(UnfoldNode& bend, UnfoldAnalysis& analysis, const cone& round) const {
+        const FACE* front = bend.front.front();
+        const std::optional<position> start = start_of(bend, analysis);
+        const position at = start ? *start : inner_point_of(front);
+        const double slope = slope_along(round, round.axis());
+        const double front_radius = radius_at(round, at) * std::sqrt(1 + slope * slope);
+        const double t = m_request.thickness;
+        bend.centre_on_front =
+            bend.back.empty() || radius_at(*round_of(bend.back.front()), at) > radius_at(round, at);
+        bend.inner_radius = bend.centre_on_front ? front_radius : front_radius - t;
+        if (m_request.k_factor) {
+            const KFactor k = m_request.k_factor(const_cast<FACE*>(front), bend.id);
+            bend.k_factor = k.k;
+            if (k.error != 0) {
+                bend.angle = 0;
+                analysis.k_errors.push_back(
+                    {bend.id, sweep_of(bend, round, start), t, bend.inner_radius, k.error});
+                return;
+            }
+        }
+        require(start.has_value(), kNoSheet);
+        const double depth = bend.centre_on_front ? bend.k_factor * t : (1 - bend.k_factor) * t;
+        const position root = *start - outward(front, *start) * depth;
+        const position on_axis = round.centre() + round.axis() * dot(root - round.centre(), round.axis());
+        require(distance(on_axis, root) > resabs, kNoSheet);
+        const unit_vector towards = normalise(on_axis - root);
+        unit_vector into = normalise(cross(round.axis(), towards));
+        if (dot(inner_point_of(front) - *start, into) < 0) into = -into;
+        bend.frame = {root, into, towards, distance(on_axis, root), 0, 0};
+        bend.frame.slope = slope_along(round, bend.frame.axis());
         bend.angle = sweep_of(bend, round, start);
         bend.frame.angle = bend.angle;
     }
@@ -564,6 +621,13 @@ double measured_thickness(const BODY* body, const FACE* face) {
 }
 
 void lay_flat(BODY* body, UnfoldAnalysis& analysis) {
+    // A cone's zone develops apart from the plates on either side, so a face that runs on from one into it,
+    // such as a side face square to the axis, is cut at the zone's planes first.
+    std::vector<BendFrame> cones;
+    for (const UnfoldNode& node : analysis.nodes) {
+        if (node.laid_flat && node.frame.conical()) cones.push_back(node.frame);
+    }
+    if (!cones.empty()) imprint_zones(body, cones, BendDirection::kUnfold);
     // The deepest bend first, each with the sections of its own faces.
     std::vector<BendStep> steps;
     std::vector<UnfoldNode*> laid;
@@ -613,21 +677,38 @@ std::vector<Segment> centre_line(const FACE* face, const UnfoldNode& bend) {
     const EDGE* first = bend.start_edges.front();
     const EDGE* second = bend.end_edges.front();
     if (!first->equation() || !second->equation()) return segments;
-    // Halfway between the junctions, along them.
+    // Halfway between the junctions, along them; for a cone's sector, along the ruling that halves it.
     const position a = middle_of(first);
-    const unit_vector along = normalise(first->end()->coords() - first->start()->coords());
+    unit_vector along = normalise(first->end()->coords() - first->start()->coords());
     const vector across = middle_of(second) - a;
-    const position root = a + (across - along * dot(across, along)) / 2;
+    position root = a + (across - along * dot(across, along)) / 2;
+    bool sector = false;
+    if (const unit_vector other = normalise(second->end()->coords() - second->start()->coords());
+        !biparallel(along, other, 1e-9)) {
+        // Where the two junction lines meet, in the face's plane.
+        const vector normal = cross(along, other);
+        const double t = dot(cross(middle_of(second) - a, other), normal) / dot(normal, normal);
+        const position apex = a + along * t;
+        const vector to_first = a - apex;
+        const vector to_second = middle_of(second) - apex;
+        unit_vector halving = normalise(normalise(to_first) + normalise(to_second));
+        along = halving;
+        root = apex;
+        sector = true;
+    }
     const unit_vector normal = plane_of(face)->normal();
     const position on_face = root - normal * dot(root - plane_of(face)->root_point(), normal);
     double low = 0, high = 0;
     bool any = false;
     for (const VERTEX* vertex : vertices_of(face)) {
-        const double t = dot(vertex->coords() - on_face, along);
+        // A sector's arcs bulge past its corners: the line runs out to the farthest corner's distance.
+        const double t =
+            sector ? distance(vertex->coords(), on_face) : dot(vertex->coords() - on_face, along);
         low = any ? std::min(low, t) : t;
         high = any ? std::max(high, t) : t;
         any = true;
     }
+    if (sector) low = 0;
     if (!any || high - low <= resabs) return segments;
     const straight line(on_face, along);
     for (const Stretch& stretch : stretches_of(line, {low, high}, face)) {

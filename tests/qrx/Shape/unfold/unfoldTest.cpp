@@ -8,6 +8,8 @@
 #include "platform/gqge/curve3d.h"
 #include "platform/gqge/extension/values.h"
 #include "platform/vek/api/unfold.h"
+#include "platform/vek/model/topology.h"
+#include "platform/vek/model/walk.h"
 #include "qrx/ObeZodu/kernelFiles.h"
 #include "qrx/Shape/contourRoll.h"
 #include "qrx/Shape/deformation.h"
@@ -704,6 +706,95 @@ TEST_F(Unfolds, PunchesAreTakenOutOfTheSheetOrReported) {
     flag = true;
     EXPECT_OK(unfold.get_punch_error_report(faces, flag));
     EXPECT_TRUE(flag);
+}
+
+/// A prism of the parallelogram from `corner` along `first` and `second`, swept along `third`.
+QRxBODY Prism(const GqGePoint3d& corner, const GqGeVector3d& first, const GqGeVector3d& second,
+              const GqGeVector3d& third) {
+    QRxBODY prism = Parallelogram(corner, first, second, Sided::kSingle);
+    EXPECT_OK(qrx::sweep_profile_vec(prism, third, 0));
+    return prism;
+}
+
+TEST_F(Unfolds, AConeBendDevelopsIntoASector) {
+    // Thickness 2. The inner cone has its apex at V = (30, 0, 2) and a half angle of 30 degrees, its axis
+    // rising along a in the yz plane, so that its lowest ruling runs along y on the top of the plate
+    // z in [0, 2], x in [0, 30]. The sheet lies between the planes square to a at 10 and 30 from V. It
+    // turns a quarter about a, and leaves as a plate 20 wide tangent to the cone along the ruling g there.
+    const double t = 2;
+    const double alpha = pi / 6;
+    const double c = std::cos(alpha), s = std::sin(alpha);
+    const GqGePoint3d apex(30, 0, 2);
+    const GqGeVector3d x(1, 0, 0), y(0, 1, 0), a(0, c, s), b(0, -s, c);
+    const GqGeVector3d g = a * c + x * s;
+    const double near = 10, far = 30, width = 20;
+    const QRxBODY ring = Subtracted(
+        Cone(apex + a * near, apex + a * far, near * std::tan(alpha) + t / c, far * std::tan(alpha) + t / c),
+        Cone(apex + a * (near - 1), apex + a * (far + 1), (near - 1) * std::tan(alpha),
+             (far + 1) * std::tan(alpha)));
+    const QRxBODY quarter =
+        Intersected(ring, Prism(apex + a * (near - 5), x * 25, b * -25, a * (far - near + 10)));
+    const QRxBODY first = Prism(apex + y * (near / c), x * -30, y * ((far - near) / c), b * (-t / c));
+    const QRxBODY second = Prism(apex + g * (near / c), g * ((far - near) / c), b * width, x * (t / c));
+    QRxBODY body = United(United(first, quarter), second);
+    ASSERT_TRUE(is_solid_of(body, volume(body)));
+
+    QRxUnfold unfold;
+    unfold.set_body(body);
+    unfold.set_thickness(t);
+    unfold.set_alignment(FaceAt(body, {10, 15, 2}), {10, 15, 2}, {0, 0, 1});
+    unfold.set_default_deformation_method(new ConstantK(0.5));
+    ASSERT_OK(unfold.compute());
+
+    // The layer 1 below the inner side develops about its own apex Vn = V - a / sin 30, which lies in the
+    // plate's layer z = 1, through pi/2 x sin 30 = pi/4. The leaving plate's layer point at l along g from
+    // Vn and m along b comes to Vn + l (y cos 45 + x sin 45) + m (x cos 45 - y sin 45).
+    const GqGePoint3d layer_apex = apex - a * (1 / s);
+    EXPECT_NEAR(layer_apex.z, 1, 1e-12);
+    const double turn = pi / 2 * s;
+    const GqGeVector3d along = y * std::cos(turn) + x * std::sin(turn);
+    const GqGeVector3d onwards = x * std::cos(turn) - y * std::sin(turn);
+    const GqGeVector3d up(0, 0, 1);
+    // The leaving plate's far face runs along x, so its back edge lies t tan 30 farther along g.
+    std::vector<GqGePoint3d> corners;
+    for (const double from : {near, far}) {
+        const double l = from / c + 1 / std::tan(alpha);
+        corners.push_back(layer_apex + along * l + onwards * width + up);
+        corners.push_back(layer_apex + along * (l + t * std::tan(alpha)) + onwards * width - up);
+    }
+    const std::vector<VEK::VERTEX*> vertices = VEK::vertices_of(xqrx::GetPointer(body));
+    for (const GqGePoint3d& corner : corners) {
+        double nearest = 1e9;
+        for (const VEK::VERTEX* vertex : vertices)
+            nearest = std::min(nearest,
+                               VEK::distance(vertex->coords(), VEK::position(corner.x, corner.y, corner.z)));
+        EXPECT_LT(nearest, 1e-4) << corner.x << " " << corner.y << " " << corner.z;
+    }
+    EXPECT_NEAR(bounds(body).low().z(), 0, 1e-4);
+    EXPECT_NEAR(bounds(body).high().z(), 2, 1e-4);
+    std::vector<QRxBend> bends;
+    EXPECT_OK(unfold.get_Bends(bends));
+    ASSERT_EQ(bends.size(), 1u);
+    EXPECT_NEAR(bends[0].angle, pi / 2, 1e-9);
+    // Square to the sheet at the junction's middle: the ruling there lies 20 / cos 30 from V.
+    EXPECT_NEAR(bends[0].radius, 20 / c * s / c, 1e-6);
+    for (const QRxFACE& face : bends[0].frontFaces) EXPECT_TRUE(qrx::is_PlanarFace(face));
+    for (const QRxFACE& face : bends[0].backFaces) EXPECT_TRUE(qrx::is_PlanarFace(face));
+    // The inner face develops into the sector of its layer points, between the rulings' lengths from Vn.
+    ASSERT_EQ(bends[0].frontFaces.size(), 1u);
+    const double inner = near / c + 1 / std::tan(alpha), outer = far / c + 1 / std::tan(alpha);
+    EXPECT_NEAR(area(bends[0].frontFaces[0]), turn / 2 * (outer * outer - inner * inner), 1e-3);
+    EXPECT_TRUE(is_solid_of(body, volume(body)));
+    // Its centre line runs along the ruling that halves the sector, across the face.
+    ObeVector<QRxEDGE> lines;
+    unfold.get_bend_centerlines_front(lines);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NEAR(length(lines[0]), (far - near) / c, 1e-4);
+    const GqGeVector3d halving = y * std::cos(turn / 2) + x * std::sin(turn / 2);
+    const VEK::box box = bounds(lines[0]);
+    const GqGePoint3d start = layer_apex + up + halving * inner;
+    EXPECT_NEAR(box.low().x(), start.x, 1e-4);
+    EXPECT_NEAR(box.high().x(), start.x + halving.x * (far - near) / c, 1e-4);
 }
 
 /// The bracket unfolded with an option set on its unfold first.
