@@ -48,6 +48,14 @@ public:
     const GqGeKnotVector& vKnots() const { return m_v.knots; }
     const GqGePoint3dArray& controlPoints() const { return m_controlPoints; }
     const GqGeDoubleArray& weights() const { return m_weights; }
+    void getControlPoints(GqGePoint3dArray& points) const { points = m_controlPoints; }
+    /// Empty unless the surface is rational.
+    void getWeights(GqGeDoubleArray& weights) const { weights = m_weights; }
+    void getUKnots(GqGeKnotVector& knots) const { knots = m_u.knots; }
+    void getVKnots(GqGeKnotVector& knots) const { knots = m_v.knots; }
+    /// Weights belong to the whole net: a rational surface is rational in both directions.
+    bool isRationalInU() const { return isRational(); }
+    bool isRationalInV() const { return isRational(); }
     GqGePoint3d controlPointAt(int i, int j) const { return m_controlPoints[i * m_v.count + j]; }
     double weightAt(int i, int j) const { return isRational() ? m_weights[i * m_v.count + j] : 1.0; }
 

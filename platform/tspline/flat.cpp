@@ -1020,6 +1020,12 @@ tsplines_SurfInst tsplines_ChainGroup_createChain(tsplines_ChainGroup group, tsp
     return adopt(std::make_shared<Instance>(chain, std::move(taken->data)), false);
 }
 
+void tsplines_destroyTSplineSurface(tsplines_NewSurface surface) {
+    Tables& t = tables();
+    std::lock_guard guard(t.mutex);
+    newSurfaces().erase(surface);
+}
+
 std::uint32_t tsplines_currentBehaviorVersion() { return kCurrentVersion; }
 
 tsplines_Code tsplines_FnBuild_buildBoxSym(tsplines_SurfManip op, const tsplines_BoxBlock* b) {
@@ -1886,6 +1892,28 @@ bool tsplines_NurbsSurface3d_evaluate(tsplines_NurbsSurface3d nurbs, double u, d
     return true;
 }
 
+tsplines_Code tsplines_FnNurbs_constructTSpline(tsplines_NurbsSurface3d nurbs, tsplines_NewSurface surface,
+                                                int) {
+    std::optional<Nurbs> n;
+    {
+        Tables& t = tables();
+        std::lock_guard guard(t.mutex);
+        const auto it = nurbsValues().find(nurbs);
+        if (it != nurbsValues().end()) n = it->second;
+        if (!newSurfaces().count(surface)) return 39;
+    }
+    if (!n) return 6;
+    std::optional<Mesh> mesh = fromNurbs(*n);
+    if (!mesh) return 16;
+    Tables& t = tables();
+    std::lock_guard guard(t.mutex);
+    const auto it = newSurfaces().find(surface);
+    if (it == newSurfaces().end()) return 39;
+    if (it->second->data.mesh.topoEnd() != 0) return 6;
+    it->second->data.mesh = std::move(*mesh);
+    return 1;
+}
+
 tsplines_SurfInst tsplines_FnNurbs_constructTSpline(tsplines_NurbsSurface3d nurbs) {
     Nurbs n;
     {
@@ -1977,6 +2005,15 @@ std::optional<Nurbs> nurbsOf(tsplines_NurbsSurface3d nurbs) {
     std::lock_guard guard(t.mutex);
     const auto it = nurbsValues().find(nurbs);
     return it == nurbsValues().end() ? std::nullopt : std::optional<Nurbs>(it->second);
+}
+
+bool setNurbs(tsplines_NurbsSurface3d nurbs, Nurbs value) {
+    Tables& t = tables();
+    std::lock_guard guard(t.mutex);
+    const auto it = nurbsValues().find(nurbs);
+    if (it == nurbsValues().end()) return false;
+    it->second = std::move(value);
+    return true;
 }
 
 void addItem(const tsplines_Container* items, tsplines_TSplineSurface surface, std::uint32_t index,

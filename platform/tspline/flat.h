@@ -314,6 +314,8 @@ using tsplines_NewSurface = std::uint64_t;
 tsplines_NewSurface tsplines_createTSplineSurface_VersionTag(const tsplines_VersionTag* version);
 /// A new chain holding the surface (consumed); its instance is open for one write lock.
 tsplines_SurfInst tsplines_ChainGroup_createChain(tsplines_ChainGroup group, tsplines_NewSurface surface);
+/// Frees a new surface that was not put into a chain.
+void tsplines_destroyTSplineSurface(tsplines_NewSurface surface);
 std::uint32_t tsplines_currentBehaviorVersion();
 /// Each build fills the empty surface of the operation: 1, or 6 for a count below its minimum, a size that is
 /// not positive and finite, counts that overflow, or a surface that is not empty.
@@ -349,6 +351,11 @@ void tsplines_destroyNurbsSurface3d(tsplines_NurbsSurface3d nurbs);
 bool tsplines_NurbsSurface3d_evaluate(tsplines_NurbsSurface3d nurbs, double u, double v, double point[3]);
 /// The T-spline of a NURBS value, in a new chain; 0 with nothing made when it cannot be converted.
 tsplines_SurfInst tsplines_FnNurbs_constructTSpline(tsplines_NurbsSurface3d nurbs);
+/// Fills an empty new surface with the T-spline of the NURBS value (`flags` 0): 1; 6 for no value or a
+/// surface that is not empty, 39 for no new surface, 16 for a value that makes no T-spline (not bicubic, an
+/// unclamped end, another knot multiplicity), with the surface then as it was.
+tsplines_Code tsplines_FnNurbs_constructTSpline(tsplines_NurbsSurface3d nurbs, tsplines_NewSurface surface,
+                                                int flags);
 
 // ---- Edits on a write lock's operation. Codes: 1 done, 3 nothing changed, 14 a missing element.
 /// Edges (or every edge at the vertices) and their mirror images; `flag` 1 creases, 0 smooths.

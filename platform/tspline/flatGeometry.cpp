@@ -545,6 +545,82 @@ bool tsplines_NurbsSurface3d_isValid(tsplines_NurbsSurface3d nurbs) {
     return true;
 }
 
+bool tsplines_NurbsSurface3d_empty(tsplines_NurbsSurface3d nurbs) {
+    const auto n = tsflat::nurbsOf(nurbs);
+    return !n || n->poles.empty();
+}
+
+namespace {
+// The degree of a direction: knots with their full multiplicities, or one more than poles when periodic (a
+// periodic direction is always cubic).
+std::uint32_t degreeOf(const std::vector<double>& knots, std::uint32_t count, bool periodic) {
+    if (periodic) return 3;
+    return knots.size() > count ? static_cast<std::uint32_t>(knots.size() - count - 1) : 0;
+}
+}  // namespace
+
+std::uint32_t tsplines_NurbsSurface3d_sDegree(tsplines_NurbsSurface3d nurbs) {
+    const auto n = tsflat::nurbsOf(nurbs);
+    return n ? degreeOf(n->uKnots, n->uCount, n->uPeriodic) : 0;
+}
+
+std::uint32_t tsplines_NurbsSurface3d_tDegree(tsplines_NurbsSurface3d nurbs) {
+    const auto n = tsflat::nurbsOf(nurbs);
+    return n ? degreeOf(n->vKnots, n->vCount, n->vPeriodic) : 0;
+}
+
+bool tsplines_NurbsSurface3d_makePeriodic(tsplines_NurbsSurface3d nurbs, int direction) {
+    std::optional<Nurbs> n = tsflat::nurbsOf(nurbs);
+    if (!n || (direction != 0 && direction != 1)) return false;
+    const bool alongU = direction == 0;
+    if (alongU ? n->uPeriodic : n->vPeriodic) return true;
+    const std::vector<double>& k = alongU ? n->uKnots : n->vKnots;
+    const std::uint32_t count = alongU ? n->uCount : n->vCount, across = alongU ? n->vCount : n->uCount;
+    constexpr std::uint32_t p = 3;
+    // One period of at least three poles, with the poles and knots of the full form.
+    if (k.size() != count + p + 1 || count < 2 * p) return false;
+    const std::uint32_t period = count - p;
+    // The outermost knots never act on the domain; the steps from the second knot to the last but one
+    // must repeat after one period.
+    const double span = k[count] - k[p];
+    if (!(span > 0)) return false;
+    for (std::uint32_t i = 1; i + period + 1 <= count + p - 1; ++i)
+        if (std::abs((k[i + 1] - k[i]) - (k[i + period + 1] - k[i + period])) > 1e-12 * span) return false;
+    auto at = [&](std::uint32_t along, std::uint32_t other) {
+        return alongU ? other * n->uCount + along : along * n->uCount + other;
+    };
+    double size = 1;
+    for (const auto& pole : n->poles)
+        for (const double c : pole) size = std::max(size, std::abs(c));
+    for (std::uint32_t r = 0; r < p; ++r)
+        for (std::uint32_t o = 0; o < across; ++o) {
+            const std::size_t a = at(r, o), b = at(r + period, o);
+            for (std::size_t c = 0; c < 3; ++c)
+                if (std::abs(n->poles[a][c] - n->poles[b][c]) > 1e-10 * size) return false;
+            if (!n->weights.empty() && std::abs(n->weights[a] - n->weights[b]) > 1e-12 * n->weights[a])
+                return false;
+        }
+    Nurbs out = *n;
+    out.poles.clear();
+    out.weights.clear();
+    const std::uint32_t uCount = alongU ? period : n->uCount, vCount = alongU ? n->vCount : period;
+    for (std::uint32_t j = 0; j < vCount; ++j)
+        for (std::uint32_t i = 0; i < uCount; ++i) {
+            const std::size_t from = j * n->uCount + i;
+            out.poles.push_back(n->poles[from]);
+            if (!n->weights.empty()) out.weights.push_back(n->weights[from]);
+        }
+    // Pole i's span reaches from knot i to knot i + 4 of the full form: the periodic form centres it at
+    // knot i + 2.
+    std::vector<double> knots(k.begin() + 2, k.begin() + 2 + period + 1);
+    if (alongU) {
+        out.uKnots = std::move(knots), out.uCount = period, out.uPeriodic = true;
+    } else {
+        out.vKnots = std::move(knots), out.vCount = period, out.vPeriodic = true;
+    }
+    return tsflat::setNurbs(nurbs, std::move(out));
+}
+
 tsplines_NurbsSurface3d tsplines_copyNurbsSurface3d(tsplines_NurbsSurface3d nurbs) {
     const auto n = tsflat::nurbsOf(nurbs);
     if (!n) return 0;

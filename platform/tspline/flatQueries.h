@@ -259,14 +259,26 @@ tsplines_Code tsplines_FnMesh_getEdgeTessellation(tsplines_FnMesh mesh, const ts
                                                   const tsplines_Container* counts);
 
 // ---- NURBS values in the classic form: knots without the outermost one at each end.
-/// A clamped NURBS surface from homogeneous points (tsplines_Point, u fastest) and classic knots (doubles);
-/// 0 when they do not fit or a weight is not positive. Periodic forms are refused.
+/// A cubic NURBS surface from homogeneous points (tsplines_Point, u fastest) and classic knots (doubles);
+/// 0 when they do not fit or a weight is not positive. The periodic flags are refused: a direction that
+/// wraps round is given as the geometry library has it and made periodic with
+/// `tsplines_NurbsSurface3d_makePeriodic`.
 tsplines_NurbsSurface3d tsplines_NurbsSurface3d_create(const tsplines_Container* points,
                                                        const tsplines_Container* uKnots,
                                                        const tsplines_Container* vKnots, std::uint32_t uOrder,
                                                        std::uint32_t vOrder, bool uPeriodic, bool vPeriodic);
 /// Whether the value exists with rising knots, finite poles and positive weights.
 bool tsplines_NurbsSurface3d_isValid(tsplines_NurbsSurface3d nurbs);
+/// Whether the handle names no value, or one without poles.
+bool tsplines_NurbsSurface3d_empty(tsplines_NurbsSurface3d nurbs);
+/// The degree in u (s) and in v (t); 0 for no value.
+std::uint32_t tsplines_NurbsSurface3d_sDegree(tsplines_NurbsSurface3d nurbs);
+std::uint32_t tsplines_NurbsSurface3d_tDegree(tsplines_NurbsSurface3d nurbs);
+/// Turns a cubic direction (0 u, 1 v) that wraps round into the periodic form of one period: its last three
+/// rows of poles repeat its first three and its knot steps repeat with them, as a periodic surface of the
+/// geometry library has them. True when the direction is periodic after the call; false, leaving the value
+/// as it was, for one that is clamped, does not wrap or is not cubic.
+bool tsplines_NurbsSurface3d_makePeriodic(tsplines_NurbsSurface3d nurbs, int direction);
 /// A new value equal to the given one; 0 for one that does not exist.
 tsplines_NurbsSurface3d tsplines_copyNurbsSurface3d(tsplines_NurbsSurface3d nurbs);
 /// Adds the homogeneous points (u fastest) and the classic knots, and sets the counts of points; false for a

@@ -6,15 +6,18 @@
 #include "platform/gqge/plane.h"
 #include "platform/hux/messages.h"
 #include "platform/obe/ref.h"
+#include "platform/tspline/nurbs.h"
 #include "platform/vek/api/query.h"
 #include "platform/vek/api/refitFace.h"
 #include "platform/vek/geometry/surfaces.h"
 #include "platform/vek/model/geometryEntities.h"
 #include "platform/vek/model/topology.h"
+#include "qrx/TSpline/conversions.h"
 #include "qrx/TSpline/errorMap.h"
 #include "qrx/TSpline/finishEdit.h"
 #include "qrx/TSpline/primitives.h"
 #include "qrx/TSpline/surfaceStore.h"
+#include "qrx/TSpline/surfaceVersions.h"
 #include "qrx/TSpline/undoChain.h"
 #include "qrx/queries/collection.h"
 #include "qrx/queries/navigation.h"
@@ -67,25 +70,40 @@ bool refitted(ObeDatabase* database, const QRxFACE& face, const GqGeMatrix3d& tr
 }  // namespace
 
 bool ToTSplineNurbsSurface3d(const GqGeNurbSurface& nurbs, tspline::NurbsSurface& out) {
-    if (nurbs.isEmpty() || nurbs.degreeInU() != 3 || nurbs.degreeInV() != 3 || nurbs.isPeriodicInU() ||
-        nurbs.isPeriodicInV())
-        return false;
+    const bool periodicU = nurbs.isPeriodicInU(), periodicV = nurbs.isPeriodicInV();
+    const auto orderU = static_cast<std::uint32_t>(nurbs.degreeInU() + 1);
+    const auto orderV = static_cast<std::uint32_t>(nurbs.degreeInV() + 1);
+    const bool rational = nurbs.isRationalInU() || nurbs.isRationalInV();
     const int nu = nurbs.numControlPointsInU(), nv = nurbs.numControlPointsInV();
-    std::vector<double> poles, weights;
-    for (int j = 0; j < nv; ++j)
-        for (int i = 0; i < nu; ++i) {
-            const GqGePoint3d p = nurbs.controlPointAt(i, j);
-            poles.insert(poles.end(), {p.x, p.y, p.z});
-            weights.push_back(nurbs.weightAt(i, j));
-        }
-    const GqGeKnotVector& ku = nurbs.uKnots();
-    const GqGeKnotVector& kv = nurbs.vKnots();
-    std::vector<double> u(ku.begin(), ku.end()), v(kv.begin(), kv.end());
-    out = tspline::NurbsSurface(tsplines_createNurbsSurface3d(
-        u.data(), static_cast<std::uint32_t>(u.size()), v.data(), static_cast<std::uint32_t>(v.size()),
-        static_cast<std::uint32_t>(nu), static_cast<std::uint32_t>(nv), poles.data(),
-        nurbs.isRational() ? weights.data() : nullptr, false, false));
-    return out.get() != 0;
+    GqGePoint3dArray points;
+    GqGeDoubleArray weights;
+    GqGeKnotVector uKnots, vKnots;
+    nurbs.getControlPoints(points);
+    nurbs.getWeights(weights);
+    nurbs.getUKnots(uKnots);
+    nurbs.getVKnots(vKnots);
+    // The library's net runs u fastest; the geometry library's point (i, j) is at i * nV + j.
+    std::vector<tsplines_Point> net;
+    if (points.length() == nu * nv && (!rational || weights.length() == nu * nv))
+        for (int j = 0; j < nv; ++j)
+            for (int i = 0; i < nu; ++i) {
+                const int k = i * nv + j;
+                const double w = rational ? weights[k] : 1.0;
+                const GqGePoint3d& p = points[k];
+                net.push_back({p.x * w, p.y * w, p.z * w, w});
+            }
+    tspline::NurbsSurface3d::create(
+        out, tspline::ownedContainer(std::move(net)), tspline::ownedContainer(ToTSplineKnots(uKnots)),
+        tspline::ownedContainer(ToTSplineKnots(vKnots)), orderU, orderV, false, false);
+    // A periodic direction: the value as the geometry library holds it (its last rows repeat its first),
+    // turned into one period.
+    for (const auto& [periodic, direction] : {std::pair{periodicU, 0}, std::pair{periodicV, 1}}) {
+        if (!periodic || tsplines_NurbsSurface3d_empty(out.get())) continue;
+        tspline::NurbsSurface fresh(tsplines_copyNurbsSurface3d(out.get()));
+        if (!tsplines_NurbsSurface3d_makePeriodic(fresh.get(), direction)) fresh = tspline::NurbsSurface();
+        out = std::move(fresh);
+    }
+    return tsplines_NurbsSurface3d_isValid(out.get());
 }
 
 std::unique_ptr<GqGeNurbSurface> ToGqGeNurbSurface(const QRxFACE& face) {
@@ -111,14 +129,16 @@ bool ToTSplineNurbsSurface3d(const QRxFACE& face, tspline::NurbsSurface& out) {
 }
 
 VEK::outcome CreateFromNurbsSurface(ObeDatabase* database, const GqGeNurbSurface& nurbs,
-                                    const tspline::Surface* /*versionSource*/, tspline::Surface*& out) {
+                                    const tspline::Surface* versionSource, tspline::Surface*& out) {
     out = nullptr;
     tspline::NurbsSurface library;
     if (!ToTSplineNurbsSurface3d(nurbs, library)) return VEK::outcome(VEK::error::kFailed);
     auto made = std::make_unique<tspline::Surface>();
     const tspline::Surface original{made->instance};
-    made->instance = tspline::InstanceRef::adopt(tsplines_FnNurbs_constructTSpline(library.get()));
-    if (!FinishEdit(database, made.get(), &original, made->instance.exists()) || !made->instance.exists())
+    const tspline::VersionTag version = GetSurfaceVersion(versionSource);
+    const tspline::Outcome built =
+        tspline::FnNurbs::constructTSpline(library, *GetDefaultChainGroup(), made.get(), &version);
+    if (!FinishEdit(database, made.get(), &original, built.isSuccess()) || !built.isSuccess())
         return VEK::outcome(VEK::error::kFailed);
     out = made.release();
     return {};

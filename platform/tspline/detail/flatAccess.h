@@ -54,6 +54,8 @@ bool answerElementList(tsplines_TSplineSurface surface, std::uint32_t index, tse
 
 /// A copy of a NURBS value, or nothing.
 std::optional<tsengine::Nurbs> nurbsOf(tsplines_NurbsSurface3d nurbs);
+/// Gives an existing NURBS value the new one; false for a handle that names none.
+bool setNurbs(tsplines_NurbsSurface3d nurbs, tsengine::Nurbs value);
 
 /// The items of an (index, kind) container.
 struct IndexKind {

@@ -184,6 +184,51 @@ TEST_F(Convert, ABicubicNurbsBecomesFacesOnItsOwnPatches) {
                 }
         }
 
+        // Periodic in u, as the geometry library holds it: nine poles of which the last three repeat the
+        // first three, uneven knot steps that repeat with them. It closes into a tube of six by two faces.
+        std::vector<GqGePoint3d> ring;
+        for (int i = 0; i < 9; ++i)
+            for (int j = 0; j < 5; ++j) {
+                const double a = std::numbers::pi / 3 * (i % 6), r = 2 + 0.3 * (i % 2) + 0.1 * j;
+                ring.emplace_back(r * std::cos(a), r * std::sin(a), 1.2 * j + 0.2 * (i % 3));
+            }
+        std::vector<double> steps{1, 2, 1, 1.5, 2, 1}, uk{0};
+        for (int k = 0; k < 12; ++k) uk.push_back(uk.back() + steps[static_cast<std::size_t>(k % 6)]);
+        const double vk[]{0, 0, 0, 0, 2, 3, 3, 3, 3};
+        const GqGeNurbSurface tube(3, 3, GqGe::kClosed | GqGe::kPeriodic, GqGe::kOpen, 9, 5, ring.data(),
+                                   nullptr, GqGeKnotVector(13, uk.data()), GqGeKnotVector(9, vk));
+        tspline::Surface* closed = nullptr;
+        ASSERT_TRUE(TSWrapper::CreateFromNurbsSurface(&doc, tube, nullptr, closed).ok());
+        QRxTSpline show(own, QRxBODY(), 0, nullptr);
+        ASSERT_TRUE(show.BuildBody(closed, true).IsOk());
+        VEK::BODY* sheet = xqrx::GetPointer(show.GetOutputBody());
+        EXPECT_TRUE(test::is_sound(sheet));
+        ASSERT_EQ(VEK::faces_of(sheet).size(), 12U);
+        // Each face lies on the tube: its points are the tube's at the knots of the face's own span.
+        double worst = 0;
+        for (VEK::FACE* face : VEK::faces_of(sheet)) {
+            VEK::par_box range;
+            ASSERT_TRUE(VEK::KAPI_QUERY::param_range(face, range).ok());
+            const VEK::surface& own = face->geometry()->equation();
+            for (int i = 0; i < 5; ++i)
+                for (int j = 0; j < 5; ++j) {
+                    const VEK::position p =
+                        own.evaluate({range.u_range().low() + range.u_range().length() * i / 4,
+                                      range.v_range().low() + range.v_range().length() * j / 4});
+                    const GqGePoint3d at(p.x(), p.y(), p.z());
+                    worst = std::max(worst, tube.evaluate(tube.paramOf(at)).point.distanceTo(at));
+                }
+        }
+        EXPECT_LT(worst, 1e-9);
+        // One that does not wrap round (its last rows do not repeat its first) is refused.
+        std::vector<GqGePoint3d> open = ring;
+        open.back().z += 0.5;
+        const GqGeNurbSurface torn(3, 3, GqGe::kClosed | GqGe::kPeriodic, GqGe::kOpen, 9, 5, open.data(),
+                                   nullptr, GqGeKnotVector(13, uk.data()), GqGeKnotVector(9, vk));
+        tspline::Surface* refused = nullptr;
+        EXPECT_EQ(TSWrapper::CreateFromNurbsSurface(&doc, torn, nullptr, refused).error_number(), 58000);
+        EXPECT_EQ(refused, nullptr);
+
         std::vector<GqGePoint3d> flat(9);
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) flat[i * 3 + j] = GqGePoint3d(i, j, 0);
