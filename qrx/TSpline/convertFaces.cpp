@@ -117,10 +117,23 @@ std::unique_ptr<GqGeNurbSurface> ToGqGeNurbSurface(const QRxFACE& face) {
     double fitTolerance = 0;
     if (!VEK::KAPI_APPROX_SURFACE(*copy).get_approx(approximation, fitTolerance).ok() || !approximation)
         return nullptr;
-    const std::unique_ptr<VEK::spline> spline = VEK::spline::make(*approximation);
-    std::unique_ptr<GqGeSurface> native = spline ? GqGe::nativeSurface(*spline) : nullptr;
-    if (!dynamic_cast<GqGeNurbSurface*>(native.get())) return nullptr;
-    return std::unique_ptr<GqGeNurbSurface>(static_cast<GqGeNurbSurface*>(native.release()));
+    const VEK::bs3_surface& spline = *approximation;
+    auto properties = [&](bool closed, bool periodic) {
+        return (closed ? GqGe::kClosed : 0) | (periodic ? GqGe::kPeriodic : 0) |
+               (spline.rational() ? GqGe::kRational : 0);
+    };
+    std::vector<GqGePoint3d> points;
+    for (const VEK::position& p : spline.control_points()) points.push_back(point(p));
+    std::vector<double> u, v;
+    for (int i = 0; i < spline.num_knots_u(); ++i) u.push_back(spline.knot_u(i));
+    for (int i = 0; i < spline.num_knots_v(); ++i) v.push_back(spline.knot_v(i));
+    auto made = std::make_unique<GqGeNurbSurface>(
+        spline.degree_u(), spline.degree_v(), properties(spline.closed_u(), spline.periodic_u()),
+        properties(spline.closed_v(), spline.periodic_v()), spline.count_u(), spline.count_v(), points.data(),
+        spline.rational() ? spline.weights().data() : nullptr,
+        GqGeKnotVector(static_cast<int>(u.size()), u.data()),
+        GqGeKnotVector(static_cast<int>(v.size()), v.data()));
+    return made->isEmpty() ? nullptr : std::move(made);
 }
 
 bool ToTSplineNurbsSurface3d(const QRxFACE& face, tspline::NurbsSurface& out) {

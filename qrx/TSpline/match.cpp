@@ -9,6 +9,7 @@
 #include "platform/tspline/edits.h"
 #include "platform/vek/api/faceGeometry.h"
 #include "platform/vek/geometry/surface.h"
+#include "platform/vek/model/constAccess.h"
 #include "platform/vek/model/geometryEntities.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
@@ -166,16 +167,14 @@ bool ToTSplineNurbsCurve2d(const QRxFACE& face, const QRxEDGE& edge, tsplines_Nu
     // The surface's NURBS form leaves a body's pending transform out: such a face is no target.
     const VEK::BODY* body = VEK::body_of(f);
     if (body && !body->transform().is_identity()) return false;
-    const VEK::COEDGE* coedge = nullptr;
-    for (const VEK::COEDGE* c : e->coedges())
-        if (c && c->loop() && c->loop()->face() == f) coedge = c;
+    const VEK::COEDGE* coedge = VEK::EDGE_const_xs(e).coedge(f);
     if (!coedge) return false;
     VEK::KAPI_FACE_PARAM parameters(f);
     std::optional<VEK::bs2_curve> trace;
     if (!parameters.prepare_data().ok() || !parameters.get_approx(coedge, trace).ok() || !trace) return false;
     if (!ToTSplineNurbsCurve2d(*trace, curve)) return false;
     // The trace runs with the coedge; the caller wants the edge's direction.
-    if (coedge->reversed()) tsplines_NurbsCurve2d_reverse(curve);
+    if (VEK::COEDGE_const_xs(coedge).reversed()) tsplines_NurbsCurve2d_reverse(curve);
     return true;
 }
 

@@ -103,6 +103,11 @@ public:
     const std::vector<double>& weights() const;
     const std::vector<double>& knots_u() const;
     const std::vector<double>& knots_v() const;
+    /// The counts of the knots above and knot i of each, with multiplicities.
+    int num_knots_u() const { return static_cast<int>(knots_u().size()); }
+    int num_knots_v() const { return static_cast<int>(knots_v().size()); }
+    double knot_u(int i) const { return knots_u().at(static_cast<std::size_t>(i)); }
+    double knot_v(int i) const { return knots_v().at(static_cast<std::size_t>(i)); }
     bool rational() const { return !weights().empty(); }
     bool periodic_u() const;
     bool periodic_v() const;

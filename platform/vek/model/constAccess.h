@@ -37,6 +37,20 @@ class EDGE_const_xs : public const_xs<EDGE> {
 public:
     using const_xs::const_xs;
     double get_tolerance() const { return entity_ ? entity_->tolerance() : 0; }
+    /// The edge's coedge in a loop of `face`; null for a null view or an edge that is not on the face.
+    const COEDGE* coedge(const FACE* face) const {
+        if (!entity_ || !face) return nullptr;
+        for (const COEDGE* c : entity_->coedges())
+            if (c && c->loop() && c->loop()->face() == face) return c;
+        return nullptr;
+    }
+};
+
+class COEDGE_const_xs : public const_xs<COEDGE> {
+public:
+    using const_xs::const_xs;
+    /// Whether the coedge runs against its edge; false for a null view.
+    bool reversed() const { return entity_ && entity_->reversed(); }
 };
 
 class FACE_const_xs : public const_xs<FACE> {
