@@ -221,7 +221,7 @@ HuxResult find_intersecting_faces_selbool(const QRxBODY& body, const ObeVector<Q
     QRxBODY whole;
     copy_body(body, whole, partition, true, true);
     const emboss::FacesWithBoxes candidates(whole);
-    for (const emboss::FrontFace& front : found) candidates.add_met(front.face, faces, front.whole);
+    for (const emboss::FrontFace& front : found) candidates.add_met(front.face, faces, front.met);
     delete_entity(cut);
     return {};
 }

@@ -251,7 +251,7 @@ void emboss_preview_util1(const QRxBODY& body, const QRxBODY& profile, const GqG
     copy_body(body, whole, scratch(), true, true);
     QRxFaceSet reached;
     const emboss::FacesWithBoxes candidates(whole);
-    for (const emboss::FrontFace& front : found) candidates.add_met(front.face, reached, front.whole);
+    for (const emboss::FrontFace& front : found) candidates.add_met(front.face, reached, front.met);
 
     if (!stitched_sheets(reached, partition, preview).IsOk()) return run.abort();
     if (preview.IsNULL()) return;

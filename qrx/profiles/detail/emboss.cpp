@@ -1,11 +1,11 @@
 #include "qrx/profiles/detail/emboss.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <utility>
 
 #include "platform/gqge/line3d.h"
 #include "qrx/analysis/mass/massProperties.h"
+#include "qrx/attributes/genericAttribs.h"
 #include "qrx/attributes/operationMarks.h"
 #include "qrx/construction/bodyEdits.h"
 #include "qrx/construction/copies.h"
@@ -13,6 +13,7 @@
 #include "qrx/construction/intersections.h"
 #include "qrx/construction/profileSweeps.h"
 #include "qrx/construction/wires.h"
+#include "qrx/graphs/detail/cellAccess.h"
 #include "qrx/queries/boxes.h"
 #include "qrx/queries/collection.h"
 #include "qrx/queries/definitions.h"
@@ -93,7 +94,15 @@ FacesWithBoxes::FacesWithBoxes(const QRxBODY& body) {
     for (const QRxFACE& face : faces_of(body)) faces_.emplace_back(face, get_entity_box(face));
 }
 
-void FacesWithBoxes::add_met(const QRxFACE& face, QRxFaceSet& faces, std::optional<std::size_t> whole) const {
+void FacesWithBoxes::add_met(const QRxFACE& face, QRxFaceSet& faces,
+                             const std::optional<std::vector<std::size_t>>& known) const {
+    if (known) {
+        // A face that the intersection would find nothing on, such as a whole ball, is met all the same.
+        for (std::size_t index = 0; index < faces_.size(); ++index) {
+            if (std::ranges::count(*known, index)) faces.insert(faces_[index].first);
+        }
+        return;
+    }
     const BBox near = get_entity_box(face);
     const double resabs = get_resabs();
     const auto apart = [&](const BBox& box) {
@@ -110,12 +119,7 @@ void FacesWithBoxes::add_met(const QRxFACE& face, QRxFaceSet& faces, std::option
         const auto& [other, box] = faces_[index];
         // A member already in the set would only be inserted again; on a drilled plate its big faces are
         // what makes an intersection dear.
-        if (faces.find(other) != faces.end()) continue;
-        if (index == whole) {
-            faces.insert(other);
-            continue;
-        }
-        if (apart(box)) continue;
+        if (apart(box) || faces.find(other) != faces.end()) continue;
         QRxBODY wire;
         intersect_Face_Face(face, other, wire, true);
         if (wire.IsNotNULL()) faces.insert(other);
@@ -130,20 +134,50 @@ HuxResult front_cell_result(ExtentSelectionStatus status) {
 }
 
 HuxResult front_faces(const QRxBODY& blank, const QRxBODY& tool, std::vector<FrontFace>& found) {
-    // A face that is cut keeps its entity in one of its pieces, and an uncut one wholly.
-    std::unordered_map<const FACE*, std::size_t> before;
+    // Each face near the tool carries its index through the cut, to every piece of it. Near enough is within
+    // the kernel's fit tolerance, more than any edge that such a face shares with one in the tool can stray.
+    static constexpr const char* kOrigin = "qrx emboss origin";
+    constexpr double kNear = 1e-3;
+    const BBox reach = get_entity_box(tool);
     const ObeVector<QRxFACE> original = faces_of(blank);
-    for (std::size_t index = 0; index < original.size(); ++index)
-        before.emplace(xqrx::GetPointer(original[index]), index);
+    for (std::size_t index = 0; index < original.size(); ++index) {
+        const BBox box = get_entity_box(original[index]);
+        bool near = !box.isEmpty() && !reach.isEmpty();
+        for (int axis = 0; near && axis < 3; ++axis) {
+            near = box.maximum[axis] >= reach.minimum[axis] - kNear &&
+                   reach.maximum[axis] + kNear >= box.minimum[axis];
+        }
+        // A face that could not be marked is not known below, and is intersected instead.
+        if (near) {
+            CreateGenericIntAttributeWithActions(original[index], kOrigin, static_cast<int>(index),
+                                                 /*split=*/2, /*merge=*/4, /*transform=*/1, /*copy=*/2,
+                                                 PartitionOf(blank))
+                .IsOk();
+        }
+    }
     ObeVector<QRxFACE> faces;
     {
         const QRxSetActivePartition scope(PartitionOf(blank));
         HUX_RETURN_UNLESS_OK(front_cell_result(
             find_blank_faces_at_front_cells(xqrx::GetPointer(blank), xqrx::GetPointer(tool), faces)));
     }
+    // False for a face of the blank whose descent is lost.
+    const auto add_origins = [](const QRxFACE& face, std::vector<std::size_t>& indices) {
+        std::vector<int> values;
+        GetGenericIntAttributeValues(face, kOrigin, values);
+        for (const int value : values) {
+            if (value >= 0 && !std::ranges::count(indices, static_cast<std::size_t>(value)))
+                indices.push_back(static_cast<std::size_t>(value));
+        }
+        return !values.empty() || !detail::has_label(xqrx::GetPointer(face), detail::kBlankLabel);
+    };
     for (const QRxFACE& face : faces) {
-        const auto kept = before.find(xqrx::GetPointer(face));
-        found.push_back({face, kept == before.end() ? std::nullopt : std::optional(kept->second)});
+        std::vector<std::size_t> met;
+        bool known = add_origins(face, met) && !met.empty();
+        ObeVector<QRxFACE> neighbours;
+        if (known) get_all_adjacent_faces(face, neighbours);
+        for (const QRxFACE& neighbour : neighbours) known = add_origins(neighbour, met) && known;
+        found.push_back({face, known ? std::optional(std::move(met)) : std::nullopt});
     }
     return {};
 }

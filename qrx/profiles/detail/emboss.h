@@ -48,9 +48,9 @@ class FacesWithBoxes {
 public:
     explicit FacesWithBoxes(const QRxBODY& body);
     /// Adds each face that `face` meets, in the body's order; faces whose boxes stand apart cannot meet.
-    /// `whole` is the index of the body's face that `face` is a piece of, where that is known: that face is
-    /// met without intersecting them, which finds nothing on a face without edges, such as a whole ball.
-    void add_met(const QRxFACE& face, QRxFaceSet& faces, std::optional<std::size_t> whole = {}) const;
+    /// Where the indices of the faces that it meets are known, those are added without intersecting them.
+    void add_met(const QRxFACE& face, QRxFaceSet& faces,
+                 const std::optional<std::vector<std::size_t>>& known = {}) const;
 
 private:
     std::vector<std::pair<QRxFACE, BBox>> faces_;
@@ -59,14 +59,16 @@ private:
 /// The result of the front-cell status.
 HuxResult front_cell_result(ExtentSelectionStatus status);
 
-/// A face of the blank at the tool's front cells, with the index, in the blank's order before the cut, of the
-/// face that it is or is the surviving piece of; none for a piece made anew.
+/// A face of the blank at the tool's front cells, with the indices, in the blank's order before the cut, of
+/// the faces that it meets: those that it is a piece of, and those of which a piece shares an edge with it.
+/// Faces of a sound body meet only there. Where its descent was lost they are not known.
 struct FrontFace {
     QRxFACE face;
-    std::optional<std::size_t> whole;
+    std::optional<std::vector<std::size_t>> met;
 };
 /// The blank's faces at the tool's front cells (`find_blank_faces_at_front_cells`), in its partition; the
-/// status goes through `front_cell_result`.
+/// status goes through `front_cell_result`. A face that the tool's box does not meet can neither lie there
+/// nor share an edge with one that does, so only those that it meets are followed through the cut.
 HuxResult front_faces(const QRxBODY& blank, const QRxBODY& tool, std::vector<FrontFace>& found);
 
 /// The body's planar faces on `plane`, appended in the body's order.
