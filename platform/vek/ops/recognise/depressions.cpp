@@ -515,11 +515,10 @@ std::optional<Feature> v_groove_of(const Depression& depression, const unit_vect
 
 }  // namespace
 
-std::optional<Feature> sweep_of(const Depression& depression) {
-    const std::optional<unit_vector> inwards = depth_direction(depression);
-    if (!inwards || !depression.other_openings.empty()) return std::nullopt;
-    if (std::optional<Feature> groove = v_groove_of(depression, *inwards)) return groove;
-    const position on_host = plane_of(depression.host)->root_point();
+namespace {
+
+/// The path of a tube of one radius, and that radius.
+std::optional<std::pair<std::vector<PathPiece>, double>> tube_path_of(const Depression& depression) {
     std::vector<PathPiece> pieces;
     std::optional<double> radius;
     for (const FACE* face : depression.faces) {
@@ -530,6 +529,88 @@ std::optional<Feature> sweep_of(const Depression& depression) {
     }
     std::optional<std::vector<PathPiece>> path = chained(pieces);
     if (!path) return std::nullopt;
+    return std::pair{std::move(*path), *radius};
+}
+
+/// The arc about `centre` from `start` to `end` by way of `through`, less than a whole turn.
+PathPiece arc_through(const position& centre, const position& start, const position& through,
+                      const position& end) {
+    return {.start = start,
+            .end = end,
+            .centre = centre,
+            .normal = normalise(cross(start - centre, through - centre))};
+}
+
+/// A tube of one radius in a shaft's round face, along the shaft or round it at one distance from its axis.
+std::optional<Feature> tube_in_shaft_of(const Depression& depression) {
+    const surface* equation = depression.host->equation();
+    const cone* shaft = equation ? equation->as<cone>() : nullptr;
+    if (!shaft || !shaft->cylinder() || !shaft->circular() || depression.change != Change::kRemoves ||
+        !depression.other_openings.empty())
+        return std::nullopt;
+    const axis_line axis = *shaft->is_revolved();
+    const double big = shaft->base_radius();
+    const auto foot_of = [&](const position& p) {
+        return axis.root + axis.direction * dot(p - axis.root, axis.direction);
+    };
+    const position on_rim = depression.rim->start()->start()->coords();
+    // The material lies inside the shaft.
+    if (dot(normal_of(depression.host, on_rim), on_rim - foot_of(on_rim)) <= 0) return std::nullopt;
+    auto tube = tube_path_of(depression);
+    if (!tube) return std::nullopt;
+    auto& [path, r] = *tube;
+    const double centre = distance(path.front().start, foot_of(path.front().start));
+    const bool along = !path.front().centre;
+    for (const PathPiece& piece : path) {
+        for (const position& point : {piece.start, piece.end}) {
+            if (std::abs(distance(point, foot_of(point)) - centre) > kSamePlace) return std::nullopt;
+        }
+        if (piece.centre.has_value() == along) return std::nullopt;
+        if (along ? !biparallel(normalise(piece.end - piece.start), axis.direction, kParallel)
+                  : !biparallel(piece.normal, axis.direction, kParallel) ||
+                        distance(*piece.centre, foot_of(*piece.centre)) > kSamePlace)
+            return std::nullopt;
+    }
+    const double depth = big - centre;  // Of the tube's centre below the shaft's face.
+    if (centre < kSamePlace || depth <= -r || depth >= r) return std::nullopt;
+
+    const position start = path.front().start, foot = foot_of(start);
+    const vector out = normalise(start - foot);
+    Feature sweep = reading(Kind::kSweep, depression);
+    if (along) {
+        // Square to the shaft, the section is the lens where the tube's circle and the shaft's overlap.
+        const double x = (centre * centre + big * big - r * r) / (2 * centre);
+        const double y = std::sqrt(std::max(big * big - x * x, 0.0));
+        const vector side = cross(axis.direction, out);
+        const position a = foot + out * x + side * y, b = foot + out * x - side * y;
+        sweep.area = r * r * std::acos((centre * centre + r * r - big * big) / (2 * centre * r)) +
+                     big * big * std::acos(x / big) - centre * y;
+        sweep.meridian = {arc_through(start, a, start - out * r, b),
+                          arc_through(foot, b, foot + out * big, a)};
+    } else {
+        // In a plane through the axis, the shaft's face is a line at the depth of the tube's centre.
+        const double half_chord = std::sqrt(r * r - depth * depth);
+        const position a = start + out * depth + axis.direction * half_chord;
+        const position b = start + out * depth - axis.direction * half_chord;
+        sweep.area = M_PI * r * r - (r * r * std::acos(depth / r) - depth * half_chord);
+        sweep.meridian = {arc_through(start, a, start - out * r, b), {.start = b, .end = a}};
+    }
+    sweep.spine = std::move(path);
+    return sweep;
+}
+
+}  // namespace
+
+std::optional<Feature> sweep_of(const Depression& depression) {
+    const std::optional<unit_vector> inwards = depth_direction(depression);
+    if (!inwards) return tube_in_shaft_of(depression);
+    if (!depression.other_openings.empty()) return std::nullopt;
+    if (std::optional<Feature> groove = v_groove_of(depression, *inwards)) return groove;
+    const position on_host = plane_of(depression.host)->root_point();
+    auto tube = tube_path_of(depression);
+    if (!tube) return std::nullopt;
+    std::optional<std::vector<PathPiece>> path = std::move(tube->first);
+    const std::optional<double> radius = tube->second;
     // The path lies at one depth, so that every section is the same.
     const double depth = dot(path->front().start - on_host, *inwards);
     for (const PathPiece& piece : *path) {

@@ -895,6 +895,55 @@ TEST_F(FeatureRecognizer, RemovesAGrooveAndAHoleInItsFlankEachWithoutTheOther) {
     }
 }
 
+TEST_F(FeatureRecognizer, MeasuresAndRemovesTubesSweptInAShaft) {
+    const auto shaft = [] { return Cylinder({0, 0, 0}, {40, 0, 0}, 10); };
+    const auto along = [&] {
+        QRxBODY tool = United(Cylinder({10, 0, 9}, {30, 0, 9}, 2), Sphere({10, 0, 9}, 2));
+        return Subtracted(shaft(), United(tool, Sphere({30, 0, 9}, 2)));
+    };
+    const auto round = [&] {
+        QRxBODY ring = Torus({0, 0, 0}, 9, 2);
+        EXPECT_OK(qrx::transform_body(
+            GqGeMatrix3d::translation({20, 0, 0}) * GqGeMatrix3d::rotation(pi / 2, {0, 1, 0}), ring));
+        QRxBODY tool = Intersected(ring, Block({15, -12, 0}, {25, 12, 12}));
+        tool = United(United(tool, Sphere({20, -9, 0}, 2)), Sphere({20, 9, 0}, 2));
+        return Subtracted(shaft(), tool);
+    };
+    // The lens of the tube's circle r 2 and the shaft's r 10, their centres 9 apart, is a segment of each
+    // beyond their common chord, half of which is y long.
+    const double y = std::sqrt(100 - std::pow((81 + 100 - 4) / 18.0, 2));
+    const double tube = 2 * (pi - std::asin(y / 2)), face = 2 * std::asin(y / 10);
+    const double lens = 4 * (tube - std::sin(tube)) / 2 + 100 * (face - std::sin(face)) / 2;
+    const struct {
+        const char* name;
+        std::function<QRxBODY()> body;
+        double area, path, profile;
+    } cases[] = {
+        {"along it", along, lens, 20, 2 * tube + 10 * face},
+        {"half way round it", round, 4 * pi - (4 * std::acos(0.5) - std::sqrt(3.0)), 9 * pi,
+         2 * std::sqrt(3.0) + 4 * (pi - std::acos(0.5))},
+    };
+    for (const auto& given : cases) {
+        SCOPED_TRACE(given.name);
+        const QRxBODY body = given.body();
+        Validator sweeps(kSweep);
+        QRxFeatureRecognizer recognizer(body);
+        ASSERT_OK(recognizer.Compute(&sweeps, false));
+        ASSERT_EQ(recognizer.GetRecognizedFeatures().size(), 1u);
+        const auto* sweep = dynamic_cast<QRxSweepFeature*>(recognizer.GetRecognizedFeatures()[0]);
+        double area = 0;
+        QRxBODY profile, path;
+        ASSERT_TRUE(sweep && sweep->GetProfileArea(area) && sweep->GetProfile(profile) &&
+                    sweep->GetPath(path));
+        EXPECT_NEAR(area, given.area, 1e-9);
+        EXPECT_NEAR(length(path), given.path, 1e-9);
+        EXPECT_NEAR(length(profile), given.profile, 1e-9);
+        EXPECT_TRUE(is_sound(profile));
+        ASSERT_OK(recognizer.Compute(&sweeps, true));
+        EXPECT_TRUE(is_solid_of(body, 4000 * pi));
+    }
+}
+
 TEST_F(FeatureRecognizer, ReadsAGrooveRoundAFlushIslandAsAPocketAndABoss) {
     const QRxBODY grooved = RingGroove();
     ASSERT_TRUE(is_solid_of(grooved, 12000 - 81 * pi));
