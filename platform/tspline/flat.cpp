@@ -202,27 +202,61 @@ void tsplines_destroyExtOutcome(tsplines_ExtOutcome) {}
 
 // ---- Instances, chains, groups
 
-void tsplines_ChainGroup_incRefCount(std::uint64_t handle) {
-    Tables& t = tables();
-    std::lock_guard guard(t.mutex);
-    if (const auto it = t.instances.find(handle); it != t.instances.end()) ++it->second->refs;
-}
+namespace {
+// The instance that this thread last counted, while no handle has gone since. Counting needs a reference
+// already held, so the instance cannot go in the meantime.
+struct LastInstance {
+    tsplines_SurfInst handle = 0;
+    Instance* instance = nullptr;
+    std::uint64_t removals = ~std::uint64_t{0};
+};
+thread_local LastInstance lastInstance;
 
-void tsplines_ChainGroup_decRefCount(std::uint64_t handle) {
-    std::shared_ptr<Instance> last;
+Instance* counted(tsplines_SurfInst h) {
+    const LastInstance& last = lastInstance;
+    return h != 0 && last.handle == h && last.removals == removals.load(std::memory_order_acquire)
+               ? last.instance
+               : nullptr;
+}
+}  // namespace
+
+void tsplines_ChainGroup_incRefCount(std::uint64_t handle) {
+    if (Instance* i = counted(handle)) {
+        ++i->refs;
+        return;
+    }
     Tables& t = tables();
     std::lock_guard guard(t.mutex);
-    if (const auto it = t.instances.find(handle); it != t.instances.end() && --it->second->refs <= 0) {
-        last = std::move(it->second);
-        t.instances.erase(it);
+    if (const auto it = t.instances.find(handle); it != t.instances.end()) {
+        ++it->second->refs;
+        lastInstance = {handle, it->second.get(), removals.load(std::memory_order_relaxed)};
     }
 }
 
+void tsplines_ChainGroup_decRefCount(std::uint64_t handle) {
+    Instance* known = counted(handle);
+    if (known && known->refs.fetch_sub(1) > 1) return;
+    std::shared_ptr<Instance> last;
+    Tables& t = tables();
+    std::lock_guard guard(t.mutex);
+    const auto it = t.instances.find(handle);
+    if (it == t.instances.end()) return;
+    if (!known && --it->second->refs > 0) {
+        lastInstance = {handle, it->second.get(), removals.load(std::memory_order_relaxed)};
+        return;
+    }
+    if (it->second->refs > 0) return;
+    last = std::move(it->second);
+    t.instances.erase(it);
+    removals.fetch_add(1, std::memory_order_release);
+}
+
 bool tsplines_SurfInst_exists(tsplines_SurfInst instance) {
-    return instance != 0 && find(instance) != nullptr;
+    return instance != 0 && (counted(instance) || find(instance) != nullptr);
 }
 
 std::uint64_t tsplines_SurfInst_index(tsplines_SurfInst instance) {
+    if (const Instance* i = counted(instance)) return i->index();
     const auto i = find(instance);
     return i ? i->index() : 0;
 }
@@ -420,7 +454,7 @@ void tsplines_SurfManip_finalize(tsplines_SurfManip op) {
 
 void tsplines_FnRepair_prepareForDocument(tsplines_SurfManip op) {
     Instance* i = edited(op);
-    if (!i) return;
+    if (!i || i->data().mesh.knotsBalanced()) return;
     Mesh probe = i->data().mesh;
     if (probe.repairKnots()) return;
     i->edit().mesh = std::move(probe);
@@ -430,6 +464,7 @@ void tsplines_FnRepair_prepareForDocument(tsplines_SurfManip op) {
 bool tsplines_FnRepair_repairKnots(tsplines_SurfManip op) {
     Instance* i = edited(op);
     if (!i) return false;
+    if (i->data().mesh.knotsBalanced()) return true;
     Mesh probe = i->data().mesh;
     // A stretched side can unbalance the face across it: repeat until every face agrees.
     bool clean = probe.repairKnots();
@@ -1496,17 +1531,40 @@ const std::vector<std::uint32_t>& patchStarts(const Extraction& ex) { return ex.
 thread_local std::vector<tsplines_Point> patchPoints;
 }  // namespace
 
+void tsplines_CFnExtract_checkFaces(tsplines_TSplineSurface surface, const std::uint32_t* faces,
+                                    std::uint32_t count, std::uint32_t* firstMissing,
+                                    std::uint32_t* firstWithoutPatches) {
+    *firstMissing = *firstWithoutPatches = count;
+    const Instance* i = surfaceOf(surface);
+    if (!i) {
+        *firstMissing = 0;
+        return;
+    }
+    const Mesh& mesh = i->data().mesh;
+    std::shared_ptr<const Extraction> ex;
+    for (std::uint32_t k = 0; k < count; ++k) {
+        if (!mesh.exists(faces[k], Kind::kFace)) {
+            *firstMissing = std::min(*firstMissing, k);
+            continue;
+        }
+        if (*firstWithoutPatches < count) continue;
+        if (!ex) ex = i->extraction();
+        if (ex->patchStart[faces[k] + 1] == ex->patchStart[faces[k]]) *firstWithoutPatches = k;
+    }
+}
+
 bool tsplines_getFacePatches(tsplines_TSplineSurface surface, std::uint32_t face, std::uint32_t* out,
                              std::uint32_t capacity, std::uint32_t* count) {
     const Instance* i = surfaceOf(surface);
-    std::vector<std::uint32_t> list;
+    std::uint32_t first = 0, n = 0;
     if (i && i->data().mesh.exists(face, Kind::kFace)) {
         const auto ex = i->extraction();
         const auto& start = patchStarts(*ex);
-        for (std::uint32_t p = start[face]; p < start[face + 1]; ++p) list.push_back(p);
+        first = start[face], n = start[face + 1] - start[face];
     }
-    std::uint32_t n = capacity;
-    const bool fits = answerList(list, out, &n);
+    const bool fits = n <= capacity;
+    if (fits && out)
+        for (std::uint32_t k = 0; k < n; ++k) out[k] = first + k;
     if (count) *count = n;
     return fits;
 }

@@ -440,6 +440,11 @@ std::uint32_t tsplines_ChainGroup_nurbsWhenPossibleDefault(std::uint64_t session
 
 // ---- Patches and positions
 /// The patch ids of a face (unique in the surface), as the list queries answer.
+/// Of `count` face indices, the first position whose face does not exist, and the first whose face has no
+/// patches; `count` for none.
+void tsplines_CFnExtract_checkFaces(tsplines_TSplineSurface surface, const std::uint32_t* faces,
+                                    std::uint32_t count, std::uint32_t* firstMissing,
+                                    std::uint32_t* firstWithoutPatches);
 bool tsplines_getFacePatches(tsplines_TSplineSurface surface, std::uint32_t face, std::uint32_t* out,
                              std::uint32_t capacity, std::uint32_t* count);
 /// A patch: orders, its face (`extra`), its range u0, u1, v0, v1 in the face's square, and its points (valid

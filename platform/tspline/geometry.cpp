@@ -163,12 +163,30 @@ Outcome CFnExtract::getFacePatches(TopoItemSpan items, std::vector<BezierPatch>&
 
 Outcome CFnExtract::refreshFaces(TopoItemSpan items) {
     if (items.count == 0) return Outcome(Code::kNothingYet);
-    try {
-        eachFacesPatches(items, [](const ChainLock&, std::uint32_t, const std::vector<std::uint32_t>&) {});
-        return Outcome(Code::kDone);
-    } catch (const Outcome& thrown) {
-        return thrown;
+    // As `getFacePatches`, a group at a time: the items' kinds and existence in order, then the patches.
+    const TopoItemGroups groups(items.items, items.count, true);
+    std::vector<std::uint32_t> faces;
+    for (auto group = groups.begin(); !group.atEnd(); group = TopoItemGroups::nextLiveGroup(group)) {
+        const ChainLock read(group.item().instance);
+        if (!read.surface()) return Outcome(Code::kSurfaceGone);
+        const auto end = TopoItemGroups::nextGroup(group);
+        faces.clear();
+        std::uint32_t wrongKind = kNoIndex;
+        for (auto c = group; c.position < end.position; ++c.position) {
+            if (c.item().kind != 1 && wrongKind == kNoIndex)
+                wrongKind = static_cast<std::uint32_t>(faces.size());
+            faces.push_back(c.item().index);
+        }
+        const ChainLock exact = lockForExtraction(read, true);
+        const auto n = static_cast<std::uint32_t>(faces.size());
+        std::uint32_t missing = n, bare = n;
+        tsplines_CFnExtract_checkFaces(exact.surface(), faces.data(), wrongKind == kNoIndex ? n : wrongKind,
+                                       &missing, &bare);
+        if (wrongKind != kNoIndex && missing >= wrongKind) return Outcome(Code::kWrongKind);
+        if (missing < n) return Outcome(Code::kMissingItem);
+        if (bare < n) return Outcome(Code::kFailed);
     }
+    return Outcome(Code::kDone);
 }
 
 }  // namespace tspline

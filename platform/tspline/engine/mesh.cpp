@@ -220,7 +220,13 @@ std::vector<std::uint32_t> Mesh::faceVertices(std::uint32_t face) const {
 
 std::uint32_t Mesh::cornerCount(std::uint32_t face) const {
     std::uint32_t n = 0;
-    for (const std::uint32_t l : faceLinks(face)) n += links[l].corner ? 1 : 0;
+    if (!exists(face, Kind::kFace) || faces[face].link == kNone) return n;
+    std::uint32_t l = faces[face].link;
+    for (std::size_t guard = 0; guard <= links.size(); ++guard) {
+        n += links[l].corner ? 1 : 0;
+        l = links[l].next;
+        if (l == faces[face].link) break;
+    }
     return n;
 }
 
@@ -373,6 +379,29 @@ void Mesh::append(const Mesh& other, std::uint32_t offset) {
         grips[i].vertex = shift(grips[i].vertex),
         grips[i].key = grips[i].key == kNone ? kNone : grips[i].key + 2 * offset;
     reindex();
+}
+
+bool Mesh::knotsBalanced() const {
+    for (std::uint32_t f = 0; f < faces.size(); ++f) {
+        if (!faces[f].live || faces[f].link == kNone) continue;
+        // From the first corner: the sums of the sides between corners.
+        std::uint32_t start = faces[f].link;
+        for (std::size_t guard = 0; !links[start].corner && guard <= links.size(); ++guard)
+            start = links[start].next;
+        std::array<double, 4> sums{};
+        int side = -1;
+        std::uint32_t l = start;
+        for (std::size_t guard = 0; guard <= links.size(); ++guard) {
+            if (links[l].corner && ++side > 3) break;
+            if (side >= 0) sums[static_cast<std::size_t>(side)] += edges[links[l].edge].interval;
+            l = links[l].next;
+            if (l == start) break;
+        }
+        if (side != 3) continue;
+        for (std::size_t k = 0; k < 2; ++k)
+            if (std::abs(sums[k] - sums[k + 2]) > 1e-12 * std::max(sums[k], sums[k + 2])) return false;
+    }
+    return true;
 }
 
 bool Mesh::repairKnots() {

@@ -147,6 +147,8 @@ public:
     /// Restores equal interval sums on opposite sides of every four-corner face; answers whether all were
     /// already equal.
     bool repairKnots();
+    /// Whether `repairKnots` would find nothing to do.
+    bool knotsBalanced() const;
     /// Structure, intervals and finite numbers.
     bool isValid(std::string* why = nullptr) const;
 

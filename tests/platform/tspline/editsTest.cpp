@@ -465,5 +465,33 @@ TEST(Edits, ANewChainIsRepairedUnlessAskedNot) {
     EXPECT_EQ(tsplines_acquireChainLock(made.get(), 1), 0u);
 }
 
+// The finish's refresh answers as the face patches would, without their records: items of another kind or
+// missing, in the order met, and a face that has no patches (a star beside the hole of a box less one face).
+TEST(Geometry, RefreshingFacesAnswersAsTheirPatchesDo) {
+    Surface cube = box(1), holed = box(1);
+    std::vector<TopoItem> face{{holed.instance, 2, 1}};
+    ASSERT_EQ(FnDelete::deleteTopology({1, face.data()}, ManipContext::forSurface(&holed)).code, 1);
+    std::vector<TopoItem> holedFaces;
+    {
+        const ChainLock read(holed.instance);
+        for (std::uint32_t f = 0; f < 6; ++f)
+            if (tsplines_Face_exists(read.surface(), f)) holedFaces.push_back({holed.instance, f, 1});
+    }
+    const std::vector<std::pair<std::vector<TopoItem>, std::uint8_t>> cases{
+        {{}, 23},
+        {{{cube.instance, 0, 0}}, 25},
+        {{{cube.instance, 1, 1}, {cube.instance, 40, 1}, {cube.instance, 0, 0}}, 14},
+        {{{cube.instance, 1, 1}, {cube.instance, 0, 0}, {cube.instance, 40, 1}}, 25},
+        {items(cube, 1, 6), 1},
+        {holedFaces, 16},
+    };
+    for (const auto& [list, code] : cases) {
+        std::vector<BezierPatch> patches;
+        const TopoItemSpan span{static_cast<std::uint32_t>(list.size()), list.data()};
+        EXPECT_EQ(CFnExtract::refreshFaces(span).code, code) << list.size();
+        EXPECT_EQ(CFnExtract::getFacePatches(span, patches).code, code) << list.size();
+    }
+}
+
 }  // namespace
 }  // namespace tspline
