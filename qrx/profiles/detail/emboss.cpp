@@ -14,6 +14,7 @@
 #include "qrx/construction/profileSweeps.h"
 #include "qrx/construction/wires.h"
 #include "qrx/graphs/detail/cellAccess.h"
+#include "qrx/profiles/embossPreviews.h"
 #include "qrx/queries/boxes.h"
 #include "qrx/queries/collection.h"
 #include "qrx/queries/definitions.h"
@@ -142,13 +143,8 @@ HuxResult front_faces(const QRxBODY& blank, const QRxBODY& tool, std::vector<Fro
     const ObeVector<QRxFACE> original = faces_of(blank);
     for (std::size_t index = 0; index < original.size(); ++index) {
         const BBox box = get_entity_box(original[index]);
-        bool near = !box.isEmpty() && !reach.isEmpty();
-        for (int axis = 0; near && axis < 3; ++axis) {
-            near = box.maximum[axis] >= reach.minimum[axis] - kNear &&
-                   reach.maximum[axis] + kNear >= box.minimum[axis];
-        }
-        // A face that could not be marked is not known below, and is intersected instead.
-        if (near) {
+        // A face that is not marked, or could not be, is not known below, and is intersected instead.
+        if (!box.isEmpty() && !reach.isEmpty() && box_intersects_box_with_tol(box, reach, kNear)) {
             CreateGenericIntAttributeWithActions(original[index], kOrigin, static_cast<int>(index),
                                                  /*split=*/2, /*merge=*/4, /*transform=*/1, /*copy=*/2,
                                                  PartitionOf(blank))
