@@ -391,6 +391,28 @@ TEST_F(RibTrim, RibsThatCannotBeChosenFailAndChangeNothing) {
     }
 }
 
+TEST_F(RibTrim, SecondKindMarksOnVerticesCountWhenAsked) {
+    // The second kind marks only the prism's corner at (-1,-1,-1). Counted, it keeps the strip outside the L
+    // out of the rib; not counted, the strip joins it: 2 x 30 more.
+    for (const double vertexSwitch : {-1.0, 0.0}) {
+        QRxBODY part = test::Ell();
+        QRxBODY assembly = prism({{-1, 15, -1}, {15, -1, -1}, {-1, -1, -1}});
+        VEK::vek_array<VERTEX*> corners;
+        KAPI_QUERY::get_vertices(xqrx::GetPointer(assembly), corners);
+        for (VERTEX* corner : corners) {
+            if (corner->coords().x() < -0.5 && corner->coords().y() < -0.5 && corner->coords().z() < 0)
+                qrx::CreateFaceTypeAttribute(xqrx::MakeCurrency(corner), false);
+        }
+        const QRxBODY profile = test::Polyline({{-1, 15, -1}, {15, -1, -1}});
+        qrx::CreateFaceTypeAttribute(test::EdgeAt(profile, {7, 7, -1}), true);
+        ObeVector<QRxBODY> profiles{profile};
+        ASSERT_OK(qrx::trim_tool_body(assembly, part, profiles, ETerminationType::kOneSide,
+                                      EImprintDirectionEnum::kSwept, kUp, nullptr, 0, false, vertexSwitch, {},
+                                      false));
+        EXPECT_TRUE(test::is_solid_of(part, vertexSwitch < 0 ? 860 : 920));
+    }
+}
+
 TEST_F(RibTrim, GeneralTrimOfAPlanarRibPiercedAtPoints) {
     // The rib is the strip 2 wide about the profile half way up the prism's long side, pierced twice; it
     // dangles in the cells, which are chosen by its faces, and goes with the part's own cells.
