@@ -1053,3 +1053,68 @@ TEST_F(FeatureRecognizer, CopiesShareTheirFeatures) {
 
 }  // namespace
 }  // namespace test
+namespace test {
+namespace {
+
+TEST_F(FeatureRecognizer, TakesOffEveryReadingWholeOrNotAtAll) {
+    // Each reading of every kind, taken off alone: the body is sound after, and has gained material where the
+    // feature removed it and lost it where the feature added it; or the call fails and the body is as it was.
+    const std::function<QRxBODY()> bodies[] = {
+        DrilledBlock,
+        RoundedBlock,
+        PocketAndBoss,
+        RoundedPocketAndLump,
+        RoundedBoss,
+        DrilledShaft,
+        CountersunkBlock,
+        SlottedBlock,
+        [] { return GroovedBlock(true); },
+        RingGroove,
+        [] { return VGrooved(VPath::kBent); },
+        [] {
+            return Subtracted(Subtracted(B(), Cylinder({20, 15, -1}, {20, 15, 11}, 5)),
+                              Cylinder({-1, 15, 5}, {41, 15, 5}, 2));
+        },
+        [] {
+            return Subtracted(Cylinder({0, 0, 0}, {40, 0, 0}, 10), Block({15, -3, 6}, {25, 3, 11}));
+        },
+    };
+    for (std::size_t b = 0; b < std::size(bodies); ++b) {
+        Validator all(0xFFF);
+        QRxFeatureRecognizer recognizer(bodies[b]());
+        recognizer.SetArroMode(false);
+        ASSERT_OK(recognizer.Compute(&all, false));
+        const std::size_t count = recognizer.GetRecognizedFeatures().size();
+        for (std::size_t k = 0; k < count; ++k) {
+            const QRxBODY body = bodies[b]();
+            const double before = volume(body);
+            std::size_t seen = 0;
+            EChangeType change = kEitherChange;
+            std::uint32_t type = 0;
+            Validator one(0xFFF, [&](QRxFeature* feature) {
+                if (seen++ != k) return false;
+                change = feature->GetChange();
+                type = feature->GetType();
+                return true;
+            });
+            QRxFeatureRecognizer remover(body);
+            remover.SetArroMode(false);
+            const HuxResult result = remover.Compute(&one, true);
+            SCOPED_TRACE(testing::Message() << "body " << b << " feature " << k << " type " << type);
+            if (!result.IsOk()) {
+                EXPECT_NEAR(volume(body), before, 1e-9 * before);
+                continue;
+            }
+            EXPECT_TRUE(is_sound(body));
+            const double after = volume(body);
+            if (change == kRemovesMaterial) {
+                EXPECT_GT(after, before + 1e-6);
+            } else if (change == kAddsMaterial) {
+                EXPECT_LT(after, before - 1e-6);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace test
