@@ -81,6 +81,8 @@ TEST_F(CleanEdges, SquaresCurvedAndMixedSidesAtEitherReach) {
         EXPECT_OK(qrx::sweep_profile_vec(plate, {0, 0, 2}, -std::atan(0.5)));
         return plate;
     };
+    // 20 x 10 x 2, its end at x = 20 rounded out by a half cylinder of radius 1: its reach is where it turns.
+    const auto rounded_end = [] { return United(Block(20, 10, 2), Cylinder({20, 0, 1}, {20, 10, 1}, 1)); };
     const struct {
         const char* name;
         std::function<QRxBODY()> make;
@@ -89,6 +91,7 @@ TEST_F(CleanEdges, SquaresCurvedAndMixedSidesAtEitherReach) {
     } cases[] = {
         {"tapered hole", tapered_hole, 800 - 38 * kPi / 3, 800 - 8 * kPi, 800 - 18 * kPi, 7},
         {"frustum", frustum, 2 * (484 + 440 + 400) / 3.0, 968, 800, 6},
+        {"rounded end", rounded_end, 400 + 5 * kPi, 420, 400, 6},
     };
     for (const auto& c : cases) {
         for (const bool maximum : {true, false}) {
