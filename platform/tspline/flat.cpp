@@ -556,6 +556,20 @@ tsplines_SurfRef newRef(Ref ref) {
     return h;
 }
 
+// The records of each update history, each instance in them counted.
+std::map<std::uint64_t, std::vector<tsplines_Replacement>>& histories() {
+    static auto* table = new std::map<std::uint64_t, std::vector<tsplines_Replacement>>;
+    return *table;
+}
+
+void dropRecords(std::vector<tsplines_Replacement>& records) {
+    for (const tsplines_Replacement& r : records) {
+        tsplines_ChainGroup_decRefCount(r.oldInstance);
+        tsplines_ChainGroup_decRefCount(r.newInstance);
+    }
+    records.clear();
+}
+
 // Moves a held handle to its successor, transitively, keeping the counts right.
 void follow(tsplines_SurfInst* slot, const tsplines_Container* replacements) {
     for (std::size_t guard = 0; guard < 1u << 20; ++guard) {
@@ -578,7 +592,9 @@ tsplines_SurfRef tsplines_createSurfRef_Reader(tsplines_ChainLock* lock) {
 tsplines_SurfRef tsplines_createSurfRef_Topo(const tsplines_Container* items) {
     return newRef({4, nullptr, items});
 }
-tsplines_SurfRef tsplines_createSurfRef_UpdateHistory() { return newRef({5, nullptr, nullptr}); }
+tsplines_SurfRef tsplines_createSurfRef_UpdateHistory(tsplines_UpdateHistory history) {
+    return newRef({5, reinterpret_cast<void*>(static_cast<std::uintptr_t>(history)), nullptr});
+}
 tsplines_SurfRef tsplines_createSurfRef_Pos(const tsplines_Container* positions, bool orientations) {
     return newRef({static_cast<std::uint8_t>(orientations ? 7 : 6), nullptr, positions});
 }
@@ -623,6 +639,28 @@ void tsplines_SurfRef_runUpdates(tsplines_SurfRef ref, const tsplines_Container*
             tsplines_ChainGroup_decRefCount(held);
             break;
         }
+        case 5: {
+            const auto* records =
+                static_cast<const tsplines_Replacement*>(tsplines_Container_data(replacements));
+            const std::size_t n = replacements ? tsplines_Container_size(replacements) : 0;
+            std::vector<tsplines_Replacement> kept(records, records + (records ? n : 0));
+            for (const tsplines_Replacement& record : kept) {
+                tsplines_ChainGroup_incRefCount(record.oldInstance);
+                tsplines_ChainGroup_incRefCount(record.newInstance);
+            }
+            Tables& t = tables();
+            std::lock_guard guard(t.mutex);
+            const auto it = histories().find(reinterpret_cast<std::uintptr_t>(r->target));
+            if (it != histories().end()) {
+                it->second.insert(it->second.end(), kept.begin(), kept.end());
+                kept.clear();
+            }
+            for (const tsplines_Replacement& record : kept) {
+                tsplines_ChainGroup_decRefCount(record.oldInstance);
+                tsplines_ChainGroup_decRefCount(record.newInstance);
+            }
+            break;
+        }
         case 4: {
             auto* items = static_cast<tsplines_TopoItem*>(tsplines_Container_dataMutable(r->container));
             const std::size_t n = tsplines_Container_size(r->container);
@@ -650,6 +688,99 @@ void tsplines_SurfRef_runUpdates(tsplines_SurfRef ref, const tsplines_Container*
     }
 }
 
+tsplines_UpdateHistory tsplines_createUpdateHistory() {
+    Tables& t = tables();
+    std::lock_guard guard(t.mutex);
+    const std::uint64_t h = t.next++;
+    histories()[h];
+    return h;
+}
+
+void tsplines_destroyUpdateHistory(tsplines_UpdateHistory history) {
+    std::vector<tsplines_Replacement> records;
+    {
+        Tables& t = tables();
+        std::lock_guard guard(t.mutex);
+        const auto it = histories().find(history);
+        if (it == histories().end()) return;
+        records = std::move(it->second);
+        histories().erase(it);
+    }
+    dropRecords(records);
+}
+
+void tsplines_UpdateHistory_clear(tsplines_UpdateHistory history) {
+    std::vector<tsplines_Replacement> records;
+    {
+        Tables& t = tables();
+        std::lock_guard guard(t.mutex);
+        const auto it = histories().find(history);
+        if (it == histories().end()) return;
+        records = std::move(it->second);
+        it->second.clear();
+    }
+    dropRecords(records);
+}
+
+namespace {
+// A copy of the records of a history, which keeps their counts; nothing for none.
+std::optional<std::vector<tsplines_Replacement>> recordsOf(tsplines_UpdateHistory history) {
+    Tables& t = tables();
+    std::lock_guard guard(t.mutex);
+    const auto it = histories().find(history);
+    if (it == histories().end()) return std::nullopt;
+    return it->second;
+}
+
+// The records as a container for the walks that references use.
+struct RecordList {
+    explicit RecordList(std::vector<tsplines_Replacement> records) : records(std::move(records)) {
+        table = tsplines_createContCallbacks();
+        tsplines_setContCallbacks_size(table, [](const void* d) {
+            return static_cast<const std::vector<tsplines_Replacement>*>(d)->size();
+        });
+        tsplines_setContCallbacks_data(table, [](const void* d) -> const void* {
+            return static_cast<const std::vector<tsplines_Replacement>*>(d)->data();
+        });
+        pair = {table, &this->records};
+    }
+    RecordList(const RecordList&) = delete;
+    RecordList& operator=(const RecordList&) = delete;
+    ~RecordList() { tsplines_destroyContCallbacks(table); }
+    std::vector<tsplines_Replacement> records;
+    tsplines_ContCallbacks table = nullptr;
+    tsplines_Container pair{};
+};
+}  // namespace
+
+tsplines_Code tsplines_UpdateHistory_update(tsplines_UpdateHistory history, tsplines_SurfInst* instance) {
+    std::optional<std::vector<tsplines_Replacement>> records = recordsOf(history);
+    if (!records || !instance) return 33;
+    const RecordList list(std::move(*records));
+    follow(instance, &list.pair);
+    return 1;
+}
+
+tsplines_Code tsplines_UpdateHistory_updateTopo(tsplines_UpdateHistory history, tsplines_TopoItem* item) {
+    std::optional<std::vector<tsplines_Replacement>> records = recordsOf(history);
+    if (!records || !item) return 33;
+    const RecordList list(std::move(*records));
+    // The walk of an item container, over a container of this one item.
+    std::vector<tsplines_TopoItem> one{*item};
+    const tsplines_ContCallbacks table = tsplines_createContCallbacks();
+    tsplines_setContCallbacks_size(
+        table, [](const void* d) { return static_cast<const std::vector<tsplines_TopoItem>*>(d)->size(); });
+    tsplines_setContCallbacks_dataMutable(
+        table, [](void* d) -> void* { return static_cast<std::vector<tsplines_TopoItem>*>(d)->data(); });
+    const tsplines_Container items{table, &one};
+    const tsplines_SurfRef ref = tsplines_createSurfRef_Topo(&items);
+    tsplines_SurfRef_runUpdates(ref, &list.pair);
+    tsplines_destroySurfRef(ref);
+    tsplines_destroyContCallbacks(table);
+    *item = one.front();
+    return 1;
+}
+
 void tsplines_SurfRef_clear(tsplines_SurfRef ref) {
     if (Ref* r = refOf(ref)) *r = Ref{};
 }
@@ -675,6 +806,9 @@ bool tsplines_SurfRef_hasSurface(tsplines_SurfRef ref, tsplines_SurfInst instanc
                 if (items[i].instance == instance) return true;
             return false;
         }
+        case 5:
+            // A history keeps the records of whichever surfaces it is registered for.
+            return true;
         default:
             return false;
     }

@@ -152,7 +152,9 @@ tsplines_SurfRef tsplines_createSurfRef();
 tsplines_SurfRef tsplines_createSurfRef_Surface(tsplines_SurfInst* instance);
 tsplines_SurfRef tsplines_createSurfRef_Reader(tsplines_ChainLock* lock);
 tsplines_SurfRef tsplines_createSurfRef_Topo(const tsplines_Container* items);
-tsplines_SurfRef tsplines_createSurfRef_UpdateHistory();
+/// The records that an update history keeps of the edits it was registered for; 0 is none.
+using tsplines_UpdateHistory = std::uint64_t;
+tsplines_SurfRef tsplines_createSurfRef_UpdateHistory(tsplines_UpdateHistory history);
 /// A reference to a container of positions (type 6) or of orientations (type 7).
 tsplines_SurfRef tsplines_createSurfRef_Pos(const tsplines_Container* positions, bool orientations);
 tsplines_SurfRef tsplines_copySurfRef(tsplines_SurfRef ref);
@@ -176,6 +178,17 @@ tsplines_Code tsplines_updateOrients(const tsplines_Container* positions, const 
                                      tsplines_SurfInst* instance, const tsplines_Container* replacements);
 /// Replaces `*instance` by its successor in the replacements.
 void tsplines_updateSurface(tsplines_SurfInst* instance, const tsplines_Container* replacements);
+/// An empty history: a reference made for it keeps the replacement records of every edit it is registered
+/// for, so that instances and items of the surfaces then edited can be followed later.
+tsplines_UpdateHistory tsplines_createUpdateHistory();
+void tsplines_destroyUpdateHistory(tsplines_UpdateHistory history);
+/// Forgets the records.
+void tsplines_UpdateHistory_clear(tsplines_UpdateHistory history);
+/// Moves `*instance` to its newest successor in the records: 1, or 33 for no history.
+tsplines_Code tsplines_UpdateHistory_update(tsplines_UpdateHistory history, tsplines_SurfInst* instance);
+/// Moves an item to its newest successor, its index shifted where a record moved ids and a vertex welded
+/// away named by the one it went to: 1, or 33 for no history.
+tsplines_Code tsplines_UpdateHistory_updateTopo(tsplines_UpdateHistory history, tsplines_TopoItem* item);
 /// The spoke of an n-gon orientation: the corner link that `aux` names, as it is now.
 std::uint32_t tsplines_SurfOrient_ngonSpoke(const tsplines_PosPart* position, std::uint32_t aux,
                                             tsplines_TSplineSurface surface);

@@ -208,6 +208,8 @@ tsplines_Code tsplines_FnAppend_appendFace(tsplines_AppendData info, tsplines_Su
         if (code != tsengine::kDone && code != tsengine::kUnchanged) return 16;
     }
     if (!tsengine::isManifold(joined.mesh) || !joined.mesh.isValid()) return 16;
+    // Items that name a welded vertex follow it to the vertex it went to.
+    joined.welded.insert(record.welded.begin(), record.welded.end());
     instance->edit() = std::move(joined);
     tsflat::countEdit(op);
     for (std::size_t k = 0; k < appended.size(); ++k) {

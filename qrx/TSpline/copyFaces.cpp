@@ -4,6 +4,7 @@
 
 #include "platform/tspline/build.h"
 #include "platform/tspline/edits.h"
+#include "platform/tspline/flatQueries.h"
 #include "qrx/TSpline/finishEdit.h"
 #include "qrx/TSpline/frames.h"
 #include "qrx/TSpline/surfaceStore.h"
@@ -21,6 +22,25 @@ std::vector<std::uint32_t> faces_of(const tspline::InstanceRef& instance) {
     return faces;
 }
 
+/// Whether some selected face has a mirror image that is not selected.
+bool leavesMirrorsBehind(const tspline::ChainLock& lock, const std::set<std::uint32_t>& selection) {
+    const tsplines_TSplineSurface s = lock.surface();
+    if (!s || selection.empty() || tsplines_CFnSymmetry_reflectionCount(s) == 0) return false;
+    for (const std::uint32_t face : selection) {
+        if (!tsplines_Face_exists(s, face)) continue;
+        std::vector<std::uint32_t> images(16);
+        std::uint32_t count = 0;
+        if (!tsplines_getSymmFaces(s, face, images.data(), 16, &count)) {
+            images.resize(count);
+            if (!tsplines_getSymmFaces(s, face, images.data(), count, &count)) return true;
+        }
+        images.resize(count);
+        for (const std::uint32_t image : images)
+            if (!selection.contains(image)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool CopyFaces(ObeDatabase* database, tspline::Surface* source, tspline::Surface* destination,
@@ -28,51 +48,56 @@ bool CopyFaces(ObeDatabase* database, tspline::Surface* source, tspline::Surface
     if (!source || !destination) return false;
     tspline::Surface duplicate{tspline::copySurface(*source)};
     const tspline::Surface duplicateBefore{duplicate.instance};
+    // Follows the duplicate through its edits.
+    tspline::ChainLock reader(duplicate.instance);
     std::set<std::uint32_t> selection;
     for (int k = 0; k < faces.length(); ++k) selection.insert(faces[k]);
 
-    // The library cannot say which faces mirror which, so any symmetry goes once faces are left behind.
-    bool symmetric = true;
-    bool mirrored = false;
-    {
-        const tspline::ChainLock read(duplicate.instance);
-        mirrored = read.surface() && tsplines_TSplineSurface_reflectionCount(read.surface()) != 0;
-    }
-    const std::vector<std::uint32_t> before = faces_of(duplicate.instance);
+    // A reflection stays only where the selection holds every image of its faces.
+    const bool symmetric =
+        !leavesMirrorsBehind(reader, selection) ||
+        tspline::FnSymmetry::freezeReflections(duplicate, tspline::ManipContext::forReader(&reader.lock))
+            .isSuccess();
     std::vector<tspline::TopoItem> dropped;
-    for (const std::uint32_t face : before)
+    for (const std::uint32_t face : faces_of(duplicate.instance))
         if (!selection.contains(face)) dropped.push_back({duplicate.instance, face, 1});
-    if (mirrored && !selection.empty() && !dropped.empty())
-        symmetric =
-            tspline::FnSymmetry::freezeReflections(duplicate, tspline::ManipContext::forSurface(&duplicate))
-                .isSuccess();
-    for (tspline::TopoItem& item : dropped) item.instance = duplicate.instance;
-    const bool trimmed = dropped.empty() || tspline::FnDelete::deleteTopology(
-                                                {static_cast<std::uint32_t>(dropped.size()), dropped.data()},
-                                                tspline::ManipContext::forSurface(&duplicate))
-                                                .isSuccess();
+    // The delete names items, not the surface: both the duplicate and the reader must follow it.
+    tspline::ManipContext trim = tspline::ManipContext::forReader(&reader.lock);
+    trim.addReference(tsplines_createSurfRef_Surface(duplicate.instance.address()));
+    const bool trimmed =
+        dropped.empty() || tspline::FnDelete::deleteTopology(
+                               {static_cast<std::uint32_t>(dropped.size()), dropped.data()}, std::move(trim))
+                               .isSuccess();
     const bool compacted =
-        tspline::FnRemap::compressIndices(duplicate, tspline::ManipContext::forSurface(&duplicate))
+        tspline::FnRemap::compressIndices(duplicate, tspline::ManipContext::forReader(&reader.lock))
             .isSuccess();
     const bool sets = !deleteExtraSets || tspline::FnGeometrySet::deleteExtraSets(
-                                              duplicate, tspline::ManipContext::forSurface(&duplicate))
+                                              duplicate, tspline::ManipContext::forReader(&reader.lock))
                                               .isSuccess();
     const bool verdict = duplicate.instance.exists() && trimmed && compacted && symmetric && sets;
     const bool duplicateKept = FinishEdit(database, &duplicate, &duplicateBefore, verdict);
 
-    // An append shifts every id of the appended surface by the destination's end.
+    // The append's records, kept by a history, say where the duplicate's faces went.
     const tspline::Surface destinationBefore{destination->instance};
-    std::uint32_t offset = 0;
-    {
-        const tspline::ChainLock read(destination->instance);
-        if (read.surface()) offset = tsplines_TSplineSurface_topoEnd(read.surface());
+    const tsplines_UpdateHistory history = tsplines_createUpdateHistory();
+    bool appended = false;
+    if (verdict && duplicateKept) {
+        tspline::ManipContext context;
+        context.addReference(tsplines_createSurfRef_UpdateHistory(history));
+        tsplines_UpdateHistory_clear(history);
+        appended =
+            tspline::FnCombine::append({destination->instance, duplicate.instance}, std::move(context), false)
+                .isSuccess();
+        appended = tsplines_UpdateHistory_update(history, destination->instance.address()) == 1 && appended;
     }
-    const bool appended = verdict && duplicateKept &&
-                          tspline::FnCombine::append({destination->instance, duplicate.instance},
-                                                     tspline::ManipContext::forSurface(destination), false)
-                              .isSuccess();
-    for (const std::uint32_t face : faces_of(duplicate.instance))
-        newFaces.append(appended ? face + offset : 0xFFFFFFFF);
+    for (const std::uint32_t face : faces_of(duplicate.instance)) {
+        tspline::TopoItem item{duplicate.instance, face, 1};
+        const bool mapped = appended && tsplines_UpdateHistory_updateTopo(
+                                            history, reinterpret_cast<tsplines_TopoItem*>(&item)) == 1;
+        appended = appended && mapped;
+        newFaces.append(mapped && item.kind == 1 ? item.index : 0xFFFFFFFF);
+    }
+    tsplines_destroyUpdateHistory(history);
 
     bool valid = true;
     {

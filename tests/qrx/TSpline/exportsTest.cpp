@@ -238,10 +238,54 @@ TEST_F(Exports, CopiedFacesMakeANewSurfaceAndLeaveTheSourceAsItWas) {
         ASSERT_EQ(made.size(), 6U);
         const tspline::ChainLock read(tsx::GetTSplineSurface(other)->instance);
         EXPECT_EQ(tsplines_TSplineSurface_count(read.surface(), 1), 6U + 6U);
+        std::set<std::uint32_t> ids;
         for (const TSxFACE& face : made) {
             EXPECT_EQ(face.GetBody(), other);
             EXPECT_TRUE(tsplines_TSplineSurface_exists(read.surface(), face.GetId(), 1));
+            EXPECT_GE(face.GetId(), 6U);  // after the body's own six
+            ids.insert(face.GetId());
         }
+        EXPECT_EQ(ids.size(), 6U);
+
+        // A box mirrored across its u mid-plane: half a pair of faces gives the reflection up, whole pairs
+        // keep it.
+        QRxTSpline mirrored(own, QRxBODY(), 0, nullptr);
+        ASSERT_TRUE(
+            tsx::CreateBoxPrimitive(kWorld, {0, 0, 0}, {2, 2, 2}, 2, 1, 1, true, false, false, mirrored)
+                .IsOk());
+        const QRxBODY pairs = mirrored.GetOutputBody();
+        hold(pairs);
+        tspline::Surface* halves = tsx::GetTSplineSurface(pairs);
+        std::vector<TSxFACE> left, both;
+        {
+            const tspline::ChainLock box2(halves->instance);
+            ASSERT_EQ(tsplines_CFnSymmetry_reflectionCount(box2.surface()), 1U);
+            // The front: the two faces that reach furthest towards -y, one each side of x = 1.
+            std::vector<std::array<double, 4>> centres;
+            for (std::uint32_t face = 0; face < tsplines_TSplineSurface_topoEnd(box2.surface()); ++face) {
+                double p[3];
+                if (tsplines_CFnExtract_getFacePoint3d(box2.surface(), face, 0.5, 0.5, p))
+                    centres.push_back({double(face), p[0], p[1], p[2]});
+            }
+            double front = 1e9;
+            for (const auto& c : centres) front = std::min(front, c[2]);
+            for (const auto& c : centres) {
+                if (c[2] > front + 1e-9) continue;
+                both.emplace_back(pairs, static_cast<std::uint32_t>(c[0]));
+                if (c[1] < 1) left.emplace_back(pairs, static_cast<std::uint32_t>(c[0]));
+            }
+        }
+        ASSERT_EQ(both.size(), 2U);
+        ASSERT_EQ(left.size(), 1U);
+        for (const auto& [selection, reflections] : {std::pair{&left, 0U}, std::pair{&both, 1U}}) {
+            tspline::Surface* part = nullptr;
+            ASSERT_TRUE(tsx::CopyFacesToNewSurface(&doc, *selection, halves, part));
+            const tspline::ChainLock read2(part->instance);
+            EXPECT_EQ(tsplines_TSplineSurface_count(read2.surface(), 1), selection->size());
+            EXPECT_EQ(tsplines_CFnSymmetry_reflectionCount(read2.surface()), reflections);
+            TSWrapper::DeleteTSpline(part);
+        }
+
         tspline::Surface* none = nullptr;
         EXPECT_FALSE(tsx::CopyFacesToNewSurface(&doc, top, nullptr, none));
         delete none;
