@@ -248,9 +248,17 @@ bool is_past_start(const FACE* face, const BendFrame& frame, const Placement& pl
 
 }  // namespace
 
-std::vector<EDGE*> imprint_zones(BODY* body, std::span<const BendFrame> frames, BendDirection direction) {
+std::vector<EDGE*> imprint_zones(BODY* body, std::span<const BendFrame> frames, BendDirection direction,
+                                 std::optional<std::span<FACE* const>> candidates) {
     std::vector<EDGE*> edges;
-    const box region = from_engine(engine::bounds_of(body));
+    // Named faces are cut only within their own box, so that nothing far away meets the cut.
+    box region = from_engine(engine::bounds_of(body));
+    if (candidates && !candidates->empty()) {
+        region = from_engine(engine::bounds_of(candidates->front()));
+        for (const FACE* face : *candidates) region |= from_engine(engine::bounds_of(face));
+        const vector margin = (region.high() - region.low()) * 0.05 + vector(1, 1, 1) * (100 * resabs);
+        region = box(region.low() - margin, region.high() + margin);
+    }
     // A face's box, once: a face that a cut shrank keeps its old box, which still holds it.
     std::unordered_map<const FACE*, box> boxes;
     const auto box_of = [&](const FACE* face) -> const box& {
@@ -262,7 +270,9 @@ std::vector<EDGE*> imprint_zones(BODY* body, std::span<const BendFrame> frames, 
         for (const Plane& cut : {start_plane(frame), end_plane(frame, direction)}) {
             // Only the faces that reach across the plane are cut; the engine need see no other.
             std::vector<FACE*> across;
-            for (FACE* face : faces_of(body)) {
+            const std::vector<FACE*> all = candidates ? std::vector<FACE*>() : faces_of(body);
+            for (FACE* face : candidates ? *candidates : std::span<FACE* const>(all)) {
+                if (!face->alive()) continue;
                 const box& bounds = box_of(face);
                 double low = 0, high = 0;
                 for (int corner = 0; corner < 8; ++corner) {
@@ -280,7 +290,7 @@ std::vector<EDGE*> imprint_zones(BODY* body, std::span<const BendFrame> frames, 
             if (!range || across.empty()) continue;
             const TopoDS_Face tool = engine::guarded([&] { return engine_face(support, *range); });
             // The engine may refuse a cut that runs into edges of faces it was not handed: then the whole
-            // body.
+            // body, which a cut within the named faces' box meets only near them.
             if (!api_call([&] { imprint(body, tool, {.faces = across}); }).ok()) imprint(body, tool);
         }
     }

@@ -82,9 +82,12 @@ struct BendSection {
 
 /// Cuts each zone's two boundary planes into the faces of `body` that reach across them, so that each of its
 /// faces lies in one part of each map: where the zone lies flat before a fold, or where it lies folded before
-/// an unfold. Returns the edges that then lie in those planes, once each. Fails as `imprint` does.
+/// an unfold. With `candidates` only those that reach across are cut, where the engine can, and otherwise
+/// what lies within their box. Returns the edges that then lie in those planes, once each. Fails as `imprint`
+/// does.
 std::vector<EDGE*> imprint_zones(BODY* body, std::span<const BendFrame> frames,
-                                 BendDirection direction = BendDirection::kFold);
+                                 BendDirection direction = BendDirection::kFold,
+                                 std::optional<std::span<FACE* const>> candidates = {});
 
 /// Where a step of a composite map finds a point of an entity, which earlier steps may have moved; where it
 /// lies for a single map.

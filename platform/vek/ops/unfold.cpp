@@ -503,6 +503,12 @@ private:
     std::unordered_map<const FACE*, std::size_t> m_group;
 };
 
+/// A plane square to a bend's axis, which the map leaves in its plane.
+bool square_to_axis(const FACE* face, const BendFrame& frame) {
+    const plane* flat = plane_of(face);
+    return flat && biparallel(flat->normal(), frame.axis(), 1e-9);
+}
+
 bool wanted(const UnfoldNode& bend, const std::vector<FACE*>& unfolded) {
     if (unfolded.empty()) return true;
     return std::ranges::any_of(
@@ -621,13 +627,29 @@ double measured_thickness(const BODY* body, const FACE* face) {
 }
 
 void lay_flat(BODY* body, UnfoldAnalysis& analysis) {
-    // A cone's zone develops apart from the plates on either side, so a face that runs on from one into it,
-    // such as a side face square to the axis, is cut at the zone's planes first.
-    std::vector<BendFrame> cones;
+    // A face beside a bend that reaches across one of its zone's planes, such as a hole through the junction
+    // of a bend with a plate or with another bend, takes two parts of the map: it is cut there first. So is,
+    // at a cone's zone, which develops apart from the plates on either side, a face that runs on from one
+    // into it, such as a side face square to the axis.
     for (const UnfoldNode& node : analysis.nodes) {
-        if (node.laid_flat && node.frame.conical()) cones.push_back(node.frame);
+        if (!node.laid_flat) continue;
+        std::vector<FACE*> beside;
+        const auto add = [&](FACE* face) {
+            if (std::ranges::find(beside, face) == beside.end()) beside.push_back(face);
+        };
+        for (const std::vector<FACE*>* side : {&node.front, &node.back}) {
+            for (const FACE* face : *side) {
+                for (const EDGE* edge : edges_of(face)) {
+                    for (FACE* next : neighbours_across(face, edge)) {
+                        const bool own = std::ranges::find(node.front, next) != node.front.end() ||
+                                         std::ranges::find(node.back, next) != node.back.end();
+                        if (!own && (node.frame.conical() || !square_to_axis(next, node.frame))) add(next);
+                    }
+                }
+            }
+        }
+        if (!beside.empty()) imprint_zones(body, std::span(&node.frame, 1), BendDirection::kUnfold, beside);
     }
-    if (!cones.empty()) imprint_zones(body, cones, BendDirection::kUnfold);
     // The deepest bend first, each with the sections of its own faces.
     std::vector<BendStep> steps;
     std::vector<UnfoldNode*> laid;

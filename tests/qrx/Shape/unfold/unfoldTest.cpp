@@ -797,6 +797,63 @@ TEST_F(Unfolds, AConeBendDevelopsIntoASector) {
     EXPECT_NEAR(box.high().x(), start.x + halving.x * (far - near) / c, 1e-4);
 }
 
+TEST_F(Unfolds, AHoleAcrossTwoBendsThatMeetLiesFlatAndFoldsBack) {
+    // Two quarter turns of inner radius 3 that meet at x in [33, 35], z = 5, the second turning back, and a
+    // hole of radius 1 along x through where they meet, so that its wall lies in both zones.
+    const auto ring = [](double x, const GqGePoint3d& low, const GqGePoint3d& high) {
+        return Intersected(Subtracted(Cylinder({x, 0, 5}, {x, 20, 5}, 5), Cylinder({x, 0, 5}, {x, 20, 5}, 3)),
+                           Block(low, high));
+    };
+    QRxBODY body = United(Block({0, 0, 0}, {30, 20, 2}), ring(30, {30, 0, 0}, {35, 20, 5}));
+    body = United(United(body, ring(38, {33, 0, 5}, {38, 20, 10})), Block({38, 0, 8}, {60, 20, 10}));
+    body = Subtracted(body, Cylinder({31, 10, 5}, {37, 10, 5}, 1));
+    const double folded = volume(body);
+    ASSERT_TRUE(is_solid_of(body, folded));
+
+    QRxUnfold unfold;
+    unfold.set_body(body);
+    unfold.set_thickness(2);
+    unfold.set_alignment(FaceAt(body, {10, 10, 2}), {10, 10, 2}, {0, 0, 1});
+    ASSERT_OK(unfold.compute());
+    // Each half of the hole keeps the measure of its turn and depth, times the layer's radius 4: per turn
+    // 4 x the integral over radii 3..5 and turns 0..pi/2 of the chord 2 sqrt(1 - (radius cos turn)^2).
+    double chords = 0;
+    constexpr int kSteps = 2000;
+    for (int i = 0; i < kSteps; ++i) {
+        const double radius = 3 + 2 * (i + 0.5) / kSteps;
+        for (int j = 0; j < kSteps; ++j) {
+            const double across = radius * std::cos(pi / 2 * (j + 0.5) / kSteps);
+            if (across < 1) chords += 2 * std::sqrt(1 - across * across);
+        }
+    }
+    chords *= (2.0 / kSteps) * (pi / 2 / kSteps);
+    const double length = 30 + 2 * 4 * pi / 2 + 22;
+    EXPECT_TRUE(is_solid_of(body, 40 * length - 2 * 4 * chords, 1e-4));
+    EXPECT_NEAR(bounds(body).high().x(), length, 1e-6);
+    EXPECT_NEAR(bounds(body).low().z(), 0, 1e-6);
+    EXPECT_NEAR(bounds(body).high().z(), 2, 1e-6);
+
+    std::vector<QRxBend> bends;
+    ASSERT_OK(unfold.get_Bends(bends));
+    ASSERT_EQ(bends.size(), 2u);
+    std::vector<RefoldInfo> infos;
+    for (const QRxBend& bend : bends) {
+        // The edge nearer the first leg stays.
+        ObeVector<QRxEDGE> edges;
+        qrx::get_all_edges(bend.frontFaces.front(), edges);
+        QRxEDGE staying = edges.front();
+        for (const QRxEDGE& edge : edges) {
+            if (bounds(edge).high().x() < bounds(staying).high().x() - 1e-9) staying = edge;
+        }
+        infos.push_back({bend.frontFaces.front(), staying, 0});
+    }
+    QRxRefold refold(partition, body, infos, nullptr);
+    ASSERT_OK(refold.compute());
+    EXPECT_TRUE(is_solid_of(body, folded, 1e-4));
+    EXPECT_NEAR(bounds(body).high().z(), 10, 1e-4);
+    EXPECT_NEAR(bounds(body).high().x(), 60, 1e-4);
+}
+
 /// The bracket unfolded with an option set on its unfold first.
 QRxBODY UnfoldedBracket(const std::function<void(QRxUnfold&, const QRxBODY&)>& option,
                         HuxResult* result = nullptr, long version = -1) {
