@@ -626,6 +626,13 @@ TEST_F(Unfolds, AZeroRadiusJunctionLiesFlatWithTheAllowanceOfItsLayer) {
             EXPECT_NEAR(planes[2].pointOnPlane().x, 28 + allowance + 26, 1e-9) << c.name;
         }
         EXPECT_TRUE(unfold.get_error_reports().empty()) << c.name;
+        // Folding a strip back would take its inner face into its edge: refused, and nothing changes.
+        const double flat = volume(body);
+        QRxRefold refold(partition, body, std::vector<RefoldInfo>{{strip, EdgeAt(body, {28, 10, 2}), 0}},
+                         nullptr);
+        EXPECT_TRUE(FailedWith(refold.compute(), 0xE0120147)) << c.name;
+        EXPECT_TRUE(is_solid_of(body, flat)) << c.name;
+        EXPECT_NEAR(bounds(body).high().x(), length, 1e-6) << c.name;
     }
 }
 
@@ -795,6 +802,14 @@ TEST_F(Unfolds, AConeBendDevelopsIntoASector) {
     const GqGePoint3d start = layer_apex + up + halving * inner;
     EXPECT_NEAR(box.low().x(), start.x, 1e-4);
     EXPECT_NEAR(box.high().x(), start.x + halving.x * (far - near) / c, 1e-4);
+    // A sector is not folded back from its record: refused, and nothing changes.
+    const double flat = volume(body);
+    ObeVector<QRxEDGE> edges;
+    qrx::get_all_edges(bends[0].frontFaces[0], edges);
+    QRxRefold refold(partition, body, std::vector<RefoldInfo>{{bends[0].frontFaces[0], edges.front(), 0}},
+                     nullptr);
+    EXPECT_TRUE(FailedWith(refold.compute(), 0xE0120147));
+    EXPECT_TRUE(is_solid_of(body, flat));
 }
 
 TEST_F(Unfolds, AHoleAcrossTwoBendsThatMeetLiesFlatAndFoldsBack) {
