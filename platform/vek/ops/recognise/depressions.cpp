@@ -513,6 +513,187 @@ std::optional<Feature> v_groove_of(const Depression& depression, const unit_vect
     return sweep;
 }
 
+/// The arc about `centre` from `start` to `end` by way of `through`, less than a whole turn.
+PathPiece arc_through(const position& centre, const position& start, const position& through,
+                      const position& end) {
+    return {.start = start,
+            .end = end,
+            .centre = centre,
+            .normal = normalise(cross(start - centre, through - centre))};
+}
+
+/// The horizontal distance from `point` to the piece, seen along `up`.
+double distance_across(const position& point, const PathPiece& piece, const unit_vector& up) {
+    const auto flat = [&](const vector& v) { return v - up * dot(v, up); };
+    const vector from = flat(point - piece.start);
+    if (!piece.centre) {
+        const vector run = flat(piece.end - piece.start);
+        const double along = std::clamp(dot(from, run) / dot(run, run), 0.0, 1.0);
+        return (from - run * along).len();
+    }
+    const vector radial = flat(point - *piece.centre), start = flat(piece.start - *piece.centre);
+    const vector end = flat(piece.end - *piece.centre);
+    const auto turn_to = [&](const vector& v) {
+        const double angle = std::atan2(dot(cross(start, v), piece.normal), dot(start, v));
+        return angle < 0 ? angle + 2 * M_PI : angle;
+    };
+    const double whole = distance(piece.start, piece.end) < kSamePlace ? 2 * M_PI : turn_to(end);
+    if (turn_to(radial) <= whole) return std::abs(radial.len() - start.len());
+    return std::min(distance(point, piece.start), distance(point, piece.end));
+}
+
+/// A channel that a flat-ended cutter leaves along a path parallel to the face it opens in: a flat floor, two
+/// upright walls facing each other along each straight run, two about the turn's axis round each bend, and
+/// half the cutter's round where the path ends. Every wall lies half the width from the path.
+std::optional<Feature> channel_of(const Depression& depression, const unit_vector& inwards) {
+    if (depression.change != Change::kRemoves) return std::nullopt;
+    const position on_host = plane_of(depression.host)->root_point();
+    const auto depth_of = [&](const position& p) { return dot(p - on_host, inwards); };
+    std::optional<double> floor;
+    std::vector<const FACE*> flats, rounds;
+    for (const FACE* face : depression.faces) {
+        const plane* flat = plane_of(face);
+        if (flat && biparallel(flat->normal(), inwards, kParallel)) {
+            const double depth = depth_of(flat->root_point());
+            if (floor && std::abs(*floor - depth) > kSamePlace) return std::nullopt;
+            floor = depth;
+        } else if (is_wall_along(face, inwards)) {
+            (flat ? flats : rounds).push_back(face);
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!floor || *floor < kSamePlace) return std::nullopt;
+    const auto level = [&](const position& p) { return p - inwards * depth_of(p); };
+    const auto extent = [&](const FACE* face, const vector& along) {
+        interval range;
+        for (const EDGE* edge : edges_of(face)) {
+            for (const position& p : samples_of(edge, 3)) range |= dot(p.as_vector(), along);
+        }
+        return range;
+    };
+    // Each straight run lies between two flat walls facing each other.
+    std::optional<double> half_width;
+    const auto same_half = [&](double half) {
+        if (half < kSamePlace || (half_width && std::abs(*half_width - half) > kSamePlace)) return false;
+        half_width = half;
+        return true;
+    };
+    std::vector<PathPiece> pieces;
+    std::vector<const FACE*> paired;
+    for (const FACE* a : flats) {
+        if (std::ranges::count(paired, a)) continue;
+        const plane* p = plane_of(a);
+        // The nearest wall that it faces, and that faces it.
+        const unit_vector out = normal_of(a, p->root_point());
+        const auto gap_to = [&](const FACE* b) {
+            return dot(plane_of(b)->root_point() - p->root_point(), out);
+        };
+        const auto faces_it = [&](const FACE* b) {
+            const plane* q = plane_of(b);
+            return b != a && !std::ranges::count(paired, b) &&
+                   biparallel(p->normal(), q->normal(), kParallel) &&
+                   dot(out, normal_of(b, q->root_point())) < 0 && gap_to(b) > kSamePlace;
+        };
+        const FACE* const* mate = nullptr;
+        for (const FACE* const& b : flats) {
+            if (faces_it(b) && (!mate || gap_to(b) < gap_to(*mate))) mate = &b;
+        }
+        if (!mate) return std::nullopt;
+        paired.insert(paired.end(), {a, *mate});
+        const plane* q = plane_of(*mate);
+        const double gap = dot(q->root_point() - p->root_point(), p->normal());
+        if (!same_half(std::abs(gap) / 2)) return std::nullopt;
+        const vector along = normalise(cross(p->normal(), inwards));
+        const interval run = extent(a, along);
+        const position middle = level(p->root_point() + p->normal() * (gap / 2));
+        const position foot = middle + along * (run.low() - dot(middle.as_vector(), along));
+        pieces.push_back({.start = foot, .end = foot + along * run.length()});
+    }
+    // Each bend between two round walls about one axis, each end inside one.
+    std::vector<position> ends;
+    std::vector<const FACE*> used;
+    for (const FACE* a : rounds) {
+        if (std::ranges::count(used, a)) continue;
+        const cone* wall = a->equation()->as<cone>();
+        const axis_line axis = *wall->is_revolved();
+        const auto mate = std::ranges::find_if(rounds, [&](const FACE* b) {
+            return b != a && !std::ranges::count(used, b) &&
+                   same_axis(*b->equation()->as<cone>()->is_revolved(), axis);
+        });
+        const position centre = level(axis.root);
+        if (mate == rounds.end()) {
+            if (!same_half(wall->base_radius())) return std::nullopt;
+            used.push_back(a);
+            ends.push_back(centre);
+            continue;
+        }
+        used.insert(used.end(), {a, *mate});
+        const double inner = std::min(wall->base_radius(), (*mate)->equation()->as<cone>()->base_radius());
+        const double outer = std::max(wall->base_radius(), (*mate)->equation()->as<cone>()->base_radius());
+        if (!same_half((outer - inner) / 2)) return std::nullopt;
+        const double radius = (outer + inner) / 2;
+        // The bend's ends are where its outer wall's ends lie, brought in to the path.
+        const FACE* outside = wall->base_radius() > inner + kSamePlace ? a : *mate;
+        std::vector<position> corners;
+        for (const EDGE* edge : edges_of(outside)) {
+            if (edge->equation() && edge->equation()->as<ellipse>()) continue;
+            for (const VERTEX* vertex : {edge->start(), edge->end()}) {
+                const position p = level(vertex->coords());
+                const position on_path = centre + normalise(p - centre) * radius;
+                if (std::ranges::none_of(
+                        corners, [&](const position& c) { return distance(c, on_path) < kSamePlace; }))
+                    corners.push_back(on_path);
+            }
+        }
+        const std::vector<EDGE*> edges = edges_of(outside);
+        const auto arc = std::ranges::find_if(
+            edges, [](const EDGE* e) { return e->equation() && e->equation()->as<ellipse>(); });
+        if (corners.size() != 2 || arc == edges.end()) return std::nullopt;
+        const position through = centre + normalise(level(samples_of(*arc, 3)[1]) - centre) * radius;
+        pieces.push_back(arc_through(centre, corners[0], through, corners[1]));
+    }
+    std::optional<std::vector<PathPiece>> path = chained(pieces);
+    if (!path) return std::nullopt;
+    const bool closed = distance(path->front().start, path->back().end) < kSamePlace;
+    const auto end_at = [&](const position& p) {
+        return std::ranges::any_of(ends, [&](const position& e) { return distance(e, p) < kSamePlace; });
+    };
+    if (closed ? !ends.empty()
+               : ends.size() != 2 || !end_at(path->front().start) || !end_at(path->back().end))
+        return std::nullopt;
+    // Every wall lies half the width from the path, and the floor no further.
+    const auto nearest = [&](const position& p) {
+        double least = HUGE_VAL;
+        for (const PathPiece& piece : *path) least = std::min(least, distance_across(p, piece, inwards));
+        return least;
+    };
+    for (const FACE* face : depression.faces) {
+        const bool wall = std::ranges::count(flats, face) || std::ranges::count(rounds, face);
+        for (const EDGE* edge : edges_of(face)) {
+            for (const position& p : samples_of(edge)) {
+                const double across = nearest(p);
+                if (wall ? std::abs(across - *half_width) > kSamePlace : across > *half_width + kSamePlace)
+                    return std::nullopt;
+            }
+        }
+    }
+    const PathPiece& first = path->front();
+    const unit_vector tangent =
+        normalise(first.centre ? cross(first.normal, first.start - *first.centre) : first.end - first.start);
+    const vector side = cross(tangent, inwards) * *half_width;
+    const position a = first.start + side, b = first.start - side;
+    const vector down = inwards * *floor;
+    Feature sweep = reading(Kind::kSweep, depression);
+    sweep.area = 2 * *half_width * *floor;
+    sweep.spine = std::move(*path);
+    sweep.meridian = {{.start = a, .end = a + down},
+                      {.start = a + down, .end = b + down},
+                      {.start = b + down, .end = b},
+                      {.start = b, .end = a}};
+    return sweep;
+}
+
 }  // namespace
 
 namespace {
@@ -530,15 +711,6 @@ std::optional<std::pair<std::vector<PathPiece>, double>> tube_path_of(const Depr
     std::optional<std::vector<PathPiece>> path = chained(pieces);
     if (!path) return std::nullopt;
     return std::pair{std::move(*path), *radius};
-}
-
-/// The arc about `centre` from `start` to `end` by way of `through`, less than a whole turn.
-PathPiece arc_through(const position& centre, const position& start, const position& through,
-                      const position& end) {
-    return {.start = start,
-            .end = end,
-            .centre = centre,
-            .normal = normalise(cross(start - centre, through - centre))};
 }
 
 /// A tube of one radius in a shaft's round face, along the shaft or round it at one distance from its axis.
@@ -606,6 +778,7 @@ std::optional<Feature> sweep_of(const Depression& depression) {
     if (!inwards) return tube_in_shaft_of(depression);
     if (!depression.other_openings.empty()) return std::nullopt;
     if (std::optional<Feature> groove = v_groove_of(depression, *inwards)) return groove;
+    if (std::optional<Feature> channel = channel_of(depression, *inwards)) return channel;
     const position on_host = plane_of(depression.host)->root_point();
     auto tube = tube_path_of(depression);
     if (!tube) return std::nullopt;

@@ -251,6 +251,7 @@ TEST_F(FeatureRecognizer, FindsEachKindOnDrilledRoundedAndPocketedBodies) {
          },
          kRadialHole,
          {}},
+        {"a rectangular pocket is no sweep", PocketAndBoss, kSweep, {}},
         {"either change",
          PocketAndBoss,
          kGeneric | kExtrusion | kPocketProtrusion | kProtrusionRequest,
@@ -865,6 +866,50 @@ TEST_F(FeatureRecognizer, MeasuresAndRemovesTheGroovesOfAVShapedCutter) {
     }
 }
 
+/// A channel 4 wide and 3 deep that a flat-ended cutter leaves from (5, 5) to (15, 5), round a quarter turn
+/// of radius 5 about (15, 10), up to (20, 20).
+QRxBODY Channelled() {
+    QRxBODY tool = United(Block({5, 3, 7}, {15, 7, 11}), Block({18, 10, 7}, {22, 20, 11}));
+    const QRxBODY bend =
+        Subtracted(Cylinder({15, 10, 7}, {15, 10, 11}, 7), Cylinder({15, 10, 6}, {15, 10, 12}, 3));
+    tool = United(tool, Intersected(bend, Block({15, 0, 6}, {25, 10, 12})));
+    tool = United(United(tool, Cylinder({5, 5, 7}, {5, 5, 11}, 2)), Cylinder({20, 20, 7}, {20, 20, 11}, 2));
+    return Subtracted(B(), tool);
+}
+
+TEST_F(FeatureRecognizer, MeasuresAndRemovesTheChannelsOfAFlatEndedCutter) {
+    const struct {
+        const char* name;
+        std::function<QRxBODY()> body;
+        double path;
+        /// The one reading of every kind but blends: a slot, then a pocket, go before a sweep.
+        std::uint32_t ranked;
+    } cases[] = {
+        {"straight", SlottedBlock, 20, kCAM},
+        {"bent", Channelled, 20 + 2.5 * pi, kPocketProtrusion},
+    };
+    for (const auto& given : cases) {
+        SCOPED_TRACE(given.name);
+        const QRxBODY body = given.body();
+        Validator sweeps(kSweep), all(0xFFF & ~(kFillet | kChamfer));
+        QRxFeatureRecognizer recognizer(body);
+        ASSERT_OK(recognizer.Compute(&all, false));
+        EXPECT_THAT(TypesOf(recognizer.GetRecognizedFeatures()), ElementsAre(given.ranked));
+        ASSERT_OK(recognizer.Compute(&sweeps, false));
+        ASSERT_EQ(recognizer.GetRecognizedFeatures().size(), 1u);
+        const auto* sweep = dynamic_cast<QRxSweepFeature*>(recognizer.GetRecognizedFeatures()[0]);
+        double area = 0;
+        QRxBODY profile, path;
+        ASSERT_TRUE(sweep && sweep->GetProfileArea(area) && sweep->GetProfile(profile) &&
+                    sweep->GetPath(path));
+        EXPECT_NEAR(area, 12, 1e-9);
+        EXPECT_NEAR(length(path), given.path, 1e-9);
+        EXPECT_NEAR(length(profile), 14, 1e-9);
+        ASSERT_OK(recognizer.Compute(&sweeps, true));
+        EXPECT_TRUE(is_solid_of(body, 12000));
+    }
+}
+
 TEST_F(FeatureRecognizer, RemovesAGrooveAndAHoleInItsFlankEachWithoutTheOther) {
     const auto made = [] {
         return Subtracted(VGrooved(VPath::kStraight), Cylinder({20, 16.2, -1}, {20, 16.2, 11}, 0.5));
@@ -1071,6 +1116,7 @@ TEST_F(FeatureRecognizer, TakesOffEveryReadingWholeOrNotAtAll) {
         [] { return GroovedBlock(true); },
         RingGroove,
         [] { return VGrooved(VPath::kBent); },
+        Channelled,
         [] {
             return Subtracted(Subtracted(B(), Cylinder({20, 15, -1}, {20, 15, 11}, 5)),
                               Cylinder({-1, 15, 5}, {41, 15, 5}, 2));
