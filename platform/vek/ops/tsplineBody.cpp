@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -12,6 +13,7 @@
 #include <tuple>
 
 #include <BRepLib.hxx>
+#include <Bnd_Box.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
@@ -25,6 +27,7 @@
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
 #include <TopoDS_Wire.hxx>
+#include <gp_Vec2d.hxx>
 
 #include "platform/vek/engine/check.h"
 #include "platform/vek/engine/commit.h"
@@ -499,6 +502,10 @@ public:
         return shapes;
     }
 
+    const std::vector<Handle(Geom_BSplineSurface)>& surfaces() const { return surfaces_; }
+    /// By square.
+    const std::vector<TopoDS_Face>& faces() const { return faces_; }
+
     /// The earlier build whose pieces this one took; null for none.
     const Kept* earlier() const { return earlier_; }
 
@@ -767,22 +774,359 @@ private:
     std::vector<std::uint32_t> component_;
 };
 
-/// Fails with the culprit of the first crossing. Where `fresh` is given, the other faces were found not to
-/// cross one another before, and only faces near the fresh ones are tested.
-void check_crossings(const TopoDS_Shape& shape, const engine::ShapeSet* fresh) {
-    TopoDS_Shape tested = shape;
-    if (fresh) {
-        const std::vector<TopoDS_Face> all = engine::faces_in(shape);
-        Bnd_Box zone;
-        for (const TopoDS_Face& face : all)
-            if (fresh->contains(face)) zone.Add(engine::loose_bounds(face));
-        if (zone.IsVoid()) return;
-        std::vector<TopoDS_Face> near;
-        for (const TopoDS_Face& face : all)
-            if (!zone.IsOut(engine::loose_bounds(face))) near.push_back(face);
-        tested = engine::compound_of(near);
+/// Bernstein coefficients of a polynomial in (s, t) of degree (p, q), s fastest.
+struct Bernstein {
+    int p = 0, q = 0;
+    std::vector<double> c;
+
+    Bernstein(int degreeS, int degreeT)
+        : p(degreeS), q(degreeT), c(static_cast<std::size_t>((degreeS + 1) * (degreeT + 1)), 0.0) {}
+    double& at(int i, int j) { return c[static_cast<std::size_t>(i + (p + 1) * j)]; }
+    double at(int i, int j) const { return c[static_cast<std::size_t>(i + (p + 1) * j)]; }
+};
+
+double binomial(int n, int k) {
+    double made = 1;
+    for (int j = 1; j <= k; ++j) made = made * (n - k + j) / j;
+    return made;
+}
+
+Bernstein product(const Bernstein& f, const Bernstein& g) {
+    Bernstein made(f.p + g.p, f.q + g.q);
+    for (int j = 0; j <= f.q; ++j)
+        for (int i = 0; i <= f.p; ++i)
+            for (int l = 0; l <= g.q; ++l)
+                for (int k = 0; k <= g.p; ++k)
+                    made.at(i + k, j + l) += binomial(f.p, i) * binomial(g.p, k) / binomial(made.p, i + k) *
+                                             binomial(f.q, j) * binomial(g.q, l) / binomial(made.q, j + l) *
+                                             f.at(i, j) * g.at(k, l);
+    return made;
+}
+
+Bernstein derivative(const Bernstein& f, bool alongS) {
+    Bernstein made(f.p - (alongS ? 1 : 0), f.q - (alongS ? 0 : 1));
+    for (int j = 0; j <= made.q; ++j)
+        for (int i = 0; i <= made.p; ++i)
+            made.at(i, j) =
+                alongS ? f.p * (f.at(i + 1, j) - f.at(i, j)) : f.q * (f.at(i, j + 1) - f.at(i, j));
+    return made;
+}
+
+/// Proves faces of the body apart without the engine, where it can: the surface lies in the hull of its
+/// Cartesian control points (the weights are positive), so faces whose boxes of them are apart are apart; and
+/// four faces round an inner vertex of four edges make one patch over [0, 2]^2 whose projection on the
+/// tangent plane there is one to one where the symmetric part of its Jacobian is positive definite
+/// throughout (for x != y, (g(x) - g(y)) . (x - y) is the integral of (x - y)' J (x - y) along the segment):
+/// those faces then meet only where their squares do, and none crosses itself. The bound on the Jacobian
+/// comes from the Bernstein coefficients of w^2 dS, which are polynomials. What it cannot prove is left to
+/// the engine.
+class CrossingProof {
+public:
+    CrossingProof(const Mesh& mesh, const std::vector<Handle(Geom_BSplineSurface)>& surfaces,
+                  const std::vector<TopoDS_Face>& faces)
+        : mesh_(mesh), surfaces_(surfaces), margin_(Precision::Confusion() + 2 * mesh.tolerance) {
+        for (std::size_t k = 0; k < faces.size(); ++k) index_[faces[k]] = k;
+        for (const Square& square : mesh.squares) {
+            Bnd_Box bounds;
+            for (const Patch& patch : square.patches)
+                for (int k = 0; k < 16; ++k) bounds.Add(cartesian(patch, k));
+            bounds.Enlarge(margin_);
+            bounds_.push_back(bounds);
+        }
     }
-    const auto found = engine::crossings(tested);
+
+    /// The faces among `faces` that the engine must test for crossings among themselves: those of pairs that
+    /// are not proven apart, with every face near them. Only pairs with a face of `fresh` count, and only
+    /// those faces need be proven not to cross themselves; all count when it is null.
+    std::vector<TopoDS_Face> left_to_engine(const std::vector<TopoDS_Face>& faces,
+                                            const engine::ShapeSet* fresh) {
+        std::vector<std::size_t> squares;
+        std::vector<bool> isFresh(mesh_.squares.size(), false), inBody(mesh_.squares.size(), false);
+        for (const TopoDS_Face& face : faces) {
+            const std::size_t k = index_.at(face);
+            squares.push_back(k);
+            inBody[k] = true;
+            isFresh[k] = !fresh || fresh->contains(face);
+        }
+        std::set<std::pair<std::size_t, std::size_t>> together;
+        std::vector<bool> whole(mesh_.squares.size(), false);
+        prove_blocks(inBody, isFresh, together, whole);
+
+        std::vector<bool> left(mesh_.squares.size(), false);
+        std::vector<std::vector<std::size_t>> near(mesh_.squares.size());
+        for (std::size_t a = 0; a < squares.size(); ++a)
+            for (std::size_t b = a + 1; b < squares.size(); ++b) {
+                const std::size_t i = std::min(squares[a], squares[b]), j = std::max(squares[a], squares[b]);
+                if (!(isFresh[i] || isFresh[j]) || bounds_[i].IsOut(bounds_[j])) continue;
+                near[i].push_back(j);
+                near[j].push_back(i);
+                if (!together.contains({i, j}) && !apart(i, j)) left[i] = left[j] = true;
+            }
+        for (const std::size_t k : squares)
+            if (isFresh[k] && !whole[k]) left[k] = true;
+
+        std::vector<bool> tested(mesh_.squares.size(), false);
+        for (const std::size_t k : squares)
+            if (left[k]) {
+                tested[k] = true;
+                for (const std::size_t other : near[k]) tested[other] = true;
+            }
+        std::vector<TopoDS_Face> made;
+        for (const TopoDS_Face& face : faces)
+            if (tested[index_.at(face)]) made.push_back(face);
+        return made;
+    }
+
+private:
+    static gp_Pnt cartesian(const Patch& patch, int k) {
+        const double* h = &patch.points[4 * k];
+        return {h[0] / h[3], h[1] / h[3], h[2] / h[3]};
+    }
+
+    /// Whether the control points of two squares lie apart along the normal of either at its middle, or along
+    /// the line between their middles.
+    bool apart(std::size_t a, std::size_t b) const {
+        std::vector<gp_Vec> axes;
+        gp_Pnt middle[2];
+        for (int side = 0; side < 2; ++side) {
+            gp_Vec du, dv;
+            surfaces_[side == 0 ? a : b]->D1(0.5, 0.5, middle[side], du, dv);
+            if (const gp_Vec normal = du.Crossed(dv); normal.Magnitude() > 0)
+                axes.push_back(normal.Normalized());
+        }
+        if (const gp_Vec between(middle[0], middle[1]); between.Magnitude() > 0)
+            axes.push_back(between.Normalized());
+        for (const gp_Vec& axis : axes) {
+            double low[2] = {1e300, 1e300}, high[2] = {-1e300, -1e300};
+            for (int side = 0; side < 2; ++side)
+                for (const Patch& patch : mesh_.squares[side == 0 ? a : b].patches)
+                    for (int k = 0; k < 16; ++k) {
+                        const double at = gp_Vec(cartesian(patch, k).XYZ()).Dot(axis);
+                        low[side] = std::min(low[side], at);
+                        high[side] = std::max(high[side], at);
+                    }
+            if (low[1] - high[0] > 2 * margin_ || low[0] - high[1] > 2 * margin_) return true;
+        }
+        return false;
+    }
+
+    /// w^2 times the derivatives of each patch of square `k` along its s and t, per coordinate.
+    struct Derivatives {
+        std::array<Bernstein, 3> s{Bernstein(0, 0), Bernstein(0, 0), Bernstein(0, 0)};
+        std::array<Bernstein, 3> t{Bernstein(0, 0), Bernstein(0, 0), Bernstein(0, 0)};
+    };
+    const std::vector<Derivatives>& derivatives(std::size_t k) {
+        auto [at, added] = derivatives_.try_emplace(k);
+        if (!added) return at->second;
+        for (const Patch& patch : mesh_.squares[k].patches) {
+            Bernstein w(3, 3);
+            std::array<Bernstein, 3> point{Bernstein(3, 3), Bernstein(3, 3), Bernstein(3, 3)};
+            for (int j = 0; j < 4; ++j)
+                for (int i = 0; i < 4; ++i) {
+                    const double* h = &patch.points[4 * (j * 4 + i)];
+                    for (int c = 0; c < 3; ++c) point[c].at(i, j) = h[c];
+                    w.at(i, j) = h[3];
+                }
+            const double ds = patch.range[1] - patch.range[0], dt = patch.range[3] - patch.range[2];
+            Derivatives& made = at->second.emplace_back();
+            for (int c = 0; c < 3; ++c) {
+                made.s[c] = product(derivative(point[c], true), w);
+                made.t[c] = product(derivative(point[c], false), w);
+                const Bernstein ws = product(point[c], derivative(w, true));
+                const Bernstein wt = product(point[c], derivative(w, false));
+                for (std::size_t n = 0; n < made.s[c].c.size(); ++n)
+                    made.s[c].c[n] = (made.s[c].c[n] - ws.c[n]) / ds;
+                for (std::size_t n = 0; n < made.t[c].c.size(); ++n)
+                    made.t[c].c[n] = (made.t[c].c[n] - wt.c[n]) / dt;
+            }
+        }
+        return at->second;
+    }
+
+    /// One of the four squares round a vertex: where the vertex lies on it, and the directions of its two
+    /// edges from there, in its own coordinates and in the block's.
+    struct Quarter {
+        std::size_t square;
+        gp_Pnt2d corner;
+        std::array<gp_Vec2d, 2> own;
+        std::array<SegmentKey, 2> edges;
+        std::array<gp_Vec2d, 2> block;
+    };
+
+    void prove_blocks(const std::vector<bool>& inBody, const std::vector<bool>& isFresh,
+                      std::set<std::pair<std::size_t, std::size_t>>& together, std::vector<bool>& whole) {
+        std::map<Node, std::vector<std::size_t>> round;
+        for (std::size_t k = 0; k < mesh_.squares.size(); ++k)
+            if (inBody[k])
+                for (const Piece& piece : mesh_.squares[k].pieces)
+                    if (piece.from < kMiddle) round[piece.from].push_back(k);
+        for (const auto& [vertex, squares] : round) {
+            if (squares.size() != 4 ||
+                std::ranges::none_of(squares, [&](std::size_t k) { return isFresh[k]; }))
+                continue;
+            std::vector<Quarter> quarters;
+            if (!quarters_of(vertex, squares, quarters) || !one_to_one(quarters)) continue;
+            for (const Quarter& a : quarters) {
+                whole[a.square] = true;
+                for (const Quarter& b : quarters)
+                    if (a.square < b.square) together.insert({a.square, b.square});
+            }
+        }
+    }
+
+    /// The four squares round `vertex` as quarters of one block; false where they do not make one.
+    bool quarters_of(Node vertex, const std::vector<std::size_t>& squares,
+                     std::vector<Quarter>& quarters) const {
+        for (const std::size_t k : squares) {
+            const Square& square = mesh_.squares[k];
+            if (square.pieces.size() != 4) return false;
+            Quarter& quarter = quarters.emplace_back();
+            quarter.square = k;
+            int found = 0;
+            for (std::size_t n = 0; n < 4; ++n) {
+                const Piece& piece = square.pieces[n];
+                if (std::get<0>(piece.segment) != 0 || std::get<2>(piece.segment) != 0) return false;
+                if (piece.from == vertex) {
+                    quarter.corner = piece.a;
+                    quarter.own[0] = gp_Vec2d(piece.a, piece.b);
+                    quarter.edges[0] = piece.segment;
+                    ++found;
+                }
+                if (piece.to == vertex) {
+                    quarter.own[1] = gp_Vec2d(piece.b, piece.a);
+                    quarter.edges[1] = piece.segment;
+                    ++found;
+                }
+            }
+            if (found != 2 || std::abs(quarter.own[0].Dot(quarter.own[1])) > kKnotTolerance) return false;
+            for (const gp_Vec2d& side : quarter.own)
+                if (std::abs(side.Magnitude() - 1) > kKnotTolerance ||
+                    (std::abs(side.X()) > kKnotTolerance && std::abs(side.Y()) > kKnotTolerance))
+                    return false;
+        }
+        // The directions of the four edges in the block: those of the first quarter along +u and +v, and each
+        // other edge opposite the one that is not its quarter's partner.
+        std::map<SegmentKey, gp_Vec2d> direction{{quarters[0].edges[0], gp_Vec2d(1, 0)},
+                                                 {quarters[0].edges[1], gp_Vec2d(0, 1)}};
+        for (int pass = 0; pass < 4; ++pass)
+            for (const Quarter& quarter : quarters)
+                for (int e = 0; e < 2; ++e) {
+                    const auto known = direction.find(quarter.edges[e]);
+                    if (known == direction.end() || direction.contains(quarter.edges[1 - e])) continue;
+                    const gp_Vec2d turned(-known->second.Y(), known->second.X());
+                    const bool taken = std::ranges::any_of(direction, [&](const auto& entry) {
+                        return entry.second.IsEqual(turned, 1e-12, 1e-12);
+                    });
+                    direction[quarter.edges[1 - e]] = taken ? -turned : turned;
+                }
+        if (direction.size() != 4) return false;
+        std::set<std::pair<int, int>> seen;
+        for (Quarter& quarter : quarters) {
+            for (int e = 0; e < 2; ++e) quarter.block[e] = direction.at(quarter.edges[e]);
+            const gp_Vec2d middle = quarter.block[0] + quarter.block[1];
+            if (std::abs(quarter.block[0].Dot(quarter.block[1])) > 1e-12 ||
+                !seen.insert({static_cast<int>(std::lround(middle.X())),
+                              static_cast<int>(std::lround(middle.Y()))})
+                     .second)
+                return false;
+        }
+        // Each edge between two quarters runs alike on both.
+        for (std::size_t a = 0; a < 4; ++a)
+            for (std::size_t b = a + 1; b < 4; ++b)
+                for (int e = 0; e < 2; ++e)
+                    for (int f = 0; f < 2; ++f) {
+                        if (quarters[a].edges[e] != quarters[b].edges[f]) continue;
+                        for (const double along : {0.25, 0.5, 0.75}) {
+                            const gp_Pnt2d x = quarters[a].corner.Translated(along * quarters[a].own[e]);
+                            const gp_Pnt2d y = quarters[b].corner.Translated(along * quarters[b].own[f]);
+                            if (surfaces_[quarters[a].square]
+                                    ->Value(x.X(), x.Y())
+                                    .Distance(surfaces_[quarters[b].square]->Value(y.X(), y.Y())) >
+                                mesh_.tolerance)
+                                return false;
+                        }
+                    }
+        return true;
+    }
+
+    /// Whether the block's projection on its tangent plane at the vertex is one to one, by the bound on its
+    /// Jacobian.
+    bool one_to_one(const std::vector<Quarter>& quarters) {
+        // The block's derivatives at the vertex, from the first quarter, and the projection that makes them
+        // the unit vectors.
+        const Quarter& first = quarters[0];
+        gp_Pnt at;
+        gp_Vec ds, dt;
+        surfaces_[first.square]->D1(first.corner.X(), first.corner.Y(), at, ds, dt);
+        const auto along = [&](const Quarter& quarter, const gp_Vec2d& block, const gp_Vec& s,
+                               const gp_Vec& t) {
+            // The block direction in the quarter's own coordinates: own = sum of block components.
+            const gp_Vec2d own = block.X() * quarter.own[0] * quarter.block[0].X() +
+                                 block.X() * quarter.own[1] * quarter.block[1].X() +
+                                 block.Y() * quarter.own[0] * quarter.block[0].Y() +
+                                 block.Y() * quarter.own[1] * quarter.block[1].Y();
+            return own.X() * s + own.Y() * t;
+        };
+        const gp_Vec du = along(first, gp_Vec2d(1, 0), ds, dt), dv = along(first, gp_Vec2d(0, 1), ds, dt);
+        const double g11 = du.Dot(du), g12 = du.Dot(dv), g22 = dv.Dot(dv), det = g11 * g22 - g12 * g12;
+        if (!(det > 1e-24 * g11 * g22)) return false;
+        const gp_Vec rowU = (g22 * du - g12 * dv) / det, rowV = (g11 * dv - g12 * du) / det;
+
+        std::vector<std::array<double, 4>> bounds;  // of the diagonal and both cross terms, per patch
+        for (const Quarter& quarter : quarters) {
+            // Which of the quarter's own directions, with which sign, runs along the block's u and v.
+            const gp_Vec2d ownU =
+                quarter.own[0] * quarter.block[0].X() + quarter.own[1] * quarter.block[1].X();
+            const gp_Vec2d ownV =
+                quarter.own[0] * quarter.block[0].Y() + quarter.own[1] * quarter.block[1].Y();
+            for (const Derivatives& d : derivatives(quarter.square)) {
+                const auto row = [&](const gp_Vec& projection, const gp_Vec2d& own, std::size_t n) {
+                    const std::array<Bernstein, 3>& w2 = std::abs(own.X()) > 0.5 ? d.s : d.t;
+                    const double sign = std::abs(own.X()) > 0.5 ? own.X() : own.Y();
+                    if (n >= w2[0].c.size()) return std::numeric_limits<double>::quiet_NaN();
+                    return sign * (projection.X() * w2[0].c[n] + projection.Y() * w2[1].c[n] +
+                                   projection.Z() * w2[2].c[n]);
+                };
+                double a = std::numeric_limits<double>::infinity(), c = a, b1 = 0, b2 = 0;
+                const std::size_t count = std::max(d.s[0].c.size(), d.t[0].c.size());
+                for (std::size_t n = 0; n < count; ++n) {
+                    const double uu = row(rowU, ownU, n), vv = row(rowV, ownV, n);
+                    const double uv = row(rowU, ownV, n), vu = row(rowV, ownU, n);
+                    if (!std::isnan(uu)) a = std::min(a, uu);
+                    if (!std::isnan(vv)) c = std::min(c, vv);
+                    if (!std::isnan(uv)) b1 = std::max(b1, std::abs(uv));
+                    if (!std::isnan(vu)) b2 = std::max(b2, std::abs(vu));
+                }
+                bounds.push_back({a, c, b1, b2});
+            }
+        }
+        // The cross terms weigh alike once the block's v and the projection's second coordinate are both
+        // scaled by the same factor, which leaves the diagonal as it is; the scaled domain is still convex.
+        double most1 = 0, most2 = 0;
+        for (const auto& [a, c, b1, b2] : bounds) most1 = std::max(most1, b1), most2 = std::max(most2, b2);
+        const double scale = most1 > 0 && most2 > 0 ? std::sqrt(most1 / most2) : 1;
+        for (const auto& [a, c, b1, b2] : bounds) {
+            const double b = (b1 / scale + scale * b2) / 2;
+            if (!(a > 0 && c > 0 && a * c > (1 + 1e-6) * b * b)) return false;
+        }
+        return true;
+    }
+
+    const Mesh& mesh_;
+    const std::vector<Handle(Geom_BSplineSurface)>& surfaces_;
+    const double margin_;
+    engine::ShapeMap<std::size_t> index_;
+    std::vector<Bnd_Box> bounds_;
+    std::map<std::size_t, std::vector<Derivatives>> derivatives_;
+};
+
+/// Fails with the culprit of the first crossing. Where `fresh` is given, the other faces were found not to
+/// cross one another before, and only faces near the fresh ones are tested. The engine tests what the proof
+/// leaves.
+void check_crossings(const TopoDS_Shape& shape, const engine::ShapeSet* fresh, CrossingProof& proof) {
+    const std::vector<TopoDS_Face> left = proof.left_to_engine(engine::faces_in(shape), fresh);
+    if (left.empty()) return;
+    const auto found = engine::crossings(engine::compound_of(left));
     require(found.has_value(), kTSplineFacesIntersect);
     if (found->empty()) return;
     auto culprit = std::make_shared<TSplineCulprit>();
@@ -817,6 +1161,7 @@ std::vector<BODY*> bodies_of_t_spline(const TSplineBodyRequest& request) {
     engine::Expectation expectation;
     if (earlier) expectation.input = earlier->faces;
     const engine::ShapeMap<std::uint32_t> testedWith = builder.tested_before();
+    CrossingProof proof(mesh, builder.surfaces(), builder.faces());
     engine::CommitOptions options;
     options.sheet_sides = Sides::kDoubleOutside;
     std::vector<BODY*> made;
@@ -824,7 +1169,7 @@ std::vector<BODY*> bodies_of_t_spline(const TSplineBodyRequest& request) {
         engine::check(shape, kTSplineNoValidBody, expectation);
         if (request.check_crossings) {
             if (testedWith.empty()) {
-                check_crossings(shape, nullptr);
+                check_crossings(shape, nullptr, proof);
             } else {
                 // A face of an unchanged square is, as a set of points, the face that was tested: only
                 // faces of changed squares are fresh, and those tested apart, in bodies of their own, all
@@ -843,7 +1188,7 @@ std::vector<BODY*> bodies_of_t_spline(const TSplineBodyRequest& request) {
                     if (faces.size() > most) largest = with, most = faces.size();
                 for (const auto& [with, faces] : groups)
                     if (with != largest) fresh.insert(faces.begin(), faces.end());
-                check_crossings(shape, &fresh);
+                check_crossings(shape, &fresh, proof);
             }
         }
         made.push_back(engine::make_body(shape, {}, options));

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <optional>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -329,6 +330,59 @@ TEST_F(TSplineBodies, AnEditThatMakesFacesCrossIsRefusedAfterAnyEarlierBuild) {
         EXPECT_TRUE(bodies.empty());
         // Refused, it leaves nothing to keep: the next build checks it all again.
         EXPECT_EQ(builder.build_body(body).error_number(), 44052);
+    }
+}
+
+TEST_F(TSplineBodies, SurfacesMovedThroughThemselvesAreRefused) {
+    // Faces that share nothing cross, or faces round one vertex: either way the faces round the moved
+    // vertices are bent too far to be proven apart without the engine.
+    struct Case {
+        const char* name;
+        Surface surface;
+        std::function<std::optional<position>(const position&)> to;
+    };
+    Case cases[] = {
+        {"a grid with its last rows folded back under it", plane(6, 6, 6, 6),
+         [](const position& p) -> std::optional<position> {
+             if (p.y() > 5.5) return position(p.x(), 2.5, -0.6);
+             if (p.y() > 4.5) return position(p.x(), 6.5, 1.5);
+             return {};
+         }},
+        {"a grid looped through itself between faces that share vertices", plane(6, 6, 6, 6),
+         [](const position& p) -> std::optional<position> {
+             if (std::abs(p.y() - 3) < 1e-9) return position(p.x(), 3.6, 1);
+             if (std::abs(p.y() - 4) < 1e-9) return position(p.x(), 3.6, -1);
+             if (std::abs(p.y() - 5) < 1e-9) return position(p.x(), 3, 1);
+             return {};
+         }},
+        {"a torus with one ring of its tube pulled through the hole", torus(1, 3, 8, 8),
+         [](const position& p) -> std::optional<position> {
+             if (p.x() > 0 && std::abs(p.y()) < 1e-9) return p + vector(-12, 0, 0);
+             return {};
+         }},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        edit(c.surface, [&](tsplines_SurfManip op, tsplines_TSplineSurface s) {
+            bool done = true;
+            for (std::uint32_t v = 0; v < tsplines_TSplineSurface_topoEnd(s); ++v) {
+                if (!tsplines_Vert_exists(s, v)) continue;
+                const std::uint32_t grip = tsplines_Vert_centralGrip(s, v);
+                double h[4];
+                tsplines_Grip_getPoint(s, grip, h);
+                if (const std::optional<position> to =
+                        c.to(position(h[0] / h[3], h[1] / h[3], h[2] / h[3]))) {
+                    const double point[4]{to->x() * h[3], to->y() * h[3], to->z() * h[3], h[3]};
+                    done &= tsplines_FnGrip_setPoint(op, grip, point);
+                }
+            }
+            return done;
+        });
+        KAPI_BODY_FROM_T_SPLINE builder;
+        ASSERT_TRUE(builder.set_t_spline_surface(&c.surface).ok());
+        BODY* body = nullptr;
+        EXPECT_EQ(builder.build_body(body).error_number(), 44052);
+        EXPECT_EQ(body, nullptr);
     }
 }
 
