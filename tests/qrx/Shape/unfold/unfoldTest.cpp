@@ -636,6 +636,29 @@ TEST_F(Unfolds, AZeroRadiusJunctionLiesFlatWithTheAllowanceOfItsLayer) {
     }
 }
 
+TEST_F(Unfolds, ARoundBendAndAJunctionOfNoRadiusBeyondItLieFlatWithTheirHoles) {
+    // The bracket's upright turns sharp into a flange along z = 45 on top, inside on its back: legs 30,
+    // 38 (x = 35 from z = 5 to 43) and 25 (z = 43 from x = 35 to 60), the round bend's layer of radius 4 and
+    // the sharp one's allowance 0.5 x 2 x pi/2; a hole of radius 2 in the first leg and in the flange.
+    QRxBODY body = United(Bracket(), Block({35, 0, 43}, {60, 20, 45}));
+    body = Subtracted(body, Cylinder({10, 10, -1}, {10, 10, 3}, 2));
+    body = Subtracted(body, Cylinder({50, 10, 42}, {50, 10, 46}, 2));
+    const QRxFACE flange_hole = FaceAt(body, {52, 10, 44});
+    QRxUnfold unfold;
+    unfold.set_body(body);
+    unfold.set_thickness(2);
+    unfold.set_alignment(FaceAt(body, {5, 5, 2}), {5, 5, 2}, {0, 0, 1});
+    ASSERT_OK(unfold.compute());
+    const double length = 30 + 2 * pi + 38 + pi / 2 + 25;
+    EXPECT_TRUE(is_solid_of(body, 40 * length - 16 * pi));
+    EXPECT_NEAR(bounds(body).high().x(), length, 1e-6);
+    EXPECT_NEAR(bounds(body).high().z(), 2, 1e-6);
+    // The flange's hole went with it, 10 short of its end.
+    ASSERT_TRUE(qrx::is_CylindricalFace(flange_hole));
+    EXPECT_NEAR(bounds(flange_hole).low().x(), length - 10 - 2, 1e-6);
+    EXPECT_NEAR(bounds(flange_hole).high().x(), length - 10 + 2, 1e-6);
+}
+
 TEST_F(Unfolds, AZeroRadiusJunctionAtAnyAngleLiesFlatOrFailsWithNothingChanged) {
     // A leg turned up by 60 degrees from the inner edge at x = 10: inner legs 10 and 20, allowance k t pi/3.
     const GqGeVector3d along(std::cos(pi / 3), 0, std::sin(pi / 3));
