@@ -60,7 +60,9 @@ struct KAPI_dev_loft_region {
 /// A developable sheet between two planar wires, which stay as they are. Die formed, its rulings join points
 /// of parallel tangents; press braked, each region between profile corners is cut into flat facets. Flat
 /// faces that meet at an angle are joined by cylindrical bends of the control's radius. The profiles are
-/// straight and circular edges in parallel planes, each turning one way only.
+/// straight and circular edges in parallel planes, each turning one way only. Between closed profiles the
+/// sheet is cut open along the ruling that starts nearest the first profile's start; its two sides are the
+/// notches of the faces there.
 ///
 /// The sheet takes the profiles' pending transform.
 ///

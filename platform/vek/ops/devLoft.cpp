@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <optional>
@@ -11,6 +12,9 @@
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepTools_ReShape.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <ElCLib.hxx>
 #include <GeomConvert.hxx>
 #include <Geom_BSplineCurve.hxx>
@@ -24,9 +28,12 @@
 #include <TColStd_Array1OfReal.hxx>
 #include <TColStd_Array2OfReal.hxx>
 #include <TColgp_Array2OfPnt.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Face.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <gp_Elips.hxx>
 
 #include "platform/vek/api/planarity.h"
@@ -751,6 +758,106 @@ ENTITY* entity_on(const FACE* face, const position& point, const unit_vector& no
     return corner;
 }
 
+/// The edge along which a closed sheet is cut open: the ruling, used twice, from the first profile's plane to
+/// the second's that starts nearest `start`; null where there is none.
+TopoDS_Edge cut_ruling(const TopoDS_Shape& sheet, const DevLoftProfiles& profiles, const position& start) {
+    const auto on = [](const gp_Pnt& point, const position& root, const unit_vector& normal) {
+        return std::abs(dot(engine::from_engine(point) - root, normal)) <= 1e-6;
+    };
+    TopTools_IndexedDataMapOfShapeListOfShape users;
+    TopExp::MapShapesAndAncestors(sheet, TopAbs_EDGE, TopAbs_FACE, users);
+    TopoDS_Edge best;
+    double nearest = std::numeric_limits<double>::max();
+    for (int i = 1; i <= users.Extent(); ++i) {
+        const TopoDS_Edge& edge = TopoDS::Edge(users.FindKey(i));
+        const TopTools_ListOfShape& faces = users.FindFromIndex(i);
+        const bool twice = faces.Extent() == 2 ||
+                           (faces.Extent() == 1 && BRep_Tool::IsClosed(edge, TopoDS::Face(faces.First())));
+        if (!twice || BRep_Tool::Degenerated(edge)) continue;
+        TopoDS_Vertex first, last;
+        TopExp::Vertices(edge, first, last);
+        if (first.IsNull() || last.IsNull()) continue;
+        gp_Pnt a = BRep_Tool::Pnt(first), b = BRep_Tool::Pnt(last);
+        if (!on(a, profiles.first_point, profiles.first_normal)) std::swap(a, b);
+        if (!on(a, profiles.first_point, profiles.first_normal) ||
+            !on(b, profiles.second_point, profiles.second_normal))
+            continue;
+        if (const double away = VEK::distance(engine::from_engine(a), start); away < nearest) {
+            nearest = away;
+            best = edge;
+        }
+    }
+    return best;
+}
+
+/// The sheet cut open along `ruling`: one of its two uses takes an edge of its own, `side`, with the same
+/// vertices. `faces` follow the face that changes.
+TopoDS_Shape cut_open(const TopoDS_Shape& sheet, const TopoDS_Edge& ruling, TopoDS_Edge& side,
+                      std::vector<TopoDS_Shape>& faces) {
+    TopTools_IndexedDataMapOfShapeListOfShape users;
+    TopExp::MapShapesAndAncestors(sheet, TopAbs_EDGE, TopAbs_FACE, users);
+    const TopTools_ListOfShape& around = users.FindFromKey(ruling);
+    const TopoDS_Face face = TopoDS::Face(around.Last());
+    const bool seam = around.Extent() == 1;
+    BRep_Builder builder;
+    double first = 0, last = 0;
+    const Handle(Geom_Curve) path = BRep_Tool::Curve(ruling, first, last);
+    require(!path.IsNull(), kDevLoftUnsound);
+    builder.MakeEdge(side, path, BRep_Tool::Tolerance(ruling));
+    for (TopoDS_Iterator vertex(ruling, false, false); vertex.More(); vertex.Next())
+        builder.Add(side, vertex.Value());
+    builder.Range(side, first, last);
+    // The use of the ruling in `face` that `side` takes: its reversed one where it is the face's seam. Uses
+    // are found by their place in the face's wires, and their sense within the face.
+    const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+    int wireAt = -1, edgeAt = -1, w = 0;
+    TopoDS_Edge used;
+    for (TopoDS_Iterator wire(forward, false, true); wire.More() && used.IsNull(); wire.Next(), ++w) {
+        int e = 0;
+        for (TopoDS_Iterator edge(wire.Value(), true, true); edge.More(); edge.Next(), ++e) {
+            if (edge.Value().IsSame(ruling) && (!seam || edge.Value().Orientation() == TopAbs_REVERSED)) {
+                used = TopoDS::Edge(edge.Value());
+                wireAt = w;
+                edgeAt = e;
+                break;
+            }
+        }
+    }
+    require(!used.IsNull(), kDevLoftUnsound);
+    double low = 0, high = 0;
+    const Handle(Geom2d_Curve) own = BRep_Tool::CurveOnSurface(used, forward, low, high);
+    require(!own.IsNull(), kDevLoftUnsound);
+    builder.UpdateEdge(side, own, forward, BRep_Tool::Tolerance(ruling));
+    if (seam) {
+        double l = 0, h = 0;
+        const Handle(Geom2d_Curve) kept =
+            BRep_Tool::CurveOnSurface(TopoDS::Edge(used.Reversed()), forward, l, h);
+        require(!kept.IsNull(), kDevLoftUnsound);
+        builder.UpdateEdge(ruling, kept, forward, BRep_Tool::Tolerance(ruling));
+    }
+    // The face again, with `side` in that use.
+    TopoDS_Face cut = TopoDS::Face(forward.EmptyCopied());
+    w = 0;
+    for (TopoDS_Iterator wire(forward, false, true); wire.More(); wire.Next(), ++w) {
+        TopoDS_Wire rebuilt;
+        builder.MakeWire(rebuilt);
+        int e = 0;
+        for (TopoDS_Iterator edge(wire.Value(), false, true); edge.More(); edge.Next(), ++e) {
+            const bool swap = w == wireAt && e == edgeAt;
+            builder.Add(rebuilt, swap ? side.Oriented(edge.Value().Orientation()) : edge.Value());
+        }
+        rebuilt.Orientation(wire.Value().Orientation());
+        builder.Add(cut, rebuilt);
+    }
+    cut.Orientation(face.Orientation());
+    BRepTools_ReShape reshape;
+    reshape.Replace(face, cut);
+    for (TopoDS_Shape& known : faces) {
+        if (known.IsSame(face)) known = cut.Oriented(known.Orientation());
+    }
+    return reshape.Apply(sheet);
+}
+
 }  // namespace
 
 namespace {
@@ -811,11 +918,27 @@ BODY* dev_loft(const DevLoftRequest& request, std::vector<DevLoftRegion>& region
             return result;
         },
         kDevLoftUnsound);
-    engine::check(sewn.sheet, kDevLoftUnsound,
+    // A closed sheet is cut open, so that it can be laid flat, along the ruling where the profiles start: the
+    // two sides of the cut are edges of their own, with the same vertices, the notches of the faces there.
+    TopoDS_Shape sheet = sewn.sheet;
+    std::vector<TopoDS_Shape> sheetFaces = sewn.faces;
+    TopoDS_Edge cut, side;
+    if (matched.first.closed) {
+        bool closed = false;
+        const position start = chain_of(request.first, closed).front()->start()->coords();
+        sheet = engine::guarded(
+            [&] {
+                cut = cut_ruling(sewn.sheet, matched.profiles, start);
+                require(!cut.IsNull(), kDevLoftUnsound);
+                return cut_open(sewn.sheet, cut, side, sheetFaces);
+            },
+            kDevLoftUnsound);
+    }
+    engine::check(sheet, kDevLoftUnsound,
                   {.no_self_intersection = built.size() > 1 && !embedded(matched.first, matched.second)});
     BODY* body = create<BODY>();
     const engine::EntityIndex index =
-        engine::commit(body, sewn.sheet, {},
+        engine::commit(body, sheet, {},
                        {.references = {request.first, request.second}, .sheet_sides = Sides::kDoubleOutside});
     if (const transf placed = transform_of(request.first); !placed.is_identity()) body->set_transform(placed);
 
@@ -829,12 +952,20 @@ BODY* dev_loft(const DevLoftRequest& request, std::vector<DevLoftRegion>& region
         if (request.press_brake && cell.second.event->kind == Kind::arc) region.second.faceted = true;
     }
     const DevLoftProfiles& profiles = matched.profiles;
+    std::vector<EDGE*> notches;
+    for (const TopoDS_Edge& edge : {cut, side}) {
+        if (!edge.IsNull()) notches.push_back(index.edge(edge));
+    }
     for (std::size_t k = 0; k < built.size(); ++k) {
-        FACE* face = index.face(sewn.faces[k]);
+        FACE* face = index.face(sheetFaces[k]);
         DevLoftFace record{face, nullptr, nullptr, {nullptr, nullptr}, built[k].value};
         if (face) {
             record.first = entity_on(face, profiles.first_point, profiles.first_normal);
             record.second = entity_on(face, profiles.second_point, profiles.second_normal);
+            std::size_t slot = 0;
+            for (EDGE* notch : notches) {
+                if (notch && std::ranges::count(edges_of(face), notch)) record.notches[slot++] = notch;
+            }
         }
         DevLoftRegion& region = regions[static_cast<std::size_t>(built[k].region)];
         // Faces that the commit joined across a seam are listed once.

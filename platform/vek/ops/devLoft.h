@@ -69,7 +69,8 @@ struct DevLoftFace {
     /// The face's edge on each profile's plane, or its vertex there.
     ENTITY* first = nullptr;
     ENTITY* second = nullptr;
-    /// Where the sheet was cut open to unfold; this loft makes no cuts.
+    /// The face's edges along the ruling where a closed sheet is cut open, so that it can be laid flat; null
+    /// elsewhere and for open profiles.
     ENTITY* notches[2] = {nullptr, nullptr};
     /// Negative for a flat face; 0 for a face that bends.
     double value = -1;
@@ -96,7 +97,9 @@ struct DevLoftProfiles {
 DevLoftProfiles check_dev_loft(const DevLoftRequest& request);
 
 /// A new double-sided sheet in the default stream, with its regions; the faces of each region in the order of
-/// the profiles. Call it inside `api_call`. Fails with the numbers above, or `error::kNullInput`.
+/// the profiles. Between closed profiles it is cut open along the ruling that starts nearest the first
+/// profile's start: the two sides are edges of their own that share their vertices. Call it inside
+/// `api_call`. Fails with the numbers above, or `error::kNullInput`.
 BODY* dev_loft(const DevLoftRequest& request, std::vector<DevLoftRegion>& regions);
 
 }  // namespace VEK::ops

@@ -93,6 +93,53 @@ TEST_F(LoftedFlanges, DieFormedBetweenCoaxialCirclesIsOneCone) {
     EXPECT_EQ(qrx::get_edge(regions[0].GetSpan1().GetCoedges()[0]), qrx::edges_of(lower)[0]);
 }
 
+/// A closed sheet is cut open along the ruling where its profiles start, so that it can be laid flat: the two
+/// sides of the cut are edges of their own, and the notch marks go on them.
+TEST_F(LoftedFlanges, AClosedSheetIsCutOpenAtItsNotch) {
+    const struct {
+        const char* name;
+        QRxBODY first, second;
+        double ruling;
+    } cases[] = {
+        {"circles", Circle({0, 0, 0}, {0, 0, 1}, 10), Circle({0, 0, 12}, {0, 0, 1}, 5), 13},
+        {"square to circle",
+         Polyline({{-20, -20, 0}, {20, -20, 0}, {20, 20, 0}, {-20, 20, 0}, {-20, -20, 0}}),
+         Circle({0, 0, 30}, {0, 0, 1}, 15), 0},
+    };
+    for (const auto& c : cases) {
+        QRxLoftedFlange flange(partition, qrx::get_wire(c.first), qrx::get_wire(c.second), 0, false, nullptr);
+        ASSERT_OK(flange.SetDieForm()) << c.name;
+        QRxBODY sheet;
+        ASSERT_OK(flange.compute(sheet)) << c.name;
+        EXPECT_TRUE(is_sound(sheet)) << c.name;
+        flange.MarkNotchEdges();
+        std::vector<QRxEDGE> notches;
+        for (const QRxEDGE& edge : qrx::edges_of(sheet)) {
+            bool notch = false;
+            if (qrx::GetLoftedFlangeNotchData(edge, notch) && notch) notches.push_back(edge);
+        }
+        ASSERT_EQ(notches.size(), 2u) << c.name;
+        EXPECT_NE(notches[0], notches[1]) << c.name;
+        // The two sides lie on one ruling, and share its ends; nothing else is open but the profiles' edges.
+        EXPECT_TRUE(qrx::get_start_vertex(notches[0]) == qrx::get_start_vertex(notches[1]) ||
+                    qrx::get_start_vertex(notches[0]) == qrx::get_end_vertex(notches[1]))
+            << c.name;
+        const double along = length(notches[0]);
+        EXPECT_NEAR(length(notches[1]), along, 1e-9) << c.name;
+        if (c.ruling > 0) {
+            EXPECT_NEAR(along, c.ruling, 1e-9) << c.name;
+        }
+        const double top = qrx::get_position(qrx::get_start_vertex(qrx::edges_of(c.second)[0])).z;
+        for (const QRxEDGE& edge : qrx::edges_of(sheet)) {
+            if (qrx::coedges_of(edge).size() != 1 || std::ranges::count(notches, edge)) continue;
+            const VEK::box box = bounds(edge);
+            EXPECT_TRUE(std::abs(box.high().z() - box.low().z()) < 1e-9 &&
+                        (std::abs(box.low().z()) < 1e-9 || std::abs(box.low().z() - top) < 1e-9))
+                << c.name;
+        }
+    }
+}
+
 TEST_F(LoftedFlanges, TheSheetTakesTheProfilesPlacement) {
     const QRxBODY lower = Circle({0, 0, 0}, {0, 0, 1}, 10);
     const QRxBODY upper = Circle({0, 0, 12}, {0, 0, 1}, 5);
