@@ -99,16 +99,21 @@ TEST_F(LoftedFlanges, AClosedSheetIsCutOpenAtItsNotch) {
     const struct {
         const char* name;
         QRxBODY first, second;
+        bool pressBrake;
         double ruling;
     } cases[] = {
-        {"circles", Circle({0, 0, 0}, {0, 0, 1}, 10), Circle({0, 0, 12}, {0, 0, 1}, 5), 13},
+        {"circles", Circle({0, 0, 0}, {0, 0, 1}, 10), Circle({0, 0, 12}, {0, 0, 1}, 5), false, 13},
         {"square to circle",
          Polyline({{-20, -20, 0}, {20, -20, 0}, {20, 20, 0}, {-20, 20, 0}, {-20, -20, 0}}),
-         Circle({0, 0, 30}, {0, 0, 1}, 15), 0},
+         Circle({0, 0, 30}, {0, 0, 1}, 15), false, 0},
+        {"faceted circles", Circle({0, 0, 0}, {0, 0, 1}, 10), Circle({0, 0, 12}, {0, 0, 1}, 5), true, 13},
     };
     for (const auto& c : cases) {
-        QRxLoftedFlange flange(partition, qrx::get_wire(c.first), qrx::get_wire(c.second), 0, false, nullptr);
-        ASSERT_OK(flange.SetDieForm()) << c.name;
+        QRxLoftedFlange flange(partition, qrx::get_wire(c.first), qrx::get_wire(c.second), 0, c.pressBrake,
+                               nullptr);
+        ASSERT_OK(c.pressBrake ? flange.SetPressBrake(QRxLoftedFlange::kFacetAngle, pi / 6)
+                               : flange.SetDieForm())
+            << c.name;
         QRxBODY sheet;
         ASSERT_OK(flange.compute(sheet)) << c.name;
         EXPECT_TRUE(is_sound(sheet)) << c.name;
