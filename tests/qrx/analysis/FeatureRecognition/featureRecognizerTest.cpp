@@ -1122,7 +1122,19 @@ TEST_F(FeatureRecognizer, TakesOffEveryReadingWholeOrNotAtAll) {
                               Cylinder({-1, 15, 5}, {41, 15, 5}, 2));
         },
         [] {
-            return Subtracted(Cylinder({0, 0, 0}, {40, 0, 0}, 10), Block({15, -3, 6}, {25, 3, 11}));
+            const QRxBODY shaft = Cylinder({0, 0, 0}, {40, 0, 0}, 10);
+            return Subtracted(Subtracted(shaft, Block({15, -3, 6}, {25, 3, 11})),
+                              Cylinder({20, 0, 3}, {20, 0, 7}, 1));
+        },
+        [] {
+            const QRxBODY tee = Subtracted(Subtracted(B(), Cylinder({-1, 15, 5}, {41, 15, 5}, 2)),
+                                           Cylinder({30, -1, 5}, {30, 15, 5}, 1.5));
+            return Subtracted(Subtracted(tee, Cylinder({20, 15, 4}, {20, 15, 11}, 3)),
+                              Sphere({20, 15, 4}, 3));
+        },
+        [] {
+            QRxBODY tool = United(Cylinder({10, 0, 9}, {30, 0, 9}, 2), Sphere({10, 0, 9}, 2));
+            return Subtracted(Cylinder({0, 0, 0}, {40, 0, 0}, 10), United(tool, Sphere({30, 0, 9}, 2)));
         },
     };
     for (std::size_t b = 0; b < std::size(bodies); ++b) {
