@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "platform/tspline/flatQueries.h"
@@ -222,9 +223,18 @@ Outcome FnVersion::updateBehaviorVersion(Surface& surface, ManipContext context)
 }
 
 Outcome FnGrip::transform(Surface& surface, const double matrix[16], ManipContext context) {
+    // The identity within rounding changes nothing and locks nothing.
+    const auto identity = [matrix]() -> std::optional<Outcome> {
+        for (int k = 0; matrix && k < 16; ++k)
+            if (std::abs(matrix[k] - (k % 5 == 0 ? 1.0 : 0.0)) > 1e-15) return std::nullopt;
+        return matrix ? std::optional<Outcome>(Outcome(Code::kUnchanged)) : std::nullopt;
+    };
     return editSurface(
         surface, std::move(context), {1, false, OnFailure::kKeepRecords},
-        [matrix](tsplines_SurfManip op, const ChainLock&) { return tsplines_FnGrip_transform(op, matrix); });
+        [&](const ChainLock&) { return identity(); },
+        [matrix](tsplines_SurfManip op, const ChainLock&) {
+            return tsplines_FnGrip_transform(op, matrix, false) && tsplines_FnSymmetry_transform(op, matrix);
+        });
 }
 
 Outcome FnUnits::setUnits(Surface& surface, double multiplier, const char* unitName, ManipContext context,

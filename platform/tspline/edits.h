@@ -70,7 +70,8 @@ Outcome updateBehaviorVersion(Surface& surface, ManipContext context);
 }  // namespace FnVersion
 
 namespace FnGrip {
-/// Every grip by the row-major 4 x 4 matrix on homogeneous points, and the reflections with it: 1, or 16.
+/// Every grip by the row-major 4 x 4 matrix on homogeneous points, and the reflections with it: 1, 3 without
+/// a lock for the identity within 1e-15, or 16.
 Outcome transform(Surface& surface, const double matrix[16], ManipContext context);
 }  // namespace FnGrip
 

@@ -1950,6 +1950,31 @@ tsplines_NewSurface tsplines_load_TSplineSurface(tsplines_Stream stream) {
     return newSurface(std::move(*data));
 }
 
+tsplines_NewSurface tsplines_createTSplineSurface() {
+    return tsplines_createTSplineSurface_VersionTag(nullptr);
+}
+
+tsplines_Code tsplines_load_TSplineSurface(tsplines_NewSurface surface, tsplines_Stream stream) {
+    {
+        Tables& t = tables();
+        std::lock_guard guard(t.mutex);
+        const auto it = newSurfaces().find(surface);
+        if (it == newSurfaces().end() || it->second->data.mesh.topoEnd() != 0) return 6;
+    }
+    const tsplines_NewSurface loaded = tsplines_load_TSplineSurface(stream);
+    if (!loaded) return 16;
+    Tables& t = tables();
+    std::lock_guard guard(t.mutex);
+    const auto from = newSurfaces().find(loaded), to = newSurfaces().find(surface);
+    if (to == newSurfaces().end()) {
+        newSurfaces().erase(from);
+        return 6;
+    }
+    to->second = std::move(from->second);
+    newSurfaces().erase(from);
+    return 1;
+}
+
 void tsdebug_traceTSpline(tsplines_TSplineSurface surface) {
     const SurfaceData* d = dataOf(surface);
     if (!d) return;
@@ -2144,22 +2169,42 @@ bool tsplines_SurfManip_setUnits(tsplines_SurfManip op, double multiplier, const
     return true;
 }
 
-bool tsplines_FnGrip_transform(tsplines_SurfManip op, const double matrix[16]) {
-    Instance* i = edited(op);
-    if (!i || !matrix) return false;
+namespace {
+// The matrix, when it is finite and regular.
+std::optional<Eigen::Matrix4d> regular(const double matrix[16]) {
+    if (!matrix) return std::nullopt;
     Eigen::Matrix4d m;
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) m(r, c) = matrix[4 * r + c];
-    if (!m.allFinite() || std::abs(m.determinant()) < 1e-300) return false;
+    if (!m.allFinite() || std::abs(m.determinant()) < 1e-300) return std::nullopt;
+    return m;
+}
+}  // namespace
+
+bool tsplines_FnGrip_transform(tsplines_SurfManip op, const double matrix[16], bool) {
+    Instance* i = edited(op);
+    const std::optional<Eigen::Matrix4d> m = regular(matrix);
+    if (!i || !m) return false;
     SurfaceData probe = i->data();
     for (Grip& g : probe.mesh.grips) {
         if (!g.live) continue;
-        const Eigen::Vector4d p = m * Eigen::Vector4d(g.point[0], g.point[1], g.point[2], g.point[3]);
+        const Eigen::Vector4d p = *m * Eigen::Vector4d(g.point[0], g.point[1], g.point[2], g.point[3]);
         if (!(p[3] > 0) || !p.allFinite()) return false;
         g.point = {p[0], p[1], p[2], p[3]};
     }
+    i->edit() = std::move(probe);
+    ++manipOf(op)->count;
+    return true;
+}
+
+bool tsplines_FnSymmetry_transform(tsplines_SurfManip op, const double matrix[16]) {
+    Instance* i = edited(op);
+    const std::optional<Eigen::Matrix4d> m = regular(matrix);
+    if (!i || !m) return false;
+    if (i->data().reflections.empty()) return true;
     // A plane's coefficients move by the inverse transpose.
-    const Eigen::Matrix4d planes = m.inverse().transpose();
+    const Eigen::Matrix4d planes = m->inverse().transpose();
+    SurfaceData probe = i->data();
     for (Reflection& r : probe.reflections) {
         Eigen::Vector4d q = planes * Eigen::Vector4d(r.plane[0], r.plane[1], r.plane[2], r.plane[3]);
         const double n = q.head<3>().norm();

@@ -414,9 +414,12 @@ const char* tsplines_TSplineSurface_unitName(tsplines_TSplineSurface surface);
 /// False for a multiplier that is not positive and finite, or a name with a NUL.
 bool tsplines_SurfManip_setUnits(tsplines_SurfManip op, double multiplier, const char* name,
                                  std::size_t nameLength);
-/// Every grip by the row-major 4 x 4 matrix acting on (xw, yw, zw, w), and each reflection's plane with it.
-/// False for a matrix that is not finite, is singular, or leaves a weight that is not positive.
-bool tsplines_FnGrip_transform(tsplines_SurfManip op, const double matrix[16]);
+/// Every grip by the row-major 4 x 4 matrix acting on (xw, yw, zw, w). False, changing nothing, for a matrix
+/// that is not finite, is singular, or leaves a weight that is not positive. `flag` is kept for callers.
+bool tsplines_FnGrip_transform(tsplines_SurfManip op, const double matrix[16], bool flag);
+/// Each reflection's plane by the same matrix, so that it stays the mirror of grips moved by it. False,
+/// changing nothing, for a matrix that is not finite or is singular.
+bool tsplines_FnSymmetry_transform(tsplines_SurfManip op, const double matrix[16]);
 
 // ---- Geometry sets: 0 to 3 are kept; a deleted set keeps its index.
 std::uint32_t tsplines_FnGeometrySet_setCount(tsplines_TSplineSurface surface);
@@ -491,6 +494,11 @@ void tsplines_destroyStream(tsplines_Stream stream);
 bool tsplines_save_TSplineSurface(tsplines_Stream stream, tsplines_TSplineSurface surface);
 /// A new surface for `tsplines_ChainGroup_createChain`, or 0.
 tsplines_NewSurface tsplines_load_TSplineSurface(tsplines_Stream stream);
+/// An empty surface of the current behaviour version, to be loaded or built into.
+tsplines_NewSurface tsplines_createTSplineSurface();
+/// Reads a whole surface from the stream into an empty new surface: 1; 6 for no such surface or one that is
+/// not empty, 16 for a bad stream or a text that is short, damaged or does not fit, the surface then empty.
+tsplines_Code tsplines_load_TSplineSurface(tsplines_NewSurface surface, tsplines_Stream stream);
 /// Writes the surface's text to the debug output.
 void tsdebug_traceTSpline(tsplines_TSplineSurface surface);
 /// The chain group of an instance's session; 0 when it does not exist.

@@ -1,12 +1,15 @@
 #include "qrx/TSpline/surfaceData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
 
+#include "platform/tspline/build.h"
 #include "platform/tspline/drivers.h"
 #include "platform/tspline/edits.h"
 #include "platform/vek/api/tsplineBody.h"
+#include "qrx/TSpline/surfaceStore.h"
 #include "qrx/session/activePartition.h"
 
 namespace TSWrapper {
@@ -16,6 +19,37 @@ namespace {
 std::mutex& loaderLock() {
     static std::mutex lock;
     return lock;
+}
+
+/// A text read through the library's callback stream.
+struct TextReader {
+    const char* text;
+    std::size_t size;
+    std::size_t at = 0;
+    static std::size_t read(void* context, char* buffer, std::size_t capacity) {
+        auto* r = static_cast<TextReader*>(context);
+        const std::size_t n = std::min(capacity, r->size - r->at);
+        std::memcpy(buffer, r->text + r->at, n);
+        r->at += n;
+        return n;
+    }
+};
+
+/// The surface of the text in a new chain of the default group, repaired for documents; null when the text
+/// holds none.
+tspline::InstanceRef loadSurface(const char* data) {
+    TextReader reader{data, std::strlen(data)};
+    const tsplines_Stream stream = tsplines_createCallbackStream(nullptr, &TextReader::read, &reader);
+    if (!stream) throw tspline::Outcome(tspline::Code::kFailed);
+    const std::lock_guard guard(loaderLock());
+    const tsplines_NewSurface surface = tsplines_createTSplineSurface();
+    tspline::InstanceRef made;
+    if (surface && tsplines_Outcome_isSuccess(tsplines_load_TSplineSurface(surface, stream)))
+        made = tspline::ChainGroup::createChain(*GetDefaultChainGroup(), surface, false);
+    // One that a chain took is no new surface any more: this frees only what is left.
+    if (surface) tsplines_destroyTSplineSurface(surface);
+    tsplines_destroyStream(stream);
+    return made;
 }
 
 constexpr double kDataMultiplier = 0.01;
@@ -36,18 +70,10 @@ bool CreateBodyFromTSplineData(ObeDatabase* /*database*/, const char* data, doub
     body = nullptr;
     if (!data) return false;
     tspline::Surface surface;
-    {
-        const std::lock_guard guard(loaderLock());
-        surface.instance = tspline::InstanceRef::adopt(tsplines_readSurface(data, std::strlen(data)));
-        if (!surface.instance.exists()) return false;
-        // The library's repair for documents, as every surface that enters a document gets it.
-        const tspline::Outcome repaired =
-            tspline::editSurface(surface, tspline::ManipContext(), {0, false},
-                                 [](tsplines_SurfManip op, const tspline::ChainLock&) {
-                                     tsplines_FnRepair_prepareForDocument(op);
-                                     return true;
-                                 });
-        if (!repaired.isSuccess()) return false;
+    try {
+        surface.instance = loadSurface(data);
+    } catch (const tspline::Outcome&) {
+        return false;
     }
     {
         const tspline::ChainLock read(surface.instance);

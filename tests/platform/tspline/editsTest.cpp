@@ -445,6 +445,11 @@ TEST(Edits, UnitsScaleTheGripsAndTransformsMoveMirrorsAlong) {
         EXPECT_NEAR(limits(cube)[v][0], before[v][0] / 10 + 3, 1e-14);
     const double singular[16]{};
     EXPECT_EQ(FnGrip::transform(cube, singular, ManipContext()).code, 16);
+    // The identity, up to rounding, edits nothing: the surface keeps its instance.
+    const InstanceRef moved = cube.instance;
+    const double identity[16]{1 + 1e-16, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    EXPECT_EQ(FnGrip::transform(cube, identity, ManipContext()).code, 3);
+    EXPECT_TRUE(cube.instance == moved);
     std::vector<TopoItem> one{{cube.instance, 0, 0}};
     ASSERT_TRUE(FnCrease::crease({1, one.data()}, ManipContext::forSurface(&cube)).isSuccess());
     const ChainLock read(cube.instance);
