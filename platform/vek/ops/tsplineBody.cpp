@@ -404,6 +404,17 @@ std::vector<double> signature_of(const Square& square) {
     return made;
 }
 
+/// The box of the Cartesian control points of a square's patches, which holds its surface.
+Bnd_Box bounds_of(const Square& square) {
+    Bnd_Box bounds;
+    for (const Patch& patch : square.patches)
+        for (int k = 0; k < 16; ++k) {
+            const double* h = &patch.points[4 * k];
+            bounds.Add(gp_Pnt(h[0] / h[3], h[1] / h[3], h[2] / h[3]));
+        }
+    return bounds;
+}
+
 /// The engine pieces of a build that passed its checks, for the next build: a square whose signature is
 /// unchanged keeps its surface, an edge whose squares and ends are all unchanged is kept, and so is a face
 /// whose edges all are. Faces that are kept were checked then and are not checked again.
@@ -493,14 +504,19 @@ public:
             TopoDS_Solid solid;
             builder.MakeSolid(solid);
             builder.Add(solid, shells[k]);
-            if (enclosed(roots[k], groups) < 0) {
+            const auto [rough, fine] = enclosed(roots[k], groups);
+            if (fine < 0) {
                 builder.MakeSolid(solid);
                 builder.Add(solid, shells[k].Reversed());
             }
+            outward_ = outward_ && fine != 0 && std::abs(fine - rough) <= 1e-3 * std::abs(fine);
             shapes.push_back(solid);
         }
         return shapes;
     }
+
+    /// Whether every solid is known to enclose a positive volume.
+    bool outward() const { return outward_; }
 
     const std::vector<Handle(Geom_BSplineSurface)>& surfaces() const { return surfaces_; }
     /// By square.
@@ -534,30 +550,43 @@ public:
     }
 
 private:
-    /// The signed volume that the faces of shell `shell` enclose, by Gauss quadrature on each patch of their
-    /// surfaces: only its sign is used, to turn a solid outward.
-    double enclosed(std::size_t root, UnionFind& groups) {
-        static constexpr std::array kNodes{0.1127016653792583, 0.5, 0.8872983346207417};
-        static constexpr std::array kWeights{5.0 / 18, 8.0 / 18, 5.0 / 18};
-        double volume = 0;
-        for (std::size_t k = 0; k < mesh_.squares.size(); ++k) {
-            if (groups.find(k) != root) continue;
-            const Handle(Geom_BSplineSurface)& surface = surfaces_[k];
-            for (int i = 1; i < surface->NbUKnots(); ++i)
-                for (int j = 1; j < surface->NbVKnots(); ++j) {
-                    const double u0 = surface->UKnot(i), u1 = surface->UKnot(i + 1);
-                    const double v0 = surface->VKnot(j), v1 = surface->VKnot(j + 1);
-                    for (std::size_t a = 0; a < kNodes.size(); ++a)
-                        for (std::size_t b = 0; b < kNodes.size(); ++b) {
-                            gp_Pnt p;
-                            gp_Vec du, dv;
-                            surface->D1(u0 + (u1 - u0) * kNodes[a], v0 + (v1 - v0) * kNodes[b], p, du, dv);
-                            volume += kWeights[a] * kWeights[b] * (u1 - u0) * (v1 - v0) *
-                                      gp_Vec(p.XYZ()).Dot(du.Crossed(dv)) / 3;
-                        }
-                }
-        }
-        return volume;
+    /// The signed volumes that the faces of the shell of `root` enclose, by Gauss quadrature on each patch of
+    /// their surfaces with three and with five points each way. Five are exact where the patches are not
+    /// rational; where the two agree, the sign is beyond doubt.
+    std::pair<double, double> enclosed(std::size_t root, UnionFind& groups) {
+        static constexpr std::array kNodes3{0.1127016653792583, 0.5, 0.8872983346207417};
+        static constexpr std::array kWeights3{5.0 / 18, 8.0 / 18, 5.0 / 18};
+        static constexpr std::array kNodes5{0.0469100770306680, 0.2307653449471585, 0.5, 0.7692346550528415,
+                                            0.9530899229693320};
+        static constexpr std::array kWeights5{0.1184634425280945, 0.2393143352496832, 0.2844444444444444,
+                                              0.2393143352496832, 0.1184634425280945};
+        // About the middle of the control points, so that a body far from the origin loses no digits.
+        Bnd_Box bounds;
+        for (std::size_t k = 0; k < mesh_.squares.size(); ++k)
+            if (groups.find(k) == root) bounds.Add(bounds_of(mesh_.squares[k]));
+        const gp_XYZ apex = (bounds.CornerMin().XYZ() + bounds.CornerMax().XYZ()) / 2;
+        const auto integral = [&](const auto& nodes, const auto& weights) {
+            double volume = 0;
+            for (std::size_t k = 0; k < mesh_.squares.size(); ++k) {
+                if (groups.find(k) != root) continue;
+                const Handle(Geom_BSplineSurface)& surface = surfaces_[k];
+                for (int i = 1; i < surface->NbUKnots(); ++i)
+                    for (int j = 1; j < surface->NbVKnots(); ++j) {
+                        const double u0 = surface->UKnot(i), u1 = surface->UKnot(i + 1);
+                        const double v0 = surface->VKnot(j), v1 = surface->VKnot(j + 1);
+                        for (std::size_t a = 0; a < nodes.size(); ++a)
+                            for (std::size_t b = 0; b < nodes.size(); ++b) {
+                                gp_Pnt p;
+                                gp_Vec du, dv;
+                                surface->D1(u0 + (u1 - u0) * nodes[a], v0 + (v1 - v0) * nodes[b], p, du, dv);
+                                volume += weights[a] * weights[b] * (u1 - u0) * (v1 - v0) *
+                                          gp_Vec(p.XYZ() - apex).Dot(du.Crossed(dv)) / 3;
+                            }
+                    }
+            }
+            return volume;
+        };
+        return {integral(kNodes3, kWeights3), integral(kNodes5, kWeights5)};
     }
 
     struct Use {
@@ -772,6 +801,7 @@ private:
     std::map<Node, TopoDS_Vertex> vertices_;
     std::vector<TopoDS_Face> faces_;
     std::vector<std::uint32_t> component_;
+    bool outward_ = true;
 };
 
 /// Bernstein coefficients of a polynomial in (s, t) of degree (p, q), s fastest.
@@ -827,9 +857,7 @@ public:
         : mesh_(mesh), surfaces_(surfaces), margin_(Precision::Confusion() + 2 * mesh.tolerance) {
         for (std::size_t k = 0; k < faces.size(); ++k) index_[faces[k]] = k;
         for (const Square& square : mesh.squares) {
-            Bnd_Box bounds;
-            for (const Patch& patch : square.patches)
-                for (int k = 0; k < 16; ++k) bounds.Add(cartesian(patch, k));
+            Bnd_Box bounds = bounds_of(square);
             bounds.Enlarge(margin_);
             bounds_.push_back(bounds);
         }
@@ -1160,6 +1188,7 @@ std::vector<BODY*> bodies_of_t_spline(const TSplineBodyRequest& request) {
     const Kept* earlier = builder.earlier();
     engine::Expectation expectation;
     if (earlier) expectation.input = earlier->faces;
+    expectation.outward = !builder.outward();
     const engine::ShapeMap<std::uint32_t> testedWith = builder.tested_before();
     CrossingProof proof(mesh, builder.surfaces(), builder.faces());
     engine::CommitOptions options;
