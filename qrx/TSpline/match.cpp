@@ -135,6 +135,7 @@ tsplines_NurbsCurve3d ToTSplineNurbsCurve3d(const GqGeNurbCurve3d& curve) {
     }
     tsplines_NurbsCurve3d_setCubic(out, knots.data(), static_cast<std::uint32_t>(knots.size()), points.data(),
                                    static_cast<std::uint32_t>(points.size()));
+    if (curve.isPeriodic() && !tsplines_NurbsCurve3d_empty(out)) tsplines_NurbsCurve3d_makePeriodic(out);
     return out;
 }
 

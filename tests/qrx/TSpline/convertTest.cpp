@@ -262,6 +262,27 @@ TEST(LibraryValues, CurvesAndSurfacesComeFromTheClassicFormAndRefuseWhatDoesNotF
         tsplines_destroyNurbsCurve3d(refused);
     }
 
+    // A periodic curve stays periodic; one that closes only because its ends meet does not become so.
+    GqGePoint3dArray loop;
+    for (int i = 0; i < 9; ++i)
+        loop.append(GqGePoint3d(std::cos(i * std::numbers::pi / 3), std::sin(i * std::numbers::pi / 3), 0));
+    std::vector<double> even(13);
+    for (int k = 0; k < 13; ++k) even[static_cast<std::size_t>(k)] = k;
+    const tsplines_NurbsCurve3d periodic =
+        TSWrapper::ToTSplineNurbsCurve3d(GqGeNurbCurve3d(3, GqGeKnotVector(13, even.data()), loop, true));
+    EXPECT_TRUE(tsplines_NurbsCurve3d_isPeriodic(periodic));
+    tsplines_destroyNurbsCurve3d(periodic);
+    GqGePoint3dArray ends;
+    for (const GqGePoint3d& p :
+         {GqGePoint3d(0, 0, 0), GqGePoint3d(1, 0, 0), GqGePoint3d(1, 1, 0), GqGePoint3d(0, 0, 0)})
+        ends.append(p);
+    const double clamped[]{0, 0, 0, 0, 1, 1, 1, 1};
+    const tsplines_NurbsCurve3d closed =
+        TSWrapper::ToTSplineNurbsCurve3d(GqGeNurbCurve3d(3, GqGeKnotVector(8, clamped), ends));
+    EXPECT_FALSE(tsplines_NurbsCurve3d_empty(closed));
+    EXPECT_FALSE(tsplines_NurbsCurve3d_isPeriodic(closed));
+    tsplines_destroyNurbsCurve3d(closed);
+
     // A parameter curve: degree 2 over three points, the classic knots (0, 0, 1, 1).
     std::vector<tsplines_Point2> uv{{0, 0, 1}, {1, 2, 1}, {2, 0, 1}};
     const tspline::Container<tsplines_Point2> plane(uv);

@@ -1,9 +1,12 @@
 #include <array>
+#include <fstream>
 #include <set>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "platform/host/tsplineUtil.h"
+#include "platform/os/paths.h"
 #include "platform/tspline/lock.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
@@ -12,6 +15,7 @@
 #include "qrx/TSpline/createFace.h"
 #include "qrx/TSpline/exports.h"
 #include "qrx/TSpline/surfaceData.h"
+#include "qrx/TSpline/surfaceFile.h"
 #include "qrx/TSpline/surfaceStore.h"
 #include "qrx/TSpline/undoChain.h"
 #include "qrx/session/activePartition.h"
@@ -165,6 +169,21 @@ TEST_F(Exports, ABodyOfTwoBoxesShowsTheFirstAndSplitsIntoBoth) {
             for (const VEK::FACE* face : VEK::faces_of(xqrx::GetPointer(body)))
                 EXPECT_FALSE(face->double_sided());
         }
+
+        // The saved text makes a body of its first component again, a unit of the text being 0.1 cm.
+        TSWrapper::SaveSurface(tsx::GetTSplineSurface(both), L"C:/Temp/tsplineTwoBoxes.txt");
+        std::ifstream in(os::native_path("C:/Temp/tsplineTwoBoxes.txt"));
+        std::stringstream saved;
+        saved << in.rdbuf();
+        const std::string text = saved.str();
+        ASSERT_FALSE(text.empty());
+        const QRxBODY tenth = tsx::CreateBodyFromTSplineData(&doc, text.c_str(), 0.1, own);
+        ASSERT_TRUE(tenth.IsNotNULL());
+        EXPECT_NEAR(volume(tenth), 0.072, 0.072e-6);
+        EXPECT_TRUE(tsx::CreateBodyFromTSplineData(&doc, text.c_str(), -1, own).IsNULL());
+        const std::string half = text.substr(0, text.size() / 2);
+        EXPECT_TRUE(tsx::CreateBodyFromTSplineData(&doc, half.c_str(), 0.1, own).IsNULL());
+        EXPECT_TRUE(tsx::CreateBodyFromTSplineData(&doc, nullptr, 0.1, own).IsNULL());
     });
 }
 
