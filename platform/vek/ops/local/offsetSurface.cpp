@@ -1,4 +1,5 @@
 #include <array>
+#include <vector>
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepTools.hxx>
@@ -12,6 +13,7 @@
 #include <Geom_ToroidalSurface.hxx>
 #include <Precision.hxx>
 
+#include "platform/vek/math/constants.h"
 #include "platform/vek/ops/functionFit.h"
 #include "platform/vek/ops/local/detail/enclosure.h"
 #include "platform/vek/ops/local/detail/surfaceField.h"
@@ -146,6 +148,38 @@ Handle(Geom_BSplineSurface)
     return refit ? fit_surface(exact, ranges[0], ranges[1]) : fit;
 }
 
+/// Where the source closes along a parameter, the fit spans all of it and the exact offset closes as well,
+/// the fit's first and last rows of poles become one. Otherwise they lie a fit apart, the offset looks open
+/// there, and a face that goes round the source could not go round its offset. Gives the parameters along
+/// which it closed the fit.
+std::vector<int> close_as_source(Geom_BSplineSurface& fit, const SurfaceFunction& exact,
+                                 const Handle(Geom_Surface) & source, const UvBox& box, const UvBox& domain) {
+    std::vector<int> closed;
+    for (int along : {0, 1}) {
+        if (!is_closed(source, along) || box[along].low > domain[along].low + Precision::PConfusion() ||
+            box[along].high < domain[along].high - Precision::PConfusion())
+            continue;
+        const UvRange across = box[1 - along];
+        const auto closes = [&](int i) {
+            const double t = across.at(double(i) / kErrorSpans);
+            const auto at = [&](double s) { return along == 0 ? exact(s, t) : exact(t, s); };
+            return at(box[along].low).Distance(at(box[along].high)) <= resabs;
+        };
+        bool all_close = true;
+        for (int i = 0; i <= kErrorSpans && all_close; ++i) all_close = closes(i);
+        if (!all_close) continue;
+        const int rows = along == 0 ? fit.NbVPoles() : fit.NbUPoles();
+        const int last = along == 0 ? fit.NbUPoles() : fit.NbVPoles();
+        for (int row = 1; row <= rows; ++row) {
+            const auto pole = [&](int at) { return along == 0 ? fit.Pole(at, row) : fit.Pole(row, at); };
+            const gp_Pnt joined((pole(1).XYZ() + pole(last).XYZ()) / 2);
+            for (int at : {1, last}) along == 0 ? fit.SetPole(at, row, joined) : fit.SetPole(row, at, joined);
+        }
+        closed.push_back(along);
+    }
+    return closed;
+}
+
 SurfaceChange offset_free_form(const SurfaceField& field, const UvBox& box, double distance) {
     const Handle(Geom_Surface)& surface = field.surface().geometry;
     const double along_surface = field.surface().reversed ? -distance : distance;
@@ -160,13 +194,24 @@ SurfaceChange offset_free_form(const SurfaceField& field, const UvBox& box, doub
                       std::lerp(v, box[1].middle(), Precision::PConfusion()), beside, du, dv);
         return point.Translated(along_surface * du.Crossed(dv).Normalized());
     };
-    SurfaceChange change{{fit_offset(exact, surface, box), field.surface().reversed}, distance};
-    for (int i = 0; i < kErrorSpans * kErrorSpans; ++i) {
-        const double u = box[0].at((i / kErrorSpans + 0.5) / kErrorSpans),
-                     v = box[1].at((i % kErrorSpans + 0.5) / kErrorSpans);
-        change.fit_error =
-            std::max(change.fit_error, exact(u, v).Distance(change.surface.geometry->Value(u, v)));
-    }
+    const Handle(Geom_BSplineSurface) fit = fit_offset(exact, surface, box);
+    const std::vector<int> closed = fit->IsURational() || fit->IsVRational()
+                                        ? std::vector<int>()
+                                        : close_as_source(*fit, exact, surface, box, field.domain());
+    SurfaceChange change{{Handle(Geom_Surface)(fit), field.surface().reversed}, distance};
+    const auto measure = [&](double u, double v) {
+        change.fit_error = std::max(change.fit_error, exact(u, v).Distance(fit->Value(u, v)));
+    };
+    for (int i = 0; i < kErrorSpans * kErrorSpans; ++i)
+        measure(box[0].at((i / kErrorSpans + 0.5) / kErrorSpans),
+                box[1].at((i % kErrorSpans + 0.5) / kErrorSpans));
+    // Closing moved the ends of the fit.
+    for (const int along : closed)
+        for (int i = 0; i <= kErrorSpans; ++i)
+            for (const double end : {box[along].low, box[along].high}) {
+                const double across = box[1 - along].at(double(i) / kErrorSpans);
+                along == 0 ? measure(end, across) : measure(across, end);
+            }
     return change;
 }
 

@@ -91,51 +91,54 @@ TEST_F(Offsets, FailedShellChangesNothingAndCanRunAgain) {
     EXPECT_TRUE(is_solid_of(large, 1e6 - 68 * 68 * 68));
 }
 
-/// A pipe tee whose joint is rounded 2 by a fitted blend; its ends lie at x = -30, x = 30 and z = 30.
-QRxBODY rounded_tee(ObeRef<QRxPartition> partition) {
-    QRxBODY body = United(Cylinder({-30, 0, 0}, {30, 0, 0}, 10), Cylinder({0, 0, 0}, {0, 0, 30}, 6));
+/// A pipe tee whose joint is rounded by a fitted blend: a main pipe r 10 along x to |x| = 30 and a branch r 6
+/// up z to z = 30, their joint rounded 2; each shrunk by `shrink`, the round grown by it, the ends moved in
+/// by `trim`.
+QRxBODY rounded_tee(ObeRef<QRxPartition> partition, double shrink = 0, double trim = 0) {
+    const double main = 10 - shrink, branch = 6 - shrink, end = 30 - trim;
+    QRxBODY body =
+        United(Cylinder({-end, 0, 0}, {end, 0, 0}, main), Cylinder({0, 0, 0}, {0, 0, end}, branch));
     QRxEdgeFillet fillet(body, partition, nullptr);
-    fillet.SetConstBlends({EdgeAt(body, {0, 6, 8})}, 2, false, false);
+    fillet.SetConstBlends({EdgeAt(body, {0, branch, std::sqrt(main * main - branch * branch)})}, 2 + shrink,
+                          false, false);
     EXPECT_OK(fillet.Compute());
     return body;
 }
 
-// Inward, the blend's offset meets the offsets of both pipes tangentially; where it is lost, the wall along
-// the joint is 2.95 thick and the result has the volume of a cavity without its round. Either the result has
-// the round of 3.5 that the cavity needs, or the call fails and changes nothing. Where the right figure is
-// not known, a success must at least be sound.
+// Inward, the blend's offset meets the offsets of both pipes tangentially, and it goes round the joint as the
+// blend does. The right figures are those of the tee made smaller, its round made larger by the wall; lost,
+// the round leaves the wall along the joint 2.95 thick and the volume of a cavity without it.
 TEST_F(Offsets, ABlendMeetingItsFacesTangentiallyKeepsItsOffset) {
-    const double before = volume(rounded_tee(partition));
+    const double whole = volume(rounded_tee(partition));
     const struct {
         const char* name;
-        double wall, right;
+        double wall;
         bool shell;
+        double right;
     } cases[] = {
-        {"shell 1.5", 1.5, 6134.502975, true},
-        {"offset -1.5", 1.5, 14271.284, false},
-        {"offset -1", 1, 0, false},
+        {"shell 1.5", 1.5, true, whole - volume(rounded_tee(partition, 1.5))},
+        {"offset -1.5", 1.5, false, volume(rounded_tee(partition, 1.5, 1.5))},
+        {"offset -1", 1, false, volume(rounded_tee(partition, 1, 1))},
     };
+    // The closed forms; the fitted blends hold them to about 1e-8 of the volume.
+    EXPECT_NEAR(cases[0].right, 6134.502975, 1e-4);
+    EXPECT_NEAR(cases[1].right, 14271.284, 1e-3);
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
         QRxBODY body = rounded_tee(partition);
-        HuxResult result;
         if (each.shell) {
             QRxShell shell(each.wall, 0, kOffsetInside, nullptr, 0, kApproxExact, kKernelTolerance, false,
                            nullptr, 0);
-            result = shell.compute(FacesAt(body, {{-30, 0, 0}, {30, 0, 0}, {0, 0, 30}}), {}, body);
+            ASSERT_OK(shell.compute(FacesAt(body, {{-30, 0, 0}, {30, 0, 0}, {0, 0, 30}}), {}, body));
         } else {
             bool usedThicken = false;
             QRxBODY out;
-            result = QRxOffset(0, {{Faces(body), -each.wall}}, true, true, 10, kApproxExact, kKernelTolerance,
-                               false, usedThicken, nullptr, true)
-                         .compute({}, body, out);
+            ASSERT_OK(QRxOffset(0, {{Faces(body), -each.wall}}, true, true, 10, kApproxExact,
+                                kKernelTolerance, false, usedThicken, nullptr, true)
+                          .compute({}, body, out));
         }
-        if (result.IsOk()) {
-            EXPECT_TRUE(each.right > 0 ? is_solid_of(body, each.right) : is_sound(body));
-        } else {
-            EXPECT_TRUE(result.IsError()) << volume(body);
-            EXPECT_TRUE(is_solid_of(body, before));
-        }
+        EXPECT_TRUE(is_solid_of(body, each.right, 1e-8));
+        EXPECT_TRUE(is_sound(body, {.tolerance = 1e-5}));
     }
 }
 
