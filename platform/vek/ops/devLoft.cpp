@@ -47,6 +47,7 @@
 #include "platform/vek/model/evaluate.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
+#include "platform/vek/ops/functionFit.h"
 
 namespace VEK::ops {
 namespace {
@@ -858,6 +859,188 @@ TopoDS_Shape cut_open(const TopoDS_Shape& sheet, const TopoDS_Edge& ruling, Topo
     return reshape.Apply(sheet);
 }
 
+// ---- Profiles in planes that are not parallel.
+
+/// A profile of one whole circle, followed from its coedge's start in the coedge's direction.
+struct Ring3 {
+    COEDGE* coedge = nullptr;
+    position centre;
+    vector e1, e2;
+    double radius = 0;
+
+    position point(double s) const { return centre + (e1 * std::cos(s) + e2 * std::sin(s)) * radius; }
+    vector tangent(double s) const { return e2 * std::cos(s) - e1 * std::sin(s); }
+};
+
+std::optional<Ring3> ring3_of(const WIRE* wire) {
+    bool closed = false;
+    const std::vector<COEDGE*> chain = chain_of(wire, closed);
+    if (!closed || chain.size() != 1) return std::nullopt;
+    COEDGE* coedge = chain.front();
+    const EDGE* edge = coedge->edge();
+    const auto* round = edge && edge->equation() ? edge->equation()->as<ellipse>() : nullptr;
+    if (!round || !round->circular()) return std::nullopt;
+    Ring3 ring{coedge, round->centre(), {}, {}, round->major_axis().len()};
+    ring.e1 = normalise(coedge->start()->coords() - ring.centre);
+    ring.e2 = tangent_at(coedge, coedge->param_range().low());
+    return ring;
+}
+
+/// Die formed between two circles in planes that are not parallel. Each ruling joins points whose tangents
+/// lie in one plane with it, the plane that touches the sheet all along it: of the planes through the first
+/// circle's tangent line that touch the second, one that has both circles on the same side, as the planes
+/// round their hull do, followed continuously round. Such a sheet is developable; it is fitted as a ruled
+/// spline, whose rulings join fits of the circles in a shared parameter.
+struct SkewLoft {
+    Ring3 first, second;
+    DevLoftProfiles profiles;
+    /// The second circle's angle of each ruling, by the first's, at even steps once round.
+    std::vector<double> angles;
+
+    /// Where the plane of the first circle's tangent at `s` and the ruling meets the second circle, nearest
+    /// to `guess`.
+    double angle_for(double s, double guess) const {
+        const position p = first.point(s);
+        const vector along = first.tangent(s);
+        const auto g = [&](double t) { return dot(cross(along, second.tangent(t)), second.point(t) - p); };
+        // Newton's steps from the guess, which the table puts close.
+        double t = guess;
+        for (int i = 0; i < 50; ++i) {
+            const double h = 1e-7;
+            const double slope = (g(t + h) - g(t - h)) / (2 * h);
+            if (std::abs(slope) < 1e-14) break;
+            const double step = g(t) / slope;
+            t -= step;
+            if (std::abs(step) < 1e-14) break;
+        }
+        require(std::abs(t - guess) < 0.1 && std::abs(g(t)) < 1e-9 * (first.radius + second.radius),
+                kDevLoftUnsound);
+        return t;
+    }
+
+    double angle_at(double s) const {
+        const double step = 2 * pi / static_cast<double>(angles.size() - 1);
+        const double at = std::clamp(s / step, 0.0, static_cast<double>(angles.size() - 1));
+        const std::size_t k = std::min(static_cast<std::size_t>(at), angles.size() - 2);
+        const double f = at - static_cast<double>(k);
+        return angle_for(s, angles[k] * (1 - f) + angles[k + 1] * f);
+    }
+};
+
+/// None where the planes are parallel. Fails with `kDevLoftPlanes` where they are not and the loft is not
+/// die formed between two whole circles, or where no such rulings go once round both, one way, with the
+/// circles' tangents never square to each other.
+std::optional<SkewLoft> skew_loft_of(const DevLoftRequest& request) {
+    require(request.first && request.second, error::kNullInput);
+    require(transform_of(request.first) == transform_of(request.second), kDevLoftBadProfile);
+    SkewLoft loft;
+    DevLoftProfiles& profiles = loft.profiles;
+    require(KAPI_LEGACY::get_wire_plane(request.first, profiles.first_point, profiles.first_normal) &&
+                KAPI_LEGACY::get_wire_plane(request.second, profiles.second_point, profiles.second_normal),
+            kDevLoftBadProfile);
+    if (biparallel(profiles.first_normal, profiles.second_normal, 1e-9)) return std::nullopt;
+    const std::optional<Ring3> a = ring3_of(request.first), b = ring3_of(request.second);
+    require(!request.press_brake && a && b, kDevLoftPlanes);
+    loft.first = *a;
+    loft.second = *b;
+    // The roots at s = 0: the planes through the tangent line that touch the second circle.
+    constexpr int kSamples = 720;
+    const auto roots_at = [&](double s) {
+        const position p = loft.first.point(s);
+        const vector along = loft.first.tangent(s);
+        const auto g = [&](double t) {
+            return dot(cross(along, loft.second.tangent(t)), loft.second.point(t) - p);
+        };
+        std::vector<double> roots;
+        for (int k = 0; k < kSamples; ++k) {
+            double lo = 2 * pi * k / kSamples, hi = 2 * pi * (k + 1) / kSamples;
+            if ((g(lo) > 0) == (g(hi) > 0)) continue;
+            for (int i = 0; i < 80; ++i) {
+                const double mid = (lo + hi) / 2;
+                ((g(lo) > 0) == (g(mid) > 0) ? lo : hi) = mid;
+            }
+            roots.push_back((lo + hi) / 2);
+        }
+        return roots;
+    };
+    // Of those, the plane that has both circles on one side, as the planes round their hull do: the other
+    // planes' rulings cross. The second circle is followed the way its tangent there points.
+    const auto hull_side = [&](double s, double t) {
+        const position p = loft.first.point(s);
+        const vector across = cross(loft.first.tangent(s), loft.second.point(t) - p);
+        return dot(across, loft.first.centre - p) * dot(across, loft.second.centre - p) > 0;
+    };
+    std::vector<double> start = roots_at(0);
+    std::erase_if(start, [&](double t) { return !hull_side(0, t); });
+    require(!start.empty(), kDevLoftPlanes);
+    const double t0 = *std::ranges::max_element(
+        start, {}, [&](double t) { return std::abs(dot(loft.first.tangent(0), loft.second.tangent(t))); });
+    const double sense = dot(loft.first.tangent(0), loft.second.tangent(t0)) > 0 ? 1 : -1;
+    // Followed round in small steps, each from the last.
+    constexpr int kSteps = 256;
+    loft.angles.push_back(t0);
+    for (int k = 1; k <= kSteps; ++k) {
+        const double s = 2 * pi * k / kSteps;
+        double t = 0;
+        try {
+            t = loft.angle_for(s, loft.angles.back());
+        } catch (const Failure&) {
+            fail(kDevLoftPlanes);
+        }
+        require(sense * dot(loft.first.tangent(s), loft.second.tangent(t)) > 0 && hull_side(s, t),
+                kDevLoftPlanes);
+        loft.angles.push_back(t);
+    }
+    // The second circle is gone round once, one way: the rulings do not cross.
+    const double turn = loft.angles.back() - loft.angles.front();
+    require(std::abs(std::abs(turn) - 2 * pi) < 1e-6 && turn * sense > 0, kDevLoftPlanes);
+    for (std::size_t k = 1; k < loft.angles.size(); ++k)
+        require((loft.angles[k] - loft.angles[k - 1]) * turn > 0, kDevLoftPlanes);
+    profiles.same_sense = turn > 0;
+    profiles.region_count = 1;
+    return loft;
+}
+
+/// The ruled spline between fits of the two circles in the rulings' parameter.
+TopoDS_Face skew_face(const SkewLoft& loft) {
+    Handle(Geom_BSplineCurve) a = Handle(Geom_BSplineCurve)::DownCast(
+        fit_spline_curve([&](double u) { return to_engine(loft.first.point(2 * pi * u)); }));
+    Handle(Geom_BSplineCurve) b = Handle(Geom_BSplineCurve)::DownCast(
+        fit_spline_curve([&](double u) { return to_engine(loft.second.point(loft.angle_at(2 * pi * u))); }));
+    require(!a.IsNull() && !b.IsNull() && a->Degree() == b->Degree(), kDevLoftUnsound);
+    // The same knots on both, so that their poles pair off into rulings.
+    const auto take_knots = [](const Handle(Geom_BSplineCurve) & to, const Handle(Geom_BSplineCurve) & from) {
+        TColStd_Array1OfReal knots(1, from->NbKnots());
+        TColStd_Array1OfInteger multiplicities(1, from->NbKnots());
+        from->Knots(knots);
+        from->Multiplicities(multiplicities);
+        to->InsertKnots(knots, multiplicities, 1e-12, /*Add=*/false);
+    };
+    take_knots(a, b);
+    take_knots(b, a);
+    require(a->NbPoles() == b->NbPoles(), kDevLoftUnsound);
+    const int count = a->NbPoles();
+    TColgp_Array2OfPnt poles(1, count, 1, 2);
+    for (int i = 1; i <= count; ++i) {
+        poles(i, 1) = a->Pole(i);
+        poles(i, 2) = b->Pole(i);
+    }
+    TColStd_Array1OfReal knots(1, a->NbKnots());
+    TColStd_Array1OfInteger multiplicities(1, a->NbKnots());
+    a->Knots(knots);
+    a->Multiplicities(multiplicities);
+    TColStd_Array1OfReal across(1, 2);
+    across(1) = 0;
+    across(2) = 1;
+    TColStd_Array1OfInteger ends(1, 2);
+    ends(1) = ends(2) = 2;
+    Handle(Geom_BSplineSurface) support =
+        new Geom_BSplineSurface(poles, knots, across, multiplicities, ends, a->Degree(), 1);
+    BRepBuilderAPI_MakeFace face(support, resabs);
+    require(face.IsDone(), kDevLoftUnsound);
+    return face.Face();
+}
+
 }  // namespace
 
 namespace {
@@ -887,15 +1070,75 @@ void check_controls(const DevLoftRequest& request) {
     }
 }
 
+/// The sheet of a skew loft, cut open where the rulings start, with its one region.
+BODY* skew_dev_loft(const DevLoftRequest& request, const SkewLoft& loft,
+                    std::vector<DevLoftRegion>& regions) {
+    TopoDS_Shape sheet;
+    TopoDS_Edge cut, side;
+    std::vector<TopoDS_Shape> faces;
+    sheet = engine::guarded(
+        [&] {
+            BRepBuilderAPI_Sewing sewing(resabs);
+            const TopoDS_Face face = skew_face(loft);
+            sewing.Add(face);
+            sewing.Perform();
+            const TopoDS_Shape sewn = sewing.SewedShape();
+            // Whole, the sheet must not cross itself; cut, its two sides lie on each other.
+            engine::check(sewn, kDevLoftUnsound, {.no_self_intersection = true});
+            const TopoDS_Shape modified = sewing.Modified(face);
+            faces = {modified.IsNull() ? TopoDS_Shape(face) : modified};
+            cut = cut_ruling(sewn, loft.profiles, loft.first.point(0));
+            require(!cut.IsNull(), kDevLoftUnsound);
+            return cut_open(sewn, cut, side, faces);
+        },
+        kDevLoftUnsound);
+    engine::check(sheet, kDevLoftUnsound);
+    BODY* body = create<BODY>();
+    const engine::EntityIndex index =
+        engine::commit(body, sheet, {},
+                       {.references = {request.first, request.second}, .sheet_sides = Sides::kDoubleOutside});
+    if (const transf placed = transform_of(request.first); !placed.is_identity()) body->set_transform(placed);
+
+    DevLoftRegion region;
+    region.first.pieces.push_back({loft.first.coedge, 0, 1});
+    const double from = fraction_on(loft.second.coedge, loft.second.point(loft.angles.front()));
+    // The second circle is followed from where the first ruling meets it, once round.
+    region.second.pieces.push_back({loft.second.coedge, from, loft.profiles.same_sense ? 1.0 : 0.0});
+    if (from > 0 && from < 1)
+        region.second.pieces.push_back({loft.second.coedge, loft.profiles.same_sense ? 0.0 : 1.0, from});
+    FACE* face = index.face(faces.front());
+    DevLoftFace record{face, nullptr, nullptr, {nullptr, nullptr}, 0};
+    if (face) {
+        record.first = entity_on(face, loft.profiles.first_point, loft.profiles.first_normal);
+        record.second = entity_on(face, loft.profiles.second_point, loft.profiles.second_normal);
+        std::size_t slot = 0;
+        for (const TopoDS_Edge& edge : {cut, side}) {
+            if (EDGE* notch = index.edge(edge); notch && std::ranges::count(edges_of(face), notch))
+                record.notches[slot++] = notch;
+        }
+    }
+    region.faces.push_back(record);
+    regions.assign(1, region);
+    return body;
+}
+
 }  // namespace
 
 DevLoftProfiles check_dev_loft(const DevLoftRequest& request) {
+    if (const std::optional<SkewLoft> skew = skew_loft_of(request)) {
+        check_controls(request);
+        return skew->profiles;
+    }
     const Matched matched = match(request);
     check_controls(request);
     return matched.profiles;
 }
 
 BODY* dev_loft(const DevLoftRequest& request, std::vector<DevLoftRegion>& regions) {
+    if (const std::optional<SkewLoft> skew = skew_loft_of(request)) {
+        check_controls(request);
+        return skew_dev_loft(request, *skew, regions);
+    }
     const Matched matched = match(request);
     check_controls(request);
     const std::vector<Built> built =

@@ -6,6 +6,7 @@
 #include "platform/vek/api/history.h"
 #include "platform/vek/api/transform.h"
 #include "platform/vek/geometry/surfaces.h"
+#include "platform/vek/model/evaluate.h"
 #include "platform/vek/model/topology.h"
 #include "qrx/Shape/loftedFlange.h"
 #include "qrx/attributes/sheetMetalMarks.h"
@@ -143,6 +144,69 @@ TEST_F(LoftedFlanges, AClosedSheetIsCutOpenAtItsNotch) {
                 << c.name;
         }
     }
+}
+
+/// Between circles in planes that are not parallel the rulings join points whose tangents lie in one plane
+/// with them, so that the sheet, a fitted spline, bends without stretching: one of its curvatures is nought.
+TEST_F(LoftedFlanges, CirclesInTiltedPlanesLoftADevelopableSheet) {
+    const double tilt = 20 * pi / 180;
+    const QRxBODY lower = Circle({0, 0, 0}, {0, 0, 1}, 10);
+    // The upper circle runs the other way round for the second.
+    for (const double sense : {1.0, -1.0}) {
+        const QRxBODY upper = Circle({0, 3, 20}, {0, sense * std::sin(tilt), sense * std::cos(tilt)}, 6);
+        QRxLoftedFlange flange(partition, qrx::get_wire(lower), qrx::get_wire(upper), 0, false, nullptr);
+        ASSERT_OK(flange.SetDieForm());
+        QRxBODY sheet;
+        ASSERT_OK(flange.compute(sheet));
+        EXPECT_TRUE(is_sound(sheet));
+        const ObeVector<QRxFACE> faces = qrx::faces_of(sheet);
+        ASSERT_EQ(faces.size(), 1u);
+        const VEK::surface& support = *static_cast<FACE*>(xqrx::GetPointer(faces[0]))->equation();
+        const VEK::par_box range = support.param_range();
+        for (int i = 0; i < 16; ++i) {
+            for (int j = 0; j <= 4; ++j) {
+                const VEK::par_pos at(range.u_range().low() + range.u_range().length() * (i + 0.5) / 16,
+                                      range.v_range().low() + range.v_range().length() * j / 4);
+                const VEK::principal_curvatures bend = support.evaluate_curvatures(at);
+                EXPECT_LT(std::min(std::abs(bend.first), std::abs(bend.second)), 1e-6) << i << " " << j;
+            }
+        }
+        // Its edges lie on the circles, but for the two sides of its notch.
+        const VEK::unit_vector upNormal =
+            VEK::normalise(VEK::vector(0, sense * std::sin(tilt), sense * std::cos(tilt)));
+        int onCircles = 0;
+        for (const QRxEDGE& handle : qrx::edges_of(sheet)) {
+            const VEK::EDGE* edge = static_cast<VEK::EDGE*>(xqrx::GetPointer(handle));
+            bool lower = true, upper = true;
+            for (int k = 0; k <= 8; ++k) {
+                const VEK::position at =
+                    VEK::point_at(edge, edge->param_range().low() + edge->param_range().length() * k / 8);
+                const VEK::vector fromUpper = at - VEK::position(0, 3, 20);
+                lower = lower && std::abs(at.z()) < 1e-5 &&
+                        std::abs(VEK::vector(at.x(), at.y(), 0).len() - 10) < 1e-5;
+                upper = upper && std::abs(dot(fromUpper, upNormal)) < 1e-5 &&
+                        std::abs(fromUpper.len() - 6) < 1e-5;
+            }
+            onCircles += lower || upper;
+        }
+        EXPECT_EQ(onCircles, static_cast<int>(qrx::edges_of(sheet).size()) - 2);
+        std::vector<QRxLoftedFlangeRegion> regions;
+        ASSERT_OK(flange.GetRegions(regions));
+        ASSERT_EQ(regions.size(), 1u);
+        EXPECT_EQ(regions[0].GetFaces()[0].GetFace(), faces[0]);
+        flange.MarkNotchEdges();
+        int notches = 0;
+        for (const QRxEDGE& edge : qrx::edges_of(sheet)) {
+            bool notch = false;
+            notches += qrx::GetLoftedFlangeNotchData(edge, notch) && notch;
+        }
+        EXPECT_EQ(notches, 2);
+    }
+
+    // Press braked, or with a profile of more than one edge, planes that are not parallel still fail.
+    const QRxBODY tilted = Circle({0, 3, 20}, {0, std::sin(tilt), std::cos(tilt)}, 6);
+    QRxLoftedFlange braked(partition, qrx::get_wire(lower), qrx::get_wire(tilted), 0, true, nullptr);
+    EXPECT_TRUE(braked.SetPressBrake(QRxLoftedFlange::kFacetAngle, pi / 6).IsError());
 }
 
 TEST_F(LoftedFlanges, TheSheetTakesTheProfilesPlacement) {
