@@ -29,7 +29,7 @@ namespace VEK {
 namespace {
 
 ops::BendFrame frame_of(const bend_frame& bend) {
-    return {bend.root, bend.into, bend.towards_centre, bend.radius, bend.angle};
+    return {bend.root, bend.into, bend.towards_centre, bend.radius, bend.angle, bend.slope};
 }
 
 bend_frame make_bend(const unit_vector& into, double radius, const position& root,
@@ -64,11 +64,63 @@ std::optional<unit_vector> flat_normal(const FACE* face) {
 /// The surface type of a cone's bend in a flat-bend record, as the unfold writes it.
 constexpr int kConeBend = 2;
 
+/// A cone's bend from its flat-bend record. Flat, its zone is a sector: the extent planes meet along the
+/// normal through the apex at the sector's angle, which is the turn times the sine of the half angle. The
+/// layer that keeps its length lies where its distance from that line times the half angle's tangent exceeds
+/// the inner radius by as much as it lies from the inner face.
+std::optional<bend_frame> cone_from_record(FACE* face, const EDGE* edge, const unit_vector& normal,
+                                           const flat_bend_record& record) {
+    const position mid = edge->equation()->evaluate(edge->curve_range().mid());
+    const double to_first = std::abs(dot(mid - record.first_point, record.first_normal));
+    const double to_second = std::abs(dot(mid - record.second_point, record.second_normal));
+    const bool first_stays = to_first <= to_second;
+    const position stay = first_stays ? record.first_point : record.second_point;
+    const unit_vector into = first_stays ? record.first_normal : record.second_normal;
+    const position other = first_stays ? record.second_point : record.first_point;
+    const unit_vector onward = first_stays ? record.second_normal : record.first_normal;
+    const double sector = std::acos(std::clamp(-dot(into, onward), -1.0, 1.0));
+    const double sine = sector / record.angle;
+    if (sector <= resnor || sine >= 1 - resnor) return {};
+    const double tangent = sine / std::sqrt(1 - sine * sine);
+    // Where the junction lines meet on the face: its apex.
+    const vector along_cross = cross(normal, into);
+    if (along_cross.len() <= resnor || !perpendicular(onward, normal, 1e-9)) return {};
+    const unit_vector ruling_line = normalise(along_cross);
+    const position on_face = mid - into * dot(mid - stay, into);
+    const double denominator = dot(ruling_line, onward);
+    if (std::abs(denominator) <= resnor) return {};
+    const position face_apex = on_face + ruling_line * (dot(other - on_face, onward) / denominator);
+    const vector from_apex = on_face - face_apex;
+    if (from_apex.len() <= resabs) return {};
+    const vector across = record.towards_centre - into * dot(record.towards_centre, into);
+    if (across.len() <= resnor) return {};
+    const unit_vector towards = normalise(across);
+    const double neutral_depth = from_apex.len() * tangent - record.inner_radius;
+    if (neutral_depth <= -resabs) return {};
+    double inner_offset = 0;
+    if (dot(normal, towards) < 0) {
+        if (record.k_factor <= resnor) return {};
+        inner_offset = neutral_depth / record.k_factor;
+    }
+    const vector shift = towards * (inner_offset - neutral_depth);
+    const position root = on_face + shift;
+    const position apex = face_apex + shift;
+    const unit_vector ruling = normalise(root - apex);
+    const unit_vector axis = normalise(ruling * std::sqrt(1 - sine * sine) + towards * sine);
+    const position foot = apex + axis * dot(root - apex, axis);
+    const double radius = distance(foot, root);
+    if (radius <= resabs) return {};
+    const unit_vector to_axis = normalise(foot - root);
+    bend_frame bend{into, radius, root, to_axis, record.angle, {}, {face}};
+    bend.slope = tangent * (dot(axis, cross(into, to_axis)) > 0 ? 1 : -1);
+    return bend;
+}
+
 /// The bend that a flat-bend record describes, the extent plane nearer `edge` staying.
 std::optional<bend_frame> frame_from_record(FACE* face, const EDGE* edge, const flat_bend_record& record) {
     const std::optional<unit_vector> normal = flat_normal(face);
-    // A cone's bend is not refolded from its record: folding a sector is not built.
-    if (!normal || !edge->equation() || record.angle <= resnor || record.surface_type == kConeBend) return {};
+    if (!normal || !edge->equation() || record.angle <= resnor) return {};
+    if (record.surface_type == kConeBend) return cone_from_record(face, edge, *normal, record);
     const position mid = edge->equation()->evaluate(edge->curve_range().mid());
     const double to_first = std::abs(dot(mid - record.first_point, record.first_normal));
     const double to_second = std::abs(dot(mid - record.second_point, record.second_normal));

@@ -28,6 +28,8 @@ struct bend_frame {
     std::vector<position> points;
     /// Faces that pick the sections that hold them, and whose flat-bend records the bend uses up.
     std::vector<FACE*> faces;
+    /// Not zero for a cone's bend: how the layer's distance from the axis grows along into x towards_centre.
+    double slope = 0;
 };
 
 /// The steps of bending a body. Bends are given in the body's coordinates before the computation, and are

@@ -113,16 +113,25 @@ double BendFrame::flat_distance(const position& point) const {
     return radius * turn_of(*this, point).value_or(0);
 }
 
+double BendFrame::fold_distance(const position& point) const {
+    if (!conical()) return local(point).x();
+    const Apex apex = apex_of(*this);
+    const vector offset = point - apex.apex;
+    return radius * std::atan2(dot(offset, into), dot(offset, apex.ruling)) / apex.sine;
+}
+
 std::optional<position> BendFrame::folded(const position& point) const {
     if (conical()) {
         const Apex apex = apex_of(*this);
         const vector offset = point - apex.apex;
-        const double ruling = dot(offset, apex.ruling);
-        const double across = dot(offset, into);
-        if (std::hypot(ruling, across) <= resabs) return {};
-        const double s = radius * std::atan2(across, ruling) / apex.sine;
+        if (std::hypot(dot(offset, apex.ruling), dot(offset, into)) <= resabs) return {};
+        const double s = fold_distance(point);
         if (s <= 0) return point;
-        return point * cone_motion(*this, std::min(s, length()) / radius);
+        const position image = point * cone_motion(*this, std::min(s, length()) / radius);
+        // Material at or past the axis has no image.
+        const vector from_axis = image - centre();
+        if ((from_axis - axis() * dot(from_axis, axis())).len() <= resabs) return {};
+        return image;
     }
     const vector at = local(point);
     if (at.x() <= 0) return point;
@@ -172,6 +181,11 @@ Plane start_plane(const BendFrame& frame) { return {frame.root, frame.into}; }
 
 /// Where the zone ends before the map.
 Plane end_plane(const BendFrame& frame, BendDirection direction) {
+    if (direction == BendDirection::kFold && frame.conical()) {
+        // Flat, a cone's zone is a sector about the apex.
+        const Apex apex = apex_of(frame);
+        return {apex.apex, frame.into * rotate_transf(frame.angle * apex.sine, apex.normal, apex.apex)};
+    }
     if (direction == BendDirection::kFold) return {frame.root + frame.into * frame.length(), frame.into};
     if (frame.conical()) {
         const transf turn = rotate_transf(frame.angle, frame.axis(), frame.centre());
@@ -294,7 +308,9 @@ std::vector<EDGE*> imprint_zones(BODY* body, std::span<const BendFrame> frames, 
             if (!api_call([&] { imprint(body, tool, {.faces = across}); }).ok()) imprint(body, tool);
         }
     }
-    // The edges in the planes, those that were there already too.
+    // The edges in the planes, those that were there already too; a caller that names the faces to cut has
+    // the zone's edges already.
+    if (candidates) return edges;
     for (EDGE* edge : edges_of(body)) {
         for (const BendFrame& frame : frames) {
             if (lies_in(edge, start_plane(frame)) || lies_in(edge, end_plane(frame, direction))) {
@@ -488,7 +504,7 @@ public:
     /// The motion of the tangent frame at a point of the zone, before the map.
     transf motion_at(const position& point, Region region) const {
         if (region == Region::kBeyond) return folds() ? m_end : m_end.inverse();
-        if (folds()) return m_frame.motion_at(m_frame.local(point).x());
+        if (folds()) return m_frame.motion_at(m_frame.fold_distance(point));
         if (m_frame.conical()) return m_frame.motion_at(m_frame.flat_distance(point)).inverse();
         const std::optional<position> flat = m_frame.unfolded(point, false);
         return m_frame.motion_at(flat ? m_frame.local(*flat).x() : 0).inverse();
@@ -499,6 +515,7 @@ public:
 private:
     /// The zone's formula, carried a little past its ends so that points within tolerance of them agree.
     std::optional<position> zone_folded(const position& point) const {
+        if (m_frame.conical()) return m_frame.folded(point);
         const vector at = m_frame.local(point);
         const double reach = m_frame.radius - at.y();
         if (reach <= resabs) return {};
@@ -628,7 +645,9 @@ public:
             for (const TopoDS_Face& piece : engine::pieces_of(face)) {
                 const TopoDS_Face target = TopoDS::Face(image_of(piece));
                 if (restored != m_restored.end()) {
-                    FaceImage image{restored->second, TraceRule::kKeep, {}};
+                    // A plane's curves are projected anew: its fit may have had parameters of its own.
+                    const bool flat = !Handle(Geom_Plane)::DownCast(restored->second).IsNull();
+                    FaceImage image{restored->second, flat ? TraceRule::kProject : TraceRule::kKeep, {}};
                     if (const std::optional<gp_Trsf> after = rigid_after(parts, 1))
                         image.surface = Handle(Geom_Surface)::DownCast(image.surface->Transformed(*after));
                     faces.emplace_back(target, image);
@@ -778,6 +797,7 @@ private:
         const gp_Ax3 place = flat->Position();
         const unit_vector normal = from_engine(place.Direction());
         const unit_vector axis = frame.axis();
+        if (frame.conical()) return folded_into_cone(frame, normal, from_engine(place.Location()));
         if (biparallel(normal, frame.towards_centre, 1e-9)) {
             const vector origin = frame.local(from_engine(place.Location()));
             const vector x = from_engine(gp_Vec(place.XDirection()));
@@ -809,6 +829,29 @@ private:
         }
         (void)face;
         return {};
+    }
+
+    /// A plane of a cone's frame that lies along the sheet folds into a cone about the axis with the zone's
+    /// half angle: the one through where it meets the start plane under the root. Its parameter curves are
+    /// projected anew.
+    static std::optional<FaceImage> folded_into_cone(const BendFrame& frame, const unit_vector& normal,
+                                                     const position& on_plane) {
+        const Apex apex = apex_of(frame);
+        if (!biparallel(normal, apex.normal, 1e-9)) return {};
+        const position start = frame.root + apex.normal * dot(on_plane - frame.root, apex.normal);
+        const position foot = frame.centre() + frame.axis() * dot(start - frame.centre(), frame.axis());
+        const vector radial = start - foot;
+        if (radial.len() <= resabs) return {};
+        // The first parameter turns with the fold from the start, so that the face's curves stay within one
+        // period; the cone's own normal points away from the axis unless the plane's points to it.
+        const bool outward = dot(normal, radial) > 0;
+        gp_Ax3 place(to_engine(foot), to_dir(outward ? frame.axis() : -frame.axis()),
+                     to_dir(normalise(radial)));
+        if (!outward) place.YReverse();
+        return FaceImage{
+            new Geom_ConicalSurface(place, std::atan(outward ? frame.slope : -frame.slope), radial.len()),
+            TraceRule::kRefit,
+            {}};
     }
 
     /// A cylinder about the axis unrolls into a plane at a constant depth, and a plane through the axis turns
@@ -1103,6 +1146,13 @@ void tell_motions(BODY* body, const Mapper& mapper,
 
 void require_before_axis(const Regions& regions, const BendFrame& frame, BendDirection direction) {
     if (direction == BendDirection::kUnfold) return;
+    if (frame.conical()) {
+        for (const auto& [vertex, region] : regions.vertices) {
+            if (region == Region::kZone)
+                require(frame.folded(vertex->coords()).has_value(), error::kUnsupported);
+        }
+        return;
+    }
     for (const auto& [vertex, region] : regions.vertices) {
         if (region == Region::kZone)
             require(frame.local(vertex->coords()).y() < frame.radius - resabs, error::kUnsupported);
@@ -1125,8 +1175,6 @@ std::vector<MappedZone> map_steps(BODY* body, BendDirection direction, std::span
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const BendStep& step = steps[i];
         require(step.frame.is_valid(), error::kBadArgument);
-        // A cone's zone is only laid flat: folding a sector is not built.
-        require(direction == BendDirection::kUnfold || !step.frame.conical(), error::kUnsupported);
         // Each step sees the body where the steps before it left it, as a map of its own would.
         const Mapper before(plan, restored);
         const Placement placed = [&](const position& at, const ENTITY* entity) {

@@ -64,6 +64,8 @@ struct BendFrame {
     /// For a point of the zone before an unfold: the flat distance along the root's arc of the half-plane
     /// through the axis that holds it, measured so that the gap of the full turn lies opposite the zone.
     double flat_distance(const position& point) const;
+    /// For a point before a fold: its flat distance into the zone, along the root's arc for a cone.
+    double fold_distance(const position& point) const;
     /// The frame of the same bend after its material moved by `motion`.
     BendFrame moved(const transf& motion) const;
 };
@@ -82,9 +84,9 @@ struct BendSection {
 
 /// Cuts each zone's two boundary planes into the faces of `body` that reach across them, so that each of its
 /// faces lies in one part of each map: where the zone lies flat before a fold, or where it lies folded before
-/// an unfold. With `candidates` only those that reach across are cut, where the engine can, and otherwise
-/// what lies within their box. Returns the edges that then lie in those planes, once each. Fails as `imprint`
-/// does.
+/// an unfold. Returns the edges that then lie in those planes, once each. With `candidates` only those that
+/// reach across are cut, where the engine can, and otherwise what lies within their box; then it returns
+/// nothing. Fails as `imprint` does.
 std::vector<EDGE*> imprint_zones(BODY* body, std::span<const BendFrame> frames,
                                  BendDirection direction = BendDirection::kFold,
                                  std::optional<std::span<FACE* const>> candidates = {});

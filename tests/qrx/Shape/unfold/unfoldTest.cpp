@@ -767,7 +767,9 @@ TEST_F(Unfolds, AConeBendDevelopsIntoASector) {
     const QRxBODY first = Prism(apex + y * (near / c), x * -30, y * ((far - near) / c), b * (-t / c));
     const QRxBODY second = Prism(apex + g * (near / c), g * ((far - near) / c), b * width, x * (t / c));
     QRxBODY body = United(United(first, quarter), second);
-    ASSERT_TRUE(is_solid_of(body, volume(body)));
+    const double folded = volume(body);
+    const VEK::box bounds_before = bounds(body);
+    ASSERT_TRUE(is_solid_of(body, folded));
 
     QRxUnfold unfold;
     unfold.set_body(body);
@@ -825,14 +827,24 @@ TEST_F(Unfolds, AConeBendDevelopsIntoASector) {
     const GqGePoint3d start = layer_apex + up + halving * inner;
     EXPECT_NEAR(box.low().x(), start.x, 1e-4);
     EXPECT_NEAR(box.high().x(), start.x + halving.x * (far - near) / c, 1e-4);
-    // A sector is not folded back from its record: refused, and nothing changes.
-    const double flat = volume(body);
-    ObeVector<QRxEDGE> edges;
-    qrx::get_all_edges(bends[0].frontFaces[0], edges);
-    QRxRefold refold(partition, body, std::vector<RefoldInfo>{{bends[0].frontFaces[0], edges.front(), 0}},
+    // Folded back by its record from the edge on the first plate, the sector is the cones again.
+    const QRxFACE inner_face = bends[0].frontFaces[0];
+    QRxRefold refold(partition, body,
+                     std::vector<RefoldInfo>{{inner_face, EdgeAt(body, {30, (near + far) / 2 / c, 2}), 0}},
                      nullptr);
-    EXPECT_TRUE(FailedWith(refold.compute(), 0xE0120147));
-    EXPECT_TRUE(is_solid_of(body, flat));
+    ASSERT_OK(refold.compute());
+    EXPECT_TRUE(is_solid_of(body, folded, 1e-4));
+    ASSERT_TRUE(qrx::is_ConicalFace(inner_face));
+    GqGePoint3d centre;
+    GqGeVector3d axis;
+    double radius = 0, half_angle = 0;
+    bool expanding = false;
+    qrx::get_def_cone(qrx::get_surface_equation(inner_face), centre, axis, radius, half_angle, expanding);
+    EXPECT_NEAR(half_angle, alpha, 1e-9);
+    EXPECT_NEAR(std::abs(axis.dotProduct(a)), 1, 1e-9);
+    EXPECT_NEAR((centre - apex).crossProduct(a).length(), 0, 1e-6);
+    EXPECT_NEAR(bounds(body).high().x(), bounds_before.high().x(), 1e-4);
+    EXPECT_NEAR(bounds(body).high().z(), bounds_before.high().z(), 1e-4);
 }
 
 TEST_F(Unfolds, AHoleAcrossTwoBendsThatMeetLiesFlatAndFoldsBack) {
