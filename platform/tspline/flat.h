@@ -366,7 +366,8 @@ bool tsplines_NurbsSurface3d_evaluate(tsplines_NurbsSurface3d nurbs, double u, d
 tsplines_SurfInst tsplines_FnNurbs_constructTSpline(tsplines_NurbsSurface3d nurbs);
 /// Fills an empty new surface with the T-spline of the NURBS value (`flags` 0): 1; 6 for no value or a
 /// surface that is not empty, 39 for no new surface, 16 for a value that makes no T-spline (not bicubic, an
-/// unclamped end, another knot multiplicity), with the surface then as it was.
+/// interior knot of multiplicity 2 or more than 3), with the surface then as it was. Open ends that are not
+/// clamped are clamped by knot insertion.
 tsplines_Code tsplines_FnNurbs_constructTSpline(tsplines_NurbsSurface3d nurbs, tsplines_NewSurface surface,
                                                 int flags);
 

@@ -55,7 +55,8 @@ struct Nurbs {
 
 /// The T-mesh of a clamped bicubic NURBS surface: its distinct knots make the vertex lines, their differences
 /// the intervals, a clamped end's second rows the tangent grips; interior knots of multiplicity 3 become
-/// creases. Answers nothing with `why` for a degree other than 3, an unclamped end or another multiplicity.
+/// creases; an open end that is not clamped is clamped by knot insertion first. Answers nothing with `why`
+/// for a degree other than 3 or another multiplicity.
 std::optional<Mesh> fromNurbs(const Nurbs& nurbs, std::string* why = nullptr);
 
 /// The limit weights along one clamped line of central grips whose end tangents are derived: row j of the

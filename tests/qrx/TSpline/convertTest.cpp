@@ -220,6 +220,27 @@ TEST_F(Convert, ABicubicNurbsBecomesFacesOnItsOwnPatches) {
                 }
         }
         EXPECT_LT(worst, 1e-9);
+        // Open ends that are not clamped: the surface over its domain, clamped by knot insertion.
+        std::vector<GqGePoint3d> net;
+        for (int i = 0; i < 5; ++i)
+            for (int j = 0; j < 5; ++j) net.emplace_back(i, j, std::cos(i + 0.5 * j));
+        const double even[]{0, 1, 2, 3, 4, 5, 6, 7, 8};
+        const GqGeNurbSurface loose(3, 3, GqGe::kOpen, GqGe::kOpen, 5, 5, net.data(), nullptr,
+                                    GqGeKnotVector(9, even), GqGeKnotVector(9, even));
+        tspline::Surface* unclamped = nullptr;
+        ASSERT_TRUE(TSWrapper::CreateFromNurbsSurface(&doc, loose, nullptr, unclamped).ok());
+        QRxTSpline patch(own, QRxBODY(), 0, nullptr);
+        ASSERT_TRUE(patch.BuildBody(unclamped, true).IsOk());
+        ASSERT_EQ(VEK::faces_of(xqrx::GetPointer(patch.GetOutputBody())).size(), 4U);
+        for (VEK::FACE* face : VEK::faces_of(xqrx::GetPointer(patch.GetOutputBody()))) {
+            VEK::par_box range;
+            ASSERT_TRUE(VEK::KAPI_QUERY::param_range(face, range).ok());
+            const VEK::position p = face->geometry()->equation().evaluate(
+                {range.u_range().low() + 0.3 * range.u_range().length(),
+                 range.v_range().low() + 0.6 * range.v_range().length()});
+            const GqGePoint3d at(p.x(), p.y(), p.z());
+            EXPECT_LT(loose.evaluate(loose.paramOf(at)).point.distanceTo(at), 1e-9);
+        }
         // One that does not wrap round (its last rows do not repeat its first) is refused.
         std::vector<GqGePoint3d> open = ring;
         open.back().z += 0.5;
