@@ -815,21 +815,29 @@ struct Bernstein {
     double at(int i, int j) const { return c[static_cast<std::size_t>(i + (p + 1) * j)]; }
 };
 
+/// n choose k, for the degrees of products of bicubics.
 double binomial(int n, int k) {
-    double made = 1;
-    for (int j = 1; j <= k; ++j) made = made * (n - k + j) / j;
-    return made;
+    static const auto table = [] {
+        std::array<std::array<double, 8>, 8> made{};
+        for (int m = 0; m < 8; ++m) {
+            made[m][0] = 1;
+            for (int j = 1; j <= m; ++j) made[m][j] = made[m][j - 1] * (m - j + 1) / j;
+        }
+        return made;
+    }();
+    return table.at(static_cast<std::size_t>(n)).at(static_cast<std::size_t>(k));
 }
 
 Bernstein product(const Bernstein& f, const Bernstein& g) {
     Bernstein made(f.p + g.p, f.q + g.q);
     for (int j = 0; j <= f.q; ++j)
-        for (int i = 0; i <= f.p; ++i)
-            for (int l = 0; l <= g.q; ++l)
+        for (int l = 0; l <= g.q; ++l) {
+            const double along = binomial(f.q, j) * binomial(g.q, l) / binomial(made.q, j + l);
+            for (int i = 0; i <= f.p; ++i)
                 for (int k = 0; k <= g.p; ++k)
-                    made.at(i + k, j + l) += binomial(f.p, i) * binomial(g.p, k) / binomial(made.p, i + k) *
-                                             binomial(f.q, j) * binomial(g.q, l) / binomial(made.q, j + l) *
-                                             f.at(i, j) * g.at(k, l);
+                    made.at(i + k, j + l) += along * binomial(f.p, i) * binomial(g.p, k) /
+                                             binomial(made.p, i + k) * f.at(i, j) * g.at(k, l);
+        }
     return made;
 }
 
