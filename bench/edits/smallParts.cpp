@@ -27,6 +27,9 @@ namespace bench {
 namespace {
 
 constexpr int kTrials = 40;
+// Against the engine with its check: a subtraction and an extrusion at most 1.2 times, fillets and a
+// shell 1.5.
+constexpr double kTightLimit = 1.2;
 constexpr double kLimit = 1.5;
 constexpr std::uint32_t kSdkInterface = 3;
 
@@ -55,7 +58,7 @@ Comparison compare(const Part::Make& make, Ours ours, Input input, Theirs theirs
 
 BRepPrimAPI_MakeBox engine_block() { return {40, 30, 20}; }
 
-const Row kSubtraction("one subtraction", "ms", kLimit, [] {
+const Row kSubtraction("one subtraction", "ms", kTightLimit, [] {
     return compare(
         block(40, 30, 20), [](Part& part) { part.Drill(20, 15, 5, 20); }, engine_block,
         [](BRepPrimAPI_MakeBox& box) {
@@ -65,7 +68,7 @@ const Row kSubtraction("one subtraction", "ms", kLimit, [] {
         });
 });
 
-const Row kExtrusion("one extrusion", "ms", kLimit, [] {
+const Row kExtrusion("one extrusion", "ms", kTightLimit, [] {
     const ObeVector<GqGePoint3d> corners{{0, 0, 0},   {40, 0, 0}, {40, 10, 0}, {10, 10, 0},
                                          {10, 30, 0}, {0, 30, 0}, {0, 0, 0}};
     const auto profile = [&](ObeRef<QRxPartition> partition) {

@@ -135,8 +135,7 @@ FaceShape::FaceShape(std::vector<TopoDS_Face> faces, const Bnd_Box& box)
     : pieces(std::move(faces)), bounds(box) {}
 
 const std::vector<TopoDS_Face>& pieces_of(const FACE* face) {
-    if (!face->state().shape)
-        face->cache_shape(std::make_shared<FaceShape>(std::vector{assembled_face(face)}));
+    if (!face->shape()) face->cache_shape(std::make_shared<FaceShape>(std::vector{assembled_face(face)}));
     return face->state().shape->pieces;
 }
 
@@ -227,7 +226,7 @@ bool is_closed(const SHELL* shell) {
     const bool only_walls = walls == faces.size();
     for (const FACE* face : faces) {
         if (face->double_sided()) continue;
-        if ((face->state().shape || face->loops().empty()) && face->geometry() && bounds_of(face).IsOpen())
+        if ((face->shape() || face->loops().empty()) && face->geometry() && bounds_of(face).IsOpen())
             return false;
         for (const LOOP* loop : face->state().loops) {
             for (const COEDGE* coedge : loop->state().coedges) {

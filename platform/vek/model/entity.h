@@ -111,6 +111,9 @@ protected:
     virtual void on_moved() {}
     /// Called after a roll, an abort, an undone bracket or the end of the stream.
     virtual void on_rolled(RollEvent /*event*/) {}
+    /// Called with the copy that history keeps of the state that is about to change, to let go of what the
+    /// graph gives again when the copy is rolled back.
+    virtual void shed_for_history(EntityState& /*backup*/) const {}
 
 private:
     friend class HISTORY_STREAM;

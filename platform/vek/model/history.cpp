@@ -299,7 +299,9 @@ void HISTORY_STREAM::forget(ATTRIB& attrib) {
 
 void HISTORY_STREAM::record_change(ENTITY& entity) {
     if (t_thread.frames && entity.backed_up_in_ == t_thread.epoch) return;
-    log({&entity, true, true, entity.clone_state()});
+    std::unique_ptr<EntityState> backup = entity.clone_state();
+    entity.shed_for_history(*backup);
+    log({&entity, true, true, std::move(backup)});
     entity.backed_up_in_ = t_thread.epoch;
 }
 

@@ -105,7 +105,22 @@ void FACE::set_loops(const std::vector<LOOP*>& loops) { set_children(&State::loo
 void FACE::add_loop(LOOP* loop) { add_child(&State::loops, loop); }
 void FACE::set_reversed(bool reversed) { set(&State::reversed, reversed); }
 void FACE::set_sides(Sides sides) { set(&State::sides, sides); }
-void FACE::set_shape(std::shared_ptr<const engine::FaceShape> shape) { set(&State::shape, std::move(shape)); }
+void FACE::set_shape(std::shared_ptr<const engine::FaceShape> shape, bool rebuilt_in_history) {
+    set(&State::shape, std::move(shape));
+    set(&State::shape_is_rebuilt, rebuilt_in_history && state().shape);
+}
+std::shared_ptr<const engine::FaceShape> FACE::shape() const {
+    if (!state().shape) {
+        if (std::shared_ptr<const engine::FaceShape> shed = state().shed_shape.lock()) cache_shape(shed);
+    }
+    return state().shape;
+}
+void FACE::shed_for_history(EntityState& backup) const {
+    auto& kept = static_cast<FaceState&>(backup);
+    if (!kept.shape_is_rebuilt || !kept.shape) return;
+    kept.shed_shape = kept.shape;
+    m_shed = std::move(kept.shape);
+}
 void FACE::cache_shape(std::shared_ptr<const engine::FaceShape> shape) const {
     cache().shape = std::move(shape);
 }

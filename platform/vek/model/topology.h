@@ -123,6 +123,10 @@ struct FaceState : EntityState {
     Children<LOOP> loops;
     SURFACE* geometry = nullptr;
     std::shared_ptr<const engine::FaceShape> shape;
+    /// Whether the shape is one that the graph gives again, and too large to keep in every state.
+    bool shape_is_rebuilt = false;
+    /// The shape of a state that history keeps without it, while the face still holds it (see `set_shape`).
+    std::weak_ptr<const engine::FaceShape> shed_shape;
     Sides sides = Sides::kSingle;
     bool reversed = false;
 };
@@ -142,14 +146,17 @@ public:
     bool reversed() const { return state().reversed; }
     Sides sides() const { return state().sides; }
     bool double_sided() const { return sides() != Sides::kSingle; }
-    std::shared_ptr<const engine::FaceShape> shape() const { return state().shape; }
+    std::shared_ptr<const engine::FaceShape> shape() const;
 
     void set_loops(const std::vector<LOOP*>& loops);
     void add_loop(LOOP* loop);
     void set_geometry(SURFACE* geometry);
     void set_reversed(bool reversed);
     void set_sides(Sides sides);
-    void set_shape(std::shared_ptr<const engine::FaceShape> shape);
+    /// With `rebuilt_in_history`, the states that history keeps of the face drop the shape, and the face
+    /// keeps only that of the last one: when an older one is rolled back, its shape is null until the graph
+    /// gives it again. Only for a shape that assembling the face's loops gives.
+    void set_shape(std::shared_ptr<const engine::FaceShape> shape, bool rebuilt_in_history = false);
     /// Keeps a shape that was rebuilt from the graph, and leaves no record.
     void cache_shape(std::shared_ptr<const engine::FaceShape> shape) const;
 
@@ -157,6 +164,10 @@ private:
     void drop_child(ENTITY* child) override;
     void on_killed() override;
     void on_moved() override;
+    void shed_for_history(EntityState& backup) const override;
+
+    /// The shape that the last state that history keeps without it had.
+    mutable std::shared_ptr<const engine::FaceShape> m_shed;
 };
 
 struct LoopState : EntityState {

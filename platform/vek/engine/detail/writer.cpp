@@ -10,6 +10,7 @@
 
 #include "platform/vek/engine/conversion.h"
 #include "platform/vek/engine/guard.h"
+#include "platform/vek/engine/probe.h"
 #include "platform/vek/math/shortLists.h"
 #include "platform/vek/model/attrib.h"
 #include "platform/vek/model/walk.h"
@@ -78,6 +79,15 @@ std::vector<LOOP*> ordered_loops(const FACE* face, const std::vector<LOOP*>& wri
         std::rotate(loops.begin(), at, at + 1);
     }
     return loops;
+}
+
+/// A plane of a single piece is all that its loops give, so that history need not keep a copy of every wire
+/// in every state of a plate that gets hole after hole: a rolled back state assembles it again, at a cost
+/// that only many loops make worth it.
+bool is_rebuilt_in_history(const FaceShape& shape) {
+    constexpr int kManyLoops = 32;
+    return shape.pieces.size() == 1 && shape.pieces.front().NbChildren() > kManyLoops &&
+           is_plane(shape.pieces.front());
 }
 
 }  // namespace
@@ -221,7 +231,7 @@ void Writer::write_faces() {
             face->set_geometry(fit.equation ? create<SURFACE>(fit.equation) : ancestor->geometry());
             face->set_reversed(fit.reversed);
             face->set_sides(m_outline.faces[i].sides);
-            face->set_shape(fit.shape);
+            face->set_shape(fit.shape, is_rebuilt_in_history(*fit.shape));
         }
     }
 }

@@ -344,6 +344,40 @@ TEST_F(Boolean, TheLocalRoadAgreesWithTheWholeOne) {
     }
 }
 
+TEST_F(Boolean, APlateOfManyHolesKeepsOneEngineFaceAndComesBackWholeFromItsStates) {
+    BODY* plate = block({0, 0, 0}, {10, 5, 1});
+    const double hole_volume = kPi * 0.3 * 0.3;
+    const auto drill = [&](double x, double y) {
+        EXPECT_TRUE(ops::boolean(plate, cylinder({x, y, -1}, 0.3, 3), Subtract));
+        return stream->set_mark();
+    };
+    std::vector<DELTA_STATE*> states;
+    for (int hole = 0; hole < 40; ++hole) states.push_back(drill(0.5 + hole % 10, 0.5 + hole / 10));
+    FACE* top = top_of(plate);
+    ASSERT_EQ(top->loops().size(), 41);
+
+    // History keeps no engine face of the top with all its holes in each of its states.
+    const std::weak_ptr<const engine::FaceShape> shape_of_40 = top->shape();
+    drill(0.5, 4.5);
+    drill(1.5, 4.5);
+    EXPECT_TRUE(shape_of_40.expired());
+
+    const struct {
+        DELTA_STATE* state;
+        int holes;
+    } kStates[] = {{states[35], 36}, {states[39], 40}, {states[20], 21}};
+    for (const auto& [state, holes] : kStates) {
+        SCOPED_TRACE(holes);
+        stream->roll_to(state);
+        EXPECT_EQ(top->loops().size(), holes + 1);
+        EXPECT_NEAR(volume(plate), 50 - holes * hole_volume, 1e-6);
+        ASSERT_TRUE(is_sound(plate));
+        drill(9.5, 4.5);
+        EXPECT_NEAR(volume(plate), 50 - (holes + 1) * hole_volume, 1e-6);
+        EXPECT_TRUE(is_sound(plate));
+    }
+}
+
 /// Half a torus that runs down through a blind hole, which touches a side of the block along its seam.
 TEST_F(Boolean, ToolThatRunsThroughAHoleTakesNoMaterialFromIt) {
     const auto drilled = [] { return combined(cube(), Subtract, cylinder({7.5, 5, 5}, 2.5, 5)); };
