@@ -540,6 +540,17 @@ TEST_F(Exports, AFaceOnABodyWeldsWhereItTouchesAndIsAPieceWhereItDoesNot) {
         EXPECT_EQ(tsx::CreateFace(beside, triangle).Code(), 0xE0120147U);
     });
     EXPECT_EQ(counts(body), (std::array<std::uint32_t, 3>{4, 4, 1}));
+    // A join is one undoable step of the body's surface.
+    doc.Transact([&] {
+        std::vector<GqGePoint3d> beside{{2, 0, 0}, {4, 0, 0}, {4, 2, 0}, {2, 2, 0}};
+        QRxTSpline join(own, body, 0, nullptr);
+        ASSERT_TRUE(tsx::CreateFace(join, beside).IsOk());
+    });
+    EXPECT_EQ(counts(body), (std::array<std::uint32_t, 3>{6, 7, 2}));
+    test::Undo();
+    EXPECT_EQ(counts(body), (std::array<std::uint32_t, 3>{4, 4, 1}));
+    test::Redo();
+    EXPECT_EQ(counts(body), (std::array<std::uint32_t, 3>{6, 7, 2}));
 }
 
 }  // namespace
