@@ -897,6 +897,16 @@ struct SkewLoft {
     /// The second circle's angle of each ruling, by the first's, at even steps once round.
     std::vector<double> angles;
 
+    /// For a polygon and a circle, `second` is the circle, whichever profile it is. Each side of the polygon
+    /// lies in one plane with the circle's point at its contact angle, a flat triangle; each corner fans a
+    /// cone over the arc from the contact of the side before it to that of the side after.
+    std::vector<COEDGE*> sides;
+    std::vector<position> corners;
+    std::vector<double> contacts;
+    /// The circle's angles run this way round as the polygon is followed.
+    double sense = 1;
+    bool polygon_first = true;
+
     /// Where the plane of the first circle's tangent at `s` and the ruling meets the second circle, nearest
     /// to `guess`.
     double angle_for(double s, double guess) const {
@@ -927,9 +937,69 @@ struct SkewLoft {
     }
 };
 
+/// The rulings between a closed convex polygon of straight sides and a circle, in planes that are not
+/// parallel. Fails with `kDevLoftPlanes` where the polygon is none, or where the contacts do not go once
+/// round the circle, one way.
+void fan_of(const WIRE* wire, const Ring3& ring, bool polygonFirst, SkewLoft& loft) {
+    bool closed = false;
+    const std::vector<COEDGE*> chain = chain_of(wire, closed);
+    require(closed && chain.size() >= 3, kDevLoftPlanes);
+    loft.second = ring;
+    loft.polygon_first = polygonFirst;
+    position middle;
+    for (COEDGE* coedge : chain) {
+        const EDGE* edge = coedge->edge();
+        require(edge && edge->equation() && edge->equation()->get_type() == curve_type::straight,
+                kDevLoftPlanes);
+        loft.sides.push_back(coedge);
+        loft.corners.push_back(coedge->start()->coords());
+        middle = middle + (coedge->start()->coords() - position()) / static_cast<double>(chain.size());
+    }
+    const std::size_t count = chain.size();
+    constexpr int kSamples = 720;
+    for (std::size_t i = 0; i < count; ++i) {
+        const position p = loft.corners[i];
+        const vector along = loft.corners[(i + 1) % count] - p;
+        const auto g = [&](double t) { return dot(cross(along, ring.tangent(t)), ring.point(t) - p); };
+        std::vector<double> roots;
+        for (int k = 0; k < kSamples; ++k) {
+            double lo = 2 * pi * k / kSamples, hi = 2 * pi * (k + 1) / kSamples;
+            if ((g(lo) > 0) == (g(hi) > 0)) continue;
+            for (int n = 0; n < 80; ++n) {
+                const double mid = (lo + hi) / 2;
+                ((g(lo) > 0) == (g(mid) > 0) ? lo : hi) = mid;
+            }
+            const double t = (lo + hi) / 2;
+            // The plane round the hull has the polygon and the circle on one side.
+            const vector across = cross(along, ring.point(t) - p);
+            if (dot(across, middle - p) * dot(across, ring.centre - p) > 0) roots.push_back(t);
+        }
+        require(roots.size() == 1, kDevLoftPlanes);
+        loft.contacts.push_back(roots.front());
+    }
+    loft.sense = dot(loft.corners[1] - loft.corners[0], ring.tangent(loft.contacts[0])) > 0 ? 1 : -1;
+    double turn = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const vector along = loft.corners[(i + 1) % count] - loft.corners[i];
+        require(loft.sense * dot(along, ring.tangent(loft.contacts[i])) > 0, kDevLoftPlanes);
+        double step = std::fmod(loft.sense * (loft.contacts[(i + 1) % count] - loft.contacts[i]), 2 * pi);
+        if (step < 0) step += 2 * pi;
+        turn += step;
+    }
+    require(std::abs(turn - 2 * pi) < 1e-6, kDevLoftPlanes);
+    loft.profiles.same_sense = loft.sense > 0;
+    // A side and a corner each, but for corners over no arc.
+    loft.profiles.region_count = static_cast<int>(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        double step = std::fmod(loft.sense * (loft.contacts[(i + 1) % count] - loft.contacts[i]), 2 * pi);
+        if (step < 0) step += 2 * pi;
+        loft.profiles.region_count += step > 1e-9;
+    }
+}
+
 /// None where the planes are parallel. Fails with `kDevLoftPlanes` where they are not and the loft is not
-/// die formed between two whole circles, or where no such rulings go once round both, one way, with the
-/// circles' tangents never square to each other.
+/// die formed between two whole circles, or a circle and a polygon, or where no such rulings go once round
+/// both, one way, with the profiles' tangents never square to each other.
 std::optional<SkewLoft> skew_loft_of(const DevLoftRequest& request) {
     require(request.first && request.second, error::kNullInput);
     require(transform_of(request.first) == transform_of(request.second), kDevLoftBadProfile);
@@ -940,7 +1010,11 @@ std::optional<SkewLoft> skew_loft_of(const DevLoftRequest& request) {
             kDevLoftBadProfile);
     if (biparallel(profiles.first_normal, profiles.second_normal, 1e-9)) return std::nullopt;
     const std::optional<Ring3> a = ring3_of(request.first), b = ring3_of(request.second);
-    require(!request.press_brake && a && b, kDevLoftPlanes);
+    require(!request.press_brake && (a || b), kDevLoftPlanes);
+    if (!a || !b) {
+        fan_of(a ? request.second : request.first, a ? *a : *b, !a, loft);
+        return loft;
+    }
     loft.first = *a;
     loft.second = *b;
     // The roots at s = 0: the planes through the tangent line that touch the second circle.
@@ -1071,8 +1145,120 @@ void check_controls(const DevLoftRequest& request) {
 }
 
 /// The sheet of a skew loft, cut open where the rulings start, with its one region.
+/// The cone that a corner fans over an arc of the circle, from angle `from` on by `turn`, which is positive.
+TopoDS_Face fan_face(const position& apex, const Ring3& ring, double from, double turn, double sense) {
+    const double low = sense > 0 ? from : from - turn, high = low + turn;
+    const gp_Ax2 axes(to_engine(ring.centre), to_direction(cross(ring.e1, ring.e2)), to_direction(ring.e1));
+    Handle(Geom_TrimmedCurve) arc = new Geom_TrimmedCurve(new Geom_Circle(axes, ring.radius), low, high);
+    Handle(Geom_BSplineCurve) spline = GeomConvert::CurveToBSplineCurve(arc, Convert_TgtThetaOver2);
+    const int count = spline->NbPoles();
+    TColgp_Array2OfPnt poles(1, count, 1, 2);
+    TColStd_Array2OfReal weights(1, count, 1, 2);
+    for (int i = 1; i <= count; ++i) {
+        poles(i, 1) = to_engine(apex);
+        poles(i, 2) = spline->Pole(i);
+        weights(i, 1) = weights(i, 2) = spline->Weight(i);
+    }
+    TColStd_Array1OfReal knots(1, spline->NbKnots());
+    TColStd_Array1OfInteger multiplicities(1, spline->NbKnots());
+    spline->Knots(knots);
+    spline->Multiplicities(multiplicities);
+    TColStd_Array1OfReal across(1, 2);
+    across(1) = 0;
+    across(2) = 1;
+    TColStd_Array1OfInteger ends(1, 2);
+    ends(1) = ends(2) = 2;
+    Handle(Geom_BSplineSurface) support =
+        new Geom_BSplineSurface(poles, weights, knots, across, multiplicities, ends, spline->Degree(), 1);
+    BRepBuilderAPI_MakeFace face(support, resabs);
+    require(face.IsDone(), kDevLoftUnsound);
+    return face.Face();
+}
+
+/// The sheet of triangles and fans between a polygon and a circle, cut open where the profiles start, with a
+/// region for each side and each corner.
+BODY* skew_fan_loft(const DevLoftRequest& request, const SkewLoft& loft,
+                    std::vector<DevLoftRegion>& regions) {
+    const std::size_t count = loft.sides.size();
+    const Ring3& ring = loft.second;
+    struct Made {
+        TopoDS_Face face;
+        DevLoftRegion region;
+    };
+    std::vector<Made> made;
+    TopoDS_Shape sheet;
+    TopoDS_Edge cut, side;
+    std::vector<TopoDS_Shape> faces;
+    COEDGE* round = ring.coedge;
+    const auto at = [&](double t) { return fraction_on(round, ring.point(t)); };
+    sheet = engine::guarded(
+        [&] {
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::size_t next = (i + 1) % count;
+                const double contact = loft.contacts[i];
+                if (auto flat = flat_face({loft.corners[i], loft.corners[next], ring.point(contact)})) {
+                    DevLoftRegion region;
+                    region.first.pieces.push_back({loft.sides[i], 0, 1});
+                    region.second.pieces.push_back({round, at(contact), at(contact)});
+                    region.faces.push_back({nullptr, nullptr, nullptr, {nullptr, nullptr}, -1});
+                    made.push_back({*flat, region});
+                }
+                double turn = std::fmod(loft.sense * (loft.contacts[next] - contact), 2 * pi);
+                if (turn < 0) turn += 2 * pi;
+                if (turn > 1e-9) {
+                    DevLoftRegion region;
+                    region.first.pieces.push_back({loft.sides[i], 1, 1});
+                    region.second.pieces.push_back({round, at(contact), at(contact + loft.sense * turn)});
+                    region.faces.push_back({nullptr, nullptr, nullptr, {nullptr, nullptr}, 0});
+                    made.push_back({fan_face(loft.corners[next], ring, contact, turn, loft.sense), region});
+                }
+            }
+            BRepBuilderAPI_Sewing sewing(resabs);
+            for (const Made& piece : made) sewing.Add(piece.face);
+            sewing.Perform();
+            const TopoDS_Shape sewn = sewing.SewedShape();
+            // Whole, the sheet must not cross itself; cut, its two sides lie on each other.
+            engine::check(sewn, kDevLoftUnsound, {.no_self_intersection = true});
+            for (const Made& piece : made) {
+                const TopoDS_Shape modified = sewing.Modified(piece.face);
+                faces.push_back(modified.IsNull() ? TopoDS_Shape(piece.face) : modified);
+            }
+            const position start = loft.polygon_first ? loft.corners.front() : ring.point(0);
+            cut = cut_ruling(sewn, loft.profiles, start);
+            require(!cut.IsNull(), kDevLoftUnsound);
+            return cut_open(sewn, cut, side, faces);
+        },
+        kDevLoftUnsound);
+    engine::check(sheet, kDevLoftUnsound);
+    BODY* body = create<BODY>();
+    const engine::EntityIndex index =
+        engine::commit(body, sheet, {},
+                       {.references = {request.first, request.second}, .sheet_sides = Sides::kDoubleOutside});
+    if (const transf placed = transform_of(request.first); !placed.is_identity()) body->set_transform(placed);
+
+    regions.clear();
+    for (std::size_t k = 0; k < made.size(); ++k) {
+        DevLoftRegion region = made[k].region;
+        if (!loft.polygon_first) std::swap(region.first, region.second);
+        DevLoftFace& record = region.faces.front();
+        record.face = index.face(faces[k]);
+        if (record.face) {
+            record.first = entity_on(record.face, loft.profiles.first_point, loft.profiles.first_normal);
+            record.second = entity_on(record.face, loft.profiles.second_point, loft.profiles.second_normal);
+            std::size_t slot = 0;
+            for (const TopoDS_Edge& edge : {cut, side}) {
+                if (EDGE* notch = index.edge(edge); notch && std::ranges::count(edges_of(record.face), notch))
+                    record.notches[slot++] = notch;
+            }
+        }
+        regions.push_back(region);
+    }
+    return body;
+}
+
 BODY* skew_dev_loft(const DevLoftRequest& request, const SkewLoft& loft,
                     std::vector<DevLoftRegion>& regions) {
+    if (!loft.sides.empty()) return skew_fan_loft(request, loft, regions);
     TopoDS_Shape sheet;
     TopoDS_Edge cut, side;
     std::vector<TopoDS_Shape> faces;

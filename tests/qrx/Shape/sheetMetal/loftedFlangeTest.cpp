@@ -209,6 +209,67 @@ TEST_F(LoftedFlanges, CirclesInTiltedPlanesLoftADevelopableSheet) {
     EXPECT_TRUE(braked.SetPressBrake(QRxLoftedFlange::kFacetAngle, pi / 6).IsError());
 }
 
+/// A square below a tilted circle: each side lies flat in the plane round their hull that touches the circle,
+/// and each corner fans a cone over the arc between the contacts of its sides.
+TEST_F(LoftedFlanges, ASquareToATiltedCircleFansItsCornersBetweenFlatSides) {
+    const double tilt = 15 * pi / 180;
+    const VEK::position centre(0, 0, 30);
+    const VEK::vector e1(1, 0, 0), e2(0, std::cos(tilt), -std::sin(tilt));
+    const QRxBODY square = Polyline({{-20, -20, 0}, {20, -20, 0}, {20, 20, 0}, {-20, 20, 0}, {-20, -20, 0}});
+    const QRxBODY circle = Circle({0, 0, 30}, {0, std::sin(tilt), std::cos(tilt)}, 15);
+
+    // The contact of each side: of the circle's points, the one that the plane through the side meets
+    // steepest from outside, found by search.
+    const auto point = [&](double t) { return centre + (e1 * std::cos(t) + e2 * std::sin(t)) * 15.0; };
+    const VEK::position corners[] = {{-20, -20, 0}, {20, -20, 0}, {20, 20, 0}, {-20, 20, 0}};
+    const VEK::vector outward[] = {{0, -1, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}};
+    double contacts[4];
+    for (int side = 0; side < 4; ++side) {
+        double best = 10;
+        for (int k = 0; k < 200000; ++k) {
+            const double t = 2 * pi * k / 200000;
+            const VEK::vector to = point(t) - corners[side];
+            const double angle = std::atan2(to.z(), dot(to, outward[side]));
+            if (angle < best) best = angle, contacts[side] = t;
+        }
+    }
+    double expected = 0;
+    for (int side = 0; side < 4; ++side) {
+        const VEK::position a = corners[side], b = corners[(side + 1) % 4];
+        expected += cross(b - a, point(contacts[side]) - a).len() / 2;
+        double from = contacts[side], to = contacts[(side + 1) % 4];
+        if (to < from) to += 2 * pi;
+        const int steps = 4000;
+        for (int k = 0; k < steps; ++k) {
+            const double t = from + (to - from) * (k + 0.5) / steps;
+            const VEK::vector along = (e2 * std::cos(t) - e1 * std::sin(t)) * 15.0;
+            expected += cross(point(t) - b, along).len() / 2 * (to - from) / steps;
+        }
+    }
+    // Either profile may come first.
+    for (const bool squareFirst : {true, false}) {
+        QRxLoftedFlange flange(partition, qrx::get_wire(squareFirst ? square : circle),
+                               qrx::get_wire(squareFirst ? circle : square), 0, false, nullptr);
+        ASSERT_OK(flange.SetDieForm());
+        QRxBODY sheet;
+        ASSERT_OK(flange.compute(sheet));
+        EXPECT_TRUE(is_sound(sheet));
+        EXPECT_EQ(counts(sheet).faces, 8);
+        EXPECT_EQ(flat_faces(sheet), 4);
+        EXPECT_NEAR(area(sheet), expected, 1e-4 * expected);
+        std::vector<QRxLoftedFlangeRegion> regions;
+        ASSERT_OK(flange.GetRegions(regions));
+        EXPECT_EQ(regions.size(), 8u);
+        flange.MarkNotchEdges();
+        int notches = 0;
+        for (const QRxEDGE& edge : qrx::edges_of(sheet)) {
+            bool notch = false;
+            notches += qrx::GetLoftedFlangeNotchData(edge, notch) && notch;
+        }
+        EXPECT_EQ(notches, 2);
+    }
+}
+
 TEST_F(LoftedFlanges, TheSheetTakesTheProfilesPlacement) {
     const QRxBODY lower = Circle({0, 0, 0}, {0, 0, 1}, 10);
     const QRxBODY upper = Circle({0, 0, 12}, {0, 0, 1}, 5);
