@@ -81,7 +81,8 @@ struct Opening {
     double height;
     double radius;
     const LOOP* rim = nullptr;  ///< The wall's loop along a curved opening.
-    /// The wall of another hole that this one runs into there; null where it opens onto anything else.
+    /// The bore of another hole, or of a hollow like one, that this one runs into there; null where it opens
+    /// onto anything else.
     const FACE* into = nullptr;
 };
 
@@ -114,17 +115,25 @@ std::optional<std::vector<Opening>> openings_of(const std::vector<FACE*>& stack,
             const cone* wall = face->equation()->as<cone>();
             if (!wall || !wall->cylinder() || !edge->equation()) return std::nullopt;
             const LOOP* rim = loop_holding(face, edge);
-            const bool other_hole = is_hole_wall(*outside);
             if (!runs_round(rim)) {
-                if (!other_hole) return std::nullopt;
+                if (!is_hole_wall(*outside)) return std::nullopt;
                 continue;
+            }
+            // It runs into a bore, of a hole or not, rather than out of the body, where any face round it is
+            // one.
+            const FACE* into = nullptr;
+            for (const COEDGE* coedge : rim->coedges()) {
+                for (const FACE* other : faces_across(coedge->edge(), face)) {
+                    const std::optional<axis_line> bore = bore_axis(other);
+                    if (!into && bore && !same_axis(*bore, axis)) into = other;
+                }
             }
             if (std::ranges::any_of(openings, [&](const Opening& o) { return o.rim == rim; })) continue;
             const position near = samples_of(edge, 3)[1];
             const std::optional<double> height =
                 axis_meets(*outside, axis, dot(near - axis.root, axis.direction));
             if (!height) return std::nullopt;
-            openings.push_back({*height, wall->base_radius(), rim, other_hole ? *outside : nullptr});
+            openings.push_back({*height, wall->base_radius(), rim, into});
         }
     }
     // A hole that runs on through another one enters and leaves it: neither is an opening of its own.
@@ -280,8 +289,10 @@ std::vector<Feature> find_holes(BODY* body) {
             if (std::ranges::none_of(stacks[i].faces, same_wall)) continue;
             const std::vector<const FACE*> mine = entered(stacks[i]), theirs = entered(stacks[j]);
             const bool shared = std::ranges::any_of(mine, [&](const FACE* into) {
-                return std::ranges::any_of(
-                    theirs, [&](const FACE* other) { return stack_holding(into) == stack_holding(other); });
+                return std::ranges::any_of(theirs, [&](const FACE* other) {
+                    return other == into || (stack_holding(into) != stacks.end() &&
+                                             stack_holding(into) == stack_holding(other));
+                });
             });
             if (!shared) continue;
             stacks[i].faces.insert(stacks[i].faces.end(), stacks[j].faces.begin(), stacks[j].faces.end());
@@ -297,16 +308,18 @@ std::vector<Feature> find_holes(BODY* body) {
     // neighbours are holes too, until none is dropped.
     std::vector<bool> is_hole(stacks.size(), true);
     std::vector<std::optional<Feature>> holes(stacks.size());
+    const auto other_hole = [&](std::size_t i) {
+        return [&, i](const FACE* face) {
+            const auto holding = stack_holding(face);
+            return holding != stacks.end() && is_hole[std::size_t(holding - stacks.begin())] &&
+                   !same_axis(holding->axis, stacks[i].axis);
+        };
+    };
     for (bool dropped = true; dropped;) {
         dropped = false;
         for (std::size_t i = 0; i < stacks.size(); ++i) {
             if (!is_hole[i]) continue;
-            const auto hole_wall = [&](const FACE* face) {
-                const auto holding = stack_holding(face);
-                return holding != stacks.end() && is_hole[std::size_t(holding - stacks.begin())] &&
-                       !same_axis(holding->axis, stacks[i].axis);
-            };
-            holes[i] = hole_of(stacks[i].faces, stacks[i].axis, hole_wall);
+            holes[i] = hole_of(stacks[i].faces, stacks[i].axis, other_hole(i));
             if (!holes[i]) dropped = true;
             is_hole[i] = holes[i].has_value();
         }

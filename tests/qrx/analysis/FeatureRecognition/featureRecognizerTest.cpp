@@ -244,13 +244,13 @@ TEST_F(FeatureRecognizer, FindsEachKindOnDrilledRoundedAndPocketedBodies) {
          },
          0xFFF,
          {}},
-        {"holes of one radius that cross touch at points, and are none",
+        {"of two holes of one radius that cross, touching at points, one is found",
          [] {
              return Subtracted(Subtracted(B(), Cylinder({20, 15, -1}, {20, 15, 11}, 2)),
                                Cylinder({-1, 15, 5}, {41, 15, 5}, 2));
          },
          kRadialHole,
-         {}},
+         {kRadialHole}},
         {"a rectangular pocket is no sweep", PocketAndBoss, kSweep, {}},
         {"either change",
          PocketAndBoss,
@@ -451,6 +451,22 @@ TEST_F(FeatureRecognizer, FindsAndRemovesHolesThatCrossOrOverlapOneAnother) {
         ASSERT_OK(remover.Compute(&holes, true));
         EXPECT_TRUE(is_solid_of(body, volume(given.base())));
     }
+
+    // A hole runs through a hollow that is no hole, as a ball-ended one, just as through a hole.
+    const auto ball_ended = [] {
+        return Subtracted(Subtracted(B(), Cylinder({20, 15, 4}, {20, 15, 11}, 3)), Sphere({20, 15, 4}, 3));
+    };
+    const QRxBODY body = Subtracted(ball_ended(), across());
+    Validator holes(kRadialHole);
+    QRxFeatureRecognizer recognizer(body);
+    ASSERT_OK(recognizer.Compute(&holes, false));
+    ASSERT_EQ(recognizer.GetRecognizedFeatures().size(), 1u);
+    const auto* hole = dynamic_cast<QRxRadialHoleFeature*>(recognizer.GetRecognizedFeatures()[0]);
+    EXPECT_NEAR(hole->InnerCylinderRadius(), 2, 1e-9);
+    EXPECT_NEAR(hole->InnerCylinderDepth(), 40, 1e-6);
+    EXPECT_TRUE(hole->HoleTopPoint().isEqualTo({40, 15, 5}));
+    ASSERT_OK(recognizer.Compute(&holes, true));
+    EXPECT_TRUE(is_solid_of(body, volume(ball_ended())));
 }
 
 TEST_F(FeatureRecognizer, FindsAndRemovesPocketsAndBossesInCurvedFaces) {
@@ -1117,6 +1133,10 @@ TEST_F(FeatureRecognizer, TakesOffEveryReadingWholeOrNotAtAll) {
         RingGroove,
         [] { return VGrooved(VPath::kBent); },
         Channelled,
+        [] {
+            return Subtracted(Subtracted(B(), Cylinder({20, 15, -1}, {20, 15, 11}, 2)),
+                              Cylinder({-1, 15, 5}, {41, 15, 5}, 2));
+        },
         [] {
             return Subtracted(Subtracted(B(), Cylinder({20, 15, -1}, {20, 15, 11}, 5)),
                               Cylinder({-1, 15, 5}, {41, 15, 5}, 2));
