@@ -96,19 +96,18 @@ struct Blend {
 
 class Chart {
 public:
-    Chart(const Mesh& mesh, const GripIndex& grips, std::vector<FaceFrame>& frames, std::uint32_t face,
-          int depth)
-        : mesh_(mesh), grips_(grips), frames_(frames) {
+    Chart(const Mesh& mesh, const GripIndex& grips, std::vector<FaceFrame>& frames,
+          const std::vector<std::uint8_t>& stars, std::uint32_t face, int depth)
+        : mesh_(mesh), grips_(grips), frames_(frames), stars_(stars) {
         build(face, depth);
     }
 
+    /// Whether the face has a star for a corner, or an n-gon lies within `hops` faces.
     bool nearIrregular(int hops) const {
-        for (const Placement& p : placed_) {
-            if (p.hops > hops) continue;
-            if (mesh_.cornerCount(p.face) != 4) return true;
-            for (const std::uint32_t v : mesh_.faceVertices(p.face))
-                if (mesh_.isStar(v)) return true;
-        }
+        for (const std::uint32_t v : mesh_.faceVertices(placed_.front().face))
+            if (stars_[v]) return true;
+        for (const Placement& p : placed_)
+            if (p.hops <= hops && mesh_.cornerCount(p.face) != 4) return true;
         return false;
     }
 
@@ -136,11 +135,36 @@ private:
         };
         seen.insert(key(queue.front()));
         std::map<std::tuple<std::uint32_t, long long, long long>, std::size_t> vertexAt;
+        std::set<std::pair<long long, long long>> spots;
+        // Round a star the faces do not tile the plane: once one is met, a face that would cover a place
+        // already taken is left out, so that rays behind the star see one sheet.
+        bool starMet = false;
+        std::vector<std::array<double, 4>> taken;
         while (!queue.empty()) {
             const Placement at = queue.front();
             queue.pop_front();
-            placed_.push_back(at);
             const FaceFrame& fr = frame(at.face);
+            {
+                const auto a = place(at, {0, 0}), b = place(at, {fr.width, fr.height});
+                const std::array<double, 4> box{std::min(a[0], b[0]), std::min(a[1], b[1]),
+                                                std::max(a[0], b[0]), std::max(a[1], b[1])};
+                if (!starMet)
+                    for (std::uint32_t l = fr.links.front(), n = 0; n < fr.links.size();
+                         ++n, l = mesh_.links[l].next)
+                        if (stars_[mesh_.links[l].tail]) starMet = true;
+                if (starMet) {
+                    bool covered = false;
+                    for (const auto& t : taken)
+                        if (std::min(t[2], box[2]) - std::max(t[0], box[0]) > kEps &&
+                            std::min(t[3], box[3]) - std::max(t[1], box[1]) > kEps) {
+                            covered = true;
+                            break;
+                        }
+                    if (covered) continue;
+                }
+                taken.push_back(box);
+            }
+            placed_.push_back(at);
             const std::size_t n = fr.links.size();
             for (std::size_t i = 0; i < n; ++i) {
                 const std::uint32_t l = fr.links[i];
@@ -150,9 +174,14 @@ private:
                 addSegment(a, b, l);
                 const auto vkey =
                     std::make_tuple(link.tail, std::llround(a[0] * 1e6), std::llround(a[1] * 1e6));
+                const auto spot = std::make_pair(std::llround(a[0] * 1e6), std::llround(a[1] * 1e6));
                 if (const auto it = vertexAt.find(vkey); it == vertexAt.end()) {
-                    vertexAt[vkey] = vertices_.size();
-                    vertices_.push_back({link.tail, a, at.hops});
+                    // Round a star another vertex may come to a place already held: the first stays.
+                    if (!spots.insert(spot).second && starMet) {
+                    } else {
+                        vertexAt[vkey] = vertices_.size();
+                        vertices_.push_back({link.tail, a, at.hops});
+                    }
                 } else {
                     vertices_[it->second].hops = std::min(vertices_[it->second].hops, at.hops);
                 }
@@ -425,6 +454,7 @@ private:
     const Mesh& mesh_;
     const GripIndex& grips_;
     std::vector<FaceFrame>& frames_;
+    const std::vector<std::uint8_t>& stars_;
     std::vector<Placement> placed_;
     std::vector<PlacedVertex> vertices_;
     std::vector<Segment> horizontal_, vertical_;
@@ -588,6 +618,8 @@ Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bo
     const GripIndex grips(mesh);
     const std::vector<bool> grid =
         gridShortcut ? gridFaces(mesh) : std::vector<bool>(mesh.faces.size(), false);
+    std::vector<std::uint8_t> stars(mesh.vertices.size(), 0);
+    for (std::uint32_t v = 0; v < mesh.vertices.size(); ++v) stars[v] = mesh.isStar(v) ? 1 : 0;
     // Faces of a plain grid whose grips stayed keep their patches, and bring their needs along in order.
     std::vector<std::uint8_t> moved;
     const Extraction* old = before && before->mesh && before->patches && before->patches->complete() &&
@@ -620,7 +652,7 @@ Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bo
         }
         bool done = false;
         for (int depth = 2 * kReach; depth <= 8 * kReach && !done; depth += kReach) {
-            Chart chart(mesh, grips, frames, f, depth);
+            Chart chart(mesh, grips, frames, stars, f, depth);
             if (chart.nearIrregular(2)) {
                 irregular.push_back(f);
                 done = true;

@@ -178,8 +178,103 @@ std::array<Hpoint, 16> cap(const Mesh& m, std::uint32_t first) {
     return p;
 }
 
-// Whether the region within `rings` of the faces is fit for even subdivision.
-bool checkRegion(const Mesh& m, const std::vector<std::uint32_t>& faces, int rings, std::string& why) {
+// The cubic of four homogeneous points, taken from t0 to t1 (either way round).
+std::array<Hpoint, 4> piece(const std::array<Hpoint, 4>& c, double t0, double t1) {
+    auto blossom = [&](double x, double y, double z) {
+        std::array<Hpoint, 4> b = c;
+        for (std::size_t i = 0; i < 3; ++i) b[i] = add(scaled(b[i], 1 - x), scaled(b[i + 1], x));
+        for (std::size_t i = 0; i < 2; ++i) b[i] = add(scaled(b[i], 1 - y), scaled(b[i + 1], y));
+        return add(scaled(b[0], 1 - z), scaled(b[1], z));
+    };
+    return {blossom(t0, t0, t0), blossom(t0, t0, t1), blossom(t0, t1, t1), blossom(t1, t1, t1)};
+}
+
+// Indices of the four points of a patch along one side of its square: `side` 0 v = v0, 1 u = u1, 2 v = v1,
+// 3 u = u0, in the order of rising u or v.
+std::array<std::size_t, 4> sidePoints(int side) {
+    switch (side) {
+        case 0:
+            return {0, 1, 2, 3};
+        case 1:
+            return {3, 7, 11, 15};
+        case 2:
+            return {12, 13, 14, 15};
+        default:
+            return {0, 4, 8, 12};
+    }
+}
+
+// The side of the unit square that runs from a to b, as `sidePoints` counts them, with the coordinate that
+// varies along it; -1 when a and b are not the ends of one side.
+int squareSide(const std::array<double, 2>& a, const std::array<double, 2>& b, int& along) {
+    if (std::abs(a[1] - b[1]) < 1e-12 && std::abs(a[0] - b[0]) > 1e-12) {
+        along = 0;
+        return a[1] < 0.5 ? 0 : 2;
+    }
+    if (std::abs(a[0] - b[0]) < 1e-12 && std::abs(a[1] - b[1]) > 1e-12) {
+        along = 1;
+        return a[0] < 0.5 ? 3 : 1;
+    }
+    return -1;
+}
+
+// A face of a star beside faces of the ordinary rule: where the ordinary faces see T-junctions, creases,
+// borders or other intervals further out than the star's ring, their patches are not the subdivision's. So
+// each side shared with such a face takes that face's curve, piece by piece, which keeps the surface
+// closed; a side that the other face cuts between the pieces is refused.
+bool meetOrdinaryFaces(const Mesh& m, std::uint32_t f, const std::set<std::uint32_t>& wanted, Extraction& out,
+                       std::string& why) {
+    std::vector<Patch>& own = out.faces[f].patches;
+    for (const std::uint32_t l : m.faceLinks(f)) {
+        const std::uint32_t twin = m.links[l].twin;
+        if (twin == kNone) continue;
+        const std::uint32_t g = m.links[twin].face;
+        if (wanted.count(g) || out.faces[g].patches.empty() || m.cornerCount(g) != 4) continue;
+        const auto fa = facePosition(m, f, m.links[l].tail), fb = facePosition(m, f, m.head(l));
+        const auto ga = facePosition(m, g, m.links[l].tail), gb = facePosition(m, g, m.head(l));
+        if (!fa || !fb || !ga || !gb) continue;
+        int fAlong = 0, gAlong = 0;
+        const int fSide = squareSide(*fa, *fb, fAlong), gSide = squareSide(*ga, *gb, gAlong);
+        if (fSide < 0 || gSide < 0) continue;
+        const std::size_t fk = static_cast<std::size_t>(fAlong), gk = static_cast<std::size_t>(gAlong);
+        for (Patch& p : own) {
+            const double fixed = fSide == 0 ? p.v0 : fSide == 1 ? p.u1 : fSide == 2 ? p.v1 : p.u0;
+            const double want = fSide == 0 ? 0.0 : fSide == 1 ? 1.0 : fSide == 2 ? 1.0 : 0.0;
+            if (std::abs(fixed - want) > 1e-12) continue;
+            // The patch's extent along the side, as the share s of the link from its tail.
+            const double lo = fAlong == 0 ? p.u0 : p.v0, hi = fAlong == 0 ? p.u1 : p.v1;
+            auto share = [&](double x) { return (x - (*fa)[fk]) / ((*fb)[fk] - (*fa)[fk]); };
+            const double s0 = share(lo), s1 = share(hi);
+            // The same stretch in the other face's square.
+            const double x0 = (*ga)[gk] + s0 * ((*gb)[gk] - (*ga)[gk]),
+                         x1 = (*ga)[gk] + s1 * ((*gb)[gk] - (*ga)[gk]);
+            const Patch* q = nullptr;
+            for (const Patch& c : out.faces[g].patches) {
+                const double cf = gSide == 0 ? c.v0 : gSide == 1 ? c.u1 : gSide == 2 ? c.v1 : c.u0;
+                const double cw = gSide == 0 || gSide == 3 ? 0.0 : 1.0;
+                const double clo = gAlong == 0 ? c.u0 : c.v0, chi = gAlong == 0 ? c.u1 : c.v1;
+                if (std::abs(cf - cw) <= 1e-12 && std::min(x0, x1) >= clo - 1e-12 &&
+                    std::max(x0, x1) <= chi + 1e-12)
+                    q = &c;
+            }
+            if (!q) {
+                why = "a face beside a star is cut between the pieces of the star's face";
+                return false;
+            }
+            const double qlo = gAlong == 0 ? q->u0 : q->v0, qhi = gAlong == 0 ? q->u1 : q->v1;
+            std::array<Hpoint, 4> curve{};
+            const auto gi = sidePoints(gSide);
+            for (std::size_t k = 0; k < 4; ++k) curve[k] = q->points[gi[k]];
+            const auto taken = piece(curve, (x0 - qlo) / (qhi - qlo), (x1 - qlo) / (qhi - qlo));
+            const auto fi = sidePoints(fSide);
+            for (std::size_t k = 0; k < 4; ++k) p.points[fi[k]] = taken[k];
+        }
+    }
+    return true;
+}
+
+// The faces within `rings` of the faces, through shared vertices, the faces themselves included.
+std::set<std::uint32_t> ringsAround(const Mesh& m, const std::vector<std::uint32_t>& faces, int rings) {
     std::set<std::uint32_t> region(faces.begin(), faces.end()), frontier = region;
     for (int r = 0; r < rings; ++r) {
         std::set<std::uint32_t> next;
@@ -189,6 +284,12 @@ bool checkRegion(const Mesh& m, const std::vector<std::uint32_t>& faces, int rin
                     if (region.insert(g).second) next.insert(g);
         frontier = std::move(next);
     }
+    return region;
+}
+
+// Whether the region within `rings` of the faces is fit for even subdivision.
+bool checkRegion(const Mesh& m, const std::vector<std::uint32_t>& faces, int rings, std::string& why) {
+    const std::set<std::uint32_t> region = ringsAround(m, faces, rings);
     double interval = -1;
     for (const std::uint32_t f : region)
         for (const std::uint32_t l : m.faceLinks(f)) {
@@ -302,9 +403,40 @@ bool extractIrregular(const Mesh& mesh, const std::vector<std::uint32_t>& all, E
         loneFace(mesh, *grips, f, out.faces[f], out.needs);
     }
     if (faces.empty()) return true;
-    if (!checkRegion(mesh, faces, 3, why)) return false;
-    std::vector<Origin> origins(mesh.faces.size()), once, twice;
-    const Mesh first = subdivide(mesh, origins, once);
+    // A face of a star is made from its own ring; faces near an n-gon from three.
+    bool nearNgon = false;
+    for (const std::uint32_t f : faces) {
+        bool star = false;
+        for (const std::uint32_t v : mesh.faceVertices(f)) star = star || mesh.isStar(v);
+        nearNgon = nearNgon || !star || mesh.cornerCount(f) != 4;
+    }
+    if (!checkRegion(mesh, faces, nearNgon ? 3 : 1, why)) return false;
+    // Only the faces within two rings take part: what a face's patches are made of lies within one.
+    const std::set<std::uint32_t> near = ringsAround(mesh, faces, 2);
+    Mesh local;
+    std::vector<std::uint32_t> localVertex(mesh.vertices.size(), kNone), meshFace;
+    for (const std::uint32_t f : near) {
+        std::vector<std::uint32_t> loop;
+        std::vector<bool> corner;
+        std::vector<double> intervals;
+        for (const std::uint32_t l : mesh.faceLinks(f)) {
+            const Link& link = mesh.links[l];
+            if (localVertex[link.tail] == kNone)
+                localVertex[link.tail] = local.addVertex(at(mesh, link.tail));
+            loop.push_back(localVertex[link.tail]);
+            corner.push_back(link.corner);
+            intervals.push_back(mesh.edges[link.edge].interval);
+        }
+        const std::uint32_t g = local.addFace(loop, corner, intervals);
+        meshFace.push_back(f);
+        // The creases that the faces share.
+        const auto ours = local.faceLinks(g);
+        const auto theirs = mesh.faceLinks(f);
+        for (std::size_t i = 0; i < ours.size(); ++i)
+            local.edges[local.links[ours[i]].edge].crease = mesh.edges[mesh.links[theirs[i]].edge].crease;
+    }
+    std::vector<Origin> origins(local.faces.size()), once, twice;
+    const Mesh first = subdivide(local, origins, once);
     const Mesh second = subdivide(first, once, twice);
     const std::set<std::uint32_t> wanted(faces.begin(), faces.end());
     for (const std::uint32_t f : faces) {
@@ -312,7 +444,8 @@ bool extractIrregular(const Mesh& mesh, const std::vector<std::uint32_t>& all, E
         out.faces[f].live = true;
     }
     for (std::uint32_t s = 0; s < second.faces.size(); ++s) {
-        const Origin& o = twice[s];
+        Origin o = twice[s];
+        o.face = meshFace[o.face];
         if (!wanted.count(o.face)) continue;
         // Start at the link that runs along the face's own u.
         const auto links = second.faceLinks(s);
@@ -332,6 +465,8 @@ bool extractIrregular(const Mesh& mesh, const std::vector<std::uint32_t>& all, E
             return std::tie(a.sector, a.v0, a.u0) < std::tie(b.sector, b.v0, b.u0);
         });
     }
+    for (const std::uint32_t f : faces)
+        if (mesh.cornerCount(f) == 4 && !meetOrdinaryFaces(mesh, f, wanted, out, why)) return false;
     return true;
 }
 

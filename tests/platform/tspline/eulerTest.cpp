@@ -1,6 +1,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,122 @@ TEST(EulerOperations, ExactInsertionNearAStarFails) {
     while (!cube.mesh.edges[edge].live) ++edge;
     EXPECT_EQ(insertPointsExact(cube, {{edge, 0.3 * cube.mesh.edges[edge].interval}}, {{edge}}), kRefused);
     EXPECT_EQ(counts(cube), counts(before));
+}
+
+// Every pair of faces agrees along their common edge, at nine points, and the worst gap.
+double worstGap(const Mesh& m, const Extraction& ex) {
+    double worst = 0;
+    auto along = [&](std::uint32_t l, double t) {
+        const std::uint32_t f = m.links[l].face;
+        const auto a = facePosition(m, f, m.links[l].tail), b = facePosition(m, f, m.head(l));
+        return evaluateFace(ex.faces[f], (*a)[0] + t * ((*b)[0] - (*a)[0]),
+                            (*a)[1] + t * ((*b)[1] - (*a)[1]));
+    };
+    for (const Edge& e : m.edges) {
+        if (!e.live || m.links[e.link].twin == kNone) continue;
+        for (int k = 0; k <= 8; ++k) {
+            const auto p = along(e.link, k / 8.0), q = along(m.links[e.link].twin, 1 - k / 8.0);
+            if (!p || !q) return 1e300;
+            for (std::size_t c = 0; c < 3; ++c) worst = std::max(worst, std::abs((*p)[c] - (*q)[c]));
+        }
+    }
+    return worst;
+}
+
+// The surface after an edit, sampled at 3 x 3 points of every face, against the surface before at the same
+// places of the faces that they were cut from.
+double largestSampleMove(const SurfaceData& before, const SurfaceData& after, const EditRecord& record) {
+    const Extraction a = extract(before.mesh), b = extract(after.mesh);
+    const Mesh &m0 = before.mesh, &m1 = after.mesh;
+    double worst = 0;
+    for (std::uint32_t g = 0; g < m1.faces.size(); ++g) {
+        if (!m1.faces[g].live || m1.cornerCount(g) != 4) continue;
+        std::uint32_t f = g;
+        for (auto it = record.parentFace.find(f); it != record.parentFace.end();
+             it = record.parentFace.find(f))
+            f = it->second;
+        auto place = [&](std::uint32_t v) -> std::optional<std::array<double, 2>> {
+            if (const auto it = record.places.find(v); it != record.places.end()) {
+                const auto jt = it->second.find(f);
+                if (jt != it->second.end()) return jt->second;
+            }
+            return v < m0.vertices.size() && m0.vertices[v].live ? facePosition(m0, f, v) : std::nullopt;
+        };
+        // The face's first corner, and the corners after it along its u and before it along its v.
+        std::vector<std::uint32_t> corners;
+        for (const std::uint32_t l : m1.faceLinks(g))
+            if (m1.links[l].corner) corners.push_back(m1.links[l].tail);
+        const auto c0 = place(corners[0]), cu = place(corners[1]), cv = place(corners[3]);
+        if (!c0 || !cu || !cv) return 1e300;
+        for (const double u : {0.1, 0.5, 0.9})
+            for (const double v : {0.2, 0.5, 0.7}) {
+                const auto p = evaluateFace(b.faces[g], u, v);
+                const auto q =
+                    evaluateFace(a.faces[f], (*c0)[0] + u * ((*cu)[0] - (*c0)[0]) + v * ((*cv)[0] - (*c0)[0]),
+                                 (*c0)[1] + u * ((*cu)[1] - (*c0)[1]) + v * ((*cv)[1] - (*c0)[1]));
+                if (!p || !q) return 1e300;
+                for (std::size_t k = 0; k < 3; ++k) worst = std::max(worst, std::abs((*p)[k] - (*q)[k]));
+            }
+    }
+    return worst;
+}
+
+// On boxes the stars are the corners. A cut 2 faces from a corner's faces leaves T-junctions that the faces
+// beside the corner's see: the corner's faces follow them along their sides, and the surface stays closed. An
+// exact insertion in the middle of a side of 8 x 8 x 8 keeps every point of the surface.
+TEST(EulerOperations, CutsAndInsertionsBesideAStarsRing) {
+    // The edge from (0, y, z) to (1, y, z).
+    auto onTop = [](double y, double z) {
+        return [y, z](const std::array<double, 3>& p) {
+            return std::abs(p[2] - z) < 1e-9 && std::abs(p[1] - y) < 1e-9 && p[0] > -1e-9 && p[0] < 1 + 1e-9;
+        };
+    };
+    {
+        SurfaceData d;
+        d.mesh = *buildBox(Frame{}, {-3, -3, -3}, {3, 3, 3}, 6, 6, 6);
+        const auto a = edgesWhere(d.mesh, onTop(-1, 3)), b = edgesWhere(d.mesh, onTop(0, 3));
+        ASSERT_EQ(a.size() + b.size(), 2u);
+        SurfaceData holed = d;
+        ASSERT_EQ(cutSurface(d, {{kNone, {a[0], 0.5}}, {kNone, {b[0], 0.5}}}), kDone);
+        const Extraction ex = extract(d.mesh);
+        ASSERT_TRUE(ex.complete()) << ex.failure;
+        EXPECT_LT(worstGap(d.mesh, ex), 1e-12);
+        // A hole in the face from (-1, -1) to (0, 0): its border runs beside the faces round a corner's.
+        std::uint32_t hole = kNone;
+        for (std::uint32_t f = 0; f < holed.mesh.faces.size() && hole == kNone; ++f) {
+            if (!holed.mesh.faces[f].live) continue;
+            bool inside = true;
+            for (const std::uint32_t v : holed.mesh.faceVertices(f)) {
+                const auto p = at(holed.mesh, v);
+                inside = inside && std::abs(p[2] - 3) < 1e-9 && p[0] > -1 - 1e-9 && p[0] < 1e-9 &&
+                         p[1] > -1 - 1e-9 && p[1] < 1e-9;
+            }
+            if (inside) hole = f;
+        }
+        ASSERT_NE(hole, kNone);
+        holed.mesh.deleteFace(hole);
+        const Extraction open = extract(holed.mesh);
+        ASSERT_TRUE(open.complete()) << open.failure;
+        EXPECT_LT(worstGap(holed.mesh, open), 1e-12);
+    }
+    {
+        SurfaceData d;
+        d.mesh = *buildBox(Frame{}, {-4, -4, -4}, {4, 4, 4}, 8, 8, 8);
+        const SurfaceData before = d;
+        const auto top = edgesWhere(d.mesh, onTop(0, 4));
+        ASSERT_EQ(top.size(), 1u);
+        // The line runs round the box across every edge from x = 0 to x = 1.
+        const auto ring = edgesWhere(
+            d.mesh, [](const std::array<double, 3>& p) { return p[0] > -1e-9 && p[0] < 1 + 1e-9; });
+        EditRecord record;
+        ASSERT_EQ(insertPointsExact(d, {{top[0], 0.5 * d.mesh.edges[top[0]].interval}}, {ring}, &record),
+                  kDone);
+        const Extraction ex = extract(d.mesh);
+        ASSERT_TRUE(ex.complete()) << ex.failure;
+        EXPECT_EQ(d.mesh.count(Kind::kFace), before.mesh.count(Kind::kFace) + 32);
+        EXPECT_LT(largestSampleMove(before, d, record), 1e-12);
+        EXPECT_LT(worstGap(d.mesh, ex), 1e-12);
+    }
 }
 
 TEST(EulerOperations, ExtrudeAndThicken) {
