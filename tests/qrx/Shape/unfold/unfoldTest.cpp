@@ -682,6 +682,18 @@ TEST_F(Unfolds, AZeroRadiusJunctionAtAnyAngleLiesFlatOrFailsWithNothingChanged) 
         EXPECT_NEAR(bounds(turned).high().z(), 2, 1e-6);
         EXPECT_EQ(qrx::faces_of(turned).size(), 10u);
     }
+    // A wall along part of the plate's edge: the turn's section on the plate's side runs on past the wall,
+    // so the two sides of the turn differ.
+    {
+        const QRxBODY walled = United(Block({0, 0, 0}, {30, 20, 2}), Block({0, 0, 2}, {20, 2, 10}));
+        const double before = volume(walled);
+        QRxUnfold unfold;
+        unfold.set_body(walled);
+        unfold.set_thickness(2);
+        unfold.set_alignment(FaceAt(walled, {10, 10, 2}), {10, 10, 2}, {0, 0, 1});
+        EXPECT_TRUE(FailedWith(unfold.compute(), 0xE0120199, 193));
+        EXPECT_TRUE(is_solid_of(walled, before));
+    }
     // A hole through the turn leaves no even section to lay flat.
     const QRxBODY holed = Subtracted(United(Block({0, 0, 0}, {30, 20, 2}), Block({28, 0, 2}, {30, 20, 30})),
                                      Cylinder({26, 10, 4}, {32, 10, -2}, 0.5));
