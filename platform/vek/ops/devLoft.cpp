@@ -956,6 +956,18 @@ void fan_of(const WIRE* wire, const Ring3& ring, bool polygonFirst, SkewLoft& lo
         middle = middle + (coedge->start()->coords() - position()) / static_cast<double>(chain.size());
     }
     const std::size_t count = chain.size();
+    // Convex: it turns one way at every corner, once round in all.
+    const unit_vector normal = polygonFirst ? loft.profiles.first_normal : loft.profiles.second_normal;
+    double turned = 0, way = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const vector in = loft.corners[(i + 1) % count] - loft.corners[i];
+        const vector out = loft.corners[(i + 2) % count] - loft.corners[(i + 1) % count];
+        const double turn = std::atan2(dot(cross(in, out), normal), dot(in, out));
+        require(std::abs(turn) > kSameTurn && (way == 0 || turn * way > 0), kDevLoftPlanes);
+        way = turn;
+        turned += turn;
+    }
+    require(std::abs(std::abs(turned) - 2 * pi) < 1e-6, kDevLoftPlanes);
     constexpr int kSamples = 720;
     for (std::size_t i = 0; i < count; ++i) {
         const position p = loft.corners[i];

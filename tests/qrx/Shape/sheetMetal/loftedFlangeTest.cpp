@@ -268,6 +268,15 @@ TEST_F(LoftedFlanges, ASquareToATiltedCircleFansItsCornersBetweenFlatSides) {
         }
         EXPECT_EQ(notches, 2);
     }
+
+    // A polygon that is not convex has sides whose planes cut the sheet: it fails, and makes nothing.
+    const QRxBODY notch =
+        Polyline({{-20, -20, 0}, {20, -20, 0}, {20, 20, 0}, {0, 0, 0}, {-20, 20, 0}, {-20, -20, 0}});
+    QRxLoftedFlange bent(partition, qrx::get_wire(notch), qrx::get_wire(circle), 0, false, nullptr);
+    EXPECT_TRUE(FailedWith(bent.SetDieForm(), 0xE01201F0, 73));
+    QRxBODY none;
+    EXPECT_TRUE(bent.compute(none).IsError());
+    EXPECT_TRUE(none.IsNULL());
 }
 
 TEST_F(LoftedFlanges, TheSheetTakesTheProfilesPlacement) {
