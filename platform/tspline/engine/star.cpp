@@ -223,7 +223,7 @@ int squareSide(const std::array<double, 2>& a, const std::array<double, 2>& b, i
 // each side shared with such a face takes that face's curve, piece by piece, which keeps the surface
 // closed; a side that the other face cuts between the pieces is refused.
 bool meetOrdinaryFaces(const Mesh& m, std::uint32_t f, const std::set<std::uint32_t>& wanted, Extraction& out,
-                       std::string& why) {
+                       std::map<std::uint32_t, Hpoint>& corners, std::string& why) {
     std::vector<Patch>& own = out.faces[f].patches;
     for (const std::uint32_t l : m.faceLinks(f)) {
         const std::uint32_t twin = m.links[l].twin;
@@ -268,6 +268,11 @@ bool meetOrdinaryFaces(const Mesh& m, std::uint32_t f, const std::set<std::uint3
             const auto taken = piece(curve, (x0 - qlo) / (qhi - qlo), (x1 - qlo) / (qhi - qlo));
             const auto fi = sidePoints(fSide);
             for (std::size_t k = 0; k < 4; ++k) p.points[fi[k]] = taken[k];
+            // The ends of the link: the point that every face of the subdivision takes there.
+            if (std::abs(s0) < 1e-12) corners.emplace(m.links[l].tail, taken[0]);
+            if (std::abs(s1) < 1e-12) corners.emplace(m.links[l].tail, taken[3]);
+            if (std::abs(s0 - 1) < 1e-12) corners.emplace(m.head(l), taken[0]);
+            if (std::abs(s1 - 1) < 1e-12) corners.emplace(m.head(l), taken[3]);
         }
     }
     return true;
@@ -465,8 +470,26 @@ bool extractIrregular(const Mesh& mesh, const std::vector<std::uint32_t>& all, E
             return std::tie(a.sector, a.v0, a.u0) < std::tie(b.sector, b.v0, b.u0);
         });
     }
+    std::map<std::uint32_t, Hpoint> corners;
     for (const std::uint32_t f : faces)
-        if (mesh.cornerCount(f) == 4 && !meetOrdinaryFaces(mesh, f, wanted, out, why)) return false;
+        if (mesh.cornerCount(f) == 4 && !meetOrdinaryFaces(mesh, f, wanted, out, corners, why)) return false;
+    // A vertex that the ordinary faces gave a point: every patch of the subdivision with a corner there takes
+    // it, also where its face meets the ordinary ones only at that vertex.
+    for (const std::uint32_t f : faces) {
+        if (mesh.cornerCount(f) != 4) continue;
+        for (const std::uint32_t v : mesh.faceVertices(f)) {
+            const auto it = corners.find(v);
+            const auto where = facePosition(mesh, f, v);
+            if (it == corners.end() || !where) continue;
+            for (Patch& p : out.faces[f].patches) {
+                const bool atU0 = std::abs(p.u0 - (*where)[0]) < 1e-12,
+                           atU1 = std::abs(p.u1 - (*where)[0]) < 1e-12;
+                const bool atV0 = std::abs(p.v0 - (*where)[1]) < 1e-12,
+                           atV1 = std::abs(p.v1 - (*where)[1]) < 1e-12;
+                if ((atU0 || atU1) && (atV0 || atV1)) p.points[(atV1 ? 12 : 0) + (atU1 ? 3 : 0)] = it->second;
+            }
+        }
+    }
     return true;
 }
 
