@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/tspline/append.h"
 #include "platform/tspline/build.h"
 #include "platform/tspline/flatQueries.h"
 #include "platform/tspline/topoEdits.h"
@@ -87,6 +88,59 @@ TEST(TopologyDrivers, ARingAcrossASelectedFaceKeepsTheSurface) {
     EXPECT_EQ(mixed.object, 0u);
     EXPECT_EQ(FnInsertEdge::performInsertion(mixed, false, false, true, 0, ManipContext::forSurface(&s)).code,
               33);
+}
+
+}  // namespace
+}  // namespace tspline
+
+namespace tspline {
+namespace {
+
+std::array<std::uint32_t, 3> vef(const Surface& s) {
+    const ChainLock read(s.instance);
+    return {tsplines_TSplineSurface_count(read.surface(), 3),
+            tsplines_TSplineSurface_count(read.surface(), 0),
+            tsplines_TSplineSurface_count(read.surface(), 1)};
+}
+
+TEST(AppendDrivers, AFaceOfPointsJoinsTheSurfaceItTouchesAndOnlyThat) {
+    // Built and joined in one call: the unit square at x0 = 0 takes a face along its side x = 1.
+    Surface given = square(0);
+    const InstanceRef before = given.instance;
+    // Where the square lies across its plane.
+    double z = 0;
+    {
+        const ChainLock read(given.instance);
+        tsplines_Point corner{};
+        ASSERT_TRUE(tsplines_CFnExtract_getSurfPoint3d(read.surface(), 0, &corner));
+        z = corner.z / corner.w;
+    }
+    Surface joined;
+    const std::vector<Point3> beside{{1, 0, z, 1}, {2, 0, z, 1}, {2, 1, z, 1}, {1, 1, z, 1}};
+    const Outcome both = FnAppend::appendFace(beside, *defaultChainGroup(), &joined, {given.instance}, 0.001,
+                                              ManipContext(), nullptr);
+    ASSERT_EQ(both.code, 1);
+    EXPECT_EQ(vef(joined), (std::array<std::uint32_t, 3>{6, 7, 2}));
+    // The given surface received the join (its chain goes on), and its own instance is as it was.
+    EXPECT_EQ(tsplines_SurfInst_chainGroup(joined.instance.get()),
+              tsplines_SurfInst_chainGroup(before.get()));
+    EXPECT_EQ(vef(given), (std::array<std::uint32_t, 3>{4, 4, 1}));
+
+    // Apart: nothing joins, the first listed surface takes a copy of itself, 3.
+    Surface far;
+    const std::vector<Point3> away{{5, 0, z, 1}, {6, 0, z, 1}, {6, 1, z, 1}, {5, 1, z, 1}};
+    const Outcome apart = FnAppend::appendFace(away, *defaultChainGroup(), &far, {given.instance}, 0.001,
+                                               ManipContext(), nullptr);
+    EXPECT_EQ(apart.code, 3);
+    EXPECT_EQ(vef(far), (std::array<std::uint32_t, 3>{4, 4, 1}));
+
+    // A listed instance that is gone joins nothing and is no success.
+    Surface none;
+    EXPECT_EQ(FnAppend::appendFace({}, *defaultChainGroup(), &none, {given.instance, InstanceRef()}, 0.001,
+                                   ManipContext(), nullptr)
+                  .code,
+              74);
+    EXPECT_FALSE(none.instance.exists());
 }
 
 }  // namespace
