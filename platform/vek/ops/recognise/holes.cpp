@@ -155,13 +155,12 @@ std::optional<Feature> hole_of(const std::vector<FACE*>& stack, const axis_line&
     const std::vector<Opening>& openings = *all_openings;
     if (openings.empty() || openings.size() > 2) return std::nullopt;
 
-    // The top is where it opens from outside rather than into another hole, then the wider opening, and of
+    // The top is where it opens from outside rather than into another bore, then the wider opening, and of
     // two alike the one further along the axis.
-    const Opening& top_opening = *std::ranges::max_element(openings, [](const Opening& a, const Opening& b) {
+    const Opening& top = *std::ranges::max_element(openings, [](const Opening& a, const Opening& b) {
         if ((a.into == nullptr) != (b.into == nullptr)) return a.into != nullptr;
         return std::abs(a.radius - b.radius) > kSamePlace ? a.radius < b.radius : a.height < b.height;
     });
-    const Opening top = top_opening;
     interval all;
     for (const FACE* face : stack) all |= heights_of(face, axis);
     const double inwards = std::abs(all.high() - top.height) > std::abs(all.low() - top.height) ? 1 : -1;
@@ -216,7 +215,7 @@ std::optional<Feature> hole_of(const std::vector<FACE*>& stack, const axis_line&
     measures.bore_radius = bore->surface->base_radius();
     // Through, it is as deep as its openings lie apart on its axis; a wall that ends in another hole's may
     // reach beyond that at its sides.
-    const auto far = std::ranges::find_if(openings, [&](const Opening& o) { return &o != &top_opening; });
+    const auto far = std::ranges::find_if(openings, [&](const Opening& o) { return &o != &top; });
     measures.depth = far != openings.end() ? std::abs(far->height - top.height) : bore->to;
     hole.path = {measures.top, measures.top + measures.direction * measures.depth};
     if (!measures.through && !walls.empty() && !walls.back().surface->cylinder() &&

@@ -882,6 +882,31 @@ TEST_F(FeatureRecognizer, MeasuresAndRemovesTheGroovesOfAVShapedCutter) {
     }
 }
 
+TEST_F(FeatureRecognizer, GivesTheSectionAndPathOfAMovedBodyWhereItLies) {
+    const QRxBODY grooved = VGrooved(VPath::kBent);
+    const GqGeMatrix3d moved =
+        GqGeMatrix3d::translation({100, 0, 0}) * GqGeMatrix3d::rotation(pi / 3, {1, 1, 0});
+    ASSERT_OK(qrx::transform_body(moved, grooved));
+    Validator sweeps(kSweep);
+    QRxFeatureRecognizer recognizer(grooved);
+    ASSERT_OK(recognizer.Compute(&sweeps, false));
+    ASSERT_EQ(recognizer.GetRecognizedFeatures().size(), 1u);
+    const auto* sweep = dynamic_cast<QRxSweepFeature*>(recognizer.GetRecognizedFeatures()[0]);
+    QRxBODY profile, path;
+    ASSERT_TRUE(sweep && sweep->GetProfile(profile) && sweep->GetPath(path));
+    EXPECT_NEAR(length(profile), 4 + 4 * std::sqrt(2.0), 1e-9);
+    EXPECT_NEAR(length(path), 20 + 2.5 * pi, 1e-9);
+    // The path's corners are where the cutter's tip turned, moved with the body.
+    const GqGePoint3d corners[] = {{5, 5, 8}, {15, 5, 8}, {20, 10, 8}, {20, 20, 8}};
+    ASSERT_EQ(qrx::vertices_of(path).size(), 4u);
+    for (const QRxVERTEX& vertex : qrx::vertices_of(path)) {
+        const VEK::position at = bounds(vertex).low();
+        EXPECT_TRUE(std::ranges::any_of(corners, [&](const GqGePoint3d& corner) {
+            return (moved * corner).isEqualTo({at.x(), at.y(), at.z()});
+        }));
+    }
+}
+
 /// A channel 4 wide and 3 deep that a flat-ended cutter leaves from (5, 5) to (15, 5), round a quarter turn
 /// of radius 5 about (15, 10), up to (20, 20).
 QRxBODY Channelled() {
