@@ -861,6 +861,12 @@ TopoDS_Shape cut_open(const TopoDS_Shape& sheet, const TopoDS_Edge& ruling, Topo
 
 // ---- Profiles in planes that are not parallel.
 
+/// A flat face between two polygons: its corners in order, first the first polygon's, and its spans.
+struct SkewFlat {
+    std::vector<position> points;
+    DevLoftPiece first, second;
+};
+
 /// A profile of one whole circle, followed from its coedge's start in the coedge's direction.
 struct Ring3 {
     COEDGE* coedge = nullptr;
@@ -906,6 +912,8 @@ struct SkewLoft {
     /// The circle's angles run this way round as the polygon is followed.
     double sense = 1;
     bool polygon_first = true;
+    /// Between two polygons: the flat faces round their hull, in order along the first.
+    std::vector<SkewFlat> flats;
 
     /// Where the plane of the first circle's tangent at `s` and the ruling meets the second circle, nearest
     /// to `guess`.
@@ -937,37 +945,56 @@ struct SkewLoft {
     }
 };
 
-/// The rulings between a closed convex polygon of straight sides and a circle, in planes that are not
-/// parallel. Fails with `kDevLoftPlanes` where the polygon is none, or where the contacts do not go once
-/// round the circle, one way.
-void fan_of(const WIRE* wire, const Ring3& ring, bool polygonFirst, SkewLoft& loft) {
+/// A closed convex polygon of straight sides in the plane square to `normal`. Fails with `kDevLoftPlanes`
+/// where the wire is none.
+struct Polygon {
+    std::vector<COEDGE*> sides;
+    std::vector<position> corners;
+    position middle;
+};
+
+Polygon polygon_of(const WIRE* wire, const unit_vector& normal) {
     bool closed = false;
     const std::vector<COEDGE*> chain = chain_of(wire, closed);
     require(closed && chain.size() >= 3, kDevLoftPlanes);
-    loft.second = ring;
-    loft.polygon_first = polygonFirst;
-    position middle;
+    Polygon polygon;
+    vector sum;
     for (COEDGE* coedge : chain) {
         const EDGE* edge = coedge->edge();
         require(edge && edge->equation() && edge->equation()->get_type() == curve_type::straight,
                 kDevLoftPlanes);
-        loft.sides.push_back(coedge);
-        loft.corners.push_back(coedge->start()->coords());
-        middle = middle + (coedge->start()->coords() - position()) / static_cast<double>(chain.size());
+        polygon.sides.push_back(coedge);
+        polygon.corners.push_back(coedge->start()->coords());
+        sum = sum + (coedge->start()->coords() - position());
     }
     const std::size_t count = chain.size();
+    polygon.middle = position() + sum / static_cast<double>(count);
     // Convex: it turns one way at every corner, once round in all.
-    const unit_vector normal = polygonFirst ? loft.profiles.first_normal : loft.profiles.second_normal;
     double turned = 0, way = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        const vector in = loft.corners[(i + 1) % count] - loft.corners[i];
-        const vector out = loft.corners[(i + 2) % count] - loft.corners[(i + 1) % count];
+        const vector in = polygon.corners[(i + 1) % count] - polygon.corners[i];
+        const vector out = polygon.corners[(i + 2) % count] - polygon.corners[(i + 1) % count];
         const double turn = std::atan2(dot(cross(in, out), normal), dot(in, out));
         require(std::abs(turn) > kSameTurn && (way == 0 || turn * way > 0), kDevLoftPlanes);
         way = turn;
         turned += turn;
     }
     require(std::abs(std::abs(turned) - 2 * pi) < 1e-6, kDevLoftPlanes);
+    return polygon;
+}
+
+/// The rulings between a closed convex polygon of straight sides and a circle, in planes that are not
+/// parallel. Fails with `kDevLoftPlanes` where the polygon is none, or where the contacts do not go once
+/// round the circle, one way.
+void fan_of(const WIRE* wire, const Ring3& ring, bool polygonFirst, SkewLoft& loft) {
+    const Polygon polygon =
+        polygon_of(wire, polygonFirst ? loft.profiles.first_normal : loft.profiles.second_normal);
+    loft.second = ring;
+    loft.polygon_first = polygonFirst;
+    loft.sides = polygon.sides;
+    loft.corners = polygon.corners;
+    const position middle = polygon.middle;
+    const std::size_t count = polygon.sides.size();
     constexpr int kSamples = 720;
     for (std::size_t i = 0; i < count; ++i) {
         const position p = loft.corners[i];
@@ -1009,9 +1036,85 @@ void fan_of(const WIRE* wire, const Ring3& ring, bool polygonFirst, SkewLoft& lo
     }
 }
 
+/// The flat faces round the hull of two convex polygons in planes that are not parallel: each side of the
+/// first lies in one plane with the corner of the second, or its side, that the plane round the hull through
+/// it touches; each corner of the first lies in one plane with the sides of the second between those.
+/// Fails with `kDevLoftPlanes` where the contacts do not go once round the second, one way.
+void flats_of(const DevLoftRequest& request, SkewLoft& loft) {
+    const Polygon p = polygon_of(request.first, loft.profiles.first_normal);
+    const Polygon q = polygon_of(request.second, loft.profiles.second_normal);
+    const std::size_t n = p.corners.size(), m = q.corners.size();
+    loft.sides = p.sides;
+    loft.corners = p.corners;
+    // For each side of the first, the second's corners in its plane round the hull: one, or two in a row.
+    std::vector<std::vector<std::size_t>> contacts(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const position a = p.corners[i];
+        const vector along = p.corners[(i + 1) % n] - a;
+        vector out = cross(along, loft.profiles.first_normal);
+        if (dot(out, p.middle - a) > 0) out = -out;
+        vector up = loft.profiles.first_normal;
+        if (dot(up, q.middle - a) < 0) up = -up;
+        std::vector<double> angles;
+        for (const position& corner : q.corners)
+            angles.push_back(std::atan2(dot(corner - a, up), dot(corner - a, normalise(out))));
+        const double least = *std::ranges::min_element(angles);
+        require(least > 1e-9, kDevLoftPlanes);
+        for (std::size_t j = 0; j < m; ++j) {
+            if (angles[j] - least < 1e-9) contacts[i].push_back(j);
+        }
+        require(contacts[i].size() == 1 ||
+                    (contacts[i].size() == 2 && ((contacts[i][0] + 1) % m == contacts[i][1] ||
+                                                 (contacts[i][1] + 1) % m == contacts[i][0])),
+                kDevLoftPlanes);
+    }
+    // Which way round the second runs: the way that the first does, as their areas face.
+    const auto area = [](const Polygon& polygon) {
+        vector sum;
+        for (std::size_t k = 0; k < polygon.corners.size(); ++k) {
+            sum = sum + cross(polygon.corners[k] - polygon.middle,
+                              polygon.corners[(k + 1) % polygon.corners.size()] - polygon.middle);
+        }
+        return sum;
+    };
+    const double facing = dot(area(p), area(q));
+    require(std::abs(facing) > 1e-9 * area(p).len() * area(q).len(), kDevLoftPlanes);
+    const int sense = facing > 0 ? 1 : -1;
+    const auto step = [&](std::size_t j) { return (j + m + static_cast<std::size_t>(sense + m)) % m; };
+    // The first and the last contact of each side, in that order.
+    std::vector<std::pair<std::size_t, std::size_t>> ends(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::vector<std::size_t>& at = contacts[i];
+        ends[i] = {at.front(), at.back()};
+        if (at.size() == 2 && step(at.front()) != at.back()) ends[i] = {at.back(), at.front()};
+    }
+    // The second's side from corner j to the next one along.
+    const auto q_side = [&](std::size_t j) -> DevLoftPiece {
+        return sense > 0 ? DevLoftPiece{q.sides[j], 0, 1} : DevLoftPiece{q.sides[step(j)], 1, 0};
+    };
+    std::size_t walked = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t next = (i + 1) % n;
+        const auto [first, last] = ends[i];
+        SkewFlat side{
+            {p.corners[i], p.corners[next], q.corners[last], q.corners[first]}, {p.sides[i], 0, 1}, {}};
+        side.second = first == last ? DevLoftPiece{q.sides[first], 0, 0} : q_side(first);
+        walked += first != last;
+        loft.flats.push_back(side);
+        for (std::size_t j = last; j != ends[next].first; j = step(j)) {
+            require(walked++ < m, kDevLoftPlanes);
+            loft.flats.push_back(
+                {{p.corners[next], q.corners[step(j)], q.corners[j]}, {p.sides[i], 1, 1}, q_side(j)});
+        }
+    }
+    require(walked == m, kDevLoftPlanes);
+    loft.profiles.same_sense = sense > 0;
+    loft.profiles.region_count = static_cast<int>(loft.flats.size());
+}
+
 /// None where the planes are parallel. Fails with `kDevLoftPlanes` where they are not and the loft is not
-/// die formed between two whole circles, or a circle and a polygon, or where no such rulings go once round
-/// both, one way, with the profiles' tangents never square to each other.
+/// die formed between whole circles or convex polygons, or where no such rulings go once round both, one
+/// way.
 std::optional<SkewLoft> skew_loft_of(const DevLoftRequest& request) {
     require(request.first && request.second, error::kNullInput);
     require(transform_of(request.first) == transform_of(request.second), kDevLoftBadProfile);
@@ -1022,7 +1125,11 @@ std::optional<SkewLoft> skew_loft_of(const DevLoftRequest& request) {
             kDevLoftBadProfile);
     if (biparallel(profiles.first_normal, profiles.second_normal, 1e-9)) return std::nullopt;
     const std::optional<Ring3> a = ring3_of(request.first), b = ring3_of(request.second);
-    require(!request.press_brake && (a || b), kDevLoftPlanes);
+    require(!request.press_brake, kDevLoftPlanes);
+    if (!a && !b) {
+        flats_of(request, loft);
+        return loft;
+    }
     if (!a || !b) {
         fan_of(a ? request.second : request.first, a ? *a : *b, !a, loft);
         return loft;
@@ -1187,56 +1294,32 @@ TopoDS_Face fan_face(const position& apex, const Ring3& ring, double from, doubl
     return face.Face();
 }
 
-/// The sheet of triangles and fans between a polygon and a circle, cut open where the profiles start, with a
-/// region for each side and each corner.
-BODY* skew_fan_loft(const DevLoftRequest& request, const SkewLoft& loft,
-                    std::vector<DevLoftRegion>& regions) {
-    const std::size_t count = loft.sides.size();
-    const Ring3& ring = loft.second;
-    struct Made {
-        TopoDS_Face face;
-        DevLoftRegion region;
-    };
-    std::vector<Made> made;
-    TopoDS_Shape sheet;
+/// A face of a skew loft, with its region.
+struct SkewPiece {
+    TopoDS_Face face;
+    DevLoftRegion region;
+};
+
+/// The sheet of the pieces, whole checked not to cross itself, cut open along the ruling that starts nearest
+/// `start`, with a region for each piece; `swap` exchanges the spans of each.
+BODY* skew_sheet(const DevLoftRequest& request, const DevLoftProfiles& profiles,
+                 const std::vector<SkewPiece>& made, const position& start, bool swap,
+                 std::vector<DevLoftRegion>& regions) {
     TopoDS_Edge cut, side;
     std::vector<TopoDS_Shape> faces;
-    COEDGE* round = ring.coedge;
-    const auto at = [&](double t) { return fraction_on(round, ring.point(t)); };
-    sheet = engine::guarded(
+    const TopoDS_Shape sheet = engine::guarded(
         [&] {
-            for (std::size_t i = 0; i < count; ++i) {
-                const std::size_t next = (i + 1) % count;
-                const double contact = loft.contacts[i];
-                if (auto flat = flat_face({loft.corners[i], loft.corners[next], ring.point(contact)})) {
-                    DevLoftRegion region;
-                    region.first.pieces.push_back({loft.sides[i], 0, 1});
-                    region.second.pieces.push_back({round, at(contact), at(contact)});
-                    region.faces.push_back({nullptr, nullptr, nullptr, {nullptr, nullptr}, -1});
-                    made.push_back({*flat, region});
-                }
-                double turn = std::fmod(loft.sense * (loft.contacts[next] - contact), 2 * pi);
-                if (turn < 0) turn += 2 * pi;
-                if (turn > 1e-9) {
-                    DevLoftRegion region;
-                    region.first.pieces.push_back({loft.sides[i], 1, 1});
-                    region.second.pieces.push_back({round, at(contact), at(contact + loft.sense * turn)});
-                    region.faces.push_back({nullptr, nullptr, nullptr, {nullptr, nullptr}, 0});
-                    made.push_back({fan_face(loft.corners[next], ring, contact, turn, loft.sense), region});
-                }
-            }
             BRepBuilderAPI_Sewing sewing(resabs);
-            for (const Made& piece : made) sewing.Add(piece.face);
+            for (const SkewPiece& piece : made) sewing.Add(piece.face);
             sewing.Perform();
             const TopoDS_Shape sewn = sewing.SewedShape();
             // Whole, the sheet must not cross itself; cut, its two sides lie on each other.
             engine::check(sewn, kDevLoftUnsound, {.no_self_intersection = true});
-            for (const Made& piece : made) {
+            for (const SkewPiece& piece : made) {
                 const TopoDS_Shape modified = sewing.Modified(piece.face);
                 faces.push_back(modified.IsNull() ? TopoDS_Shape(piece.face) : modified);
             }
-            const position start = loft.polygon_first ? loft.corners.front() : ring.point(0);
-            cut = cut_ruling(sewn, loft.profiles, start);
+            cut = cut_ruling(sewn, profiles, start);
             require(!cut.IsNull(), kDevLoftUnsound);
             return cut_open(sewn, cut, side, faces);
         },
@@ -1251,12 +1334,12 @@ BODY* skew_fan_loft(const DevLoftRequest& request, const SkewLoft& loft,
     regions.clear();
     for (std::size_t k = 0; k < made.size(); ++k) {
         DevLoftRegion region = made[k].region;
-        if (!loft.polygon_first) std::swap(region.first, region.second);
+        if (swap) std::swap(region.first, region.second);
         DevLoftFace& record = region.faces.front();
         record.face = index.face(faces[k]);
         if (record.face) {
-            record.first = entity_on(record.face, loft.profiles.first_point, loft.profiles.first_normal);
-            record.second = entity_on(record.face, loft.profiles.second_point, loft.profiles.second_normal);
+            record.first = entity_on(record.face, profiles.first_point, profiles.first_normal);
+            record.second = entity_on(record.face, profiles.second_point, profiles.second_normal);
             std::size_t slot = 0;
             for (const TopoDS_Edge& edge : {cut, side}) {
                 if (EDGE* notch = index.edge(edge); notch && std::ranges::count(edges_of(record.face), notch))
@@ -1268,8 +1351,69 @@ BODY* skew_fan_loft(const DevLoftRequest& request, const SkewLoft& loft,
     return body;
 }
 
+/// A region of one face between the spans, flat or bent.
+DevLoftRegion one_face_region(DevLoftPiece first, DevLoftPiece second, double value) {
+    DevLoftRegion region;
+    region.first.pieces.push_back(first);
+    region.second.pieces.push_back(second);
+    region.faces.push_back({nullptr, nullptr, nullptr, {nullptr, nullptr}, value});
+    return region;
+}
+
+/// The sheet of triangles and fans between a polygon and a circle, with a region for each side and each
+/// corner.
+BODY* skew_fan_loft(const DevLoftRequest& request, const SkewLoft& loft,
+                    std::vector<DevLoftRegion>& regions) {
+    const std::size_t count = loft.sides.size();
+    const Ring3& ring = loft.second;
+    COEDGE* round = ring.coedge;
+    const auto at = [&](double t) { return fraction_on(round, ring.point(t)); };
+    const std::vector<SkewPiece> made = engine::guarded(
+        [&] {
+            std::vector<SkewPiece> pieces;
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::size_t next = (i + 1) % count;
+                const double contact = loft.contacts[i];
+                if (auto flat = flat_face({loft.corners[i], loft.corners[next], ring.point(contact)})) {
+                    pieces.push_back({*flat, one_face_region({loft.sides[i], 0, 1},
+                                                             {round, at(contact), at(contact)}, -1)});
+                }
+                double turn = std::fmod(loft.sense * (loft.contacts[next] - contact), 2 * pi);
+                if (turn < 0) turn += 2 * pi;
+                if (turn > 1e-9) {
+                    pieces.push_back(
+                        {fan_face(loft.corners[next], ring, contact, turn, loft.sense),
+                         one_face_region({loft.sides[i], 1, 1},
+                                         {round, at(contact), at(contact + loft.sense * turn)}, 0)});
+                }
+            }
+            return pieces;
+        },
+        kDevLoftUnsound);
+    const position start = loft.polygon_first ? loft.corners.front() : ring.point(0);
+    return skew_sheet(request, loft.profiles, made, start, !loft.polygon_first, regions);
+}
+
+/// The flat sheet between two polygons, with a region for each face.
+BODY* skew_polygon_loft(const DevLoftRequest& request, const SkewLoft& loft,
+                        std::vector<DevLoftRegion>& regions) {
+    const std::vector<SkewPiece> made = engine::guarded(
+        [&] {
+            std::vector<SkewPiece> pieces;
+            for (const SkewFlat& flat : loft.flats) {
+                auto face = flat_face(flat.points);
+                require(face.has_value(), kDevLoftUnsound);
+                pieces.push_back({*face, one_face_region(flat.first, flat.second, -1)});
+            }
+            return pieces;
+        },
+        kDevLoftUnsound);
+    return skew_sheet(request, loft.profiles, made, loft.corners.front(), false, regions);
+}
+
 BODY* skew_dev_loft(const DevLoftRequest& request, const SkewLoft& loft,
                     std::vector<DevLoftRegion>& regions) {
+    if (!loft.flats.empty()) return skew_polygon_loft(request, loft, regions);
     if (!loft.sides.empty()) return skew_fan_loft(request, loft, regions);
     TopoDS_Shape sheet;
     TopoDS_Edge cut, side;

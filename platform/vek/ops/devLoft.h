@@ -12,16 +12,17 @@
 // profile whose tangents it turns through. Where two flat faces meet at an angle, as facets of a press-braked
 // region or the sides of two corners, a cylindrical bend of the control's radius joins them. The profiles are
 // straight and circular edges in parallel planes, each turning one way only; they stay as they are. Die
-// formed, two whole circles, or a whole circle and a polygon of straight sides, may also lie in planes that
-// are not parallel: each ruling then lies in a plane that touches both round their hull. Between circles the
-// sheet is a fitted spline; a polygon's sides lie flat, and its corners fan cones over arcs of the circle.
+// formed, two closed profiles that are each a whole circle or a convex polygon of straight sides may also lie
+// in planes that are not parallel: each ruling then lies in a plane that touches both round their hull.
+// Between circles the sheet is a fitted spline; a polygon's sides lie flat, and its corners fan cones over
+// arcs of a circle, or lie flat with sides of another polygon.
 namespace VEK::ops {
 
 /// A profile that is no chain of straight and circular edges in one plane of its own, or profiles of bodies
 /// with different pending transforms.
 inline constexpr int kDevLoftBadProfile = 109000;
-/// The profiles' planes are one plane, or are not parallel where the loft is not die formed between two
-/// whole circles, or a circle and a polygon, whose rulings go once round both.
+/// The profiles' planes are one plane, or are not parallel where the loft is not die formed between whole
+/// circles or convex polygons whose rulings go once round both.
 inline constexpr int kDevLoftPlanes = 109002;
 /// One profile is closed and the other open, or open ones do not start and end facing the same ways.
 inline constexpr int kDevLoftMismatch = 109003;

@@ -279,6 +279,57 @@ TEST_F(LoftedFlanges, ASquareToATiltedCircleFansItsCornersBetweenFlatSides) {
     EXPECT_TRUE(none.IsNULL());
 }
 
+/// Between two rectangles in planes that are not parallel every face lies flat in a plane round their hull:
+/// a side of one with a corner of the other, or two parallel sides together.
+TEST_F(LoftedFlanges, RectanglesInTiltedPlanesLoftTheSidesOfTheirHull) {
+    const double tilt = 15 * pi / 180;
+    const VEK::vector across(0, std::cos(tilt), -std::sin(tilt));
+    const VEK::position centre(0, 0, 25);
+    std::vector<VEK::position> corners{{-20, -10, 0}, {20, -10, 0}, {20, 10, 0}, {-20, 10, 0}};
+    std::vector<GqGePoint3d> upper;
+    for (const auto& [x, y] :
+         {std::pair{-15.0, -5.0}, {15.0, -5.0}, {15.0, 5.0}, {-15.0, 5.0}, {-15.0, -5.0}}) {
+        const VEK::position at = centre + VEK::vector(x, 0, 0) + across * y;
+        upper.push_back({at.x(), at.y(), at.z()});
+        if (upper.size() < 5) corners.push_back(at);
+    }
+    const QRxBODY lower = Polyline({{-20, -10, 0}, {20, -10, 0}, {20, 10, 0}, {-20, 10, 0}, {-20, -10, 0}});
+    const QRxBODY tilted = Polyline(upper);
+    for (const bool lowerFirst : {true, false}) {
+        QRxLoftedFlange flange(partition, qrx::get_wire(lowerFirst ? lower : tilted),
+                               qrx::get_wire(lowerFirst ? tilted : lower), 0, false, nullptr);
+        ASSERT_OK(flange.SetDieForm()) << lowerFirst;
+        QRxBODY sheet;
+        ASSERT_OK(flange.compute(sheet)) << lowerFirst;
+        EXPECT_TRUE(is_sound(sheet));
+        const ObeVector<QRxFACE> faces = qrx::faces_of(sheet);
+        EXPECT_EQ(flat_faces(sheet), static_cast<int>(faces.size()));
+        // The sides along x are parallel: two quadrilaterals; each other side makes a triangle with a corner.
+        EXPECT_EQ(faces.size(), 2u + 2 + 2);
+        for (const QRxFACE& face : faces) {
+            const auto* flat = static_cast<FACE*>(xqrx::GetPointer(face))->equation()->as<VEK::plane>();
+            ASSERT_NE(flat, nullptr);
+            double low = 0, high = 0;
+            for (const VEK::position& corner : corners) {
+                const double off = dot(corner - flat->root_point(), flat->normal());
+                low = std::min(low, off);
+                high = std::max(high, off);
+            }
+            EXPECT_LT(std::min(-low, high), 1e-6) << lowerFirst;
+        }
+        std::vector<QRxLoftedFlangeRegion> regions;
+        ASSERT_OK(flange.GetRegions(regions));
+        EXPECT_EQ(regions.size(), faces.size());
+        flange.MarkNotchEdges();
+        int notches = 0;
+        for (const QRxEDGE& edge : qrx::edges_of(sheet)) {
+            bool notch = false;
+            notches += qrx::GetLoftedFlangeNotchData(edge, notch) && notch;
+        }
+        EXPECT_EQ(notches, 2);
+    }
+}
+
 TEST_F(LoftedFlanges, TheSheetTakesTheProfilesPlacement) {
     const QRxBODY lower = Circle({0, 0, 0}, {0, 0, 1}, 10);
     const QRxBODY upper = Circle({0, 0, 12}, {0, 0, 1}, 5);
