@@ -4,6 +4,7 @@
 
 #include "platform/host/tsplineUtil.h"
 #include "platform/tspline/lock.h"
+#include "platform/vek/api/tsplineBody.h"
 #include "platform/vek/model/topology.h"
 #include "qrx/TSpline/creases.h"
 #include "qrx/TSpline/primitives.h"
@@ -34,10 +35,10 @@ protected:
     }
 
     /// A box whose every edge on the box's edges is creased: the box itself.
-    tspline::Surface* creased_box(double x0, double side) {
+    tspline::Surface* creased_box(double x0, double side, double yz0 = 0) {
         tspline::Surface* out = nullptr;
-        EXPECT_TRUE(CreateBoxPrimitive(&doc, kWorld, {x0, 0, 0}, {x0 + side, side, side}, out, nullptr, 1, 1,
-                                       1, false, false, false)
+        EXPECT_TRUE(CreateBoxPrimitive(&doc, kWorld, {x0, yz0, yz0}, {x0 + side, yz0 + side, yz0 + side}, out,
+                                       nullptr, 1, 1, 1, false, false, false)
                         .ok());
         GqArray<EdgeId> edges;
         {
@@ -85,6 +86,29 @@ TEST_F(BodyBuild, KeepsTheFirstComponentOrMakesABodyOfEach) {
         EXPECT_NEAR(volume(made[1]), 8, 8e-6);
         for (const QRxBODY& body : {fresh.GetOutputBody(), first.GetOutputBody(), made[0], made[1]})
             EXPECT_TRUE(test::is_sound(xqrx::GetPointer(body)));
+    });
+}
+
+TEST_F(BodyBuild, ComponentsBuiltApartAreTestedTogetherWhenTheyMakeOneBody) {
+    doc.Transact([&] {
+        // Two boxes that cross: each is sound alone.
+        tspline::Surface* two = creased_box(0, 2);
+        tspline::Surface* other = creased_box(1, 2, 0.5);
+        ASSERT_TRUE(CombineTSpline(&doc, two, other).ok());
+        std::vector<QRxBODY> made, given;
+        std::map<QRxBODY, QRxBODY> pairs;
+        QRxTSpline apart(own, QRxBODY(), 0, nullptr);
+        ASSERT_TRUE(apart.BuildBodyComponents(&doc, two, made, given, pairs).IsOk());
+        ASSERT_EQ(made.size(), 2U);
+        // Again, now that the split has settled the surface's numbering: this build's faces are kept.
+        QRxTSpline again(own, QRxBODY(), 0, nullptr);
+        ASSERT_TRUE(again.BuildBody(two, true).IsOk());
+
+        VEK::KAPI_BODY_FROM_T_SPLINE together;
+        ASSERT_TRUE(together.set_t_spline_surface(two).ok());
+        VEK::BODY* body = nullptr;
+        EXPECT_EQ(together.build_body(body).error_number(), 44052);
+        EXPECT_EQ(body, nullptr);
     });
 }
 
