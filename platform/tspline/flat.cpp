@@ -696,31 +696,25 @@ tsplines_UpdateHistory tsplines_createUpdateHistory() {
     return h;
 }
 
-void tsplines_destroyUpdateHistory(tsplines_UpdateHistory history) {
+namespace {
+// Drops the records of a history, and with `forget` the history itself.
+void release(tsplines_UpdateHistory history, bool forget) {
     std::vector<tsplines_Replacement> records;
     {
         Tables& t = tables();
         std::lock_guard guard(t.mutex);
         const auto it = histories().find(history);
         if (it == histories().end()) return;
-        records = std::move(it->second);
-        histories().erase(it);
+        records.swap(it->second);
+        if (forget) histories().erase(it);
     }
     dropRecords(records);
 }
+}  // namespace
 
-void tsplines_UpdateHistory_clear(tsplines_UpdateHistory history) {
-    std::vector<tsplines_Replacement> records;
-    {
-        Tables& t = tables();
-        std::lock_guard guard(t.mutex);
-        const auto it = histories().find(history);
-        if (it == histories().end()) return;
-        records = std::move(it->second);
-        it->second.clear();
-    }
-    dropRecords(records);
-}
+void tsplines_destroyUpdateHistory(tsplines_UpdateHistory history) { release(history, true); }
+
+void tsplines_UpdateHistory_clear(tsplines_UpdateHistory history) { release(history, false); }
 
 namespace {
 // A copy of the records of a history, which keeps their counts; nothing for none.
