@@ -60,16 +60,17 @@ struct KAPI_dev_loft_region {
 /// A developable sheet between two planar wires, which stay as they are. Die formed, its rulings join points
 /// of parallel tangents; press braked, each region between profile corners is cut into flat facets. Flat
 /// faces that meet at an angle are joined by cylindrical bends of the control's radius. The profiles are
-/// straight and circular edges in parallel planes, each turning one way only; die formed, two closed
-/// profiles that are each a whole circle or a convex polygon may lie in planes that are not parallel
-/// (between circles the sheet is a fitted spline). Between closed profiles the sheet is cut open along the
-/// ruling that starts nearest the first profile's start; its two sides are the notches of the faces there.
+/// straight and circular edges in parallel planes, each turning one way only; two closed profiles that are
+/// each a whole circle or a convex polygon may lie in planes that are not parallel (die formed between
+/// circles the sheet is a fitted spline; press braked its facets meet sharp). Between closed profiles the
+/// sheet is cut open along the ruling that starts nearest the first profile's start; its two sides are the
+/// notches of the faces there.
 ///
 /// The sheet takes the profiles' pending transform.
 ///
 /// Failures: 109000 a profile that is no such planar wire, or profiles of bodies with different transforms;
-/// 109002 one plane, or planes that are not parallel but for whole circles or convex polygons, die formed,
-/// whose rulings go round both once; 109003 one profile open and the other closed, or open ones that
+/// 109002 one plane, or planes that are not parallel but for whole circles or convex polygons whose rulings
+/// go round both once, with no bends between facets; 109003 one profile open and the other closed, or open ones that
 /// do not start and end facing the same ways; 109005 a facet control of another mode, a value that is not
 /// positive or a negative radius; 109009 a profile that turns both ways, or round more than once; 109010 a
 /// sheet that is not sound; 109012 a bend radius between facets, which this loft does not make.

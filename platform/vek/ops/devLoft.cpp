@@ -951,6 +951,9 @@ struct Polygon {
     std::vector<COEDGE*> sides;
     std::vector<position> corners;
     position middle;
+    /// Where each side, from its corner to the next, and each corner lie on the profile.
+    std::vector<DevLoftPiece> side_pieces;
+    std::vector<DevLoftPiece> corner_pieces;
 };
 
 Polygon polygon_of(const WIRE* wire, const unit_vector& normal) {
@@ -965,6 +968,8 @@ Polygon polygon_of(const WIRE* wire, const unit_vector& normal) {
                 kDevLoftPlanes);
         polygon.sides.push_back(coedge);
         polygon.corners.push_back(coedge->start()->coords());
+        polygon.side_pieces.push_back({coedge, 0, 1});
+        polygon.corner_pieces.push_back({coedge, 0, 0});
         sum = sum + (coedge->start()->coords() - position());
     }
     const std::size_t count = chain.size();
@@ -980,6 +985,30 @@ Polygon polygon_of(const WIRE* wire, const unit_vector& normal) {
         turned += turn;
     }
     require(std::abs(std::abs(turned) - 2 * pi) < 1e-6, kDevLoftPlanes);
+    return polygon;
+}
+
+/// The facets of a press-braked circle: a polygon of `count` corners on it, from its start.
+Polygon facets_of(const Ring3& ring, int count) {
+    Polygon polygon;
+    vector sum;
+    std::vector<double> fractions;
+    for (int k = 0; k < count; ++k) {
+        const position corner = ring.point(2 * pi * k / count);
+        polygon.corners.push_back(corner);
+        sum = sum + (corner - position());
+        fractions.push_back(fraction_on(ring.coedge, corner));
+    }
+    // The start is either end of the circle's range: the way the corners go tells which.
+    const bool rising = count < 3 || fractions[1] < 0.5;
+    fractions[0] = rising ? 0 : 1;
+    fractions.push_back(rising ? 1 : 0);
+    for (int k = 0; k < count; ++k) {
+        const std::size_t at = static_cast<std::size_t>(k);
+        polygon.side_pieces.push_back({ring.coedge, fractions[at], fractions[at + 1]});
+        polygon.corner_pieces.push_back({ring.coedge, fractions[at], fractions[at]});
+    }
+    polygon.middle = position() + sum / static_cast<double>(count);
     return polygon;
 }
 
@@ -1040,11 +1069,8 @@ void fan_of(const WIRE* wire, const Ring3& ring, bool polygonFirst, SkewLoft& lo
 /// first lies in one plane with the corner of the second, or its side, that the plane round the hull through
 /// it touches; each corner of the first lies in one plane with the sides of the second between those.
 /// Fails with `kDevLoftPlanes` where the contacts do not go once round the second, one way.
-void flats_of(const DevLoftRequest& request, SkewLoft& loft) {
-    const Polygon p = polygon_of(request.first, loft.profiles.first_normal);
-    const Polygon q = polygon_of(request.second, loft.profiles.second_normal);
+void flats_of(const Polygon& p, const Polygon& q, SkewLoft& loft) {
     const std::size_t n = p.corners.size(), m = q.corners.size();
-    loft.sides = p.sides;
     loft.corners = p.corners;
     // For each side of the first, the second's corners in its plane round the hull: one, or two in a row.
     std::vector<std::vector<std::size_t>> contacts(n);
@@ -1090,21 +1116,23 @@ void flats_of(const DevLoftRequest& request, SkewLoft& loft) {
     }
     // The second's side from corner j to the next one along.
     const auto q_side = [&](std::size_t j) -> DevLoftPiece {
-        return sense > 0 ? DevLoftPiece{q.sides[j], 0, 1} : DevLoftPiece{q.sides[step(j)], 1, 0};
+        if (sense > 0) return q.side_pieces[j];
+        const DevLoftPiece& back = q.side_pieces[step(j)];
+        return {back.coedge, back.end, back.start};
     };
     std::size_t walked = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const std::size_t next = (i + 1) % n;
         const auto [first, last] = ends[i];
         SkewFlat side{
-            {p.corners[i], p.corners[next], q.corners[last], q.corners[first]}, {p.sides[i], 0, 1}, {}};
-        side.second = first == last ? DevLoftPiece{q.sides[first], 0, 0} : q_side(first);
+            {p.corners[i], p.corners[next], q.corners[last], q.corners[first]}, p.side_pieces[i], {}};
+        side.second = first == last ? q.corner_pieces[first] : q_side(first);
         walked += first != last;
         loft.flats.push_back(side);
         for (std::size_t j = last; j != ends[next].first; j = step(j)) {
             require(walked++ < m, kDevLoftPlanes);
             loft.flats.push_back(
-                {{p.corners[next], q.corners[step(j)], q.corners[j]}, {p.sides[i], 1, 1}, q_side(j)});
+                {{p.corners[next], q.corners[step(j)], q.corners[j]}, p.corner_pieces[next], q_side(j)});
         }
     }
     require(walked == m, kDevLoftPlanes);
@@ -1112,9 +1140,9 @@ void flats_of(const DevLoftRequest& request, SkewLoft& loft) {
     loft.profiles.region_count = static_cast<int>(loft.flats.size());
 }
 
-/// None where the planes are parallel. Fails with `kDevLoftPlanes` where they are not and the loft is not
-/// die formed between whole circles or convex polygons, or where no such rulings go once round both, one
-/// way.
+/// None where the planes are parallel. Fails with `kDevLoftPlanes` where they are not and the profiles are
+/// not whole circles or convex polygons, where no such rulings go once round both, one way, or where
+/// press-braked facets are to be bent.
 std::optional<SkewLoft> skew_loft_of(const DevLoftRequest& request) {
     require(request.first && request.second, error::kNullInput);
     require(transform_of(request.first) == transform_of(request.second), kDevLoftBadProfile);
@@ -1125,9 +1153,27 @@ std::optional<SkewLoft> skew_loft_of(const DevLoftRequest& request) {
             kDevLoftBadProfile);
     if (biparallel(profiles.first_normal, profiles.second_normal, 1e-9)) return std::nullopt;
     const std::optional<Ring3> a = ring3_of(request.first), b = ring3_of(request.second);
-    require(!request.press_brake, kDevLoftPlanes);
+    if (request.press_brake) {
+        // Facets meet sharp: a circle becomes the polygon of its facets.
+        const auto found = request.region_controls.find(0);
+        const DevLoftControl& control =
+            found == request.region_controls.end() ? request.control : found->second;
+        require(control.radius == 0, kDevLoftPlanes);
+        for (const auto& [region, radii] : request.bend_radii)
+            require(std::ranges::all_of(radii, [](double radius) { return radius == 0; }), kDevLoftPlanes);
+        check_control(control);
+        const auto outline = [&](const std::optional<Ring3>& ring, const WIRE* wire,
+                                 const unit_vector& normal) {
+            return ring ? facets_of(*ring, facet_count(control, 2 * pi, ring->radius))
+                        : polygon_of(wire, normal);
+        };
+        flats_of(outline(a, request.first, profiles.first_normal),
+                 outline(b, request.second, profiles.second_normal), loft);
+        return loft;
+    }
     if (!a && !b) {
-        flats_of(request, loft);
+        flats_of(polygon_of(request.first, profiles.first_normal),
+                 polygon_of(request.second, profiles.second_normal), loft);
         return loft;
     }
     if (!a || !b) {

@@ -11,18 +11,19 @@
 // facing a point gives a flat triangle, and a corner fans a cone from its vertex over the part of the other
 // profile whose tangents it turns through. Where two flat faces meet at an angle, as facets of a press-braked
 // region or the sides of two corners, a cylindrical bend of the control's radius joins them. The profiles are
-// straight and circular edges in parallel planes, each turning one way only; they stay as they are. Die
-// formed, two closed profiles that are each a whole circle or a convex polygon of straight sides may also lie
-// in planes that are not parallel: each ruling then lies in a plane that touches both round their hull.
-// Between circles the sheet is a fitted spline; a polygon's sides lie flat, and its corners fan cones over
-// arcs of a circle, or lie flat with sides of another polygon.
+// straight and circular edges in parallel planes, each turning one way only; they stay as they are. Two
+// closed profiles that are each a whole circle or a convex polygon of straight sides may also lie in planes
+// that are not parallel: each ruling then lies in a plane that touches both round their hull. Die formed,
+// the sheet between circles is a fitted spline; a polygon's sides lie flat, and its corners fan cones over
+// arcs of a circle, or lie flat with sides of another polygon. Press braked, a circle is the polygon of its
+// facets, which meet sharp.
 namespace VEK::ops {
 
 /// A profile that is no chain of straight and circular edges in one plane of its own, or profiles of bodies
 /// with different pending transforms.
 inline constexpr int kDevLoftBadProfile = 109000;
-/// The profiles' planes are one plane, or are not parallel where the loft is not die formed between whole
-/// circles or convex polygons whose rulings go once round both.
+/// The profiles' planes are one plane, or are not parallel where the profiles are not whole circles or
+/// convex polygons whose rulings go once round both, or the facets of a press-braked loft are to be bent.
 inline constexpr int kDevLoftPlanes = 109002;
 /// One profile is closed and the other open, or open ones do not start and end facing the same ways.
 inline constexpr int kDevLoftMismatch = 109003;

@@ -203,10 +203,29 @@ TEST_F(LoftedFlanges, CirclesInTiltedPlanesLoftADevelopableSheet) {
         EXPECT_EQ(notches, 2);
     }
 
-    // Press braked, or with a profile of more than one edge, planes that are not parallel still fail.
+    // Press braked, each circle becomes the polygon of its facets, and the sheet the flat sides of their
+    // hull, with every corner on a circle; bends between the facets are not made.
+    const VEK::unit_vector upNormal = VEK::normalise(VEK::vector(0, std::sin(tilt), std::cos(tilt)));
     const QRxBODY tilted = Circle({0, 3, 20}, {0, std::sin(tilt), std::cos(tilt)}, 6);
     QRxLoftedFlange braked(partition, qrx::get_wire(lower), qrx::get_wire(tilted), 0, true, nullptr);
-    EXPECT_TRUE(braked.SetPressBrake(QRxLoftedFlange::kFacetAngle, pi / 6).IsError());
+    ASSERT_OK(braked.SetPressBrake(QRxLoftedFlange::kFacetAngle, pi / 6));
+    QRxBODY facets;
+    ASSERT_OK(braked.compute(facets));
+    EXPECT_TRUE(is_sound(facets));
+    EXPECT_EQ(flat_faces(facets), static_cast<int>(counts(facets).faces));
+    EXPECT_GE(counts(facets).faces, 12);
+    for (const QRxVERTEX& vertex : qrx::vertices_of(facets)) {
+        const GqGePoint3d at = qrx::get_position(vertex);
+        const VEK::position p(at.x, at.y, at.z);
+        const VEK::vector fromUpper = p - VEK::position(0, 3, 20);
+        const bool onLower =
+            std::abs(p.z()) < 1e-9 && std::abs(VEK::vector(p.x(), p.y(), 0).len() - 10) < 1e-9;
+        const bool onUpper =
+            std::abs(dot(fromUpper, upNormal)) < 1e-9 && std::abs(fromUpper.len() - 6) < 1e-9;
+        EXPECT_TRUE(onLower || onUpper);
+    }
+    QRxLoftedFlange rounded(partition, qrx::get_wire(lower), qrx::get_wire(tilted), 1, true, nullptr);
+    EXPECT_TRUE(rounded.SetPressBrake(QRxLoftedFlange::kFacetAngle, pi / 6).IsError());
 }
 
 /// A square below a tilted circle: each side lies flat in the plane round their hull that touches the circle,
