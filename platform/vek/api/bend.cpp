@@ -6,6 +6,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "platform/vek/engine/check.h"
 #include "platform/vek/engine/conversion.h"
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/guard.h"
@@ -22,6 +23,7 @@
 #include "platform/vek/ops/copy.h"
 #include "platform/vek/ops/imprint.h"
 #include "platform/vek/ops/primitives.h"
+#include "platform/vek/ops/sharpBend.h"
 #include "platform/vek/ops/transform.h"
 
 namespace VEK {
@@ -143,7 +145,14 @@ std::optional<bend_frame> frame_from_record(FACE* face, const EDGE* edge, const 
     }
     const position on_face = mid - into * dot(mid - stay, into);
     const position root = on_face + towards * (inner_offset - neutral_depth);
-    return bend_frame{into, radius, root, towards, record.angle, {}, {face}};
+    bend_frame bend{into, radius, root, towards, record.angle, {}, {face}};
+    // A strip of no inner radius folds back into a sharp edge.
+    if (record.inner_radius <= resabs) {
+        if (record.k_factor <= resnor) return {};
+        bend.sharp = true;
+        bend.thickness = radius / record.k_factor;
+    }
+    return bend;
 }
 
 /// Whether the section's material, reached from its seeds, holds one of the faces.
@@ -323,9 +332,37 @@ outcome KAPI_BEND::compute(bool detect_self_intersection) {
         for (const ops::BendSection& section : found)
             sections.push_back({static_cast<int>(sections.size()) + 1, section.start_coedges});
     };
+    std::vector<EDGE*> sharp_edges;
     const outcome result = recorded_call([&] {
-        map_outwards(body_, bends_, ops::BendDirection::kFold, detect_self_intersection, before_sections,
-                     after_map);
+        if (std::ranges::none_of(bends_, &bend_frame::sharp)) {
+            map_outwards(body_, bends_, ops::BendDirection::kFold, detect_self_intersection, before_sections,
+                         after_map);
+        } else {
+            // A strip that folds into a sharp edge is no map: the bends go one at a time, outwards.
+            require_valid(bends_);
+            ops::bake_transform(body_);
+            for (const std::size_t index : outwards_order(bends_)) {
+                const bend_frame& bend = bends_[index];
+                if (bend.sharp) {
+                    require(!bend.faces.empty(), error::kBadArgument);
+                    const ops::FoldedSharpJunction folded =
+                        ops::fold_sharp(body_, frame_of(bend), bend.thickness, bend.faces.front());
+                    sharp_edges.insert(sharp_edges.end(), folded.edges.begin(), folded.edges.end());
+                    continue;
+                }
+                std::vector<EDGE*> before = std::move(imprinted);
+                map_outwards(body_, {bend}, ops::BendDirection::kFold, detect_self_intersection,
+                             before_sections,
+                             [&](std::size_t, const std::vector<ops::BendSection>& found,
+                                 const ops::MappedZone& zone) { after_map(index, found, zone); });
+                imprinted.insert(imprinted.begin(), before.begin(), before.end());
+            }
+            if (detect_self_intersection) {
+                const std::optional<std::vector<engine::ShapePair>> crossing =
+                    engine::crossings(engine::shape_of(body_));
+                require(crossing.has_value() && crossing->empty(), ops::kSelfCrossingBend);
+            }
+        }
         if (mode_ == 0) {
             const ops::BendFrame nearest = frame_of(bends_[outwards_order(bends_).back()]);
             ops::transform(body_, nearest.motion_at(nearest.length()).inverse());
@@ -334,6 +371,7 @@ outcome KAPI_BEND::compute(bool detect_self_intersection) {
     if (result.ok()) {
         sections_ = std::move(sections);
         imprint_edges_ = std::move(imprinted);
+        zero_radius_edges_ = std::move(sharp_edges);
     }
     return result;
 }
@@ -354,7 +392,11 @@ void KAPI_BEND::get_imprint_edges(ENTITY_LIST& edges) const {
     }
 }
 
-void KAPI_BEND::get_zero_radius_edges(ENTITY_LIST& /*edges*/) const {}
+void KAPI_BEND::get_zero_radius_edges(ENTITY_LIST& edges) const {
+    for (EDGE* edge : zero_radius_edges_) {
+        if (edge->alive()) edges.add(edge);
+    }
+}
 
 KAPI_UNBEND::KAPI_UNBEND(BODY* body) : body_(body) {}
 

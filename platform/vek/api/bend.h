@@ -30,6 +30,9 @@ struct bend_frame {
     std::vector<FACE*> faces;
     /// Not zero for a cone's bend: how the layer's distance from the axis grows along into x towards_centre.
     double slope = 0;
+    /// A strip of a sheet of this thickness that folds back into a junction of no radius, from its record.
+    bool sharp = false;
+    double thickness = 0;
 };
 
 /// The steps of bending a body. Bends are given in the body's coordinates before the computation, and are
@@ -95,6 +98,7 @@ private:
     std::vector<bend_frame> bends_;
     std::vector<Section> sections_;
     std::vector<EDGE*> imprint_edges_;
+    std::vector<EDGE*> zero_radius_edges_;
 };
 
 /// The inverse of `KAPI_BEND`: unbends given by a frame lay the zone flat, and what lies beyond it moves

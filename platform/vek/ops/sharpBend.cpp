@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRep_Builder.hxx>
@@ -25,8 +26,10 @@
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/engine/handEdit.h"
 #include "platform/vek/engine/split.h"
+#include "platform/vek/geometry/curves.h"
 #include "platform/vek/geometry/surfaces.h"
 #include "platform/vek/model/apiCall.h"
+#include "platform/vek/model/nonMergeable.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/containment.h"
@@ -479,6 +482,296 @@ FlatSharpJunction lay_flat_sharp(BODY* body, const SharpJunction& junction) {
     }
     edit.finish();
     return flat;
+}
+
+FoldedSharpJunction fold_sharp(BODY* body, const BendFrame& frame, double thickness, FACE* strip) {
+    require_alive(body);
+    require_alive(strip);
+    require(frame.is_valid() && !frame.conical() && std::isfinite(thickness) && thickness > frame.radius,
+            error::kBadArgument);
+    require(frame.angle < std::numbers::pi - resnor, error::kUnsupported);
+    const double t = thickness;
+    const double length = frame.length();
+    const position centre = frame.centre();
+    const unit_vector axis = frame.axis();
+    const unit_vector into = frame.into;
+    const unit_vector towards = frame.towards_centre;
+    const std::optional<gp_Trsf> rigid = engine::to_similarity(frame.motion_at(length));
+    require(rigid.has_value(), error::kInvalidResult);
+    const position end_point = centre + into * length;
+
+    const box region = from_engine(engine::bounds_of(body));
+    double low = 0, high = 0;
+    for (int corner = 0; corner < 8; ++corner) {
+        const position at((corner & 1 ? region.high() : region.low()).x(),
+                          (corner & 2 ? region.high() : region.low()).y(),
+                          (corner & 4 ? region.high() : region.low()).z());
+        const double w = dot(at - centre, axis);
+        low = corner == 0 ? w : std::min(low, w);
+        high = corner == 0 ? w : std::max(high, w);
+    }
+    const double margin = t + 1;
+
+    // The strip's junction edges were kept from merging so that it stayed apart from its plates; folded
+    // away, the outer faces run on across where it was.
+    for (EDGE* edge : edges_of(body)) {
+        if (!is_non_mergeable(edge) || !dynamic_cast<const straight*>(edge->equation())) continue;
+        const vector along = edge->end()->coords() - edge->start()->coords();
+        if (!biparallel(along, axis, 1e-9)) continue;
+        for (const position& at : {centre, end_point}) {
+            const vector offset = edge->start()->coords() - at;
+            const double depth = dot(offset, -towards);
+            if (std::abs(dot(offset, into)) <= kOnPlane &&
+                (std::abs(depth) <= kOnPlane || std::abs(depth - t) <= kOnPlane))
+                set_non_mergeable(edge, false);
+        }
+    }
+    const TopoDS_Shape shape = engine::shape_of(body);
+    const std::size_t lumps = subshapes(shape, TopAbs_SOLID).size();
+    struct Folded {
+        TopoDS_Shape shape;
+        engine::Provenance provenance;
+        std::vector<TopoDS_Shape> edges;
+        std::vector<TopoDS_Shape> moved;
+        double expected = 0;
+        double volume = 0;
+    };
+    const Folded built = engine::guarded([&] {
+        Folded out;
+        engine::Result copy = engine::working_copy(shape, /*share_geometry=*/true);
+        // Both tools start on the inner face and reach through the sheet.
+        const TopoDS_Face start_tool = half_plane(centre, into, axis, low - margin, high + margin, 2 * t);
+        const TopoDS_Face end_tool = half_plane(end_point, into, axis, low - margin, high + margin, 2 * t);
+        const std::vector<TopoDS_Shape> objects{copy.shape};
+        const std::vector<TopoDS_Shape> tools{start_tool, end_tool};
+        const engine::Split split(objects, tools, error::kUnsupported);
+        const std::vector<TopoDS_Shape> solids = subshapes(split.shape(), TopAbs_SOLID);
+        require(solids.size() == lumps + 2, error::kUnsupported);
+        std::vector<engine::ShapeSet> faces_of_solid;
+        for (const TopoDS_Shape& solid : solids) faces_of_solid.push_back(set_of(solid, TopAbs_FACE));
+        std::vector<TopoDS_Shape> strip_pieces;
+        for (const TopoDS_Face& piece : engine::pieces_of(strip)) {
+            for (const TopoDS_Shape& image : copy.provenance.images(piece)) {
+                for (const TopoDS_Shape& cut : split.images(image)) strip_pieces.push_back(cut);
+            }
+        }
+        std::optional<std::size_t> p;
+        for (std::size_t i = 0; i < solids.size(); ++i) {
+            if (std::ranges::any_of(strip_pieces, [&](const TopoDS_Shape& piece) {
+                    return faces_of_solid[i].contains(piece);
+                }))
+                p = i;
+        }
+        require(p.has_value(), error::kUnsupported);
+        const auto on_plane = [&](const TopoDS_Face& face, const position& at, const unit_vector& normal) {
+            return lies_in_plane(face, at, normal);
+        };
+        const position inner_point = centre;
+        const position outer_point = centre - towards * t;
+        // The strip holds only its two faces along the sheet, its ends and faces square to the edge.
+        for (const TopoDS_Shape& face : subshapes(solids[*p], TopAbs_FACE)) {
+            const TopoDS_Face& f = TopoDS::Face(face);
+            require(on_plane(f, inner_point, towards) || on_plane(f, outer_point, towards) ||
+                        on_plane(f, centre, into) || on_plane(f, end_point, into) || square_to(f, axis),
+                    error::kUnsupported);
+        }
+        // The side that stays has the strip's start, the side that turns its end.
+        const auto cut_in = [&](std::size_t solid, const position& at) {
+            std::optional<TopoDS_Face> found;
+            for (TopExp_Explorer it(solids[solid], TopAbs_FACE); it.More(); it.Next()) {
+                if (!on_plane(TopoDS::Face(it.Current()), at, into)) continue;
+                require(!found, error::kUnsupported);
+                found = TopoDS::Face(it.Current());
+            }
+            return found;
+        };
+        std::optional<std::size_t> a, b;
+        std::optional<TopoDS_Face> cut_a, cut_b;
+        for (std::size_t i = 0; i < solids.size(); ++i) {
+            if (i == *p) continue;
+            const std::optional<TopoDS_Face> start = cut_in(i, centre);
+            const std::optional<TopoDS_Face> end = cut_in(i, end_point);
+            if (start && faces_of_solid[*p].contains(*start)) {
+                require(!a, error::kUnsupported);
+                a = i;
+                cut_a = start;
+            } else if (end && faces_of_solid[*p].contains(*end)) {
+                require(!b, error::kUnsupported);
+                b = i;
+                cut_b = end;
+            }
+        }
+        require(a && b, error::kUnsupported);
+        // The section: a rectangle of the sheet, the same at both ends.
+        const std::vector<TopoDS_Shape> corners = subshapes(*cut_a, TopAbs_VERTEX);
+        require(corners.size() == 4, error::kUnsupported);
+        double w0 = 0, w1 = 0;
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+            const position at = from_engine(BRep_Tool::Pnt(TopoDS::Vertex(corners[i])));
+            const double depth = dot(centre - at, towards);
+            require(std::abs(depth) <= kOnPlane || std::abs(depth - t) <= kOnPlane, error::kUnsupported);
+            const double w = dot(at - centre, axis);
+            w0 = i == 0 ? w : std::min(w0, w);
+            w1 = i == 0 ? w : std::max(w1, w);
+        }
+        require(w1 - w0 > resabs, error::kUnsupported);
+        const double area = engine::area_of(*cut_a);
+        require(std::abs(area - t * (w1 - w0)) <= 1e-6 * std::max(1.0, area) &&
+                    std::abs(area - engine::area_of(*cut_b)) <= 1e-6 * std::max(1.0, area),
+                error::kUnsupported);
+
+        BRepBuilderAPI_Transform mover(solids[*b], *rigid, /*Copy=*/true);
+        const TopoDS_Shape moved = mover.Shape();
+        engine::Provenance step;
+        for (const TopAbs_ShapeEnum kind : {TopAbs_FACE, TopAbs_EDGE, TopAbs_VERTEX}) {
+            for (const TopoDS_Shape& part : subshapes(solids[*b], kind))
+                step.add_modified(part, mover.ModifiedShape(part));
+        }
+
+        // The corner outside the inner edge: from the inner edge to the two outer faces and where they meet.
+        const unit_vector outwards_end =
+            normalise(towards * -std::cos(frame.angle) + into * std::sin(frame.angle));
+        const position i0 = centre + axis * w0;
+        const position fa = i0 - towards * t;
+        const position fb = i0 + outwards_end * t;
+        const position o = fa + into * (t * std::tan(frame.angle / 2));
+        BRepBuilderAPI_MakePolygon outline(to_engine(i0), to_engine(fa), to_engine(o), to_engine(fb), true);
+        const TopoDS_Face section = BRepBuilderAPI_MakeFace(outline.Wire(), /*OnlyPlane=*/true).Face();
+        BRepPrimAPI_MakePrism prism(section, gp_Vec(to_dir(axis)) * (w1 - w0), /*Copy=*/true);
+        const TopoDS_Shape corner = prism.Shape();
+        // Its faces run on from those beside the section's edges on the side that stays or turns.
+        TopTools_IndexedDataMapOfShapeListOfShape faces_at_a, faces_at_b;
+        TopExp::MapShapesAndAncestors(solids[*a], TopAbs_EDGE, TopAbs_FACE, faces_at_a);
+        TopExp::MapShapesAndAncestors(moved, TopAbs_EDGE, TopAbs_FACE, faces_at_b);
+        const TopoDS_Face cut_b_moved = TopoDS::Face(mover.ModifiedShape(*cut_b));
+        const auto beside = [](const TopTools_IndexedDataMapOfShapeListOfShape& map, const TopoDS_Face& cut,
+                               const position& near, const unit_vector& normal) -> TopoDS_Shape {
+            for (TopExp_Explorer it(cut, TopAbs_EDGE); it.More(); it.Next()) {
+                for (const TopoDS_Shape& face : map.FindFromKey(it.Current())) {
+                    if (!face.IsSame(cut) && lies_in_plane(TopoDS::Face(face), near, normal)) return face;
+                }
+            }
+            return {};
+        };
+        const unit_vector end_normal =
+            normalise(into * std::cos(frame.angle) + towards * std::sin(frame.angle));
+        const unit_vector outer_b_normal =
+            normalise(towards * std::cos(frame.angle) - into * std::sin(frame.angle));
+        const TopoDS_Shape outer_a = beside(faces_at_a, *cut_a, fa, towards);
+        const TopoDS_Shape outer_b = beside(faces_at_b, cut_b_moved, fb, outer_b_normal);
+        require(!outer_a.IsNull() && !outer_b.IsNull(), error::kUnsupported);
+        (void)end_normal;
+        std::vector<TopoDS_Shape> running_on;
+        for (TopExp_Explorer it(corner, TopAbs_FACE); it.More(); it.Next()) {
+            const TopoDS_Face face = TopoDS::Face(it.Current());
+            if (lies_in_plane(face, fa, towards)) {
+                step.add_modified(outer_a, face);
+                running_on.push_back(face);
+            } else if (lies_in_plane(face, fb, outer_b_normal)) {
+                step.add_modified(outer_b, face);
+                running_on.push_back(face);
+            } else if (square_to(face, axis)) {
+                const position at =
+                    from_engine(BRep_Tool::Pnt(TopoDS::Vertex(subshapes(face, TopAbs_VERTEX).front())));
+                const TopoDS_Shape side = beside(faces_at_a, *cut_a, at, axis);
+                require(!side.IsNull(), error::kUnsupported);
+                step.add_modified(side, face);
+                running_on.push_back(face);
+            }
+        }
+        require(running_on.size() == 4, error::kUnsupported);
+
+        const std::vector<TopoDS_Shape> operands{solids[*a], corner, moved};
+        const engine::Fuse fuse(operands);
+        engine::ShapeMap<int> uses;
+        std::vector<std::vector<TopoDS_Face>> pieces_by_operand(operands.size());
+        for (std::size_t i = 0; i < operands.size(); ++i) {
+            for (TopExp_Explorer it(operands[i], TopAbs_FACE); it.More(); it.Next()) {
+                for (const TopoDS_Face& piece : fuse.pieces(TopoDS::Face(it.Current()))) {
+                    ++uses[piece];
+                    pieces_by_operand[i].push_back(piece);
+                }
+            }
+        }
+        BRep_Builder builder;
+        TopoDS_Shell shell;
+        builder.MakeShell(shell);
+        for (const auto& pieces : pieces_by_operand) {
+            for (const TopoDS_Face& piece : pieces) {
+                if (uses.at(piece) == 1) builder.Add(shell, piece);
+            }
+        }
+        shell.Closed(BRep_Tool::IsClosed(shell));
+        TopoDS_Solid joined;
+        builder.MakeSolid(joined);
+        builder.Add(joined, shell);
+        TopoDS_Shape result = joined;
+        if (solids.size() > 3) {
+            TopoDS_Compound all;
+            builder.MakeCompound(all);
+            builder.Add(all, joined);
+            for (std::size_t i = 0; i < solids.size(); ++i) {
+                if (i != *a && i != *b && i != *p) builder.Add(all, solids[i]);
+            }
+            result = all;
+        }
+        out.provenance = copy.provenance.then(split.provenance()).then(step).then(fuse.provenance());
+        for (const TopoDS_Shape& face : running_on) {
+            for (const TopoDS_Face& piece : fuse.pieces(TopoDS::Face(face))) {
+                for (TopExp_Explorer it(piece, TopAbs_EDGE); it.More(); it.Next())
+                    out.provenance.hide(it.Current());
+            }
+        }
+        // The sharp edges: the inner one where the sheet's inner faces meet, the outer one at the corner.
+        for (TopExp_Explorer it(result, TopAbs_EDGE); it.More(); it.Next()) {
+            const TopoDS_Edge edge = TopoDS::Edge(it.Current());
+            const position mid = from_engine(BRep_Tool::Pnt(TopExp::FirstVertex(edge)));
+            const position far = from_engine(BRep_Tool::Pnt(TopExp::LastVertex(edge)));
+            for (const position& line : {i0, o}) {
+                const vector a_off = mid - line, b_off = far - line;
+                if ((a_off - axis * dot(a_off, axis)).len() <= kOnPlane &&
+                    (b_off - axis * dot(b_off, axis)).len() <= kOnPlane &&
+                    std::ranges::none_of(out.edges, [&](const TopoDS_Shape& e) { return e.IsSame(edge); })) {
+                    out.edges.push_back(edge);
+                }
+            }
+        }
+        for (const TopoDS_Face& piece : pieces_by_operand[2]) {
+            if (uses.at(piece) == 1 && !square_to(piece, axis)) out.moved.push_back(piece);
+        }
+        out.shape = result;
+        out.expected =
+            engine::volume_of(solids[*a]) + engine::volume_of(solids[*b]) + engine::volume_of(corner);
+        out.volume = engine::volume_of(joined);
+        return out;
+    });
+    engine::check(built.shape, error::kInvalidResult);
+    require(std::abs(built.volume - built.expected) <= 1e-6 * std::max(1.0, built.expected),
+            error::kInvalidResult);
+    const engine::EntityIndex index = engine::commit(body, built.shape, built.provenance);
+    FoldedSharpJunction folded;
+    for (const TopoDS_Shape& shape_of_edge : built.edges) {
+        if (EDGE* edge = index.edge(shape_of_edge)) {
+            if (std::ranges::find(folded.edges, edge) == folded.edges.end()) folded.edges.push_back(edge);
+        }
+    }
+    const transf motion = frame.motion_at(length);
+    std::unordered_set<const ENTITY*> told;
+    engine::HandEdit edit(body);
+    for (const TopoDS_Shape& face : built.moved) {
+        FACE* entity = index.face(face);
+        if (!entity || !told.insert(entity).second) continue;
+        edit.transform_alone(entity, motion);
+        for (EDGE* edge : edges_of(entity)) {
+            if (std::ranges::find(folded.edges, edge) == folded.edges.end() && told.insert(edge).second)
+                edit.transform_alone(edge, motion);
+        }
+        for (VERTEX* vertex : vertices_of(entity)) {
+            if (told.insert(vertex).second) edit.transform_alone(vertex, motion);
+        }
+    }
+    edit.finish();
+    return folded;
 }
 
 }  // namespace VEK::ops

@@ -53,4 +53,17 @@ struct FlatSharpJunction {
 /// where the flat body is not sound.
 FlatSharpJunction lay_flat_sharp(BODY* body, const SharpJunction& junction);
 
+/// What folding a strip back into a junction of no radius made of it: its sharp edges, the inner one first.
+struct FoldedSharpJunction {
+    std::vector<EDGE*> edges;
+};
+
+/// The inverse of `lay_flat_sharp`: folds the strip of `frame`, whose layer that keeps its length lies at
+/// `frame.radius` from the inner face, in a sheet of `thickness`, back into a sharp turn about the line where
+/// its inner face starts. The strip, between the planes square to the sheet at its two ends, goes; what lies
+/// beyond it turns through `frame.angle` and the corner outside the inner edge fills, its faces running on
+/// from the outer faces and from those square to the edge. `strip` is a face of the strip. Fails, changing
+/// nothing, as `lay_flat_sharp` does where the strip is not a plain prism of the sheet's section.
+FoldedSharpJunction fold_sharp(BODY* body, const BendFrame& frame, double thickness, FACE* strip);
+
 }  // namespace VEK::ops

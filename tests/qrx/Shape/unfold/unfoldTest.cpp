@@ -571,6 +571,7 @@ TEST_F(Unfolds, AZeroRadiusJunctionLiesFlatWithTheAllowanceOfItsLayer) {
         QRxBODY body = United(Block({0, 0, 0}, {30, 20, 2}), Block({28, 0, 2}, {30, 20, 30}));
         if (c.z) body = United(body, Block({30, 0, 28}, {58, 20, 30}));
         const ObeVector<QRxFACE> faces = qrx::faces_of(body);
+        const double folded = volume(body);
         const QRxFACE upright = FaceAt(body, {28, 10, 20});
         qrx::set_position_tracking(upright, {3, GqGeMatrix3d::translation({29, 10, 20})});
         QRxUnfold unfold;
@@ -626,13 +627,26 @@ TEST_F(Unfolds, AZeroRadiusJunctionLiesFlatWithTheAllowanceOfItsLayer) {
             EXPECT_NEAR(planes[2].pointOnPlane().x, 28 + allowance + 26, 1e-9) << c.name;
         }
         EXPECT_TRUE(unfold.get_error_reports().empty()) << c.name;
-        // Folding a strip back would take its inner face into its edge: refused, and nothing changes.
-        const double flat = volume(body);
-        QRxRefold refold(partition, body, std::vector<RefoldInfo>{{strip, EdgeAt(body, {28, 10, 2}), 0}},
-                         nullptr);
-        EXPECT_TRUE(FailedWith(refold.compute(), 0xE0120147)) << c.name;
-        EXPECT_TRUE(is_solid_of(body, flat)) << c.name;
-        EXPECT_NEAR(bounds(body).high().x(), length, 1e-6) << c.name;
+        // Folded back by their strips from the edges on the side that stays, the turns are sharp again and
+        // marked so; the strips are gone and every other face is back where it was.
+        std::vector<RefoldInfo> infos{{strip, EdgeAt(body, {28, 10, 2}), 0}};
+        if (c.z) {
+            const double second = 28 + allowance + 26;
+            infos.push_back(
+                {FaceAt(body, {second + allowance / 2, 10, 2}), EdgeAt(body, {second, 10, 2}), 0});
+        }
+        QRxRefold refold(partition, body, infos, nullptr);
+        ASSERT_OK(refold.compute()) << c.name;
+        EXPECT_TRUE(is_solid_of(body, folded)) << c.name;
+        EXPECT_TRUE(is_equal(bounds(body).high(), VEK::position(c.z ? 58 : 30, 20, 30))) << c.name;
+        EXPECT_TRUE(is_equal(bounds(body).low(), VEK::position(0, 0, 0))) << c.name;
+        const ObeVector<QRxFACE> refolded = qrx::faces_of(body);
+        EXPECT_EQ(refolded.size(), faces.size()) << c.name;
+        for (const QRxFACE& face : faces)
+            EXPECT_NE(std::ranges::find(refolded, face), refolded.end()) << c.name;
+        const QRxEDGE inner = EdgeAt(body, {28, 10, 2});
+        EXPECT_NE(qrx::find_attrib_def<QRxUFZeroRadiusEdgeAttribDef>(inner), nullptr) << c.name;
+        EXPECT_EQ(qrx::faces_of(inner).size(), 2u) << c.name;
     }
 }
 
@@ -644,6 +658,8 @@ TEST_F(Unfolds, ARoundBendAndAJunctionOfNoRadiusBeyondItLieFlatWithTheirHoles) {
     body = Subtracted(body, Cylinder({10, 10, -1}, {10, 10, 3}, 2));
     body = Subtracted(body, Cylinder({50, 10, 42}, {50, 10, 46}, 2));
     const QRxFACE flange_hole = FaceAt(body, {52, 10, 44});
+    const double folded = volume(body);
+    const std::size_t faces = qrx::faces_of(body).size();
     QRxUnfold unfold;
     unfold.set_body(body);
     unfold.set_thickness(2);
@@ -657,6 +673,18 @@ TEST_F(Unfolds, ARoundBendAndAJunctionOfNoRadiusBeyondItLieFlatWithTheirHoles) {
     ASSERT_TRUE(qrx::is_CylindricalFace(flange_hole));
     EXPECT_NEAR(bounds(flange_hole).low().x(), length - 10 - 2, 1e-6);
     EXPECT_NEAR(bounds(flange_hole).high().x(), length - 10 + 2, 1e-6);
+    // Both fold back in one refold: the round bend by its face from x = 30, the strip from the upright.
+    const double strip_start = 30 + 2 * pi + 38;
+    QRxRefold refold(partition, body,
+                     std::vector<RefoldInfo>{{FaceAt(body, {30 + pi, 10, 2}), EdgeAt(body, {30, 10, 2}), 0},
+                                             {FaceAt(body, {strip_start + pi / 4, 10, 2}),
+                                              EdgeAt(body, {strip_start, 10, 2}), 0}},
+                     nullptr);
+    ASSERT_OK(refold.compute());
+    EXPECT_TRUE(is_solid_of(body, folded));
+    EXPECT_TRUE(is_equal(bounds(body).high(), VEK::position(60, 20, 45)));
+    EXPECT_NEAR(bounds(flange_hole).low().x(), 48, 1e-6);
+    EXPECT_EQ(qrx::faces_of(body).size(), faces);
 }
 
 TEST_F(Unfolds, AZeroRadiusJunctionAtAnyAngleLiesFlatOrFailsWithNothingChanged) {
@@ -667,7 +695,9 @@ TEST_F(Unfolds, AZeroRadiusJunctionAtAnyAngleLiesFlatOrFailsWithNothingChanged) 
     const GqGePoint3d outer = GqGePoint3d(10, 0, 2) + outwards * 2 - along * past;
     QRxBODY turned =
         United(Block({0, 0, 0}, {outer.x, 12, 2}), Slab(outer, outwards * -2, along * (20 + past)));
-    ASSERT_TRUE(is_solid_of(turned, volume(turned)));
+    const double folded = volume(turned);
+    const VEK::position high = bounds(turned).high();
+    ASSERT_TRUE(is_solid_of(turned, folded));
     ASSERT_EQ(qrx::faces_of(turned).size(), 8u);
     {
         QRxUnfold unfold;
@@ -681,6 +711,16 @@ TEST_F(Unfolds, AZeroRadiusJunctionAtAnyAngleLiesFlatOrFailsWithNothingChanged) 
         EXPECT_NEAR(bounds(turned).high().x(), length, 1e-6);
         EXPECT_NEAR(bounds(turned).high().z(), 2, 1e-6);
         EXPECT_EQ(qrx::faces_of(turned).size(), 10u);
+        // And back, by its strip from the edge on the plate that stays.
+        const double allowance = 0.3 * 2 * pi / 3;
+        QRxRefold refold(partition, turned,
+                         std::vector<RefoldInfo>{
+                             {FaceAt(turned, {10 + allowance / 2, 6, 2}), EdgeAt(turned, {10, 6, 2}), 0}},
+                         nullptr);
+        ASSERT_OK(refold.compute());
+        EXPECT_TRUE(is_solid_of(turned, folded));
+        EXPECT_EQ(qrx::faces_of(turned).size(), 8u);
+        EXPECT_TRUE(is_equal(bounds(turned).high(), high));
     }
     // A wall along part of the plate's edge: the turn's section on the plate's side runs on past the wall,
     // so the two sides of the turn differ.
