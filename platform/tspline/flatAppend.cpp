@@ -129,7 +129,7 @@ std::uint32_t tsplines_FnBuild_buildFace_points(tsplines_SurfManip op, const tsp
 
 tsplines_AppendData tsplines_FnAppend_loadInfos(const tsplines_TSplineSurface* surfaces, std::uint32_t count,
                                                 double tolerance, std::uint32_t* index) {
-    if (!surfaces || count == 0 || !index || !(tolerance >= 0) || !std::isfinite(tolerance)) return 0;
+    if (!surfaces || count == 0 || !index) return 0;
     auto data = std::make_shared<AppendData>();
     std::vector<Corner> corners;
     std::vector<std::array<double, 3>> points;

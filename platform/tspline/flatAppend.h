@@ -18,8 +18,8 @@ std::uint32_t tsplines_FnBuild_buildFace_points(tsplines_SurfManip op, const tsp
 /// face has no patches).
 using tsplines_AppendData = std::uint64_t;
 /// Reads the surfaces. `*index` names the surface that receives the join: the last listed one with a border
-/// vertex within `tolerance` of another surface's, so that its ids stay; 0 when none touches. Null only for
-/// no surfaces, a handle that is no lock, or a tolerance that is negative or not finite.
+/// vertex within `tolerance` of another surface's, so that its ids stay; 0 when none touches (as for a
+/// tolerance that is negative or not a number). Null only for no surfaces or a handle that is no lock.
 tsplines_AppendData tsplines_FnAppend_loadInfos(const tsplines_TSplineSurface* surfaces, std::uint32_t count,
                                                 double tolerance, std::uint32_t* index);
 /// Appends every other surface into the operation's (the one that `index` names) and welds each border
