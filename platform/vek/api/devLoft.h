@@ -70,10 +70,10 @@ struct KAPI_dev_loft_region {
 ///
 /// Failures: 109000 a profile that is no such planar wire, or profiles of bodies with different transforms;
 /// 109002 one plane, or planes that are not parallel but for whole circles or convex polygons whose rulings
-/// go round both once, with no bends between facets; 109003 one profile open and the other closed, or open ones that
-/// do not start and end facing the same ways; 109005 a facet control of another mode, a value that is not
-/// positive or a negative radius; 109009 a profile that turns both ways, or round more than once; 109010 a
-/// sheet that is not sound; 109012 a bend radius between facets, which this loft does not make.
+/// go round both once, with no bends between facets; 109003 one profile open and the other closed, or open
+/// ones that do not start and end facing the same ways; 109005 a facet control of another mode, a value that
+/// is not positive or a negative radius; 109009 a profile that turns both ways, or round more than once;
+/// 109010 a sheet that is not sound; 109012 a bend radius between facets, which this loft does not make.
 class KAPI_dev_loft : public KAPI {
 public:
     KAPI_dev_loft();
