@@ -215,7 +215,41 @@ std::optional<Feature> pocket_of(const Depression& depression) {
     return pocket;
 }
 
+namespace {
+
+/// A pocket or boss in a curved face whose walls all run along its direction to one floor or top: swept from
+/// the outline of that floor or top, as far as its tallest wall.
+std::optional<Feature> curved_extrusion_of(const Depression& depression) {
+    const std::optional<Feature> pocket = curved_pocket_of(depression);
+    if (!pocket || depression.whole_boundary) return std::nullopt;
+    const unit_vector direction = *pocket->direction;
+    const FACE* cap = nullptr;
+    for (const FACE* face : depression.faces) {
+        const plane* flat = plane_of(face);
+        if (flat && biparallel(flat->normal(), direction, kParallel) && !cap) {
+            cap = face;
+        } else if (!is_wall_along(face, direction)) {
+            return std::nullopt;
+        }
+    }
+    if (!cap) return std::nullopt;
+    const auto loops = cap->loops();
+    const auto outline = std::ranges::find_if(loops, [](const LOOP* loop) { return !is_inner(loop); });
+    if (outline == loops.end()) return std::nullopt;
+    Feature extrusion = reading(Kind::kExtrusion, depression);
+    extrusion.direction = direction;
+    extrusion.length = *pocket->depth;
+    extrusion.area = enclosed_area(*outline, direction);
+    extrusion.section = edges_in(*outline);
+    const position end = centroid_of(*outline);
+    extrusion.path = {end - direction * *pocket->depth, end};
+    return extrusion;
+}
+
+}  // namespace
+
 std::optional<Feature> extrusion_of(const Depression& depression) {
+    if (!plane_of(depression.host)) return curved_extrusion_of(depression);
     const std::optional<unit_vector> direction = depth_direction(depression);
     if (!direction) return std::nullopt;
     const auto caps = caps_of(depression, *direction);

@@ -544,6 +544,24 @@ TEST_F(FeatureRecognizer, FindsAndRemovesPocketsAndBossesInCurvedFaces) {
         ASSERT_OK(remover.Compute(&all, true));
         EXPECT_TRUE(is_solid_of(body, volume(given.bare())));
     }
+
+    // Its walls run straight down to its floor: it is an extrusion of the floor's outline too.
+    Validator extrusions(kExtrusion);
+    QRxFeatureRecognizer recognizer(Subtracted(shaft(), pocket()));
+    ASSERT_OK(recognizer.Compute(&extrusions, false));
+    ASSERT_EQ(recognizer.GetRecognizedFeatures().size(), 1u);
+    const auto* extrusion = dynamic_cast<QRxExtrusionFeature*>(recognizer.GetRecognizedFeatures()[0]);
+    double area = 0, length = 0;
+    GqGeVector3d direction;
+    QRxBODY profile, path;
+    ASSERT_TRUE(extrusion && extrusion->GetProfileArea(area) && extrusion->GetLength(length) &&
+                extrusion->GetDirection(direction) && extrusion->GetProfile(profile) &&
+                extrusion->GetPath(path));
+    EXPECT_NEAR(area, 60, 1e-9);
+    EXPECT_NEAR(length, 4, 1e-9);
+    EXPECT_TRUE(direction.isEqualTo({0, 0, -1}));
+    EXPECT_NEAR(test::length(profile), 32, 1e-9);
+    EXPECT_NEAR(test::length(path), 4, 1e-9);
 }
 
 TEST_F(FeatureRecognizer, FindsAndRemovesRevolutionsWithBallsAndRings) {
