@@ -618,8 +618,8 @@ Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bo
     const GripIndex grips(mesh);
     const std::vector<bool> grid =
         gridShortcut ? gridFaces(mesh) : std::vector<bool>(mesh.faces.size(), false);
-    std::vector<std::uint8_t> stars(mesh.vertices.size(), 0);
-    for (std::uint32_t v = 0; v < mesh.vertices.size(); ++v) stars[v] = mesh.isStar(v) ? 1 : 0;
+    // Which vertices are stars, found when the first face takes the general rule.
+    std::vector<std::uint8_t> stars;
     // Faces of a plain grid whose grips stayed keep their patches, and bring their needs along in order.
     std::vector<std::uint8_t> moved;
     const Extraction* old = before && before->mesh && before->patches && before->patches->complete() &&
@@ -652,6 +652,10 @@ Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bo
         }
         bool done = false;
         for (int depth = 2 * kReach; depth <= 8 * kReach && !done; depth += kReach) {
+            if (stars.empty()) {
+                stars.assign(mesh.vertices.size(), 0);
+                for (std::uint32_t v = 0; v < mesh.vertices.size(); ++v) stars[v] = mesh.isStar(v) ? 1 : 0;
+            }
             Chart chart(mesh, grips, frames, stars, f, depth);
             if (chart.nearIrregular(2)) {
                 irregular.push_back(f);
