@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <initializer_list>
 #include <numbers>
 #include <unordered_set>
 
@@ -111,6 +113,88 @@ std::vector<TopoDS_Shape> copied(const engine::Result& copy, const std::vector<T
     return found;
 }
 
+/// How far the body reaches along `axis`, measured from `origin`.
+std::pair<double, double> reach_along(const BODY* body, const position& origin, const unit_vector& axis) {
+    const box region = from_engine(engine::bounds_of(body));
+    double low = 0, high = 0;
+    for (int corner = 0; corner < 8; ++corner) {
+        const position at((corner & 1 ? region.high() : region.low()).x(),
+                          (corner & 2 ? region.high() : region.low()).y(),
+                          (corner & 4 ? region.high() : region.low()).z());
+        const double w = dot(at - origin, axis);
+        low = corner == 0 ? w : std::min(low, w);
+        high = corner == 0 ? w : std::max(high, w);
+    }
+    return {low, high};
+}
+
+/// Solids that touch where they meet, joined into one: the faces that only one of them has.
+struct Joined {
+    TopoDS_Solid solid;
+    engine::ShapeMap<int> uses;
+    /// The pieces of each one's faces.
+    std::vector<std::vector<TopoDS_Face>> pieces;
+};
+
+Joined join(const engine::Fuse& fuse, const std::vector<TopoDS_Shape>& operands) {
+    Joined joined;
+    joined.pieces.resize(operands.size());
+    for (std::size_t i = 0; i < operands.size(); ++i) {
+        for (TopExp_Explorer it(operands[i], TopAbs_FACE); it.More(); it.Next()) {
+            for (const TopoDS_Face& piece : fuse.pieces(TopoDS::Face(it.Current()))) {
+                ++joined.uses[piece];
+                joined.pieces[i].push_back(piece);
+            }
+        }
+    }
+    BRep_Builder builder;
+    TopoDS_Shell shell;
+    builder.MakeShell(shell);
+    for (const auto& pieces : joined.pieces) {
+        for (const TopoDS_Face& piece : pieces) {
+            if (joined.uses.at(piece) == 1) builder.Add(shell, piece);
+        }
+    }
+    shell.Closed(BRep_Tool::IsClosed(shell));
+    builder.MakeSolid(joined.solid);
+    builder.Add(joined.solid, shell);
+    return joined;
+}
+
+/// The joined solid with the solids that took no part, `used` of `solids` apart.
+TopoDS_Shape with_the_rest(const TopoDS_Solid& joined, const std::vector<TopoDS_Shape>& solids,
+                           std::initializer_list<std::size_t> used) {
+    if (solids.size() <= used.size()) return joined;
+    BRep_Builder builder;
+    TopoDS_Compound all;
+    builder.MakeCompound(all);
+    builder.Add(all, joined);
+    for (std::size_t i = 0; i < solids.size(); ++i) {
+        if (std::ranges::find(used, i) == used.end()) builder.Add(all, solids[i]);
+    }
+    return all;
+}
+
+/// The attributes of the faces that moved, and of their edges and vertices, hear the motion once; edges that
+/// `kept` names did not move.
+void tell_moved(BODY* body, const engine::EntityIndex& index, const std::vector<TopoDS_Shape>& moved,
+                const transf& motion, const std::function<bool(const EDGE*)>& kept) {
+    std::unordered_set<const ENTITY*> told;
+    engine::HandEdit edit(body);
+    for (const TopoDS_Shape& face : moved) {
+        FACE* entity = index.face(face);
+        if (!entity || !told.insert(entity).second) continue;
+        edit.transform_alone(entity, motion);
+        for (EDGE* edge : edges_of(entity)) {
+            if (!kept(edge) && told.insert(edge).second) edit.transform_alone(edge, motion);
+        }
+        for (VERTEX* vertex : vertices_of(entity)) {
+            if (told.insert(vertex).second) edit.transform_alone(vertex, motion);
+        }
+    }
+    edit.finish();
+}
+
 struct Built {
     TopoDS_Shape shape;
     engine::Provenance provenance;
@@ -182,16 +266,7 @@ FlatSharpJunction lay_flat_sharp(BODY* body, const SharpJunction& junction) {
     const unit_vector end_normal = leaving;
 
     // The tools reach across the body along the axis and through the sheet, well past the outer faces.
-    const box region = from_engine(engine::bounds_of(body));
-    double low = 0, high = 0;
-    for (int corner = 0; corner < 8; ++corner) {
-        const position at((corner & 1 ? region.high() : region.low()).x(),
-                          (corner & 2 ? region.high() : region.low()).y(),
-                          (corner & 4 ? region.high() : region.low()).z());
-        const double w = dot(at - centre, frame.axis());
-        low = corner == 0 ? w : std::min(low, w);
-        high = corner == 0 ? w : std::max(high, w);
-    }
+    const auto [low, high] = reach_along(body, centre, frame.axis());
     const double margin = t + 1;
     const double depth = 2 * t;
 
@@ -348,39 +423,11 @@ FlatSharpJunction lay_flat_sharp(BODY* body, const SharpJunction& junction) {
         // Join the three where they touch, and keep the faces that only one of them has.
         const std::vector<TopoDS_Shape> operands{solids[a], strip, moved};
         const engine::Fuse fuse(operands);
-        engine::ShapeMap<int> uses;
-        std::vector<TopoDS_Face> kept;
-        std::vector<std::vector<TopoDS_Face>> pieces_by_operand(operands.size());
-        for (std::size_t i = 0; i < operands.size(); ++i) {
-            for (TopExp_Explorer it(operands[i], TopAbs_FACE); it.More(); it.Next()) {
-                for (const TopoDS_Face& piece : fuse.pieces(TopoDS::Face(it.Current()))) {
-                    ++uses[piece];
-                    pieces_by_operand[i].push_back(piece);
-                }
-            }
-        }
-        BRep_Builder builder;
-        TopoDS_Shell shell;
-        builder.MakeShell(shell);
-        for (const auto& pieces : pieces_by_operand) {
-            for (const TopoDS_Face& piece : pieces) {
-                if (uses.at(piece) == 1) builder.Add(shell, piece);
-            }
-        }
-        shell.Closed(BRep_Tool::IsClosed(shell));
-        TopoDS_Solid joined;
-        builder.MakeSolid(joined);
-        builder.Add(joined, shell);
-        TopoDS_Shape result = joined;
-        if (solids.size() > 3) {
-            TopoDS_Compound all;
-            builder.MakeCompound(all);
-            builder.Add(all, joined);
-            for (std::size_t i = 0; i < solids.size(); ++i) {
-                if (i != a && i != b && i != w) builder.Add(all, solids[i]);
-            }
-            result = all;
-        }
+        const Joined joined_all = join(fuse, operands);
+        const engine::ShapeMap<int>& uses = joined_all.uses;
+        const std::vector<std::vector<TopoDS_Face>>& pieces_by_operand = joined_all.pieces;
+        const TopoDS_Solid& joined = joined_all.solid;
+        const TopoDS_Shape result = with_the_rest(joined, solids, {a, b, w});
 
         out.provenance = copy.provenance.then(split.provenance()).then(step).then(fuse.provenance());
         // The faces square to the edge are one again across the strip.
@@ -463,24 +510,12 @@ FlatSharpJunction lay_flat_sharp(BODY* body, const SharpJunction& junction) {
         std::ranges::reverse(flat.end_edges);
     }
 
-    // The attributes of what turned hear the motion once.
-    std::unordered_set<const ENTITY*> told;
-    engine::HandEdit edit(body);
-    for (const TopoDS_Shape& face : built.moved) {
-        FACE* entity = index.face(face);
-        if (!entity || !told.insert(entity).second) continue;
-        edit.transform_alone(entity, motion);
-        for (EDGE* edge : edges_of(entity)) {
-            const bool on_strip = std::ranges::any_of(edge->coedges(), [&](const COEDGE* coedge) {
-                return coedge->face() == inner_strip || coedge->face() == outer_strip;
-            });
-            if (!on_strip && told.insert(edge).second) edit.transform_alone(edge, motion);
-        }
-        for (VERTEX* vertex : vertices_of(entity)) {
-            if (told.insert(vertex).second) edit.transform_alone(vertex, motion);
-        }
-    }
-    edit.finish();
+    // The attributes of what turned hear the motion once; the strip's edges are new.
+    tell_moved(body, index, built.moved, motion, [&](const EDGE* edge) {
+        return std::ranges::any_of(edge->coedges(), [&](const COEDGE* coedge) {
+            return coedge->face() == inner_strip || coedge->face() == outer_strip;
+        });
+    });
     return flat;
 }
 
@@ -500,16 +535,7 @@ FoldedSharpJunction fold_sharp(BODY* body, const BendFrame& frame, double thickn
     require(rigid.has_value(), error::kInvalidResult);
     const position end_point = centre + into * length;
 
-    const box region = from_engine(engine::bounds_of(body));
-    double low = 0, high = 0;
-    for (int corner = 0; corner < 8; ++corner) {
-        const position at((corner & 1 ? region.high() : region.low()).x(),
-                          (corner & 2 ? region.high() : region.low()).y(),
-                          (corner & 4 ? region.high() : region.low()).z());
-        const double w = dot(at - centre, axis);
-        low = corner == 0 ? w : std::min(low, w);
-        high = corner == 0 ? w : std::max(high, w);
-    }
+    const auto [low, high] = reach_along(body, centre, axis);
     const double margin = t + 1;
 
     // The strip's junction edges were kept from merging so that it stayed apart from its plates; folded
@@ -683,38 +709,11 @@ FoldedSharpJunction fold_sharp(BODY* body, const BendFrame& frame, double thickn
 
         const std::vector<TopoDS_Shape> operands{solids[*a], corner, moved};
         const engine::Fuse fuse(operands);
-        engine::ShapeMap<int> uses;
-        std::vector<std::vector<TopoDS_Face>> pieces_by_operand(operands.size());
-        for (std::size_t i = 0; i < operands.size(); ++i) {
-            for (TopExp_Explorer it(operands[i], TopAbs_FACE); it.More(); it.Next()) {
-                for (const TopoDS_Face& piece : fuse.pieces(TopoDS::Face(it.Current()))) {
-                    ++uses[piece];
-                    pieces_by_operand[i].push_back(piece);
-                }
-            }
-        }
-        BRep_Builder builder;
-        TopoDS_Shell shell;
-        builder.MakeShell(shell);
-        for (const auto& pieces : pieces_by_operand) {
-            for (const TopoDS_Face& piece : pieces) {
-                if (uses.at(piece) == 1) builder.Add(shell, piece);
-            }
-        }
-        shell.Closed(BRep_Tool::IsClosed(shell));
-        TopoDS_Solid joined;
-        builder.MakeSolid(joined);
-        builder.Add(joined, shell);
-        TopoDS_Shape result = joined;
-        if (solids.size() > 3) {
-            TopoDS_Compound all;
-            builder.MakeCompound(all);
-            builder.Add(all, joined);
-            for (std::size_t i = 0; i < solids.size(); ++i) {
-                if (i != *a && i != *b && i != *p) builder.Add(all, solids[i]);
-            }
-            result = all;
-        }
+        const Joined joined_all = join(fuse, operands);
+        const engine::ShapeMap<int>& uses = joined_all.uses;
+        const std::vector<std::vector<TopoDS_Face>>& pieces_by_operand = joined_all.pieces;
+        const TopoDS_Solid& joined = joined_all.solid;
+        const TopoDS_Shape result = with_the_rest(joined, solids, {*a, *b, *p});
         out.provenance = copy.provenance.then(split.provenance()).then(step).then(fuse.provenance());
         for (const TopoDS_Shape& face : running_on) {
             for (const TopoDS_Face& piece : fuse.pieces(TopoDS::Face(face))) {
@@ -755,22 +754,8 @@ FoldedSharpJunction fold_sharp(BODY* body, const BendFrame& frame, double thickn
             if (std::ranges::find(folded.edges, edge) == folded.edges.end()) folded.edges.push_back(edge);
         }
     }
-    const transf motion = frame.motion_at(length);
-    std::unordered_set<const ENTITY*> told;
-    engine::HandEdit edit(body);
-    for (const TopoDS_Shape& face : built.moved) {
-        FACE* entity = index.face(face);
-        if (!entity || !told.insert(entity).second) continue;
-        edit.transform_alone(entity, motion);
-        for (EDGE* edge : edges_of(entity)) {
-            if (std::ranges::find(folded.edges, edge) == folded.edges.end() && told.insert(edge).second)
-                edit.transform_alone(edge, motion);
-        }
-        for (VERTEX* vertex : vertices_of(entity)) {
-            if (told.insert(vertex).second) edit.transform_alone(vertex, motion);
-        }
-    }
-    edit.finish();
+    tell_moved(body, index, built.moved, frame.motion_at(length),
+               [&](const EDGE* edge) { return std::ranges::find(folded.edges, edge) != folded.edges.end(); });
     return folded;
 }
 

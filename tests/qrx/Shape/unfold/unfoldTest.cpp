@@ -324,6 +324,21 @@ QRxBODY Slab(const GqGePoint3d& corner, const GqGeVector3d& first, const GqGeVec
     return slab;
 }
 
+/// Each bend folded back by its first front face, from its edge on the side of the first leg, which stays.
+std::vector<RefoldInfo> FromFirstLeg(const std::vector<QRxBend>& bends) {
+    std::vector<RefoldInfo> infos;
+    for (const QRxBend& bend : bends) {
+        ObeVector<QRxEDGE> edges;
+        qrx::get_all_edges(bend.frontFaces.front(), edges);
+        QRxEDGE staying = edges.front();
+        for (const QRxEDGE& edge : edges) {
+            if (bounds(edge).high().x() < bounds(staying).high().x() - 1e-9) staying = edge;
+        }
+        infos.push_back({bend.frontFaces.front(), staying, 0});
+    }
+    return infos;
+}
+
 /// Thickness 1.5, width 12, three legs of 20: a quarter turn up at inner radius 2, then 60 degrees back at
 /// inner radius 4, and a hole of radius 2 through the last leg.
 struct ZSection {
@@ -398,17 +413,7 @@ TEST_F(Unfolds, AHoleAcrossTheDeeperOfTwoBendsFoldsBackIntoItsOwnCylinder) {
     std::vector<QRxBend> bends;
     ASSERT_OK(unfold.get_Bends(bends));
     ASSERT_EQ(bends.size(), 2u);
-    std::vector<RefoldInfo> infos;
-    for (const QRxBend& bend : bends) {
-        // The edge on the side of the first leg stays.
-        ObeVector<QRxEDGE> edges;
-        qrx::get_all_edges(bend.frontFaces.front(), edges);
-        QRxEDGE staying = edges.front();
-        for (const QRxEDGE& edge : edges) {
-            if (bounds(edge).high().x() < bounds(staying).high().x() - 1e-9) staying = edge;
-        }
-        infos.push_back({bend.frontFaces.front(), staying, 0});
-    }
+    const std::vector<RefoldInfo> infos = FromFirstLeg(bends);
     QRxBODY body = z;
     QRxRefold refold(partition, body, infos, nullptr);
     ASSERT_OK(refold.compute());
@@ -938,17 +943,7 @@ TEST_F(Unfolds, AHoleAcrossTwoBendsThatMeetLiesFlatAndFoldsBack) {
     std::vector<QRxBend> bends;
     ASSERT_OK(unfold.get_Bends(bends));
     ASSERT_EQ(bends.size(), 2u);
-    std::vector<RefoldInfo> infos;
-    for (const QRxBend& bend : bends) {
-        // The edge nearer the first leg stays.
-        ObeVector<QRxEDGE> edges;
-        qrx::get_all_edges(bend.frontFaces.front(), edges);
-        QRxEDGE staying = edges.front();
-        for (const QRxEDGE& edge : edges) {
-            if (bounds(edge).high().x() < bounds(staying).high().x() - 1e-9) staying = edge;
-        }
-        infos.push_back({bend.frontFaces.front(), staying, 0});
-    }
+    const std::vector<RefoldInfo> infos = FromFirstLeg(bends);
     QRxRefold refold(partition, body, infos, nullptr);
     ASSERT_OK(refold.compute());
     EXPECT_TRUE(is_solid_of(body, folded, 1e-4));
