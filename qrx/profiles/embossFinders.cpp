@@ -210,20 +210,7 @@ HuxResult find_intersecting_faces_raycast(const QRxBODY& body, const ObeVector<Q
 HuxResult find_intersecting_faces_selbool(const QRxBODY& body, const ObeVector<QRxBODY>& wires,
                                           const GqGeVector3d& direction, double margin, double length,
                                           ObeRef<QRxPartition> partition, QRxFaceSet& faces) {
-    if (wires.empty()) return {};
-    const QRxSetActivePartition scope(partition);
-    QRxBODY tool;
-    HUX_RETURN_UNLESS_OK(emboss::make_emboss_tool_prism(wires, direction * length, margin, partition, tool));
-    QRxBODY cut;
-    copy_body(body, cut, partition, true, true);
-    std::vector<emboss::FrontFace> found;
-    HUX_RETURN_UNLESS_OK(emboss::front_faces(cut, tool, found));
-    QRxBODY whole;
-    copy_body(body, whole, partition, true, true);
-    const emboss::FacesWithBoxes candidates(whole);
-    for (const emboss::FrontFace& front : found) candidates.add_met(front.face, faces, front.met);
-    delete_entity(cut);
-    return {};
+    return emboss::reached_faces(body, wires, direction, margin, length, partition, /*copied=*/true, faces);
 }
 
 bool face_intersect_body(const QRxBODY& body, const QRxFACE& face, QRxFaceSet& faces) {

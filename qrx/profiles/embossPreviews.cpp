@@ -290,7 +290,8 @@ void emboss_preview_util(const QRxBODY& body, const ObeVector<QRxBODY>& wires,
     if (get_resabs() >= distance) return;
 
     QRxFaceSet reached;
-    if (!find_intersecting_faces_selbool(body, wires, direction, depth, distance, scratch(), reached)
+    // The shell is made of copies of the faces, so the part's own serve as well as a copy's.
+    if (!emboss::reached_faces(body, wires, direction, depth, distance, scratch(), /*copied=*/false, reached)
              .IsOk()) {
         return run.abort();
     }

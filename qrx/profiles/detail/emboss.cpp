@@ -91,16 +91,14 @@ BBox box_in_frame(const ObeVector<QRxBODY>& entities, const SketchFrame& frame) 
     return box;
 }
 
-FacesWithBoxes::FacesWithBoxes(const QRxBODY& body) {
-    for (const QRxFACE& face : faces_of(body)) faces_.emplace_back(face, get_entity_box(face));
-}
+FacesWithBoxes::FacesWithBoxes(const QRxBODY& body) : faces_(faces_of(body)), boxes_(faces_.size()) {}
 
 void FacesWithBoxes::add_met(const QRxFACE& face, QRxFaceSet& faces,
                              const std::optional<std::vector<std::size_t>>& known) const {
     if (known) {
         // A face that the intersection would find nothing on, such as a whole ball, is met all the same.
         for (std::size_t index = 0; index < faces_.size(); ++index) {
-            if (std::ranges::count(*known, index)) faces.insert(faces_[index].first);
+            if (std::ranges::count(*known, index)) faces.insert(faces_[index]);
         }
         return;
     }
@@ -117,7 +115,9 @@ void FacesWithBoxes::add_met(const QRxFACE& face, QRxFaceSet& faces,
         return false;
     };
     for (std::size_t index = 0; index < faces_.size(); ++index) {
-        const auto& [other, box] = faces_[index];
+        const QRxFACE& other = faces_[index];
+        if (!boxes_[index]) boxes_[index] = get_entity_box(other);
+        const BBox& box = *boxes_[index];
         // A member already in the set would only be inserted again; on a drilled plate its big faces are
         // what makes an intersection dear.
         if (apart(box) || faces.find(other) != faces.end()) continue;
@@ -131,6 +131,27 @@ HuxResult front_cell_result(ExtentSelectionStatus status) {
     for (const StatusRow& row : kFrontCellErrors) {
         if (row.status == status) return row.error;
     }
+    return {};
+}
+
+HuxResult reached_faces(const QRxBODY& body, const ObeVector<QRxBODY>& wires, const GqGeVector3d& direction,
+                        double margin, double length, ObeRef<QRxPartition> partition, bool copied,
+                        QRxFaceSet& faces) {
+    if (wires.empty()) return {};
+    const QRxSetActivePartition scope(partition);
+    QRxBODY tool;
+    HUX_RETURN_UNLESS_OK(make_emboss_tool_prism(wires, direction * length, margin, partition, tool));
+    QRxBODY cut;
+    copy_body(body, cut, partition, true, true);
+    std::vector<FrontFace> found;
+    HUX_RETURN_UNLESS_OK(front_faces(cut, tool, found));
+    // A face whose neighbours are not known is intersected with the faces of a copy, in its partition.
+    QRxBODY whole = body;
+    if (copied || std::ranges::any_of(found, [](const FrontFace& front) { return !front.met; }))
+        copy_body(body, whole, partition, true, true);
+    const FacesWithBoxes candidates(whole);
+    for (const FrontFace& front : found) candidates.add_met(front.face, faces, front.met);
+    delete_entity(cut);
     return {};
 }
 

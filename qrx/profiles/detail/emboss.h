@@ -43,7 +43,7 @@ BBox flattened(const BBox& box);
 BBox box_in_frame(const ObeVector<QRxBODY>& entities, const SketchFrame& frame);
 BBox box_in_frame(const QRxENTITY& entity, const SketchFrame& frame);
 
-/// The faces of a body with their boxes, for finding those that a face meets.
+/// The faces of a body with their boxes, taken when first needed, for finding those that a face meets.
 class FacesWithBoxes {
 public:
     explicit FacesWithBoxes(const QRxBODY& body);
@@ -53,7 +53,8 @@ public:
                  const std::optional<std::vector<std::size_t>>& known = {}) const;
 
 private:
-    std::vector<std::pair<QRxFACE, BBox>> faces_;
+    ObeVector<QRxFACE> faces_;
+    mutable std::vector<std::optional<BBox>> boxes_;
 };
 
 /// The result of the front-cell status.
@@ -66,6 +67,13 @@ struct FrontFace {
     QRxFACE face;
     std::optional<std::vector<std::size_t>> met;
 };
+/// The faces of `body` that the faces of a copy of it at the front cells of the prism over the wires meet, as
+/// `find_intersecting_faces_selbool` finds them. With `copied`, the faces of another copy of the body, as
+/// that finder gives them; without, the body's own where every front face's neighbours are known.
+HuxResult reached_faces(const QRxBODY& body, const ObeVector<QRxBODY>& wires, const GqGeVector3d& direction,
+                        double margin, double length, ObeRef<QRxPartition> partition, bool copied,
+                        QRxFaceSet& faces);
+
 /// The blank's faces at the tool's front cells (`find_blank_faces_at_front_cells`), in its partition; the
 /// status goes through `front_cell_result`. A face that the tool's box does not meet can neither lie there
 /// nor share an edge with one that does, so only those that it meets are followed through the cut.
