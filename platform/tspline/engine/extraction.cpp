@@ -232,12 +232,19 @@ private:
         const double p = pv.at[static_cast<std::size_t>(axis)];
         const double q = pv.at[static_cast<std::size_t>(1 - axis)];
         bool border = false, inner = false;
-        for (const Segment& s : across) {
+        for (auto it = from(across, p - 2 * kEps); it != across.end() && it->level <= p + 2 * kEps; ++it) {
+            const Segment& s = *it;
             if (std::abs(s.level - p) > kEps || q < s.from - kEps || q > s.to + kEps) continue;
             if (mesh_.links[s.link].twin == kNone) border = true;
             if (!s.barrier) inner = true;
         }
         return border && inner;
+    }
+
+    // The first segment at or above a level.
+    static std::vector<Segment>::const_iterator from(const std::vector<Segment>& segs, double level) {
+        return std::lower_bound(segs.begin(), segs.end(), level,
+                                [](const Segment& s, double x) { return s.level < x; });
     }
 
     // Walks from `at` along +axis (sign +1) or -axis (sign -1); axis 0 is s.
@@ -247,7 +254,8 @@ private:
         const double q = pv.at[static_cast<std::size_t>(1 - axis)];
         Ray ray;
         // On a barrier through the vertex whose face lies behind the ray.
-        for (const Segment& s : segs) {
+        for (auto it = from(segs, p - 2 * kEps); it != segs.end() && it->level <= p + 2 * kEps; ++it) {
+            const Segment& s = *it;
             if (std::abs(s.level - p) > kEps || q < s.from - kEps || q > s.to + kEps || !s.barrier) continue;
             if (s.faceSide == -sign) {
                 ray.outward = true;
@@ -262,20 +270,26 @@ private:
             ray.k1 = ray.k2 = p;
             return ray;
         }
-        std::vector<std::pair<double, bool>> hits;
-        for (const Segment& s : segs) {
-            if (q < s.from - kEps || q > s.to + kEps) continue;
-            const double d = (s.level - p) * sign;
-            if (d <= kEps) continue;
-            hits.emplace_back(d, s.barrier);
-        }
-        std::sort(hits.begin(), hits.end());
+        // The lines ahead in the order of their distance (the segments lie by level), up to the second.
         std::vector<std::pair<double, bool>> levels;
-        for (const auto& h : hits) {
-            if (!levels.empty() && h.first - levels.back().first <= kEps)
-                levels.back().second = levels.back().second || h.second;
-            else
-                levels.push_back(h);
+        auto meet = [&](const Segment& s) {
+            if (q < s.from - kEps || q > s.to + kEps) return false;
+            const double d = (s.level - p) * sign;
+            if (d <= kEps) return false;
+            if (!levels.empty() && d - levels.back().first <= kEps) {
+                levels.back().second = levels.back().second || s.barrier;
+                return false;
+            }
+            if (levels.size() == 2 || (levels.size() == 1 && levels[0].second)) return true;
+            levels.emplace_back(d, s.barrier);
+            return false;
+        };
+        if (sign > 0) {
+            for (auto it = from(segs, p); it != segs.end(); ++it)
+                if (meet(*it)) break;
+        } else {
+            for (auto it = from(segs, p + 2 * kEps); it != segs.begin();)
+                if (meet(*--it)) break;
         }
         if (levels.empty()) {
             ray.escaped = true;
