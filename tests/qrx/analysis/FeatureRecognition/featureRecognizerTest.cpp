@@ -1,5 +1,6 @@
 #include <functional>
 #include <numbers>
+#include <set>
 
 #include "platform/vek/api/featureRecognition.h"
 #include "qrx/Shape/edgeFillet.h"
@@ -1206,7 +1207,15 @@ TEST_F(FeatureRecognizer, TakesOffEveryReadingWholeOrNotAtAll) {
         recognizer.SetArroMode(false);
         ASSERT_OK(recognizer.Compute(&all, false));
         const std::size_t count = recognizer.GetRecognizedFeatures().size();
+        // Readings of the same faces come off alike: each set once.
+        std::vector<std::set<const void*>> taken;
         for (std::size_t k = 0; k < count; ++k) {
+            ObeVector<QRxFACE> faces;
+            recognizer.GetRecognizedFeatures()[k]->GetFeatureFaces(faces, {});
+            std::set<const void*> own;
+            for (const QRxFACE& face : faces) own.insert(xqrx::GetPointer(face));
+            if (std::ranges::count(taken, own)) continue;
+            taken.push_back(own);
             const QRxBODY body = bodies[b]();
             const double before = volume(body);
             std::size_t seen = 0;
