@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <numbers>
@@ -433,6 +434,34 @@ Ring ring_of(const Part& part, const Track& track) {
     return {track.point(*part.event, part.from), 0};
 }
 
+/// The face ruled across, at degree one, between two rows of poles that share the knots and weights of
+/// `spline`, each row given by the index of `spline`'s pole.
+TopoDS_Face ruled_rows(const Handle(Geom_BSplineCurve) & spline, const std::function<gp_Pnt(int)>& first,
+                       const std::function<gp_Pnt(int)>& second) {
+    const int count = spline->NbPoles();
+    TColgp_Array2OfPnt poles(1, count, 1, 2);
+    TColStd_Array2OfReal weights(1, count, 1, 2);
+    for (int i = 1; i <= count; ++i) {
+        poles(i, 1) = first(i);
+        poles(i, 2) = second(i);
+        weights(i, 1) = weights(i, 2) = spline->Weight(i);
+    }
+    TColStd_Array1OfReal knots(1, spline->NbKnots());
+    TColStd_Array1OfInteger multiplicities(1, spline->NbKnots());
+    spline->Knots(knots);
+    spline->Multiplicities(multiplicities);
+    TColStd_Array1OfReal across(1, 2);
+    across(1) = 0;
+    across(2) = 1;
+    TColStd_Array1OfInteger ends(1, 2);
+    ends(1) = ends(2) = 2;
+    Handle(Geom_BSplineSurface) support =
+        new Geom_BSplineSurface(poles, weights, knots, across, multiplicities, ends, spline->Degree(), 1);
+    BRepBuilderAPI_MakeFace face(support, resabs);
+    require(face.IsDone(), kDevLoftUnsound);
+    return face.Face();
+}
+
 /// The ruled face between two rings over one range of angles: exact, as a cone where the rings are coaxial
 /// and as a rational spline of degree one across otherwise.
 TopoDS_Face ruled_face(const Ring& a, const Ring& b, double phiFrom, double phiTo, const Frame& frame) {
@@ -475,29 +504,13 @@ TopoDS_Face ruled_face(const Ring& a, const Ring& b, double phiFrom, double phiT
     Handle(Geom_Circle) circle = new Geom_Circle(plane, radius);
     Handle(Geom_TrimmedCurve) arc = new Geom_TrimmedCurve(circle, low, high);
     Handle(Geom_BSplineCurve) spline = GeomConvert::CurveToBSplineCurve(arc, Convert_TgtThetaOver2);
-    const int count = spline->NbPoles();
-    TColgp_Array2OfPnt poles(1, count, 1, 2);
-    TColStd_Array2OfReal weights(1, count, 1, 2);
-    for (int i = 1; i <= count; ++i) {
-        const gp_Vec offset(to_engine(a.centre), spline->Pole(i));
-        poles(i, 1) = to_engine(a.centre).Translated(offset * (a.radius / radius));
-        poles(i, 2) = to_engine(b.centre).Translated(offset * (b.radius / radius));
-        weights(i, 1) = weights(i, 2) = spline->Weight(i);
-    }
-    TColStd_Array1OfReal knots(1, spline->NbKnots());
-    TColStd_Array1OfInteger multiplicities(1, spline->NbKnots());
-    spline->Knots(knots);
-    spline->Multiplicities(multiplicities);
-    TColStd_Array1OfReal across2(1, 2);
-    across2(1) = 0;
-    across2(2) = 1;
-    TColStd_Array1OfInteger ends(1, 2);
-    ends(1) = ends(2) = 2;
-    Handle(Geom_BSplineSurface) support =
-        new Geom_BSplineSurface(poles, weights, knots, across2, multiplicities, ends, spline->Degree(), 1);
-    BRepBuilderAPI_MakeFace face(support, resabs);
-    require(face.IsDone(), kDevLoftUnsound);
-    return face.Face();
+    const auto scaled = [&](const Ring& ring) {
+        return [&, ring](int i) {
+            return to_engine(ring.centre)
+                .Translated(gp_Vec(to_engine(a.centre), spline->Pole(i)) * (ring.radius / radius));
+        };
+    };
+    return ruled_rows(spline, scaled(a), scaled(b));
 }
 
 int facet_count(const DevLoftControl& control, double turn, double radius) {
@@ -1316,28 +1329,8 @@ TopoDS_Face fan_face(const position& apex, const Ring3& ring, double from, doubl
     const gp_Ax2 axes(to_engine(ring.centre), to_direction(cross(ring.e1, ring.e2)), to_direction(ring.e1));
     Handle(Geom_TrimmedCurve) arc = new Geom_TrimmedCurve(new Geom_Circle(axes, ring.radius), low, high);
     Handle(Geom_BSplineCurve) spline = GeomConvert::CurveToBSplineCurve(arc, Convert_TgtThetaOver2);
-    const int count = spline->NbPoles();
-    TColgp_Array2OfPnt poles(1, count, 1, 2);
-    TColStd_Array2OfReal weights(1, count, 1, 2);
-    for (int i = 1; i <= count; ++i) {
-        poles(i, 1) = to_engine(apex);
-        poles(i, 2) = spline->Pole(i);
-        weights(i, 1) = weights(i, 2) = spline->Weight(i);
-    }
-    TColStd_Array1OfReal knots(1, spline->NbKnots());
-    TColStd_Array1OfInteger multiplicities(1, spline->NbKnots());
-    spline->Knots(knots);
-    spline->Multiplicities(multiplicities);
-    TColStd_Array1OfReal across(1, 2);
-    across(1) = 0;
-    across(2) = 1;
-    TColStd_Array1OfInteger ends(1, 2);
-    ends(1) = ends(2) = 2;
-    Handle(Geom_BSplineSurface) support =
-        new Geom_BSplineSurface(poles, weights, knots, across, multiplicities, ends, spline->Degree(), 1);
-    BRepBuilderAPI_MakeFace face(support, resabs);
-    require(face.IsDone(), kDevLoftUnsound);
-    return face.Face();
+    return ruled_rows(
+        spline, [&](int) { return to_engine(apex); }, [&](int i) { return spline->Pole(i); });
 }
 
 /// A face of a skew loft, with its region.
