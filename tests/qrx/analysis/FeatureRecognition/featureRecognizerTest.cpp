@@ -507,6 +507,18 @@ TEST_F(FeatureRecognizer, FindsAndRemovesPocketsAndBossesInCurvedFaces) {
          {std::sqrt(91.0) - 6},
          {ball},
          ball},
+        {"a pocket in a cone",
+         [] {
+             return Subtracted(Cone({0, 0, 0}, {0, 0, 20}, 10, 5), Block({6, -2, 8}, {11, 2, 12}));
+         },
+         {kPocketProtrusion},
+         {2},
+         {[] {
+             return Cone({0, 0, 0}, {0, 0, 20}, 10, 5);
+         }},
+         [] {
+             return Cone({0, 0, 0}, {0, 0, 20}, 10, 5);
+         }},
         {"a drilled pocket in a shaft",
          [=] { return Subtracted(Subtracted(shaft(), pocket()), drilled()); },
          {kRadialHole, kPocketProtrusion},
