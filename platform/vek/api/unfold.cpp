@@ -160,7 +160,8 @@ void KAPI_UNFOLD::clear_notes() {
 }
 
 std::vector<KAPI_UNFOLD::Punch> KAPI_UNFOLD::take_out_punches(BODY* body,
-                                                              const std::function<ENTITY*(ENTITY*)>& mapped) {
+                                                              const std::function<ENTITY*(ENTITY*)>& mapped,
+                                                              bool keeps) {
     // The hints' faces by punch, in the order of the hints.
     std::vector<Punch> punches;
     for (const auto* hint : get_note_collection(note_id::punch_face_hint).all<ufld::punch_face_hint>()) {
@@ -198,6 +199,8 @@ std::vector<KAPI_UNFOLD::Punch> KAPI_UNFOLD::take_out_punches(BODY* body,
         for (FACE* face : around) {
             if (face->alive()) punch.healed.push_back(face);
         }
+        // An analysis is taken back: the faces it made go with it, and its reports name only those that stay.
+        if (!keeps) continue;
         for (FACE* face : faces_of(body)) {
             if (std::ranges::find(before, face) == before.end()) punch.healed.push_back(face);
         }
@@ -255,7 +258,7 @@ outcome KAPI_UNFOLD::run(bool lay_flat) {
             local[static_cast<FACE*>(mapped(const_cast<FACE*>(face)))] = method;
         const std::vector<FACE*> excluded = faces_of_list(excluded_);
         ops::bake_transform(body);
-        const std::vector<Punch> punches = take_out_punches(body, mapped);
+        const std::vector<Punch> punches = take_out_punches(body, mapped, /*keeps=*/lay_flat);
         ops::UnfoldRequest request{body, thickness_, static_cast<FACE*>(mapped(alignment_)), {}, {}};
         request.unfolded_bends = faces_of_list(unfolded_);
         request.rigid = faces_of_list(rigid_);

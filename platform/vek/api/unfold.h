@@ -333,7 +333,9 @@ private:
         std::vector<FACE*> healed;
     };
     /// Takes each punch out of the sheet; one that cannot be taken out gets a punch error report and stays.
-    std::vector<Punch> take_out_punches(BODY* body, const std::function<ENTITY*(ENTITY*)>& mapped);
+    /// Without `keeps` the change is to be taken back, and the faces it makes are not reported.
+    std::vector<Punch> take_out_punches(BODY* body, const std::function<ENTITY*(ENTITY*)>& mapped,
+                                        bool keeps);
     /// A punch report for each punch taken out: the faces over it on the front and the back sides.
     void report_punches(const std::vector<Punch>& punches, const ops::UnfoldAnalysis& analysis);
 

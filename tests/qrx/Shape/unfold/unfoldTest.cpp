@@ -774,6 +774,15 @@ TEST_F(Unfolds, PunchesAreTakenOutOfTheSheetOrReported) {
     // A hint whose low half reads negative is no hint.
     unfold.set_punch_face_remove_hint(FaceAt(body, {35, 10, 20}), 0x80000000ull);
 
+    // An analysis takes the boss out and puts it back: its report names the face that stays.
+    const double with_boss = volume(body);
+    ASSERT_OK(unfold.analyze());
+    EXPECT_TRUE(is_solid_of(body, with_boss));
+    {
+        ObeVector<QRxFACE> all, front, back;
+        unfold.get_new_punch_faces(7, all, front, back);
+        EXPECT_EQ(front, ObeVector<QRxFACE>{top});
+    }
     EXPECT_TRUE(FailedWith(unfold.compute(), 0xA01201AE, 670));
     EXPECT_TRUE(is_solid_of(body, 2800 + 77.6 * pi));
     EXPECT_EQ(qrx::faces_of(body).size(), 10u);
