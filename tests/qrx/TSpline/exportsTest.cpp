@@ -10,6 +10,7 @@
 #include "platform/tspline/lock.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
+#include "qrx/ObeZodu/entityWrapper.h"
 #include "qrx/TSpline/conversions.h"
 #include "qrx/TSpline/copyFaces.h"
 #include "qrx/TSpline/createFace.h"
@@ -551,6 +552,46 @@ TEST_F(Exports, AFaceOnABodyWeldsWhereItTouchesAndIsAPieceWhereItDoesNot) {
     EXPECT_EQ(counts(body), (std::array<std::uint32_t, 3>{4, 4, 1}));
     test::Redo();
     EXPECT_EQ(counts(body), (std::array<std::uint32_t, 3>{6, 7, 2}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Exports, ATorusBodySavedAndReopenedAfterTheStoreClosedHasItsSurfaceBack) {
+    QRxBODY ring;
+    std::vector<std::array<double, 3>> limits;
+    doc.Transact([&] {
+        QRxTSpline make(own, QRxBODY(), 0, nullptr);
+        ASSERT_TRUE(
+            tsx::CreateTorusPrimitive(kWorld, {0, 0, 0}, 1, 5, 8, 8, false, false, false, make).IsOk());
+        ring = make.GetOutputBody();
+        hold(ring);
+        const tspline::ChainLock read(tsx::GetTSplineSurface(ring)->instance);
+        for (std::uint32_t v = 0; v < tsplines_TSplineSurface_topoEnd(read.surface(), 3); ++v) {
+            tsplines_Point p{};
+            ASSERT_TRUE(tsplines_CFnExtract_getSurfPoint3d(read.surface(), v, &p));
+            limits.push_back({p.x / p.w, p.y / p.w, p.z / p.w});
+        }
+        auto* wrapper = doc.Make<ObeZoduEntityWrapper>(ring, 1U, Wbx::eSolidBody, Wbx::eResultBody);
+        doc.Segment()->SetRoot(Obe::eEntityContainerRoot, wrapper);
+    });
+    const test::Bytes saved = doc.Save();
+    TSWrapper::CacheCurrentTSpline::DeleteTSplinesOnClose();
+    const test::Document opened(saved);
+    const QRxBODY back = opened.All<ObeZoduEntityWrapper>().at(0)->GetEntity();
+    ASSERT_TRUE(back.IsNotNULL());
+    tspline::Surface* surface = tsx::GetTSplineSurface(back);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(counts(back), (std::array<std::uint32_t, 3>{64, 128, 64}));
+    const tspline::ChainLock read(surface->instance);
+    ASSERT_EQ(tsplines_TSplineSurface_topoEnd(read.surface(), 3), limits.size());
+    for (std::uint32_t v = 0; v < limits.size(); ++v) {
+        tsplines_Point p{};
+        ASSERT_TRUE(tsplines_CFnExtract_getSurfPoint3d(read.surface(), v, &p));
+        const std::array<double, 3> now{p.x / p.w, p.y / p.w, p.z / p.w};
+        for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(now[k], limits[v][k], 1e-12) << v;
+    }
 }
 
 }  // namespace
