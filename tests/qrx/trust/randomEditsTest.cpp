@@ -250,6 +250,8 @@ constexpr KeptSeed kKeptSeeds[] = {
     {796, 21},   // a subtraction left an edge off the surface of its face
     {1680, 9},   // a torus face bounded by a curve of 500 spans measured a thousandth short
     {1158, 22},  // an intersection kept a face of the part that lay mostly outside the tool, which it crosses
+    {298, 16},   // an intersection with a cone came out larger than the cone
+    {1309, 12},  // a union in the document came out short of the sum less the intersection
 };
 
 TEST_F(RandomEdits, KeepThePartSoundAndComeBackExactly) {
