@@ -588,14 +588,8 @@ UnfoldAnalysis analyse_unfold(const UnfoldRequest& request) {
                 continue;
             }
         }
-        const auto listed_either = [&](const std::vector<FACE*>& list) {
-            return std::ranges::any_of(zero.front_edges, [&](const EDGE* edge) {
-                return std::ranges::any_of(
-                    edge->coedges(), [&](const COEDGE* coedge) { return listed(list, coedge->face()); });
-            });
-        };
-        zero.laid_flat = request.unfolded_bends.empty() &&
-                         !(listed_either(request.rigid) && !listed_either(request.deformable));
+        // It has no bend face for a partial unfold to name, or to hold rigid: its faces are its plates'.
+        zero.laid_flat = request.unfolded_bends.empty();
     }
     return analysis;
 }
