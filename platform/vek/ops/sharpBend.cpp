@@ -295,8 +295,10 @@ FlatSharpJunction lay_flat_sharp(BODY* body, const SharpJunction& junction) {
             return found;
         };
 
-        // The pieces: the staying side, the wedge that goes, the turning side; other lumps as they were.
+        // The pieces: the staying side, the wedge that goes, the turning side; other lumps as they were,
+        // which the tools must not have cut.
         const std::vector<TopoDS_Shape> solids = subshapes(split.shape(), TopAbs_SOLID);
+        require(solids.size() == subshapes(copy.shape, TopAbs_SOLID).size() + 2, error::kUnsupported);
         std::vector<engine::ShapeSet> faces_of_solid, edges_of_solid;
         for (const TopoDS_Shape& solid : solids) {
             faces_of_solid.push_back(set_of(solid, TopAbs_FACE));
