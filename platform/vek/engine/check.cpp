@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include <BOPAlgo_CheckerSI.hxx>
 #include <BOPDS_DS.hxx>
@@ -25,6 +26,7 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
+#include "platform/vek/engine/detail/faceContacts.h"
 #include "platform/vek/engine/faceIntegral.h"
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/engine/probe.h"
@@ -264,30 +266,107 @@ bool meet_smoothly(const TopoDS_Face& a, const TopoDS_Face& b) {
     return false;
 }
 
-/// The engine's finder of self-intersections, which does not intersect faces that meet smoothly along an
-/// edge: its intersector can walk along such a contact, as where a fillet meets a ring, for many minutes and
-/// beyond the reach of an interrupt. Faces that meet so may still cross elsewhere; that goes unseen.
+/// The engine's finder of self-intersections, told which pairs it need not look at.
+///  - It does not intersect faces that meet smoothly along an edge: its intersector can walk along such a
+///    contact, as where a fillet meets a ring, for many minutes and beyond the reach of an interrupt. Faces
+///    that meet so may still cross elsewhere; that goes unseen.
+///  - It leaves out every pair of faces, edges or vertices whose faces `meet_only_where_shared` shows to
+///    meet only where they should: where the faces cannot meet but in what they share, nor can any of their
+///    parts. A part that lies on several faces is left out only where every pairing of its faces with the
+///    other part's is shown so, since it may cross a face that it bounds.
 class CrossingFinder final : public BOPAlgo_CheckerSI {
 protected:
+    void PerformVV(const Message_ProgressRange& range) override {
+        keep_open(TopAbs_VERTEX, TopAbs_VERTEX);
+        BOPAlgo_CheckerSI::PerformVV(range);
+    }
+    void PerformVE(const Message_ProgressRange& range) override {
+        keep_open(TopAbs_VERTEX, TopAbs_EDGE);
+        BOPAlgo_CheckerSI::PerformVE(range);
+    }
+    void PerformEE(const Message_ProgressRange& range) override {
+        keep_open(TopAbs_EDGE, TopAbs_EDGE);
+        BOPAlgo_CheckerSI::PerformEE(range);
+    }
+    void PerformVF(const Message_ProgressRange& range) override {
+        keep_open(TopAbs_VERTEX, TopAbs_FACE);
+        BOPAlgo_CheckerSI::PerformVF(range);
+    }
+    void PerformEF(const Message_ProgressRange& range) override {
+        keep_open(TopAbs_EDGE, TopAbs_FACE);
+        BOPAlgo_CheckerSI::PerformEF(range);
+    }
     void PerformFF(const Message_ProgressRange& range) override {
-        BOPDS_VectorOfPair& pairs = PairLists::face_pairs(*myIterator);
-        BOPDS_VectorOfPair kept;
-        for (int i = 0; i < pairs.Length(); ++i) {
-            int first = 0, second = 0;
-            pairs(i).Indices(first, second);
-            if (!meet_smoothly(TopoDS::Face(myDS->Shape(first)), TopoDS::Face(myDS->Shape(second))))
-                kept.Append(pairs(i));
-        }
-        pairs = kept;
+        keep_open(TopAbs_FACE, TopAbs_FACE, [&](int first, int second) {
+            return !meet_smoothly(TopoDS::Face(myDS->Shape(first)), TopoDS::Face(myDS->Shape(second)));
+        });
         BOPAlgo_CheckerSI::PerformFF(range);
     }
 
 private:
     struct PairLists : BOPDS_Iterator {
-        static BOPDS_VectorOfPair& face_pairs(BOPDS_Iterator& iterator) {
-            return (iterator.*&PairLists::myLists)(BOPDS_Tools::TypeToInteger(TopAbs_FACE, TopAbs_FACE));
+        static BOPDS_VectorOfPair& pairs(BOPDS_Iterator& iterator, TopAbs_ShapeEnum one,
+                                         TopAbs_ShapeEnum other) {
+            return (iterator.*&PairLists::myLists)(BOPDS_Tools::TypeToInteger(one, other));
         }
     };
+
+    /// Drops the pairs of the two kinds that need no look, and those that `keep` refuses.
+    template <class Keep = bool (*)(int, int)>
+    void keep_open(
+        TopAbs_ShapeEnum one, TopAbs_ShapeEnum other, Keep keep = [](int, int) { return true; }) {
+        if (m_faces_of.empty()) index_faces();
+        BOPDS_VectorOfPair& pairs = PairLists::pairs(*myIterator, one, other);
+        BOPDS_VectorOfPair kept;
+        for (int i = 0; i < pairs.Length(); ++i) {
+            int first = 0, second = 0;
+            pairs(i).Indices(first, second);
+            if (!settled(first, second) && keep(first, second)) kept.Append(pairs(i));
+        }
+        pairs = kept;
+    }
+
+    /// The faces that each vertex, edge and face lies on, by the indices of the engine's data.
+    void index_faces() {
+        m_faces_of.resize(myDS->NbSourceShapes());
+        for (int i = 0; i < myDS->NbSourceShapes(); ++i) {
+            if (myDS->ShapeInfo(i).ShapeType() != TopAbs_FACE) continue;
+            const TopoDS_Face face = TopoDS::Face(myDS->Shape(i));
+            m_faces_of[i].push_back(i);
+            for (const TopAbs_ShapeEnum type : {TopAbs_EDGE, TopAbs_VERTEX}) {
+                for (TopExp_Explorer it(face, type); it.More(); it.Next()) {
+                    const int index = myDS->Index(it.Current());
+                    if (index < 0) continue;
+                    std::vector<int>& faces = m_faces_of[index];
+                    if (std::ranges::find(faces, i) == faces.end()) faces.push_back(i);
+                    if (type == TopAbs_EDGE) m_users[it.Current()].push_back(face);
+                }
+            }
+        }
+    }
+
+    bool settled(int first, int second) {
+        const std::vector<int>& ones = m_faces_of[first];
+        const std::vector<int>& others = m_faces_of[second];
+        if (ones.empty() || others.empty()) return false;
+        for (const int one : ones) {
+            for (const int other : others) {
+                if (one == other) return false;
+                const auto key = std::minmax(one, other);
+                auto [entry, fresh] = m_apart.try_emplace(key, false);
+                if (fresh) {
+                    entry->second = meet_only_where_shared(TopoDS::Face(myDS->Shape(one)),
+                                                           TopoDS::Face(myDS->Shape(other)), m_users);
+                }
+                if (!entry->second) return false;
+            }
+        }
+        return true;
+    }
+
+    std::vector<std::vector<int>> m_faces_of;
+    EdgeFaces m_users;
+    std::map<std::pair<int, int>, bool> m_apart;
 };
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/vek/engine/check.h"
 #include "platform/vek/engine/excerpt.h"
 #include "platform/vek/engine/guard.h"
+#include "platform/vek/engine/probe.h"
 #include "platform/vek/engine/shapeMaps.h"
 #include "platform/vek/ops/boolean.h"
 #include "platform/vek/ops/sweep.h"
@@ -125,6 +126,45 @@ TEST_F(Check, TellsFacesThatCrossFromFacesThatShareEdges) {
     EXPECT_FALSE(engine::is_sound(both, {.no_self_intersection = true}));
     EXPECT_FALSE(engine::is_sound(both, {.no_self_intersection = true, .crossings_may_be_unknown = true}));
     EXPECT_TRUE(engine::is_sound(drilled, {.no_self_intersection = true}));
+}
+
+// Walls, cones and balls that end on a plane or touch it, where their surfaces alone tell whether the faces
+// meet only in what they share: a contact that is no shared edge or vertex is still a crossing.
+TEST_F(Check, TellsWallsThatEndOnAFaceFromWallsThatTouchIt) {
+    const auto side_of = [](BODY* body) {
+        for (const TopoDS_Face& face : engine::faces_in(engine::shape_of(body)))
+            if (!engine::is_plane(face)) return TopoDS_Shape(face);
+        return TopoDS_Shape();
+    };
+    const auto with_box = [](const TopoDS_Shape& other) {
+        return engine::compound_of(std::array{engine::shape_of(cube()), other});
+    };
+    const auto drilled = [](BODY* tool) {
+        BODY* blank = cube();
+        ops::boolean(blank, tool, ops::BooleanKind::Subtract);
+        return engine::shape_of(blank);
+    };
+    struct Case {
+        const char* name;
+        TopoDS_Shape shape;
+        bool crosses;
+    };
+    const Case cases[] = {
+        {"a hole through", drilled(cylinder({5, 5, -1}, 2, 12)), false},
+        {"a blind hole", drilled(cylinder({5, 5, 4}, 2, 7)), false},
+        {"a countersink", drilled(cone({5, 5, 4}, 3, 7)), false},
+        {"a wall standing on the top", with_box(side_of(cylinder({5, 5, 10}, 2, 3))), true},
+        {"a cone standing on the top", with_box(side_of(cone({5, 5, 10}, 2, 3))), true},
+        {"a wall through the top", with_box(side_of(cylinder({5, 5, 8}, 2, 4))), true},
+        {"a ball on the top", with_box(engine::shape_of(sphere({5, 5, 12}, 2))), true},
+        {"a ball against a side", with_box(engine::shape_of(sphere({-2, 5, 5}, 2))), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<std::vector<engine::ShapePair>> found = engine::crossings(c.shape);
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(!found->empty(), c.crosses);
+    }
 }
 
 // A boolean that the engine cannot do on faces that go round their surfaces halves them and tries again.
