@@ -824,93 +824,100 @@ TEST_F(Unfolds, AConeBendDevelopsIntoASector) {
     const GqGeVector3d x(1, 0, 0), y(0, 1, 0), a(0, c, s), b(0, -s, c);
     const GqGeVector3d g = a * c + x * s;
     const double near = 10, far = 30, width = 20;
-    const QRxBODY ring = Subtracted(
-        Cone(apex + a * near, apex + a * far, near * std::tan(alpha) + t / c, far * std::tan(alpha) + t / c),
-        Cone(apex + a * (near - 1), apex + a * (far + 1), (near - 1) * std::tan(alpha),
-             (far + 1) * std::tan(alpha)));
-    const QRxBODY quarter =
-        Intersected(ring, Prism(apex + a * (near - 5), x * 25, b * -25, a * (far - near + 10)));
-    const QRxBODY first = Prism(apex + y * (near / c), x * -30, y * ((far - near) / c), b * (-t / c));
-    const QRxBODY second = Prism(apex + g * (near / c), g * ((far - near) / c), b * width, x * (t / c));
-    QRxBODY body = United(United(first, quarter), second);
-    const double folded = volume(body);
-    const VEK::box bounds_before = bounds(body);
-    ASSERT_TRUE(is_solid_of(body, folded));
+    // Aligned on the inner side, and on the outer: the same flat pattern, laid from either side.
+    for (const double side : {2.0, 0.0}) {
+        const QRxBODY ring = Subtracted(Cone(apex + a * near, apex + a * far, near * std::tan(alpha) + t / c,
+                                             far * std::tan(alpha) + t / c),
+                                        Cone(apex + a * (near - 1), apex + a * (far + 1),
+                                             (near - 1) * std::tan(alpha), (far + 1) * std::tan(alpha)));
+        const QRxBODY quarter =
+            Intersected(ring, Prism(apex + a * (near - 5), x * 25, b * -25, a * (far - near + 10)));
+        const QRxBODY first = Prism(apex + y * (near / c), x * -30, y * ((far - near) / c), b * (-t / c));
+        const QRxBODY second = Prism(apex + g * (near / c), g * ((far - near) / c), b * width, x * (t / c));
+        QRxBODY body = United(United(first, quarter), second);
+        const double folded = volume(body);
+        const VEK::box bounds_before = bounds(body);
+        ASSERT_TRUE(is_solid_of(body, folded));
 
-    QRxUnfold unfold;
-    unfold.set_body(body);
-    unfold.set_thickness(t);
-    unfold.set_alignment(FaceAt(body, {10, 15, 2}), {10, 15, 2}, {0, 0, 1});
-    unfold.set_default_deformation_method(new ConstantK(0.5));
-    ASSERT_OK(unfold.compute());
+        QRxUnfold unfold;
+        unfold.set_body(body);
+        unfold.set_thickness(t);
+        unfold.set_alignment(FaceAt(body, {10, 15, side}), {10, 15, side}, {0, 0, side > 1 ? 1.0 : -1.0});
+        unfold.set_default_deformation_method(new ConstantK(0.5));
+        ASSERT_OK(unfold.compute());
 
-    // The layer 1 below the inner side develops about its own apex Vn = V - a / sin 30, which lies in the
-    // plate's layer z = 1, through pi/2 x sin 30 = pi/4. The leaving plate's layer point at l along g from
-    // Vn and m along b comes to Vn + l (y cos 45 + x sin 45) + m (x cos 45 - y sin 45).
-    const GqGePoint3d layer_apex = apex - a * (1 / s);
-    EXPECT_NEAR(layer_apex.z, 1, 1e-12);
-    const double turn = pi / 2 * s;
-    const GqGeVector3d along = y * std::cos(turn) + x * std::sin(turn);
-    const GqGeVector3d onwards = x * std::cos(turn) - y * std::sin(turn);
-    const GqGeVector3d up(0, 0, 1);
-    // The leaving plate's far face runs along x, so its back edge lies t tan 30 farther along g.
-    std::vector<GqGePoint3d> corners;
-    for (const double from : {near, far}) {
-        const double l = from / c + 1 / std::tan(alpha);
-        corners.push_back(layer_apex + along * l + onwards * width + up);
-        corners.push_back(layer_apex + along * (l + t * std::tan(alpha)) + onwards * width - up);
+        // The layer 1 below the inner side develops about its own apex Vn = V - a / sin 30, which lies in the
+        // plate's layer z = 1, through pi/2 x sin 30 = pi/4. The leaving plate's layer point at l along g
+        // from Vn and m along b comes to Vn + l (y cos 45 + x sin 45) + m (x cos 45 - y sin 45).
+        const GqGePoint3d layer_apex = apex - a * (1 / s);
+        EXPECT_NEAR(layer_apex.z, 1, 1e-12);
+        const double turn = pi / 2 * s;
+        const GqGeVector3d along = y * std::cos(turn) + x * std::sin(turn);
+        const GqGeVector3d onwards = x * std::cos(turn) - y * std::sin(turn);
+        const GqGeVector3d up(0, 0, 1);
+        // The leaving plate's far face runs along x, so its back edge lies t tan 30 farther along g.
+        std::vector<GqGePoint3d> corners;
+        for (const double from : {near, far}) {
+            const double l = from / c + 1 / std::tan(alpha);
+            corners.push_back(layer_apex + along * l + onwards * width + up);
+            corners.push_back(layer_apex + along * (l + t * std::tan(alpha)) + onwards * width - up);
+        }
+        const std::vector<VEK::VERTEX*> vertices = VEK::vertices_of(xqrx::GetPointer(body));
+        for (const GqGePoint3d& corner : corners) {
+            double nearest = 1e9;
+            for (const VEK::VERTEX* vertex : vertices)
+                nearest = std::min(
+                    nearest, VEK::distance(vertex->coords(), VEK::position(corner.x, corner.y, corner.z)));
+            EXPECT_LT(nearest, 1e-4) << corner.x << " " << corner.y << " " << corner.z;
+        }
+        EXPECT_NEAR(bounds(body).low().z(), 0, 1e-4);
+        EXPECT_NEAR(bounds(body).high().z(), 2, 1e-4);
+        std::vector<QRxBend> bends;
+        EXPECT_OK(unfold.get_Bends(bends));
+        ASSERT_EQ(bends.size(), 1u);
+        EXPECT_NEAR(bends[0].angle, pi / 2, 1e-9);
+        // The sides square to a lie t tan 30 farther along the rulings on the outer face than on the inner.
+        const double shift = side > 1 ? 0 : t * std::tan(alpha);
+        // Square to the sheet under the front junction's middle: the ruling there lies 20 / cos 30 from V.
+        EXPECT_NEAR(bends[0].radius, (20 / c + shift) * s / c, 1e-6);
+        for (const QRxFACE& face : bends[0].frontFaces) EXPECT_TRUE(qrx::is_PlanarFace(face));
+        for (const QRxFACE& face : bends[0].backFaces) EXPECT_TRUE(qrx::is_PlanarFace(face));
+        // The front face develops into the sector of its layer points, between the rulings' lengths from Vn.
+        ASSERT_EQ(bends[0].frontFaces.size(), 1u);
+        const double inner = near / c + 1 / std::tan(alpha) + shift,
+                     outer = far / c + 1 / std::tan(alpha) + shift;
+        EXPECT_NEAR(area(bends[0].frontFaces[0]), turn / 2 * (outer * outer - inner * inner), 1e-3);
+        EXPECT_TRUE(is_solid_of(body, volume(body)));
+        // Its centre line runs along the ruling that halves the sector, across the face.
+        ObeVector<QRxEDGE> lines;
+        unfold.get_bend_centerlines_front(lines);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NEAR(length(lines[0]), (far - near) / c, 1e-4);
+        const GqGeVector3d halving = y * std::cos(turn / 2) + x * std::sin(turn / 2);
+        const VEK::box box = bounds(lines[0]);
+        const GqGePoint3d start = layer_apex + up + halving * inner;
+        EXPECT_NEAR(box.low().x(), start.x, 1e-4);
+        EXPECT_NEAR(box.high().x(), start.x + halving.x * (far - near) / c, 1e-4);
+        // Folded back by its record from the edge on the first plate, the sector is the cones again.
+        const QRxFACE inner_face = bends[0].frontFaces[0];
+        QRxRefold refold(
+            partition, body,
+            std::vector<RefoldInfo>{{inner_face, EdgeAt(body, {30, (near + far) / 2 / c, side}), 0}},
+            nullptr);
+        ASSERT_OK(refold.compute());
+        EXPECT_TRUE(is_solid_of(body, folded, 1e-4));
+        ASSERT_TRUE(qrx::is_ConicalFace(inner_face));
+        GqGePoint3d centre;
+        GqGeVector3d axis;
+        double radius = 0, half_angle = 0;
+        bool expanding = false;
+        qrx::get_def_cone(qrx::get_surface_equation(inner_face), centre, axis, radius, half_angle, expanding);
+        EXPECT_NEAR(half_angle, alpha, 1e-9);
+        EXPECT_NEAR(std::abs(axis.dotProduct(a)), 1, 1e-9);
+        EXPECT_NEAR((centre - apex).crossProduct(a).length(), 0, 1e-6);
+        EXPECT_NEAR(bounds(body).high().x(), bounds_before.high().x(), 1e-4);
+        EXPECT_NEAR(bounds(body).high().z(), bounds_before.high().z(), 1e-4);
     }
-    const std::vector<VEK::VERTEX*> vertices = VEK::vertices_of(xqrx::GetPointer(body));
-    for (const GqGePoint3d& corner : corners) {
-        double nearest = 1e9;
-        for (const VEK::VERTEX* vertex : vertices)
-            nearest = std::min(nearest,
-                               VEK::distance(vertex->coords(), VEK::position(corner.x, corner.y, corner.z)));
-        EXPECT_LT(nearest, 1e-4) << corner.x << " " << corner.y << " " << corner.z;
-    }
-    EXPECT_NEAR(bounds(body).low().z(), 0, 1e-4);
-    EXPECT_NEAR(bounds(body).high().z(), 2, 1e-4);
-    std::vector<QRxBend> bends;
-    EXPECT_OK(unfold.get_Bends(bends));
-    ASSERT_EQ(bends.size(), 1u);
-    EXPECT_NEAR(bends[0].angle, pi / 2, 1e-9);
-    // Square to the sheet at the junction's middle: the ruling there lies 20 / cos 30 from V.
-    EXPECT_NEAR(bends[0].radius, 20 / c * s / c, 1e-6);
-    for (const QRxFACE& face : bends[0].frontFaces) EXPECT_TRUE(qrx::is_PlanarFace(face));
-    for (const QRxFACE& face : bends[0].backFaces) EXPECT_TRUE(qrx::is_PlanarFace(face));
-    // The inner face develops into the sector of its layer points, between the rulings' lengths from Vn.
-    ASSERT_EQ(bends[0].frontFaces.size(), 1u);
-    const double inner = near / c + 1 / std::tan(alpha), outer = far / c + 1 / std::tan(alpha);
-    EXPECT_NEAR(area(bends[0].frontFaces[0]), turn / 2 * (outer * outer - inner * inner), 1e-3);
-    EXPECT_TRUE(is_solid_of(body, volume(body)));
-    // Its centre line runs along the ruling that halves the sector, across the face.
-    ObeVector<QRxEDGE> lines;
-    unfold.get_bend_centerlines_front(lines);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NEAR(length(lines[0]), (far - near) / c, 1e-4);
-    const GqGeVector3d halving = y * std::cos(turn / 2) + x * std::sin(turn / 2);
-    const VEK::box box = bounds(lines[0]);
-    const GqGePoint3d start = layer_apex + up + halving * inner;
-    EXPECT_NEAR(box.low().x(), start.x, 1e-4);
-    EXPECT_NEAR(box.high().x(), start.x + halving.x * (far - near) / c, 1e-4);
-    // Folded back by its record from the edge on the first plate, the sector is the cones again.
-    const QRxFACE inner_face = bends[0].frontFaces[0];
-    QRxRefold refold(partition, body,
-                     std::vector<RefoldInfo>{{inner_face, EdgeAt(body, {30, (near + far) / 2 / c, 2}), 0}},
-                     nullptr);
-    ASSERT_OK(refold.compute());
-    EXPECT_TRUE(is_solid_of(body, folded, 1e-4));
-    ASSERT_TRUE(qrx::is_ConicalFace(inner_face));
-    GqGePoint3d centre;
-    GqGeVector3d axis;
-    double radius = 0, half_angle = 0;
-    bool expanding = false;
-    qrx::get_def_cone(qrx::get_surface_equation(inner_face), centre, axis, radius, half_angle, expanding);
-    EXPECT_NEAR(half_angle, alpha, 1e-9);
-    EXPECT_NEAR(std::abs(axis.dotProduct(a)), 1, 1e-9);
-    EXPECT_NEAR((centre - apex).crossProduct(a).length(), 0, 1e-6);
-    EXPECT_NEAR(bounds(body).high().x(), bounds_before.high().x(), 1e-4);
-    EXPECT_NEAR(bounds(body).high().z(), bounds_before.high().z(), 1e-4);
 }
 
 TEST_F(Unfolds, AHoleAcrossTwoBendsThatMeetLiesFlatAndFoldsBack) {
