@@ -681,14 +681,11 @@ FoldedSharpJunction fold_sharp(BODY* body, const BendFrame& frame, double thickn
             }
             return {};
         };
-        const unit_vector end_normal =
-            normalise(into * std::cos(frame.angle) + towards * std::sin(frame.angle));
         const unit_vector outer_b_normal =
             normalise(towards * std::cos(frame.angle) - into * std::sin(frame.angle));
         const TopoDS_Shape outer_a = beside(faces_at_a, *cut_a, fa, towards);
         const TopoDS_Shape outer_b = beside(faces_at_b, cut_b_moved, fb, outer_b_normal);
         require(!outer_a.IsNull() && !outer_b.IsNull(), error::kUnsupported);
-        (void)end_normal;
         std::vector<TopoDS_Shape> running_on;
         for (TopExp_Explorer it(corner, TopAbs_FACE); it.More(); it.Next()) {
             const TopoDS_Face face = TopoDS::Face(it.Current());
