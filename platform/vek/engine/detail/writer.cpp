@@ -1,9 +1,12 @@
 #include "platform/vek/engine/detail/writer.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepClass_FaceClassifier.hxx>
+#include <BRepTopAdaptor_FClass2d.hxx>
 #include <BRep_Tool.hxx>
 #include <ElSLib.hxx>
 #include <TopoDS.hxx>
@@ -30,12 +33,35 @@ std::vector<std::vector<ENTITY*>> ancestors_of(const Items& items) {
     return ancestors;
 }
 
-bool covers(const TopoDS_Face& piece, const gp_Pnt& point) {
-    if (!is_plane(piece)) return BRepClass_FaceClassifier(piece, point, resabs).State() == TopAbs_IN;
-    double u = 0, v = 0;
-    ElSLib::Parameters(BRepAdaptor_Surface(piece, /*R=*/false).Plane(), point, u, v);
-    return BRepClass_FaceClassifier(piece, gp_Pnt2d(u, v), resabs).State() == TopAbs_IN;
-}
+/// Tells the points that a piece of a new face covers. Made once for all the holes that are put back into the
+/// piece: a point outside its box is not covered, and a plane's boundaries are sampled once for all points,
+/// with the exact test only for a point that lies on them.
+class Coverage {
+public:
+    explicit Coverage(const TopoDS_Face& piece) : m_piece(piece), m_bounds(loose_bounds(piece)) {
+        m_bounds.Enlarge(resabs);
+        if (is_plane(piece)) {
+            m_plane = BRepAdaptor_Surface(piece, /*R=*/false).Plane();
+            m_sampled.emplace(piece, resabs);
+        }
+    }
+
+    bool covers(const gp_Pnt& point) const {
+        if (m_bounds.IsOut(point)) return false;
+        if (!m_sampled) return BRepClass_FaceClassifier(m_piece, point, resabs).State() == TopAbs_IN;
+        double u = 0, v = 0;
+        ElSLib::Parameters(*m_plane, point, u, v);
+        const TopAbs_State state = m_sampled->Perform(gp_Pnt2d(u, v));
+        if (state != TopAbs_ON) return state == TopAbs_IN;
+        return BRepClass_FaceClassifier(m_piece, gp_Pnt2d(u, v), resabs).State() == TopAbs_IN;
+    }
+
+private:
+    TopoDS_Face m_piece;
+    Bnd_Box m_bounds;
+    std::optional<gp_Pln> m_plane;
+    std::optional<BRepTopAdaptor_FClass2d> m_sampled;
+};
 
 /// `piece` with more holes; `original` itself where that is what comes out.
 TopoDS_Face with_holes(const TopoDS_Face& piece, const std::vector<TopoDS_Shape>& holes,
@@ -124,6 +150,7 @@ void Writer::put_back(const SparedHoles& holes) {
         std::size_t face;
         std::size_t piece;
         std::vector<TopoDS_Shape> wires;
+        std::unique_ptr<Coverage> coverage;  // Made when a point is first tested against the piece.
     };
     std::vector<Place> places;
     for (std::size_t face = 0; face < m_outline.faces.size(); ++face) {
@@ -134,7 +161,10 @@ void Writer::put_back(const SparedHoles& holes) {
     require(!places.empty(), error::kInvalidResult);
     const auto place_of = [&](auto point) -> Place& {
         for (std::size_t i = 0; i + 1 < places.size(); ++i) {
-            if (covers(m_outline.faces[places[i].face].pieces[places[i].piece], point())) return places[i];
+            Place& place = places[i];
+            if (!place.coverage)
+                place.coverage = std::make_unique<Coverage>(m_outline.faces[place.face].pieces[place.piece]);
+            if (place.coverage->covers(point())) return place;
         }
         return places.back();
     };
