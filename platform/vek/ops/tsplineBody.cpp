@@ -33,6 +33,7 @@
 #include "platform/vek/engine/commit.h"
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/engine/probe.h"
+#include "platform/vek/engine/provenance.h"
 #include "platform/vek/engine/shapeMaps.h"
 
 namespace VEK::ops {
@@ -1228,7 +1229,10 @@ std::vector<BODY*> bodies_of_t_spline(const TSplineBodyRequest& request) {
                 check_crossings(shape, &fresh, proof);
             }
         }
-        made.push_back(engine::make_body(shape, {}, options));
+        // The body gets geometry of its own, so that nothing done to it reaches what the next build keeps.
+        const TopoDS_Shape own =
+            engine::guarded([&] { return engine::working_copy(shape, /*share_geometry=*/false).shape; });
+        made.push_back(engine::make_body(own, {}, options));
     }
     LastBuild::set(builder.kept(request.per_component, request.check_crossings));
     return made;
