@@ -113,8 +113,9 @@ std::vector<std::uint32_t> box_edges(const Surface& surface, const position& low
     return {edges.begin(), edges.end()};
 }
 
-/// Moves the central grip of every vertex whose control point satisfies `where` by `by`.
-void move(Surface& surface, const std::function<bool(double, double)>& where, const vector& by) {
+/// Puts the central grip of every vertex where `to` says, keeping its weight; `to` takes the control point
+/// and answers nothing for a vertex that stays.
+void reposition(Surface& surface, const std::function<std::optional<position>(const position&)>& to) {
     edit(surface, [&](tsplines_SurfManip op, tsplines_TSplineSurface s) {
         bool done = true;
         for (std::uint32_t v = 0; v < tsplines_TSplineSurface_topoEnd(s); ++v) {
@@ -122,34 +123,30 @@ void move(Surface& surface, const std::function<bool(double, double)>& where, co
             const std::uint32_t grip = tsplines_Vert_centralGrip(s, v);
             double h[4];
             tsplines_Grip_getPoint(s, grip, h);
-            if (!where(h[0] / h[3], h[1] / h[3])) continue;
-            const double to[4]{h[0] + by.x() * h[3], h[1] + by.y() * h[3], h[2] + by.z() * h[3], h[3]};
-            done &= tsplines_FnGrip_setPoint(op, grip, to);
+            if (const std::optional<position> at = to(position(h[0] / h[3], h[1] / h[3], h[2] / h[3]))) {
+                const double point[4]{at->x() * h[3], at->y() * h[3], at->z() * h[3], h[3]};
+                done &= tsplines_FnGrip_setPoint(op, grip, point);
+            }
         }
         return done;
+    });
+}
+
+/// Moves the central grip of every vertex whose control point satisfies `where` by `by`.
+void move(Surface& surface, const std::function<bool(double, double)>& where, const vector& by) {
+    reposition(surface, [&](const position& p) -> std::optional<position> {
+        if (!where(p.x(), p.y())) return {};
+        return p + by;
     });
 }
 
 /// Lifts the last inner column of the strip [0, length] x [0, 1] and folds its end column back under it, to
 /// x = `under`.
 void fold(Surface& strip, double length, double under) {
-    edit(strip, [&](tsplines_SurfManip op, tsplines_TSplineSurface s) {
-        bool done = true;
-        for (std::uint32_t v = 0; v < tsplines_TSplineSurface_topoEnd(s); ++v) {
-            if (!tsplines_Vert_exists(s, v)) continue;
-            const std::uint32_t grip = tsplines_Vert_centralGrip(s, v);
-            double h[4];
-            tsplines_Grip_getPoint(s, grip, h);
-            const double x = h[0] / h[3], y = h[1] / h[3];
-            if (x > length - 0.5) {
-                const double folded[4]{under, y, -0.6, 1};
-                done &= tsplines_FnGrip_setPoint(op, grip, folded);
-            } else if (x > length - 1.5) {
-                const double raised[4]{length - 0.5, y, 1.5, 1};
-                done &= tsplines_FnGrip_setPoint(op, grip, raised);
-            }
-        }
-        return done;
+    reposition(strip, [&](const position& p) -> std::optional<position> {
+        if (p.x() > length - 0.5) return position(under, p.y(), -0.6);
+        if (p.x() > length - 1.5) return position(length - 0.5, p.y(), 1.5);
+        return {};
     });
 }
 
@@ -363,21 +360,7 @@ TEST_F(TSplineBodies, SurfacesMovedThroughThemselvesAreRefused) {
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
-        edit(c.surface, [&](tsplines_SurfManip op, tsplines_TSplineSurface s) {
-            bool done = true;
-            for (std::uint32_t v = 0; v < tsplines_TSplineSurface_topoEnd(s); ++v) {
-                if (!tsplines_Vert_exists(s, v)) continue;
-                const std::uint32_t grip = tsplines_Vert_centralGrip(s, v);
-                double h[4];
-                tsplines_Grip_getPoint(s, grip, h);
-                if (const std::optional<position> to =
-                        c.to(position(h[0] / h[3], h[1] / h[3], h[2] / h[3]))) {
-                    const double point[4]{to->x() * h[3], to->y() * h[3], to->z() * h[3], h[3]};
-                    done &= tsplines_FnGrip_setPoint(op, grip, point);
-                }
-            }
-            return done;
-        });
+        reposition(c.surface, c.to);
         KAPI_BODY_FROM_T_SPLINE builder;
         ASSERT_TRUE(builder.set_t_spline_surface(&c.surface).ok());
         BODY* body = nullptr;
