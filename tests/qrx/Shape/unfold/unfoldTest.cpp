@@ -739,6 +739,17 @@ TEST_F(Unfolds, AZeroRadiusJunctionAtAnyAngleLiesFlatOrFailsWithNothingChanged) 
         EXPECT_TRUE(FailedWith(unfold.compute(), 0xE0120199, 193));
         EXPECT_TRUE(is_solid_of(walled, before));
     }
+    // At k 0 the layer that keeps its length is the inner edge itself: no strip to lay.
+    {
+        const QRxBODY l = United(Block({0, 0, 0}, {30, 20, 2}), Block({28, 0, 2}, {30, 20, 30}));
+        QRxUnfold unfold;
+        unfold.set_body(l);
+        unfold.set_thickness(2);
+        unfold.set_alignment(FaceAt(l, {10, 10, 2}), {10, 10, 2}, {0, 0, 1});
+        unfold.set_default_deformation_method(new ConstantK(0));
+        EXPECT_TRUE(FailedWith(unfold.compute(), 0xE0120199, 193));
+        EXPECT_TRUE(is_solid_of(l, 1200 + 1120));
+    }
     // A hole through the turn leaves no even section to lay flat.
     const QRxBODY holed = Subtracted(United(Block({0, 0, 0}, {30, 20, 2}), Block({28, 0, 2}, {30, 20, 30})),
                                      Cylinder({26, 10, 4}, {32, 10, -2}, 0.5));
