@@ -2,29 +2,17 @@
 // nothing to the library or the engine: the closed form of its volume.
 
 #include <functional>
-#include <numbers>
 
 #include <gmock/gmock.h>
 
-#include "qrx/Shape/edgeFillet.h"
 #include "qrx/Shape/offset.h"
 #include "qrx/Shape/shell.h"
-#include "qrx/queries/collection.h"
-#include "tests/support/model/measures.h"
-#include "tests/support/model/modelTest.h"
-#include "tests/support/model/shapes.h"
+#include "tests/qrx/Shape/blends/blendFixture.h"
 
 namespace test {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
-using ClosedForms = ModelTest;
-
-/// Of the square of side r in a corner less the quarter disc that rounds it: its area, and how far its
-/// centroid lies from either side.
-constexpr double kSpandrel = 1 - kPi / 4;
-constexpr double kSpandrelCentroid = (10 - 3 * kPi) / (12 - 3 * kPi);
+using ClosedForms = BlendTest;
 
 /// A plate 20 x 20 x 5 on z = 0 with a hole r 3 through its middle.
 QRxBODY DrilledPlate20() {
@@ -35,12 +23,6 @@ ObeVector<QRxFACE> AllFaces(const QRxBODY& body) {
     ObeVector<QRxFACE> faces;
     qrx::get_all_faces(body, faces);
     return faces;
-}
-
-HuxResult Round(QRxBODY body, const GqGePoint3d& on, double radius, ObeRef<QRxPartition> partition) {
-    QRxEdgeFillet fillet(body, partition, nullptr);
-    fillet.SetConstBlends({EdgeAt(body, on)}, radius, false, false);
-    return fillet.Compute();
 }
 
 HuxResult Chamfer(QRxBODY body, const GqGePoint3d& on, double distance, ObeRef<QRxPartition> partition) {
@@ -78,14 +60,14 @@ TEST_F(ClosedForms, RoundsChamfersShellsAndOffsetsGiveTheirVolumes) {
              return Cylinder({0, 0, 0}, {0, 0, 10}, 5);
          },
          [&](QRxBODY body) {
-             return Round(body, {5, 0, 10}, 1, partition);
+             return Round(body, {EdgeAt(body, {5, 0, 10})}, 1);
          },
-         250 * kPi - 2 * kPi * (5 - kSpandrelCentroid) * kSpandrel},
+         250 * kPi - 2 * kPi * (5 - kSpandrelCentre) * kSpandrel},
         {"round of a hole's rim", DrilledPlate20,
          [&](QRxBODY body) {
-             return Round(body, {13, 10, 5}, 1, partition);
+             return Round(body, {EdgeAt(body, {13, 10, 5})}, 1);
          },
-         plate - 2 * kPi * (3 + kSpandrelCentroid) * kSpandrel},
+         plate - 2 * kPi * (3 + kSpandrelCentre) * kSpandrel},
         {"chamfer of a rod's end",
          [] {
              return Cylinder({0, 0, 0}, {0, 0, 10}, 5);
