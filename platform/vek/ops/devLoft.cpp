@@ -1270,27 +1270,10 @@ TopoDS_Face skew_face(const SkewLoft& loft) {
     };
     take_knots(a, b);
     take_knots(b, a);
-    require(a->NbPoles() == b->NbPoles(), kDevLoftUnsound);
-    const int count = a->NbPoles();
-    TColgp_Array2OfPnt poles(1, count, 1, 2);
-    for (int i = 1; i <= count; ++i) {
-        poles(i, 1) = a->Pole(i);
-        poles(i, 2) = b->Pole(i);
-    }
-    TColStd_Array1OfReal knots(1, a->NbKnots());
-    TColStd_Array1OfInteger multiplicities(1, a->NbKnots());
-    a->Knots(knots);
-    a->Multiplicities(multiplicities);
-    TColStd_Array1OfReal across(1, 2);
-    across(1) = 0;
-    across(2) = 1;
-    TColStd_Array1OfInteger ends(1, 2);
-    ends(1) = ends(2) = 2;
-    Handle(Geom_BSplineSurface) support =
-        new Geom_BSplineSurface(poles, knots, across, multiplicities, ends, a->Degree(), 1);
-    BRepBuilderAPI_MakeFace face(support, resabs);
-    require(face.IsDone(), kDevLoftUnsound);
-    return face.Face();
+    // The rows share the first fit's weights, so both fits must be polynomial.
+    require(a->NbPoles() == b->NbPoles() && !a->IsRational() && !b->IsRational(), kDevLoftUnsound);
+    return ruled_rows(
+        a, [&](int i) { return a->Pole(i); }, [&](int i) { return b->Pole(i); });
 }
 
 }  // namespace
