@@ -1305,7 +1305,6 @@ void check_controls(const DevLoftRequest& request) {
     }
 }
 
-/// The sheet of a skew loft, cut open where the rulings start, with its one region.
 /// The cone that a corner fans over an arc of the circle, from angle `from` on by `turn`, which is positive.
 TopoDS_Face fan_face(const position& apex, const Ring3& ring, double from, double turn, double sense) {
     const double low = sense > 0 ? from : from - turn, high = low + turn;
@@ -1437,53 +1436,16 @@ BODY* skew_dev_loft(const DevLoftRequest& request, const SkewLoft& loft,
                     std::vector<DevLoftRegion>& regions) {
     if (!loft.flats.empty()) return skew_polygon_loft(request, loft, regions);
     if (!loft.sides.empty()) return skew_fan_loft(request, loft, regions);
-    TopoDS_Shape sheet;
-    TopoDS_Edge cut, side;
-    std::vector<TopoDS_Shape> faces;
-    sheet = engine::guarded(
-        [&] {
-            BRepBuilderAPI_Sewing sewing(resabs);
-            const TopoDS_Face face = skew_face(loft);
-            sewing.Add(face);
-            sewing.Perform();
-            const TopoDS_Shape sewn = sewing.SewedShape();
-            // Whole, the sheet must not cross itself; cut, its two sides lie on each other.
-            engine::check(sewn, kDevLoftUnsound, {.no_self_intersection = true});
-            const TopoDS_Shape modified = sewing.Modified(face);
-            faces = {modified.IsNull() ? TopoDS_Shape(face) : modified};
-            cut = cut_ruling(sewn, loft.profiles, loft.first.point(0));
-            require(!cut.IsNull(), kDevLoftUnsound);
-            return cut_open(sewn, cut, side, faces);
-        },
-        kDevLoftUnsound);
-    engine::check(sheet, kDevLoftUnsound);
-    BODY* body = create<BODY>();
-    const engine::EntityIndex index =
-        engine::commit(body, sheet, {},
-                       {.references = {request.first, request.second}, .sheet_sides = Sides::kDoubleOutside});
-    if (const transf placed = transform_of(request.first); !placed.is_identity()) body->set_transform(placed);
-
+    // Two circles: one face, whose second span is followed from where the first ruling meets it, once round.
     DevLoftRegion region;
     region.first.pieces.push_back({loft.first.coedge, 0, 1});
     const double from = fraction_on(loft.second.coedge, loft.second.point(loft.angles.front()));
-    // The second circle is followed from where the first ruling meets it, once round.
     region.second.pieces.push_back({loft.second.coedge, from, loft.profiles.same_sense ? 1.0 : 0.0});
     if (from > 0 && from < 1)
         region.second.pieces.push_back({loft.second.coedge, loft.profiles.same_sense ? 0.0 : 1.0, from});
-    FACE* face = index.face(faces.front());
-    DevLoftFace record{face, nullptr, nullptr, {nullptr, nullptr}, 0};
-    if (face) {
-        record.first = entity_on(face, loft.profiles.first_point, loft.profiles.first_normal);
-        record.second = entity_on(face, loft.profiles.second_point, loft.profiles.second_normal);
-        std::size_t slot = 0;
-        for (const TopoDS_Edge& edge : {cut, side}) {
-            if (EDGE* notch = index.edge(edge); notch && std::ranges::count(edges_of(face), notch))
-                record.notches[slot++] = notch;
-        }
-    }
-    region.faces.push_back(record);
-    regions.assign(1, region);
-    return body;
+    region.faces.push_back({nullptr, nullptr, nullptr, {nullptr, nullptr}, 0});
+    const TopoDS_Face face = engine::guarded([&] { return skew_face(loft); }, kDevLoftUnsound);
+    return skew_sheet(request, loft.profiles, {{face, region}}, loft.first.point(0), false, regions);
 }
 
 }  // namespace
