@@ -1216,7 +1216,7 @@ std::optional<SkewLoft> skew_loft_of(const DevLoftRequest& request) {
         return roots;
     };
     // Of those, the plane that has both circles on one side, as the planes round their hull do: the other
-    // planes' rulings cross. The second circle is followed the way its tangent there points.
+    // planes' rulings cross.
     const auto hull_side = [&](double s, double t) {
         const position p = loft.first.point(s);
         const vector across = cross(loft.first.tangent(s), loft.second.point(t) - p);
@@ -1224,28 +1224,34 @@ std::optional<SkewLoft> skew_loft_of(const DevLoftRequest& request) {
     };
     std::vector<double> start = roots_at(0);
     std::erase_if(start, [&](double t) { return !hull_side(0, t); });
-    require(!start.empty(), kDevLoftPlanes);
-    const double t0 = *std::ranges::max_element(
-        start, {}, [&](double t) { return std::abs(dot(loft.first.tangent(0), loft.second.tangent(t))); });
-    const double sense = dot(loft.first.tangent(0), loft.second.tangent(t0)) > 0 ? 1 : -1;
-    // Followed round in small steps, each from the last.
+    require(start.size() == 1, kDevLoftPlanes);
+    // Followed round in small steps, each from where the last two point. The tangents of a ruling's ends may
+    // be at any angle, square too; but as the ruling moves on, its ends must move to the same side of it,
+    // or the sheet folds back on itself along a line between them.
     constexpr int kSteps = 256;
-    loft.angles.push_back(t0);
+    loft.angles.push_back(start.front());
     for (int k = 1; k <= kSteps; ++k) {
         const double s = 2 * pi * k / kSteps;
+        const std::size_t known = loft.angles.size();
+        const double guess = known < 2 ? loft.angles.back() : 2 * loft.angles.back() - loft.angles[known - 2];
         double t = 0;
         try {
-            t = loft.angle_for(s, loft.angles.back());
+            t = loft.angle_for(s, guess);
         } catch (const Failure&) {
             fail(kDevLoftPlanes);
         }
-        require(sense * dot(loft.first.tangent(s), loft.second.tangent(t)) > 0 && hull_side(s, t),
+        const double moved = t - loft.angles.back();
+        const position p = loft.first.point(s);
+        const vector ruling = loft.second.point(t) - p;
+        require(std::abs(moved) > kSameTurn && hull_side(s, t) &&
+                    dot(cross(ruling, loft.first.tangent(s)),
+                        cross(ruling, loft.second.tangent(t) * (moved > 0 ? 1.0 : -1.0))) > 0,
                 kDevLoftPlanes);
         loft.angles.push_back(t);
     }
     // The second circle is gone round once, one way: the rulings do not cross.
     const double turn = loft.angles.back() - loft.angles.front();
-    require(std::abs(std::abs(turn) - 2 * pi) < 1e-6 && turn * sense > 0, kDevLoftPlanes);
+    require(std::abs(std::abs(turn) - 2 * pi) < 1e-6, kDevLoftPlanes);
     for (std::size_t k = 1; k < loft.angles.size(); ++k)
         require((loft.angles[k] - loft.angles[k - 1]) * turn > 0, kDevLoftPlanes);
     profiles.same_sense = turn > 0;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "platform/gqge/extension/values.h"
@@ -226,6 +227,74 @@ TEST_F(LoftedFlanges, CirclesInTiltedPlanesLoftADevelopableSheet) {
     }
     QRxLoftedFlange rounded(partition, qrx::get_wire(lower), qrx::get_wire(tilted), 1, true, nullptr);
     EXPECT_TRUE(rounded.SetPressBrake(QRxLoftedFlange::kFacetAngle, pi / 6).IsError());
+}
+
+/// The area of the band round the hull of a circle and a closed convex curve in a plane that is not parallel,
+/// found by search alone: from each point of the circle, the ruling goes to the point of the other that the
+/// plane through the circle's tangent line meets first as it turns up from outside.
+double hull_band_area(const VEK::position& centre, const VEK::unit_vector& normal, double radius,
+                      const std::function<VEK::position(double)>& other) {
+    const VEK::vector e1 = VEK::any_perpendicular(normal), e2 = cross(normal, e1);
+    const VEK::vector up = dot(other(0) - centre, normal) > 0 ? VEK::vector(normal) : -VEK::vector(normal);
+    const int rulings = 1000, samples = 360;
+    std::vector<VEK::position> from, to;
+    for (int k = 0; k <= rulings; ++k) {
+        const double s = 2 * pi * k / rulings;
+        const VEK::vector out = e1 * std::cos(s) + e2 * std::sin(s);
+        const VEK::position p = centre + out * radius;
+        const auto steepness = [&](double t) {
+            const VEK::vector to = other(t) - p;
+            return std::atan2(dot(to, up), dot(to, out));
+        };
+        double best = 0;
+        for (int j = 0; j < samples; ++j) {
+            if (steepness(2 * pi * j / samples) < steepness(best)) best = 2 * pi * j / samples;
+        }
+        double lo = best - 2 * pi / samples, hi = best + 2 * pi / samples;
+        for (int n = 0; n < 60; ++n) {
+            const double a = lo + (hi - lo) / 3, b = hi - (hi - lo) / 3;
+            (steepness(a) < steepness(b) ? hi : lo) = steepness(a) < steepness(b) ? b : a;
+        }
+        from.push_back(p);
+        to.push_back(other((lo + hi) / 2));
+    }
+    double sum = 0;
+    for (int k = 0; k < rulings; ++k) {
+        sum += cross(to[k] - from[k], from[k + 1] - from[k]).len() / 2 +
+               cross(to[k + 1] - to[k], from[k + 1] - to[k]).len() / 2;
+    }
+    return sum;
+}
+
+/// Circles in planes at right angles: the tangents at a ruling's ends turn square to each other twice round,
+/// and the sheet is still the band round their hull. A circle that dips into the hull has none.
+TEST_F(LoftedFlanges, CirclesInSquarePlanesLoftTheBandOfTheirHull) {
+    const QRxBODY lower = Circle({0, 0, 0}, {0, 0, 1}, 10);
+    const struct {
+        const char* name;
+        VEK::position centre;
+        VEK::unit_vector normal;
+    } cases[] = {
+        {"square", {20, 0, 10}, VEK::normalise(VEK::vector(1, 0, 0))},
+        {"beyond square", {18, 0, 12}, VEK::normalise(VEK::vector(1, 0, -0.2))},
+        {"tilted", {0, 3, 20}, VEK::normalise(VEK::vector(0, std::sin(0.35), std::cos(0.35)))},
+    };
+    for (const auto& c : cases) {
+        const VEK::vector e1 = VEK::any_perpendicular(c.normal), e2 = cross(c.normal, e1);
+        const auto on = [&](double t) { return c.centre + (e1 * std::cos(t) + e2 * std::sin(t)) * 5.0; };
+        const double expected = hull_band_area({0, 0, 0}, VEK::z_axis, 10, on);
+        const QRxBODY upper =
+            Circle({c.centre.x(), c.centre.y(), c.centre.z()}, {c.normal.x(), c.normal.y(), c.normal.z()}, 5);
+        QRxLoftedFlange flange(partition, qrx::get_wire(lower), qrx::get_wire(upper), 0, false, nullptr);
+        ASSERT_OK(flange.SetDieForm()) << c.name;
+        QRxBODY sheet;
+        ASSERT_OK(flange.compute(sheet)) << c.name;
+        EXPECT_TRUE(is_sound(sheet)) << c.name;
+        EXPECT_NEAR(area(sheet), expected, 1e-4 * expected) << c.name;
+    }
+    const QRxBODY dipping = Circle({0, 0, 10}, {1, 0, 0}, 5);
+    QRxLoftedFlange flange(partition, qrx::get_wire(lower), qrx::get_wire(dipping), 0, false, nullptr);
+    EXPECT_TRUE(FailedWith(flange.SetDieForm(), 0xE01201F0, 73));
 }
 
 /// A square below a tilted circle: each side lies flat in the plane round their hull that touches the circle,
