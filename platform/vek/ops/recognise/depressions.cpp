@@ -805,26 +805,21 @@ std::optional<Feature> tube_in_shaft_of(const Depression& depression) {
     return sweep;
 }
 
-}  // namespace
-
-std::optional<Feature> sweep_of(const Depression& depression) {
-    const std::optional<unit_vector> inwards = depth_direction(depression);
-    if (!inwards) return tube_in_shaft_of(depression);
-    if (!depression.other_openings.empty()) return std::nullopt;
-    if (std::optional<Feature> groove = v_groove_of(depression, *inwards)) return groove;
-    if (std::optional<Feature> channel = channel_of(depression, *inwards)) return channel;
+/// A tube of one radius along a path at one depth below a plane face: what lies beyond the face of the
+/// circle round the path.
+std::optional<Feature> tube_of(const Depression& depression, const unit_vector& inwards) {
     const position on_host = plane_of(depression.host)->root_point();
     auto tube = tube_path_of(depression);
     if (!tube) return std::nullopt;
     std::optional<std::vector<PathPiece>> path = std::move(tube->first);
     const std::optional<double> radius = tube->second;
     // The path lies at one depth, so that every section is the same.
-    const double depth = dot(path->front().start - on_host, *inwards);
+    const double depth = dot(path->front().start - on_host, inwards);
     for (const PathPiece& piece : *path) {
         for (const position& point : {piece.start, piece.end}) {
-            if (std::abs(dot(point - on_host, *inwards) - depth) > kSamePlace) return std::nullopt;
+            if (std::abs(dot(point - on_host, inwards) - depth) > kSamePlace) return std::nullopt;
         }
-        if (piece.centre && !biparallel(piece.normal, *inwards, kParallel)) return std::nullopt;
+        if (piece.centre && !biparallel(piece.normal, inwards, kParallel)) return std::nullopt;
     }
     const double r = *radius;
     if (std::abs(depth) >= r) return std::nullopt;
@@ -839,9 +834,21 @@ std::optional<Feature> sweep_of(const Depression& depression) {
     sweep.tube = TubeSection{.centre = first.start,
                              .tangent = normalise(tangent),
                              .radius = r,
-                             .inwards = *inwards,
+                             .inwards = inwards,
                              .depth = depth};
     return sweep;
+}
+
+}  // namespace
+
+std::optional<Feature> sweep_of(const Depression& depression) {
+    const std::optional<unit_vector> inwards = depth_direction(depression);
+    if (!inwards) return tube_in_shaft_of(depression);
+    if (!depression.other_openings.empty()) return std::nullopt;
+    for (const auto reader : {v_groove_of, channel_of, tube_of, swept_section_of}) {
+        if (std::optional<Feature> sweep = reader(depression, *inwards)) return sweep;
+    }
+    return std::nullopt;
 }
 
 }  // namespace VEK::ops::recognise::detail

@@ -982,6 +982,102 @@ TEST_F(FeatureRecognizer, MeasuresAndRemovesTheChannelsOfAFlatEndedCutter) {
     }
 }
 
+/// The half-space on the side of the plane through `at` that `inwards` points to, as a large block turned
+/// about x or y.
+QRxBODY HalfSpace(const GqGePoint3d& at, double angle, const GqGeVector3d& about) {
+    QRxBODY half = about.x != 0 ? Block({-60, 0, -60}, {60, 60, 60}) : Block({0, -60, -60}, {60, 60, 60});
+    EXPECT_OK(qrx::transform_body(
+        GqGeMatrix3d::translation(at.asVector()) * GqGeMatrix3d::rotation(angle, about), half));
+    return half;
+}
+
+/// A slot 6 wide and 3 deep that a bull-nosed cutter, its corners rounded r 1, leaves from (10, 15) to (30,
+/// 15).
+QRxBODY BullNosed() {
+    QRxBODY tool = United(Block({10, 12, 8}, {30, 18, 11}), Block({10, 13, 7}, {30, 17, 8}));
+    tool = United(United(tool, Cylinder({10, 13, 8}, {30, 13, 8}, 1)), Cylinder({10, 17, 8}, {30, 17, 8}, 1));
+    for (const double x : {10.0, 30.0}) {
+        QRxBODY end = United(Cylinder({x, 15, 8}, {x, 15, 11}, 3), Cylinder({x, 15, 7}, {x, 15, 8}, 2));
+        tool = United(United(tool, end), Torus({x, 15, 8}, 2, 1));
+    }
+    return Subtracted(B(), tool);
+}
+
+/// A dovetail 4 wide at the top and 6 at its floor 3 deep, from x = 10 to 30 about y = 15, with flat ends;
+/// with `slanted`, its end at x = 30 leans over it by 1 in 3.
+QRxBODY Dovetailed(bool slanted = false) {
+    const double slope = std::atan(1 / 3.0);
+    QRxBODY tool = Intersected(Block({10, 10, 7}, {30, 20, 11}), HalfSpace({0, 12, 7}, -slope, {1, 0, 0}));
+    tool = Intersected(tool, HalfSpace({0, 18, 7}, slope - pi, {1, 0, 0}));
+    if (slanted) tool = Intersected(tool, HalfSpace({30, 0, 7}, pi - slope, {0, 1, 0}));
+    return Subtracted(B(), tool);
+}
+
+/// A groove with one upright side and one at 45 degrees, 4 wide at the top and 1 at its floor 3 deep, with
+/// flat ends: from (5, 5) to (15, 5), round a quarter turn of radius 5 about (15, 10), up to (20, 20), its
+/// upright side outside the turn.
+QRxBODY Bevelled() {
+    QRxBODY first = Intersected(Block({5, 3, 7}, {15, 8, 11}), HalfSpace({0, 4, 7}, pi - pi / 4, {1, 0, 0}));
+    QRxBODY bend = Subtracted(Cylinder({15, 10, 7}, {15, 10, 11}, 7), Cone({15, 10, 7}, {15, 10, 11}, 6, 2));
+    bend = Intersected(bend, Block({15, 0, 6}, {25, 10, 12}));
+    QRxBODY second = Intersected(Block({17, 10, 7}, {22, 20, 11}), HalfSpace({21, 0, 7}, -pi / 4, {0, 1, 0}));
+    return Subtracted(B(), United(United(first, bend), second));
+}
+
+TEST_F(FeatureRecognizer, MeasuresAndRemovesSweepsOfOtherSections) {
+    const double ends = 68 * pi / 3 + pi * pi;  // The cutter's round turned half round each end.
+    const struct {
+        const char* name;
+        std::function<QRxBODY()> body;
+        double volume, area, path, profile;
+    } cases[] = {
+        {"bull-nosed", BullNosed, 12000 - 20 * (16 + pi / 2) - ends, 16 + pi / 2, 20, 14 + pi},
+        {"dovetail", [] { return Dovetailed(); }, 12000 - 300, 15, 20, 10 + 2 * std::sqrt(10.0)},
+        {"bevelled, bent", Bevelled, 12000 - 150 - 21 * pi, 7.5, 20 + 2.5 * pi, 8 + 3 * std::sqrt(2.0)},
+    };
+    for (const auto& given : cases) {
+        SCOPED_TRACE(given.name);
+        const QRxBODY body = given.body();
+        ASSERT_TRUE(is_solid_of(body, given.volume));
+        Validator sweeps(kSweep);
+        QRxFeatureRecognizer recognizer(body);
+        ASSERT_OK(recognizer.Compute(&sweeps, false));
+        ASSERT_EQ(recognizer.GetRecognizedFeatures().size(), 1u);
+        const auto* sweep = dynamic_cast<QRxSweepFeature*>(recognizer.GetRecognizedFeatures()[0]);
+        double area = 0;
+        QRxBODY profile, path;
+        ASSERT_TRUE(sweep && sweep->GetProfileArea(area) && sweep->GetProfile(profile) &&
+                    sweep->GetPath(path));
+        EXPECT_EQ(sweep->GetChange(), kRemovesMaterial);
+        EXPECT_NEAR(area, given.area, 1e-9);
+        EXPECT_NEAR(length(path), given.path, 1e-9);
+        EXPECT_NEAR(length(profile), given.profile, 1e-9);
+        EXPECT_TRUE(is_sound(profile));
+        ASSERT_OK(recognizer.Compute(&sweeps, true));
+        EXPECT_TRUE(is_solid_of(body, 12000));
+    }
+}
+
+TEST_F(FeatureRecognizer, ReadsNoSweepWhereAFaceLiesOffIt) {
+    const struct {
+        const char* name;
+        std::function<QRxBODY()> body;
+    } cases[] = {
+        {"an end that leans", [] { return Dovetailed(true); }},
+        {"a dovetail whose floor steps",
+         [] {
+             return Subtracted(Dovetailed(), Block({15, 11, 6}, {25, 19, 8}));
+         }},
+    };
+    for (const auto& given : cases) {
+        SCOPED_TRACE(given.name);
+        Validator sweeps(kSweep);
+        QRxFeatureRecognizer recognizer(given.body());
+        ASSERT_OK(recognizer.Compute(&sweeps, false));
+        EXPECT_TRUE(recognizer.GetRecognizedFeatures().empty());
+    }
+}
+
 TEST_F(FeatureRecognizer, RemovesAGrooveAndAHoleInItsFlankEachWithoutTheOther) {
     const auto made = [] {
         return Subtracted(VGrooved(VPath::kStraight), Cylinder({20, 16.2, -1}, {20, 16.2, 11}, 0.5));
@@ -1189,6 +1285,9 @@ TEST_F(FeatureRecognizer, TakesOffEveryReadingWholeOrNotAtAll) {
         RingGroove,
         [] { return VGrooved(VPath::kBent); },
         Channelled,
+        BullNosed,
+        [] { return Dovetailed(); },
+        Bevelled,
         [] {
             return Subtracted(Subtracted(B(), Cylinder({20, 15, -1}, {20, 15, 11}, 2)),
                               Cylinder({-1, 15, 5}, {41, 15, 5}, 2));
