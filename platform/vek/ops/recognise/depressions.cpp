@@ -839,13 +839,84 @@ std::optional<Feature> tube_of(const Depression& depression, const unit_vector& 
     return sweep;
 }
 
+/// The distance from the point to the piece of a path, in space.
+double distance_to(const position& point, const PathPiece& piece) {
+    if (!piece.centre) {
+        const vector run = piece.end - piece.start;
+        const double along = std::clamp(dot(point - piece.start, run) / dot(run, run), 0.0, 1.0);
+        return distance(point, piece.start + run * along);
+    }
+    const vector from = point - *piece.centre;
+    const double height = dot(from, piece.normal);
+    const vector radial = from - piece.normal * height, start = piece.start - *piece.centre;
+    const double radius = start.len();
+    const double ends = std::min(distance(point, piece.start), distance(point, piece.end));
+    if (radial.len() < kSamePlace) return std::hypot(radius, height);
+    const auto turn_to = [&](const vector& v) {
+        const double angle = std::atan2(dot(cross(start, v), piece.normal), dot(start, v));
+        return angle < 0 ? angle + 2 * M_PI : angle;
+    };
+    const double whole =
+        distance(piece.start, piece.end) < kSamePlace ? 2 * M_PI : turn_to(piece.end - *piece.centre);
+    if (turn_to(radial) > whole) return ends;
+    return std::hypot(radial.len() - radius, height);
+}
+
+/// A tube of one radius along a path whose depth below the face changes, each end of an open path in a ball
+/// of that radius. Its section is the whole circle: what the circle sweeps beyond the face is air.
+std::optional<Feature> diving_tube_of(const Depression& depression, const unit_vector& inwards) {
+    if (depression.change != Change::kRemoves) return std::nullopt;
+    auto tube = tube_path_of(depression);
+    if (!tube) return std::nullopt;
+    auto& [path, r] = *tube;
+    std::vector<position> balls;
+    for (const FACE* face : depression.faces) {
+        if (const sphere* ball = face->equation()->as<sphere>()) balls.push_back(ball->centre());
+    }
+    const auto ball_at = [&](const position& p) {
+        return std::ranges::count_if(balls, [&](const position& b) { return distance(b, p) < kSamePlace; }) ==
+               1;
+    };
+    const bool closed = distance(path.front().start, path.back().end) < kSamePlace;
+    if (closed ? !balls.empty()
+               : balls.size() != 2 || !ball_at(path.front().start) || !ball_at(path.back().end))
+        return std::nullopt;
+    // A bend no tighter than the tube, so that the tube does not fold over itself.
+    for (const PathPiece& piece : path) {
+        if (piece.centre && distance(piece.start, *piece.centre) < r + kSamePlace) return std::nullopt;
+    }
+    // Every face lies on the tube round the path or on a ball at its ends.
+    const auto on_tube = [&](const position& p) {
+        double least = HUGE_VAL;
+        for (const PathPiece& piece : path) least = std::min(least, distance_to(p, piece));
+        for (const position& ball : balls) least = std::min(least, distance(p, ball));
+        return std::abs(least - r) < kSamePlace;
+    };
+    for (const FACE* face : depression.faces) {
+        const std::optional<std::vector<position>> points = points_on(face);
+        if (!points || !std::ranges::all_of(*points, on_tube)) return std::nullopt;
+    }
+    const PathPiece& first = path.front();
+    const unit_vector tangent =
+        normalise(first.centre ? cross(first.normal, first.start - *first.centre) : first.end - first.start);
+    vector across = cross(tangent, inwards);
+    if (across.len() < kParallel)
+        across = cross(tangent, std::abs(tangent.x()) < 0.9 ? vector(1, 0, 0) : vector(0, 1, 0));
+    const position on_circle = first.start + normalise(across) * r;
+    Feature sweep = reading(Kind::kSweep, depression);
+    sweep.area = M_PI * r * r;
+    sweep.meridian = {{.start = on_circle, .end = on_circle, .centre = first.start, .normal = tangent}};
+    sweep.spine = std::move(path);
+    return sweep;
+}
+
 }  // namespace
 
 std::optional<Feature> sweep_of(const Depression& depression) {
     const std::optional<unit_vector> inwards = depth_direction(depression);
     if (!inwards) return tube_in_shaft_of(depression);
     if (!depression.other_openings.empty()) return std::nullopt;
-    for (const auto reader : {v_groove_of, channel_of, tube_of, swept_section_of}) {
+    for (const auto reader : {v_groove_of, channel_of, tube_of, swept_section_of, diving_tube_of}) {
         if (std::optional<Feature> sweep = reader(depression, *inwards)) return sweep;
     }
     return std::nullopt;

@@ -3,7 +3,6 @@
 
 #include "platform/vek/geometry/curves.h"
 #include "platform/vek/geometry/surfaces.h"
-#include "platform/vek/model/apiCall.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/containment.h"
@@ -505,17 +504,6 @@ Place place_of(const position& p, const PathPiece& piece, const unit_vector& inw
     return {.within = within, .flat = frame.flat(p)};
 }
 
-/// The points that are read of each face: along its edges, and one inside it.
-std::optional<std::vector<position>> samples_on(const FACE* face) {
-    std::vector<position> points;
-    for (const EDGE* edge : edges_of(face))
-        std::ranges::copy(samples_of(edge, 17), std::back_inserter(points));
-    position inner;
-    if (!brief_call([&] { inner = inner_point_of(face); }).ok()) return std::nullopt;
-    points.push_back(inner);
-    return points;
-}
-
 /// The reading along one path; none where a face lies off what its section sweeps.
 std::optional<Feature> swept_along(const Depression& depression, const unit_vector& inwards, Path* path) {
     // The section where the first piece is cut, on the side of a bend's centre where the path lies.
@@ -564,7 +552,7 @@ std::optional<Feature> swept_along(const Depression& depression, const unit_vect
         return false;
     };
     for (const FACE* face : depression.faces) {
-        const std::optional<std::vector<position>> points = samples_on(face);
+        const std::optional<std::vector<position>> points = points_on(face);
         if (!points || !std::ranges::all_of(*points, on_sweep)) return std::nullopt;
     }
 

@@ -149,6 +149,30 @@ std::vector<std::uint32_t> TypesOf(const std::vector<QRxFeature*>& features) {
     return types;
 }
 
+/// What the one sweep found on a body asked for sweeps alone measures.
+struct SweepReading {
+    double area = 0, path = 0, profile = 0;
+    EChangeType change = kEitherChange;
+    bool sound = false;
+};
+
+std::optional<SweepReading> ReadSweep(QRxFeatureRecognizer& recognizer) {
+    Validator sweeps(kSweep);
+    if (!recognizer.Compute(&sweeps, false).IsOk() || recognizer.GetRecognizedFeatures().size() != 1)
+        return std::nullopt;
+    const auto* sweep = dynamic_cast<QRxSweepFeature*>(recognizer.GetRecognizedFeatures()[0]);
+    SweepReading reading;
+    QRxBODY profile, path;
+    if (!sweep || !sweep->GetProfileArea(reading.area) || !sweep->GetProfile(profile) ||
+        !sweep->GetPath(path))
+        return std::nullopt;
+    reading.path = length(path);
+    reading.profile = length(profile);
+    reading.change = sweep->GetChange();
+    reading.sound = is_sound(profile);
+    return reading;
+}
+
 using FeatureRecognizer = ModelTest;
 
 TEST_F(FeatureRecognizer, FindsEachKindOnDrilledRoundedAndPocketedBodies) {
@@ -819,20 +843,14 @@ TEST_F(FeatureRecognizer, MeasuresSweptGrooves) {
     };
     for (const auto& given : cases) {
         SCOPED_TRACE(given.name);
-        Validator sweeps(kSweep);
         QRxFeatureRecognizer recognizer(given.bent ? GroovedBlock(*given.bent)
                                                    : Subtracted(B(), Torus({20, 15, 10}, 6, 2)));
-        ASSERT_OK(recognizer.Compute(&sweeps, false));
-        ASSERT_EQ(recognizer.GetRecognizedFeatures().size(), 1u);
-        const auto* sweep = dynamic_cast<QRxSweepFeature*>(recognizer.GetRecognizedFeatures()[0]);
-        double area = 0;
-        QRxBODY profile, path;
-        ASSERT_TRUE(sweep && sweep->GetProfileArea(area) && sweep->GetProfile(profile) &&
-                    sweep->GetPath(path));
-        EXPECT_NEAR(area, given.area, 1e-9);
-        EXPECT_NEAR(length(path), given.path, 1e-9);
-        EXPECT_TRUE(is_sound(profile));
-        EXPECT_EQ(sweep->GetChange(), kRemovesMaterial);
+        const std::optional<SweepReading> sweep = ReadSweep(recognizer);
+        ASSERT_TRUE(sweep);
+        EXPECT_NEAR(sweep->area, given.area, 1e-9);
+        EXPECT_NEAR(sweep->path, given.path, 1e-9);
+        EXPECT_TRUE(sweep->sound);
+        EXPECT_EQ(sweep->change, kRemovesMaterial);
     }
 }
 
@@ -898,16 +916,11 @@ TEST_F(FeatureRecognizer, MeasuresAndRemovesTheGroovesOfAVShapedCutter) {
         QRxFeatureRecognizer recognizer(grooved);
         ASSERT_OK(recognizer.Compute(&all, false));
         EXPECT_THAT(TypesOf(recognizer.GetRecognizedFeatures()), ElementsAre(given.ranked));
-        ASSERT_OK(recognizer.Compute(&sweeps, false));
-        ASSERT_EQ(recognizer.GetRecognizedFeatures().size(), 1u);
-        const auto* sweep = dynamic_cast<QRxSweepFeature*>(recognizer.GetRecognizedFeatures()[0]);
-        double area = 0;
-        QRxBODY profile, path;
-        ASSERT_TRUE(sweep && sweep->GetProfileArea(area) && sweep->GetProfile(profile) &&
-                    sweep->GetPath(path));
-        EXPECT_NEAR(area, 4, 1e-9);
-        EXPECT_NEAR(length(path), given.length, 1e-9);
-        EXPECT_NEAR(length(profile), 4 + 4 * std::sqrt(2.0), 1e-9);
+        const std::optional<SweepReading> sweep = ReadSweep(recognizer);
+        ASSERT_TRUE(sweep);
+        EXPECT_NEAR(sweep->area, 4, 1e-9);
+        EXPECT_NEAR(sweep->path, given.length, 1e-9);
+        EXPECT_NEAR(sweep->profile, 4 + 4 * std::sqrt(2.0), 1e-9);
         ASSERT_OK(recognizer.Compute(&sweeps, true));
         EXPECT_TRUE(is_solid_of(grooved, 12000));
     }
@@ -967,16 +980,11 @@ TEST_F(FeatureRecognizer, MeasuresAndRemovesTheChannelsOfAFlatEndedCutter) {
         QRxFeatureRecognizer recognizer(body);
         ASSERT_OK(recognizer.Compute(&all, false));
         EXPECT_THAT(TypesOf(recognizer.GetRecognizedFeatures()), ElementsAre(given.ranked));
-        ASSERT_OK(recognizer.Compute(&sweeps, false));
-        ASSERT_EQ(recognizer.GetRecognizedFeatures().size(), 1u);
-        const auto* sweep = dynamic_cast<QRxSweepFeature*>(recognizer.GetRecognizedFeatures()[0]);
-        double area = 0;
-        QRxBODY profile, path;
-        ASSERT_TRUE(sweep && sweep->GetProfileArea(area) && sweep->GetProfile(profile) &&
-                    sweep->GetPath(path));
-        EXPECT_NEAR(area, 12, 1e-9);
-        EXPECT_NEAR(length(path), given.path, 1e-9);
-        EXPECT_NEAR(length(profile), 14, 1e-9);
+        const std::optional<SweepReading> sweep = ReadSweep(recognizer);
+        ASSERT_TRUE(sweep);
+        EXPECT_NEAR(sweep->area, 12, 1e-9);
+        EXPECT_NEAR(sweep->path, given.path, 1e-9);
+        EXPECT_NEAR(sweep->profile, 14, 1e-9);
         ASSERT_OK(recognizer.Compute(&sweeps, true));
         EXPECT_TRUE(is_solid_of(body, 12000));
     }
@@ -1039,20 +1047,58 @@ TEST_F(FeatureRecognizer, MeasuresAndRemovesSweepsOfOtherSections) {
         SCOPED_TRACE(given.name);
         const QRxBODY body = given.body();
         ASSERT_TRUE(is_solid_of(body, given.volume));
-        Validator sweeps(kSweep);
         QRxFeatureRecognizer recognizer(body);
-        ASSERT_OK(recognizer.Compute(&sweeps, false));
-        ASSERT_EQ(recognizer.GetRecognizedFeatures().size(), 1u);
-        const auto* sweep = dynamic_cast<QRxSweepFeature*>(recognizer.GetRecognizedFeatures()[0]);
-        double area = 0;
-        QRxBODY profile, path;
-        ASSERT_TRUE(sweep && sweep->GetProfileArea(area) && sweep->GetProfile(profile) &&
-                    sweep->GetPath(path));
-        EXPECT_EQ(sweep->GetChange(), kRemovesMaterial);
-        EXPECT_NEAR(area, given.area, 1e-9);
-        EXPECT_NEAR(length(path), given.path, 1e-9);
-        EXPECT_NEAR(length(profile), given.profile, 1e-9);
-        EXPECT_TRUE(is_sound(profile));
+        const std::optional<SweepReading> sweep = ReadSweep(recognizer);
+        ASSERT_TRUE(sweep);
+        EXPECT_EQ(sweep->change, kRemovesMaterial);
+        EXPECT_NEAR(sweep->area, given.area, 1e-9);
+        EXPECT_NEAR(sweep->path, given.path, 1e-9);
+        EXPECT_NEAR(sweep->profile, given.profile, 1e-9);
+        EXPECT_TRUE(sweep->sound);
+        Validator sweeps(kSweep);
+        ASSERT_OK(recognizer.Compute(&sweeps, true));
+        EXPECT_TRUE(is_solid_of(body, 12000));
+    }
+}
+
+/// A ball r 2 that runs from (10, 15, 9) down to (30, 15, 7); or along y = 15 at z = 9 from x = 5 to 20, then
+/// a quarter turn of radius 5 about the line along y through (20, 15, 4) down under the face, to (25, 15, 4).
+QRxBODY Dived(bool turning) {
+    if (!turning) {
+        const QRxBODY tool = United(Cylinder({10, 15, 9}, {30, 15, 7}, 2), Sphere({10, 15, 9}, 2));
+        return Subtracted(B(), United(tool, Sphere({30, 15, 7}, 2)));
+    }
+    QRxBODY ring = Torus({0, 0, 0}, 5, 2);
+    EXPECT_OK(qrx::transform_body(
+        GqGeMatrix3d::translation({20, 15, 4}) * GqGeMatrix3d::rotation(pi / 2, {1, 0, 0}), ring));
+    QRxBODY tool =
+        United(Cylinder({5, 15, 9}, {20, 15, 9}, 2), Intersected(ring, Block({20, 10, 4}, {30, 20, 12})));
+    tool = United(United(tool, Sphere({5, 15, 9}, 2)), Sphere({25, 15, 4}, 2));
+    return Subtracted(B(), tool);
+}
+
+TEST_F(FeatureRecognizer, MeasuresAndRemovesTubesWhosePathChangesDepth) {
+    // Where the depth changes, the section is the tube's whole circle.
+    const struct {
+        const char* name;
+        bool turning;
+        double path;
+    } cases[] = {
+        {"sloping", false, std::sqrt(404.0)},
+        {"turning down under the face", true, 15 + 2.5 * pi},
+    };
+    for (const auto& given : cases) {
+        SCOPED_TRACE(given.name);
+        const QRxBODY body = Dived(given.turning);
+        QRxFeatureRecognizer recognizer(body);
+        const std::optional<SweepReading> sweep = ReadSweep(recognizer);
+        ASSERT_TRUE(sweep);
+        EXPECT_EQ(sweep->change, kRemovesMaterial);
+        EXPECT_NEAR(sweep->area, 4 * pi, 1e-9);
+        EXPECT_NEAR(sweep->path, given.path, 1e-9);
+        EXPECT_NEAR(sweep->profile, 4 * pi, 1e-9);
+        EXPECT_TRUE(sweep->sound);
+        Validator sweeps(kSweep);
         ASSERT_OK(recognizer.Compute(&sweeps, true));
         EXPECT_TRUE(is_solid_of(body, 12000));
     }
@@ -1064,6 +1110,11 @@ TEST_F(FeatureRecognizer, ReadsNoSweepWhereAFaceLiesOffIt) {
         std::function<QRxBODY()> body;
     } cases[] = {
         {"an end that leans", [] { return Dovetailed(true); }},
+        {"a ball that ends a sloping tube off its path",
+         [] {
+             const QRxBODY tool = United(Cylinder({10, 15, 9}, {30, 15, 7}, 2), Sphere({10, 15, 9}, 2));
+             return Subtracted(B(), United(tool, Sphere({30.5, 15, 7}, 2)));
+         }},
         {"a dovetail whose floor steps",
          [] {
              return Subtracted(Dovetailed(), Block({15, 11, 6}, {25, 19, 8}));
@@ -1139,19 +1190,14 @@ TEST_F(FeatureRecognizer, MeasuresAndRemovesTubesSweptInAShaft) {
     for (const auto& given : cases) {
         SCOPED_TRACE(given.name);
         const QRxBODY body = given.body();
-        Validator sweeps(kSweep);
         QRxFeatureRecognizer recognizer(body);
-        ASSERT_OK(recognizer.Compute(&sweeps, false));
-        ASSERT_EQ(recognizer.GetRecognizedFeatures().size(), 1u);
-        const auto* sweep = dynamic_cast<QRxSweepFeature*>(recognizer.GetRecognizedFeatures()[0]);
-        double area = 0;
-        QRxBODY profile, path;
-        ASSERT_TRUE(sweep && sweep->GetProfileArea(area) && sweep->GetProfile(profile) &&
-                    sweep->GetPath(path));
-        EXPECT_NEAR(area, given.area, 1e-9);
-        EXPECT_NEAR(length(path), given.path, 1e-9);
-        EXPECT_NEAR(length(profile), given.profile, 1e-9);
-        EXPECT_TRUE(is_sound(profile));
+        const std::optional<SweepReading> sweep = ReadSweep(recognizer);
+        ASSERT_TRUE(sweep);
+        EXPECT_NEAR(sweep->area, given.area, 1e-9);
+        EXPECT_NEAR(sweep->path, given.path, 1e-9);
+        EXPECT_NEAR(sweep->profile, given.profile, 1e-9);
+        EXPECT_TRUE(sweep->sound);
+        Validator sweeps(kSweep);
         ASSERT_OK(recognizer.Compute(&sweeps, true));
         EXPECT_TRUE(is_solid_of(body, 4000 * pi));
     }
@@ -1288,6 +1334,8 @@ TEST_F(FeatureRecognizer, TakesOffEveryReadingWholeOrNotAtAll) {
         BullNosed,
         [] { return Dovetailed(); },
         Bevelled,
+        [] { return Dived(false); },
+        [] { return Dived(true); },
         [] {
             return Subtracted(Subtracted(B(), Cylinder({20, 15, -1}, {20, 15, 11}, 2)),
                               Cylinder({-1, 15, 5}, {41, 15, 5}, 2));

@@ -6,7 +6,10 @@
 
 #include "platform/vek/geometry/curves.h"
 #include "platform/vek/geometry/surfaces.h"
+#include "platform/vek/model/apiCall.h"
 #include "platform/vek/model/topology.h"
+#include "platform/vek/model/walk.h"
+#include "platform/vek/ops/containment.h"
 #include "platform/vek/ops/convexity.h"
 #include "platform/vek/ops/loopClass.h"
 
@@ -52,6 +55,16 @@ std::vector<position> samples_of(const EDGE* edge, int count) {
     std::vector<position> points;
     for (int i = 0; i < count; ++i)
         points.push_back(equation->evaluate(range.interpolate(i / double(count - 1))));
+    return points;
+}
+
+std::optional<std::vector<position>> points_on(const FACE* face) {
+    std::vector<position> points;
+    for (const EDGE* edge : edges_of(face))
+        std::ranges::copy(samples_of(edge, 17), std::back_inserter(points));
+    position inner;
+    if (!brief_call([&] { inner = inner_point_of(face); }).ok()) return std::nullopt;
+    points.push_back(inner);
     return points;
 }
 

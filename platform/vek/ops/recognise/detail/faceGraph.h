@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "platform/vek/geometry/surface.h"
@@ -24,6 +25,9 @@ bool is_inner(const LOOP* loop);
 
 /// Points along an edge, its ends included; its vertex where it has no curve.
 std::vector<position> samples_of(const EDGE* edge, int count = 9);
+/// Points of the face that a rule checks it by: along each of its edges, and one inside it; none where no
+/// inner point can be found.
+std::optional<std::vector<position>> points_on(const FACE* face);
 /// The normal of the face, out of its material, at the point of its surface nearest to `point`.
 unit_vector normal_of(const FACE* face, const position& point);
 double length_of(const EDGE* edge);
