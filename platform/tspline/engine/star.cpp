@@ -5,6 +5,8 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <stdexcept>
+#include <tuple>
 
 namespace tsengine {
 
@@ -77,10 +79,12 @@ Mesh subdivide(const Mesh& m, const std::vector<Origin>& from, std::vector<Origi
             const auto ends = m.edgeVertices(e);
             return ends[0] == v ? ends[1] : ends[0];
         };
+        bool closed = false;
+        m.vertexLinks(v, &closed);
         if (sharp.size() == 2) {
             p = scaled(add(add(scaled(at(m, v), 6), at(m, other(sharp[0]))), at(m, other(sharp[1]))),
                        1.0 / 8);
-        } else if (sharp.empty() && !edges.empty()) {
+        } else if (sharp.size() <= 1 && closed && !edges.empty()) {
             const double n = static_cast<double>(edges.size());
             Hpoint faces{0, 0, 0, 0}, mids{0, 0, 0, 0};
             for (const std::uint32_t f : m.vertexFaces(v)) faces = add(faces, faceCentre[f]);
@@ -125,6 +129,16 @@ Mesh subdivide(const Mesh& m, const std::vector<Origin>& from, std::vector<Origi
             to.push_back(child);
         }
     }
+    // A crease goes on along both halves of its edge.
+    for (std::uint32_t e = 0; e < m.edges.size(); ++e) {
+        if (!m.edges[e].live || !m.edges[e].crease) continue;
+        const auto ends = m.edgeVertices(e);
+        for (const std::uint32_t end : ends) {
+            std::uint32_t l = out.findLink(vertexPoint[end], edgePoint[e]);
+            if (l == kNone) l = out.findLink(edgePoint[e], vertexPoint[end]);
+            if (l != kNone) out.edges[out.links[l].edge].crease = true;
+        }
+    }
     return out;
 }
 
@@ -151,14 +165,46 @@ Hpoint limit(const Mesh& m, std::uint32_t v) {
     return scaled(sum, 1 / (n * (n + 5)));
 }
 
+// What the cap needs of a vertex of the subdivided mesh. Along a border or a crease the surface is the cubic
+// B-spline of the points on it, and the faces beside it are the B-spline's with the line mirrored, whose
+// interior rule is that of valence 4; a vertex where more than two such lines meet, or the corner of a
+// single face, is kept.
+struct CapVertex {
+    Hpoint limit{};
+    double valence = 4;
+};
+
+CapVertex capVertex(const Mesh& m, std::uint32_t v) {
+    std::vector<std::uint32_t> sharp;
+    for (const std::uint32_t e : m.vertexEdges(v))
+        if (m.isBarrier(e)) sharp.push_back(e);
+    bool closed = false;
+    const auto fan = m.vertexLinks(v, &closed);
+    CapVertex out;
+    if (sharp.size() <= 1 && closed) {
+        out.limit = limit(m, v);
+        out.valence = static_cast<double>(fan.size());
+        return out;
+    }
+    auto other = [&](std::uint32_t e) {
+        const auto ends = m.edgeVertices(e);
+        return ends[0] == v ? ends[1] : ends[0];
+    };
+    if (sharp.size() == 2 && !(fan.size() == 1 && !closed))
+        out.limit =
+            scaled(add(add(scaled(at(m, v), 4), at(m, other(sharp[0]))), at(m, other(sharp[1]))), 1.0 / 6);
+    else
+        out.limit = at(m, v);
+    return out;
+}
+
 // The 16 points of a sub-face whose first link is `first`.
 std::array<Hpoint, 16> cap(const Mesh& m, std::uint32_t first) {
     std::array<std::uint32_t, 4> l{first, 0, 0, 0};
     for (std::size_t i = 1; i < 4; ++i) l[i] = m.links[l[i - 1]].next;
-    auto valence = [&](std::uint32_t link) {
-        return static_cast<double>(m.vertexLinks(m.links[link].tail).size());
+    auto inner = [&](std::uint32_t link) {
+        return interior(m, link, capVertex(m, m.links[link].tail).valence);
     };
-    auto inner = [&](std::uint32_t link) { return interior(m, link, valence(link)); };
     auto mid = [](const Hpoint& a, const Hpoint& b) { return scaled(add(a, b), 0.5); };
     std::array<Hpoint, 16> p{};
     auto set = [&p](int u, int v, const Hpoint& x) { p[static_cast<std::size_t>(v * 4 + u)] = x; };
@@ -167,10 +213,18 @@ std::array<Hpoint, 16> cap(const Mesh& m, std::uint32_t first) {
     // Along side i (from corner i to i + 1): the points next to each end.
     const std::array<std::array<int, 4>, 4> side{{{1, 0, 2, 0}, {3, 1, 3, 2}, {2, 3, 1, 3}, {0, 2, 0, 1}}};
     for (std::size_t i = 0; i < 4; ++i) {
-        set(corner[i][0], corner[i][1], limit(m, m.links[l[i]].tail));
+        set(corner[i][0], corner[i][1], capVertex(m, m.links[l[i]].tail).limit);
         set(inside[i][0], inside[i][1], inner(l[i]));
         const std::uint32_t twin = m.links[l[i]].twin;
         const std::uint32_t next = l[(i + 1) % 4];
+        if (m.isBarrier(m.links[l[i]].edge)) {
+            // The B-spline curve along the line: a third of the way from each end.
+            const Hpoint& a = at(m, m.links[l[i]].tail);
+            const Hpoint& b = at(m, m.links[next].tail);
+            set(side[i][0], side[i][1], scaled(add(scaled(a, 2), b), 1.0 / 3));
+            set(side[i][2], side[i][3], scaled(add(a, scaled(b, 2)), 1.0 / 3));
+            continue;
+        }
         // Next to the tail of side i: this face's and the neighbour's interior points at that vertex.
         set(side[i][0], side[i][1], mid(inner(l[i]), inner(m.links[twin].next)));
         set(side[i][2], side[i][3], mid(inner(next), inner(twin)));
@@ -218,10 +272,73 @@ int squareSide(const std::array<double, 2>& a, const std::array<double, 2>& b, i
     return -1;
 }
 
-// A face of a star beside faces of the ordinary rule: where the ordinary faces see T-junctions, creases,
-// borders or other intervals further out than the star's ring, their patches are not the subdivision's. So
-// each side shared with such a face takes that face's curve, piece by piece, which keeps the surface
-// closed; a side that the other face cuts between the pieces is refused.
+// Where a link of a subdivided face runs in the face's squares: along side `side` (as `sidePoints` counts
+// them) of square `sector`, whose coordinate `along` is x where the share of the link from its tail is
+// s = a + b x.
+struct Stretch {
+    std::uint32_t sector = 0;
+    int side = 0, along = 0;
+    double a = 0, b = 1;
+};
+
+std::vector<Stretch> stretchesOf(const Mesh& m, std::uint32_t f, std::uint32_t link) {
+    if (m.cornerCount(f) == 4) {
+        const auto fa = facePosition(m, f, m.links[link].tail), fb = facePosition(m, f, m.head(link));
+        if (!fa || !fb) return {};
+        Stretch st;
+        st.side = squareSide(*fa, *fb, st.along);
+        if (st.side < 0) return {};
+        const auto k = static_cast<std::size_t>(st.along);
+        st.b = 1 / ((*fb)[k] - (*fa)[k]);
+        st.a = -(*fa)[k] * st.b;
+        return {st};
+    }
+    // An n-gon's side i: its first half runs along v = 0 of corner i's square to the side's middle at
+    // u = 1, its second half back along u = 0 of corner i + 1's square from v = 1 to that corner.
+    const auto links = m.faceLinks(f);
+    const auto i = static_cast<std::uint32_t>(std::find(links.begin(), links.end(), link) - links.begin());
+    const auto n = static_cast<std::uint32_t>(links.size());
+    return {Stretch{i, 0, 0, 0, 0.5}, Stretch{(i + 1) % n, 3, 1, 1, -0.5}};
+}
+
+// The value of a patch's coordinate on side `side` of its square, and the extent along the side.
+double fixedOf(const Patch& p, int side) {
+    return side == 0 ? p.v0 : side == 1 ? p.u1 : side == 2 ? p.v1 : p.u0;
+}
+double edgeOf(int side) { return side == 0 || side == 3 ? 0.0 : 1.0; }
+
+// Cuts every patch of a face's square that spans x along `along` in two there; the surface stays the same.
+void splitAt(std::vector<Patch>& patches, std::uint32_t sector, int along, double x) {
+    std::vector<Patch> out;
+    for (const Patch& p : patches) {
+        const double lo = along == 0 ? p.u0 : p.v0, hi = along == 0 ? p.u1 : p.v1;
+        if (p.sector != sector || !(x > lo + 1e-12 && x < hi - 1e-12)) {
+            out.push_back(p);
+            continue;
+        }
+        const double t = (x - lo) / (hi - lo);
+        Patch first = p, second = p;
+        for (std::size_t r = 0; r < 4; ++r) {
+            std::array<Hpoint, 4> row{};
+            for (std::size_t k = 0; k < 4; ++k) row[k] = p.points[along == 0 ? r * 4 + k : k * 4 + r];
+            const auto a = piece(row, 0, t), b = piece(row, t, 1);
+            for (std::size_t k = 0; k < 4; ++k) {
+                first.points[along == 0 ? r * 4 + k : k * 4 + r] = a[k];
+                second.points[along == 0 ? r * 4 + k : k * 4 + r] = b[k];
+            }
+        }
+        (along == 0 ? first.u1 : first.v1) = x;
+        (along == 0 ? second.u0 : second.v0) = x;
+        out.push_back(first);
+        out.push_back(second);
+    }
+    patches = std::move(out);
+}
+
+// A subdivided face beside faces of the ordinary rule: where the ordinary faces see T-junctions, creases,
+// borders or other intervals further out, their patches are not the subdivision's. So each side shared
+// with such a face takes that face's curve, piece by piece, which keeps the surface closed; where the other
+// face's patches are cut inside one of ours, ours are cut there too first.
 bool meetOrdinaryFaces(const Mesh& m, std::uint32_t f, const std::set<std::uint32_t>& wanted, Extraction& out,
                        std::map<std::uint32_t, Hpoint>& corners, std::string& why) {
     std::vector<Patch>& own = out.faces[f].patches;
@@ -230,49 +347,59 @@ bool meetOrdinaryFaces(const Mesh& m, std::uint32_t f, const std::set<std::uint3
         if (twin == kNone) continue;
         const std::uint32_t g = m.links[twin].face;
         if (wanted.count(g) || out.faces[g].patches.empty() || m.cornerCount(g) != 4) continue;
-        const auto fa = facePosition(m, f, m.links[l].tail), fb = facePosition(m, f, m.head(l));
         const auto ga = facePosition(m, g, m.links[l].tail), gb = facePosition(m, g, m.head(l));
-        if (!fa || !fb || !ga || !gb) continue;
-        int fAlong = 0, gAlong = 0;
-        const int fSide = squareSide(*fa, *fb, fAlong), gSide = squareSide(*ga, *gb, gAlong);
-        if (fSide < 0 || gSide < 0) continue;
-        const std::size_t fk = static_cast<std::size_t>(fAlong), gk = static_cast<std::size_t>(gAlong);
-        for (Patch& p : own) {
-            const double fixed = fSide == 0 ? p.v0 : fSide == 1 ? p.u1 : fSide == 2 ? p.v1 : p.u0;
-            const double want = fSide == 0 ? 0.0 : fSide == 1 ? 1.0 : fSide == 2 ? 1.0 : 0.0;
-            if (std::abs(fixed - want) > 1e-12) continue;
-            // The patch's extent along the side, as the share s of the link from its tail.
-            const double lo = fAlong == 0 ? p.u0 : p.v0, hi = fAlong == 0 ? p.u1 : p.v1;
-            auto share = [&](double x) { return (x - (*fa)[fk]) / ((*fb)[fk] - (*fa)[fk]); };
-            const double s0 = share(lo), s1 = share(hi);
-            // The same stretch in the other face's square.
-            const double x0 = (*ga)[gk] + s0 * ((*gb)[gk] - (*ga)[gk]),
-                         x1 = (*ga)[gk] + s1 * ((*gb)[gk] - (*ga)[gk]);
-            const Patch* q = nullptr;
-            for (const Patch& c : out.faces[g].patches) {
-                const double cf = gSide == 0 ? c.v0 : gSide == 1 ? c.u1 : gSide == 2 ? c.v1 : c.u0;
-                const double cw = gSide == 0 || gSide == 3 ? 0.0 : 1.0;
-                const double clo = gAlong == 0 ? c.u0 : c.v0, chi = gAlong == 0 ? c.u1 : c.v1;
-                if (std::abs(cf - cw) <= 1e-12 && std::min(x0, x1) >= clo - 1e-12 &&
-                    std::max(x0, x1) <= chi + 1e-12)
-                    q = &c;
+        if (!ga || !gb) continue;
+        int gAlong = 0;
+        const int gSide = squareSide(*ga, *gb, gAlong);
+        if (gSide < 0) continue;
+        const auto gk = static_cast<std::size_t>(gAlong);
+        // The shares of the link where the other face's patches meet, its ends included.
+        std::vector<double> cuts{0, 1};
+        for (const Patch& c : out.faces[g].patches) {
+            if (std::abs(fixedOf(c, gSide) - edgeOf(gSide)) > 1e-12) continue;
+            for (const double y : {gAlong == 0 ? c.u0 : c.v0, gAlong == 0 ? c.u1 : c.v1}) {
+                const double sh = (y - (*ga)[gk]) / ((*gb)[gk] - (*ga)[gk]);
+                if (sh > 1e-12 && sh < 1 - 1e-12) cuts.push_back(sh);
             }
-            if (!q) {
-                why = "a face beside a star is cut between the pieces of the star's face";
-                return false;
+        }
+        for (const Stretch& st : stretchesOf(m, f, l)) {
+            for (const double c : cuts) {
+                const double x = (c - st.a) / st.b;
+                if (x > 1e-12 && x < 1 - 1e-12) splitAt(own, st.sector, st.along, x);
             }
-            const double qlo = gAlong == 0 ? q->u0 : q->v0, qhi = gAlong == 0 ? q->u1 : q->v1;
-            std::array<Hpoint, 4> curve{};
-            const auto gi = sidePoints(gSide);
-            for (std::size_t k = 0; k < 4; ++k) curve[k] = q->points[gi[k]];
-            const auto taken = piece(curve, (x0 - qlo) / (qhi - qlo), (x1 - qlo) / (qhi - qlo));
-            const auto fi = sidePoints(fSide);
-            for (std::size_t k = 0; k < 4; ++k) p.points[fi[k]] = taken[k];
-            // The ends of the link: the point that every face of the subdivision takes there.
-            if (std::abs(s0) < 1e-12) corners.emplace(m.links[l].tail, taken[0]);
-            if (std::abs(s1) < 1e-12) corners.emplace(m.links[l].tail, taken[3]);
-            if (std::abs(s0 - 1) < 1e-12) corners.emplace(m.head(l), taken[0]);
-            if (std::abs(s1 - 1) < 1e-12) corners.emplace(m.head(l), taken[3]);
+            for (Patch& p : own) {
+                if (p.sector != st.sector || std::abs(fixedOf(p, st.side) - edgeOf(st.side)) > 1e-12)
+                    continue;
+                const double lo = st.along == 0 ? p.u0 : p.v0, hi = st.along == 0 ? p.u1 : p.v1;
+                const double s0 = st.a + st.b * lo, s1 = st.a + st.b * hi;
+                if (std::min(s0, s1) < -1e-12 || std::max(s0, s1) > 1 + 1e-12) continue;
+                // The same stretch in the other face's square.
+                const double x0 = (*ga)[gk] + s0 * ((*gb)[gk] - (*ga)[gk]),
+                             x1 = (*ga)[gk] + s1 * ((*gb)[gk] - (*ga)[gk]);
+                const Patch* q = nullptr;
+                for (const Patch& c : out.faces[g].patches) {
+                    const double clo = gAlong == 0 ? c.u0 : c.v0, chi = gAlong == 0 ? c.u1 : c.v1;
+                    if (std::abs(fixedOf(c, gSide) - edgeOf(gSide)) <= 1e-12 &&
+                        std::min(x0, x1) >= clo - 1e-12 && std::max(x0, x1) <= chi + 1e-12)
+                        q = &c;
+                }
+                if (!q) {
+                    why = "a face beside a star or an n-gon is cut between the pieces of its neighbour";
+                    return false;
+                }
+                const double qlo = gAlong == 0 ? q->u0 : q->v0, qhi = gAlong == 0 ? q->u1 : q->v1;
+                std::array<Hpoint, 4> curve{};
+                const auto gi = sidePoints(gSide);
+                for (std::size_t k = 0; k < 4; ++k) curve[k] = q->points[gi[k]];
+                const auto taken = piece(curve, (x0 - qlo) / (qhi - qlo), (x1 - qlo) / (qhi - qlo));
+                const auto fi = sidePoints(st.side);
+                for (std::size_t k = 0; k < 4; ++k) p.points[fi[k]] = taken[k];
+                // The ends of the link: the point that every face of the subdivision takes there.
+                for (const auto& [sh, point] : {std::pair{s0, taken[0]}, std::pair{s1, taken[3]}}) {
+                    if (std::abs(sh) < 1e-12) corners.emplace(m.links[l].tail, point);
+                    if (std::abs(sh - 1) < 1e-12) corners.emplace(m.head(l), point);
+                }
+            }
         }
     }
     return true;
@@ -292,28 +419,23 @@ std::set<std::uint32_t> ringsAround(const Mesh& m, const std::vector<std::uint32
     return region;
 }
 
-// Whether the region within `rings` of the faces is fit for even subdivision.
-bool checkRegion(const Mesh& m, const std::vector<std::uint32_t>& faces, int rings, std::string& why) {
-    const std::set<std::uint32_t> region = ringsAround(m, faces, rings);
-    double interval = -1;
-    for (const std::uint32_t f : region)
+// Whether the faces can be subdivided: a T-junction on a side of one of them is kept out of the subdivision
+// (the side then follows its neighbours) only where every face across that side takes the ordinary rule; a
+// side of an n-gon holds none.
+bool checkFaces(const Mesh& m, const std::set<std::uint32_t>& wanted, std::string& why) {
+    for (const std::uint32_t f : wanted) {
+        const bool quad = m.cornerCount(f) == 4;
         for (const std::uint32_t l : m.faceLinks(f)) {
             const Link& link = m.links[l];
-            if (!link.corner || m.isTJunction(link.tail)) {
-                why = "a T-junction near a star or an n-gon";
-                return false;
-            }
-            if (m.isBarrier(link.edge)) {
-                why = "a border or crease near a star or an n-gon";
-                return false;
-            }
-            const double d = m.edges[link.edge].interval;
-            if (interval < 0) interval = d;
-            if (std::abs(d - interval) > 1e-12 * interval) {
-                why = "uneven knot intervals near a star or an n-gon";
+            if (link.corner && m.links[link.next].corner) continue;
+            const std::uint32_t twin = link.twin;
+            if (!quad || twin == kNone || wanted.count(m.links[twin].face) ||
+                m.cornerCount(m.links[twin].face) != 4) {
+                why = "a T-junction on a side of a face at a star or an n-gon";
                 return false;
             }
         }
+    }
     return true;
 }
 
@@ -393,57 +515,55 @@ void loneFace(const Mesh& m, const GripIndex& grips, std::uint32_t face, FacePat
     }
 }
 
-}  // namespace
-
-bool extractIrregular(const Mesh& mesh, const std::vector<std::uint32_t>& all, Extraction& out,
-                      std::string& why) {
-    std::vector<std::uint32_t> faces;
-    std::optional<GripIndex> grips;
-    for (const std::uint32_t f : all) {
-        if (mesh.cornerCount(f) == 4 || !alone(mesh, f)) {
-            faces.push_back(f);
-            continue;
-        }
-        if (!grips) grips.emplace(mesh);
-        loneFace(mesh, *grips, f, out.faces[f], out.needs);
-    }
-    if (faces.empty()) return true;
-    // A face of a star is made from its own ring; faces near an n-gon from three.
-    bool nearNgon = false;
-    for (const std::uint32_t f : faces) {
-        bool star = false;
-        for (const std::uint32_t v : mesh.faceVertices(f)) star = star || mesh.isStar(v);
-        nearNgon = nearNgon || !star || mesh.cornerCount(f) != 4;
-    }
-    if (!checkRegion(mesh, faces, nearNgon ? 3 : 1, why)) return false;
+// The faces by two steps of subdivision, beside the others' patches.
+bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, Extraction& out,
+                    std::string& why) {
+    const std::set<std::uint32_t> wanted(faces.begin(), faces.end());
+    if (!checkFaces(mesh, wanted, why)) return false;
     // Only the faces within two rings take part: what a face's patches are made of lies within one.
+    // T-junctions, creases, borders and other intervals there are followed by the faces beside them.
     const std::set<std::uint32_t> near = ringsAround(mesh, faces, 2);
     Mesh local;
     std::vector<std::uint32_t> localVertex(mesh.vertices.size(), kNone), meshFace;
-    for (const std::uint32_t f : near) {
-        std::vector<std::uint32_t> loop;
-        std::vector<bool> corner;
-        std::vector<double> intervals;
-        for (const std::uint32_t l : mesh.faceLinks(f)) {
-            const Link& link = mesh.links[l];
-            if (localVertex[link.tail] == kNone)
-                localVertex[link.tail] = local.addVertex(at(mesh, link.tail));
-            loop.push_back(localVertex[link.tail]);
-            corner.push_back(link.corner);
-            intervals.push_back(mesh.edges[link.edge].interval);
+    auto localOf = [&](std::uint32_t v) {
+        if (localVertex[v] == kNone) localVertex[v] = local.addVertex(at(mesh, v));
+        return localVertex[v];
+    };
+    try {
+        for (const std::uint32_t f : near) {
+            std::vector<std::uint32_t> loop;
+            std::vector<bool> corner;
+            std::vector<double> intervals;
+            std::vector<bool> crease;
+            // A face of our own goes in by its corners alone: a side with T-junctions is cut off from the
+            // faces across it, whose curves it takes afterwards.
+            const bool own = wanted.count(f) > 0;
+            for (const std::uint32_t l : mesh.faceLinks(f)) {
+                const Link& link = mesh.links[l];
+                if (own && !link.corner) {
+                    intervals.back() += mesh.edges[link.edge].interval;
+                    crease.back() = false;
+                    continue;
+                }
+                loop.push_back(localOf(link.tail));
+                corner.push_back(link.corner);
+                intervals.push_back(mesh.edges[link.edge].interval);
+                crease.push_back(mesh.edges[link.edge].crease);
+            }
+            const std::uint32_t g = local.addFace(loop, corner, intervals);
+            meshFace.push_back(f);
+            // The creases that the faces share.
+            const auto ours = local.faceLinks(g);
+            for (std::size_t i = 0; i < ours.size(); ++i)
+                if (crease[i]) local.edges[local.links[ours[i]].edge].crease = true;
         }
-        const std::uint32_t g = local.addFace(loop, corner, intervals);
-        meshFace.push_back(f);
-        // The creases that the faces share.
-        const auto ours = local.faceLinks(g);
-        const auto theirs = mesh.faceLinks(f);
-        for (std::size_t i = 0; i < ours.size(); ++i)
-            local.edges[local.links[ours[i]].edge].crease = mesh.edges[mesh.links[theirs[i]].edge].crease;
+    } catch (const std::invalid_argument&) {
+        why = "the faces near a star or an n-gon do not make a surface of their own";
+        return false;
     }
     std::vector<Origin> origins(local.faces.size()), once, twice;
     const Mesh first = subdivide(local, origins, once);
     const Mesh second = subdivide(first, once, twice);
-    const std::set<std::uint32_t> wanted(faces.begin(), faces.end());
     for (const std::uint32_t f : faces) {
         out.faces[f] = FacePatches{};
         out.faces[f].live = true;
@@ -472,16 +592,42 @@ bool extractIrregular(const Mesh& mesh, const std::vector<std::uint32_t>& all, E
     }
     std::map<std::uint32_t, Hpoint> corners;
     for (const std::uint32_t f : faces)
-        if (mesh.cornerCount(f) == 4 && !meetOrdinaryFaces(mesh, f, wanted, out, corners, why)) return false;
+        if (!meetOrdinaryFaces(mesh, f, wanted, out, corners, why)) return false;
+    // A vertex that an ordinary face has a corner at, without a side shared with ours: its point there.
+    for (const std::uint32_t f : faces)
+        for (const std::uint32_t v : mesh.faceVertices(f)) {
+            if (corners.count(v)) continue;
+            for (const std::uint32_t g : mesh.vertexFaces(v)) {
+                if (wanted.count(g) || out.faces[g].patches.empty() || mesh.cornerCount(g) != 4) continue;
+                const auto where = facePosition(mesh, g, v);
+                if (!where) continue;
+                for (const Patch& p : out.faces[g].patches) {
+                    const bool atU0 = std::abs(p.u0 - (*where)[0]) < 1e-12,
+                               atU1 = std::abs(p.u1 - (*where)[0]) < 1e-12;
+                    const bool atV0 = std::abs(p.v0 - (*where)[1]) < 1e-12,
+                               atV1 = std::abs(p.v1 - (*where)[1]) < 1e-12;
+                    if ((atU0 || atU1) && (atV0 || atV1)) {
+                        corners.emplace(v, p.points[(atV1 ? 12 : 0) + (atU1 ? 3 : 0)]);
+                        break;
+                    }
+                }
+                if (corners.count(v)) break;
+            }
+        }
     // A vertex that the ordinary faces gave a point: every patch of the subdivision with a corner there takes
     // it, also where its face meets the ordinary ones only at that vertex.
     for (const std::uint32_t f : faces) {
-        if (mesh.cornerCount(f) != 4) continue;
-        for (const std::uint32_t v : mesh.faceVertices(f)) {
+        const bool quad = mesh.cornerCount(f) == 4;
+        const auto loop = mesh.faceVertices(f);
+        for (std::size_t i = 0; i < loop.size(); ++i) {
+            const std::uint32_t v = loop[i];
             const auto it = corners.find(v);
-            const auto where = facePosition(mesh, f, v);
-            if (it == corners.end() || !where) continue;
+            if (it == corners.end()) continue;
+            // An n-gon's corner i is its square i's first corner.
+            const auto where = quad ? facePosition(mesh, f, v) : std::optional<std::array<double, 2>>{{0, 0}};
+            if (!where) continue;
             for (Patch& p : out.faces[f].patches) {
+                if (!quad && p.sector != i) continue;
                 const bool atU0 = std::abs(p.u0 - (*where)[0]) < 1e-12,
                            atU1 = std::abs(p.u1 - (*where)[0]) < 1e-12;
                 const bool atV0 = std::abs(p.v0 - (*where)[1]) < 1e-12,
@@ -490,7 +636,117 @@ bool extractIrregular(const Mesh& mesh, const std::vector<std::uint32_t>& all, E
             }
         }
     }
+    for (const std::uint32_t f : faces) {
+        auto& list = out.faces[f].patches;
+        std::sort(list.begin(), list.end(), [](const Patch& a, const Patch& b) {
+            return std::tie(a.sector, a.v0, a.u0) < std::tie(b.sector, b.v0, b.u0);
+        });
+    }
     return true;
+}
+
+// Whether the region within `rings` of the faces is plain: quads of even intervals, no T-junction, border or
+// crease. Round a star the ordinary rule's rays then see the same knots whichever way the faces unfold.
+bool plainAround(const Mesh& m, const std::vector<std::uint32_t>& faces, int rings) {
+    const std::set<std::uint32_t> region = ringsAround(m, faces, rings);
+    double interval = -1;
+    for (const std::uint32_t f : region)
+        for (const std::uint32_t l : m.faceLinks(f)) {
+            const Link& link = m.links[l];
+            if (!link.corner || m.isTJunction(link.tail) || m.isBarrier(link.edge)) return false;
+            const double d = m.edges[link.edge].interval;
+            if (interval < 0) interval = d;
+            if (std::abs(d - interval) > 1e-12 * interval) return false;
+        }
+    return true;
+}
+
+// The point at share t of a link, in the link's face.
+std::optional<std::array<double, 3>> alongLink(const Mesh& m, const Extraction& ex, std::uint32_t link,
+                                               double t) {
+    const std::uint32_t f = m.links[link].face;
+    if (m.cornerCount(f) == 4) {
+        const auto a = facePosition(m, f, m.links[link].tail), b = facePosition(m, f, m.head(link));
+        if (!a || !b) return std::nullopt;
+        return evaluateFace(ex.faces[f], (*a)[0] + t * ((*b)[0] - (*a)[0]),
+                            (*a)[1] + t * ((*b)[1] - (*a)[1]));
+    }
+    const auto links = m.faceLinks(f);
+    const auto i = static_cast<std::uint32_t>(std::find(links.begin(), links.end(), link) - links.begin());
+    if (t <= 0.5) return evaluateFace(ex.faces[f], 2 * t, 0, i);
+    return evaluateFace(ex.faces[f], 0, 2 * (1 - t), static_cast<std::uint32_t>((i + 1) % links.size()));
+}
+
+// The faces of the region on either side of an edge where the two faces' patches part (nine points a side).
+std::set<std::uint32_t> partedFaces(const Mesh& m, const Extraction& ex,
+                                    const std::set<std::uint32_t>& region) {
+    double size = 0;
+    for (const Grip& g : m.grips)
+        if (g.live && g.point[3] > 0)
+            for (std::size_t k = 0; k < 3; ++k) size = std::max(size, std::abs(g.point[k] / g.point[3]));
+    const double tolerance = 1e-12 * std::max(size, 1e-3);
+    std::set<std::uint32_t> out;
+    for (const std::uint32_t f : region)
+        for (const std::uint32_t l : m.faceLinks(f)) {
+            const std::uint32_t twin = m.links[l].twin;
+            if (twin == kNone) continue;
+            const std::uint32_t g = m.links[twin].face;
+            if (g < f && region.count(g)) continue;
+            if (ex.faces[f].patches.empty() || ex.faces[g].patches.empty()) continue;
+            bool apart = false;
+            for (int k = 0; k <= 8 && !apart; ++k) {
+                const auto p = alongLink(m, ex, l, k / 8.0), q = alongLink(m, ex, twin, 1 - k / 8.0);
+                apart = !p || !q;
+                for (std::size_t c = 0; c < 3 && !apart; ++c)
+                    apart = !(std::abs((*p)[c] - (*q)[c]) <= tolerance);
+            }
+            if (apart) out.insert({f, g});
+        }
+    return out;
+}
+
+}  // namespace
+
+bool extractIrregular(const Mesh& mesh, const std::vector<std::uint32_t>& all, Extraction& out,
+                      std::string& why) {
+    std::vector<std::uint32_t> faces;
+    std::optional<GripIndex> grips;
+    for (const std::uint32_t f : all) {
+        if (mesh.cornerCount(f) == 4 || !alone(mesh, f)) {
+            faces.push_back(f);
+            continue;
+        }
+        if (!grips) grips.emplace(mesh);
+        loneFace(mesh, *grips, f, out.faces[f], out.needs);
+    }
+    if (faces.empty()) return true;
+    // A plain region round a star's faces (three rings round faces near an n-gon) gives patches that meet
+    // by construction. Elsewhere the ordinary faces round a star may see other knots depending on how their
+    // rays pass the star: where two faces part, both are subdivided too, until every edge near the faces is
+    // closed.
+    bool nearNgon = false;
+    for (const std::uint32_t f : faces) {
+        bool star = false;
+        for (const std::uint32_t v : mesh.faceVertices(f)) star = star || mesh.isStar(v);
+        nearNgon = nearNgon || !star || mesh.cornerCount(f) != 4;
+    }
+    const bool plain = plainAround(mesh, faces, nearNgon ? 3 : 1);
+    constexpr int kRounds = 4;
+    for (int round = 0;; ++round) {
+        if (!subdivideFaces(mesh, faces, out, why)) return false;
+        if (plain) return true;
+        std::set<std::uint32_t> wanted(faces.begin(), faces.end());
+        const std::set<std::uint32_t> parted = partedFaces(mesh, out, ringsAround(mesh, faces, 4));
+        if (parted.empty()) return true;
+        bool grew = false;
+        for (const std::uint32_t f : parted)
+            if (wanted.insert(f).second) grew = true;
+        if (!grew || round + 1 == kRounds) {
+            why = "the faces near a star or an n-gon do not meet along their edges";
+            return false;
+        }
+        faces.assign(wanted.begin(), wanted.end());
+    }
 }
 
 }  // namespace tsengine

@@ -471,7 +471,7 @@ TEST(Edits, ANewChainIsRepairedUnlessAskedNot) {
 }
 
 // The finish's refresh answers as the face patches would, without their records: items of another kind or
-// missing, in the order met, and a face that has no patches (a star beside the hole of a box less one face).
+// missing, in the order met, and the faces round a star beside the hole of a box less one face.
 TEST(Geometry, RefreshingFacesAnswersAsTheirPatchesDo) {
     Surface cube = box(1), holed = box(1);
     std::vector<TopoItem> face{{holed.instance, 2, 1}};
@@ -488,7 +488,7 @@ TEST(Geometry, RefreshingFacesAnswersAsTheirPatchesDo) {
         {{{cube.instance, 1, 1}, {cube.instance, 40, 1}, {cube.instance, 0, 0}}, 14},
         {{{cube.instance, 1, 1}, {cube.instance, 0, 0}, {cube.instance, 40, 1}}, 25},
         {items(cube, 1, 6), 1},
-        {holedFaces, 16},
+        {holedFaces, 1},
     };
     for (const auto& [list, code] : cases) {
         std::vector<BezierPatch> patches;

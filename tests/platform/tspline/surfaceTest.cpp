@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/tspline/engine/build.h"
+#include "platform/tspline/engine/euler.h"
 #include "platform/tspline/engine/extraction.h"
 
 namespace tsengine {
@@ -245,6 +246,80 @@ Mesh pentagonalPrism() {
     return m;
 }
 
+// The vertex whose central grip lies at p, or kNone.
+std::uint32_t vertexAt(const Mesh& m, const std::array<double, 3>& p) {
+    for (std::uint32_t v = 0; v < m.vertices.size(); ++v) {
+        if (!m.vertices[v].live) continue;
+        const Hpoint& h = m.grips[m.vertices[v].grip].point;
+        if (std::abs(h[0] / h[3] - p[0]) + std::abs(h[1] / h[3] - p[1]) + std::abs(h[2] / h[3] - p[2]) < 1e-9)
+            return v;
+    }
+    return kNone;
+}
+
+std::uint32_t edgeBetween(const Mesh& m, const std::array<double, 3>& a, const std::array<double, 3>& b) {
+    const std::uint32_t l = m.findLink(vertexAt(m, a), vertexAt(m, b));
+    return l == kNone ? m.links[m.findLink(vertexAt(m, b), vertexAt(m, a))].edge : m.links[l].edge;
+}
+
+// Near the stars at a box's corners: a border (a box less a face), a crease, other intervals and T-junctions.
+Mesh boxLessAFace() {
+    Mesh m = *buildBox({}, {-1, -1, -1}, {1, 1, 1}, 1, 1, 1);
+    m.deleteFace(0);
+    return m;
+}
+
+Mesh boxWithACreaseBesideACorner() {
+    Mesh m = *buildBox({}, {0, 0, 0}, {3, 3, 3}, 3, 3, 3);
+    m.edges[edgeBetween(m, {1, 1, 3}, {2, 1, 3})].crease = true;
+    m.edges[edgeBetween(m, {1, 0, 3}, {1, 1, 3})].crease = true;
+    return m;
+}
+
+Mesh boxOfUnevenIntervals() {
+    Mesh m = *buildBox({}, {0, 0, 0}, {3, 3, 3}, 3, 3, 3);
+    // Every edge across the ring of faces at x in [0, 1] is twice as long.
+    for (std::uint32_t e = 0; e < m.edges.size(); ++e) {
+        if (!m.edges[e].live) continue;
+        const auto ends = m.edgeVertices(e);
+        const Hpoint& a = m.grips[m.vertices[ends[0]].grip].point;
+        const Hpoint& b = m.grips[m.vertices[ends[1]].grip].point;
+        if (std::abs(a[0] - b[0]) > 0.5 && std::min(a[0], b[0]) < 0.5) m.edges[e].interval = 2;
+    }
+    return m;
+}
+
+// A cut on the top of a 4 x 4 x 4 box across the face from (x, y) to (x + 1, y + 1), through the middles of
+// its sides: beside the corner at the origin, T-junctions in the ring of the corner's faces.
+Mesh boxCutBesideACorner(double x, double y) {
+    SurfaceData d;
+    d.mesh = *buildBox({}, {0, 0, 0}, {4, 4, 4}, 4, 4, 4);
+    const std::uint32_t a = edgeBetween(d.mesh, {x, y, 4}, {x + 1, y, 4}),
+                        b = edgeBetween(d.mesh, {x, y + 1, 4}, {x + 1, y + 1, 4});
+    EXPECT_EQ(cutSurface(d, {{kNone, {a, 0.5}}, {kNone, {b, 0.5}}}), kDone);
+    return d.mesh;
+}
+
+// A pentagon with a quad on each side and a triangle beside one of them: n-gons that touch other faces.
+Mesh pentagonAmongQuads() {
+    Mesh m;
+    for (int i = 0; i < 5; ++i) {
+        const double a = 2 * std::numbers::pi * i / 5;
+        m.addVertex({std::cos(a), std::sin(a), 0.1 * i, 1});
+    }
+    for (int i = 0; i < 5; ++i) {
+        const double a = 2 * std::numbers::pi * i / 5, b = 2 * std::numbers::pi * (i + 1) / 5;
+        m.addVertex({2 * std::cos(a), 2 * std::sin(a), 0.3, 1});
+        m.addVertex({2 * std::cos(b) + 0.1, 2 * std::sin(b), 0.2 * i, 1});
+    }
+    m.addFace({0, 1, 2, 3, 4}, std::vector<bool>(5, true), std::vector<double>(5, 1.0));
+    for (std::uint32_t i = 0; i < 5; ++i)
+        m.addFace({(i + 1) % 5, i, 5 + 2 * i, 6 + 2 * i}, {true, true, true, true}, {1, 1, 1, 1});
+    const std::uint32_t tip = m.addVertex({2.5, 1.5, 0.5, 1});
+    m.addFace({6, 5, tip}, {true, true, true}, {1, 1, 1});
+    return m;
+}
+
 struct Shape {
     const char* name;
     Mesh mesh;
@@ -264,6 +339,12 @@ std::vector<Shape> shapes() {
     out.push_back({"T-junctions", planeWithTJunctions()});
     out.push_back({"pentagonal prism", pentagonalPrism()});
     out.push_back({"pentagon alone", loneFace(5, 0.7)});
+    out.push_back({"box less a face", boxLessAFace()});
+    out.push_back({"crease beside a corner", boxWithACreaseBesideACorner()});
+    out.push_back({"uneven intervals", boxOfUnevenIntervals()});
+    out.push_back({"cut beside a corner", boxCutBesideACorner(1, 0)});
+    out.push_back({"cut across from a corner", boxCutBesideACorner(1, 1)});
+    out.push_back({"pentagon among quads", pentagonAmongQuads()});
     return out;
 }
 
@@ -309,6 +390,13 @@ TEST(Surface, NeighbouringFacesAgreeAlongEveryEdge) {
         }
         EXPECT_LT(worst, 1e-12 * size(shape.mesh)) << shape.name;
     }
+}
+
+// A T-junction on a side that two faces round a star share: neither follows the other there, so the
+// extraction says so rather than leave a gap.
+TEST(Surface, ATJunctionOnASideOfACornersFacesIsRefused) {
+    const Extraction ex = extract(boxCutBesideACorner(0, 1));
+    EXPECT_FALSE(ex.complete());
 }
 
 TEST(Surface, AnAffineMapOfTheGripsMovesTheSurfaceAlike) {

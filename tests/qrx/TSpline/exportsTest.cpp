@@ -533,12 +533,13 @@ TEST_F(Exports, AFaceOnABodyWeldsWhereItTouchesAndIsAPieceWhereItDoesNot) {
         EXPECT_EQ(tsx::CreateFace(again, two).Code(), 0xE0120147U);
         EXPECT_EQ(counts(body), (std::array<std::uint32_t, 3>{4, 4, 1}));
     });
-    // A triangle beside it is an n-gon with a neighbour on the border, which has no patches yet: refused when
-    // the edit is finished, and the host's abort of the transaction puts the surface back.
+    // A triangle beside it is an n-gon with a neighbour: a flat sheet of two faces; the host's abort of the
+    // transaction puts the surface back.
     doc.TransactAndAbort([&] {
         std::vector<GqGePoint3d> triangle{{2, 0, 0}, {4, 1, 0}, {2, 2, 0}};
         QRxTSpline beside(own, body, 0, nullptr);
-        EXPECT_EQ(tsx::CreateFace(beside, triangle).Code(), 0xE0120147U);
+        ASSERT_TRUE(tsx::CreateFace(beside, triangle).IsOk());
+        EXPECT_EQ(counts(body), (std::array<std::uint32_t, 3>{5, 6, 2}));
     });
     EXPECT_EQ(counts(body), (std::array<std::uint32_t, 3>{4, 4, 1}));
     // A join is one undoable step of the body's surface.

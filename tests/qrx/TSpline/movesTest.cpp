@@ -250,10 +250,9 @@ TEST_F(Moves, ACollapsedBorderMovesWholeAndWeightsAreKept) {
     });
 }
 
-TEST_F(Moves, EndsThatCannotBeEvaluatedMakeNoCollapsedEdge) {
+TEST_F(Moves, BorderEdgesBesideStarsHaveDistinctEndsAndNoneCollapses) {
     doc.Transact([&] {
-        // A box without one face: its border lies within three rings of the corners of valence 3, where the
-        // surface has no patches, so no end of a border edge has a limit point.
+        // A box without one face: its border runs beside the corners of valence 3, whose faces follow it.
         tspline::Surface* open = box();
         const std::vector<tspline::TopoItem> face{{open->instance, 0, 1}};
         ASSERT_TRUE(
@@ -261,7 +260,7 @@ TEST_F(Moves, EndsThatCannotBeEvaluatedMakeNoCollapsedEdge) {
                 .isSuccess());
         {
             const tspline::ChainLock read(open->instance);
-            ASSERT_FALSE(tsplines_CFnExtract_isComplete(read.surface(), nullptr));
+            ASSERT_TRUE(tsplines_CFnExtract_isComplete(read.surface(), nullptr));
             std::uint32_t border[16], n = 16;
             ASSERT_TRUE(tsplines_FnTopology_getBorderEdges(read.surface(), border, &n));
             ASSERT_EQ(n, 4u);

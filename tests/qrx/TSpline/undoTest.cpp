@@ -447,12 +447,12 @@ TEST(Creases, AFailedSecondStepTakesBackTheFirstToo) {
     GqArray<TSWrapper::EdgeId> edges{0, 1, 999};
     EXPECT_FALSE(TSWrapper::CreaseEdges(nullptr, *box, edges, true));
     EXPECT_TRUE(box->instance == before);
-    // One creased edge beside the cube's stars cannot be extracted: refused, and the cube stays.
-    EXPECT_FALSE(TSWrapper::CreaseEdges(nullptr, *box, GqArray<TSWrapper::EdgeId>{0}, true));
-    EXPECT_TRUE(box->instance == before);
     // No edges is a standing edit that changes nothing.
     EXPECT_TRUE(TSWrapper::CreaseEdges(nullptr, *box, GqArray<TSWrapper::EdgeId>(), true));
     EXPECT_TRUE(box->instance == before);
+    // One creased edge beside the cube's stars is a new surface.
+    EXPECT_TRUE(TSWrapper::CreaseEdges(nullptr, *box, GqArray<TSWrapper::EdgeId>{0}, true));
+    EXPECT_FALSE(box->instance == before);
     delete box;
 }
 
