@@ -741,12 +741,30 @@ double fraction_on(const COEDGE* coedge, const position& point) {
     return std::clamp((t - range.low()) / range.length(), 0.0, 1.0);
 }
 
-void add_piece(DevLoftSpan& span, const Track& track, const Part& part) {
+/// Adds the part's piece of the profile that `path` follows, which gives the points of its events.
+template <class Path>
+void add_piece(DevLoftSpan& span, const Path& track, const Part& part) {
     COEDGE* coedge = part.event->coedge;
-    const double start = fraction_on(coedge, track.point(*part.event, part.from));
-    const double end = fraction_on(
-        coedge, part.event->kind == Kind::segment ? part.event->b : track.point(*part.event, part.to));
-    if (!span.pieces.empty() && span.pieces.back().coedge == coedge) {
+    const bool segment = part.event->kind == Kind::segment;
+    const position from = segment ? part.event->a : track.point(*part.event, part.from);
+    const position to = segment ? part.event->b : track.point(*part.event, part.to);
+    double start = fraction_on(coedge, from);
+    double end = fraction_on(coedge, to);
+    // The seam of a closed edge is at either end of its range: the way the profile runs along the edge there
+    // tells which.
+    const EDGE* edge = coedge->edge();
+    if (part.event->kind == Kind::arc && !part.point() && edge->start() == edge->end()) {
+        const double middle = (part.from + part.to) / 2, step = (part.to - part.from) / 4;
+        const vector ahead =
+            track.point(*part.event, middle + step) - track.point(*part.event, middle - step);
+        const bool rising =
+            dot(ahead, tangent_at(edge, nearest_param(edge, track.point(*part.event, middle)))) > 0;
+        const auto at_seam = [](double f) { return f < 1e-9 || f > 1 - 1e-9; };
+        if (at_seam(start)) start = rising ? 0 : 1;
+        if (at_seam(end)) end = rising ? 1 : 0;
+    }
+    if (!span.pieces.empty() && span.pieces.back().coedge == coedge &&
+        std::abs(span.pieces.back().end - start) < 1e-9) {
         span.pieces.back().end = end;
         return;
     }
@@ -905,6 +923,366 @@ std::optional<Ring3> ring3_of(const WIRE* wire) {
     return ring;
 }
 
+/// The line where the profiles' planes meet. A plane that touches the sheet along a ruling meets each
+/// profile's plane in the tangent line at the ruling's end there, so both tangent lines meet this line at one
+/// point. Each tangent line is keyed by that point, as the angle of its homogeneous coordinates along the
+/// line, which runs one way along a profile that turns one way and keeps to one side of the line; rulings
+/// join points of the profiles whose keys are equal, or half a turn apart.
+struct Hinge {
+    position origin;
+    unit_vector along;
+};
+
+/// Keeps `key` at or past `from`, less than a turn on.
+double advance(double from, double key) {
+    double step = std::fmod(key - from, 2 * pi);
+    if (step < 0) step += 2 * pi;
+    if (step > 2 * pi - kSameTurn) step -= 2 * pi;
+    return from + std::max(step, 0.0);
+}
+
+/// A profile of straight and circular strokes in planes that are not parallel, as a track of keys.
+struct SkewChain {
+    std::vector<Stroke> strokes;
+    bool closed = false;
+    Frame frame;
+    Hinge hinge;
+    /// In the profile's plane, square to the hinge, towards the profile.
+    unit_vector side;
+    /// The way the keys run as the profile is followed.
+    double sense = 1;
+    Track track;
+    /// For each event of the track: its stroke, and for an arc its share of the stroke's sweep and the keys
+    /// of even samples of the whole stroke.
+    struct Along {
+        std::size_t stroke = 0;
+        double f0 = 0, f1 = 1;
+        std::vector<double> keys;
+    };
+    std::vector<Along> along;
+    /// Of the points of the profile, for telling sides of the planes round the hull.
+    position middle;
+
+    double raw(const position& p, const vector& t) const {
+        const vector r = p - hinge.origin;
+        const double u = dot(r, hinge.along), v = dot(r, side), tu = dot(t, hinge.along), tv = dot(t, side);
+        return sense * std::atan2(tv, u * tv - v * tu);
+    }
+    static double angle(const Stroke& stroke, double f) { return stroke.phi + stroke.sweep * f; }
+    position arc_point(const Stroke& stroke, double f) const {
+        const double phi = angle(stroke, f);
+        return stroke.centre + (frame.e1 * std::cos(phi) + frame.e2 * std::sin(phi)) * stroke.radius;
+    }
+    vector arc_tangent(const Stroke& stroke, double f) const {
+        const double phi = angle(stroke, f);
+        return (frame.e2 * std::cos(phi) - frame.e1 * std::sin(phi)) * (stroke.sweep > 0 ? 1.0 : -1.0);
+    }
+    const Along& of(const Event& event) const {
+        return along[static_cast<std::size_t>(&event - track.events.data())];
+    }
+    /// The key at `f` along an arc event's stroke.
+    double key_at(const Along& at, double f) const {
+        const Stroke& stroke = strokes[at.stroke];
+        const std::size_t n = at.keys.size() - 1;
+        const std::size_t j = std::min(static_cast<std::size_t>(f * static_cast<double>(n)), n - 1);
+        return advance(at.keys[j], raw(arc_point(stroke, f), arc_tangent(stroke, f)));
+    }
+    /// The share of its stroke's sweep at which an arc event's key is `psi`.
+    double f_at(const Event& event, double psi) const {
+        const Along& at = of(event);
+        if (psi <= event.from) return at.f0;
+        if (psi >= event.to) return at.f1;
+        double lo = at.f0, hi = at.f1;
+        for (int i = 0; i < 60; ++i) {
+            const double mid = (lo + hi) / 2;
+            (key_at(at, mid) < psi ? lo : hi) = mid;
+        }
+        return (lo + hi) / 2;
+    }
+    position point(const Event& event, double psi) const {
+        if (event.kind != Kind::arc) return track.point(event, psi);
+        return arc_point(strokes[of(event).stroke], f_at(event, psi));
+    }
+    void shift(double by) {
+        for (Event& event : track.events) {
+            event.from += by;
+            event.to += by;
+        }
+        for (Along& at : along) {
+            for (double& key : at.keys) key += by;
+        }
+        track.start += by;
+        track.end += by;
+    }
+};
+
+/// Reads a profile for a loft between planes that are not parallel. Fails with `kDevLoftPlanes` where it
+/// turns both ways, reaches the hinge, or a closed one does not go round once.
+SkewChain skew_chain_of(std::vector<Stroke> strokes, bool closed, const Frame& frame, const Hinge& hinge) {
+    SkewChain chain{std::move(strokes), closed, frame, hinge};
+    const std::vector<Stroke>& all = chain.strokes;
+    chain.side = normalise(cross(frame.normal, hinge.along));
+    vector sum;
+    int count = 0;
+    const auto sample = [&](const position& at) {
+        sum = sum + (at - position());
+        ++count;
+    };
+    for (const Stroke& stroke : all) {
+        sample(stroke.start);
+        if (stroke.arc) {
+            for (int k = 1; k < 16; ++k) sample(chain.arc_point(stroke, k / 16.0));
+        }
+        sample(stroke.end);
+    }
+    chain.middle = position() + sum / static_cast<double>(count);
+    if (dot(chain.middle - hinge.origin, chain.side) < 0) chain.side = -chain.side;
+    // One side of the hinge only.
+    for (const Stroke& stroke : all) {
+        require(dot(stroke.start - hinge.origin, chain.side) > resabs &&
+                    dot(stroke.end - hinge.origin, chain.side) > resabs,
+                kDevLoftPlanes);
+        if (stroke.arc) {
+            for (int k = 1; k < 64; ++k)
+                require(dot(chain.arc_point(stroke, k / 64.0) - hinge.origin, chain.side) > resabs,
+                        kDevLoftPlanes);
+        }
+    }
+    // One way round only; the keys then run one way, which a small turn at the first bend tells.
+    const auto corner_turn = [&](std::size_t k) {
+        const Stroke& before = all[k > 0 ? k - 1 : all.size() - 1];
+        return k > 0 || closed ? signed_angle(before.arriving, all[k].leaving, frame.normal) : 0.0;
+    };
+    double way = 0;
+    std::optional<std::pair<position, vector>> first_bend;
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        for (const double turn : {corner_turn(k), all[k].arc ? all[k].sweep : 0.0}) {
+            if (std::abs(turn) <= kSameTurn) continue;
+            require(way == 0 || turn * way > 0, kDevLoftPlanes);
+            way = turn;
+            if (!first_bend) {
+                const vector before = turn == all[k].sweep
+                                          ? vector(all[k].leaving)
+                                          : vector(all[k > 0 ? k - 1 : all.size() - 1].arriving);
+                first_bend = {all[k].start, before};
+            }
+        }
+    }
+    if (first_bend) {
+        const auto& [at, before] = *first_bend;
+        const double small = 1e-4 * (way > 0 ? 1 : -1);
+        const vector turned = before * std::cos(small) + cross(frame.normal, before) * std::sin(small);
+        double change = std::remainder(chain.raw(at, turned) - chain.raw(at, before), 2 * pi);
+        chain.sense = change > 0 ? 1 : -1;
+    }
+    // The events, in keys that rise.
+    Track& track = chain.track;
+    track.closed = closed;
+    track.frame = frame;
+    double psi = chain.raw(all.front().start, all.front().leaving);
+    if (closed && std::abs(corner_turn(0)) > kSameTurn)
+        psi = chain.raw(all.front().start, all.back().arriving);
+    track.start = psi;
+    int span = 0;
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        const Stroke& stroke = all[k];
+        if (std::abs(corner_turn(k)) > kSameTurn) {
+            const double to = advance(psi, chain.raw(stroke.start, stroke.leaving));
+            require(to > psi + kSameTurn, kDevLoftPlanes);
+            track.events.push_back({Kind::corner, psi, to, stroke.coedge, ++span, stroke.start});
+            chain.along.push_back({k});
+            psi = to;
+            ++span;
+        }
+        const double key = advance(psi, chain.raw(stroke.start, stroke.leaving));
+        require(key - psi < 1e-6, kDevLoftPlanes);
+        if (!stroke.arc) {
+            track.events.push_back({Kind::segment, psi, psi, stroke.coedge, span, stroke.start, stroke.end});
+            chain.along.push_back({k});
+            continue;
+        }
+        track.straight = false;
+        constexpr int kSamples = 64;
+        SkewChain::Along at{k, 0, 1, {psi}};
+        for (int j = 1; j <= kSamples; ++j) {
+            const double f = static_cast<double>(j) / kSamples;
+            at.keys.push_back(
+                advance(at.keys.back(), chain.raw(chain.arc_point(stroke, f), chain.arc_tangent(stroke, f))));
+        }
+        require(at.keys.back() > psi + kSameTurn, kDevLoftPlanes);
+        track.events.push_back({Kind::arc, psi, at.keys.back(), stroke.coedge, span, stroke.start, stroke.end,
+                                stroke.centre, stroke.radius, stroke.phi});
+        psi = at.keys.back();
+        chain.along.push_back(std::move(at));
+    }
+    track.end = psi;
+    if (closed) require(std::abs(psi - track.start - 2 * pi) < 1e-6, kDevLoftPlanes);
+    return chain;
+}
+
+/// Starts a closed chain at `start`, splitting the event there.
+void start_at(SkewChain& chain, double start) {
+    Track& track = chain.track;
+    chain.shift(-2 * pi * std::ceil((track.start - start) / (2 * pi) - kSameTurn / (2 * pi)));
+    // Now start - 2 pi < track.start <= start.
+    std::vector<Event> ahead, behind;
+    std::vector<SkewChain::Along> alongAhead, alongBehind;
+    for (std::size_t k = 0; k < track.events.size(); ++k) {
+        const Event& event = track.events[k];
+        const SkewChain::Along& at = chain.along[k];
+        if (event.to < start - kSameTurn || (event.kind == Kind::segment && event.from < start - kSameTurn)) {
+            behind.push_back(event);
+            alongBehind.push_back(at);
+        } else if (event.from < start - kSameTurn) {
+            Event first = event, second = event;
+            SkewChain::Along firstAt = at, secondAt = at;
+            first.to = second.from = start;
+            if (event.kind == Kind::arc) {
+                const double f = chain.f_at(event, start);
+                firstAt.f1 = secondAt.f0 = f;
+                first.b = second.a = chain.arc_point(chain.strokes[at.stroke], f);
+            }
+            behind.push_back(first);
+            alongBehind.push_back(firstAt);
+            ahead.push_back(second);
+            alongAhead.push_back(secondAt);
+        } else {
+            ahead.push_back(event);
+            alongAhead.push_back(at);
+        }
+    }
+    for (std::size_t k = 0; k < behind.size(); ++k) {
+        behind[k].from += 2 * pi;
+        behind[k].to += 2 * pi;
+        for (double& key : alongBehind[k].keys) key += 2 * pi;
+        ahead.push_back(behind[k]);
+        alongAhead.push_back(alongBehind[k]);
+    }
+    track.events = std::move(ahead);
+    chain.along = std::move(alongAhead);
+    track.start = start;
+    track.end = start + 2 * pi;
+}
+
+/// Two chains of lines and arcs in planes that are not parallel, matched key for key.
+struct SkewRoad {
+    SkewChain first;
+    SkewChain second;
+    bool same_sense = true;
+};
+
+/// The cells of a matched road, with their regions; fails with `kDevLoftPlanes` where a ruling's ends move to
+/// opposite sides of it, or, between closed profiles, where the plane along a ruling does not have both
+/// profiles on one side.
+std::vector<Cell> road_cells(const SkewRoad& road, std::vector<int>& regions) {
+    const SkewChain& A = road.first;
+    const SkewChain& B = road.second;
+    const std::vector<Cell> cells = cells_of(A.track, B.track);
+    require(!cells.empty(), kDevLoftMismatch);
+    const auto tangent = [](const SkewChain& chain, const Part& part, double psi) -> std::optional<vector> {
+        const Event& event = *part.event;
+        if (event.kind == Kind::segment) return event.b - event.a;
+        if (event.kind == Kind::corner) return std::nullopt;
+        return chain.arc_tangent(chain.strokes[chain.of(event).stroke], chain.f_at(event, psi));
+    };
+    regions.clear();
+    int region = -1;
+    std::pair<int, int> last{-1, -1};
+    for (const Cell& cell : cells) {
+        const std::pair key{cell.first.event->span, cell.second.event->span};
+        if (key != last) ++region;
+        last = key;
+        regions.push_back(region);
+        for (int k = 0; k <= 4; ++k) {
+            const double psi = cell.first.from + (cell.first.to - cell.first.from) * (k + 0.5) / 5;
+            const position p = A.point(*cell.first.event, psi), q = B.point(*cell.second.event, psi);
+            const vector ruling = q - p;
+            const std::optional<vector> ta = tangent(A, cell.first, psi), tb = tangent(B, cell.second, psi);
+            if (!ta && !tb) break;
+            if (ta && tb && cell.first.event->kind == Kind::arc && cell.second.event->kind == Kind::arc)
+                require(dot(cross(ruling, *ta), cross(ruling, *tb)) > 0, kDevLoftPlanes);
+            if (A.closed) {
+                const vector across = cross(ruling, ta ? *ta : *tb);
+                require(dot(across, A.middle - p) * dot(across, B.middle - p) > 0, kDevLoftPlanes);
+            }
+            if (cell.first.to - cell.first.from < kSameTurn) break;
+        }
+    }
+    // Where one cell gives way to the next, the ends of the ruling between them move on to the same side of
+    // it, as the cells on either side move them.
+    const auto moving = [](const SkewChain& chain, const Part& part, double psi) -> std::optional<vector> {
+        const Event& event = *part.event;
+        if (event.kind == Kind::segment) return event.b - event.a;
+        if (event.kind == Kind::corner || part.point()) return std::nullopt;
+        return chain.arc_tangent(chain.strokes[chain.of(event).stroke], chain.f_at(event, psi));
+    };
+    for (std::size_t k = 0; k + 1 < cells.size(); ++k) {
+        const Cell& before = cells[k];
+        const Cell& after = cells[k + 1];
+        const double psi = after.first.from;
+        const vector ruling = B.point(*after.second.event, psi) - A.point(*after.first.event, psi);
+        std::optional<vector> va = moving(A, after.first, psi), vb = moving(B, after.second, psi);
+        if (!va) va = moving(A, before.first, psi);
+        if (!vb) vb = moving(B, before.second, psi);
+        if (va && vb) require(dot(cross(ruling, *va), cross(ruling, *vb)) > 0, kDevLoftPlanes);
+    }
+    return cells;
+}
+
+/// Matches two profiles of straight and circular strokes in planes that are not parallel.
+SkewRoad skew_road_of(const DevLoftRequest& request, const DevLoftProfiles& profiles) {
+    const vector n1 = profiles.first_normal, n2 = profiles.second_normal;
+    const unit_vector along = normalise(cross(n1, n2));
+    // The point of both planes in the plane of their normals.
+    const double h1 = dot(profiles.first_point - position(), n1),
+                 h2 = dot(profiles.second_point - position(), n2);
+    const double c = dot(n1, n2), det = 1 - c * c;
+    const Hinge hinge{position() + n1 * ((h1 - h2 * c) / det) + n2 * ((h2 - h1 * c) / det), along};
+    const Frame frameA = frame_of(profiles.first_normal), frameB = frame_of(profiles.second_normal);
+    bool closedA = false, closedB = false;
+    std::vector<Stroke> strokesA, strokesB;
+    for (COEDGE* coedge : chain_of(request.first, closedA)) strokesA.push_back(read_stroke(coedge, frameA));
+    for (COEDGE* coedge : chain_of(request.second, closedB)) strokesB.push_back(read_stroke(coedge, frameB));
+    require(closedA == closedB, kDevLoftMismatch);
+    SkewRoad road{skew_chain_of(strokesA, closedA, frameA, hinge),
+                  skew_chain_of(strokesB, closedB, frameB, hinge)};
+    // The second is followed the other way where its keys, so matched, would run back.
+    if (road.first.sense != road.second.sense) {
+        std::vector<Stroke> back;
+        for (auto it = strokesB.rbegin(); it != strokesB.rend(); ++it) back.push_back(reversed(*it));
+        road.second = skew_chain_of(back, closedB, frameB, hinge);
+        road.same_sense = false;
+    }
+    require(road.first.sense == road.second.sense, kDevLoftPlanes);
+    SkewChain& A = road.first;
+    SkewChain& B = road.second;
+    if (!closedA) {
+        B.shift(pi * std::round((A.track.start - B.track.start) / pi));
+        require(std::abs(B.track.start - A.track.start) < 1e-6 && std::abs(B.track.end - A.track.end) < 1e-6,
+                kDevLoftMismatch);
+        std::vector<int> regions;
+        road_cells(road, regions);
+        return road;
+    }
+    // Closed, the keys of the planes round the hull are equal or half a turn apart: one of the two fits.
+    std::optional<SkewRoad> found;
+    for (const double offset : {0.0, pi}) {
+        SkewRoad tried = road;
+        tried.second.shift(offset);
+        start_at(tried.second, A.track.start);
+        try {
+            std::vector<int> regions;
+            road_cells(tried, regions);
+        } catch (const Failure&) {
+            continue;
+        }
+        require(!found, kDevLoftPlanes);
+        found = std::move(tried);
+    }
+    require(found.has_value(), kDevLoftPlanes);
+    return std::move(*found);
+}
+
 /// Die formed between two circles in planes that are not parallel. Each ruling joins points whose tangents
 /// lie in one plane with it, the plane that touches the sheet all along it: of the planes through the first
 /// circle's tangent line that touch the second, one that has both circles on the same side, as the planes
@@ -927,6 +1305,8 @@ struct SkewLoft {
     bool polygon_first = true;
     /// Between two polygons: the flat faces round their hull, in order along the first.
     std::vector<SkewFlat> flats;
+    /// Between other chains of lines and arcs.
+    std::optional<SkewRoad> road;
 
     /// Where the plane of the first circle's tangent at `s` and the ruling meets the second circle, nearest
     /// to `guess`.
@@ -1156,6 +1536,8 @@ void flats_of(const Polygon& p, const Polygon& q, SkewLoft& loft) {
 /// None where the planes are parallel. Fails with `kDevLoftPlanes` where they are not and the profiles are
 /// not whole circles or convex polygons, where no such rulings go once round both, one way, or where
 /// press-braked facets are to be bent.
+SkewLoft whole_skew_loft(const DevLoftRequest& request, SkewLoft loft);
+
 std::optional<SkewLoft> skew_loft_of(const DevLoftRequest& request) {
     require(request.first && request.second, error::kNullInput);
     require(transform_of(request.first) == transform_of(request.second), kDevLoftBadProfile);
@@ -1165,6 +1547,25 @@ std::optional<SkewLoft> skew_loft_of(const DevLoftRequest& request) {
                 KAPI_LEGACY::get_wire_plane(request.second, profiles.second_point, profiles.second_normal),
             kDevLoftBadProfile);
     if (biparallel(profiles.first_normal, profiles.second_normal, 1e-9)) return std::nullopt;
+    // Whole circles and convex polygons have roads of their own; other chains of lines and arcs are matched
+    // key for key.
+    try {
+        return whole_skew_loft(request, loft);
+    } catch (const Failure& failure) {
+        if (failure.error_number() != kDevLoftPlanes) throw;
+    }
+    require(!request.press_brake, kDevLoftPlanes);
+    loft.road = skew_road_of(request, profiles);
+    std::vector<int> regions;
+    road_cells(*loft.road, regions);
+    profiles.same_sense = loft.road->same_sense;
+    profiles.region_count = regions.empty() ? 0 : regions.back() + 1;
+    return loft;
+}
+
+/// The loft between whole circles and convex polygons.
+SkewLoft whole_skew_loft(const DevLoftRequest& request, SkewLoft loft) {
+    DevLoftProfiles& profiles = loft.profiles;
     const std::optional<Ring3> a = ring3_of(request.first), b = ring3_of(request.second);
     if (request.press_brake) {
         // Facets meet sharp: a circle becomes the polygon of its facets.
@@ -1259,12 +1660,11 @@ std::optional<SkewLoft> skew_loft_of(const DevLoftRequest& request) {
     return loft;
 }
 
-/// The ruled spline between fits of the two circles in the rulings' parameter.
-TopoDS_Face skew_face(const SkewLoft& loft) {
-    Handle(Geom_BSplineCurve) a = Handle(Geom_BSplineCurve)::DownCast(
-        fit_spline_curve([&](double u) { return to_engine(loft.first.point(2 * pi * u)); }));
-    Handle(Geom_BSplineCurve) b = Handle(Geom_BSplineCurve)::DownCast(
-        fit_spline_curve([&](double u) { return to_engine(loft.second.point(loft.angle_at(2 * pi * u))); }));
+/// The ruled spline between fits of two functions over [0, 1], whose equal parameters are rulings.
+TopoDS_Face ruled_fit(const std::function<gp_Pnt(double)>& first,
+                      const std::function<gp_Pnt(double)>& second) {
+    Handle(Geom_BSplineCurve) a = Handle(Geom_BSplineCurve)::DownCast(fit_spline_curve(first));
+    Handle(Geom_BSplineCurve) b = Handle(Geom_BSplineCurve)::DownCast(fit_spline_curve(second));
     require(!a.IsNull() && !b.IsNull() && a->Degree() == b->Degree(), kDevLoftUnsound);
     // The same knots on both, so that their poles pair off into rulings.
     const auto take_knots = [](const Handle(Geom_BSplineCurve) & to, const Handle(Geom_BSplineCurve) & from) {
@@ -1280,6 +1680,12 @@ TopoDS_Face skew_face(const SkewLoft& loft) {
     require(a->NbPoles() == b->NbPoles() && !a->IsRational() && !b->IsRational(), kDevLoftUnsound);
     return ruled_rows(
         a, [&](int i) { return a->Pole(i); }, [&](int i) { return b->Pole(i); });
+}
+
+/// The ruled spline between fits of the two circles in the rulings' parameter.
+TopoDS_Face skew_face(const SkewLoft& loft) {
+    return ruled_fit([&](double u) { return to_engine(loft.first.point(2 * pi * u)); },
+                     [&](double u) { return to_engine(loft.second.point(loft.angle_at(2 * pi * u))); });
 }
 
 }  // namespace
@@ -1321,32 +1727,48 @@ TopoDS_Face fan_face(const position& apex, const Ring3& ring, double from, doubl
         spline, [&](int) { return to_engine(apex); }, [&](int i) { return spline->Pole(i); });
 }
 
-/// A face of a skew loft, with its region.
+/// A face of a skew loft: the index of its region, and its value.
 struct SkewPiece {
     TopoDS_Face face;
-    DevLoftRegion region;
+    int region = 0;
+    double value = -1;
 };
 
-/// The sheet of the pieces, whole checked not to cross itself, cut open along the ruling that starts nearest
-/// `start`, with a region for each piece; `swap` exchanges the spans of each.
-BODY* skew_sheet(const DevLoftRequest& request, const DevLoftProfiles& profiles,
-                 const std::vector<SkewPiece>& made, const position& start, bool swap,
-                 std::vector<DevLoftRegion>& regions) {
+/// The pieces of a skew loft, and the spans of its regions.
+struct SkewPieces {
+    std::vector<SkewPiece> faces;
+    std::vector<DevLoftRegion> regions;
+
+    void add(TopoDS_Face face, DevLoftPiece first, DevLoftPiece second, double value) {
+        DevLoftRegion region;
+        region.first.pieces.push_back(first);
+        region.second.pieces.push_back(second);
+        faces.push_back({std::move(face), static_cast<int>(regions.size()), value});
+        regions.push_back(region);
+    }
+};
+
+/// The sheet of the pieces, whole checked not to cross itself, and between closed profiles cut open along the
+/// ruling that starts nearest `start`; each face is listed in its region, in order. `swap` exchanges the
+/// spans of each region.
+BODY* skew_sheet(const DevLoftRequest& request, const DevLoftProfiles& profiles, const SkewPieces& made,
+                 const std::optional<position>& start, bool swap, std::vector<DevLoftRegion>& regions) {
     TopoDS_Edge cut, side;
     std::vector<TopoDS_Shape> faces;
     const TopoDS_Shape sheet = engine::guarded(
         [&] {
             BRepBuilderAPI_Sewing sewing(resabs);
-            for (const SkewPiece& piece : made) sewing.Add(piece.face);
+            for (const SkewPiece& piece : made.faces) sewing.Add(piece.face);
             sewing.Perform();
             const TopoDS_Shape sewn = sewing.SewedShape();
             // Whole, the sheet must not cross itself; cut, its two sides lie on each other.
             engine::check(sewn, kDevLoftUnsound, {.no_self_intersection = true});
-            for (const SkewPiece& piece : made) {
+            for (const SkewPiece& piece : made.faces) {
                 const TopoDS_Shape modified = sewing.Modified(piece.face);
                 faces.push_back(modified.IsNull() ? TopoDS_Shape(piece.face) : modified);
             }
-            cut = cut_ruling(sewn, profiles, start);
+            if (!start) return sewn;
+            cut = cut_ruling(sewn, profiles, *start);
             require(!cut.IsNull(), kDevLoftUnsound);
             return cut_open(sewn, cut, side, faces);
         },
@@ -1358,12 +1780,12 @@ BODY* skew_sheet(const DevLoftRequest& request, const DevLoftProfiles& profiles,
                        {.references = {request.first, request.second}, .sheet_sides = Sides::kDoubleOutside});
     if (const transf placed = transform_of(request.first); !placed.is_identity()) body->set_transform(placed);
 
-    regions.clear();
-    for (std::size_t k = 0; k < made.size(); ++k) {
-        DevLoftRegion region = made[k].region;
-        if (swap) std::swap(region.first, region.second);
-        DevLoftFace& record = region.faces.front();
-        record.face = index.face(faces[k]);
+    regions = made.regions;
+    if (swap) {
+        for (DevLoftRegion& region : regions) std::swap(region.first, region.second);
+    }
+    for (std::size_t k = 0; k < made.faces.size(); ++k) {
+        DevLoftFace record{index.face(faces[k]), nullptr, nullptr, {nullptr, nullptr}, made.faces[k].value};
         if (record.face) {
             record.first = entity_on(record.face, profiles.first_point, profiles.first_normal);
             record.second = entity_on(record.face, profiles.second_point, profiles.second_normal);
@@ -1373,18 +1795,13 @@ BODY* skew_sheet(const DevLoftRequest& request, const DevLoftProfiles& profiles,
                     record.notches[slot++] = notch;
             }
         }
-        regions.push_back(region);
+        DevLoftRegion& region = regions[static_cast<std::size_t>(made.faces[k].region)];
+        // Faces that the commit joined are listed once.
+        if (std::ranges::none_of(region.faces,
+                                 [&](const DevLoftFace& known) { return known.face == record.face; }))
+            region.faces.push_back(record);
     }
     return body;
-}
-
-/// A region of one face between the spans, flat or bent.
-DevLoftRegion one_face_region(DevLoftPiece first, DevLoftPiece second, double value) {
-    DevLoftRegion region;
-    region.first.pieces.push_back(first);
-    region.second.pieces.push_back(second);
-    region.faces.push_back({nullptr, nullptr, nullptr, {nullptr, nullptr}, value});
-    return region;
 }
 
 /// The sheet of triangles and fans between a polygon and a circle, with a region for each side and each
@@ -1395,23 +1812,20 @@ BODY* skew_fan_loft(const DevLoftRequest& request, const SkewLoft& loft,
     const Ring3& ring = loft.second;
     COEDGE* round = ring.coedge;
     const auto at = [&](double t) { return fraction_on(round, ring.point(t)); };
-    const std::vector<SkewPiece> made = engine::guarded(
+    const SkewPieces made = engine::guarded(
         [&] {
-            std::vector<SkewPiece> pieces;
+            SkewPieces pieces;
             for (std::size_t i = 0; i < count; ++i) {
                 const std::size_t next = (i + 1) % count;
                 const double contact = loft.contacts[i];
-                if (auto flat = flat_face({loft.corners[i], loft.corners[next], ring.point(contact)})) {
-                    pieces.push_back({*flat, one_face_region({loft.sides[i], 0, 1},
-                                                             {round, at(contact), at(contact)}, -1)});
-                }
+                if (auto flat = flat_face({loft.corners[i], loft.corners[next], ring.point(contact)}))
+                    pieces.add(*flat, {loft.sides[i], 0, 1}, {round, at(contact), at(contact)}, -1);
                 double turn = std::fmod(loft.sense * (loft.contacts[next] - contact), 2 * pi);
                 if (turn < 0) turn += 2 * pi;
                 if (turn > 1e-9) {
-                    pieces.push_back(
-                        {fan_face(loft.corners[next], ring, contact, turn, loft.sense),
-                         one_face_region({loft.sides[i], 1, 1},
-                                         {round, at(contact), at(contact + loft.sense * turn)}, 0)});
+                    pieces.add(fan_face(loft.corners[next], ring, contact, turn, loft.sense),
+                               {loft.sides[i], 1, 1}, {round, at(contact), at(contact + loft.sense * turn)},
+                               0);
                 }
             }
             return pieces;
@@ -1424,13 +1838,13 @@ BODY* skew_fan_loft(const DevLoftRequest& request, const SkewLoft& loft,
 /// The flat sheet between two polygons, with a region for each face.
 BODY* skew_polygon_loft(const DevLoftRequest& request, const SkewLoft& loft,
                         std::vector<DevLoftRegion>& regions) {
-    const std::vector<SkewPiece> made = engine::guarded(
+    const SkewPieces made = engine::guarded(
         [&] {
-            std::vector<SkewPiece> pieces;
+            SkewPieces pieces;
             for (const SkewFlat& flat : loft.flats) {
                 auto face = flat_face(flat.points);
                 require(face.has_value(), kDevLoftUnsound);
-                pieces.push_back({*face, one_face_region(flat.first, flat.second, -1)});
+                pieces.add(*face, flat.first, flat.second, -1);
             }
             return pieces;
         },
@@ -1438,20 +1852,113 @@ BODY* skew_polygon_loft(const DevLoftRequest& request, const SkewLoft& loft,
     return skew_sheet(request, loft.profiles, made, loft.corners.front(), false, regions);
 }
 
+/// The sheet between two chains of lines and arcs: flat where either side of a cell is straight, a cone that
+/// a corner fans over an arc, and a fitted ruled spline between two arcs.
+BODY* skew_road_loft(const DevLoftRequest& request, const SkewLoft& loft,
+                     std::vector<DevLoftRegion>& regions) {
+    const SkewChain& A = loft.road->first;
+    const SkewChain& B = loft.road->second;
+    std::vector<int> cellRegions;
+    const std::vector<Cell> cells = road_cells(*loft.road, cellRegions);
+    const SkewPieces made = engine::guarded(
+        [&] {
+            SkewPieces pieces;
+            pieces.regions.assign(static_cast<std::size_t>(loft.profiles.region_count), {});
+            for (std::size_t k = 0; k < cells.size(); ++k) {
+                const Cell& cell = cells[k];
+                const int region = cellRegions[k];
+                DevLoftRegion& spans = pieces.regions[static_cast<std::size_t>(region)];
+                add_piece(spans.first, A, cell.first);
+                add_piece(spans.second, B, cell.second);
+                const Event& ea = *cell.first.event;
+                const Event& eb = *cell.second.event;
+                const double from = cell.first.from;
+                const std::size_t first = k;
+                if (ea.kind == Kind::segment || eb.kind == Kind::segment) {
+                    const position a0 = ea.kind == Kind::segment ? ea.a : A.point(ea, from);
+                    const position a1 = ea.kind == Kind::segment ? ea.b : a0;
+                    const position b0 = eb.kind == Kind::segment ? eb.a : B.point(eb, from);
+                    const position b1 = eb.kind == Kind::segment ? eb.b : b0;
+                    if (auto face = flat_face({a0, a1, b1, b0})) pieces.faces.push_back({*face, region, -1});
+                    continue;
+                }
+                const bool pointA = cell.first.point(), pointB = cell.second.point();
+                if (pointA && pointB) continue;
+                // A curved face goes on over the cells after it that lie on the same strokes, as where the
+                // other profile was started.
+                double to = cell.first.to;
+                const auto stroke_of = [](const SkewChain& chain, const Part& part) {
+                    return part.event->kind == Kind::arc && !part.point()
+                               ? static_cast<std::ptrdiff_t>(chain.of(*part.event).stroke)
+                               : -1 - (part.event - chain.track.events.data());
+                };
+                while (k + 1 < cells.size() && cellRegions[k + 1] == region &&
+                       cells[k + 1].first.event->kind != Kind::segment &&
+                       cells[k + 1].second.event->kind != Kind::segment &&
+                       stroke_of(A, cells[k + 1].first) == stroke_of(A, cell.first) &&
+                       stroke_of(B, cells[k + 1].second) == stroke_of(B, cell.second)) {
+                    ++k;
+                    add_piece(spans.first, A, cells[k].first);
+                    add_piece(spans.second, B, cells[k].second);
+                    to = cells[k].first.to;
+                }
+                const Event& la = *cells[k].first.event;
+                const Event& lb = *cells[k].second.event;
+                if (pointA || pointB) {
+                    const SkewChain& round = pointA ? B : A;
+                    const Event& arc = pointA ? eb : ea;
+                    const Stroke& stroke = round.strokes[round.of(arc).stroke];
+                    const double f0 = round.f_at(arc, from), f1 = round.f_at(pointA ? lb : la, to);
+                    const Ring3 ring{arc.coedge, stroke.centre, round.frame.e1, round.frame.e2,
+                                     stroke.radius};
+                    pieces.faces.push_back(
+                        {fan_face(pointA ? A.point(ea, from) : B.point(eb, from), ring,
+                                  SkewChain::angle(stroke, f0), std::abs(stroke.sweep) * (f1 - f0),
+                                  stroke.sweep > 0 ? 1 : -1),
+                         region, 0});
+                    continue;
+                }
+                // Each of the cells' events on its own stretch of keys.
+                std::vector<std::pair<const Event*, const Event*>> events;
+                std::vector<double> ends;
+                for (std::size_t j = first; j <= k; ++j) {
+                    events.push_back({cells[j].first.event, cells[j].second.event});
+                    ends.push_back(cells[j].first.to);
+                }
+                const auto at = [&](bool second, double u) {
+                    const double psi = from + (to - from) * u;
+                    std::size_t j = 0;
+                    while (j + 1 < ends.size() && psi > ends[j]) ++j;
+                    return to_engine(second ? B.point(*events[j].second, psi)
+                                            : A.point(*events[j].first, psi));
+                };
+                pieces.faces.push_back(
+                    {ruled_fit([&](double u) { return at(false, u); }, [&](double u) { return at(true, u); }),
+                     region, 0});
+            }
+            return pieces;
+        },
+        kDevLoftUnsound);
+    return skew_sheet(request, loft.profiles, made,
+                      A.closed ? std::optional<position>(A.strokes.front().start) : std::nullopt, false,
+                      regions);
+}
+
 BODY* skew_dev_loft(const DevLoftRequest& request, const SkewLoft& loft,
                     std::vector<DevLoftRegion>& regions) {
+    if (loft.road) return skew_road_loft(request, loft, regions);
     if (!loft.flats.empty()) return skew_polygon_loft(request, loft, regions);
     if (!loft.sides.empty()) return skew_fan_loft(request, loft, regions);
     // Two circles: one face, whose second span is followed from where the first ruling meets it, once round.
-    DevLoftRegion region;
-    region.first.pieces.push_back({loft.first.coedge, 0, 1});
+    SkewPieces made;
+    made.add(engine::guarded([&] { return skew_face(loft); }, kDevLoftUnsound), {loft.first.coedge, 0, 1}, {},
+             0);
+    DevLoftSpan& second = made.regions.front().second;
     const double from = fraction_on(loft.second.coedge, loft.second.point(loft.angles.front()));
-    region.second.pieces.push_back({loft.second.coedge, from, loft.profiles.same_sense ? 1.0 : 0.0});
+    second.pieces = {{loft.second.coedge, from, loft.profiles.same_sense ? 1.0 : 0.0}};
     if (from > 0 && from < 1)
-        region.second.pieces.push_back({loft.second.coedge, loft.profiles.same_sense ? 0.0 : 1.0, from});
-    region.faces.push_back({nullptr, nullptr, nullptr, {nullptr, nullptr}, 0});
-    const TopoDS_Face face = engine::guarded([&] { return skew_face(loft); }, kDevLoftUnsound);
-    return skew_sheet(request, loft.profiles, {{face, region}}, loft.first.point(0), false, regions);
+        second.pieces.push_back({loft.second.coedge, loft.profiles.same_sense ? 0.0 : 1.0, from});
+    return skew_sheet(request, loft.profiles, made, loft.first.point(0), false, regions);
 }
 
 }  // namespace

@@ -229,19 +229,24 @@ TEST_F(LoftedFlanges, CirclesInTiltedPlanesLoftADevelopableSheet) {
     EXPECT_TRUE(rounded.SetPressBrake(QRxLoftedFlange::kFacetAngle, pi / 6).IsError());
 }
 
-/// The area of the band round the hull of a circle and a closed convex curve in a plane that is not parallel,
-/// found by search alone: from each point of the circle, the ruling goes to the point of the other that the
-/// plane through the circle's tangent line meets first as it turns up from outside.
-double hull_band_area(const VEK::position& centre, const VEK::unit_vector& normal, double radius,
+/// A point of a profile, and the way out of it in its plane.
+struct Outward {
+    VEK::position at;
+    VEK::vector out;
+};
+
+/// The area of the band round the hull of a smooth closed convex profile, `first` over [0, 1], and a closed
+/// convex curve in a plane that is not parallel, found by search alone: from each point of the first, the
+/// ruling goes to the point of the other that the plane through the first's tangent line meets first as it
+/// turns up from outside.
+double hull_band_area(const std::function<Outward(double)>& first, const VEK::unit_vector& normal,
                       const std::function<VEK::position(double)>& other) {
-    const VEK::vector e1 = VEK::any_perpendicular(normal), e2 = cross(normal, e1);
-    const VEK::vector up = dot(other(0) - centre, normal) > 0 ? VEK::vector(normal) : -VEK::vector(normal);
+    const VEK::vector up =
+        dot(other(0) - first(0).at, normal) > 0 ? VEK::vector(normal) : -VEK::vector(normal);
     const int rulings = 1000, samples = 360;
     std::vector<VEK::position> from, to;
     for (int k = 0; k <= rulings; ++k) {
-        const double s = 2 * pi * k / rulings;
-        const VEK::vector out = e1 * std::cos(s) + e2 * std::sin(s);
-        const VEK::position p = centre + out * radius;
+        const auto [p, out] = first(static_cast<double>(k) / rulings);
         const auto steepness = [&](double t) {
             const VEK::vector to = other(t) - p;
             return std::atan2(dot(to, up), dot(to, out));
@@ -266,6 +271,12 @@ double hull_band_area(const VEK::position& centre, const VEK::unit_vector& norma
     return sum;
 }
 
+/// The circle of `radius` about the origin in the plane z = 0, as a profile for `hull_band_area`.
+Outward on_lower_circle(double t, double radius) {
+    const VEK::vector out(std::cos(2 * pi * t), std::sin(2 * pi * t), 0);
+    return {VEK::position() + out * radius, out};
+}
+
 /// Circles in planes at right angles: the tangents at a ruling's ends turn square to each other twice round,
 /// and the sheet is still the band round their hull. A circle that dips into the hull has none.
 TEST_F(LoftedFlanges, CirclesInSquarePlanesLoftTheBandOfTheirHull) {
@@ -282,7 +293,8 @@ TEST_F(LoftedFlanges, CirclesInSquarePlanesLoftTheBandOfTheirHull) {
     for (const auto& c : cases) {
         const VEK::vector e1 = VEK::any_perpendicular(c.normal), e2 = cross(c.normal, e1);
         const auto on = [&](double t) { return c.centre + (e1 * std::cos(t) + e2 * std::sin(t)) * 5.0; };
-        const double expected = hull_band_area({0, 0, 0}, VEK::z_axis, 10, on);
+        const double expected =
+            hull_band_area([](double t) { return on_lower_circle(t, 10); }, VEK::z_axis, on);
         const QRxBODY upper =
             Circle({c.centre.x(), c.centre.y(), c.centre.z()}, {c.normal.x(), c.normal.y(), c.normal.z()}, 5);
         QRxLoftedFlange flange(partition, qrx::get_wire(lower), qrx::get_wire(upper), 0, false, nullptr);
@@ -295,6 +307,172 @@ TEST_F(LoftedFlanges, CirclesInSquarePlanesLoftTheBandOfTheirHull) {
     const QRxBODY dipping = Circle({0, 0, 10}, {1, 0, 0}, 5);
     QRxLoftedFlange flange(partition, qrx::get_wire(lower), qrx::get_wire(dipping), 0, false, nullptr);
     EXPECT_TRUE(FailedWith(flange.SetDieForm(), 0xE01201F0, 73));
+}
+
+/// A wire of lines and arcs about the z axis, in order: each piece is a straight edge to `to`, or an arc
+/// about `centre` from the last point by `sweep` (positive about +z).
+struct Stroke {
+    GqGePoint3d to;
+    GqGePoint3d centre;
+    double sweep = 0;
+};
+QRxBODY Chain(const GqGePoint3d& start, const std::vector<Stroke>& strokes) {
+    std::vector<EDGE*> edges;
+    VEK::position at = to_kernel(start);
+    for (const Stroke& stroke : strokes) {
+        EDGE* edge = nullptr;
+        if (stroke.sweep == 0) {
+            EXPECT_TRUE(KAPI_CONSTRUCT::straight_edge(at, to_kernel(stroke.to), edge).ok());
+            at = to_kernel(stroke.to);
+        } else {
+            const VEK::vector from = at - to_kernel(stroke.centre);
+            const VEK::unit_vector axis = stroke.sweep > 0 ? VEK::z_axis : -VEK::z_axis;
+            EXPECT_TRUE(KAPI_LEGACY::make_ellipse_edge(to_kernel(stroke.centre), axis, from, 1, 0,
+                                                       std::abs(stroke.sweep), edge)
+                            .ok());
+            at = VEK::point_at(edge, edge->param_range().high());
+        }
+        edges.push_back(edge);
+    }
+    BODY* body = nullptr;
+    EXPECT_TRUE(KAPI_CONSTRUCT::wire_from_edges(edges, body).ok());
+    return xqrx::MakeCurrency(body);
+}
+
+int notch_marks(QRxLoftedFlange& flange, const QRxBODY& sheet) {
+    flange.MarkNotchEdges();
+    int notches = 0;
+    for (const QRxEDGE& edge : qrx::edges_of(sheet)) {
+        bool notch = false;
+        notches += qrx::GetLoftedFlangeNotchData(edge, notch) && notch;
+    }
+    return notches;
+}
+
+/// Profiles mixing lines and arcs, in planes that are not parallel: each piece of one is matched to the piece
+/// of the other whose tangent lines meet the line common to both planes at the same point, round their hull.
+/// A line lies flat, a corner fans a cone, and two arcs rule a fitted sheet.
+TEST_F(LoftedFlanges, ChainsOfLinesAndArcsInTiltedPlanesLoftTheBandOfTheirHull) {
+    const double tilt = 20 * pi / 180;
+    const VEK::unit_vector upNormal = VEK::normalise(VEK::vector(0, std::sin(tilt), std::cos(tilt)));
+    const VEK::position centre(0, 3, 25);
+    const VEK::vector e1 = VEK::any_perpendicular(upNormal), e2 = cross(upNormal, e1);
+    const auto on = [&](double t) { return centre + (e1 * std::cos(t) + e2 * std::sin(t)) * 6.0; };
+    const QRxBODY circle = Circle({0, 3, 25}, {0, std::sin(tilt), std::cos(tilt)}, 6);
+
+    // A slot: two half circles r 8 about x = -10 and 10, and the lines between them.
+    const QRxBODY slot =
+        Chain({-10, -8, 0}, {{{10, -8, 0}}, {{}, {10, 0, 0}, pi}, {{-10, 8, 0}}, {{}, {-10, 0, 0}, pi}});
+    const auto on_slot = [](double t) -> Outward {
+        const double total = 40 + 16 * pi;
+        double s = t * total;
+        if (s < 20) return {{-10 + s, -8, 0}, {0, -1, 0}};
+        s -= 20;
+        if (s < 8 * pi) {
+            const VEK::vector out(std::sin(s / 8), -std::cos(s / 8), 0);
+            return {VEK::position(10, 0, 0) + out * 8.0, out};
+        }
+        s -= 8 * pi;
+        if (s < 20) return {{10 - s, 8, 0}, {0, 1, 0}};
+        s -= 20;
+        const VEK::vector out(-std::sin(s / 8), std::cos(s / 8), 0);
+        return {VEK::position(-10, 0, 0) + out * 8.0, out};
+    };
+    const double slotArea = hull_band_area(on_slot, VEK::z_axis, on);
+    for (const bool slotFirst : {true, false}) {
+        QRxLoftedFlange flange(partition, qrx::get_wire(slotFirst ? slot : circle),
+                               qrx::get_wire(slotFirst ? circle : slot), 0, false, nullptr);
+        ASSERT_OK(flange.SetDieForm()) << slotFirst;
+        QRxBODY sheet;
+        ASSERT_OK(flange.compute(sheet)) << slotFirst;
+        EXPECT_TRUE(is_sound(sheet));
+        EXPECT_NEAR(area(sheet), slotArea, 1e-4 * slotArea);
+        // Each line makes a flat triangle with a point of the circle, each half circle a fitted sheet. The
+        // sheet is cut open where the first profile starts: started on the circle, that is inside the sheet
+        // on the slot's second half circle, whose coedge the slot's span then lists at both ends.
+        const std::size_t faces = slotFirst ? 4 : 5;
+        EXPECT_EQ(flat_faces(sheet), 2);
+        EXPECT_EQ(counts(sheet).faces, faces);
+        std::vector<QRxLoftedFlangeRegion> regions;
+        ASSERT_OK(flange.GetRegions(regions));
+        // The slot is one smooth span, and so is the circle.
+        ASSERT_EQ(regions.size(), 1u);
+        EXPECT_EQ(regions[0].GetFaces().size(), faces);
+        const QRxLoftedFlangeSpan& slotSpan = slotFirst ? regions[0].GetSpan1() : regions[0].GetSpan2();
+        EXPECT_EQ(slotSpan.GetCoedges().size(), faces);
+        EXPECT_EQ(notch_marks(flange, sheet), 2);
+    }
+}
+
+/// Open profiles in planes that are not parallel: an arc, and two lines in a plane leaning over it whose
+/// lines meet the line common to both planes where the arc's end tangents do. Each line lies flat with an end
+/// of the arc, and the corner between them fans a cone over the whole arc. Lines that run the other way from
+/// the same corner fold the sheet back on itself.
+TEST_F(LoftedFlanges, OpenProfilesInTiltedPlanesMeetEndToEnd) {
+    const double lean = pi / 3;
+    const QRxBODY arc = Arc({0, 0, 0}, 10, -pi / 3, pi / 3);
+    // The arc's end tangents meet the line x = 30, z = 0 at y = 10 / sqrt(3) and its opposite.
+    const VEK::position p0(5, -5 * std::sqrt(3.0), 0), p1(5, 5 * std::sqrt(3.0), 0);
+    const VEK::position x0(30, 10 / std::sqrt(3.0), 0), x1(30, -10 / std::sqrt(3.0), 0);
+    const VEK::position q(30 - 20 * std::cos(lean), 0, 20 * std::sin(lean));
+    const VEK::position s = q + (q - x0) * 0.5, t = q + (q - x1) * 0.5;
+    double expected = cross(s - p0, q - p0).len() / 2 + cross(q - p1, t - p1).len() / 2;
+    const int steps = 20000;
+    for (int k = 0; k < steps; ++k) {
+        const double phi = -pi / 3 + 2 * pi / 3 * (k + 0.5) / steps;
+        const VEK::position a(10 * std::cos(phi), 10 * std::sin(phi), 0);
+        const VEK::vector along(-10 * std::sin(phi), 10 * std::cos(phi), 0);
+        expected += cross(a - q, along).len() / 2 * (2 * pi / 3) / steps;
+    }
+    const auto at = [](const VEK::position& p) { return GqGePoint3d(p.x(), p.y(), p.z()); };
+    // Given either way along, the lines are followed from the end that faces the arc's start.
+    for (const bool forwards : {true, false}) {
+        const QRxBODY lines = forwards ? Polyline({at(s), at(q), at(t)}) : Polyline({at(t), at(q), at(s)});
+        QRxLoftedFlange flange(partition, qrx::get_wire(arc), qrx::get_wire(lines), 0, false, nullptr);
+        ASSERT_OK(flange.SetDieForm()) << forwards;
+        QRxBODY sheet;
+        ASSERT_OK(flange.compute(sheet)) << forwards;
+        EXPECT_TRUE(is_sound(sheet));
+        EXPECT_NEAR(area(sheet), expected, 1e-6 * expected);
+        EXPECT_EQ(counts(sheet).faces, 3);
+        EXPECT_EQ(flat_faces(sheet), 2);
+        std::vector<QRxLoftedFlangeRegion> regions;
+        ASSERT_OK(flange.GetRegions(regions));
+        ASSERT_EQ(regions.size(), 3u);
+        // The cone between the corner and the whole arc.
+        const auto& arcPiece = regions[1].GetSpan1().GetProgenitorInfos();
+        ASSERT_EQ(arcPiece.size(), 1u);
+        EXPECT_NEAR(arcPiece[0].GetStartParam(), 0, 1e-9);
+        EXPECT_NEAR(arcPiece[0].GetEndParam(), 1, 1e-9);
+        ASSERT_EQ(regions[1].GetFaces().size(), 1u);
+        EXPECT_EQ(flange.GetBendFace(1, 0), regions[1].GetFaces()[0].GetFace());
+        EXPECT_TRUE(flange.GetBendFace(0, 0).IsNULL());
+        // The first line lies whole in the first region, from the end that faces the arc's start.
+        const auto& linePiece = regions[0].GetSpan2().GetProgenitorInfos();
+        ASSERT_EQ(linePiece.size(), 1u);
+        const auto* line = static_cast<VEK::EDGE*>(xqrx::GetPointer(qrx::get_edge(linePiece[0].GetCoedge())));
+        const auto on_line = [&](double fraction) {
+            return VEK::point_at(line, line->param_range().low() + line->param_range().length() * fraction);
+        };
+        EXPECT_LT(VEK::distance(on_line(linePiece[0].GetStartParam()), s), 1e-9);
+        EXPECT_LT(VEK::distance(on_line(linePiece[0].GetEndParam()), q), 1e-9);
+        EXPECT_EQ(notch_marks(flange, sheet), 0);
+    }
+    const struct {
+        const char* name;
+        std::vector<VEK::position> points;
+        std::uint32_t code, line;
+    } refused[] = {
+        {"ends facing elsewhere", {s + VEK::vector(0, 3, 0), q, t}, 0xE01201EC, 59},
+        {"folded back", {q + (x0 - q) * 0.7, q, q + (x1 - q) * 0.7}, 0xE01201F0, 73},
+    };
+    for (const auto& c : refused) {
+        std::vector<GqGePoint3d> points;
+        for (const VEK::position& p : c.points) points.push_back(at(p));
+        QRxLoftedFlange flange(partition, qrx::get_wire(arc), qrx::get_wire(Polyline(points)), 0, false,
+                               nullptr);
+        EXPECT_TRUE(FailedWith(flange.SetDieForm(), c.code, c.line)) << c.name;
+    }
 }
 
 /// A square below a tilted circle: each side lies flat in the plane round their hull that touches the circle,
@@ -356,6 +534,26 @@ TEST_F(LoftedFlanges, ASquareToATiltedCircleFansItsCornersBetweenFlatSides) {
         }
         EXPECT_EQ(notches, 2);
     }
+
+    // A side split in two collinear pieces lies flat as before, its two pieces in one region.
+    const QRxBODY split =
+        Polyline({{-20, -20, 0}, {0, -20, 0}, {20, -20, 0}, {20, 20, 0}, {-20, 20, 0}, {-20, -20, 0}});
+    QRxLoftedFlange pieces(partition, qrx::get_wire(split), qrx::get_wire(circle), 0, false, nullptr);
+    ASSERT_OK(pieces.SetDieForm());
+    QRxBODY sheet;
+    ASSERT_OK(pieces.compute(sheet));
+    EXPECT_TRUE(is_sound(sheet));
+    EXPECT_NEAR(area(sheet), expected, 1e-4 * expected);
+    std::vector<QRxLoftedFlangeRegion> regions;
+    ASSERT_OK(pieces.GetRegions(regions));
+    ASSERT_EQ(regions.size(), 8u);
+    EXPECT_EQ(std::ranges::count_if(regions,
+                                    [](const QRxLoftedFlangeRegion& region) {
+                                        return region.GetSpan1().GetCoedges().size() == 2 &&
+                                               region.GetFaces().size() == 2;
+                                    }),
+              1);
+    EXPECT_EQ(notch_marks(pieces, sheet), 2);
 
     // A polygon that is not convex has sides whose planes cut the sheet: it fails, and makes nothing.
     const QRxBODY notch =
