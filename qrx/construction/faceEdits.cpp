@@ -148,6 +148,11 @@ HuxResult delete_loops(const QRxBODY& body, std::span<const int> loopIndices, Ob
     return result;
 }
 
+HuxResult delete_loops(const QRxBODY& body, std::span<const int> loopIndices) {
+    if (loopIndices.empty()) return {};
+    return edit(body, [&](BODY* holed) { return KAPI_LEGACY::delete_loops(holed, loopIndices); });
+}
+
 HuxResult replace_loop(QRxFACE& face, QRxLOOP& loop, const QRxBODY& wire, QRxBODY& result) {
     BODY* sheet = nullptr;
     HUX_RETURN_UNLESS_OK(edit(face, [&](const FACE* original) {

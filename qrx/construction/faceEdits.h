@@ -51,6 +51,8 @@ HuxResult merge_two_edges(const QRxEDGE& first, const QRxEDGE& second);
 /// Takes loops from their faces, which then cover the holes, and appends a wire body of each. An index counts
 /// from 0 through the body's loops.
 HuxResult delete_loops(const QRxBODY& body, std::span<const int> loopIndices, ObeVector<QRxBODY>& wires);
+/// The same, keeping nothing of the loops.
+HuxResult delete_loops(const QRxBODY& body, std::span<const int> loopIndices);
 /// `result` is a new sheet: a copy of the face, in which a copy of the closed wire body stands for the loop.
 HuxResult replace_loop(QRxFACE& face, QRxLOOP& loop, const QRxBODY& wire, QRxBODY& result);
 /// `result` is a new sheet: the piece of a copy of the face that holds `point`, once `cutter` divides it. The

@@ -101,10 +101,7 @@ void fill_far_holes(const QRxBODY& shell, const emboss::SketchFrame& frame, cons
         const BBox box = emboss::box_in_frame(loop, frame);
         if (!box.isEmpty() && apart(emboss::flattened(box))) far.push_back(static_cast<int>(index));
     }
-    ObeVector<QRxBODY> rims;
-    if (!far.empty() && delete_loops(shell, far, rims).IsOk()) {
-        for (const QRxBODY& rim : rims) delete_entity(rim);
-    }
+    delete_loops(shell, far).IsOk();
 }
 
 /// Ends a preview: the messages that it posted go.

@@ -33,7 +33,10 @@ outcome split_edge(EDGE* edge, const std::optional<position>& point, const EDGE*
         [&] { std::ranges::copy(ops::split_edge(edge, point, other), std::back_inserter(pieces)); });
 }
 
-outcome delete_loops(BODY* body, std::span<const int> indices, vek_array<BODY*>& wires) {
+namespace {
+
+/// Takes the loops from their faces; with `wires`, appends a wire body of a copy of each.
+outcome take_loops(BODY* body, std::span<const int> indices, vek_array<BODY*>* wires) {
     return api_call([&] {
         require_alive(body);
         const StreamScope scope(body);
@@ -42,12 +45,21 @@ outcome delete_loops(BODY* body, std::span<const int> indices, vek_array<BODY*>&
         vek_array<BODY*> made;
         for (const int index : indices) {
             require(index >= 0 && index < std::ssize(loops));
-            made.push_back(ops::wire_body(edges_of(doomed.emplace_back(loops[index]))));
+            doomed.push_back(loops[index]);
+            if (wires) made.push_back(ops::wire_body(edges_of(doomed.back())));
         }
         ops::remove_loops(doomed);
-        wires.insert(wires.end(), made.begin(), made.end());
+        if (wires) wires->insert(wires->end(), made.begin(), made.end());
     });
 }
+
+}  // namespace
+
+outcome delete_loops(BODY* body, std::span<const int> indices, vek_array<BODY*>& wires) {
+    return take_loops(body, indices, &wires);
+}
+
+outcome delete_loops(BODY* body, std::span<const int> indices) { return take_loops(body, indices, nullptr); }
 
 outcome unhook_and_delete_loop(LOOP* loop) {
     return api_call([&] { ops::remove_loops({&loop, 1}); });

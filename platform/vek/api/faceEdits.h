@@ -34,6 +34,8 @@ outcome split_edge(EDGE* edge, const std::optional<position>& point, const EDGE*
 /// Takes loops from their faces, which then cover the holes. An index counts from 0 through the body's loops.
 /// Appends a wire body of a copy of each loop.
 outcome delete_loops(BODY* body, std::span<const int> indices, vek_array<BODY*>& wires);
+/// The same, keeping nothing of the loops.
+outcome delete_loops(BODY* body, std::span<const int> indices);
 
 /// The same for one loop, of which nothing is kept.
 outcome unhook_and_delete_loop(LOOP* loop);

@@ -215,6 +215,12 @@ TEST_F(FaceEdits, LoopsAreDeletedAndReplaced) {
     const auto window = std::ranges::min_element(loops, {}, [](const LOOP* loop) { return length(loop); });
     ASSERT_OK(qrx::delete_loops(pipe, std::array{static_cast<int>(window - loops.begin())}, wires));
     EXPECT_TRUE(HasArea(pipe, 48 * kPi));
+
+    // Without wire bodies, only the hole goes.
+    const QRxBODY other = SheetOf(DrilledPlate(), {{1, 1, 0}});
+    ASSERT_OK(qrx::delete_loops(other, std::array{1}));
+    EXPECT_TRUE(HasArea(other, 1200));
+    EXPECT_EQ(VEK::loops_of(GetPointer(other)).size(), 1u);
 }
 
 TEST_F(FaceEdits, AFaceIsTrimmedToThePieceAtAPoint) {
