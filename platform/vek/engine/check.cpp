@@ -270,7 +270,7 @@ bool meet_smoothly(const TopoDS_Face& a, const TopoDS_Face& b) {
 ///  - It does not intersect faces that meet smoothly along an edge: its intersector can walk along such a
 ///    contact, as where a fillet meets a ring, for many minutes and beyond the reach of an interrupt. Faces
 ///    that meet so may still cross elsewhere; that goes unseen.
-///  - It leaves out every pair of faces, edges or vertices whose faces `meet_only_where_shared` shows to
+///  - It leaves out every pair of faces, edges or vertices whose faces `FaceContacts` shows to
 ///    meet only where they should: where the faces cannot meet but in what they share, nor can any of their
 ///    parts. A part that lies on several faces is left out only where every pairing of its faces with the
 ///    other part's is shown so, since it may cross a face that it bounds.
@@ -355,8 +355,8 @@ private:
                 const auto key = std::minmax(one, other);
                 auto [entry, fresh] = m_apart.try_emplace(key, false);
                 if (fresh) {
-                    entry->second = meet_only_where_shared(TopoDS::Face(myDS->Shape(one)),
-                                                           TopoDS::Face(myDS->Shape(other)), m_users);
+                    entry->second = m_contacts.meet_only_where_shared(TopoDS::Face(myDS->Shape(one)),
+                                                                      TopoDS::Face(myDS->Shape(other)));
                 }
                 if (!entry->second) return false;
             }
@@ -366,6 +366,7 @@ private:
 
     std::vector<std::vector<int>> m_faces_of;
     EdgeFaces m_users;
+    FaceContacts m_contacts{m_users};
     std::map<std::pair<int, int>, bool> m_apart;
 };
 

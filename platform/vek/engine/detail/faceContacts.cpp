@@ -4,52 +4,44 @@
 #include <cmath>
 #include <optional>
 
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Curve2d.hxx>
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <BndLib_Add2dCurve.hxx>
+#include <Bnd_Box.hxx>
 #include <Bnd_Box2d.hxx>
+#include <ElSLib.hxx>
+#include <IntTools_FClass2d.hxx>
 #include <Precision.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <gp_Pln.hxx>
 
-#include "platform/vek/engine/probe.h"
-
 namespace VEK::engine {
 namespace {
-
-/// How far apart two points of the faces may lie and still be taken as one by the engine's search.
-double reach_of(const TopoDS_Face& a, const TopoDS_Face& b) {
-    const auto own = [](const TopoDS_Face& face) {
-        return std::max({BRep_Tool::Tolerance(face), BRep_Tool::MaxTolerance(face, TopAbs_EDGE),
-                         BRep_Tool::MaxTolerance(face, TopAbs_VERTEX)});
-    };
-    return own(a) + own(b) + Precision::Confusion();
-}
-
-ShapeSet parts_of(const TopoDS_Face& face, TopAbs_ShapeEnum type) {
-    ShapeSet parts;
-    for (TopExp_Explorer it(face, type); it.More(); it.Next()) parts.insert(it.Current());
-    return parts;
-}
 
 /// A surface of revolution whose height along its axis depends on `v` alone: a cylinder or a cone, in the
 /// engine's parameters.
 struct Upright {
     gp_Pnt origin;
     gp_Dir axis;
-    double rise;  ///< Height per unit of `v`.
+    double rise;    ///< Height per unit of `v`.
+    double radius;  ///< At the origin.
+    double spread;  ///< Growth of the radius per unit of height.
 
     static std::optional<Upright> of(const BRepAdaptor_Surface& surface) {
         if (surface.GetType() == GeomAbs_Cylinder) {
             const gp_Ax3 place = surface.Cylinder().Position();
-            return Upright{place.Location(), place.Direction(), 1};
+            return Upright{place.Location(), place.Direction(), 1, surface.Cylinder().Radius(), 0};
         }
         if (surface.GetType() == GeomAbs_Cone) {
-            const gp_Ax3 place = surface.Cone().Position();
-            return Upright{place.Location(), place.Direction(), std::cos(surface.Cone().SemiAngle())};
+            const gp_Cone cone = surface.Cone();
+            const gp_Ax3 place = cone.Position();
+            return Upright{place.Location(), place.Direction(), std::cos(cone.SemiAngle()), cone.RefRadius(),
+                           std::tan(cone.SemiAngle())};
         }
         return {};
     }
@@ -76,87 +68,282 @@ bool runs_along_v(const TopoDS_Edge& edge, const TopoDS_Face& face) {
     return trace.GetType() == GeomAbs_Line && std::abs(trace.Line().Direction().X()) <= Precision::Angular();
 }
 
-/// A cylinder or cone `wall` and a plane `cap` square to its axis. The surfaces meet in the circle at the
-/// plane's height. The wall's points in that plane lie on its boundary when the plane passes through its
-/// lowest or highest point, so the faces can meet only along the wall's edges that come to that height.
-/// Each of those must be an edge of the cap, or a straight edge along the axis that ends there in a vertex
-/// of the cap and that no other face uses: where another face runs along it, that face comes to the cap
-/// too, and the engine is left to judge the three.
-bool end_on(const TopoDS_Face& wall, const TopoDS_Face& cap, const EdgeFaces& users, double reach) {
-    const BRepAdaptor_Surface surface(wall), plane_surface(cap);
-    const std::optional<Upright> upright = Upright::of(surface);
-    if (!upright || plane_surface.GetType() != GeomAbs_Plane) return false;
-    const gp_Pln plane = plane_surface.Plane();
-    if (!plane.Axis().Direction().IsParallel(upright->axis, Precision::Angular())) return false;
+/// An edge of a cylinder or cone, by its heights along the axis.
+struct WallEdge {
+    TopoDS_Edge use;
+    std::optional<std::pair<double, double>> heights;
+    bool straight_up;  ///< Along the axis, not degenerate.
+};
 
-    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
-    BRepTools::UVBounds(wall, u0, u1, v0, v1);
-    const double low = upright->rise * v0, high = upright->rise * v1,
-                 level = upright->height(plane.Location());
+struct Wall {
+    Upright upright;
+    double low, high;
+    std::vector<WallEdge> edges;
+};
+
+}  // namespace
+
+/// What the rules ask of one face.
+struct FaceContacts::Facts {
+    explicit Facts(const TopoDS_Face& given)
+        : face(given),
+          surface(given),
+          own(std::max({BRep_Tool::Tolerance(given), BRep_Tool::MaxTolerance(given, TopAbs_EDGE),
+                        BRep_Tool::MaxTolerance(given, TopAbs_VERTEX)})) {
+        for (TopExp_Explorer it(given, TopAbs_EDGE); it.More(); it.Next()) edges.insert(it.Current());
+        for (TopExp_Explorer it(given, TopAbs_VERTEX); it.More(); it.Next()) vertices.insert(it.Current());
+    }
+
+    GeomAbs_SurfaceType type() const { return surface.GetType(); }
+
+    /// A box round each edge, with its tolerance.
+    const std::vector<Bnd_Box>& edge_boxes() {
+        if (!m_edge_boxes) {
+            m_edge_boxes.emplace();
+            for (const TopoDS_Shape& edge : edges) {
+                Bnd_Box box;
+                BRepBndLib::Add(edge, box);
+                m_edge_boxes->push_back(box);
+            }
+        }
+        return *m_edge_boxes;
+    }
+
+    /// Where `point` of the face's plane lies: only for a plane, and decisive only far from the boundary.
+    TopAbs_State classify(const gp_Pnt& point) {
+        if (!m_inside)
+            m_inside = std::make_unique<IntTools_FClass2d>(TopoDS::Face(face.Oriented(TopAbs_FORWARD)),
+                                                           Precision::Confusion());
+        double u = 0, v = 0;
+        ElSLib::Parameters(surface.Plane(), point, u, v);
+        return m_inside->Perform(gp_Pnt2d(u, v));
+    }
+
+    /// A point on each loop.
+    const std::vector<gp_Pnt>& loop_points() {
+        if (!m_loop_points) {
+            m_loop_points.emplace();
+            for (TopExp_Explorer wire(face, TopAbs_WIRE); wire.More(); wire.Next()) {
+                for (TopExp_Explorer it(wire.Current(), TopAbs_EDGE); it.More(); it.Next()) {
+                    const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
+                    if (BRep_Tool::Degenerated(edge)) continue;
+                    const BRepAdaptor_Curve curve(edge);
+                    m_loop_points->push_back(
+                        curve.Value((curve.FirstParameter() + curve.LastParameter()) / 2));
+                    break;
+                }
+            }
+        }
+        return *m_loop_points;
+    }
+
+    /// For a cylinder or cone: its heights along the axis, and those of its edges.
+    const std::optional<Wall>& wall() {
+        if (!m_wall_known) {
+            m_wall_known = true;
+            if (const std::optional<Upright> upright = Upright::of(surface)) {
+                double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+                BRepTools::UVBounds(face, u0, u1, v0, v1);
+                Wall& wall = m_wall.emplace(Wall{*upright, upright->rise * v0, upright->rise * v1, {}});
+                for (const TopoDS_Edge& use : edge_uses_in(face)) {
+                    WallEdge& edge = wall.edges.emplace_back(WallEdge{use, v_range(use, face), false});
+                    if (edge.heights) {
+                        edge.heights = std::pair(upright->rise * edge.heights->first,
+                                                 upright->rise * edge.heights->second);
+                    }
+                    edge.straight_up =
+                        !BRep_Tool::Degenerated(use) && edge.heights && runs_along_v(use, face);
+                }
+            }
+        }
+        return m_wall;
+    }
+
+    TopoDS_Face face;
+    BRepAdaptor_Surface surface;
+    double own;
+    ShapeSet edges;
+    ShapeSet vertices;
+
+private:
+    std::optional<std::vector<Bnd_Box>> m_edge_boxes;
+    std::unique_ptr<IntTools_FClass2d> m_inside;
+    std::optional<std::vector<gp_Pnt>> m_loop_points;
+    bool m_wall_known = false;
+    std::optional<Wall> m_wall;
+};
+
+namespace {
+
+using Facts = FaceContacts::Facts;
+
+/// Whether no edge of `face` comes into `box`.
+bool outline_misses(Facts& face, const Bnd_Box& box) {
+    return std::ranges::all_of(face.edge_boxes(), [&](const Bnd_Box& edge) { return edge.IsOut(box); });
+}
+
+/// Whether every point of `edge` lies farther than `margin` from the circle of `radius` about `centre` in
+/// the plane through it square to `axis`, the edge lying in that plane. Exact for straight edges and circles
+/// in the plane, which are taken whole; others by their box.
+bool keeps_off_circle(const TopoDS_Edge& edge, const Bnd_Box& box, const gp_Pnt& centre, const gp_Dir& axis,
+                      double radius, double margin) {
+    if (!BRep_Tool::Degenerated(edge)) {
+        const double tolerance = BRep_Tool::Tolerance(edge);
+        const BRepAdaptor_Curve curve(edge);
+        if (curve.GetType() == GeomAbs_Line) {
+            const gp_Pnt from = curve.Value(curve.FirstParameter()), to = curve.Value(curve.LastParameter());
+            const gp_Vec run(from, to);
+            const double length = run.SquareMagnitude();
+            const double t = length > 0 ? std::clamp(gp_Vec(from, centre).Dot(run) / length, 0.0, 1.0) : 0.0;
+            const double nearest = centre.Distance(from.Translated(run * t));
+            const double farthest = std::max(centre.Distance(from), centre.Distance(to));
+            return nearest > radius + margin + tolerance || farthest < radius - margin - tolerance;
+        }
+        if (curve.GetType() == GeomAbs_Circle && curve.Circle().Axis().Direction().IsParallel(axis, 1e-9)) {
+            const double apart = centre.Distance(curve.Circle().Location()), other = curve.Circle().Radius();
+            const double gap = std::max({apart - radius - other, std::abs(radius - other) - apart});
+            return gap > margin + tolerance;
+        }
+    }
+    Bnd_Box ring;
+    const gp_XYZ along = axis.XYZ();
+    const auto half = [&](double component) {
+        return radius * std::sqrt(std::max(0.0, 1 - component * component));
+    };
+    ring.Update(centre.X() - half(along.X()), centre.Y() - half(along.Y()), centre.Z() - half(along.Z()),
+                centre.X() + half(along.X()), centre.Y() + half(along.Y()), centre.Z() + half(along.Z()));
+    ring.Enlarge(margin);
+    return box.IsOut(ring);
+}
+
+/// The circle in which a cylinder or cone meets a plane square to its axis at `level`, and the plane face
+/// `cap`. Points of the wall within `reach` of the plane lie within `reach` of its height there, and so
+/// within `reach` (1 + |spread|) of the circle across the plane. Where no edge of the cap comes within
+/// twice that of the circle, the ring round it lies wholly inside the cap or wholly outside it, and one of
+/// its points tells which: outside, the faces cannot meet.
+bool circle_keeps_off(const Upright& upright, Facts& cap, double level, double reach) {
+    const double radius = upright.radius + upright.spread * level;
+    if (radius < 0 || cap.edges.empty()) return false;
+    const double margin = 2 * reach * (1 + std::abs(upright.spread));
+    const gp_Pnt centre = upright.origin.Translated(gp_Vec(upright.axis) * level);
+    const std::vector<Bnd_Box>& boxes = cap.edge_boxes();
+    std::size_t i = 0;
+    for (const TopoDS_Shape& edge : cap.edges) {
+        if (!keeps_off_circle(TopoDS::Edge(edge), boxes[i++], centre, upright.axis, radius, margin))
+            return false;
+    }
+    const gp_Dir across = gp_Ax2(centre, upright.axis).XDirection();
+    return cap.classify(centre.Translated(gp_Vec(across) * radius)) == TopAbs_OUT;
+}
+
+/// A cylinder or cone `wall` and a plane `cap` square to its axis. The surfaces meet in the circle at the
+/// plane's height, and the faces can meet only where that circle comes to the cap. The wall's points in the
+/// plane lie on its boundary when the plane passes through its lowest or highest point, so the faces can
+/// meet only along the wall's edges that come to that height. Each of those must be an edge of the cap, or a
+/// straight edge along the axis that ends there in a vertex of the cap and that no other face uses: where
+/// another face runs along it, that face comes to the cap too, and the engine is left to judge the three.
+bool end_on(Facts& wall_face, Facts& cap, const EdgeFaces& users, double reach) {
+    const std::optional<Wall>& wall = wall_face.wall();
+    if (!wall || cap.type() != GeomAbs_Plane) return false;
+    const gp_Pln plane = cap.surface.Plane();
+    if (!plane.Axis().Direction().IsParallel(wall->upright.axis, Precision::Angular())) return false;
+
+    const double low = wall->low, high = wall->high, level = wall->upright.height(plane.Location());
     if (level < low - reach || level > high + reach) return true;
+    if (circle_keeps_off(wall->upright, cap, level, reach)) return true;
     if (high - low <= 4 * reach) return false;
     if (std::abs(level - low) > reach && std::abs(level - high) > reach) return false;
 
     // Points of the wall within reach of the plane lie within twice that of its boundary below them.
     const double band = 4 * reach;
-    const ShapeSet cap_edges = parts_of(cap, TopAbs_EDGE), cap_vertices = parts_of(cap, TopAbs_VERTEX);
-    for (const TopoDS_Edge& use : edge_uses_in(wall)) {
-        if (cap_edges.contains(use)) continue;
-        const std::optional<std::pair<double, double>> range = v_range(use, wall);
-        if (!range) return false;
-        const double from = upright->rise * range->first, to = upright->rise * range->second;
-        if (from > level + band || to < level - band) continue;
-        if (BRep_Tool::Degenerated(use) || !runs_along_v(use, wall)) return false;
-        const auto found = users.find(use);
-        if (found == users.end() ||
-            std::ranges::any_of(found->second, [&](const TopoDS_Face& user) { return !user.IsSame(wall); }))
+    for (const WallEdge& edge : wall->edges) {
+        if (cap.edges.contains(edge.use)) continue;
+        if (!edge.heights) return false;
+        if (edge.heights->first > level + band || edge.heights->second < level - band) continue;
+        if (!edge.straight_up) return false;
+        const auto found = users.find(edge.use);
+        if (found == users.end() || std::ranges::any_of(found->second, [&](const TopoDS_Face& user) {
+                return !user.IsSame(wall_face.face);
+            }))
             return false;
-        for (TopExp_Explorer it(use, TopAbs_VERTEX); it.More(); it.Next()) {
-            const double off = upright->height(BRep_Tool::Pnt(TopoDS::Vertex(it.Current()))) - level;
-            if (std::abs(off) <= band && !cap_vertices.contains(it.Current())) return false;
+        for (TopExp_Explorer it(edge.use, TopAbs_VERTEX); it.More(); it.Next()) {
+            const double off = wall->upright.height(BRep_Tool::Pnt(TopoDS::Vertex(it.Current()))) - level;
+            if (std::abs(off) <= band && !cap.vertices.contains(it.Current())) return false;
         }
     }
     return true;
 }
 
+/// A cylinder `wall` whose axis runs along the plane of `flat`, farther from it than its radius: every point
+/// of the surface lies farther from the plane than the reach.
+bool runs_clear_of(Facts& wall, Facts& flat, double reach) {
+    if (wall.type() != GeomAbs_Cylinder || flat.type() != GeomAbs_Plane) return false;
+    const gp_Ax1 axis = wall.surface.Cylinder().Axis();
+    const gp_Pln plane = flat.surface.Plane();
+    if (!axis.Direction().IsNormal(plane.Axis().Direction(), Precision::Angular())) return false;
+    return plane.Distance(axis.Location()) > wall.surface.Cylinder().Radius() + reach;
+}
+
 /// A sphere `ball` and a plane `flat`: apart, or tangent in a point that is a vertex of both faces, where
 /// the surfaces meet and nowhere else.
-bool touch_at_vertex(const TopoDS_Face& ball, const TopoDS_Face& flat, double reach) {
-    const BRepAdaptor_Surface surface(ball), plane_surface(flat);
-    if (surface.GetType() != GeomAbs_Sphere || plane_surface.GetType() != GeomAbs_Plane) return false;
-    const gp_Pln plane = plane_surface.Plane();
-    const gp_Pnt centre = surface.Sphere().Location();
-    const double radius = surface.Sphere().Radius();
+bool touch_at_vertex(Facts& ball, Facts& flat, double reach) {
+    if (ball.type() != GeomAbs_Sphere || flat.type() != GeomAbs_Plane) return false;
+    const gp_Pln plane = flat.surface.Plane();
+    const gp_Pnt centre = ball.surface.Sphere().Location();
+    const double radius = ball.surface.Sphere().Radius();
     const gp_Vec normal(plane.Axis().Direction());
     const double off = gp_Vec(plane.Location(), centre).Dot(normal);
     if (std::abs(off) > radius + reach) return true;
     if (std::abs(std::abs(off) - radius) > reach) return false;
 
     const gp_Pnt touch = centre.Translated(-std::copysign(radius, off) * normal);
-    const ShapeSet own = parts_of(ball, TopAbs_VERTEX);
-    for (TopExp_Explorer it(flat, TopAbs_VERTEX); it.More(); it.Next()) {
-        const TopoDS_Vertex& vertex = TopoDS::Vertex(it.Current());
-        if (own.contains(vertex) &&
-            BRep_Tool::Pnt(vertex).Distance(touch) <= BRep_Tool::Tolerance(vertex) + reach)
-            return true;
-    }
-    return false;
+    return std::ranges::any_of(flat.vertices, [&](const TopoDS_Shape& shape) {
+        const TopoDS_Vertex& vertex = TopoDS::Vertex(shape);
+        return ball.vertices.contains(vertex) &&
+               BRep_Tool::Pnt(vertex).Distance(touch) <= BRep_Tool::Tolerance(vertex) + reach;
+    });
 }
 
-bool parallel_apart(const TopoDS_Face& a, const TopoDS_Face& b, double reach) {
-    const BRepAdaptor_Surface first(a), second(b);
-    if (first.GetType() != GeomAbs_Plane || second.GetType() != GeomAbs_Plane) return false;
-    const gp_Pln one = first.Plane(), other = second.Plane();
+/// Two faces on parallel planes: apart, or on one plane with outlines that keep apart, where neither face
+/// holds a loop of the other. Two regions of a plane whose boundaries do not meet overlap only where a loop
+/// of one lies inside the other, and a loop that does not meet the other's boundary lies wholly inside it
+/// or wholly outside, as one of its points tells.
+bool parallel_apart(Facts& a, Facts& b, double reach) {
+    if (a.type() != GeomAbs_Plane || b.type() != GeomAbs_Plane) return false;
+    const gp_Pln one = a.surface.Plane(), other = b.surface.Plane();
     if (!one.Axis().Direction().IsParallel(other.Axis().Direction(), Precision::Angular())) return false;
-    return one.Distance(other.Location()) > reach;
+    if (one.Distance(other.Location()) > reach) return true;
+    if (a.edges.empty() || b.edges.empty()) return false;
+    for (const Bnd_Box& edge : a.edge_boxes()) {
+        Bnd_Box near = edge;
+        near.Enlarge(reach);
+        if (!outline_misses(b, near)) return false;
+    }
+    const auto outside = [](Facts& face, Facts& of) {
+        return std::ranges::all_of(face.loop_points(),
+                                   [&](const gp_Pnt& point) { return of.classify(point) == TopAbs_OUT; });
+    };
+    return outside(a, b) && outside(b, a);
 }
 
 }  // namespace
 
-bool meet_only_where_shared(const TopoDS_Face& a, const TopoDS_Face& b, const EdgeFaces& users) {
-    const double reach = reach_of(a, b);
-    return parallel_apart(a, b, reach) || end_on(a, b, users, reach) || end_on(b, a, users, reach) ||
-           touch_at_vertex(a, b, reach) || touch_at_vertex(b, a, reach);
+FaceContacts::FaceContacts(const EdgeFaces& users) : m_users(users) {}
+FaceContacts::~FaceContacts() = default;
+
+FaceContacts::Facts& FaceContacts::facts_of(const TopoDS_Face& face) {
+    std::unique_ptr<Facts>& facts = m_facts[face];
+    if (!facts) facts = std::make_unique<Facts>(face);
+    return *facts;
+}
+
+bool FaceContacts::meet_only_where_shared(const TopoDS_Face& first, const TopoDS_Face& second) {
+    Facts& a = facts_of(first);
+    Facts& b = facts_of(second);
+    const double reach = a.own + b.own + Precision::Confusion();
+    return parallel_apart(a, b, reach) || end_on(a, b, m_users, reach) || end_on(b, a, m_users, reach) ||
+           runs_clear_of(a, b, reach) || runs_clear_of(b, a, reach) || touch_at_vertex(a, b, reach) ||
+           touch_at_vertex(b, a, reach);
 }
 
 }  // namespace VEK::engine

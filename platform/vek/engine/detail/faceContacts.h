@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <TopoDS_Face.hxx>
@@ -13,12 +14,31 @@ namespace VEK::engine {
 /// The faces that use each edge, in the shape whose crossings are sought.
 using EdgeFaces = ShapeMap<std::vector<TopoDS_Face>>;
 
-/// Whether `a` and `b` meet in nothing but their common edges and vertices, allowing for their tolerances.
-/// False where that cannot be shown cheaply and exactly: then the engine's intersection decides. Shown for
-///  - two parallel planes apart;
-///  - a plane and a cylinder or cone square to it that do not reach it, or that end on it in edges they share
-///    with it;
-///  - a plane and a sphere apart, or touching it in a vertex they share.
-bool meet_only_where_shared(const TopoDS_Face& a, const TopoDS_Face& b, const EdgeFaces& users);
+/// Judges pairs of faces of one shape. What a rule needs of a face is found once, for all the pairs that the
+/// face is in: a face with a hundred holes meets a hundred walls.
+class FaceContacts {
+public:
+    explicit FaceContacts(const EdgeFaces& users);
+    ~FaceContacts();
+
+    /// Whether `a` and `b` meet in nothing but their common edges and vertices, allowing for their
+    /// tolerances. False where that cannot be shown cheaply and exactly: then the engine's intersection
+    /// decides. Shown for
+    ///  - two parallel planes apart, and two faces of one plane whose outlines keep apart and neither of
+    ///    which holds a loop of the other;
+    ///  - a plane and a cylinder or cone square to it that do not reach it, whose circle in the plane keeps
+    ///    off the plane's face, or that end on it in edges they share with it;
+    ///  - a plane and a cylinder along it that keeps off it;
+    ///  - a plane and a sphere apart, or touching it in a vertex they share.
+    bool meet_only_where_shared(const TopoDS_Face& a, const TopoDS_Face& b);
+
+    struct Facts;
+
+private:
+    Facts& facts_of(const TopoDS_Face& face);
+
+    const EdgeFaces& m_users;
+    ShapeMap<std::unique_ptr<Facts>> m_facts;
+};
 
 }  // namespace VEK::engine

@@ -15,6 +15,7 @@
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array2OfPnt.hxx>
 #include <gp_Circ.hxx>
+#include <gp_Pln.hxx>
 
 #include "platform/vek/engine/check.h"
 #include "platform/vek/engine/excerpt.h"
@@ -144,6 +145,22 @@ TEST_F(Check, TellsWallsThatEndOnAFaceFromWallsThatTouchIt) {
         ops::boolean(blank, tool, ops::BooleanKind::Subtract);
         return engine::shape_of(blank);
     };
+    // A cube with a hole of radius 2 through it, and a shape in or over the hole.
+    const auto in_hole = [&](const TopoDS_Shape& other) {
+        return engine::compound_of(std::array{drilled(cylinder({5, 5, -1}, 2, 12)), other});
+    };
+    const auto disc = [](const gp_Pnt& centre, double radius) {
+        const TopoDS_Edge rim = BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(centre, gp::DZ()), radius)).Edge();
+        return TopoDS_Shape(BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(rim).Wire()).Face());
+    };
+    // A rod along y beside a slanted plate, the plane x + z = 15, its axis 3 from the plane.
+    const auto by_slant = [&](double radius) {
+        const gp_Dir up(1, 0, 1);
+        const TopoDS_Shape plate =
+            BRepBuilderAPI_MakeFace(gp_Pln(gp_Ax3({7.5, 0, 7.5}, up, gp::DY())), -5, 5, 0, 10).Face();
+        const gp_Pnt axis = gp_Pnt(7.5, -1, 7.5).Translated(gp_Vec(up) * 3);
+        return engine::compound_of(std::array{plate, side_of(cylinder(axis, radius, 12, 0, gp::DY()))});
+    };
     struct Case {
         const char* name;
         TopoDS_Shape shape;
@@ -158,6 +175,14 @@ TEST_F(Check, TellsWallsThatEndOnAFaceFromWallsThatTouchIt) {
         {"a wall through the top", with_box(side_of(cylinder({5, 5, 8}, 2, 4))), true},
         {"a ball on the top", with_box(engine::shape_of(sphere({5, 5, 12}, 2))), true},
         {"a ball against a side", with_box(engine::shape_of(sphere({-2, 5, 5}, 2))), true},
+        {"a wall standing in a hole", in_hole(side_of(cylinder({5, 5, 5}, 1, 10))), false},
+        {"a wall round a hole", in_hole(side_of(cylinder({5, 5, 5}, 2.5, 10))), true},
+        {"a wall over the rim of a hole", in_hole(side_of(cylinder({6.5, 5, 9}, 1, 10))), true},
+        {"a disc in the mouth of a hole", in_hole(disc({5, 5, 10}, 1)), false},
+        {"a disc on the top", with_box(disc({5, 5, 10}, 1)), true},
+        {"a disc over the rim of a hole", in_hole(disc({6.5, 5, 10}, 1)), true},
+        {"a rod beside a slanted plate", by_slant(2), false},
+        {"a rod through a slanted plate", by_slant(3.5), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
