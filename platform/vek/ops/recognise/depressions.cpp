@@ -914,12 +914,16 @@ std::optional<Feature> diving_tube_of(const Depression& depression, const unit_v
 
 std::optional<Feature> sweep_of(const Depression& depression) {
     const std::optional<unit_vector> inwards = depth_direction(depression);
-    if (!inwards) return tube_in_shaft_of(depression);
+    if (!inwards) {
+        if (std::optional<Feature> tube = tube_in_shaft_of(depression)) return tube;
+        return depression.other_openings.empty() ? swept_section_of(depression) : std::nullopt;
+    }
     if (!depression.other_openings.empty()) return std::nullopt;
-    for (const auto reader : {v_groove_of, channel_of, tube_of, swept_section_of, diving_tube_of}) {
+    for (const auto reader : {v_groove_of, channel_of, tube_of}) {
         if (std::optional<Feature> sweep = reader(depression, *inwards)) return sweep;
     }
-    return std::nullopt;
+    if (std::optional<Feature> sweep = swept_section_of(depression)) return sweep;
+    return diving_tube_of(depression, *inwards);
 }
 
 }  // namespace VEK::ops::recognise::detail

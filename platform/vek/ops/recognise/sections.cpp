@@ -9,10 +9,11 @@
 #include "platform/vek/ops/recognise/detail/faceGraph.h"
 #include "platform/vek/ops/recognise/detail/rules.h"
 
-// A sweep of any section of lines and arcs along a path of lines and arcs that runs parallel to the plane
-// face it opens in. The path is read off the rim, as the line half-way between its sides; the section is cut
-// from the faces square to the path; and the reading is made only where every face lies on what that section
-// sweeps along that path, with the ends that the rim shows: flat, or the section turned half round the end.
+// A sweep of any section of lines and arcs along a path of lines and arcs that keeps to the face it opens in:
+// a plane, or a circular cylinder or cone. The path is read off the rim, as the line half-way between its two
+// sides; the section is cut from the faces square to the path, and closed across the face; and the reading is
+// made only where every face lies on what that section sweeps along that path, with each end flat across it
+// or the section turned half round it.
 namespace VEK::ops::recognise::detail {
 namespace {
 
@@ -122,8 +123,10 @@ double turn_of(const PathPiece& piece) {
     return turn < 0 ? turn + 2 * M_PI : turn;
 }
 
+/// The vector turned about `axis` by `angle`.
 vector turned(const vector& v, const unit_vector& axis, double angle) {
-    return v * std::cos(angle) + cross(axis, v) * std::sin(angle);
+    const double along = dot(v, axis);
+    return (v - axis * along) * std::cos(angle) + cross(axis, v) * std::sin(angle) + axis * along;
 }
 
 position point_of(const PathPiece& piece, double fraction) {
@@ -136,29 +139,42 @@ unit_vector tangent_of(const PathPiece& piece, double fraction) {
     return normalise(cross(piece.normal, point_of(piece, fraction) - *piece.centre));
 }
 
-/// An edge of the rim, with the side of it where the sweep lies: across a line, or towards a circle's
-/// centre.
+/// The face that the sweep opens in, and the way from it into the sweep.
+struct Host {
+    const FACE* face = nullptr;
+    /// 1 where the sweep lies in the material, behind the face; -1 where it stands out of it.
+    double sense = 1;
+
+    unit_vector inwards_at(const position& p) const { return unit_vector(normal_of(face, p) * -sense); }
+};
+
+/// An edge of the rim, with the way across it, along the face it bounds, to where the sweep lies. Only lines
+/// and circles have that way; other edges end the sweep.
 struct RimEdge {
     const EDGE* edge = nullptr;
     position start, end, middle;
+    const straight* line = nullptr;
     const ellipse* circle = nullptr;
     unit_vector side;
-    bool towards_centre = false;
-    bool used = false;
 };
 
-/// The side of the point where `face` is not, stepping along `across` either way; none where it is on
-/// both or neither.
-std::optional<double> open_side(const FACE* face, const position& point, const vector& across) {
-    const point_containment ahead = containment_of(point + across * kStep, face);
-    const point_containment behind = containment_of(point - across * kStep, face);
-    if (ahead == point_containment::kOutside && behind == point_containment::kInside) return 1.0;
-    if (ahead == point_containment::kInside && behind == point_containment::kOutside) return -1.0;
+/// The way across the edge from `point` along `face` to where `face` is not; none where it is on both sides
+/// or neither.
+std::optional<unit_vector> open_side(const FACE* face, const position& point, const unit_vector& along) {
+    const surface& equation = *face->equation();
+    const unit_vector across = normalise(cross(normal_of(face, point), along));
+    const auto step = [&](double sign) {
+        const position p = point + across * (sign * kStep);
+        return containment_of(equation.evaluate(equation.param(p)), face);
+    };
+    const point_containment ahead = step(1), behind = step(-1);
+    if (ahead == point_containment::kOutside && behind == point_containment::kInside) return across;
+    if (ahead == point_containment::kInside && behind == point_containment::kOutside)
+        return unit_vector(-across);
     return std::nullopt;
 }
 
-std::optional<std::vector<RimEdge>> rim_of(const Depression& depression, const unit_vector& inwards,
-                                           const position& on_host) {
+std::optional<std::vector<RimEdge>> rim_of(const Depression& depression) {
     std::vector<const LOOP*> loops{depression.rim};
     loops.insert(loops.end(), depression.islands.begin(), depression.islands.end());
     std::vector<RimEdge> rim;
@@ -166,28 +182,22 @@ std::optional<std::vector<RimEdge>> rim_of(const Depression& depression, const u
         for (const COEDGE* coedge : loop->coedges()) {
             const EDGE* edge = coedge->edge();
             if (!edge->equation()) return std::nullopt;
-            const std::vector<position> points = samples_of(edge, 3);
+            const std::vector<position> points = samples_of(edge, 5);
             RimEdge piece{.edge = edge,
                           .start = edge->start()->coords(),
                           .end = edge->end()->coords(),
-                          .middle = points[1]};
-            for (const position& p : samples_of(edge)) {
-                if (std::abs(dot(p - on_host, inwards)) > kSamePlace) return std::nullopt;
-            }
-            if (edge->equation()->as<straight>()) {
-                const vector across = cross(inwards, piece.end - piece.start);
-                const std::optional<double> side = open_side(loop->face(), piece.middle, normalise(across));
-                if (!side) return std::nullopt;
-                piece.side = normalise(across * *side);
-            } else if (const ellipse* circle = edge->equation()->as<ellipse>();
-                       circle && circle->circular() && biparallel(circle->normal(), inwards, kParallel)) {
+                          .middle = points[2]};
+            const ellipse* circle = edge->equation()->as<ellipse>();
+            if (circle && circle->circular()) {
                 piece.circle = circle;
-                const std::optional<double> side =
-                    open_side(loop->face(), piece.middle, normalise(circle->centre() - piece.middle));
+            } else if (const straight* line = edge->equation()->as<straight>()) {
+                piece.line = line;
+            }
+            if (piece.line || piece.circle) {
+                const std::optional<unit_vector> side =
+                    open_side(loop->face(), piece.middle, normalise(points[3] - points[1]));
                 if (!side) return std::nullopt;
-                piece.towards_centre = *side > 0;
-            } else {
-                return std::nullopt;
+                piece.side = *side;
             }
             rim.push_back(piece);
         }
@@ -195,143 +205,129 @@ std::optional<std::vector<RimEdge>> rim_of(const Depression& depression, const u
     return rim;
 }
 
-/// Where the path stops: the middle of a flat end's rim edge, or the centre of a half circle that the
-/// section turned round.
-struct PathEnd {
-    position at;
-    bool round = false;
-    bool taken = false;
-};
-
-struct Path {
-    std::vector<PathPiece> pieces;
-    double half_width = 0;
-    std::vector<PathEnd> ends;
-};
-
-interval extent_along(const RimEdge& edge, const vector& along) {
-    return interval(dot(edge.start.as_vector(), along), dot(edge.end.as_vector(), along));
+/// The point of `b` that lies across the sweep from the middle of `a`.
+position across_from(const RimEdge& a, const RimEdge& b) {
+    if (a.line) {
+        const unit_vector along = b.line->direction();
+        return b.start + along * dot(a.middle - b.start, along);
+    }
+    const vector out = a.middle - a.circle->centre();
+    return b.circle->centre() + normalise(out) * b.circle->major_axis().len();
 }
 
+/// Whether the two edges are the two sides of one piece of the path, facing each other across it: parallel
+/// lines over the same stretch, or circles about one axis over the same turn.
 bool facing(const RimEdge& a, const RimEdge& b) {
-    const vector along = a.end - a.start;
-    if (&a == &b || a.circle || b.circle || !biparallel(b.end - b.start, along, kParallel) ||
-        dot(b.side, a.side) > -1 + kParallel || dot(b.middle - a.middle, a.side) < kSamePlace)
-        return false;
-    const interval stretch = extent_along(a, normalise(along)), other = extent_along(b, normalise(along));
-    return std::abs(other.low() - stretch.low()) < kSamePlace &&
-           std::abs(other.high() - stretch.high()) < kSamePlace;
+    if (&a == &b || (!a.line && !a.circle) || !a.line != !b.line || !a.circle != !b.circle) return false;
+    if (a.line) {
+        const unit_vector along = a.line->direction();
+        if (!biparallel(b.line->direction(), along, kParallel)) return false;
+        const interval one(dot(a.start.as_vector(), along), dot(a.end.as_vector(), along));
+        const interval other(dot(b.start.as_vector(), along), dot(b.end.as_vector(), along));
+        if (std::abs(one.low() - other.low()) > kSamePlace ||
+            std::abs(one.high() - other.high()) > kSamePlace)
+            return false;
+    } else {
+        const unit_vector axis = a.circle->normal();
+        const vector apart = b.circle->centre() - a.circle->centre();
+        if (!biparallel(b.circle->normal(), axis, kParallel) || cross(apart, axis).len() > kSamePlace)
+            return false;
+        const auto heading = [](const RimEdge& e, const position& p) {
+            return normalise(p - e.circle->centre());
+        };
+        const auto alike = [](const unit_vector& u, const unit_vector& v) { return dot(u, v) > 1 - 1e-12; };
+        const unit_vector a0 = heading(a, a.start), a1 = heading(a, a.end);
+        const unit_vector b0 = heading(b, b.start), b1 = heading(b, b.end);
+        const bool whole = distance(a.start, a.end) < kSamePlace;
+        if (whole != (distance(b.start, b.end) < kSamePlace)) return false;
+        if (!whole && !(alike(a0, b0) && alike(a1, b1)) && !(alike(a0, b1) && alike(a1, b0))) return false;
+        if (!alike(heading(a, a.middle), heading(b, b.middle))) return false;
+    }
+    const position there = across_from(a, b);
+    return dot(there - a.middle, a.side) > kSamePlace && dot(a.middle - there, b.side) > kSamePlace;
 }
 
-/// Whether `inner` runs round the same centre over the same turn as `outer`, inside it.
-bool concentric(const RimEdge& outer, const RimEdge& inner) {
-    if (!outer.circle || !inner.circle || !outer.towards_centre || inner.towards_centre) return false;
-    const position centre = outer.circle->centre();
-    if (distance(inner.circle->centre(), centre) > kSamePlace ||
-        inner.circle->major_axis().len() > outer.circle->major_axis().len() - kSamePlace)
-        return false;
-    const auto heading = [&](const position& p) { return normalise(p - centre); };
-    const auto alike = [](const unit_vector& u, const unit_vector& v) { return dot(u, v) > 1 - 1e-12; };
-    const unit_vector a0 = heading(outer.start), a1 = heading(outer.end);
-    const unit_vector b0 = heading(inner.start), b1 = heading(inner.end);
-    const bool ends = (alike(a0, b0) && alike(a1, b1)) || (alike(a0, b1) && alike(a1, b0));
-    return ends &&
-           (distance(outer.start, outer.end) < kSamePlace) == (distance(inner.start, inner.end) < kSamePlace);
-}
+double gap_of(const RimEdge& a, const RimEdge& b) { return distance(a.middle, across_from(a, b)); }
 
-double gap_of(const RimEdge& a, const RimEdge& b) {
-    if (a.circle) return a.circle->major_axis().len() - b.circle->major_axis().len();
-    return dot(b.middle - a.middle, a.side);
-}
-
-/// The half widths that a path could have: half the gap between any two sides of the rim that face each
-/// other, least first.
-std::vector<double> halves_of(const std::vector<RimEdge>& rim) {
-    std::vector<double> halves;
+/// The widths that a path could have: the gap between any two sides of the rim that face each other, least
+/// first.
+std::vector<double> widths_of(const std::vector<RimEdge>& rim) {
+    std::vector<double> widths;
     for (const RimEdge& a : rim) {
         for (const RimEdge& b : rim) {
-            if (!facing(a, b) && !concentric(a, b)) continue;
-            const double half = gap_of(a, b) / 2;
-            if (std::ranges::none_of(halves, [&](double h) { return std::abs(h - half) < kSamePlace; }))
-                halves.push_back(half);
+            if (!facing(a, b)) continue;
+            const double width = gap_of(a, b);
+            if (std::ranges::none_of(widths, [&](double w) { return std::abs(w - width) < kSamePlace; }))
+                widths.push_back(width);
         }
     }
-    std::ranges::sort(halves);
-    return halves;
+    std::ranges::sort(widths);
+    return widths;
 }
 
-/// The path half-way between the sides of the rim that lie `half` apart from it: each straight piece between
-/// two lines that face each other over the same stretch, each bend between two arcs about one centre over
-/// the same turn.
-std::optional<Path> path_of(std::vector<RimEdge> rim, double half) {
-    Path path{.half_width = half};
+/// The path half-way between the sides of the rim that lie `width` apart, and which way the sweep lies from
+/// it at the start of each piece.
+struct Path {
     std::vector<PathPiece> pieces;
-    const auto mate_of = [&](RimEdge& a, const auto& pairs) {
-        RimEdge* mate = nullptr;
-        for (RimEdge& b : rim) {
-            if (!b.used && pairs(a, b) && std::abs(gap_of(a, b) / 2 - half) < kSamePlace &&
-                (!mate || gap_of(a, b) < gap_of(a, *mate)))
-                mate = &b;
+    std::vector<unit_vector> downs;
+    double width = 0;
+    bool closed = false;
+};
+
+std::optional<Path> path_of(std::vector<RimEdge> rim, double width, const Host& host) {
+    std::vector<bool> used(rim.size(), false);
+    std::vector<PathPiece> pieces;
+    for (std::size_t i = 0; i < rim.size(); ++i) {
+        if (used[i]) continue;
+        const RimEdge& a = rim[i];
+        std::optional<std::size_t> mate;
+        for (std::size_t j = 0; j < rim.size(); ++j) {
+            if (!used[j] && facing(a, rim[j]) && std::abs(gap_of(a, rim[j]) - width) < kSamePlace &&
+                (!mate || gap_of(a, rim[j]) < gap_of(a, rim[*mate])))
+                mate = j;
         }
-        return mate;
-    };
-    for (RimEdge& a : rim) {
-        if (a.used) continue;
-        if (RimEdge* mate = mate_of(a, facing)) {
-            a.used = mate->used = true;
-            const vector middle = a.side * half;
+        if (!mate) continue;
+        used[i] = used[*mate] = true;
+        const RimEdge& b = rim[*mate];
+        if (a.line) {
+            const vector middle = (across_from(a, b) - a.middle) * 0.5;
             pieces.push_back({.start = a.start + middle, .end = a.end + middle});
             continue;
         }
-        RimEdge* inner = mate_of(a, concentric);
-        if (!inner) continue;
-        a.used = inner->used = true;
-        const position centre = a.circle->centre();
-        const double radius = a.circle->major_axis().len() - half;
-        const auto heading = [&](const position& p) { return normalise(p - centre); };
-        const position start = centre + heading(a.start) * radius;
+        const position centre = a.circle->centre() + (b.circle->centre() - a.circle->centre()) * 0.5;
+        const double radius = (a.circle->major_axis().len() + b.circle->major_axis().len()) / 2;
+        const auto on_path = [&](const position& p) {
+            return centre + normalise(p - a.circle->centre()) * radius;
+        };
+        const position start = on_path(a.start);
         if (distance(a.start, a.end) < kSamePlace) {
             pieces.push_back({.start = start, .end = start, .centre = centre, .normal = a.circle->normal()});
             continue;
         }
-        const position through = centre + heading(a.middle) * radius;
         pieces.push_back({.start = start,
-                          .end = centre + heading(a.end) * radius,
+                          .end = on_path(a.end),
                           .centre = centre,
-                          .normal = normalise(cross(start - centre, through - centre))});
-    }
-    // What is left closes the path's ends: a line across it, or a half circle round it.
-    for (RimEdge& edge : rim) {
-        if (edge.used) continue;
-        if (!edge.circle) {
-            path.ends.push_back({.at = edge.start + (edge.end - edge.start) * 0.5});
-        } else if (edge.towards_centre && std::abs(edge.circle->major_axis().len() - half) < kSamePlace &&
-                   dot(normalise(edge.start - edge.circle->centre()),
-                       normalise(edge.end - edge.circle->centre())) < -1 + kParallel) {
-            path.ends.push_back({.at = edge.circle->centre(), .round = true});
-        } else {
-            return std::nullopt;
-        }
+                          .normal = normalise(cross(start - centre, on_path(a.middle) - centre))});
     }
     std::optional<std::vector<PathPiece>> chain = chained(std::move(pieces));
     if (!chain) return std::nullopt;
-    path.pieces = std::move(*chain);
-    const bool closed = distance(path.pieces.front().start, path.pieces.back().end) < kSamePlace;
-    if (closed) return path.ends.empty() ? std::optional(std::move(path)) : std::nullopt;
-    if (path.ends.size() != 2) return std::nullopt;
-    for (const position& end : {path.pieces.front().start, path.pieces.back().end}) {
-        const auto there = std::ranges::find_if(
-            path.ends, [&](const PathEnd& e) { return !e.taken && distance(e.at, end) < kSamePlace; });
-        if (there == path.ends.end()) return std::nullopt;
-        there->taken = true;
+    Path path{.pieces = std::move(*chain), .width = width};
+    path.closed = distance(path.pieces.front().start, path.pieces.back().end) < kSamePlace;
+    // A closed path leaves nothing of the rim to end it.
+    if (path.closed && std::ranges::count(used, false) > 0) return std::nullopt;
+    // The way into the sweep, square to the path, carried along it.
+    const unit_vector first = tangent_of(path.pieces.front(), 0);
+    const vector in = host.inwards_at(path.pieces.front().start);
+    vector down = in - first * dot(in, first);
+    if (down.len() < kParallel) return std::nullopt;
+    for (const PathPiece& piece : path.pieces) {
+        path.downs.push_back(normalise(down));
+        if (piece.centre) down = turned(down, piece.normal, turn_of(piece));
     }
-    // The first end is the path's start.
-    if (distance(path.ends.front().at, path.pieces.front().start) > kSamePlace)
-        std::swap(path.ends.front(), path.ends.back());
     return path;
 }
 
-/// The section's plane square to the path at one point, with x across the path and y along `inwards`.
+/// The section's plane square to the path at one point, with x across the path and y into the sweep.
 struct Frame {
     position origin;
     unit_vector tangent, across, inwards;
@@ -342,38 +338,56 @@ struct Frame {
     position solid(const Flat& p) const { return origin + across * p.x + inwards * p.y; }
 };
 
-/// Where the face's edges cross the frame's plane, on the side of `centre` that the frame lies on where it is
+/// The frame at a fraction of the path's `k`th piece.
+Frame frame_at(const Path& path, std::size_t k, double fraction) {
+    const PathPiece& piece = path.pieces[k];
+    const unit_vector down = piece.centre
+                                 ? normalise(turned(path.downs[k], piece.normal, turn_of(piece) * fraction))
+                                 : path.downs[k];
+    return Frame(point_of(piece, fraction), tangent_of(piece, fraction), down);
+}
+
+/// Where the edge crosses the frame's plane, on the side of `centre` that the frame lies on where it is
 /// given.
-std::vector<position> crossings_of(const FACE* face, const Frame& frame,
+std::vector<position> crossings_of(const EDGE* edge, const Frame& frame,
                                    const std::optional<position>& centre) {
     std::vector<position> points;
+    const curve* equation = edge->equation();
+    if (!equation) return points;
     const auto level = [&](const position& p) { return dot(p - frame.origin, frame.tangent); };
     const auto near_side = [&](const position& p) {
         return !centre || dot(p - *centre, frame.origin - *centre) > 0;
     };
-    for (const EDGE* edge : edges_of(face)) {
-        const curve* equation = edge->equation();
-        if (!equation) continue;
-        const interval range = edge->curve_range();
-        constexpr int kSamples = 64;
-        for (int i = 0; i < kSamples; ++i) {
-            double a = range.interpolate(i / double(kSamples)),
-                   b = range.interpolate((i + 1) / double(kSamples));
-            double fa = level(equation->evaluate(a));
-            const double fb = level(equation->evaluate(b));
-            if ((fa < 0) == (fb < 0) && fb != 0) continue;
-            if (fb == 0 && i + 1 < kSamples) continue;  // Taken at the start of the next sample.
-            for (int step = 0; step < 80 && b - a > 1e-15 * (1 + std::abs(a)); ++step) {
-                const double m = (a + b) / 2, fm = level(equation->evaluate(m));
-                if ((fm < 0) == (fa < 0)) {
-                    a = m;
-                    fa = fm;
-                } else {
-                    b = m;
-                }
+    const interval range = edge->curve_range();
+    constexpr int kSamples = 64;
+    for (int i = 0; i < kSamples; ++i) {
+        double a = range.interpolate(i / double(kSamples)), b = range.interpolate((i + 1) / double(kSamples));
+        double fa = level(equation->evaluate(a));
+        const double fb = level(equation->evaluate(b));
+        if ((fa < 0) == (fb < 0) && fb != 0) continue;
+        if (fb == 0 && i + 1 < kSamples) continue;  // Taken at the start of the next sample.
+        for (int step = 0; step < 80 && b - a > 1e-15 * (1 + std::abs(a)); ++step) {
+            const double m = (a + b) / 2, fm = level(equation->evaluate(m));
+            if ((fm < 0) == (fa < 0)) {
+                a = m;
+                fa = fm;
+            } else {
+                b = m;
             }
-            const position p = equation->evaluate((a + b) / 2);
-            if (std::abs(level(p)) > kSamePlace || !near_side(p)) continue;
+        }
+        const position p = equation->evaluate((a + b) / 2);
+        if (std::abs(level(p)) > kSamePlace || !near_side(p)) continue;
+        if (std::ranges::none_of(points, [&](const position& q) { return distance(p, q) < kSamePlace; }))
+            points.push_back(p);
+    }
+    return points;
+}
+
+std::vector<position> crossings_of(const FACE* face, const Frame& frame,
+                                   const std::optional<position>& centre) {
+    std::vector<position> points;
+    for (const EDGE* edge : edges_of(face)) {
+        for (const position& p : crossings_of(edge, frame, centre)) {
             if (std::ranges::none_of(points, [&](const position& q) { return distance(p, q) < kSamePlace; }))
                 points.push_back(p);
         }
@@ -446,17 +460,16 @@ std::vector<SectionPiece> cut_of(const FACE* face, const Frame& frame,
     return pieces;
 }
 
-/// The section from one side of the rim to the other, in the frame's plane.
-std::optional<Chain> section_of(const Depression& depression, const Frame& frame, double half_width,
-                                const std::optional<position>& centre) {
+/// The section from one side of the rim to the other, in the frame's plane, closed across the host.
+std::optional<Chain> section_of(const Depression& depression, const Host& host, const Frame& frame,
+                                const Flat& first, const Flat& last, const std::optional<position>& centre) {
     std::vector<SectionPiece> pieces;
     for (const FACE* face : depression.faces)
         std::ranges::copy(cut_of(face, frame, centre), std::back_inserter(pieces));
     Chain chain;
-    Flat here{-half_width, 0};
-    const Flat last{half_width, 0};
+    Flat here = first;
     std::vector<bool> used(pieces.size(), false);
-    while (gap(here, last) > kSamePlace) {
+    while (chain.empty() || gap(here, last) > kSamePlace) {
         std::optional<std::size_t> next;
         bool forwards = true;
         for (std::size_t k = 0; k < pieces.size(); ++k) {
@@ -473,91 +486,152 @@ std::optional<Chain> section_of(const Depression& depression, const Frame& frame
         chain.push_back(forwards ? pieces[*next] : pieces[*next].reversed());
         here = chain.back().end;
     }
-    if (chain.empty()) return std::nullopt;
-    return chain;
+    // Across the host, where the sweep took it away: straight, or round the host's own circle.
+    const SectionPiece straight_across{.start = last, .end = first};
+    const auto gone = [&](const SectionPiece& piece) {
+        const position middle = frame.solid(piece.at(0.5));
+        return host.face->equation()->test_point_tol(middle, kSamePlace) &&
+               containment_of(middle, host.face) == point_containment::kOutside;
+    };
+    if (gone(straight_across)) {
+        chain.push_back(straight_across);
+        return chain;
+    }
+    for (const auto& [middle, radius] : circles_of(*host.face->equation(), frame)) {
+        const Flat c = frame.flat(middle);
+        if (std::abs(gap(last, c) - radius) > kSamePlace || std::abs(gap(first, c) - radius) > kSamePlace)
+            continue;
+        const double from = std::atan2(last.y - c.y, last.x - c.x);
+        const double short_turn = std::remainder(std::atan2(first.y - c.y, first.x - c.x) - from, 2 * M_PI);
+        for (const double turn : {short_turn, short_turn - std::copysign(2 * M_PI, short_turn)}) {
+            const SectionPiece arc{
+                .start = last, .end = first, .centre = c, .radius = radius, .from = from, .turn = turn};
+            if (gone(arc)) {
+                chain.push_back(arc);
+                return chain;
+            }
+        }
+    }
+    return std::nullopt;
 }
 
-/// Where a point lies to the path's piece: how far along and whether within it, and where in its section.
+/// Where a point lies to the path's `k`th piece: whether within it, and where in its section.
 struct Place {
     bool within = false;
     Flat flat;
 };
 
-Place place_of(const position& p, const PathPiece& piece, const unit_vector& inwards) {
-    const auto level = [&](const vector& v) { return v - inwards * dot(v, inwards); };
-    const vector from = level(p - piece.start);
+Place place_of(const position& p, const Path& path, std::size_t k) {
+    const PathPiece& piece = path.pieces[k];
     if (!piece.centre) {
         const vector run = piece.end - piece.start;
-        const double along = dot(from, run) / run.len();
-        const Frame frame(piece.start + normalise(run) * along, normalise(run), inwards);
+        const double along = dot(p - piece.start, run) / run.len();
+        const Frame frame(piece.start + normalise(run) * along, normalise(run), path.downs[k]);
         return {.within = along > -kSamePlace && along < run.len() + kSamePlace, .flat = frame.flat(p)};
     }
-    const vector radial = level(p - *piece.centre);
+    const vector from = p - *piece.centre;
+    const vector radial = from - piece.normal * dot(from, piece.normal);
     if (radial.len() < kSamePlace) return {};
     const vector start = piece.start - *piece.centre;
     double angle = std::atan2(dot(cross(start, radial), piece.normal), dot(start, radial));
     if (angle < 0) angle += 2 * M_PI;
     const double whole = turn_of(piece), radius = start.len();
     const bool within = angle <= whole + kSamePlace / radius || angle >= 2 * M_PI - kSamePlace / radius;
-    const position foot = *piece.centre + normalise(radial) * radius;
-    const Frame frame(foot, normalise(cross(piece.normal, radial)), inwards);
-    return {.within = within, .flat = frame.flat(p)};
+    const Frame frame = frame_at(path, k, std::min(angle, whole) / whole);
+    const Frame there(*piece.centre + turned(start, piece.normal, angle), frame.tangent, frame.inwards);
+    return {.within = within, .flat = there.flat(p)};
 }
 
 /// The reading along one path; none where a face lies off what its section sweeps.
-std::optional<Feature> swept_along(const Depression& depression, const unit_vector& inwards, Path* path) {
-    // The section where the first piece is cut, on the side of a bend's centre where the path lies.
-    const PathPiece& first = path->pieces.front();
-    const Frame cut(point_of(first, kCutAt), tangent_of(first, kCutAt), inwards);
-    std::optional<Chain> section = section_of(depression, cut, path->half_width, first.centre);
-    if (!section) return std::nullopt;
-    const std::vector<Flat> outline = points_along(*section);
-    // The sweep must not fold over itself round a bend, and the section must be even where it turns round an
-    // end.
-    for (const PathPiece& piece : path->pieces) {
-        if (!piece.centre) continue;
-        const double radius = distance(piece.start, *piece.centre);
-        const Frame frame(piece.start, tangent_of(piece, 0), inwards);
-        const double side = dot(frame.across, *piece.centre - piece.start) > 0 ? 1 : -1;
-        for (const Flat& p : outline) {
-            if (side * p.x > radius - kSamePlace) return std::nullopt;
+std::optional<Feature> swept_along(const Depression& depression, const Host& host,
+                                   const std::vector<RimEdge>& rim, const Path& path) {
+    // The section where the first piece is cut, on the side of a bend's axis where the path lies; it runs
+    // between the two points of the rim half the width away.
+    const PathPiece& first = path.pieces.front();
+    const Frame cut = frame_at(path, 0, kCutAt);
+    std::vector<Flat> sides;
+    for (const RimEdge& edge : rim) {
+        for (const position& p : crossings_of(edge.edge, cut, first.centre)) {
+            if (std::abs(distance(p, cut.origin) - path.width / 2) < kSamePlace) sides.push_back(cut.flat(p));
         }
     }
-    const bool round_ends = std::ranges::any_of(path->ends, &PathEnd::round);
-    if (round_ends && std::ranges::any_of(outline, [&](const Flat& p) {
-            return distance_to(*section, {-p.x, p.y}) > kSamePlace;
-        }))
-        return std::nullopt;
-
-    // Every face lies on what the section sweeps: along a piece of the path, or round or across an end.
-    const auto on_sweep = [&](const position& p) {
-        for (const PathPiece& piece : path->pieces) {
-            const Place place = place_of(p, piece, inwards);
-            if (place.within && distance_to(*section, place.flat) < kSamePlace) return true;
+    if (sides.size() != 2) return std::nullopt;
+    if (sides[0].x > sides[1].x) std::swap(sides[0], sides[1]);
+    std::optional<Chain> section = section_of(depression, host, cut, sides[0], sides[1], first.centre);
+    if (!section) return std::nullopt;
+    const Chain open(section->begin(), section->end() - 1);
+    // Round an end the cutter's sides run on beyond the rim to where a curved face meets them.
+    Chain reach = open;
+    const auto run_on = [&](const SectionPiece& piece) {
+        SectionPiece more = piece;
+        more.start = piece.end;
+        if (!piece.centre) {
+            const double dx = piece.end.x - piece.start.x, dy = piece.end.y - piece.start.y;
+            const double scale = path.width / std::hypot(dx, dy);
+            more.end = {piece.end.x + dx * scale, piece.end.y + dy * scale};
+        } else {
+            more.from = piece.from + piece.turn;
+            more.turn = std::copysign(std::min(path.width / piece.radius, M_PI / 2), piece.turn);
+            more.end = more.at(1);
         }
-        for (std::size_t k = 0; k < path->ends.size(); ++k) {
-            const PathEnd& end = path->ends[k];
-            const PathPiece& piece = k == 0 ? path->pieces.front() : path->pieces.back();
-            const unit_vector along = tangent_of(piece, k == 0 ? 0 : 1);
-            const Frame frame(end.at, along, inwards);
-            const double beyond = dot(p - end.at, along) * (k == 0 ? -1 : 1);
-            const Flat flat = frame.flat(p);
-            if (end.round && beyond > -kSamePlace) {
-                const double out = std::hypot(flat.x, beyond);
-                if (distance_to(*section, {out, flat.y}) < kSamePlace) return true;
-            } else if (!end.round && std::abs(beyond) < kSamePlace && within(*section, flat)) {
-                return true;
-            }
+        return more;
+    };
+    reach.push_back(run_on(open.back()));
+    reach.push_back(run_on(open.front().reversed()));
+    const std::vector<Flat> outline = points_along(*section);
+    // The sweep must not fold over itself round a bend.
+    for (std::size_t k = 0; k < path.pieces.size(); ++k) {
+        const PathPiece& piece = path.pieces[k];
+        if (!piece.centre) continue;
+        const Frame frame = frame_at(path, k, 0);
+        const unit_vector out = normalise(piece.start - *piece.centre);
+        const double radius = distance(piece.start, *piece.centre);
+        for (const Flat& p : outline) {
+            if (dot(frame.solid(p) - piece.start, out) < kSamePlace - radius) return std::nullopt;
+        }
+    }
+    const bool even = std::ranges::all_of(outline, [&](const Flat& p) {
+        return distance_to(*section, {-p.x, p.y}) < kSamePlace;
+    });
+
+    // Every face lies on what the section sweeps along a piece of the path; what lies beyond an end lies all
+    // on a flat end across it, or all on the section turned half round it where the section is even.
+    const auto on_pieces = [&](const position& p) {
+        for (std::size_t k = 0; k < path.pieces.size(); ++k) {
+            const Place place = place_of(p, path, k);
+            if (place.within && distance_to(open, place.flat) < kSamePlace) return true;
         }
         return false;
     };
+    struct End {
+        Frame frame;
+        double outwards;
+        bool flat = true, round = true;
+    };
+    std::vector<End> ends;
+    if (!path.closed) {
+        ends.push_back({frame_at(path, 0, 0), -1});
+        ends.push_back({frame_at(path, path.pieces.size() - 1, 1), 1});
+    }
     for (const FACE* face : depression.faces) {
         const std::optional<std::vector<position>> points = points_on(face);
-        if (!points || !std::ranges::all_of(*points, on_sweep)) return std::nullopt;
+        if (!points) return std::nullopt;
+        for (const position& p : *points) {
+            if (on_pieces(p)) continue;
+            if (ends.empty()) return std::nullopt;
+            End& end =
+                distance(p, ends[0].frame.origin) < distance(p, ends[1].frame.origin) ? ends[0] : ends[1];
+            const double beyond = dot(p - end.frame.origin, end.frame.tangent) * end.outwards;
+            const Flat flat = end.frame.flat(p);
+            end.flat = end.flat && std::abs(beyond) < kSamePlace && within(*section, flat);
+            end.round = end.round && even && beyond > -kSamePlace &&
+                        distance_to(reach, {std::hypot(flat.x, beyond), flat.y}) < kSamePlace;
+            if (!end.flat && !end.round) return std::nullopt;
+        }
     }
 
     // The section where the path starts.
-    const Frame start(first.start, tangent_of(first, 0), inwards);
+    const Frame start = frame_at(path, 0, 0);
     Feature sweep{.kind = Kind::kSweep, .change = depression.change, .faces = depression.faces};
     sweep.area = area_of(*section);
     for (const SectionPiece& piece : *section) {
@@ -568,28 +642,29 @@ std::optional<Feature> swept_along(const Depression& depression, const unit_vect
         }
         sweep.meridian.push_back(solid);
     }
-    sweep.meridian.push_back({.start = sweep.meridian.back().end, .end = sweep.meridian.front().start});
-    sweep.spine = std::move(path->pieces);
+    sweep.spine = path.pieces;
     return sweep;
 }
 
 }  // namespace
 
-std::optional<Feature> swept_section_of(const Depression& depression, const unit_vector& inwards) {
-    const surface* host = depression.host->equation();
-    if (!host || !host->as<plane>() || depression.change == Change::kEither) return std::nullopt;
+std::optional<Feature> swept_section_of(const Depression& depression) {
+    const surface* equation = depression.host->equation();
+    if (!equation || depression.change == Change::kEither) return std::nullopt;
+    const cone* wall = equation->as<cone>();
+    if (!equation->as<plane>() && !(wall && wall->circular())) return std::nullopt;
     for (const FACE* face : depression.faces) {
         if (!face->equation() || face->equation()->as<spline>()) return std::nullopt;
     }
-    const std::optional<std::vector<RimEdge>> rim =
-        rim_of(depression, inwards, host->as<plane>()->root_point());
+    const Host host{.face = depression.host, .sense = depression.change == Change::kRemoves ? 1.0 : -1.0};
+    const std::optional<std::vector<RimEdge>> rim = rim_of(depression);
     if (!rim) return std::nullopt;
     // A box that stands upright to one floor along a straight path is read as that extrusion alone.
     const bool upright = extrusion_of(depression).has_value();
-    for (const double half : halves_of(*rim)) {
-        std::optional<Path> path = path_of(*rim, half);
+    for (const double width : widths_of(*rim)) {
+        std::optional<Path> path = path_of(*rim, width, host);
         if (!path || (upright && path->pieces.size() == 1 && !path->pieces.front().centre)) continue;
-        if (std::optional<Feature> sweep = swept_along(depression, inwards, &*path)) return sweep;
+        if (std::optional<Feature> sweep = swept_along(depression, host, *rim, *path)) return sweep;
     }
     return std::nullopt;
 }

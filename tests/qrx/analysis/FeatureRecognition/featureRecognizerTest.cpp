@@ -1104,6 +1104,78 @@ TEST_F(FeatureRecognizer, MeasuresAndRemovesTubesWhosePathChangesDepth) {
     }
 }
 
+/// A shaft r 10 along x with a groove in its round face: a V-shaped cutter's of 90 degrees whose tip runs 2
+/// deep along the top from x = 10 to 30; a flat-ended cutter's 4 wide and 3 deep round the shaft at x = 20,
+/// from 45 degrees one side of the top to 45 the other; or the V-shaped cutter's along that turn. Each cutter
+/// stands square to the face. Or a cone from r 10 at x = 0 to r 6 at x = 40, with a channel between x = 18
+/// and 22 down to r 5 over that turn, its ends flat.
+enum class ShaftGroove { kAlongV, kRoundChannel, kRoundV, kRoundCone };
+
+QRxBODY GroovedShaft(ShaftGroove groove) {
+    const QRxBODY shaft = Cylinder({0, 0, 0}, {40, 0, 0}, 10);
+    if (groove == ShaftGroove::kAlongV) {
+        QRxBODY bar = Block({10, -3, -3}, {30, 3, 3});
+        EXPECT_OK(qrx::transform_body(GqGeMatrix3d::translation({0, 0, 8 + 3 * std::sqrt(2.0)}) *
+                                          GqGeMatrix3d::rotation(pi / 4, {1, 0, 0}),
+                                      bar));
+        const QRxBODY tool = United(bar, Cone({10, 0, 8}, {10, 0, 11}, 0, 3));
+        return Subtracted(shaft, United(tool, Cone({30, 0, 8}, {30, 0, 11}, 0, 3)));
+    }
+    const QRxBODY wedge =
+        Intersected(HalfSpace({0, 0, 0}, 3 * pi / 4, {1, 0, 0}), HalfSpace({0, 0, 0}, pi / 4, {1, 0, 0}));
+    if (groove == ShaftGroove::kRoundCone) {
+        const QRxBODY ring =
+            Subtracted(Cylinder({18, 0, 0}, {22, 0, 0}, 11), Cylinder({17, 0, 0}, {23, 0, 0}, 5));
+        return Subtracted(Cone({0, 0, 0}, {40, 0, 0}, 10, 6), Intersected(ring, wedge));
+    }
+    const bool v = groove == ShaftGroove::kRoundV;
+    QRxBODY ring =
+        v ? Subtracted(Cylinder({17, 0, 0}, {23, 0, 0}, 11),
+                       United(Cone({17, 0, 0}, {20, 0, 0}, 11, 8), Cone({20, 0, 0}, {23, 0, 0}, 8, 11)))
+          : Subtracted(Cylinder({18, 0, 0}, {22, 0, 0}, 11), Cylinder({17, 0, 0}, {23, 0, 0}, 7));
+    QRxBODY tool = Intersected(ring, wedge);
+    for (const double side : {-1.0, 1.0}) {
+        const GqGeVector3d out{0, side * std::sqrt(0.5), std::sqrt(0.5)};
+        const GqGePoint3d centre{20, 0, 0};
+        tool = United(tool, v ? Cone(centre + out * 8, centre + out * 11, 0, 3)
+                              : Cylinder(centre + out * 7, centre + out * 11, 2));
+    }
+    return Subtracted(shaft, tool);
+}
+
+TEST_F(FeatureRecognizer, MeasuresAndRemovesGroovesInRoundFaces) {
+    // Along the top, the V's flanks leave the face y0 either side, and the section is closed by the face's
+    // arc.
+    const double y0 = std::sqrt(34.0) - 4, half = std::asin(y0 / 10);
+    const struct {
+        const char* name;
+        ShaftGroove groove;
+        double area, path, profile;
+    } cases[] = {
+        {"a V along a shaft", ShaftGroove::kAlongV, y0 * y0 + 50 * (2 * half - std::sin(2 * half)), 20,
+         2 * std::sqrt(2.0) * y0 + 20 * half},
+        {"a channel round a shaft", ShaftGroove::kRoundChannel, 12, 5 * pi, 14},
+        {"a V round a shaft", ShaftGroove::kRoundV, 4, 5 * pi, 4 + 4 * std::sqrt(2.0)},
+        // Its walls stand 3.2 and 2.8 from the floor to the cone.
+        {"a channel round a cone", ShaftGroove::kRoundCone, 12, 4 * pi, 10 + std::sqrt(16.16)},
+    };
+    for (const auto& given : cases) {
+        SCOPED_TRACE(given.name);
+        const QRxBODY body = GroovedShaft(given.groove);
+        QRxFeatureRecognizer recognizer(body);
+        const std::optional<SweepReading> sweep = ReadSweep(recognizer);
+        ASSERT_TRUE(sweep);
+        EXPECT_EQ(sweep->change, kRemovesMaterial);
+        EXPECT_NEAR(sweep->area, given.area, 1e-9);
+        EXPECT_NEAR(sweep->path, given.path, 1e-9);
+        EXPECT_NEAR(sweep->profile, given.profile, 1e-9);
+        EXPECT_TRUE(sweep->sound);
+        Validator sweeps(kSweep);
+        ASSERT_OK(recognizer.Compute(&sweeps, true));
+        EXPECT_TRUE(is_solid_of(body, given.groove == ShaftGroove::kRoundCone ? 7840 * pi / 3 : 4000 * pi));
+    }
+}
+
 TEST_F(FeatureRecognizer, ReadsNoSweepWhereAFaceLiesOffIt) {
     const struct {
         const char* name;
@@ -1114,6 +1186,16 @@ TEST_F(FeatureRecognizer, ReadsNoSweepWhereAFaceLiesOffIt) {
          [] {
              const QRxBODY tool = United(Cylinder({10, 15, 9}, {30, 15, 7}, 2), Sphere({10, 15, 9}, 2));
              return Subtracted(B(), United(tool, Sphere({30.5, 15, 7}, 2)));
+         }},
+        {"a V along a shaft that ends in a narrower cutter",
+         [] {
+             QRxBODY bar = Block({10, -3, -3}, {30, 3, 3});
+             EXPECT_OK(qrx::transform_body(GqGeMatrix3d::translation({0, 0, 8 + 3 * std::sqrt(2.0)}) *
+                                               GqGeMatrix3d::rotation(pi / 4, {1, 0, 0}),
+                                           bar));
+             const QRxBODY tool = United(bar, Cone({10, 0, 8}, {10, 0, 11}, 0, 3));
+             return Subtracted(Cylinder({0, 0, 0}, {40, 0, 0}, 10),
+                               United(tool, Cone({30, 0, 8}, {30, 0, 11}, 0, 1.5)));
          }},
         {"a dovetail whose floor steps",
          [] {
@@ -1336,6 +1418,10 @@ TEST_F(FeatureRecognizer, TakesOffEveryReadingWholeOrNotAtAll) {
         Bevelled,
         [] { return Dived(false); },
         [] { return Dived(true); },
+        [] { return GroovedShaft(ShaftGroove::kAlongV); },
+        [] { return GroovedShaft(ShaftGroove::kRoundChannel); },
+        [] { return GroovedShaft(ShaftGroove::kRoundV); },
+        [] { return GroovedShaft(ShaftGroove::kRoundCone); },
         [] {
             return Subtracted(Subtracted(B(), Cylinder({20, 15, -1}, {20, 15, 11}, 2)),
                               Cylinder({-1, 15, 5}, {41, 15, 5}, 2));

@@ -37,9 +37,9 @@ std::optional<Feature> tunnel_of(const Depression& depression);
 /// A tube of one radius swept along a path in a plane parallel to the host (cylinders, tori and balls), or
 /// the groove of a V-shaped cutter along such a path (flat flanks, cones).
 std::optional<Feature> sweep_of(const Depression& depression);
-/// A sweep of any section of lines and arcs along a path of lines and arcs parallel to the plane face that it
-/// opens in, `inwards` from it, with flat ends or the section turned half round each end.
-std::optional<Feature> swept_section_of(const Depression& depression, const unit_vector& inwards);
+/// A sweep of any section of lines and arcs along a path of lines and arcs that keeps to the face it opens
+/// in, a plane or a circular cylinder or cone, with flat ends or the section turned half round each end.
+std::optional<Feature> swept_section_of(const Depression& depression);
 std::optional<Feature> slot_of(const Depression& depression);
 Feature generic_of(const Depression& depression);
 /// Orders the pieces into one path, turning them where needed; none where they do not join up.
