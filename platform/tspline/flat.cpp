@@ -21,6 +21,7 @@
 #include "platform/tspline/detail/flatAccess.h"
 #include "platform/tspline/engine/build.h"
 #include "platform/tspline/engine/edits.h"
+#include "platform/tspline/engine/euler.h"
 #include "platform/tspline/engine/instance.h"
 
 using namespace tsengine;
@@ -454,10 +455,15 @@ void tsplines_SurfManip_finalize(tsplines_SurfManip op) {
 
 void tsplines_FnRepair_prepareForDocument(tsplines_SurfManip op) {
     Instance* i = edited(op);
-    if (!i || i->data().mesh.knotsBalanced()) return;
-    Mesh probe = i->data().mesh;
-    if (probe.repairKnots()) return;
-    i->edit().mesh = std::move(probe);
+    if (!i) return;
+    const bool balanced = i->data().mesh.knotsBalanced();
+    if (balanced && !tsengine::tJunctionsAtStars(i->data().mesh)) return;
+    // The knots first, then the T-junctions that the faces round a star cannot follow.
+    SurfaceData probe = i->data();
+    const bool repaired = !balanced && !probe.mesh.repairKnots();
+    const bool extended = tsengine::extendTJunctions(probe);
+    if (!repaired && !extended) return;
+    i->edit() = std::move(probe);
     ++manipOf(op)->count;
 }
 

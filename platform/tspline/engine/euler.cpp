@@ -926,6 +926,100 @@ std::uint8_t insertLines(SurfaceData& data, const std::vector<std::vector<CutPoi
 }
 }  // namespace
 
+namespace {
+/// Whether a face has a star for a corner.
+bool atStar(const Mesh& m, std::uint32_t face, std::vector<std::int8_t>& stars) {
+    for (const std::uint32_t v : m.faceVertices(face)) {
+        if (stars[v] < 0) stars[v] = m.isStar(v) ? 1 : 0;
+        if (stars[v]) return true;
+    }
+    return false;
+}
+
+/// A T-junction on a side of a face at a star: the link from it in that face, or kNone.
+std::uint32_t blockedJunction(const Mesh& m, std::vector<std::int8_t>& stars) {
+    for (std::uint32_t f = 0; f < m.faces.size(); ++f) {
+        if (!m.faces[f].live || m.cornerCount(f) != 4) continue;
+        bool plain = true;
+        for (const std::uint32_t l : m.faceLinks(f)) plain = plain && m.links[l].corner;
+        if (plain || !atStar(m, f, stars)) continue;
+        for (const std::uint32_t l : m.faceLinks(f))
+            if (!m.links[l].corner) return l;
+    }
+    return kNone;
+}
+
+/// The faces within two rings of stars: at a star, or with a corner of one that is.
+std::vector<bool> nearStars(const Mesh& m, std::vector<std::int8_t>& stars) {
+    std::vector<bool> at(m.faces.size(), false), near(m.faces.size(), false);
+    for (std::uint32_t f = 0; f < m.faces.size(); ++f)
+        if (m.faces[f].live && atStar(m, f, stars))
+            for (const std::uint32_t v : m.faceVertices(f))
+                for (const std::uint32_t g : m.vertexFaces(v)) near[g] = true;
+    return near;
+}
+
+/// The knot line from the T-junction at the tail of `link` into the link's face, on across the faces within
+/// two rings of stars.
+std::vector<CutPoint> lineFromJunction(const Mesh& m, std::uint32_t link, std::vector<std::int8_t>& stars) {
+    const std::vector<bool> near = nearStars(m, stars);
+    std::vector<CutPoint> line{{m.links[link].tail, {}}};
+    std::set<std::uint32_t> crossed;
+    // The offset along the side of the face where the line enters, from the side's start.
+    auto fr = sidesOf(m, m.links[link].face);
+    if (!fr) return {};
+    auto i =
+        static_cast<std::size_t>(std::find(fr->links.begin(), fr->links.end(), link) - fr->links.begin());
+    double c = fr->offset[i];
+    for (std::size_t guard = 0; guard <= m.faces.size(); ++guard) {
+        const int opposite = (fr->side[i] + 2) % 4;
+        std::uint32_t through = kNone;
+        const CutPoint next =
+            pointOnSide(m, *fr, opposite, fr->length[static_cast<std::size_t>(opposite)] - c, &through);
+        if (next.vertex == kNone && next.point.edge == kNone) return {};
+        line.push_back(next);
+        if (next.vertex != kNone || !crossed.insert(next.point.edge).second) break;
+        const std::uint32_t twin = m.links[through].twin;
+        if (twin == kNone || m.edges[next.point.edge].crease) break;
+        const std::uint32_t g = m.links[twin].face;
+        // Two rings out the line may end: a T-junction there is followed by the faces round it.
+        if (!near[g]) break;
+        fr = sidesOf(m, g);
+        if (!fr) break;
+        i = static_cast<std::size_t>(std::find(fr->links.begin(), fr->links.end(), twin) - fr->links.begin());
+        c = fr->offset[i] + alongLink(m, twin, next.point);
+    }
+    return line;
+}
+}  // namespace
+
+bool tJunctionsAtStars(const Mesh& mesh) {
+    std::vector<std::int8_t> stars(mesh.vertices.size(), -1);
+    return blockedJunction(mesh, stars) != kNone;
+}
+
+bool extendTJunctions(SurfaceData& data) {
+    if (!tJunctionsAtStars(data.mesh) || extract(data.mesh).complete()) return false;
+    SurfaceData work = data;
+    bool changed = false;
+    // One line at a time: each cut changes the faces the next one crosses. A line makes at most one new
+    // junction, at its far end two rings from the stars, so the count of those on their faces falls each
+    // time.
+    for (std::size_t guard = 0; guard <= data.mesh.vertices.size(); ++guard) {
+        std::vector<std::int8_t> stars(work.mesh.vertices.size(), -1);
+        const std::uint32_t link = blockedJunction(work.mesh, stars);
+        if (link == kNone) break;
+        const std::vector<CutPoint> line = lineFromJunction(work.mesh, link, stars);
+        EditRecord record;
+        if (line.size() < 2 || cutSequences(work, {line}, record) != kDone) return false;
+        changed = true;
+    }
+    // Only a mesh that can now be evaluated is kept: the lines are no help otherwise.
+    if (!changed || !extract(work.mesh).complete()) return false;
+    data = std::move(work);
+    return true;
+}
+
 std::uint8_t insertPointsExact(SurfaceData& data, const std::vector<EdgePoint>& points,
                                const std::vector<std::vector<std::uint32_t>>& edgeLists, EditRecord* record) {
     const Mesh& m = data.mesh;

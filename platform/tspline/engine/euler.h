@@ -61,6 +61,15 @@ std::uint8_t insertPointsExact(SurfaceData& data, const std::vector<EdgePoint>& 
                                const std::vector<std::vector<std::uint32_t>>& edgeLists,
                                EditRecord* record = nullptr);
 
+/// Whether a T-junction lies on a side of a face at a star: what `extendTJunctions` looks for first.
+bool tJunctionsAtStars(const Mesh& mesh);
+/// Keeps T-junctions off the faces round stars where the surface cannot be evaluated with them there: each
+/// one on a side of such a face runs on as a knot line across faces until it is two rings from every star
+/// (out of the faces at stars and of the faces that share a vertex with them), or meets a vertex, a border or
+/// a crease. New vertices lie on the straight line between their edge's ends. Answers
+/// whether the mesh changed: only a surface that lacks patches with them, and has all with the lines.
+bool extendTJunctions(SurfaceData& data);
+
 /// Inserts a ring of edges beside the chain of edges, in the faces on the side `side` (+1 the faces to the
 /// left of the chain as it runs from its first edge, -1 the right, 0 both) at `fraction` of each face's
 /// extent across the chain, by knot insertion along the whole ring. 16 where it cannot keep the shape.

@@ -753,6 +753,24 @@ std::optional<std::array<double, 2>> facePosition(const Mesh& mesh, std::uint32_
     return std::nullopt;
 }
 
+std::optional<std::array<double, 3>> pointAlongLink(const Mesh& mesh, const Extraction& extraction,
+                                                    std::uint32_t link, double t) {
+    const std::uint32_t f = mesh.links[link].face;
+    if (mesh.cornerCount(f) == 4) {
+        const auto a = facePosition(mesh, f, mesh.links[link].tail),
+                   b = facePosition(mesh, f, mesh.head(link));
+        if (!a || !b) return std::nullopt;
+        return evaluateFace(extraction.faces[f], (*a)[0] + t * ((*b)[0] - (*a)[0]),
+                            (*a)[1] + t * ((*b)[1] - (*a)[1]));
+    }
+    // An n-gon's side i: the first half along v = 0 of square i, the second back along u = 0 of square i + 1.
+    const auto links = mesh.faceLinks(f);
+    const auto i = static_cast<std::uint32_t>(std::find(links.begin(), links.end(), link) - links.begin());
+    if (t <= 0.5) return evaluateFace(extraction.faces[f], 2 * t, 0, i);
+    return evaluateFace(extraction.faces[f], 0, 2 * (1 - t),
+                        static_cast<std::uint32_t>((i + 1) % links.size()));
+}
+
 std::optional<std::array<double, 3>> vertexLimit(const Mesh& mesh, const Extraction& extraction,
                                                  std::uint32_t vertex) {
     for (const std::uint32_t f : mesh.vertexFaces(vertex)) {

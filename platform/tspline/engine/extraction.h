@@ -88,6 +88,9 @@ std::optional<std::array<double, 3>> evaluateFace(const FacePatches& face, doubl
 /// The limit point of a vertex: the corner of a patch of a face at the vertex.
 std::optional<std::array<double, 3>> vertexLimit(const Mesh& mesh, const Extraction& extraction,
                                                  std::uint32_t vertex);
+/// The point at share t of a link from its tail, on the patches of the link's face.
+std::optional<std::array<double, 3>> pointAlongLink(const Mesh& mesh, const Extraction& extraction,
+                                                    std::uint32_t link, double t);
 /// Where a vertex lies in a face's square, or nothing when it is not on the face.
 std::optional<std::array<double, 2>> facePosition(const Mesh& mesh, std::uint32_t face, std::uint32_t vertex);
 

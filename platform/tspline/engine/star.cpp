@@ -661,22 +661,6 @@ bool plainAround(const Mesh& m, const std::vector<std::uint32_t>& faces, int rin
     return true;
 }
 
-// The point at share t of a link, in the link's face.
-std::optional<std::array<double, 3>> alongLink(const Mesh& m, const Extraction& ex, std::uint32_t link,
-                                               double t) {
-    const std::uint32_t f = m.links[link].face;
-    if (m.cornerCount(f) == 4) {
-        const auto a = facePosition(m, f, m.links[link].tail), b = facePosition(m, f, m.head(link));
-        if (!a || !b) return std::nullopt;
-        return evaluateFace(ex.faces[f], (*a)[0] + t * ((*b)[0] - (*a)[0]),
-                            (*a)[1] + t * ((*b)[1] - (*a)[1]));
-    }
-    const auto links = m.faceLinks(f);
-    const auto i = static_cast<std::uint32_t>(std::find(links.begin(), links.end(), link) - links.begin());
-    if (t <= 0.5) return evaluateFace(ex.faces[f], 2 * t, 0, i);
-    return evaluateFace(ex.faces[f], 0, 2 * (1 - t), static_cast<std::uint32_t>((i + 1) % links.size()));
-}
-
 // The faces of the region on either side of an edge where the two faces' patches part (nine points a side).
 std::set<std::uint32_t> partedFaces(const Mesh& m, const Extraction& ex,
                                     const std::set<std::uint32_t>& region) {
@@ -695,7 +679,8 @@ std::set<std::uint32_t> partedFaces(const Mesh& m, const Extraction& ex,
             if (ex.faces[f].patches.empty() || ex.faces[g].patches.empty()) continue;
             bool apart = false;
             for (int k = 0; k <= 8 && !apart; ++k) {
-                const auto p = alongLink(m, ex, l, k / 8.0), q = alongLink(m, ex, twin, 1 - k / 8.0);
+                const auto p = pointAlongLink(m, ex, l, k / 8.0),
+                           q = pointAlongLink(m, ex, twin, 1 - k / 8.0);
                 apart = !p || !q;
                 for (std::size_t c = 0; c < 3 && !apart; ++c)
                     apart = !(std::abs((*p)[c] - (*q)[c]) <= tolerance);

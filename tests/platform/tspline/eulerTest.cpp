@@ -358,6 +358,60 @@ TEST(EulerOperations, CutsAndInsertionsBesideAStarsRing) {
     }
 }
 
+// A cut beside a corner of a box puts a T-junction on a side of the corner's faces, which the surface cannot
+// follow: the junction runs on across the corner's faces, and then every face has patches that meet. Once
+// is enough; a surface without such junctions, or one whose patches are made, stays as it is.
+TEST(EulerOperations, TJunctionsOnTheFacesRoundAStarRunOnAcrossThem) {
+    auto onTop = [](double x, double y) {
+        return [x, y](const std::array<double, 3>& p) {
+            return std::abs(p[2] - 4) < 1e-9 && std::abs(p[1] - y) < 1e-9 && p[0] > x - 1e-9 &&
+                   p[0] < x + 1 + 1e-9;
+        };
+    };
+    auto cutBox = [&](double x, double y) {
+        SurfaceData d;
+        d.mesh = *buildBox(Frame{}, {0, 0, 0}, {4, 4, 4}, 4, 4, 4);
+        const auto a = edgesWhere(d.mesh, onTop(x, y)), b = edgesWhere(d.mesh, onTop(x, y + 1));
+        EXPECT_EQ(a.size() + b.size(), 2u);
+        EXPECT_EQ(cutSurface(d, {{kNone, {a[0], 0.5}}, {kNone, {b[0], 0.5}}}), kDone);
+        return d;
+    };
+    {
+        SurfaceData d = cutBox(0, 1);
+        ASSERT_TRUE(tJunctionsAtStars(d.mesh));
+        ASSERT_FALSE(extract(d.mesh).complete());
+        const auto before = counts(d);
+        ASSERT_TRUE(extendTJunctions(d));
+        EXPECT_TRUE(d.mesh.isValid());
+        EXPECT_FALSE(tJunctionsAtStars(d.mesh));
+        // Every face of the 4 x 4 x 4 box lies within two rings of a corner: the line runs from (0.5, 1)
+        // round the box, across 15 faces, to the cut's other end, and leaves no T-junction.
+        EXPECT_EQ(counts(d)[2], before[2] + 15);
+        for (std::uint32_t v = 0; v < d.mesh.vertices.size(); ++v) {
+            if (d.mesh.vertices[v].live) {
+                EXPECT_FALSE(d.mesh.isTJunction(v)) << v;
+            }
+        }
+        const Extraction ex = extract(d.mesh);
+        ASSERT_TRUE(ex.complete()) << ex.failure;
+        EXPECT_LT(worstGap(d.mesh, ex), 1e-12);
+        const SurfaceData again = d;
+        EXPECT_FALSE(extendTJunctions(d));
+        EXPECT_EQ(counts(d), counts(again));
+    }
+    {
+        // In the corner's ring the junction stays: the surface follows it there.
+        SurfaceData d = cutBox(1, 1);
+        const auto before = counts(d);
+        EXPECT_FALSE(extendTJunctions(d));
+        EXPECT_EQ(counts(d), before);
+        SurfaceData box;
+        box.mesh = *buildBox(Frame{}, {0, 0, 0}, {4, 4, 4}, 4, 4, 4);
+        EXPECT_FALSE(tJunctionsAtStars(box.mesh));
+        EXPECT_FALSE(extendTJunctions(box));
+    }
+}
+
 TEST(EulerOperations, ExtrudeAndThicken) {
     {
         SurfaceData box;

@@ -348,22 +348,6 @@ std::vector<Shape> shapes() {
     return out;
 }
 
-// The point at t along a link, in the link's face.
-std::optional<std::array<double, 3>> alongLink(const Mesh& m, const Extraction& ex, std::uint32_t link,
-                                               double t) {
-    const std::uint32_t f = m.links[link].face;
-    if (m.cornerCount(f) == 4) {
-        const auto a = facePosition(m, f, m.links[link].tail), b = facePosition(m, f, m.head(link));
-        if (!a || !b) return std::nullopt;
-        return evaluateFace(ex.faces[f], (*a)[0] + t * ((*b)[0] - (*a)[0]),
-                            (*a)[1] + t * ((*b)[1] - (*a)[1]));
-    }
-    const auto links = m.faceLinks(f);
-    const auto i = static_cast<std::uint32_t>(std::find(links.begin(), links.end(), link) - links.begin());
-    if (t <= 0.5) return evaluateFace(ex.faces[f], 2 * t, 0, i);
-    return evaluateFace(ex.faces[f], 0, 2 * (1 - t), static_cast<std::uint32_t>((i + 1) % links.size()));
-}
-
 double size(const Mesh& m) {
     double s = 0;
     for (const Grip& g : m.grips)
@@ -383,7 +367,8 @@ TEST(Surface, NeighbouringFacesAgreeAlongEveryEdge) {
             if (twin == kNone) continue;
             for (int k = 0; k < 9; ++k) {
                 const double t = k / 8.0;
-                const auto p = alongLink(shape.mesh, ex, l, t), q = alongLink(shape.mesh, ex, twin, 1 - t);
+                const auto p = pointAlongLink(shape.mesh, ex, l, t),
+                           q = pointAlongLink(shape.mesh, ex, twin, 1 - t);
                 ASSERT_TRUE(p && q) << shape.name;
                 for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs((*p)[c] - (*q)[c]));
             }
