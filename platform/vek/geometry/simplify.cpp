@@ -16,6 +16,21 @@ using detail::SurfaceNet;
 /// Any short, smooth arc fits some ellipse. A polynomial one counts only when it turns through this much.
 constexpr double kLeastTellingTurn = detail::kPi / 6;
 
+/// Whether the weights of a B-spline make it another curve than the polynomial one on its control points.
+/// With w_i = w_0 (1 + e_i), the rational point less the polynomial one, c, is
+/// sum B_i e_i (P_i - c) / sum B_i (1 + e_i): within d / (1 - d) times the size of the control polygon where
+/// every |e_i| <= d. Below resmch the two are one curve, as a spline made of polynomial patches in
+/// homogeneous form is up to rounding.
+bool truly_rational(const bs3_curve& curve) {
+    if (!curve.rational()) return false;
+    const std::vector<double>& weights = curve.weights();
+    double spread = 0;
+    for (const double weight : weights) spread = std::max(spread, std::abs(weight / weights.front() - 1));
+    box extent;
+    for (const position& point : curve.control_points()) extent |= point;
+    return !(spread < 0.5 && spread / (1 - spread) * extent.diagonal().len() < resmch);
+}
+
 double total_turn(const std::vector<position>& points) {
     double turn = 0;
     for (std::size_t i = 2; i < points.size(); ++i) {
@@ -93,7 +108,8 @@ std::unique_ptr<curve> simplified(const intcurve& original, double tolerance) {
         return std::ranges::is_sorted(points, {}, along) ? line->make_copy() : nullptr;
     }
     if (original.bs3().degree() == 1) return nullptr;
-    if (!original.bs3().rational() && total_turn(points) < kLeastTellingTurn) return nullptr;
+    // No polynomial curve is an ellipse, but a short one is close to many.
+    if (!truly_rational(original.bs3()) && total_turn(points) < kLeastTellingTurn) return nullptr;
     const std::optional<ellipse> conic = detail::fit_ellipse(points, tolerance);
     return conic ? conic->make_copy() : nullptr;
 }

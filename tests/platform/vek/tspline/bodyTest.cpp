@@ -1,3 +1,4 @@
+#include <array>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -13,6 +14,7 @@
 #include "platform/vek/api/saveRestore.h"
 #include "platform/vek/api/transform.h"
 #include "platform/vek/api/tsplineBody.h"
+#include "platform/vek/geometry/curves.h"
 #include "platform/vek/model/history.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
@@ -228,6 +230,72 @@ TEST_F(TSplineBodies, CreasedBoxIsTheBoxItself) {
     EXPECT_TRUE(test::is_sound(body));
     EXPECT_NEAR(test::volume(body), 24, 24e-6);
     EXPECT_NEAR(test::area(body), 52, 52e-6);
+}
+
+/// The sheet of a bicubic whose sections across v are the rational quarter of an ellipse with semi-axes `a`
+/// along x and `b` along y, in two spans (the rational quadratic, its degree raised and a knot inserted at
+/// its middle), and which runs straight up to z = 3 in two spans along v.
+Surface quarter_ellipse(double a, double b) {
+    const double w = std::sqrt(0.5);
+    // Homogeneous: the raised quadratic, then the knot 1/2 inserted.
+    const std::array<std::array<double, 3>, 4> cubic{{{a, 0, 1},
+                                                      {a * (1 + 2 * w) / 3, 2 * w * b / 3, (1 + 2 * w) / 3},
+                                                      {2 * w * a / 3, b * (1 + 2 * w) / 3, (1 + 2 * w) / 3},
+                                                      {0, b, 1}}};
+    std::array<std::array<double, 3>, 5> arc{cubic[0], {}, {}, {}, cubic[3]};
+    for (int i = 1; i < 4; ++i)
+        for (int k = 0; k < 3; ++k) arc[i][k] = (cubic[i - 1][k] + cubic[i][k]) / 2;
+    std::vector<double> poles, weights;
+    for (const double z : {0.0, 0.5, 1.5, 2.5, 3.0})
+        for (const auto& [x, y, weight] : arc) {
+            poles.insert(poles.end(), {x / weight, y / weight, z});
+            weights.push_back(weight);
+        }
+    const double knots[]{0, 0, 0, 0, 1, 2, 2, 2, 2};
+    Surface surface;
+    const tsplines_NurbsSurface3d nurbs =
+        tsplines_createNurbsSurface3d(knots, 9, knots, 9, 5, 5, poles.data(), weights.data(), false, false);
+    surface.instance = InstanceRef::adopt(tsplines_FnNurbs_constructTSpline(nurbs));
+    tsplines_destroyNurbsSurface3d(nurbs);
+    return surface;
+}
+
+TEST_F(TSplineBodies, EdgesAreConicsExactlyWhereTheirPatchesAreConics) {
+    struct Case {
+        const char* name;
+        Surface surface;
+        double a, b;  // the semi-axes of the conic edges; 0 where no edge may be one
+    };
+    const Case cases[] = {
+        {"a rational quarter circle", quarter_ellipse(2, 2), 2, 2},
+        {"a rational quarter ellipse", quarter_ellipse(2, 1), 2, 1},
+        // Its edges are polynomial cubics of a sixteenth of a turn, within 1e-7 of some ellipse.
+        {"a torus of 16 x 16 faces", torus(1, 5, 16, 16), 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.surface.instance.exists());
+        BODY* body = build(c.surface);
+        ASSERT_NE(body, nullptr);
+        int conics = 0;
+        for (const EDGE* edge : edges_of(body)) {
+            const auto* conic = dynamic_cast<const ellipse*>(edge->equation());
+            if (!conic) continue;
+            ++conics;
+            ASSERT_GT(c.a, 0);
+            // A section at z = 0, 1.5 or 3, centred on the axis, with the axes of the patches.
+            const double z = conic->centre().z();
+            EXPECT_NEAR(std::remainder(z, 1.5), 0, 1e-9);
+            EXPECT_NEAR((conic->centre() - position(0, 0, z)).len(), 0, 1e-9);
+            EXPECT_NEAR(conic->major_axis().len(), c.a, 1e-9);
+            EXPECT_NEAR(conic->major_axis().len() * conic->radius_ratio(), c.b, 1e-9);
+            for (const double share : {0.0, 0.3, 1.0}) {
+                const position p = edge->equation()->evaluate(edge->curve_range().interpolate(share));
+                EXPECT_NEAR(std::pow(p.x() / c.a, 2) + std::pow(p.y() / c.b, 2), 1, 1e-9);
+            }
+        }
+        EXPECT_EQ(conics, c.a > 0 ? 6 : 0);
+    }
 }
 
 TEST_F(TSplineBodies, FailuresMakeNothingAndCanBeRepeated) {
