@@ -13,16 +13,19 @@
 #include <tuple>
 
 #include <BRepLib.hxx>
+#include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
+#include <Geom_Curve.hxx>
 #include <Precision.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColStd_Array2OfReal.hxx>
 #include <TColgp_Array1OfPnt2d.hxx>
 #include <TColgp_Array2OfPnt.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
@@ -43,6 +46,10 @@ constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
 /// Patch boundaries closer than this in a face's square are one knot line.
 constexpr double kKnotTolerance = 1e-12;
+
+/// Steps along an edge at which each face beside it is compared with its curve: those of the engine's
+/// own checker.
+constexpr int kSeamSteps = 22;
 
 /// A point of the boundary of a square: a T-spline vertex, the middle of a T-spline edge or the centre of
 /// an n-gon.
@@ -225,7 +232,7 @@ void add_squares(const Mesh& mesh, const RawFace& face, const std::set<std::uint
     }
 }
 
-Mesh read_mesh(tsplines_TSplineSurface surface) {
+Mesh read_mesh(tsplines_TSplineSurface surface, const TSplineBodyRequest::PatchChange& change) {
     Mesh mesh;
     const std::uint32_t end = tsplines_TSplineSurface_topoEnd(surface);
     for (std::uint32_t id = 0; id < end; ++id) {
@@ -241,7 +248,11 @@ Mesh read_mesh(tsplines_TSplineSurface surface) {
     }
     std::vector<RawFace> faces;
     for (std::uint32_t id = 0; id < end; ++id)
-        if (tsplines_TSplineSurface_exists(surface, id, 1)) faces.push_back(read_face(mesh, surface, id));
+        if (tsplines_TSplineSurface_exists(surface, id, 1)) {
+            faces.push_back(read_face(mesh, surface, id));
+            if (change)
+                for (auto& [square, patch] : faces.back().patches) change(id, patch.points);
+        }
     require(!faces.empty(), kTSplineNoFaces);
 
     std::set<std::uint32_t> split;
@@ -433,8 +444,6 @@ struct Kept {
     std::map<std::pair<std::uint32_t, std::uint32_t>, Piece> squares;  // by face and part
     std::map<SegmentKey, EngineEdge> edges;
     std::map<Node, TopoDS_Vertex> vertices;
-    /// All the faces, as they were checked.
-    TopoDS_Shape faces;
 };
 
 /// The last build, in the process. Which build it came from does not matter: only what is equal is kept.
@@ -472,6 +481,7 @@ public:
         make_edges();
         const std::vector<Square>& squares = mesh_.squares;
         for (std::size_t k = 0; k < squares.size(); ++k) faces_.push_back(make_face(k));
+        check_made();
 
         UnionFind groups(squares.size());
         for (const auto& [key, list] : uses_)
@@ -523,9 +533,6 @@ public:
     /// By square.
     const std::vector<TopoDS_Face>& faces() const { return faces_; }
 
-    /// The earlier build whose pieces this one took; null for none.
-    const Kept* earlier() const { return earlier_; }
-
     /// The faces of unchanged squares, with the number of the group of faces that the earlier build tested
     /// for crossings together; empty where it did not test them.
     engine::ShapeMap<std::uint32_t> tested_before() const {
@@ -546,7 +553,6 @@ public:
                 signatures_[k], surfaces_[k], faces_[k], per_component ? component_[k] : 0};
         made->edges = edges_;
         made->vertices = vertices_;
-        made->faces = engine::compound_of(faces_);
         return made;
     }
 
@@ -761,11 +767,11 @@ private:
 
     TopoDS_Face make_face(std::size_t k) {
         const Square& square = mesh_.squares[k];
-        if (const Kept::Piece* same = earlier_square(k);
-            same && std::ranges::all_of(square.pieces, [&](const Piece& piece) {
-                return kept_edges_.contains(piece.segment);
-            }))
-            return same->face;
+        const Kept::Piece* same = earlier_square(k);
+        kept_faces_.push_back(same && std::ranges::all_of(square.pieces, [&](const Piece& piece) {
+                                  return kept_edges_.contains(piece.segment);
+                              }));
+        if (kept_faces_.back()) return same->face;
         BRep_Builder builder;
         TopoDS_Wire wire;
         builder.MakeWire(wire);
@@ -779,6 +785,80 @@ private:
         builder.MakeFace(made, surfaces_[k], Precision::Confusion());
         builder.Add(made, wire);
         return made;
+    }
+
+    /// The check of what was made, in place of the engine's checker, which would test again all that the
+    /// making proves:
+    ///  - an edge's curve is the parameter line of its first square's surface, over the parameter of that
+    ///    square's straight parameter line: it lies on that face exactly. A collapsed edge's poles, and so
+    ///    its face along it, lie within the tolerance of one point (`collapsed`);
+    ///  - a face's one loop runs along the sides of its square, whose surface is the patches over all of it:
+    ///    `runs_round` shows that it goes round once, counterclockwise and end to end, so the loop is closed,
+    ///    crosses itself nowhere, overhangs no surface and encloses a positive area.
+    /// What rests on the patches as the library gives them is tested: that each other face along an edge
+    /// meets its curve within the tolerance, once for each edge, and that every face has its corners at
+    /// their vertices. What the earlier build made and checked is not checked again. Whether each solid is
+    /// closed and outward is left to `bodies_of_t_spline`.
+    void check_made() const {
+        const double tolerance = mesh_.tolerance;
+        require(tolerance <= engine::kToleranceLimit, kTSplineNoValidBody);
+        for (std::size_t k = 0; k < faces_.size(); ++k) {
+            if (kept_faces_[k]) continue;
+            require(runs_round(k), kTSplineNoValidBody);
+            for (const Piece& piece : mesh_.squares[k].pieces)
+                require(surfaces_[k]
+                                ->Value(piece.a.X(), piece.a.Y())
+                                .Distance(BRep_Tool::Pnt(vertices_.at(piece.from))) <= tolerance,
+                        kTSplineNoValidBody);
+        }
+        for (const auto& [key, edge] : edges_) {
+            if (kept_edges_.contains(key)) continue;
+            const std::vector<Use>& list = uses_.at(key);
+            // Two faces that run the same way along an edge are turned against each other.
+            require(list.size() == 1 || list[0].piece->from != list[1].piece->from, kTSplineNoValidBody);
+            if (edge.degenerate) continue;
+            double first = 0, last = 0;
+            const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge.edge, first, last);
+            for (std::size_t n = 1; n < list.size(); ++n) {
+                const Use& use = list[n];
+                const bool forward = use.piece->from == edge.start;
+                const gp_Pnt2d& from = forward ? use.piece->a : use.piece->b;
+                const gp_Pnt2d& to = forward ? use.piece->b : use.piece->a;
+                for (int step = 0; step <= kSeamSteps; ++step) {
+                    const double share = 1.0 * step / kSeamSteps;
+                    const gp_Pnt on = surfaces_[use.square]->Value(std::lerp(from.X(), to.X(), share),
+                                                                   std::lerp(from.Y(), to.Y(), share));
+                    require(on.Distance(curve->Value(std::lerp(edge.low, edge.high, share))) <= tolerance,
+                            kTSplineNoValidBody);
+                }
+            }
+        }
+    }
+
+    /// Whether the pieces of square `k` run once round its unit square, counterclockwise and end to end,
+    /// each along one of its sides, and its surface spans the square.
+    bool runs_round(std::size_t k) const {
+        const auto near = [](double a, double b) { return std::abs(a - b) <= kKnotTolerance; };
+        double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+        surfaces_[k]->Bounds(u0, u1, v0, v1);
+        if (!near(u0, 0) || !near(u1, 1) || !near(v0, 0) || !near(v1, 1)) return false;
+        const std::vector<Piece>& pieces = mesh_.squares[k].pieces;
+        double area = 0, length = 0;
+        for (std::size_t n = 0; n < pieces.size(); ++n) {
+            const Piece& piece = pieces[n];
+            const Piece& next = pieces[(n + 1) % pieces.size()];
+            const gp_Pnt2d &a = piece.a, &b = piece.b;
+            if (piece.to != next.from || !near(b.X(), next.a.X()) || !near(b.Y(), next.a.Y())) return false;
+            const bool alongU = near(a.Y(), b.Y()), alongV = near(a.X(), b.X());
+            const double across = alongU ? a.Y() : a.X();
+            if (alongU == alongV || !(near(across, 0) || near(across, 1))) return false;
+            for (const double c : {a.X(), a.Y()})
+                if (c < -kKnotTolerance || c > 1 + kKnotTolerance) return false;
+            area += (a.X() * b.Y() - b.X() * a.Y()) / 2;
+            length += a.Distance(b);
+        }
+        // On the sides, a closed path with the square's area and no more than its perimeter goes round once.
+        return std::abs(area - 1) <= 1e-9 && std::abs(length - 4) <= 1e-9;
     }
 
     /// Names the corners of a square that cannot be made.
@@ -799,6 +879,8 @@ private:
     std::map<SegmentKey, std::vector<Use>> uses_;
     std::map<SegmentKey, EngineEdge> edges_;
     std::set<SegmentKey> kept_edges_;
+    /// By square: its face is the earlier build's.
+    std::vector<bool> kept_faces_;
     std::map<Node, TopoDS_Vertex> vertices_;
     std::vector<TopoDS_Face> faces_;
     std::vector<std::uint32_t> component_;
@@ -1176,7 +1258,7 @@ void check_crossings(const TopoDS_Shape& shape, const engine::ShapeSet* fresh, C
 
 std::vector<BODY*> bodies_of_t_spline(const TSplineBodyRequest& request) {
     require(request.surface != 0, error::kNullInput);
-    const Mesh mesh = read_mesh(request.surface);
+    const Mesh mesh = read_mesh(request.surface, request.change_patch);
     const std::shared_ptr<const Kept> last = request.reuse ? LastBuild::get() : nullptr;
     Builder builder(mesh, last.get());
     const std::vector<TopoDS_Shape> components =
@@ -1193,18 +1275,21 @@ std::vector<BODY*> bodies_of_t_spline(const TSplineBodyRequest& request) {
         bodies.push_back(all);
     }
     // What the earlier build checked is not checked again: its faces, and the pairs of them that it tested
-    // for crossings.
-    const Kept* earlier = builder.earlier();
-    engine::Expectation expectation;
-    if (earlier) expectation.input = earlier->faces;
-    expectation.outward = !builder.outward();
+    // for crossings. The builder has checked the rest of what it made.
     const engine::ShapeMap<std::uint32_t> testedWith = builder.tested_before();
     CrossingProof proof(mesh, builder.surfaces(), builder.faces());
     engine::CommitOptions options;
     options.sheet_sides = Sides::kDoubleOutside;
     std::vector<BODY*> made;
     for (const TopoDS_Shape& shape : bodies) {
-        engine::check(shape, kTSplineNoValidBody, expectation);
+        engine::guarded(
+            [&] {
+                for (TopExp_Explorer solid(shape, TopAbs_SOLID); solid.More(); solid.Next())
+                    require(engine::is_closed(solid.Current()) &&
+                                (builder.outward() || engine::volume_of(solid.Current()) > 0),
+                            kTSplineNoValidBody);
+            },
+            kTSplineNoValidBody);
         if (request.check_crossings) {
             if (testedWith.empty()) {
                 check_crossings(shape, nullptr, proof);

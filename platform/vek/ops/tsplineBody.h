@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <TopoDS_Shape.hxx>
@@ -42,6 +44,10 @@ struct TSplineBodyRequest {
     /// Take the faces, edges and vertices of the last build that nothing changed, without checking them
     /// again. Else everything is made and checked anew.
     bool reuse = true;
+    /// Changes each patch of a face (by id) as it is read, its 16 homogeneous points u fastest: for tests
+    /// of the checks, as the library's patches always meet. Null for none.
+    using PatchChange = std::function<void(std::uint32_t, std::array<double, 64>&)>;
+    PatchChange change_patch;
 };
 
 /// The bodies of the surface, in the default stream: each closed component an outward solid, each open one a

@@ -15,9 +15,11 @@
 #include "platform/vek/api/transform.h"
 #include "platform/vek/api/tsplineBody.h"
 #include "platform/vek/geometry/curves.h"
+#include "platform/vek/model/apiCall.h"
 #include "platform/vek/model/history.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
+#include "platform/vek/ops/tsplineBody.h"
 #include "tests/support/kernel/checker.h"
 
 namespace VEK {
@@ -434,6 +436,40 @@ TEST_F(TSplineBodies, SurfacesMovedThroughThemselvesAreRefused) {
         BODY* body = nullptr;
         EXPECT_EQ(builder.build_body(body).error_number(), 44052);
         EXPECT_EQ(body, nullptr);
+    }
+}
+
+TEST_F(TSplineBodies, APatchThatLeavesItsNeighboursOrItsVerticesIsRefused) {
+    // Points of the first face's patches are moved as they are read, after a build of the surface as it
+    // is, so that its other faces are kept.
+    struct Case {
+        const char* name;
+        std::vector<int> points;  // of the 16, u fastest
+        double by;
+        int error;  // 0 for a body
+    };
+    const Case cases[] = {
+        {"the inner points of each side", {1, 2, 4, 8, 7, 11, 13, 14}, 1e-4, 44048},
+        {"the corners", {0, 3, 12, 15}, 1e-4, 44048},
+        {"the inner points of each side, by less than the tolerance", {1, 2, 4, 8, 7, 11, 13, 14}, 1e-12, 0},
+        {"the points inside", {5, 6, 9, 10}, 0.1, 0},
+    };
+    const Surface surface = torus(1, 5, 8, 8);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(build(surface), nullptr);
+        const tspline::ChainLock read(surface.instance);
+        ops::TSplineBodyRequest request;
+        request.surface = read.surface();
+        request.change_patch = [&](std::uint32_t face, std::array<double, 64>& points) {
+            if (face != 0) return;
+            for (const int k : c.points) points[4 * k + 2] += c.by * points[4 * k + 3];
+        };
+        std::vector<BODY*> made;
+        const outcome result = catch_failure([&] { made = ops::bodies_of_t_spline(request); });
+        EXPECT_EQ(result.error_number(), c.error);
+        EXPECT_EQ(made.size(), c.error == 0 ? 1U : 0U);
+        for (BODY* body : made) EXPECT_TRUE(test::is_sound(body));
     }
 }
 
