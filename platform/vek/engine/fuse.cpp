@@ -17,6 +17,7 @@
 
 #include "platform/vek/engine/check.h"
 #include "platform/vek/engine/detail/fuseChecks.h"
+#include "platform/vek/engine/detail/tangentPoints.h"
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/engine/probe.h"
 
@@ -88,6 +89,7 @@ private:
             if (myDS->ShapeInfo(i).ShapeType() == TopAbs_FACE) myDS->ChangeFaceInfo(i);
         }
         BOPAlgo_PaveFiller::PerformFF(range);
+        carry_to_tangent_points(*myDS, *myContext);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "platform/gqge/plane.h"
 #include "platform/vek/api/boolean.h"
 #include "qrx/construction/assembly.h"
+#include "qrx/construction/bodyEdits.h"
 #include "qrx/construction/copies.h"
 #include "qrx/construction/errorMaps.h"
 #include "qrx/construction/primitives.h"
@@ -58,6 +59,25 @@ TEST_F(Booleans, ATouchingLoopSharesOnlyWhatLiesInside) {
 TEST_F(Booleans, BallsThatCrossAreUnitedLessTheirLens) {
     EXPECT_TRUE(
         is_solid_of(United(Sphere({2.5, 7.5, 7.5}, 3.75), Sphere({5, 5, 10}, 1.25)), 227.899692426766));
+}
+
+/// Three tori R 100, r 20 on one centre, their axes along z, y and x, the third also turned about z. Each
+/// pair crosses with its tubes tangent at points on the axes, where the intersection is two branches that
+/// cross; the engine's curves there stop short of the point or round the corner between two branches. The
+/// areas are an independent quadrature of each torus outside the other two.
+TEST_F(Booleans, ToriThatCrossWithTheirTubesTangentAreUnited) {
+    const struct {
+        double turn;
+        double area;
+    } cases[] = {{0, 198292.961}, {kPi / 180, 198290.962}};
+    for (const auto& [turn, expected] : cases) {
+        SCOPED_TRACE(testing::Message() << "turned " << turn);
+        const QRxBODY z = Torus({}, 100, 20), y = Torus({}, 100, 20), x = Torus({}, 100, 20);
+        ASSERT_OK(qrx::transform_body(GqGeMatrix3d::rotation(kPi / 2, {1, 0, 0}), y));
+        ASSERT_OK(qrx::transform_body(GqGeMatrix3d::rotation(kPi / 2, {0, 1, 0}), x));
+        ASSERT_OK(qrx::transform_body(GqGeMatrix3d::rotation(turn, {0, 0, 1}), x));
+        EXPECT_TRUE(HasArea(United(United(z, y), x), expected));
+    }
 }
 
 /// Whatever two solids are, their union and their intersection hold as much as they do, and the difference is
