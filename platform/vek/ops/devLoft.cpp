@@ -11,7 +11,9 @@
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepCheck_Analyzer.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepTools_ReShape.hxx>
 #include <BRep_Builder.hxx>
@@ -25,6 +27,7 @@
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Ellipse.hxx>
 #include <Geom_TrimmedCurve.hxx>
+#include <ShapeFix_Face.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColStd_Array2OfReal.hxx>
@@ -83,6 +86,8 @@ struct Stroke {
     /// The angle of the start about the centre, and the signed turn about the frame's normal.
     double phi = 0;
     double sweep = 0;
+    /// A chord of a press-braked arc.
+    bool facet = false;
 };
 
 Stroke reversed(const Stroke& stroke) {
@@ -630,24 +635,51 @@ bool same_way(const position& from, const position& to, const position& was_from
     return was.len() <= resabs || dot(to - from, was) > 0;
 }
 
+/// The section of the cylinder about `axis` along `along` by the plane through `on` square to `up`.
+gp_Elips section_of(const position& axis, const unit_vector& along, double radius, const position& on,
+                    const unit_vector& up) {
+    const position centre = onto_plane(axis, along, on, up);
+    // Square to the plane the section is a circle, and any axis serves.
+    const vector square = cross(along, up);
+    const unit_vector major = square.len() < 1e-9 ? any_perpendicular(up) : normalise(cross(up, square));
+    return gp_Elips(gp_Ax2(to_engine(centre), to_direction(up), to_direction(major)),
+                    radius / std::abs(dot(along, up)), radius);
+}
+
+/// The arc of `section` from `from` to `to` that passes by `by`.
+Handle(Geom_TrimmedCurve)
+    arc_by(const gp_Elips& section, const position& from, const position& to, const position& by) {
+    double low = ElCLib::Parameter(section, to_engine(from));
+    double high = ElCLib::Parameter(section, to_engine(to));
+    if (high < low) std::swap(low, high);
+    const gp_Pnt through = ElCLib::Value((low + high) / 2, section);
+    const gp_Pnt other = ElCLib::Value((low + high) / 2 + pi, section);
+    if (through.Distance(to_engine(by)) > other.Distance(to_engine(by))) {
+        std::swap(low, high);
+        high += 2 * pi;
+    }
+    return new Geom_TrimmedCurve(new Geom_Ellipse(section), low, high);
+}
+
 /// The bend of `radius` between two flat faces that share a ruling: a cylinder tangent to both, between the
-/// lines where it touches them, to which the faces are cut back. None where they do not turn.
-std::optional<TopoDS_Face> bend_between(Flat& left, Flat& right, double radius, const Frame& frame) {
+/// lines where it touches them, to which the faces are cut back. The ruling runs from the plane through `a`
+/// square to `upA` to that through `b` square to `upB`. None where they do not turn.
+std::optional<TopoDS_Face> bend_between(Flat& left, Flat& right, double radius, const unit_vector& upA,
+                                        const unit_vector& upB) {
     const double turn = angle_between(left.normal, right.normal);
     if (turn < 1e-9 || radius <= resabs) return {};
     const position a = left.a1, b = left.b1;
     const unit_vector along = normalise(b - a);
-    const unit_vector up = frame.normal;
     const auto into = [&](const Flat& flat) {
         const unit_vector across = normalise(cross(flat.normal, along));
         return dot(across, centroid_of(flat) - a) >= 0 ? across : unit_vector(-across);
     };
     const double setback = radius * std::tan(turn / 2);
     const vector towardsLeft = into(left) * setback, towardsRight = into(right) * setback;
-    const position leftA = onto_plane(a + towardsLeft, along, a, up),
-                   leftB = onto_plane(b + towardsLeft, along, b, up);
-    const position rightA = onto_plane(a + towardsRight, along, a, up);
-    const position rightB = onto_plane(b + towardsRight, along, b, up);
+    const position leftA = onto_plane(a + towardsLeft, along, a, upA),
+                   leftB = onto_plane(b + towardsLeft, along, b, upB);
+    const position rightA = onto_plane(a + towardsRight, along, a, upA);
+    const position rightB = onto_plane(b + towardsRight, along, b, upB);
     const Flat oldLeft = left, oldRight = right;
     left.a1 = leftA;
     left.b1 = leftB;
@@ -663,34 +695,54 @@ std::optional<TopoDS_Face> bend_between(Flat& left, Flat& right, double radius, 
     // The axis lies `radius` off each face, on the side to which the other turns.
     const double side = dot(centroid_of(oldRight) - a, left.normal) >= 0 ? 1 : -1;
     const position axis = a + towardsLeft + left.normal * (side * radius);
-    const position centre = onto_plane(axis, along, a, up);
-    // Square to the planes the section is a circle, and any axis serves.
-    const vector square = cross(along, up);
-    const unit_vector major = square.len() < 1e-9 ? any_perpendicular(up) : normalise(cross(up, square));
-    const gp_Elips section(gp_Ax2(to_engine(centre), to_direction(up), to_direction(major)),
-                           radius / std::abs(dot(along, up)), radius);
-    double low = ElCLib::Parameter(section, to_engine(leftA));
-    double high = ElCLib::Parameter(section, to_engine(rightA));
-    if (high < low) std::swap(low, high);
-    // The way round that passes by the ruling the faces shared.
-    const gp_Pnt through = ElCLib::Value((low + high) / 2, section);
-    const gp_Pnt other = ElCLib::Value((low + high) / 2 + pi, section);
-    if (through.Distance(to_engine(a)) > other.Distance(to_engine(a))) {
-        std::swap(low, high);
-        high += 2 * pi;
+    const Handle(Geom_TrimmedCurve) arcA = arc_by(section_of(axis, along, radius, a, upA), leftA, rightA, a);
+    if (biparallel(upA, upB, 1e-12)) {
+        BRepPrimAPI_MakePrism prism(BRepBuilderAPI_MakeEdge(arcA).Edge(),
+                                    gp_Vec(to_engine(leftA), to_engine(leftB)));
+        require(prism.IsDone(), kDevLoftBendRadius);
+        TopExp_Explorer faces(prism.Shape(), TopAbs_FACE);
+        require(faces.More(), kDevLoftBendRadius);
+        return TopoDS::Face(faces.Current());
     }
-    Handle(Geom_TrimmedCurve) arc = new Geom_TrimmedCurve(new Geom_Ellipse(section), low, high);
-    BRepPrimAPI_MakePrism prism(BRepBuilderAPI_MakeEdge(arc).Edge(),
-                                gp_Vec(to_engine(leftA), to_engine(leftB)));
-    require(prism.IsDone(), kDevLoftBendRadius);
-    TopExp_Explorer faces(prism.Shape(), TopAbs_FACE);
-    require(faces.More(), kDevLoftBendRadius);
-    return TopoDS::Face(faces.Current());
+    // Between planes that are not parallel the cylinder ends in a section of each.
+    const Handle(Geom_TrimmedCurve) arcB = arc_by(section_of(axis, along, radius, b, upB), leftB, rightB, b);
+    const TopoDS_Edge endA = BRepBuilderAPI_MakeEdge(arcA).Edge(),
+                      endB = BRepBuilderAPI_MakeEdge(arcB).Edge();
+    TopoDS_Vertex a0, a1, b0, b1;
+    TopExp::Vertices(endA, a0, a1);
+    TopExp::Vertices(endB, b0, b1);
+    // Each end of the one section goes with the end of the other on the same line along the axis.
+    const bool crossed =
+        BRep_Tool::Pnt(a0).Distance(BRep_Tool::Pnt(b0)) > BRep_Tool::Pnt(a0).Distance(BRep_Tool::Pnt(b1));
+    if (crossed) std::swap(b0, b1);
+    BRepBuilderAPI_MakeWire wire;
+    wire.Add(endA);
+    wire.Add(BRepBuilderAPI_MakeEdge(a1, b1).Edge());
+    wire.Add(crossed ? endB : TopoDS::Edge(endB.Reversed()));
+    wire.Add(BRepBuilderAPI_MakeEdge(b0, a0).Edge());
+    require(wire.IsDone(), kDevLoftBendRadius);
+    // Its seam lies opposite the bend.
+    const vector middle = (leftA - axis) + (rightA - axis);
+    Handle(Geom_CylindricalSurface) support =
+        new Geom_CylindricalSurface(gp_Ax3(to_engine(axis), to_direction(along),
+                                           to_direction(normalise(along * dot(middle, along) - middle))),
+                                    radius);
+    // The wire bounds the bend one way round; the other way it would bound the rest of the cylinder.
+    for (const TopoDS_Wire& bound : {wire.Wire(), TopoDS::Wire(wire.Wire().Reversed())}) {
+        BRepBuilderAPI_MakeFace face(support, bound, true);
+        if (!face.IsDone()) continue;
+        ShapeFix_Face fix(face.Face());
+        fix.Perform();
+        if (BRepCheck_Analyzer(fix.Face()).IsValid()) return fix.Face();
+    }
+    fail(kDevLoftBendRadius);
 }
 
-std::vector<Built> faces_of(const Matched& matched, const DevLoftRequest& request) {
-    std::vector<Piece> pieces = pieces_of(matched, request);
-    // The radius of each bend, by region and in order within it.
+/// Bends the flat pieces that meet at an angle along a ruling they share, by the control's radius, each
+/// region's, or the radii given for its bends in order; `upA` and `upB` are the normals of the profiles'
+/// planes. The bends, with the region of the face before each.
+std::vector<Built> bend_flats(std::vector<Piece>& pieces, bool closed, const DevLoftRequest& request,
+                              const unit_vector& upA, const unit_vector& upB) {
     std::map<int, int> bendsSoFar;
     const auto radius_for = [&](int region) {
         const auto found = request.region_controls.find(region);
@@ -704,7 +756,7 @@ std::vector<Built> faces_of(const Matched& matched, const DevLoftRequest& reques
     };
     std::vector<Built> bends;
     const std::size_t count = pieces.size();
-    const std::size_t pairs = matched.first.closed ? count : (count > 0 ? count - 1 : 0);
+    const std::size_t pairs = closed ? count : (count > 0 ? count - 1 : 0);
     for (std::size_t k = 0; k < pairs; ++k) {
         Piece& left = pieces[k];
         Piece& right = pieces[(k + 1) % count];
@@ -715,9 +767,16 @@ std::vector<Built> faces_of(const Matched& matched, const DevLoftRequest& reques
         if (angle_between(left.flat->normal, right.flat->normal) < 1e-9) continue;
         const double radius = radius_for(left.flat->region);
         require(radius >= 0, kDevLoftBadControl);
-        if (auto bend = bend_between(*left.flat, *right.flat, radius, matched.first.frame))
+        if (auto bend = bend_between(*left.flat, *right.flat, radius, upA, upB))
             bends.push_back({*bend, left.flat->region, radius});
     }
+    return bends;
+}
+
+std::vector<Built> faces_of(const Matched& matched, const DevLoftRequest& request) {
+    std::vector<Piece> pieces = pieces_of(matched, request);
+    const std::vector<Built> bends = bend_flats(pieces, matched.first.closed, request,
+                                                matched.first.frame.normal, matched.first.frame.normal);
     std::vector<Built> built;
     for (const Piece& piece : pieces) {
         if (piece.curved) {
@@ -1244,6 +1303,40 @@ SkewRoad skew_road_of(const DevLoftRequest& request, const DevLoftProfiles& prof
     for (COEDGE* coedge : chain_of(request.first, closedA)) strokesA.push_back(read_stroke(coedge, frameA));
     for (COEDGE* coedge : chain_of(request.second, closedB)) strokesB.push_back(read_stroke(coedge, frameB));
     require(closedA == closedB, kDevLoftMismatch);
+    if (request.press_brake) {
+        // Each arc becomes the chords of its facets, as many as the first region's control asks.
+        const auto found = request.region_controls.find(0);
+        const DevLoftControl& control =
+            found == request.region_controls.end() ? request.control : found->second;
+        check_control(control);
+        const auto chords = [&](const std::vector<Stroke>& strokes, const Frame& frame) {
+            std::vector<Stroke> flat;
+            for (const Stroke& stroke : strokes) {
+                if (!stroke.arc) {
+                    flat.push_back(stroke);
+                    continue;
+                }
+                const int count = facet_count(control, std::abs(stroke.sweep), stroke.radius);
+                const auto at = [&](int k) {
+                    const double phi = stroke.phi + stroke.sweep * k / count;
+                    return k == 0 ? stroke.start
+                           : k == count
+                               ? stroke.end
+                               : stroke.centre +
+                                     (frame.e1 * std::cos(phi) + frame.e2 * std::sin(phi)) * stroke.radius;
+                };
+                for (int k = 0; k < count; ++k) {
+                    Stroke chord{stroke.coedge, false, at(k), at(k + 1)};
+                    chord.leaving = chord.arriving = normalise(chord.end - chord.start);
+                    chord.facet = true;
+                    flat.push_back(chord);
+                }
+            }
+            return flat;
+        };
+        strokesA = chords(strokesA, frameA);
+        strokesB = chords(strokesB, frameB);
+    }
     SkewRoad road{skew_chain_of(strokesA, closedA, frameA, hinge),
                   skew_chain_of(strokesB, closedB, frameB, hinge)};
     // The second is followed the other way where its keys, so matched, would run back.
@@ -1554,7 +1647,6 @@ std::optional<SkewLoft> skew_loft_of(const DevLoftRequest& request) {
     } catch (const Failure& failure) {
         if (failure.error_number() != kDevLoftPlanes) throw;
     }
-    require(!request.press_brake, kDevLoftPlanes);
     loft.road = skew_road_of(request, profiles);
     std::vector<int> regions;
     road_cells(*loft.road, regions);
@@ -1567,14 +1659,21 @@ std::optional<SkewLoft> skew_loft_of(const DevLoftRequest& request) {
 SkewLoft whole_skew_loft(const DevLoftRequest& request, SkewLoft loft) {
     DevLoftProfiles& profiles = loft.profiles;
     const std::optional<Ring3> a = ring3_of(request.first), b = ring3_of(request.second);
+    // Flat faces that meet along a ruling, as between polygons or facets, are bent the way of other chains.
+    if (request.press_brake || (!a && !b)) {
+        const auto found = request.region_controls.find(0);
+        require((found == request.region_controls.end() ? request.control : found->second).radius == 0,
+                kDevLoftPlanes);
+        for (const auto& [region, other] : request.region_controls)
+            require(other.radius == 0, kDevLoftPlanes);
+        for (const auto& [region, radii] : request.bend_radii)
+            require(std::ranges::all_of(radii, [](double radius) { return radius == 0; }), kDevLoftPlanes);
+    }
     if (request.press_brake) {
         // Facets meet sharp: a circle becomes the polygon of its facets.
         const auto found = request.region_controls.find(0);
         const DevLoftControl& control =
             found == request.region_controls.end() ? request.control : found->second;
-        require(control.radius == 0, kDevLoftPlanes);
-        for (const auto& [region, radii] : request.bend_radii)
-            require(std::ranges::all_of(radii, [](double radius) { return radius == 0; }), kDevLoftPlanes);
         check_control(control);
         const auto outline = [&](const std::optional<Ring3>& ring, const WIRE* wire,
                                  const unit_vector& normal) {
@@ -1860,16 +1959,23 @@ BODY* skew_road_loft(const DevLoftRequest& request, const SkewLoft& loft,
     const SkewChain& B = loft.road->second;
     std::vector<int> cellRegions;
     const std::vector<Cell> cells = road_cells(*loft.road, cellRegions);
+    const auto facet = [](const SkewChain& chain, const Part& part) {
+        return chain.strokes[chain.of(*part.event).stroke].facet;
+    };
     const SkewPieces made = engine::guarded(
         [&] {
             SkewPieces pieces;
             pieces.regions.assign(static_cast<std::size_t>(loft.profiles.region_count), {});
+            // In the order of the rulings, so that flat faces that meet at an angle can be bent.
+            std::vector<Piece> ordered;
             for (std::size_t k = 0; k < cells.size(); ++k) {
                 const Cell& cell = cells[k];
                 const int region = cellRegions[k];
                 DevLoftRegion& spans = pieces.regions[static_cast<std::size_t>(region)];
                 add_piece(spans.first, A, cell.first);
                 add_piece(spans.second, B, cell.second);
+                spans.first.faceted = spans.first.faceted || facet(A, cell.first);
+                spans.second.faceted = spans.second.faceted || facet(B, cell.second);
                 const Event& ea = *cell.first.event;
                 const Event& eb = *cell.second.event;
                 const double from = cell.first.from;
@@ -1879,7 +1985,7 @@ BODY* skew_road_loft(const DevLoftRequest& request, const SkewLoft& loft,
                     const position a1 = ea.kind == Kind::segment ? ea.b : a0;
                     const position b0 = eb.kind == Kind::segment ? eb.a : B.point(eb, from);
                     const position b1 = eb.kind == Kind::segment ? eb.b : b0;
-                    if (auto face = flat_face({a0, a1, b1, b0})) pieces.faces.push_back({*face, region, -1});
+                    if (auto flat = flat_of(a0, a1, b1, b0, region)) ordered.push_back({flat, {}});
                     continue;
                 }
                 const bool pointA = cell.first.point(), pointB = cell.second.point();
@@ -1911,11 +2017,12 @@ BODY* skew_road_loft(const DevLoftRequest& request, const SkewLoft& loft,
                     const double f0 = round.f_at(arc, from), f1 = round.f_at(pointA ? lb : la, to);
                     const Ring3 ring{arc.coedge, stroke.centre, round.frame.e1, round.frame.e2,
                                      stroke.radius};
-                    pieces.faces.push_back(
-                        {fan_face(pointA ? A.point(ea, from) : B.point(eb, from), ring,
-                                  SkewChain::angle(stroke, f0), std::abs(stroke.sweep) * (f1 - f0),
-                                  stroke.sweep > 0 ? 1 : -1),
-                         region, 0});
+                    ordered.push_back(
+                        {{},
+                         Built{fan_face(pointA ? A.point(ea, from) : B.point(eb, from), ring,
+                                        SkewChain::angle(stroke, f0), std::abs(stroke.sweep) * (f1 - f0),
+                                        stroke.sweep > 0 ? 1 : -1),
+                               region, 0}});
                     continue;
                 }
                 // Each of the cells' events on its own stretch of keys.
@@ -1932,10 +2039,22 @@ BODY* skew_road_loft(const DevLoftRequest& request, const SkewLoft& loft,
                     return to_engine(second ? B.point(*events[j].second, psi)
                                             : A.point(*events[j].first, psi));
                 };
-                pieces.faces.push_back(
-                    {ruled_fit([&](double u) { return at(false, u); }, [&](double u) { return at(true, u); }),
-                     region, 0});
+                ordered.push_back({{},
+                                   Built{ruled_fit([&](double u) { return at(false, u); },
+                                                   [&](double u) { return at(true, u); }),
+                                         region, 0}});
             }
+            const std::vector<Built> bends = bend_flats(
+                ordered, A.closed, request, loft.profiles.first_normal, loft.profiles.second_normal);
+            for (const Piece& piece : ordered) {
+                if (piece.curved) {
+                    pieces.faces.push_back({piece.curved->face, piece.curved->region, piece.curved->value});
+                } else if (auto face =
+                               flat_face({piece.flat->a0, piece.flat->a1, piece.flat->b1, piece.flat->b0})) {
+                    pieces.faces.push_back({*face, piece.flat->region, -1});
+                }
+            }
+            for (const Built& bend : bends) pieces.faces.push_back({bend.face, bend.region, bend.value});
             return pieces;
         },
         kDevLoftUnsound);

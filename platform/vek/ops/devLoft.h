@@ -11,19 +11,20 @@
 // facing a point gives a flat triangle, and a corner fans a cone from its vertex over the part of the other
 // profile whose tangents it turns through. Where two flat faces meet at an angle, as facets of a press-braked
 // region or the sides of two corners, a cylindrical bend of the control's radius joins them. The profiles are
-// straight and circular edges in parallel planes, each turning one way only; they stay as they are. Two
-// closed profiles that are each a whole circle or a convex polygon of straight sides may also lie in planes
-// that are not parallel: each ruling then lies in a plane that touches both round their hull. Die formed,
-// the sheet between circles is a fitted spline; a polygon's sides lie flat, and its corners fan cones over
-// arcs of a circle, or lie flat with sides of another polygon. Press braked, a circle is the polygon of its
-// facets, which meet sharp.
+// straight and circular edges, each in a plane of its own and turning one way only; they stay as they are.
+// In planes that are not parallel, each ruling joins points whose tangent lines meet the line common to both
+// planes at one point, so that one plane touches the sheet all along it: between closed profiles, the plane
+// that has both on one side, round their hull. Such profiles keep to one side of that line. Die formed, two
+// arcs rule a fitted spline, a corner fans an exact cone over an arc, and a straight side lies flat; press
+// braked, an arc is the chain of its facets' chords.
 namespace VEK::ops {
 
 /// A profile that is no chain of straight and circular edges in one plane of its own, or profiles of bodies
 /// with different pending transforms.
 inline constexpr int kDevLoftBadProfile = 109000;
-/// The profiles' planes are one plane, or are not parallel where the profiles are not whole circles or
-/// convex polygons whose rulings go once round both, or the facets of a press-braked loft are to be bent.
+/// The profiles' planes are one plane; or they are not parallel, and a profile turns both ways or reaches the
+/// line common to both planes, closed profiles have no rulings round their hull once round both, or the ends
+/// of a ruling move to opposite sides of it.
 inline constexpr int kDevLoftPlanes = 109002;
 /// One profile is closed and the other open, or open ones do not start and end facing the same ways.
 inline constexpr int kDevLoftMismatch = 109003;

@@ -51,6 +51,35 @@ int flat_faces(const QRxBODY& body) {
     return flat;
 }
 
+/// Every face of the sheet is flat or a cylinder of `radius`, there is at least one cylinder, and each
+/// cylinder meets the flat faces beside it tangentially.
+void expect_bent(const QRxBODY& sheet, double radius) {
+    int bends = 0;
+    for (const QRxFACE& handle : qrx::faces_of(sheet)) {
+        const VEK::surface& support = *static_cast<FACE*>(xqrx::GetPointer(handle))->equation();
+        if (support.get_type() == VEK::surface_type::plane) continue;
+        const auto* cylinder = support.as<VEK::cone>();
+        ASSERT_NE(cylinder, nullptr);
+        EXPECT_NEAR(cylinder->half_angle(), 0, 1e-12);
+        EXPECT_NEAR(cylinder->base_radius(), radius, 1e-9);
+        ++bends;
+    }
+    EXPECT_GT(bends, 0);
+    for (const QRxEDGE& handle : qrx::edges_of(sheet)) {
+        const VEK::EDGE* edge = static_cast<VEK::EDGE*>(xqrx::GetPointer(handle));
+        const VEK::COEDGE* one = edge->coedge();
+        if (!one || !one->partner() || one->partner() == one) continue;
+        const VEK::FACE* a = one->face();
+        const VEK::FACE* b = one->partner()->face();
+        if ((a->equation()->get_type() == VEK::surface_type::plane) ==
+            (b->equation()->get_type() == VEK::surface_type::plane))
+            continue;
+        const VEK::position at = VEK::point_at(edge, edge->param_range().mid());
+        const auto normal = [&](const VEK::FACE* face) { return face->equation()->point_normal(at); };
+        EXPECT_LT(cross(normal(a), normal(b)).len(), 1e-6);
+    }
+}
+
 TEST_F(LoftedFlanges, DieFormedBetweenCoaxialCirclesIsOneCone) {
     const QRxBODY lower = Circle({0, 0, 0}, {0, 0, 1}, 10);
     const QRxBODY upper = Circle({0, 0, 12}, {0, 0, 1}, 5);
@@ -225,8 +254,12 @@ TEST_F(LoftedFlanges, CirclesInTiltedPlanesLoftADevelopableSheet) {
             std::abs(dot(fromUpper, upNormal)) < 1e-9 && std::abs(fromUpper.len() - 6) < 1e-9;
         EXPECT_TRUE(onLower || onUpper);
     }
+    // Sides of their hull run to a point at a corner: a bend there is wider than the faces it joins.
     QRxLoftedFlange rounded(partition, qrx::get_wire(lower), qrx::get_wire(tilted), 1, true, nullptr);
-    EXPECT_TRUE(rounded.SetPressBrake(QRxLoftedFlange::kFacetAngle, pi / 6).IsError());
+    ASSERT_OK(rounded.SetPressBrake(QRxLoftedFlange::kFacetAngle, pi / 6));
+    QRxBODY bent;
+    EXPECT_TRUE(FailedWith(rounded.compute(bent), 0xE01201EF, 69));
+    EXPECT_TRUE(bent.IsNULL());
 }
 
 /// A point of a profile, and the way out of it in its plane.
@@ -472,6 +505,73 @@ TEST_F(LoftedFlanges, OpenProfilesInTiltedPlanesMeetEndToEnd) {
         QRxLoftedFlange flange(partition, qrx::get_wire(arc), qrx::get_wire(Polyline(points)), 0, false,
                                nullptr);
         EXPECT_TRUE(FailedWith(flange.SetDieForm(), c.code, c.line)) << c.name;
+    }
+}
+
+/// Two bent lines in planes that are not parallel, each line of one meeting the line common to both planes
+/// where a line of the other does: two flat faces, which a flange of a radius joins in a cylinder tangent to
+/// both, ending in the profiles' planes. Its area is found from the faces' planes alone.
+TEST_F(LoftedFlanges, OpenLinesInTiltedPlanesBendWhereTheirFacesMeet) {
+    const double lean = pi / 3, radius = 2;
+    const VEK::position x0(30, 15, 0), x1(30, -15, 0), c(0, 0, 0);
+    const VEK::position q(30 - 20 * std::cos(lean), 0, 20 * std::sin(lean));
+    const VEK::position p0 = c + (x0 - c) * 0.5, p1 = c + (x1 - c) * 0.5;
+    const VEK::position s = q + (x0 - q) * 0.5, t = q + (x1 - q) * 0.5;
+    const VEK::unit_vector lowerNormal = VEK::z_axis;
+    const VEK::unit_vector upperNormal = VEK::normalise(VEK::vector(std::sin(lean), 0, std::cos(lean)));
+    const auto quad = [](const VEK::position& a, const VEK::position& b, const VEK::position& c2,
+                         const VEK::position& d) { return cross(c2 - a, d - b).len() / 2; };
+    const double sharp = quad(p0, c, q, s) + quad(c, p1, t, q);
+    // The bend: a cylinder along the ruling c q, tangent to both faces, between the profiles' planes.
+    const VEK::unit_vector along = VEK::normalise(q - c);
+    const auto inward = [&](const VEK::position& middle) {
+        const VEK::vector off = middle - c;
+        return VEK::normalise(off - along * dot(off, along));
+    };
+    const VEK::unit_vector w1 = inward(p0 + (s - p0) * 0.5), w2 = inward(p1 + (t - p1) * 0.5);
+    const double turn = pi - angle_between(w1, w2), setback = radius * std::tan(turn / 2);
+    const auto length_between = [&](const VEK::position& p) {
+        const double ta = -dot(p - c, lowerNormal) / dot(along, lowerNormal);
+        const double tb = dot(q - p, upperNormal) / dot(along, upperNormal);
+        return tb - ta;
+    };
+    double bent = sharp;
+    for (const VEK::unit_vector& w : {w1, w2})
+        bent -= setback * (length_between(c) + length_between(c + w * setback)) / 2;
+    const VEK::position axis = c + VEK::normalise(w1 + w2) * (radius / std::cos(turn / 2));
+    const VEK::vector from = c + w1 * setback - axis, to = c + w2 * setback - axis;
+    const int steps = 4000;
+    for (int k = 0; k < steps; ++k) {
+        const double f = (k + 0.5) / steps;
+        // Round the arc from one tangent line to the other, evenly in angle.
+        const VEK::vector at = (from * std::sin((1 - f) * turn) + to * std::sin(f * turn)) / std::sin(turn);
+        bent += length_between(axis + at) * radius * turn / steps;
+    }
+    const auto at = [](const VEK::position& p) { return GqGePoint3d(p.x(), p.y(), p.z()); };
+    const QRxBODY lower = Polyline({at(p0), at(c), at(p1)});
+    const QRxBODY upper = Polyline({at(s), at(q), at(t)});
+    // Die formed, and press braked: lines have no facets, and the faces are bent alike.
+    for (const auto& [r, braked] : {std::pair{0.0, false}, {radius, false}, {radius, true}}) {
+        QRxLoftedFlange flange(partition, qrx::get_wire(lower), qrx::get_wire(upper), r, braked, nullptr);
+        ASSERT_OK(braked ? flange.SetPressBrake(QRxLoftedFlange::kFacetAngle, pi / 6) : flange.SetDieForm())
+            << r;
+        QRxBODY sheet;
+        ASSERT_OK(flange.compute(sheet)) << r;
+        EXPECT_TRUE(is_sound(sheet));
+        EXPECT_EQ(flat_faces(sheet), 2);
+        EXPECT_EQ(counts(sheet).faces, r > 0 ? 3 : 2);
+        EXPECT_NEAR(area(sheet), r > 0 ? bent : sharp, 1e-6 * sharp) << r;
+        std::vector<QRxLoftedFlangeRegion> regions;
+        ASSERT_OK(flange.GetRegions(regions));
+        // A region for each line, and one between the corners.
+        ASSERT_EQ(regions.size(), 3u);
+        if (r > 0) {
+            expect_bent(sheet, radius);
+            // The bend is listed with the face before it.
+            ASSERT_EQ(regions[0].GetFaces().size(), 2u);
+            ASSERT_EQ(regions[0].GetBends().size(), 1u);
+            EXPECT_FALSE(flange.GetBendFace(0, 0).IsNULL());
+        }
     }
 }
 
