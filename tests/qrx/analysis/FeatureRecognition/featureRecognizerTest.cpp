@@ -1032,6 +1032,22 @@ QRxBODY Bevelled() {
     return Subtracted(B(), United(United(first, bend), second));
 }
 
+/// A rib on top of B that a dovetail's section makes, 6 wide at its foot and 4 at its top 3 high, from x = 10
+/// to 30 about y = 15, with flat ends.
+QRxBODY Ribbed() {
+    const double slope = std::atan(1 / 3.0);
+    QRxBODY rib = Intersected(Block({10, 10, 10}, {30, 20, 13}), HalfSpace({0, 12, 10}, -slope, {1, 0, 0}));
+    rib = Intersected(rib, HalfSpace({0, 18, 10}, slope - pi, {1, 0, 0}));
+    return United(B(), rib);
+}
+
+/// A groove all round (20, 15) between an upright wall r 8 outside and a cone at 45 degrees inside that meets
+/// it 3 deep and the top at r 5, round an island flush with the top.
+QRxBODY SawnRing() {
+    return Subtracted(
+        B(), Subtracted(Cylinder({20, 15, 7}, {20, 15, 11}, 8), Cone({20, 15, 7}, {20, 15, 11}, 8, 4)));
+}
+
 TEST_F(FeatureRecognizer, MeasuresAndRemovesSweepsOfOtherSections) {
     const double ends = 68 * pi / 3 + pi * pi;  // The cutter's round turned half round each end.
     const struct {
@@ -1042,6 +1058,7 @@ TEST_F(FeatureRecognizer, MeasuresAndRemovesSweepsOfOtherSections) {
         {"bull-nosed", BullNosed, 12000 - 20 * (16 + pi / 2) - ends, 16 + pi / 2, 20, 14 + pi},
         {"dovetail", [] { return Dovetailed(); }, 12000 - 300, 15, 20, 10 + 2 * std::sqrt(10.0)},
         {"bevelled, bent", Bevelled, 12000 - 150 - 21 * pi, 7.5, 20 + 2.5 * pi, 8 + 3 * std::sqrt(2.0)},
+        {"sawn, all round an island", SawnRing, 12000 - 63 * pi, 4.5, 13 * pi, 6 + 3 * std::sqrt(2.0)},
     };
     for (const auto& given : cases) {
         SCOPED_TRACE(given.name);
@@ -1174,6 +1191,28 @@ TEST_F(FeatureRecognizer, MeasuresAndRemovesGroovesInRoundFaces) {
         ASSERT_OK(recognizer.Compute(&sweeps, true));
         EXPECT_TRUE(is_solid_of(body, given.groove == ShaftGroove::kRoundCone ? 7840 * pi / 3 : 4000 * pi));
     }
+}
+
+TEST_F(FeatureRecognizer, ReadsASweepThatAddsMaterialForTheKernelsFilterAlone) {
+    // The host asks only for sweeps that take material away.
+    const QRxBODY ribbed = Ribbed();
+    QRxFeatureRecognizer recognizer(ribbed);
+    EXPECT_FALSE(ReadSweep(recognizer));
+    using KAPI_FEATURE_RECOGNITION::change_type;
+    KAPI_FEATURE_RECOGNIZER kernel(xqrx::GetPointer(ribbed));
+    KAPI_FEATURE_RECOGNITION::feature_recognition_filter sweeps;
+    sweeps.set_recognize_sweeps(true, change_type::kAddsMaterial);
+    ASSERT_TRUE(kernel.set_recognition_filter(sweeps).ok());
+    VEK::vek_array<KAPI_FEATURE_RECOGNITION::FEATURE*> found;
+    ASSERT_TRUE(kernel.find_features(found).ok());
+    ASSERT_EQ(found.size(), 1u);
+    const auto* rib = dynamic_cast<const KAPI_FEATURE_RECOGNITION::FEATURE_SWEEP*>(found[0]);
+    double area = 0;
+    ASSERT_TRUE(rib && rib->get_profile_area(area));
+    EXPECT_EQ(rib->get_change_type(), change_type::kAddsMaterial);
+    EXPECT_NEAR(area, 15, 1e-9);
+    ASSERT_TRUE(kernel.remove_features(1, found.data()).ok());
+    EXPECT_TRUE(is_solid_of(ribbed, 12000));
 }
 
 TEST_F(FeatureRecognizer, ReadsNoSweepWhereAFaceLiesOffIt) {
@@ -1416,6 +1455,8 @@ TEST_F(FeatureRecognizer, TakesOffEveryReadingWholeOrNotAtAll) {
         BullNosed,
         [] { return Dovetailed(); },
         Bevelled,
+        SawnRing,
+        Ribbed,
         [] { return Dived(false); },
         [] { return Dived(true); },
         [] { return GroovedShaft(ShaftGroove::kAlongV); },
