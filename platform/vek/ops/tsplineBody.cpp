@@ -1315,9 +1315,12 @@ std::vector<BODY*> bodies_of_t_spline(const TSplineBodyRequest& request) {
             }
         }
         // The body gets geometry of its own, so that nothing done to it reaches what the next build keeps.
+        // That copy shares no engine shape with anything else, so it is committed as it stands, without the
+        // second copy that `engine::make_body` takes.
         const TopoDS_Shape own =
             engine::guarded([&] { return engine::working_copy(shape, /*share_geometry=*/false).shape; });
-        made.push_back(engine::make_body(own, {}, options));
+        BODY* body = made.emplace_back(create<BODY>());
+        engine::commit(body, own, {}, options);
     }
     LastBuild::set(builder.kept(request.per_component, request.check_crossings));
     return made;
