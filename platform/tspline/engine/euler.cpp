@@ -560,6 +560,15 @@ double sizeOf(const Mesh& m) {
     return size;
 }
 
+/// Whether a face has a star for a corner.
+bool atStar(const Mesh& m, std::uint32_t face, std::vector<std::int8_t>& stars) {
+    for (const std::uint32_t v : m.faceVertices(face)) {
+        if (stars[v] < 0) stars[v] = m.isStar(v) ? 1 : 0;
+        if (stars[v]) return true;
+    }
+    return false;
+}
+
 /// Sets the grips of `after` that make its surface the one of `before`; false (with `after` as it came) when
 /// that cannot be done exactly.
 bool fitExact(SurfaceData& after, const SurfaceData& before, const EditRecord& record) {
@@ -619,13 +628,19 @@ bool fitExact(SurfaceData& after, const SurfaceData& before, const EditRecord& r
             b(r, k) = s.target[static_cast<std::size_t>(k)] - (*h)[static_cast<std::size_t>(k)];
     }
     // Unknowns far apart share one extraction: a grip's blending functions reach a few rings of faces, and
-    // each face lies near at most one unknown of a colour. The final comparison catches a reach that was too
-    // short.
-    constexpr int kReach = 4;
+    // each face lies near at most one unknown of a colour. Of the ordinary rule a grip reaches the faces
+    // within a ring of its own; near a star or an n-gon the subdivided faces take their neighbours' curves
+    // too, which reach further. The final comparison catches a reach that was too short.
+    constexpr int kReach = 4, kOrdinaryReach = 2;
+    std::vector<std::int8_t> stars(m.vertices.size(), -1);
+    auto irregular = [&](std::uint32_t f) { return m.cornerCount(f) != 4 || atStar(m, f, stars); };
     std::vector<int> colour(unknowns.size(), -1);
     std::vector<std::map<std::uint32_t, Eigen::Index>> claimed;
     for (std::size_t c = 0; c < unknowns.size(); ++c) {
-        const std::set<std::uint32_t> near = around(m, {unknowns[c]}, kReach);
+        // A grip two rings from every face at a star or n-gon neither lies in their rings nor reaches a face
+        // beside them.
+        std::set<std::uint32_t> near = around(m, {unknowns[c]}, kOrdinaryReach);
+        if (std::any_of(near.begin(), near.end(), irregular)) near = around(m, {unknowns[c]}, kReach);
         std::size_t k = 0;
         for (; k < claimed.size(); ++k)
             if (std::none_of(near.begin(), near.end(),
@@ -635,19 +650,27 @@ bool fitExact(SurfaceData& after, const SurfaceData& before, const EditRecord& r
         for (const std::uint32_t f : near) claimed[k][f] = static_cast<Eigen::Index>(c);
         colour[c] = static_cast<int>(k);
     }
+    // The patches are linear in each of the four homogeneous coordinates alike: one extraction serves four
+    // colours, one in each coordinate.
     Mesh unit = m;
     for (Grip& g : unit.grips) g.point = {0, 0, 0, 0};
-    for (std::size_t k = 0; k < claimed.size(); ++k) {
-        for (std::size_t c = 0; c < unknowns.size(); ++c)
-            unit.grips[unit.vertices[unknowns[c]].grip].point = {colour[c] == static_cast<int>(k) ? 1.0 : 0.0,
-                                                                 0, 0, 0};
+    for (std::size_t k = 0; k < claimed.size(); k += 4) {
+        for (std::size_t c = 0; c < unknowns.size(); ++c) {
+            Hpoint& p = unit.grips[unit.vertices[unknowns[c]].grip].point;
+            p = {0, 0, 0, 0};
+            const auto j = static_cast<std::size_t>(colour[c]) - k;
+            if (static_cast<std::size_t>(colour[c]) >= k && j < 4) p[j] = 1.0;
+        }
         const Extraction e = extract(unit, true, &sampled);
         for (Eigen::Index r = 0; r < rows; ++r) {
             const Sample& s = samples[static_cast<std::size_t>(r)];
-            const auto owner = claimed[k].find(s.face);
-            if (owner == claimed[k].end()) continue;
-            const auto h = homogeneousAt(e.faces[s.face], s.u, s.v, s.sector);
-            if (h && (*h)[0] != 0) entries.emplace_back(r, owner->second, (*h)[0]);
+            std::optional<Hpoint> h;
+            for (std::size_t j = 0; j < 4 && k + j < claimed.size(); ++j) {
+                const auto owner = claimed[k + j].find(s.face);
+                if (owner == claimed[k + j].end()) continue;
+                if (!h) h = homogeneousAt(e.faces[s.face], s.u, s.v, s.sector);
+                if (h && (*h)[j] != 0) entries.emplace_back(r, owner->second, (*h)[j]);
+            }
         }
     }
     // Each sample sees a few grips: the system is sparse.
@@ -927,15 +950,6 @@ std::uint8_t insertLines(SurfaceData& data, const std::vector<std::vector<CutPoi
 }  // namespace
 
 namespace {
-/// Whether a face has a star for a corner.
-bool atStar(const Mesh& m, std::uint32_t face, std::vector<std::int8_t>& stars) {
-    for (const std::uint32_t v : m.faceVertices(face)) {
-        if (stars[v] < 0) stars[v] = m.isStar(v) ? 1 : 0;
-        if (stars[v]) return true;
-    }
-    return false;
-}
-
 /// A T-junction on a side of a face at a star: the link from it in that face, or kNone.
 std::uint32_t blockedJunction(const Mesh& m, std::vector<std::int8_t>& stars) {
     for (std::uint32_t f = 0; f < m.faces.size(); ++f) {
