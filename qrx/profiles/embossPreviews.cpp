@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <numbers>
+#include <utility>
+#include <vector>
 
 #include "platform/hux/messages.h"
 #include "platform/vek/api/bounds.h"
@@ -65,26 +69,66 @@ HuxResult stitched_sheets(const QRxFaceSet& faces, ObeRef<QRxPartition> partitio
     return make_sheet_from_faces(ObeVector<QRxFACE>(faces.begin(), faces.end()), shell, partition);
 }
 
-/// Fills the holes of the shell's planar faces that lie too far from the profiles to show in the preview.
-/// The preview keeps of the thickened shell only what lies over the profiles, whose box in the sketch frame
-/// is `footprint`. Thickening moves a planar face straight along its normal by `depth`, so what a hole takes
-/// away lies within `depth` of it: a hole whose box, seen along the sketch normal, stands more than twice
-/// that from the footprint, and whose edges no other face of the shell shares (so that no side face rises
-/// from them but the hole's own rim), changes nothing that the preview keeps. On a drilled plate these are
-/// most of the holes of its top and bottom, each of which the thickening would otherwise carry through. Where
-/// the holes cannot be taken out the shell stays as it is.
-void fill_far_holes(const QRxBODY& shell, const emboss::SketchFrame& frame, const BBox& footprint,
-                    double depth) {
-    const double reach = 2 * std::abs(depth) + get_resabs();
-    const auto apart = [&](const BBox& box) {
-        for (int axis = 0; axis < 2; ++axis) {
-            if (box.maximum[axis] < footprint.minimum[axis] - reach ||
-                footprint.maximum[axis] + reach < box.minimum[axis]) {
-                return true;
-            }
+/// The extents of entities along a few directions in the sketch plane. Those of the profiles bound their
+/// region by a polygon: their box in the sketch frame, whose corners are cut off where a round or slanting
+/// profile leaves them empty.
+class PlaneExtents {
+public:
+    explicit PlaneExtents(const emboss::SketchFrame& frame) {
+        for (int step = 0; step < kDirections; ++step) {
+            const double angle = std::numbers::pi * step / kDirections;
+            const GqGeVector3d along = frame.toWorld * GqGeVector3d(std::cos(angle), std::sin(angle), 0);
+            directions_.insert(directions_.end(), {-along.normal(), along.normal()});
+        }
+    }
+
+    /// Widens them by the entity's; false where it has none.
+    bool add(const QRxENTITY& entity) {
+        ObeVector<GqGePoint3d> points;
+        get_entity_extrema(entity, directions_, points);
+        if (points.size() != directions_.size()) return false;
+        if (ranges_.empty())
+            ranges_.assign(kDirections,
+                           {std::numeric_limits<double>::max(), -std::numeric_limits<double>::max()});
+        for (int step = 0; step < kDirections; ++step) {
+            const GqGeVector3d& along = directions_[2 * step + 1];
+            auto& [low, high] = ranges_[step];
+            low = std::min(low, points[2 * step].asVector().dotProduct(along));
+            high = std::max(high, points[2 * step + 1].asVector().dotProduct(along));
+        }
+        return true;
+    }
+
+    /// Whether, along one of the directions, the two keep more than `gap` apart; false while either has none.
+    bool apart(const PlaneExtents& other, double gap) const {
+        if (ranges_.empty() || other.ranges_.empty()) return false;
+        for (int step = 0; step < kDirections; ++step) {
+            const auto [low, high] = ranges_[step];
+            const auto [otherLow, otherHigh] = other.ranges_[step];
+            if (high < otherLow - gap || otherHigh + gap < low) return true;
         }
         return false;
-    };
+    }
+
+private:
+    /// Across half a turn: 0 and 90 degrees give the box, 45 and 135 cut its corners.
+    static constexpr int kDirections = 4;
+    /// The opposite of each direction, then the direction.
+    ObeVector<GqGeVector3d> directions_;
+    std::vector<std::pair<double, double>> ranges_;
+};
+
+/// Fills the holes of the shell's planar faces that lie too far from the profiles to show in the preview.
+/// The preview keeps of the thickened shell only what lies over the profiles, whose extents in the sketch
+/// plane are `footprint`. Thickening moves a planar face straight along its normal by `depth`, so what a
+/// hole takes away lies within `depth` of it: a hole that, seen along the sketch normal, stands more than
+/// twice that from the profiles' outline, and whose edges no other face of the shell shares (so that no side
+/// face rises from them but the hole's own rim), changes nothing that the preview keeps. On a drilled plate
+/// these are most of the holes of its top and bottom, each of which the thickening would otherwise carry
+/// through. Where the holes cannot be taken out the shell stays as it is.
+void fill_far_holes(const QRxBODY& shell, const emboss::SketchFrame& frame, const PlaneExtents& footprint,
+                    double depth) {
+    const double reach = 2 * std::abs(depth) + get_resabs();
     const auto unshared = [](const QRxLOOP& loop) {
         const ObeVector<QRxCOEDGE> coedges = coedges_of(loop);
         return !coedges.empty() && std::ranges::all_of(coedges, [](const QRxCOEDGE& coedge) {
@@ -98,8 +142,8 @@ void fill_far_holes(const QRxBODY& shell, const emboss::SketchFrame& frame, cons
         const QRxLOOP& loop = loops[index];
         const QRxFACE face = get_face(loop);
         if (get_loop(face) == loop || !is_PlanarFace(face) || !unshared(loop)) continue;
-        const BBox box = emboss::box_in_frame(loop, frame);
-        if (!box.isEmpty() && apart(emboss::flattened(box))) far.push_back(static_cast<int>(index));
+        PlaneExtents hole(frame);
+        if (hole.add(loop) && hole.apart(footprint, reach)) far.push_back(static_cast<int>(index));
     }
     delete_loops(shell, far).IsOk();
 }
@@ -258,7 +302,8 @@ void emboss_preview_util1(const QRxBODY& body, const QRxBODY& profile, const GqG
         emboss::SketchFrame frame{GqGePlane(root, normal), {}, {}};
         frame.toPlane.setToWorldToPlane(frame.plane);
         frame.toWorld.setToPlaneToWorld(frame.plane);
-        fill_far_holes(preview, frame, emboss::flattened(emboss::box_in_frame(profile, frame)), depth);
+        PlaneExtents footprint(frame);
+        if (footprint.add(profile)) fill_far_holes(preview, frame, footprint, depth);
     }
     if (!thicken_body(preview, depth, false, alongNormal, true, true).IsOk()) return run.abort();
 
@@ -296,7 +341,9 @@ void emboss_preview_util(const QRxBODY& body, const ObeVector<QRxBODY>& wires,
     if (!stitched_sheets(reached, partition, shell).IsOk()) return run.abort();
     if (shell.IsNULL()) return;
     const emboss::SketchFrame frame = emboss::sketch_frame_of(wires);
-    fill_far_holes(shell, frame, emboss::flattened(emboss::box_in_frame(wires, frame)), depth);
+    PlaneExtents footprint(frame);
+    if (std::ranges::all_of(wires, [&](const QRxBODY& wire) { return footprint.add(wire); }))
+        fill_far_holes(shell, frame, footprint, depth);
     if (!thicken_body(shell, depth, false, alongNormal, true, true).IsOk()) return run.abort();
 
     for (std::size_t i = 0; i < wires.size(); ++i) {

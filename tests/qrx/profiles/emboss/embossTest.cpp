@@ -90,10 +90,12 @@ TEST_F(Emboss, PreviewsWireProfilesUnitedAndSubtracted) {
 }
 
 /// The shell under a profile over a drilled block follows the bore that the profile reaches; holes far from
-/// the profile, which the preview passes over, take nothing from it.
+/// the profile, which the preview passes over, take nothing from it: those beside it, and the one off the
+/// corner of its box, which only a slanting side of its outline keeps apart from it.
 TEST_F(Emboss, PreviewsAProfileOverADrilledBlock) {
     QRxBODY part = test::Subtracted(Block(), test::Cylinder({10, 10, -1}, {10, 10, 6}, 2));
-    for (const auto& [x, y] : {std::pair{3.0, 3.0}, {17.0, 3.0}, {3.0, 17.0}, {10.0, 15.5}, {10.0, 14.2}})
+    for (const auto& [x, y] :
+         {std::pair{3.0, 3.0}, {17.0, 3.0}, {3.0, 17.0}, {10.0, 15.5}, {10.0, 14.2}, {14.3, 14.3}})
         part = test::Subtracted(part, test::Cylinder({x, y, -1}, {x, y, 6}, 0.4));
     const QRxBODY circle = test::Circle({10, 10, 8}, {0, 0, 1}, 3);
     const QRxBODY disc = test::Disk({10, 10, 8}, {0, 0, 1}, 3);
@@ -106,7 +108,7 @@ TEST_F(Emboss, PreviewsAProfileOverADrilledBlock) {
     preview = QRxBODY();
     qrx::emboss_preview_util1(part, disc, {0, 0, -1}, 1, true, partition, preview);
     EXPECT_TRUE(test::is_solid_of(preview, volume));
-    EXPECT_TRUE(test::is_solid_of(part, 2000 - 20 * kPi - 5 * 0.8 * kPi));
+    EXPECT_TRUE(test::is_solid_of(part, 2000 - 20 * kPi - 6 * 0.8 * kPi));
 }
 
 /// A face that lies at the front cells whole is reached, though it has no edge for an intersection to find.
