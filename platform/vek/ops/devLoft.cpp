@@ -1000,7 +1000,12 @@ double advance(double from, double key) {
     return from + std::max(step, 0.0);
 }
 
-/// A profile of straight and circular strokes in planes that are not parallel, as a track of keys.
+/// Keeps `key` at or before `from`, less than a turn back.
+double retreat(double from, double key) { return -advance(-from, -key); }
+
+/// A profile of straight and circular strokes in planes that are not parallel. Its track runs in progress,
+/// which counts the change of key the same way whichever way the keys run: they run back where the profile
+/// turns against its main way, and two profiles match where they do so together.
 struct SkewChain {
     std::vector<Stroke> strokes;
     bool closed = false;
@@ -1008,19 +1013,24 @@ struct SkewChain {
     Hinge hinge;
     /// In the profile's plane, square to the hinge, towards the profile.
     unit_vector side;
-    /// The way the keys run as the profile is followed.
+    /// The way the keys run as the profile is followed in its main way.
     double sense = 1;
     Track track;
-    /// For each event of the track: its stroke, and for an arc its share of the stroke's sweep and the keys
-    /// of even samples of the whole stroke.
+    /// For each event of the track: its stroke, and for an arc its share of the stroke's sweep.
     struct Along {
         std::size_t stroke = 0;
         double f0 = 0, f1 = 1;
+        /// The key at the event's start, and the way keys run along it: 1 or -1, and 0 on a straight side.
+        double key = 0;
+        double way = 0;
+        /// Of an arc: the keys of even samples of the whole stroke.
         std::vector<double> keys;
+        /// Of a side or a corner: in the profile's plane, towards the side to which it turns.
+        vector inside;
     };
     std::vector<Along> along;
-    /// Of the points of the profile, for telling sides of the planes round the hull.
-    position middle;
+    /// The progress once round a closed profile.
+    double round = 0;
 
     double raw(const position& p, const vector& t) const {
         const vector r = p - hinge.origin;
@@ -1044,31 +1054,45 @@ struct SkewChain {
         const Stroke& stroke = strokes[at.stroke];
         const std::size_t n = at.keys.size() - 1;
         const std::size_t j = std::min(static_cast<std::size_t>(f * static_cast<double>(n)), n - 1);
-        return advance(at.keys[j], raw(arc_point(stroke, f), arc_tangent(stroke, f)));
+        const double key = raw(arc_point(stroke, f), arc_tangent(stroke, f));
+        return at.way > 0 ? advance(at.keys[j], key) : retreat(at.keys[j], key);
     }
-    /// The share of its stroke's sweep at which an arc event's key is `psi`.
-    double f_at(const Event& event, double psi) const {
+    double key(const Event& event, double progress) const {
         const Along& at = of(event);
-        if (psi <= event.from) return at.f0;
-        if (psi >= event.to) return at.f1;
+        return at.key + at.way * (std::clamp(progress, event.from, event.to) - event.from);
+    }
+    /// The share of its stroke's sweep at which an arc event has come to `progress`.
+    double f_at(const Event& event, double progress) const {
+        const Along& at = of(event);
+        if (progress <= event.from) return at.f0;
+        if (progress >= event.to) return at.f1;
+        const double target = key(event, progress);
         double lo = at.f0, hi = at.f1;
         for (int i = 0; i < 60; ++i) {
             const double mid = (lo + hi) / 2;
-            (key_at(at, mid) < psi ? lo : hi) = mid;
+            (at.way * (key_at(at, mid) - target) < 0 ? lo : hi) = mid;
         }
         return (lo + hi) / 2;
     }
-    position point(const Event& event, double psi) const {
-        if (event.kind != Kind::arc) return track.point(event, psi);
-        return arc_point(strokes[of(event).stroke], f_at(event, psi));
+    position point(const Event& event, double progress) const {
+        if (event.kind != Kind::arc) return track.point(event, progress);
+        return arc_point(strokes[of(event).stroke], f_at(event, progress));
     }
-    void shift(double by) {
+    vector inside(const Event& event, double progress) const {
+        if (event.kind != Kind::arc) return of(event).inside;
+        const Stroke& stroke = strokes[of(event).stroke];
+        return stroke.centre - arc_point(stroke, f_at(event, progress));
+    }
+    void shift_keys(double by) {
+        for (Along& at : along) {
+            at.key += by;
+            for (double& key : at.keys) key += by;
+        }
+    }
+    void shift_progress(double by) {
         for (Event& event : track.events) {
             event.from += by;
             event.to += by;
-        }
-        for (Along& at : along) {
-            for (double& key : at.keys) key += by;
         }
         track.start += by;
         track.end += by;
@@ -1076,7 +1100,7 @@ struct SkewChain {
 };
 
 /// Reads a profile for a loft between planes that are not parallel. Fails with `kDevLoftPlanes` where it
-/// turns both ways, reaches the hinge, or a closed one does not go round once.
+/// reaches the hinge, or a closed one does not go round once.
 SkewChain skew_chain_of(std::vector<Stroke> strokes, bool closed, const Frame& frame, const Hinge& hinge) {
     SkewChain chain{std::move(strokes), closed, frame, hinge};
     const std::vector<Stroke>& all = chain.strokes;
@@ -1094,8 +1118,8 @@ SkewChain skew_chain_of(std::vector<Stroke> strokes, bool closed, const Frame& f
         }
         sample(stroke.end);
     }
-    chain.middle = position() + sum / static_cast<double>(count);
-    if (dot(chain.middle - hinge.origin, chain.side) < 0) chain.side = -chain.side;
+    const position middle = position() + sum / static_cast<double>(count);
+    if (dot(middle - hinge.origin, chain.side) < 0) chain.side = -chain.side;
     // One side of the hinge only.
     for (const Stroke& stroke : all) {
         require(dot(stroke.start - hinge.origin, chain.side) > resabs &&
@@ -1107,83 +1131,106 @@ SkewChain skew_chain_of(std::vector<Stroke> strokes, bool closed, const Frame& f
                         kDevLoftPlanes);
         }
     }
-    // One way round only; the keys then run one way, which a small turn at the first bend tells.
     const auto corner_turn = [&](std::size_t k) {
         const Stroke& before = all[k > 0 ? k - 1 : all.size() - 1];
         return k > 0 || closed ? signed_angle(before.arriving, all[k].leaving, frame.normal) : 0.0;
     };
-    double way = 0;
-    std::optional<std::pair<position, vector>> first_bend;
+    // The bends in order: the turn at each corner and along each arc.
+    std::vector<std::pair<std::size_t, double>> bends;
+    double total = 0;
     for (std::size_t k = 0; k < all.size(); ++k) {
         for (const double turn : {corner_turn(k), all[k].arc ? all[k].sweep : 0.0}) {
-            if (std::abs(turn) <= kSameTurn) continue;
-            require(way == 0 || turn * way > 0, kDevLoftPlanes);
-            way = turn;
-            if (!first_bend) {
-                const vector before = turn == all[k].sweep
-                                          ? vector(all[k].leaving)
-                                          : vector(all[k > 0 ? k - 1 : all.size() - 1].arriving);
-                first_bend = {all[k].start, before};
-            }
+            total += turn;
+            if (std::abs(turn) > kSameTurn) bends.push_back({k, turn});
         }
     }
-    if (first_bend) {
-        const auto& [at, before] = *first_bend;
-        const double small = 1e-4 * (way > 0 ? 1 : -1);
+    // The main way is the way it turns on the whole; the keys run forwards along it, which a small turn at
+    // the first bend that way tells.
+    double way = std::abs(total) > kSameTurn ? (total > 0 ? 1 : -1) : 0;
+    for (const auto& [k, turn] : bends) {
+        if (way == 0) way = turn > 0 ? 1 : -1;
+        if (turn * way < 0) continue;
+        const bool arc = all[k].arc && turn == all[k].sweep;
+        const vector before =
+            arc ? vector(all[k].leaving) : vector(all[k > 0 ? k - 1 : all.size() - 1].arriving);
+        const double small = 1e-4 * way;
         const vector turned = before * std::cos(small) + cross(frame.normal, before) * std::sin(small);
-        double change = std::remainder(chain.raw(at, turned) - chain.raw(at, before), 2 * pi);
+        const double change =
+            std::remainder(chain.raw(all[k].start, turned) - chain.raw(all[k].start, before), 2 * pi);
         chain.sense = change > 0 ? 1 : -1;
+        break;
     }
-    // The events, in keys that rise.
+    if (way == 0) way = 1;
+    // Towards the side to which a straight side turns: that of the bend after it, or else before it.
+    const auto side_inside = [&](std::size_t k) {
+        double turn = bends.empty() ? 0 : (closed ? bends.front().second : bends.back().second);
+        const auto next = std::ranges::find_if(bends, [&](const auto& bend) { return bend.first > k; });
+        if (next != bends.end()) turn = next->second;
+        return turn == 0 ? vector() : cross(frame.normal, all[k].leaving) * (turn > 0 ? 1.0 : -1.0);
+    };
+    const auto step = [](double from, double key, double dir) {
+        return dir > 0 ? advance(from, key) : retreat(from, key);
+    };
     Track& track = chain.track;
     track.closed = closed;
     track.frame = frame;
-    double psi = chain.raw(all.front().start, all.front().leaving);
+    double key = chain.raw(all.front().start, all.front().leaving);
     if (closed && std::abs(corner_turn(0)) > kSameTurn)
-        psi = chain.raw(all.front().start, all.back().arriving);
-    track.start = psi;
+        key = chain.raw(all.front().start, all.back().arriving);
+    const double first = key;
+    double progress = key;
+    track.start = progress;
     int span = 0;
     for (std::size_t k = 0; k < all.size(); ++k) {
         const Stroke& stroke = all[k];
-        if (std::abs(corner_turn(k)) > kSameTurn) {
-            const double to = advance(psi, chain.raw(stroke.start, stroke.leaving));
-            require(to > psi + kSameTurn, kDevLoftPlanes);
-            track.events.push_back({Kind::corner, psi, to, stroke.coedge, ++span, stroke.start});
-            chain.along.push_back({k});
-            psi = to;
+        if (const double turn = corner_turn(k); std::abs(turn) > kSameTurn) {
+            const double dir = (turn > 0 ? 1 : -1) * way;
+            const double next = step(key, chain.raw(stroke.start, stroke.leaving), dir);
+            require(std::abs(next - key) > kSameTurn, kDevLoftPlanes);
+            const Stroke& before = all[k > 0 ? k - 1 : all.size() - 1];
+            track.events.push_back({Kind::corner, progress, progress + std::abs(next - key), stroke.coedge,
+                                    ++span, stroke.start});
+            chain.along.push_back({k, 0, 1, key, dir, {}, stroke.leaving - before.arriving});
+            progress += std::abs(next - key);
+            key = next;
             ++span;
         }
-        const double key = advance(psi, chain.raw(stroke.start, stroke.leaving));
-        require(key - psi < 1e-6, kDevLoftPlanes);
+        require(std::abs(std::remainder(chain.raw(stroke.start, stroke.leaving) - key, 2 * pi)) < 1e-6,
+                kDevLoftPlanes);
         if (!stroke.arc) {
-            track.events.push_back({Kind::segment, psi, psi, stroke.coedge, span, stroke.start, stroke.end});
-            chain.along.push_back({k});
+            track.events.push_back(
+                {Kind::segment, progress, progress, stroke.coedge, span, stroke.start, stroke.end});
+            chain.along.push_back({k, 0, 1, key, 0, {}, side_inside(k)});
             continue;
         }
         track.straight = false;
         constexpr int kSamples = 64;
-        SkewChain::Along at{k, 0, 1, {psi}};
+        const double dir = (stroke.sweep > 0 ? 1 : -1) * way;
+        SkewChain::Along at{k, 0, 1, key, dir, {key}};
         for (int j = 1; j <= kSamples; ++j) {
             const double f = static_cast<double>(j) / kSamples;
-            at.keys.push_back(
-                advance(at.keys.back(), chain.raw(chain.arc_point(stroke, f), chain.arc_tangent(stroke, f))));
+            at.keys.push_back(step(at.keys.back(),
+                                   chain.raw(chain.arc_point(stroke, f), chain.arc_tangent(stroke, f)), dir));
         }
-        require(at.keys.back() > psi + kSameTurn, kDevLoftPlanes);
-        track.events.push_back({Kind::arc, psi, at.keys.back(), stroke.coedge, span, stroke.start, stroke.end,
-                                stroke.centre, stroke.radius, stroke.phi});
-        psi = at.keys.back();
+        const double moved = std::abs(at.keys.back() - key);
+        require(moved > kSameTurn, kDevLoftPlanes);
+        track.events.push_back({Kind::arc, progress, progress + moved, stroke.coedge, span, stroke.start,
+                                stroke.end, stroke.centre, stroke.radius, stroke.phi});
+        progress += moved;
+        key = at.keys.back();
         chain.along.push_back(std::move(at));
     }
-    track.end = psi;
-    if (closed) require(std::abs(psi - track.start - 2 * pi) < 1e-6, kDevLoftPlanes);
+    track.end = progress;
+    chain.round = progress - track.start;
+    if (closed) require(std::abs(key - first - 2 * pi) < 1e-6, kDevLoftPlanes);
     return chain;
 }
 
-/// Starts a closed chain at `start`, splitting the event there.
+/// Starts a closed chain at progress `start`, splitting the event there.
 void start_at(SkewChain& chain, double start) {
     Track& track = chain.track;
-    chain.shift(-2 * pi * std::ceil((track.start - start) / (2 * pi) - kSameTurn / (2 * pi)));
-    // Now start - 2 pi < track.start <= start.
+    chain.shift_progress(-chain.round *
+                         std::ceil((track.start - start) / chain.round - kSameTurn / chain.round));
     std::vector<Event> ahead, behind;
     std::vector<SkewChain::Along> alongAhead, alongBehind;
     for (std::size_t k = 0; k < track.events.size(); ++k) {
@@ -1196,6 +1243,7 @@ void start_at(SkewChain& chain, double start) {
             Event first = event, second = event;
             SkewChain::Along firstAt = at, secondAt = at;
             first.to = second.from = start;
+            secondAt.key = chain.key(event, start);
             if (event.kind == Kind::arc) {
                 const double f = chain.f_at(event, start);
                 firstAt.f1 = secondAt.f0 = f;
@@ -1211,8 +1259,9 @@ void start_at(SkewChain& chain, double start) {
         }
     }
     for (std::size_t k = 0; k < behind.size(); ++k) {
-        behind[k].from += 2 * pi;
-        behind[k].to += 2 * pi;
+        behind[k].from += chain.round;
+        behind[k].to += chain.round;
+        alongBehind[k].key += 2 * pi;
         for (double& key : alongBehind[k].keys) key += 2 * pi;
         ahead.push_back(behind[k]);
         alongAhead.push_back(alongBehind[k]);
@@ -1220,7 +1269,7 @@ void start_at(SkewChain& chain, double start) {
     track.events = std::move(ahead);
     chain.along = std::move(alongAhead);
     track.start = start;
-    track.end = start + 2 * pi;
+    track.end = start + chain.round;
 }
 
 /// Two chains of lines and arcs in planes that are not parallel, matched key for key.
@@ -1230,19 +1279,21 @@ struct SkewRoad {
     bool same_sense = true;
 };
 
-/// The cells of a matched road, with their regions; fails with `kDevLoftPlanes` where a ruling's ends move to
-/// opposite sides of it, or, between closed profiles, where the plane along a ruling does not have both
-/// profiles on one side.
+/// The cells of a matched road, with their regions. Fails with `kDevLoftPlanes` where the ends of a ruling
+/// have tangent lines that do not meet the hinge at one point, where the profiles turn to opposite sides of
+/// the plane along a ruling (the sheet would fold there), or where a ruling's ends move to opposite sides of
+/// it.
 std::vector<Cell> road_cells(const SkewRoad& road, std::vector<int>& regions) {
     const SkewChain& A = road.first;
     const SkewChain& B = road.second;
     const std::vector<Cell> cells = cells_of(A.track, B.track);
     require(!cells.empty(), kDevLoftMismatch);
-    const auto tangent = [](const SkewChain& chain, const Part& part, double psi) -> std::optional<vector> {
+    const auto moving = [](const SkewChain& chain, const Part& part,
+                           double progress) -> std::optional<vector> {
         const Event& event = *part.event;
         if (event.kind == Kind::segment) return event.b - event.a;
-        if (event.kind == Kind::corner) return std::nullopt;
-        return chain.arc_tangent(chain.strokes[chain.of(event).stroke], chain.f_at(event, psi));
+        if (event.kind == Kind::corner || part.point()) return std::nullopt;
+        return chain.arc_tangent(chain.strokes[chain.of(event).stroke], chain.f_at(event, progress));
     };
     regions.clear();
     int region = -1;
@@ -1252,37 +1303,37 @@ std::vector<Cell> road_cells(const SkewRoad& road, std::vector<int>& regions) {
         if (key != last) ++region;
         last = key;
         regions.push_back(region);
+        for (const double at : {cell.first.from, cell.first.to}) {
+            require(std::abs(A.key(*cell.first.event, at) - B.key(*cell.second.event, at)) < 1e-6,
+                    kDevLoftPlanes);
+        }
         for (int k = 0; k <= 4; ++k) {
-            const double psi = cell.first.from + (cell.first.to - cell.first.from) * (k + 0.5) / 5;
-            const position p = A.point(*cell.first.event, psi), q = B.point(*cell.second.event, psi);
+            const double at = cell.first.from + (cell.first.to - cell.first.from) * (k + 0.5) / 5;
+            const position p = A.point(*cell.first.event, at), q = B.point(*cell.second.event, at);
             const vector ruling = q - p;
-            const std::optional<vector> ta = tangent(A, cell.first, psi), tb = tangent(B, cell.second, psi);
+            const std::optional<vector> ta = moving(A, cell.first, at), tb = moving(B, cell.second, at);
             if (!ta && !tb) break;
             if (ta && tb && cell.first.event->kind == Kind::arc && cell.second.event->kind == Kind::arc)
                 require(dot(cross(ruling, *ta), cross(ruling, *tb)) > 0, kDevLoftPlanes);
-            if (A.closed) {
-                const vector across = cross(ruling, ta ? *ta : *tb);
-                require(dot(across, A.middle - p) * dot(across, B.middle - p) > 0, kDevLoftPlanes);
-            }
+            const vector across = cross(ruling, ta ? *ta : *tb);
+            const vector inA = A.inside(*cell.first.event, at), inB = B.inside(*cell.second.event, at);
+            const double sideA = dot(across, inA), sideB = dot(across, inB);
+            if (std::abs(sideA) > 1e-9 * across.len() * inA.len() &&
+                std::abs(sideB) > 1e-9 * across.len() * inB.len())
+                require(sideA * sideB > 0, kDevLoftPlanes);
             if (cell.first.to - cell.first.from < kSameTurn) break;
         }
     }
     // Where one cell gives way to the next, the ends of the ruling between them move on to the same side of
     // it, as the cells on either side move them.
-    const auto moving = [](const SkewChain& chain, const Part& part, double psi) -> std::optional<vector> {
-        const Event& event = *part.event;
-        if (event.kind == Kind::segment) return event.b - event.a;
-        if (event.kind == Kind::corner || part.point()) return std::nullopt;
-        return chain.arc_tangent(chain.strokes[chain.of(event).stroke], chain.f_at(event, psi));
-    };
     for (std::size_t k = 0; k + 1 < cells.size(); ++k) {
         const Cell& before = cells[k];
         const Cell& after = cells[k + 1];
-        const double psi = after.first.from;
-        const vector ruling = B.point(*after.second.event, psi) - A.point(*after.first.event, psi);
-        std::optional<vector> va = moving(A, after.first, psi), vb = moving(B, after.second, psi);
-        if (!va) va = moving(A, before.first, psi);
-        if (!vb) vb = moving(B, before.second, psi);
+        const double at = after.first.from;
+        const vector ruling = B.point(*after.second.event, at) - A.point(*after.first.event, at);
+        std::optional<vector> va = moving(A, after.first, at), vb = moving(B, after.second, at);
+        if (!va) va = moving(A, before.first, at);
+        if (!vb) vb = moving(B, before.second, at);
         if (va && vb) require(dot(cross(ruling, *va), cross(ruling, *vb)) > 0, kDevLoftPlanes);
     }
     return cells;
@@ -1349,20 +1400,44 @@ SkewRoad skew_road_of(const DevLoftRequest& request, const DevLoftProfiles& prof
     require(road.first.sense == road.second.sense, kDevLoftPlanes);
     SkewChain& A = road.first;
     SkewChain& B = road.second;
+    const double target = A.along.front().key;
     if (!closedA) {
-        B.shift(pi * std::round((A.track.start - B.track.start) / pi));
-        require(std::abs(B.track.start - A.track.start) < 1e-6 && std::abs(B.track.end - A.track.end) < 1e-6,
-                kDevLoftMismatch);
+        B.shift_progress(A.track.start - B.track.start);
+        B.shift_keys(pi * std::round((target - B.along.front().key) / pi));
+        require(std::abs(B.track.end - A.track.end) < 1e-6, kDevLoftMismatch);
         std::vector<int> regions;
         road_cells(road, regions);
         return road;
     }
-    // Closed, the keys of the planes round the hull are equal or half a turn apart: one of the two fits.
+    // Closed, the second starts where its key is the first's at its start, or half a turn from it: of those
+    // places, one must match.
+    require(std::abs(B.round - A.round) < 1e-6, kDevLoftPlanes);
+    std::vector<double> starts;
+    for (const Event& event : B.track.events) {
+        const SkewChain::Along& at = B.of(event);
+        if (at.way == 0) {
+            if (std::abs(std::remainder(at.key - target, pi)) < 1e-6) starts.push_back(event.from);
+            continue;
+        }
+        const double low = std::min(at.key, at.key + at.way * (event.to - event.from));
+        const double high = std::max(at.key, at.key + at.way * (event.to - event.from));
+        for (double key = target + pi * std::ceil((low - target) / pi - 1e-9); key <= high + 1e-9; key += pi)
+            starts.push_back(event.from + at.way * (key - at.key));
+    }
+    std::ranges::sort(starts);
+    const auto repeated = std::ranges::unique(starts, [](double a, double b) { return b - a < 1e-9; });
+    starts.erase(repeated.begin(), repeated.end());
     std::optional<SkewRoad> found;
-    for (const double offset : {0.0, pi}) {
+    for (const double start : starts) {
         SkewRoad tried = road;
-        tried.second.shift(offset);
-        start_at(tried.second, A.track.start);
+        SkewChain& second = tried.second;
+        const auto event = std::ranges::find_if(second.track.events, [&](const Event& e) {
+            return e.from <= start + 1e-9 && start <= e.to + 1e-9;
+        });
+        if (event == second.track.events.end()) continue;
+        second.shift_keys(pi * std::round((target - second.key(*event, start)) / pi));
+        second.shift_progress(A.track.start - start);
+        start_at(second, A.track.start);
         try {
             std::vector<int> regions;
             road_cells(tried, regions);

@@ -14,17 +14,17 @@
 // straight and circular edges, each in a plane of its own and turning one way only; they stay as they are.
 // In planes that are not parallel, each ruling joins points whose tangent lines meet the line common to both
 // planes at one point, so that one plane touches the sheet all along it: between closed profiles, the plane
-// that has both on one side, round their hull. Such profiles keep to one side of that line. Die formed, two
-// arcs rule a fitted spline, a corner fans an exact cone over an arc, and a straight side lies flat; press
-// braked, an arc is the chain of its facets' chords.
+// that has both on one side, round their hull. Such profiles keep to one side of that line, and may turn back
+// where both do so together. Die formed, two arcs rule a fitted spline, a corner fans an exact cone over an
+// arc, and a straight side lies flat; press braked, an arc is the chain of its facets' chords.
 namespace VEK::ops {
 
 /// A profile that is no chain of straight and circular edges in one plane of its own, or profiles of bodies
 /// with different pending transforms.
 inline constexpr int kDevLoftBadProfile = 109000;
-/// The profiles' planes are one plane; or they are not parallel, and a profile turns both ways or reaches the
-/// line common to both planes, closed profiles have no rulings round their hull once round both, or the ends
-/// of a ruling move to opposite sides of it.
+/// The profiles' planes are one plane; or they are not parallel, and a profile reaches the line common to
+/// both planes, the profiles turn back at different places or turn to opposite sides of a ruling's plane,
+/// closed ones have no such rulings once round both, or the ends of a ruling move to opposite sides of it.
 inline constexpr int kDevLoftPlanes = 109002;
 /// One profile is closed and the other open, or open ones do not start and end facing the same ways.
 inline constexpr int kDevLoftMismatch = 109003;

@@ -575,6 +575,50 @@ TEST_F(LoftedFlanges, OpenLinesInTiltedPlanesBendWhereTheirFacesMeet) {
     }
 }
 
+/// A polygon that is not convex, and its shadow from a point on a plane that is not parallel: at the inner
+/// corner both turn back together, and each side lies flat with its shadow, in a plane through the point.
+TEST_F(LoftedFlanges, APolygonThatIsNotConvexLoftsToItsShadow) {
+    const std::vector<VEK::position> lower{{0, 0, 0},   {20, 0, 0},  {20, 10, 0},
+                                           {10, 10, 0}, {10, 20, 0}, {0, 20, 0}};
+    const VEK::position eye(10, 10, 60), root(0, 0, 30);
+    const VEK::unit_vector upNormal = VEK::normalise(VEK::vector(std::sin(0.35), 0, std::cos(0.35)));
+    std::vector<VEK::position> upper;
+    for (const VEK::position& corner : lower)
+        upper.push_back(eye + (corner - eye) * (dot(root - eye, upNormal) / dot(corner - eye, upNormal)));
+    double expected = 0;
+    for (std::size_t k = 0; k < lower.size(); ++k) {
+        const std::size_t next = (k + 1) % lower.size();
+        expected += cross(upper[next] - lower[k], upper[k] - lower[next]).len() / 2;
+    }
+    const auto wire = [](const std::vector<VEK::position>& corners) {
+        std::vector<GqGePoint3d> points;
+        for (const VEK::position& p : corners) points.push_back({p.x(), p.y(), p.z()});
+        points.push_back(points.front());
+        return Polyline(points);
+    };
+    QRxLoftedFlange flange(partition, qrx::get_wire(wire(lower)), qrx::get_wire(wire(upper)), 0, false,
+                           nullptr);
+    ASSERT_OK(flange.SetDieForm());
+    QRxBODY sheet;
+    ASSERT_OK(flange.compute(sheet));
+    EXPECT_TRUE(is_sound(sheet));
+    EXPECT_NEAR(area(sheet), expected, 1e-6 * expected);
+    EXPECT_EQ(counts(sheet).faces, 6);
+    EXPECT_EQ(flat_faces(sheet), 6);
+    std::vector<QRxLoftedFlangeRegion> regions;
+    ASSERT_OK(flange.GetRegions(regions));
+    // A region for each side, and one between each two corners, which has no face.
+    EXPECT_EQ(regions.size(), 12u);
+    EXPECT_EQ(notch_marks(flange, sheet), 2);
+
+    // Its shadow moved along the plane no longer turns back where it does.
+    std::vector<VEK::position> moved = upper;
+    moved[3] = moved[3] + VEK::vector(std::cos(0.35), 0, -std::sin(0.35)) * 3.0;
+    QRxLoftedFlange apart(partition, qrx::get_wire(wire(lower)), qrx::get_wire(wire(moved)), 0, false,
+                          nullptr);
+    EXPECT_TRUE(FailedWith(apart.SetDieForm(), 0xE01201F0, 73));
+}
+
 /// A square below a tilted circle: each side lies flat in the plane round their hull that touches the circle,
 /// and each corner fans a cone over the arc between the contacts of its sides.
 TEST_F(LoftedFlanges, ASquareToATiltedCircleFansItsCornersBetweenFlatSides) {
