@@ -233,7 +233,7 @@ std::optional<bool> crosses_itself(const TopoDS_Shape& result, const Novelty& no
     std::vector<TopoDS_Face> near = faces_in(result);
     std::erase_if(near, [&](const TopoDS_Face& face) { return zone.IsOut(loose_bounds(face)); });
     if (near.empty()) return false;
-    const std::optional<std::vector<ShapePair>> found = crossings(compound_of(near));
+    const std::optional<std::vector<ShapePair>> found = crossings(compound_of(near), novelty.faces);
     if (!found) return std::nullopt;
     return !found->empty();
 }
@@ -273,8 +273,13 @@ bool meet_smoothly(const TopoDS_Face& a, const TopoDS_Face& b) {
 ///  - It leaves out every pair of faces, edges or vertices whose faces `FaceContacts` shows to
 ///    meet only where they should: where the faces cannot meet but in what they share, nor can any of their
 ///    parts. A part that lies on several faces is left out only where every pairing of its faces with the
-///    other part's is shown so, since it may cross a face that it bounds.
+///    other part's is shown so, since it may cross a face that it bounds. Two parts of one face pair off on
+///    that face only where the face is known valid: the engine's checker has then found that its edges
+///    neither cross nor touch but at their vertices, in the face's parameters.
 class CrossingFinder final : public BOPAlgo_CheckerSI {
+public:
+    explicit CrossingFinder(ShapeSet valid) : m_valid(std::move(valid)) {}
+
 protected:
     void PerformVV(const Message_ProgressRange& range) override {
         keep_open(TopAbs_VERTEX, TopAbs_VERTEX);
@@ -329,9 +334,11 @@ private:
     /// The faces that each vertex, edge and face lies on, by the indices of the engine's data.
     void index_faces() {
         m_faces_of.resize(myDS->NbSourceShapes());
+        m_is_valid.resize(myDS->NbSourceShapes());
         for (int i = 0; i < myDS->NbSourceShapes(); ++i) {
             if (myDS->ShapeInfo(i).ShapeType() != TopAbs_FACE) continue;
             const TopoDS_Face face = TopoDS::Face(myDS->Shape(i));
+            m_is_valid[i] = m_valid.contains(face);
             m_faces_of[i].push_back(i);
             for (const TopAbs_ShapeEnum type : {TopAbs_EDGE, TopAbs_VERTEX}) {
                 for (TopExp_Explorer it(face, type); it.More(); it.Next()) {
@@ -351,7 +358,10 @@ private:
         if (ones.empty() || others.empty()) return false;
         for (const int one : ones) {
             for (const int other : others) {
-                if (one == other) return false;
+                if (one == other) {
+                    if (!m_is_valid[one]) return false;
+                    continue;
+                }
                 const auto key = std::minmax(one, other);
                 auto [entry, fresh] = m_apart.try_emplace(key, false);
                 if (fresh) {
@@ -365,6 +375,8 @@ private:
     }
 
     std::vector<std::vector<int>> m_faces_of;
+    ShapeSet m_valid;
+    std::vector<bool> m_is_valid;
     EdgeFaces m_users;
     FaceContacts m_contacts{m_users};
     std::map<std::pair<int, int>, bool> m_apart;
@@ -372,13 +384,18 @@ private:
 
 }  // namespace
 
-std::optional<std::vector<ShapePair>> crossings(const TopoDS_Shape& shape) {
+std::optional<std::vector<ShapePair>> crossings(const TopoDS_Shape& shape,
+                                                const std::vector<TopoDS_Face>& valid) {
     std::optional<std::vector<ShapePair>> pairs;
     attempt([&] {
         const Result copy = working_copy(shape);
         TopTools_ListOfShape arguments;
         arguments.Append(copy.shape);
-        CrossingFinder checker;
+        ShapeSet checked;
+        for (const TopoDS_Face& face : valid) {
+            for (const TopoDS_Shape& image : copy.provenance.images(face)) checked.insert(image);
+        }
+        CrossingFinder checker(std::move(checked));
         checker.SetArguments(arguments);
         checker.Perform(progress());
         if (checker.HasErrors()) return;

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 
 // The engine's "done" proves nothing: every operation checks its result before it commits.
@@ -30,8 +31,11 @@ struct Expectation {
 using ShapePair = std::pair<TopoDS_Shape, TopoDS_Shape>;
 
 /// The pairs of parts of `shape` that meet where they share no vertex or edge, in the order of the engine's
-/// indices; nothing where the engine could not work them out.
-std::optional<std::vector<ShapePair>> crossings(const TopoDS_Shape& shape);
+/// indices; nothing where the engine could not work them out. `valid` names faces of `shape` that the
+/// engine's checker has found valid: the edges and vertices of such a face meet one another only where they
+/// share a vertex, so that their pairs on it need no look.
+std::optional<std::vector<ShapePair>> crossings(const TopoDS_Shape& shape,
+                                                const std::vector<TopoDS_Face>& valid = {});
 
 /// Whether `result` is sound: its new faces and edges are valid, its solids closed and consistently oriented,
 /// and its tolerances within the limit. Brings the tolerances of its new edges and vertices down to what they

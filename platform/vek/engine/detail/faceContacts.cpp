@@ -1,7 +1,9 @@
 #include "platform/vek/engine/detail/faceContacts.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include <BRepAdaptor_Curve.hxx>
@@ -20,8 +22,14 @@
 #include <TopoDS.hxx>
 #include <gp_Pln.hxx>
 
+#include "platform/vek/engine/probe.h"
+
 namespace VEK::engine {
 namespace {
+
+/// Within this, the normals of faces that meet along an edge are taken as one, as the search takes them.
+constexpr double kTangentAngle = 2e-3;
+constexpr double kPi = 3.14159265358979323846;
 
 /// A surface of revolution whose height along its axis depends on `v` alone: a cylinder or a cone, in the
 /// engine's parameters.
@@ -49,8 +57,10 @@ struct Upright {
     double height(const gp_Pnt& point) const { return gp_Vec(origin, point).Dot(gp_Vec(axis)); }
 };
 
-/// The range of `v` over the parameter curve of `edge` on `face`; none where it has no such curve.
-std::optional<std::pair<double, double>> v_range(const TopoDS_Edge& edge, const TopoDS_Face& face) {
+using Span = std::pair<double, double>;
+
+/// The ranges of `u` and `v` over the parameter curve of `edge` on `face`; none where it has no such curve.
+std::optional<std::pair<Span, Span>> uv_ranges(const TopoDS_Edge& edge, const TopoDS_Face& face) {
     double first = 0, last = 0;
     if (BRep_Tool::CurveOnSurface(edge, face, first, last).IsNull()) return {};
     Bnd_Box2d box;
@@ -58,26 +68,31 @@ std::optional<std::pair<double, double>> v_range(const TopoDS_Edge& edge, const 
     if (box.IsVoid()) return {};
     double u0 = 0, v0 = 0, u1 = 0, v1 = 0;
     box.Get(u0, v0, u1, v1);
-    return std::pair(v0, v1);
+    return std::pair(Span(u0, u1), Span(v0, v1));
 }
 
-/// Whether the parameter curve of `edge` on `face` runs along `v` at one `u`: on a cylinder or cone, a
-/// straight line square to every plane square to the axis.
-bool runs_along_v(const TopoDS_Edge& edge, const TopoDS_Face& face) {
+/// Whether the parameter curve of `edge` on `face` is a straight line along `v` at one `u`, or along `u` at
+/// one `v`: on a cylinder, a straight line along the axis or an arc of a circle square to it.
+bool runs_along(const TopoDS_Edge& edge, const TopoDS_Face& face, bool along_v) {
     const BRepAdaptor_Curve2d trace(edge, face);
-    return trace.GetType() == GeomAbs_Line && std::abs(trace.Line().Direction().X()) <= Precision::Angular();
+    if (trace.GetType() != GeomAbs_Line) return false;
+    const gp_Dir2d direction = trace.Line().Direction();
+    return std::abs(along_v ? direction.X() : direction.Y()) <= Precision::Angular();
 }
 
-/// An edge of a cylinder or cone, by its heights along the axis.
+/// An edge of a cylinder or cone, by its heights along the axis and its angles about it.
 struct WallEdge {
     TopoDS_Edge use;
-    std::optional<std::pair<double, double>> heights;
+    std::optional<Span> heights;
+    std::optional<Span> angles;
     bool straight_up;  ///< Along the axis, not degenerate.
+    bool round;        ///< An arc of a circle square to the axis, not degenerate.
 };
 
 struct Wall {
     Upright upright;
     double low, high;
+    Span angles;
     std::vector<WallEdge> edges;
 };
 
@@ -107,6 +122,15 @@ struct FaceContacts::Facts {
             }
         }
         return *m_edge_boxes;
+    }
+
+    /// A box round the face, with its tolerance.
+    const Bnd_Box& box() {
+        if (!m_box) {
+            m_box.emplace();
+            BRepBndLib::Add(face, *m_box, /*useTriangulation=*/false);
+        }
+        return *m_box;
     }
 
     /// Where `point` of the face's plane lies: only for a plane, and decisive only far from the boundary.
@@ -144,15 +168,18 @@ struct FaceContacts::Facts {
             if (const std::optional<Upright> upright = Upright::of(surface)) {
                 double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
                 BRepTools::UVBounds(face, u0, u1, v0, v1);
-                Wall& wall = m_wall.emplace(Wall{*upright, upright->rise * v0, upright->rise * v1, {}});
+                Wall& wall =
+                    m_wall.emplace(Wall{*upright, upright->rise * v0, upright->rise * v1, {u0, u1}, {}});
                 for (const TopoDS_Edge& use : edge_uses_in(face)) {
-                    WallEdge& edge = wall.edges.emplace_back(WallEdge{use, v_range(use, face), false});
-                    if (edge.heights) {
-                        edge.heights = std::pair(upright->rise * edge.heights->first,
-                                                 upright->rise * edge.heights->second);
-                    }
-                    edge.straight_up =
-                        !BRep_Tool::Degenerated(use) && edge.heights && runs_along_v(use, face);
+                    WallEdge& edge = wall.edges.emplace_back(WallEdge{use, {}, {}, false, false});
+                    const std::optional<std::pair<Span, Span>> ranges = uv_ranges(use, face);
+                    if (!ranges) continue;
+                    edge.angles = ranges->first;
+                    edge.heights =
+                        Span(upright->rise * ranges->second.first, upright->rise * ranges->second.second);
+                    const bool plain = !BRep_Tool::Degenerated(use);
+                    edge.straight_up = plain && runs_along(use, face, true);
+                    edge.round = plain && runs_along(use, face, false);
                 }
             }
         }
@@ -167,6 +194,7 @@ struct FaceContacts::Facts {
 
 private:
     std::optional<std::vector<Bnd_Box>> m_edge_boxes;
+    std::optional<Bnd_Box> m_box;
     std::unique_ptr<IntTools_FClass2d> m_inside;
     std::optional<std::vector<gp_Pnt>> m_loop_points;
     bool m_wall_known = false;
@@ -236,12 +264,49 @@ bool circle_keeps_off(const Upright& upright, Facts& cap, double level, double r
     return cap.classify(centre.Translated(gp_Vec(across) * radius)) == TopAbs_OUT;
 }
 
+/// Whether `other` runs on from `wall` across `edge` smoothly, its normals along the edge as the wall's: a
+/// tangent continuation of the wall's surface, as a plane beside a round is, and no fold.
+bool continues_smoothly(const TopoDS_Face& wall, const TopoDS_Edge& edge, const TopoDS_Face& other) {
+    for (const double fraction : {0.1, 0.5, 0.9}) {
+        const gp_Vec first = point_along(wall, edge, fraction).normal;
+        const gp_Vec second = point_along(other, edge, fraction).normal;
+        if (first.SquareMagnitude() == 0 || second.SquareMagnitude() == 0) return false;
+        if (!first.IsParallel(second, kTangentAngle) || first.Dot(second) < 0) return false;
+    }
+    return true;
+}
+
+/// Whether a cylinder or cone `wall` meets `other` only in what they share, where every point of `other`
+/// within `reach` of the wall lies within `reach` of the plane square to the axis at `level`, the wall's
+/// lowest or highest point. The wall's points there lie on its boundary, so the faces can meet only along
+/// the wall's edges that come to that height: points of the wall within reach of the plane lie within twice
+/// that of its boundary below them. Each of those edges must be an edge of `other`, or a straight edge along
+/// the axis that ends there in a vertex of `other`. Where a third face runs along such a straight edge and
+/// folds back over the wall there, it comes to `other` too, and the engine is left to judge the three.
+bool ends_at(Facts& wall_face, const Wall& wall, Facts& other, double level, const EdgeFaces& users,
+             double reach) {
+    const double band = 4 * reach;
+    for (const WallEdge& edge : wall.edges) {
+        if (other.edges.contains(edge.use)) continue;
+        if (!edge.heights) return false;
+        if (edge.heights->first > level + band || edge.heights->second < level - band) continue;
+        if (!edge.straight_up) return false;
+        const auto found = users.find(edge.use);
+        if (found == users.end() || std::ranges::any_of(found->second, [&](const TopoDS_Face& user) {
+                return !user.IsSame(wall_face.face) && !continues_smoothly(wall_face.face, edge.use, user);
+            }))
+            return false;
+        for (TopExp_Explorer it(edge.use, TopAbs_VERTEX); it.More(); it.Next()) {
+            const double off = wall.upright.height(BRep_Tool::Pnt(TopoDS::Vertex(it.Current()))) - level;
+            if (std::abs(off) <= band && !other.vertices.contains(it.Current())) return false;
+        }
+    }
+    return true;
+}
+
 /// A cylinder or cone `wall` and a plane `cap` square to its axis. The surfaces meet in the circle at the
-/// plane's height, and the faces can meet only where that circle comes to the cap. The wall's points in the
-/// plane lie on its boundary when the plane passes through its lowest or highest point, so the faces can
-/// meet only along the wall's edges that come to that height. Each of those must be an edge of the cap, or a
-/// straight edge along the axis that ends there in a vertex of the cap and that no other face uses: where
-/// another face runs along it, that face comes to the cap too, and the engine is left to judge the three.
+/// plane's height, and the faces can meet only where that circle comes to the cap; where the plane passes
+/// through the wall's lowest or highest point, see `ends_at`.
 bool end_on(Facts& wall_face, Facts& cap, const EdgeFaces& users, double reach) {
     const std::optional<Wall>& wall = wall_face.wall();
     if (!wall || cap.type() != GeomAbs_Plane) return false;
@@ -253,22 +318,77 @@ bool end_on(Facts& wall_face, Facts& cap, const EdgeFaces& users, double reach) 
     if (circle_keeps_off(wall->upright, cap, level, reach)) return true;
     if (high - low <= 4 * reach) return false;
     if (std::abs(level - low) > reach && std::abs(level - high) > reach) return false;
+    return ends_at(wall_face, *wall, cap, level, users, reach);
+}
 
-    // Points of the wall within reach of the plane lie within twice that of its boundary below them.
-    const double band = 4 * reach;
+/// A cylinder or cone `wall` and any face `other` that its box puts wholly above the wall's highest point or
+/// below its lowest, as a corner ball lies beyond the end of a round: see `ends_at`.
+bool ends_against(Facts& wall_face, Facts& other, const EdgeFaces& users, double reach) {
+    const std::optional<Wall>& wall = wall_face.wall();
+    if (!wall || wall->high - wall->low <= 4 * reach) return false;
+    const Bnd_Box& box = other.box();
+    if (box.IsVoid()) return false;
+    double x0 = 0, y0 = 0, z0 = 0, x1 = 0, y1 = 0, z1 = 0;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    double bottom = std::numeric_limits<double>::max(), top = std::numeric_limits<double>::lowest();
+    for (const double x : {x0, x1}) {
+        for (const double y : {y0, y1}) {
+            for (const double z : {z0, z1}) {
+                const double height = wall->upright.height({x, y, z});
+                bottom = std::min(bottom, height);
+                top = std::max(top, height);
+            }
+        }
+    }
+    if (bottom > wall->high + reach || top < wall->low - reach) return true;
+    if (bottom >= wall->high - reach) return ends_at(wall_face, *wall, other, wall->high, users, reach);
+    if (top <= wall->low + reach) return ends_at(wall_face, *wall, other, wall->low, users, reach);
+    return false;
+}
+
+/// A cylinder `wall` whose axis runs along the plane of `flat`, at its radius from it: the surfaces touch in
+/// one straight line along the axis, at one angle about it. Points of the wall within `reach` of the plane
+/// lie within a narrow band of angles round that line. Where the line lies at the end of the wall's angles,
+/// the band keeps to the wall's edges there, so that the faces can meet only along them: each must be an
+/// edge of `flat`, or an arc square to the axis that ends there in a vertex of `flat`. Where the wall's
+/// angles keep clear of the band, the faces do not meet at all.
+bool rests_along(Facts& wall_face, Facts& flat, double reach) {
+    if (wall_face.type() != GeomAbs_Cylinder || flat.type() != GeomAbs_Plane) return false;
+    const std::optional<Wall>& wall = wall_face.wall();
+    const gp_Cylinder cylinder = wall_face.surface.Cylinder();
+    const gp_Pln plane = flat.surface.Plane();
+    const gp_Dir normal = plane.Axis().Direction();
+    if (!wall || !cylinder.Axis().Direction().IsNormal(normal, Precision::Angular())) return false;
+    const double radius = cylinder.Radius();
+    const double off = gp_Vec(plane.Location(), cylinder.Location()).Dot(gp_Vec(normal));
+    if (std::abs(std::abs(off) - radius) > reach) return false;
+
+    // The angle of the line of contact, and the half-width of the band: r (1 - cos d) = 4 reach.
+    const gp_Vec towards = gp_Vec(normal) * (off > 0 ? -1.0 : 1.0);
+    const gp_Ax3 place = cylinder.Position();
+    double contact =
+        std::atan2(towards.Dot(gp_Vec(place.YDirection())), towards.Dot(gp_Vec(place.XDirection())));
+    const double band = 4 * reach, spread = std::acos(std::max(-1.0, 1 - band / radius));
+    const auto [first, last] = wall->angles;
+    if (last - first >= 2 * kPi - 2 * spread) return false;
+    while (contact < first - spread) contact += 2 * kPi;
+    while (contact > first - spread + 2 * kPi) contact -= 2 * kPi;
+    if (contact > last + spread) return true;
+    if (contact > first + spread && contact < last - spread) return false;
+
+    const auto near = [&](const Span& angles) {
+        return std::ranges::any_of(std::array{-2 * kPi, 0.0, 2 * kPi}, [&](double turn) {
+            return angles.second + turn >= contact - spread && angles.first + turn <= contact + spread;
+        });
+    };
     for (const WallEdge& edge : wall->edges) {
-        if (cap.edges.contains(edge.use)) continue;
-        if (!edge.heights) return false;
-        if (edge.heights->first > level + band || edge.heights->second < level - band) continue;
-        if (!edge.straight_up) return false;
-        const auto found = users.find(edge.use);
-        if (found == users.end() || std::ranges::any_of(found->second, [&](const TopoDS_Face& user) {
-                return !user.IsSame(wall_face.face);
-            }))
-            return false;
+        if (flat.edges.contains(edge.use)) continue;
+        if (!edge.angles) return false;
+        if (!near(*edge.angles)) continue;
+        if (!edge.round) return false;
         for (TopExp_Explorer it(edge.use, TopAbs_VERTEX); it.More(); it.Next()) {
-            const double off = wall->upright.height(BRep_Tool::Pnt(TopoDS::Vertex(it.Current()))) - level;
-            if (std::abs(off) <= band && !cap.vertices.contains(it.Current())) return false;
+            const double gap = plane.Distance(BRep_Tool::Pnt(TopoDS::Vertex(it.Current())));
+            if (gap <= band && !flat.vertices.contains(it.Current())) return false;
         }
     }
     return true;
@@ -342,8 +462,9 @@ bool FaceContacts::meet_only_where_shared(const TopoDS_Face& first, const TopoDS
     Facts& b = facts_of(second);
     const double reach = a.own + b.own + Precision::Confusion();
     return parallel_apart(a, b, reach) || end_on(a, b, m_users, reach) || end_on(b, a, m_users, reach) ||
-           runs_clear_of(a, b, reach) || runs_clear_of(b, a, reach) || touch_at_vertex(a, b, reach) ||
-           touch_at_vertex(b, a, reach);
+           ends_against(a, b, m_users, reach) || ends_against(b, a, m_users, reach) ||
+           rests_along(a, b, reach) || rests_along(b, a, reach) || runs_clear_of(a, b, reach) ||
+           runs_clear_of(b, a, reach) || touch_at_vertex(a, b, reach) || touch_at_vertex(b, a, reach);
 }
 
 }  // namespace VEK::engine

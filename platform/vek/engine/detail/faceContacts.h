@@ -28,7 +28,10 @@ public:
     ///    which holds a loop of the other;
     ///  - a plane and a cylinder or cone square to it that do not reach it, whose circle in the plane keeps
     ///    off the plane's face, or that end on it in edges they share with it;
-    ///  - a plane and a cylinder along it that keeps off it;
+    ///  - a cylinder or cone and any face that lies beyond its end, as a ball beyond a round's, where the
+    ///    wall ends in edges it shares with that face;
+    ///  - a plane and a cylinder along it that keeps off it, or that touches it along edges they share, as a
+    ///    round touches the faces it joins;
     ///  - a plane and a sphere apart, or touching it in a vertex they share.
     bool meet_only_where_shared(const TopoDS_Face& a, const TopoDS_Face& b);
 

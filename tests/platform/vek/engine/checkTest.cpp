@@ -181,6 +181,10 @@ TEST_F(Check, TellsWallsThatEndOnAFaceFromWallsThatTouchIt) {
         {"a disc in the mouth of a hole", in_hole(disc({5, 5, 10}, 1)), false},
         {"a disc on the top", with_box(disc({5, 5, 10}, 1)), true},
         {"a disc over the rim of a hole", in_hole(disc({6.5, 5, 10}, 1)), true},
+        {"a quarter rod lying on the top",
+         with_box(side_of(engine::make_body(
+             BRepPrimAPI_MakeCylinder(gp_Ax2({1, 5, 12}, gp::DX(), -gp::DZ()), 2, 8, kPi / 2).Shape()))),
+         true},
         {"a rod beside a slanted plate", by_slant(2), false},
         {"a rod through a slanted plate", by_slant(3.5), true},
     };
@@ -190,6 +194,19 @@ TEST_F(Check, TellsWallsThatEndOnAFaceFromWallsThatTouchIt) {
         ASSERT_TRUE(found.has_value());
         EXPECT_EQ(!found->empty(), c.crosses);
     }
+}
+
+// The edges of one face are left out of the search only where the face is known valid: a loop that crosses
+// itself is found by the search, and by the validity check before it.
+TEST_F(Check, LooksAtTheEdgesOfAFaceNotKnownValid) {
+    BRepBuilderAPI_MakeWire bow;
+    const gp_Pnt corners[] = {{0, 0, 0}, {10, 10, 0}, {10, 0, 0}, {0, 10, 0}};
+    for (int i = 0; i < 4; ++i) bow.Add(BRepBuilderAPI_MakeEdge(corners[i], corners[(i + 1) % 4]).Edge());
+    const TopoDS_Face face = BRepBuilderAPI_MakeFace(gp_Pln(gp::XOY()), bow.Wire()).Face();
+    const std::optional<std::vector<engine::ShapePair>> found = engine::crossings(face);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_FALSE(found->empty());
+    EXPECT_FALSE(engine::is_sound(face, {.no_self_intersection = true}));
 }
 
 // A boolean that the engine cannot do on faces that go round their surfaces halves them and tries again.
