@@ -623,7 +623,7 @@ bool samePatches(const FacePatches& a, const FacePatches& b) {
 }
 
 Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bool>* only,
-                       const Predecessor* before) {
+                       const Predecessor* before, bool irregularToo = true) {
     Extraction out;
     out.faces.resize(mesh.faces.size());
     std::vector<FaceFrame> frames(mesh.faces.size());
@@ -685,7 +685,7 @@ Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bo
         }
         if (!done) out.failure = "a ray of a face's blending functions found no end";
     }
-    if (!irregular.empty()) {
+    if (!irregular.empty() && irregularToo) {
         std::string why;
         if (!extractIrregular(mesh, irregular, out, why)) out.failure = why;
     }
@@ -703,6 +703,10 @@ Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bo
 
 Extraction extract(const Mesh& mesh, bool gridShortcut, const std::vector<bool>* only) {
     return extractFrom(mesh, gridShortcut, only, nullptr);
+}
+
+Extraction extractOrdinary(const Mesh& mesh, const std::vector<bool>* only) {
+    return extractFrom(mesh, true, only, nullptr, false);
 }
 
 Extraction extract(const Mesh& mesh, const Predecessor& before) {

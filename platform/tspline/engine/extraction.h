@@ -75,6 +75,9 @@ private:
 /// Extracts every live face (of `only`, where given: the others are left without patches). `gridShortcut`
 /// lets the faces of plain grids take the short way, which gives the same patches.
 Extraction extract(const Mesh& mesh, bool gridShortcut = true, const std::vector<bool>* only = nullptr);
+/// The patches of the faces that take the ordinary rule (of `only`, where given); the faces near stars and
+/// n-gons are left without.
+Extraction extractOrdinary(const Mesh& mesh, const std::vector<bool>* only = nullptr);
 /// The same patches, knowing where the edit started: where the topology, the intervals, the creases and the
 /// kinds of the grips are as they were, a face of a plain grid whose grips did not move keeps its patches.
 Extraction extract(const Mesh& mesh, const Predecessor& before);

@@ -690,6 +690,43 @@ std::set<std::uint32_t> partedFaces(const Mesh& m, const Extraction& ex,
     return out;
 }
 
+// Which faces to subdivide where the region round them is not plain. The ordinary faces round a star may
+// see other knots depending on how their rays pass the star: where two faces part, both are subdivided too,
+// until every edge near the faces is closed. Whether faces part depends on the knots alone, not on the
+// grips, so it is judged on grips of no particular shape: the choice, and with it the surface, stays the
+// same as the grips move, and the patches stay linear in the grips.
+bool chooseFaces(const Mesh& mesh, const std::vector<std::uint32_t>& start, std::vector<std::uint32_t>& faces,
+                 std::string& why) {
+    constexpr int kRounds = 4;
+    Mesh probe = mesh;
+    for (std::uint32_t g = 0; g < probe.grips.size(); ++g) {
+        auto generic = [g](double k) {
+            const double x = std::sin(12.9898 * (g + 1) + 78.233 * k) * 43758.5453;
+            return x - std::floor(x) - 0.5;
+        };
+        probe.grips[g].point = {generic(1), generic(2), generic(3), 1};
+    }
+    const std::set<std::uint32_t> zone = ringsAround(mesh, start, 4 * kRounds + 2);
+    std::vector<bool> only(mesh.faces.size(), false);
+    for (const std::uint32_t f : zone) only[f] = true;
+    Extraction trial = extractOrdinary(probe, &only);
+    faces = start;
+    for (int round = 0;; ++round) {
+        if (!subdivideFaces(probe, faces, trial, why)) return false;
+        std::set<std::uint32_t> wanted(faces.begin(), faces.end());
+        const std::set<std::uint32_t> parted = partedFaces(probe, trial, ringsAround(mesh, faces, 4));
+        bool grew = false;
+        for (const std::uint32_t f : parted)
+            if (wanted.insert(f).second) grew = true;
+        if (parted.empty()) return true;
+        if (!grew || round + 1 == kRounds) {
+            why = "the faces near a star or an n-gon do not meet along their edges";
+            return false;
+        }
+        faces.assign(wanted.begin(), wanted.end());
+    }
+}
+
 }  // namespace
 
 bool extractIrregular(const Mesh& mesh, const std::vector<std::uint32_t>& all, Extraction& out,
@@ -706,32 +743,19 @@ bool extractIrregular(const Mesh& mesh, const std::vector<std::uint32_t>& all, E
     }
     if (faces.empty()) return true;
     // A plain region round a star's faces (three rings round faces near an n-gon) gives patches that meet
-    // by construction. Elsewhere the ordinary faces round a star may see other knots depending on how their
-    // rays pass the star: where two faces part, both are subdivided too, until every edge near the faces is
-    // closed.
+    // by construction; elsewhere more faces may have to be subdivided.
     bool nearNgon = false;
     for (const std::uint32_t f : faces) {
         bool star = false;
         for (const std::uint32_t v : mesh.faceVertices(f)) star = star || mesh.isStar(v);
         nearNgon = nearNgon || !star || mesh.cornerCount(f) != 4;
     }
-    const bool plain = plainAround(mesh, faces, nearNgon ? 3 : 1);
-    constexpr int kRounds = 4;
-    for (int round = 0;; ++round) {
-        if (!subdivideFaces(mesh, faces, out, why)) return false;
-        if (plain) return true;
-        std::set<std::uint32_t> wanted(faces.begin(), faces.end());
-        const std::set<std::uint32_t> parted = partedFaces(mesh, out, ringsAround(mesh, faces, 4));
-        if (parted.empty()) return true;
-        bool grew = false;
-        for (const std::uint32_t f : parted)
-            if (wanted.insert(f).second) grew = true;
-        if (!grew || round + 1 == kRounds) {
-            why = "the faces near a star or an n-gon do not meet along their edges";
-            return false;
-        }
-        faces.assign(wanted.begin(), wanted.end());
+    if (!plainAround(mesh, faces, nearNgon ? 3 : 1)) {
+        std::vector<std::uint32_t> chosen;
+        if (!chooseFaces(mesh, faces, chosen, why)) return false;
+        faces = std::move(chosen);
     }
+    return subdivideFaces(mesh, faces, out, why);
 }
 
 }  // namespace tsengine

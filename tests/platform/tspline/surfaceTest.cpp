@@ -384,6 +384,37 @@ TEST(Surface, ATJunctionOnASideOfACornersFacesIsRefused) {
     EXPECT_FALSE(ex.complete());
 }
 
+// The patches are linear in the homogeneous grips: those of the sum of two sets of grips are the sum of
+// theirs, which exact insertion relies on. Near stars the faces to subdivide are chosen alike for both, also
+// where one set is all one point, so that no faces part.
+TEST(Surface, ThePatchesAreLinearInTheGrips) {
+    for (const Shape& shape : shapes()) {
+        Mesh other = shape.mesh, point = shape.mesh, sum = shape.mesh;
+        for (std::uint32_t g = 0; g < other.grips.size(); ++g) {
+            Hpoint& p = other.grips[g].point;
+            for (std::size_t k = 0; k < 3; ++k)
+                p[k] += 0.3 * std::sin(7.0 * g + 3.0 * static_cast<double>(k));
+            p[3] *= 1 + 0.2 * std::cos(5.0 * g);
+            point.grips[g].point = {0, 0, 0, 1 + 0.1 * std::sin(3.0 * g)};
+            for (std::size_t k = 0; k < 4; ++k) sum.grips[g].point[k] = point.grips[g].point[k] + p[k];
+        }
+        const Extraction a = extract(point), b = extract(other), c = extract(sum);
+        ASSERT_TRUE(a.complete() && b.complete() && c.complete()) << shape.name;
+        double worst = 0;
+        for (std::uint32_t f = 0; f < a.faces.size(); ++f) {
+            ASSERT_EQ(a.faces[f].patches.size(), c.faces[f].patches.size()) << shape.name;
+            ASSERT_EQ(b.faces[f].patches.size(), c.faces[f].patches.size()) << shape.name;
+            for (std::size_t k = 0; k < c.faces[f].patches.size(); ++k)
+                for (std::size_t i = 0; i < 16; ++i)
+                    for (std::size_t j = 0; j < 4; ++j)
+                        worst = std::max(worst, std::abs(a.faces[f].patches[k].points[i][j] +
+                                                         b.faces[f].patches[k].points[i][j] -
+                                                         c.faces[f].patches[k].points[i][j]));
+        }
+        EXPECT_LT(worst, 1e-12 * (size(shape.mesh) + 1)) << shape.name;
+    }
+}
+
 TEST(Surface, AnAffineMapOfTheGripsMovesTheSurfaceAlike) {
     const double a[3][3]{{0.8, 0.3, -0.2}, {0.1, 1.2, 0.4}, {-0.3, 0.2, 0.9}}, b[3]{1.5, -2, 0.7};
     auto map = [&](const std::array<double, 3>& p) {
