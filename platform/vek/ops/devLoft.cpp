@@ -1451,16 +1451,12 @@ SkewRoad skew_road_of(const DevLoftRequest& request, const DevLoftProfiles& prof
     return std::move(*found);
 }
 
-/// Die formed between two circles in planes that are not parallel. Each ruling joins points whose tangents
-/// lie in one plane with it, the plane that touches the sheet all along it: of the planes through the first
-/// circle's tangent line that touch the second, one that has both circles on the same side, as the planes
-/// round their hull do, followed continuously round. Such a sheet is developable; it is fitted as a ruled
-/// spline, whose rulings join fits of the circles in a shared parameter.
+/// A loft between planes that are not parallel: between whole circles and convex polygons, round their hull
+/// (a circle press braked as the polygon of its facets); between other chains, key for key.
 struct SkewLoft {
-    Ring3 first, second;
     DevLoftProfiles profiles;
-    /// The second circle's angle of each ruling, by the first's, at even steps once round.
-    std::vector<double> angles;
+    /// The circle of a polygon and a circle.
+    Ring3 second;
 
     /// For a polygon and a circle, `second` is the circle, whichever profile it is. Each side of the polygon
     /// lies in one plane with the circle's point at its contact angle, a flat triangle; each corner fans a
@@ -1475,35 +1471,6 @@ struct SkewLoft {
     std::vector<SkewFlat> flats;
     /// Between other chains of lines and arcs.
     std::optional<SkewRoad> road;
-
-    /// Where the plane of the first circle's tangent at `s` and the ruling meets the second circle, nearest
-    /// to `guess`.
-    double angle_for(double s, double guess) const {
-        const position p = first.point(s);
-        const vector along = first.tangent(s);
-        const auto g = [&](double t) { return dot(cross(along, second.tangent(t)), second.point(t) - p); };
-        // Newton's steps from the guess, which the table puts close.
-        double t = guess;
-        for (int i = 0; i < 50; ++i) {
-            const double h = 1e-7;
-            const double slope = (g(t + h) - g(t - h)) / (2 * h);
-            if (std::abs(slope) < 1e-14) break;
-            const double step = g(t) / slope;
-            t -= step;
-            if (std::abs(step) < 1e-14) break;
-        }
-        require(std::abs(t - guess) < 0.1 && std::abs(g(t)) < 1e-9 * (first.radius + second.radius),
-                kDevLoftUnsound);
-        return t;
-    }
-
-    double angle_at(double s) const {
-        const double step = 2 * pi / static_cast<double>(angles.size() - 1);
-        const double at = std::clamp(s / step, 0.0, static_cast<double>(angles.size() - 1));
-        const std::size_t k = std::min(static_cast<std::size_t>(at), angles.size() - 2);
-        const double f = at - static_cast<double>(k);
-        return angle_for(s, angles[k] * (1 - f) + angles[k + 1] * f);
-    }
 };
 
 /// A closed convex polygon of straight sides in the plane square to `normal`. Fails with `kDevLoftPlanes`
@@ -1704,7 +1671,7 @@ void flats_of(const Polygon& p, const Polygon& q, SkewLoft& loft) {
 /// None where the planes are parallel. Fails with `kDevLoftPlanes` where they are not and the profiles are
 /// not whole circles or convex polygons, where no such rulings go once round both, one way, or where
 /// press-braked facets are to be bent.
-SkewLoft whole_skew_loft(const DevLoftRequest& request, SkewLoft loft);
+std::optional<SkewLoft> whole_skew_loft(const DevLoftRequest& request, SkewLoft loft);
 
 std::optional<SkewLoft> skew_loft_of(const DevLoftRequest& request) {
     require(request.first && request.second, error::kNullInput);
@@ -1718,7 +1685,7 @@ std::optional<SkewLoft> skew_loft_of(const DevLoftRequest& request) {
     // Whole circles and convex polygons have roads of their own; other chains of lines and arcs are matched
     // key for key.
     try {
-        return whole_skew_loft(request, loft);
+        if (std::optional<SkewLoft> whole = whole_skew_loft(request, loft)) return whole;
     } catch (const Failure& failure) {
         if (failure.error_number() != kDevLoftPlanes) throw;
     }
@@ -1730,8 +1697,8 @@ std::optional<SkewLoft> skew_loft_of(const DevLoftRequest& request) {
     return loft;
 }
 
-/// The loft between whole circles and convex polygons.
-SkewLoft whole_skew_loft(const DevLoftRequest& request, SkewLoft loft) {
+/// The loft between whole circles and convex polygons; none between two circles die formed.
+std::optional<SkewLoft> whole_skew_loft(const DevLoftRequest& request, SkewLoft loft) {
     DevLoftProfiles& profiles = loft.profiles;
     const std::optional<Ring3> a = ring3_of(request.first), b = ring3_of(request.second);
     // Flat faces that meet along a ruling, as between polygons or facets, are bent the way of other chains.
@@ -1768,70 +1735,8 @@ SkewLoft whole_skew_loft(const DevLoftRequest& request, SkewLoft loft) {
         fan_of(a ? request.second : request.first, a ? *a : *b, !a, loft);
         return loft;
     }
-    loft.first = *a;
-    loft.second = *b;
-    // The roots at s = 0: the planes through the tangent line that touch the second circle.
-    constexpr int kSamples = 720;
-    const auto roots_at = [&](double s) {
-        const position p = loft.first.point(s);
-        const vector along = loft.first.tangent(s);
-        const auto g = [&](double t) {
-            return dot(cross(along, loft.second.tangent(t)), loft.second.point(t) - p);
-        };
-        std::vector<double> roots;
-        for (int k = 0; k < kSamples; ++k) {
-            double lo = 2 * pi * k / kSamples, hi = 2 * pi * (k + 1) / kSamples;
-            if ((g(lo) > 0) == (g(hi) > 0)) continue;
-            for (int i = 0; i < 80; ++i) {
-                const double mid = (lo + hi) / 2;
-                ((g(lo) > 0) == (g(mid) > 0) ? lo : hi) = mid;
-            }
-            roots.push_back((lo + hi) / 2);
-        }
-        return roots;
-    };
-    // Of those, the plane that has both circles on one side, as the planes round their hull do: the other
-    // planes' rulings cross.
-    const auto hull_side = [&](double s, double t) {
-        const position p = loft.first.point(s);
-        const vector across = cross(loft.first.tangent(s), loft.second.point(t) - p);
-        return dot(across, loft.first.centre - p) * dot(across, loft.second.centre - p) > 0;
-    };
-    std::vector<double> start = roots_at(0);
-    std::erase_if(start, [&](double t) { return !hull_side(0, t); });
-    require(start.size() == 1, kDevLoftPlanes);
-    // Followed round in small steps, each from where the last two point. The tangents of a ruling's ends may
-    // be at any angle, square too; but as the ruling moves on, its ends must move to the same side of it,
-    // or the sheet folds back on itself along a line between them.
-    constexpr int kSteps = 256;
-    loft.angles.push_back(start.front());
-    for (int k = 1; k <= kSteps; ++k) {
-        const double s = 2 * pi * k / kSteps;
-        const std::size_t known = loft.angles.size();
-        const double guess = known < 2 ? loft.angles.back() : 2 * loft.angles.back() - loft.angles[known - 2];
-        double t = 0;
-        try {
-            t = loft.angle_for(s, guess);
-        } catch (const Failure&) {
-            fail(kDevLoftPlanes);
-        }
-        const double moved = t - loft.angles.back();
-        const position p = loft.first.point(s);
-        const vector ruling = loft.second.point(t) - p;
-        require(std::abs(moved) > kSameTurn && hull_side(s, t) &&
-                    dot(cross(ruling, loft.first.tangent(s)),
-                        cross(ruling, loft.second.tangent(t) * (moved > 0 ? 1.0 : -1.0))) > 0,
-                kDevLoftPlanes);
-        loft.angles.push_back(t);
-    }
-    // The second circle is gone round once, one way: the rulings do not cross.
-    const double turn = loft.angles.back() - loft.angles.front();
-    require(std::abs(std::abs(turn) - 2 * pi) < 1e-6, kDevLoftPlanes);
-    for (std::size_t k = 1; k < loft.angles.size(); ++k)
-        require((loft.angles[k] - loft.angles[k - 1]) * turn > 0, kDevLoftPlanes);
-    profiles.same_sense = turn > 0;
-    profiles.region_count = 1;
-    return loft;
+    // Two circles go the way of other chains.
+    return std::nullopt;
 }
 
 /// The ruled spline between fits of two functions over [0, 1], whose equal parameters are rulings.
@@ -1854,12 +1759,6 @@ TopoDS_Face ruled_fit(const std::function<gp_Pnt(double)>& first,
     require(a->NbPoles() == b->NbPoles() && !a->IsRational() && !b->IsRational(), kDevLoftUnsound);
     return ruled_rows(
         a, [&](int i) { return a->Pole(i); }, [&](int i) { return b->Pole(i); });
-}
-
-/// The ruled spline between fits of the two circles in the rulings' parameter.
-TopoDS_Face skew_face(const SkewLoft& loft) {
-    return ruled_fit([&](double u) { return to_engine(loft.first.point(2 * pi * u)); },
-                     [&](double u) { return to_engine(loft.second.point(loft.angle_at(2 * pi * u))); });
 }
 
 }  // namespace
@@ -2100,24 +1999,32 @@ BODY* skew_road_loft(const DevLoftRequest& request, const SkewLoft& loft,
                                region, 0}});
                     continue;
                 }
-                // Each of the cells' events on its own stretch of keys.
+                // Each of the cells' events on its own stretch of progress. The rulings are taken at even
+                // angles along the first profile's arc, which keeps its fit plain.
                 std::vector<std::pair<const Event*, const Event*>> events;
                 std::vector<double> ends;
                 for (std::size_t j = first; j <= k; ++j) {
                     events.push_back({cells[j].first.event, cells[j].second.event});
                     ends.push_back(cells[j].first.to);
                 }
-                const auto at = [&](bool second, double u) {
-                    const double psi = from + (to - from) * u;
-                    std::size_t j = 0;
-                    while (j + 1 < ends.size() && psi > ends[j]) ++j;
-                    return to_engine(second ? B.point(*events[j].second, psi)
-                                            : A.point(*events[j].first, psi));
+                const SkewChain::Along& arcA = A.of(ea);
+                const Stroke& strokeA = A.strokes[arcA.stroke];
+                const double f0 = A.f_at(ea, from), f1 = A.f_at(la, to);
+                const auto progress = [&](double f) {
+                    return std::clamp(ea.from + arcA.way * (A.key_at(arcA, f) - arcA.key), from, to);
                 };
-                ordered.push_back({{},
-                                   Built{ruled_fit([&](double u) { return at(false, u); },
-                                                   [&](double u) { return at(true, u); }),
-                                         region, 0}});
+                const auto second = [&](double u) {
+                    const double at = progress(f0 + (f1 - f0) * u);
+                    std::size_t j = 0;
+                    while (j + 1 < ends.size() && at > ends[j]) ++j;
+                    return to_engine(B.point(*events[j].second, at));
+                };
+                ordered.push_back(
+                    {{},
+                     Built{ruled_fit(
+                               [&](double u) { return to_engine(A.arc_point(strokeA, f0 + (f1 - f0) * u)); },
+                               second),
+                           region, 0}});
             }
             const std::vector<Built> bends = bend_flats(
                 ordered, A.closed, request, loft.profiles.first_normal, loft.profiles.second_normal);
@@ -2142,17 +2049,7 @@ BODY* skew_dev_loft(const DevLoftRequest& request, const SkewLoft& loft,
                     std::vector<DevLoftRegion>& regions) {
     if (loft.road) return skew_road_loft(request, loft, regions);
     if (!loft.flats.empty()) return skew_polygon_loft(request, loft, regions);
-    if (!loft.sides.empty()) return skew_fan_loft(request, loft, regions);
-    // Two circles: one face, whose second span is followed from where the first ruling meets it, once round.
-    SkewPieces made;
-    made.add(engine::guarded([&] { return skew_face(loft); }, kDevLoftUnsound), {loft.first.coedge, 0, 1}, {},
-             0);
-    DevLoftSpan& second = made.regions.front().second;
-    const double from = fraction_on(loft.second.coedge, loft.second.point(loft.angles.front()));
-    second.pieces = {{loft.second.coedge, from, loft.profiles.same_sense ? 1.0 : 0.0}};
-    if (from > 0 && from < 1)
-        second.pieces.push_back({loft.second.coedge, loft.profiles.same_sense ? 0.0 : 1.0, from});
-    return skew_sheet(request, loft.profiles, made, loft.first.point(0), false, regions);
+    return skew_fan_loft(request, loft, regions);
 }
 
 }  // namespace
