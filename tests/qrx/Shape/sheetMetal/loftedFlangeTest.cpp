@@ -51,6 +51,16 @@ int flat_faces(const QRxBODY& body) {
     return flat;
 }
 
+int notch_marks(QRxLoftedFlange& flange, const QRxBODY& sheet) {
+    flange.MarkNotchEdges();
+    int notches = 0;
+    for (const QRxEDGE& edge : qrx::edges_of(sheet)) {
+        bool notch = false;
+        notches += qrx::GetLoftedFlangeNotchData(edge, notch) && notch;
+    }
+    return notches;
+}
+
 /// Every face of the sheet is flat or a cylinder of `radius`, there is at least one cylinder, and each
 /// cylinder meets the flat faces beside it tangentially.
 void expect_bent(const QRxBODY& sheet, double radius) {
@@ -224,13 +234,13 @@ TEST_F(LoftedFlanges, CirclesInTiltedPlanesLoftADevelopableSheet) {
         ASSERT_OK(flange.GetRegions(regions));
         ASSERT_EQ(regions.size(), 1u);
         EXPECT_EQ(regions[0].GetFaces()[0].GetFace(), faces[0]);
-        flange.MarkNotchEdges();
-        int notches = 0;
-        for (const QRxEDGE& edge : qrx::edges_of(sheet)) {
-            bool notch = false;
-            notches += qrx::GetLoftedFlangeNotchData(edge, notch) && notch;
-        }
-        EXPECT_EQ(notches, 2);
+        // The upper circle is followed once round from where the first ruling meets it: across its seam.
+        const auto& pieces = regions[0].GetSpan2().GetProgenitorInfos();
+        ASSERT_EQ(pieces.size(), 2u);
+        EXPECT_NEAR(pieces[0].GetEndParam(), sense > 0 ? 1 : 0, 1e-9);
+        EXPECT_NEAR(pieces[1].GetStartParam(), sense > 0 ? 0 : 1, 1e-9);
+        EXPECT_NEAR(pieces[1].GetEndParam(), pieces[0].GetStartParam(), 1e-9);
+        EXPECT_EQ(notch_marks(flange, sheet), 2);
     }
 
     // Press braked, each circle becomes the polygon of its facets, and the sheet the flat sides of their
@@ -370,16 +380,6 @@ QRxBODY Chain(const GqGePoint3d& start, const std::vector<Stroke>& strokes) {
     BODY* body = nullptr;
     EXPECT_TRUE(KAPI_CONSTRUCT::wire_from_edges(edges, body).ok());
     return xqrx::MakeCurrency(body);
-}
-
-int notch_marks(QRxLoftedFlange& flange, const QRxBODY& sheet) {
-    flange.MarkNotchEdges();
-    int notches = 0;
-    for (const QRxEDGE& edge : qrx::edges_of(sheet)) {
-        bool notch = false;
-        notches += qrx::GetLoftedFlangeNotchData(edge, notch) && notch;
-    }
-    return notches;
 }
 
 /// Profiles mixing lines and arcs, in planes that are not parallel: each piece of one is matched to the piece
@@ -670,13 +670,7 @@ TEST_F(LoftedFlanges, ASquareToATiltedCircleFansItsCornersBetweenFlatSides) {
         std::vector<QRxLoftedFlangeRegion> regions;
         ASSERT_OK(flange.GetRegions(regions));
         EXPECT_EQ(regions.size(), 8u);
-        flange.MarkNotchEdges();
-        int notches = 0;
-        for (const QRxEDGE& edge : qrx::edges_of(sheet)) {
-            bool notch = false;
-            notches += qrx::GetLoftedFlangeNotchData(edge, notch) && notch;
-        }
-        EXPECT_EQ(notches, 2);
+        EXPECT_EQ(notch_marks(flange, sheet), 2);
     }
 
     // A side split in two collinear pieces lies flat as before, its two pieces in one region.
@@ -750,13 +744,7 @@ TEST_F(LoftedFlanges, RectanglesInTiltedPlanesLoftTheSidesOfTheirHull) {
         std::vector<QRxLoftedFlangeRegion> regions;
         ASSERT_OK(flange.GetRegions(regions));
         EXPECT_EQ(regions.size(), faces.size());
-        flange.MarkNotchEdges();
-        int notches = 0;
-        for (const QRxEDGE& edge : qrx::edges_of(sheet)) {
-            bool notch = false;
-            notches += qrx::GetLoftedFlangeNotchData(edge, notch) && notch;
-        }
-        EXPECT_EQ(notches, 2);
+        EXPECT_EQ(notch_marks(flange, sheet), 2);
     }
 }
 
