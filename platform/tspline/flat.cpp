@@ -457,7 +457,7 @@ void tsplines_FnRepair_prepareForDocument(tsplines_SurfManip op) {
     Instance* i = edited(op);
     if (!i) return;
     const bool balanced = i->data().mesh.knotsBalanced();
-    if (balanced && !tsengine::tJunctionsAtStars(i->data().mesh)) return;
+    if (balanced && !tsengine::tJunctionsNearStars(i->data().mesh)) return;
     // The knots first, then the T-junctions that the faces round a star cannot follow.
     SurfaceData probe = i->data();
     const bool repaired = !balanced && !probe.mesh.repairKnots();

@@ -950,13 +950,15 @@ std::uint8_t insertLines(SurfaceData& data, const std::vector<std::vector<CutPoi
 }  // namespace
 
 namespace {
-/// A T-junction on a side of a face at a star: the link from it in that face, or kNone.
-std::uint32_t blockedJunction(const Mesh& m, std::vector<std::int8_t>& stars) {
+/// A T-junction on a side of a face at a star (of a face of `zone`, where given): the link from it in that
+/// face, or kNone.
+std::uint32_t blockedJunction(const Mesh& m, std::vector<std::int8_t>& stars,
+                              const std::vector<bool>* zone = nullptr) {
     for (std::uint32_t f = 0; f < m.faces.size(); ++f) {
         if (!m.faces[f].live || m.cornerCount(f) != 4) continue;
         bool plain = true;
         for (const std::uint32_t l : m.faceLinks(f)) plain = plain && m.links[l].corner;
-        if (plain || !atStar(m, f, stars)) continue;
+        if (plain || (zone ? !(*zone)[f] : !atStar(m, f, stars))) continue;
         for (const std::uint32_t l : m.faceLinks(f))
             if (!m.links[l].corner) return l;
     }
@@ -965,7 +967,7 @@ std::uint32_t blockedJunction(const Mesh& m, std::vector<std::int8_t>& stars) {
 
 /// The faces within two rings of stars: at a star, or with a corner of one that is.
 std::vector<bool> nearStars(const Mesh& m, std::vector<std::int8_t>& stars) {
-    std::vector<bool> at(m.faces.size(), false), near(m.faces.size(), false);
+    std::vector<bool> near(m.faces.size(), false);
     for (std::uint32_t f = 0; f < m.faces.size(); ++f)
         if (m.faces[f].live && atStar(m, f, stars))
             for (const std::uint32_t v : m.faceVertices(f))
@@ -1007,26 +1009,32 @@ std::vector<CutPoint> lineFromJunction(const Mesh& m, std::uint32_t link, std::v
 }
 }  // namespace
 
-bool tJunctionsAtStars(const Mesh& mesh) {
+bool tJunctionsNearStars(const Mesh& mesh) {
     std::vector<std::int8_t> stars(mesh.vertices.size(), -1);
-    return blockedJunction(mesh, stars) != kNone;
+    const std::vector<bool> zone = nearStars(mesh, stars);
+    return blockedJunction(mesh, stars, &zone) != kNone;
 }
 
 bool extendTJunctions(SurfaceData& data) {
-    if (!tJunctionsAtStars(data.mesh) || extract(data.mesh).complete()) return false;
+    if (!tJunctionsNearStars(data.mesh) || extract(data.mesh).complete()) return false;
     SurfaceData work = data;
     bool changed = false;
-    // One line at a time: each cut changes the faces the next one crosses. A line makes at most one new
-    // junction, at its far end two rings from the stars, so the count of those on their faces falls each
+    // First the junctions on the faces at stars, then, where the surface still cannot be evaluated, those
+    // within two rings. One line at a time: each cut changes the faces the next one crosses. A line makes at
+    // most one new junction, at its far end two rings from the stars, so the count of those left falls each
     // time.
-    for (std::size_t guard = 0; guard <= data.mesh.vertices.size(); ++guard) {
-        std::vector<std::int8_t> stars(work.mesh.vertices.size(), -1);
-        const std::uint32_t link = blockedJunction(work.mesh, stars);
-        if (link == kNone) break;
-        const std::vector<CutPoint> line = lineFromJunction(work.mesh, link, stars);
-        EditRecord record;
-        if (line.size() < 2 || cutSequences(work, {line}, record) != kDone) return false;
-        changed = true;
+    for (const bool twoRings : {false, true}) {
+        if (twoRings && changed && extract(work.mesh).complete()) break;
+        for (std::size_t guard = 0; guard <= data.mesh.vertices.size(); ++guard) {
+            std::vector<std::int8_t> stars(work.mesh.vertices.size(), -1);
+            const std::vector<bool> zone = twoRings ? nearStars(work.mesh, stars) : std::vector<bool>{};
+            const std::uint32_t link = blockedJunction(work.mesh, stars, twoRings ? &zone : nullptr);
+            if (link == kNone) break;
+            const std::vector<CutPoint> line = lineFromJunction(work.mesh, link, stars);
+            EditRecord record;
+            if (line.size() < 2 || cutSequences(work, {line}, record) != kDone) return false;
+            changed = true;
+        }
     }
     // Only a mesh that can now be evaluated is kept: the lines are no help otherwise.
     if (!changed || !extract(work.mesh).complete()) return false;

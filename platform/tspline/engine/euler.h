@@ -61,12 +61,13 @@ std::uint8_t insertPointsExact(SurfaceData& data, const std::vector<EdgePoint>& 
                                const std::vector<std::vector<std::uint32_t>>& edgeLists,
                                EditRecord* record = nullptr);
 
-/// Whether a T-junction lies on a side of a face at a star: what `extendTJunctions` looks for first.
-bool tJunctionsAtStars(const Mesh& mesh);
-/// Keeps T-junctions off the faces round stars where the surface cannot be evaluated with them there: each
-/// one on a side of such a face runs on as a knot line across faces until it is two rings from every star
-/// (out of the faces at stars and of the faces that share a vertex with them), or meets a vertex, a border or
-/// a crease. New vertices lie on the straight line between their edge's ends. Answers
+/// Whether a T-junction lies on a side of a face within two rings of a star (a face at a star, or one that
+/// shares a vertex with such a face): what `extendTJunctions` looks for.
+bool tJunctionsNearStars(const Mesh& mesh);
+/// Keeps T-junctions two rings from stars where the surface cannot be evaluated with them nearer: each one on
+/// a side of a face at a star, and then, where that is not enough, each one on a side of a face within two
+/// rings, runs on as a knot line across faces until it is two rings from every star, or meets a vertex, a
+/// border or a crease. New vertices lie on the straight line between their edge's ends. Answers
 /// whether the mesh changed: only a surface that lacks patches with them, and has all with the lines.
 bool extendTJunctions(SurfaceData& data);
 

@@ -378,12 +378,12 @@ TEST(EulerOperations, TJunctionsOnTheFacesRoundAStarRunOnAcrossThem) {
     };
     {
         SurfaceData d = cutBox(0, 1);
-        ASSERT_TRUE(tJunctionsAtStars(d.mesh));
+        ASSERT_TRUE(tJunctionsNearStars(d.mesh));
         ASSERT_FALSE(extract(d.mesh).complete());
         const auto before = counts(d);
         ASSERT_TRUE(extendTJunctions(d));
         EXPECT_TRUE(d.mesh.isValid());
-        EXPECT_FALSE(tJunctionsAtStars(d.mesh));
+        EXPECT_FALSE(tJunctionsNearStars(d.mesh));
         // Every face of the 4 x 4 x 4 box lies within two rings of a corner: the line runs from (0.5, 1)
         // round the box, across 15 faces, to the cut's other end, and leaves no T-junction.
         EXPECT_EQ(counts(d)[2], before[2] + 15);
@@ -407,7 +407,7 @@ TEST(EulerOperations, TJunctionsOnTheFacesRoundAStarRunOnAcrossThem) {
         EXPECT_EQ(counts(d), before);
         SurfaceData box;
         box.mesh = *buildBox(Frame{}, {0, 0, 0}, {4, 4, 4}, 4, 4, 4);
-        EXPECT_FALSE(tJunctionsAtStars(box.mesh));
+        EXPECT_FALSE(tJunctionsNearStars(box.mesh));
         EXPECT_FALSE(extendTJunctions(box));
     }
 }
