@@ -46,6 +46,49 @@ std::uint32_t faces(const Surface& s) {
     return tsplines_TSplineSurface_count(read.surface(), 1);
 }
 
+// A cut beside a corner of a box puts a T-junction on a side of the corner's faces: the repair that follows
+// the edit runs it on round the box, and the cut stands with every face's patches made.
+TEST(TopologyDrivers, ACutBesideAStarIsRepairedIntoALineTheSurfaceFollows) {
+    Surface box;
+    const tsplines_BoxBlock block{kWorld, {0, 0, 0, 1}, {4, 4, 4, 1}, 4, 4, 4, false, false, false};
+    ASSERT_EQ(FnBuild::buildBoxSym(block, *defaultChainGroup(), &box, nullptr).code, 1);
+    // The top edges from (0, y, 4) to (1, y, 4).
+    auto topEdge = [&](double y) {
+        const ChainLock read(box.instance);
+        for (std::uint32_t e = 0; e < tsplines_TSplineSurface_topoEnd(read.surface(), 0); ++e) {
+            std::uint32_t ends[2], count = 0;
+            if (!tsplines_Edge_exists(read.surface(), e) ||
+                !tsplines_getEdgeVerts(read.surface(), e, ends, 2, &count))
+                continue;
+            std::array<tsplines_Point, 2> p{};
+            for (std::size_t k = 0; k < 2; ++k)
+                tsplines_Grip_point3d(read.surface(),
+                                      tsplines_FnGrip_getCentralGripI(read.surface(), ends[k]), &p[k]);
+            auto at = [&](const tsplines_Point& q, double x) {
+                return std::abs(q.x / q.w - x) < 1e-9 && std::abs(q.y / q.w - y) < 1e-9 &&
+                       std::abs(q.z / q.w - 4) < 1e-9;
+            };
+            if ((at(p[0], 0) && at(p[1], 1)) || (at(p[0], 1) && at(p[1], 0)))
+                return std::pair{e, tsplines_Edge_interval(read.surface(), e)};
+        }
+        return std::pair{0xFFFFFFFFu, 0.0};
+    };
+    const auto [a, da] = topEdge(1);
+    const auto [b, db] = topEdge(2);
+    ASSERT_NE(a, 0xFFFFFFFFu);
+    ASSERT_NE(b, 0xFFFFFFFFu);
+    SurfacePos p, q;
+    p.index = a, p.s = da / 2, p.instance = box.instance;
+    q.index = b, q.s = db / 2, q.instance = box.instance;
+    const std::uint32_t before = faces(box);
+    ASSERT_TRUE(FnInsertPoint::cutSurface({p, q}, ManipContext::forSurface(&box)).isSuccess());
+    // The cut's face, and the line's 15 round the box back to the cut's other end.
+    EXPECT_EQ(faces(box), before + 16);
+    const ChainLock read(box.instance);
+    const char* why = nullptr;
+    EXPECT_TRUE(tsplines_CFnExtract_isComplete(read.surface(), &why)) << (why ? why : "");
+}
+
 TEST(TopologyDrivers, AMergeOfTwoSurfacesAppendsTheSecondFirst) {
     Surface left = square(0), right = square(1);
     const auto a = edgesOnX(left, 1), b = edgesOnX(right, 1);
