@@ -435,6 +435,35 @@ TEST_F(LoftedFlanges, ChainsOfLinesAndArcsInTiltedPlanesLoftTheBandOfTheirHull) 
         EXPECT_EQ(slotSpan.GetCoedges().size(), faces);
         EXPECT_EQ(notch_marks(flange, sheet), 2);
     }
+
+    // Press braked, each arc is the chain of its facets' chords, and every face lies flat between corners on
+    // the profiles.
+    QRxLoftedFlange braked(partition, qrx::get_wire(slot), qrx::get_wire(circle), 0, true, nullptr);
+    ASSERT_OK(braked.SetPressBrake(QRxLoftedFlange::kFacetAngle, pi / 6));
+    QRxBODY facets;
+    ASSERT_OK(braked.compute(facets));
+    EXPECT_TRUE(is_sound(facets));
+    EXPECT_EQ(flat_faces(facets), static_cast<int>(counts(facets).faces));
+    EXPECT_LT(area(facets), slotArea);
+    for (const QRxVERTEX& vertex : qrx::vertices_of(facets)) {
+        const GqGePoint3d at = qrx::get_position(vertex);
+        const VEK::position p(at.x, at.y, at.z);
+        const double offSlot = std::abs(at.x) <= 10 ? std::abs(std::abs(at.y) - 8)
+                                                    : std::abs(std::hypot(std::abs(at.x) - 10, at.y) - 8);
+        const bool onSlot = std::abs(at.z) < 1e-9 && offSlot < 1e-9;
+        const bool onCircle =
+            std::abs(dot(p - centre, upNormal)) < 1e-9 && std::abs((p - centre).len() - 6) < 1e-9;
+        EXPECT_TRUE(onSlot || onCircle);
+    }
+    std::vector<QRxLoftedFlangeRegion> regions;
+    ASSERT_OK(braked.GetRegions(regions));
+    // The circle's spans are all faceted; the slot's are where they lie on its half circles.
+    EXPECT_TRUE(
+        std::ranges::all_of(regions, [](const auto& region) { return region.GetSpan2().IsFaceted(); }));
+    const auto facetedSlot =
+        std::ranges::count_if(regions, [](const auto& region) { return region.GetSpan1().IsFaceted(); });
+    EXPECT_GT(facetedSlot, 0);
+    EXPECT_LT(facetedSlot, static_cast<std::ptrdiff_t>(regions.size()));
 }
 
 /// Open profiles in planes that are not parallel: an arc, and two lines in a plane leaning over it whose
