@@ -1,25 +1,43 @@
 // Random parts made through the library and, step by step, through the engine alone. Where the engine's
 // figure can be trusted, the library must give the same one or fail. QRX_ORACLE_SEEDS="first count" runs
-// other seeds than the usual few.
+// other seeds of booleans than the usual few, QRX_EDIT_ORACLE_SEEDS of rounds, chamfers, shells and offsets.
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
+#include <sstream>
+#include <string>
 
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepFilletAPI_MakeChamfer.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepGProp.hxx>
+#include <BRepOffsetAPI_MakeOffsetShape.hxx>
+#include <BRepOffsetAPI_MakeThickSolid.hxx>
+#include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 
 #include "platform/vek/engine/check.h"
 #include "platform/vek/engine/gather.h"
+#include "platform/vek/engine/guard.h"
 #include "platform/vek/model/topology.h"
+#include "qrx/Shape/edgeFillet.h"
+#include "qrx/Shape/offset.h"
+#include "qrx/Shape/shell.h"
 #include "qrx/construction/booleans.h"
+#include "qrx/queries/collection.h"
 #include "qrx/session/activePartition.h"
 #include "tests/support/model/measures.h"
 #include "tests/support/model/modelTest.h"
@@ -265,6 +283,238 @@ protected:
     std::mt19937 random_;
 };
 
+/// The edits beside booleans that the engine makes too: a round or a chamfer of an edge, a shell open at a
+/// face, and an offset of every face.
+enum class Edit { kRound, kChamfer, kShell, kOffset };
+
+const char* name_of(Edit edit) {
+    constexpr const char* kNames[] = {"round", "chamfer", "shell", "offset"};
+    return kNames[static_cast<int>(edit)];
+}
+
+/// The point of an edge halfway along its curve, by which the engine's copy of a part is told the edge.
+gp_Pnt middle_of(const TopoDS_Edge& edge) {
+    const BRepAdaptor_Curve curve(edge);
+    return curve.Value((curve.FirstParameter() + curve.LastParameter()) / 2);
+}
+
+/// A face by its area and the centre of its area.
+GProp_GProps area_of(const TopoDS_Face& face) {
+    GProp_GProps properties;
+    BRepGProp::SurfaceProperties(face, properties);
+    return properties;
+}
+
+/// The edge or face of `shape` at the place of `part`, which lies in another copy of the same part.
+std::optional<TopoDS_Shape> same_in(const TopoDS_Shape& shape, const TopoDS_Shape& part) {
+    constexpr double kSame = 1e-7;
+    if (part.ShapeType() == TopAbs_EDGE) {
+        if (BRep_Tool::Degenerated(TopoDS::Edge(part))) return std::nullopt;
+        const gp_Pnt middle = middle_of(TopoDS::Edge(part));
+        for (TopExp_Explorer it(shape, TopAbs_EDGE); it.More(); it.Next()) {
+            if (!BRep_Tool::Degenerated(TopoDS::Edge(it.Current())) &&
+                middle_of(TopoDS::Edge(it.Current())).Distance(middle) < kSame)
+                return it.Current();
+        }
+        return std::nullopt;
+    }
+    const GProp_GProps own = area_of(TopoDS::Face(part));
+    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
+        const GProp_GProps other = area_of(TopoDS::Face(it.Current()));
+        if (std::abs(other.Mass() - own.Mass()) < kSame * own.Mass() &&
+            other.CentreOfMass().Distance(own.CentreOfMass()) < kSame)
+            return it.Current();
+    }
+    return std::nullopt;
+}
+
+std::optional<double> engine_edit_unguarded(const TopoDS_Shape& shape, Edit edit, const TopoDS_Shape& part,
+                                            double size) {
+    try {
+        TopoDS_Shape result;
+        switch (edit) {
+            case Edit::kRound: {
+                BRepFilletAPI_MakeFillet round(shape);
+                round.Add(size, TopoDS::Edge(part));
+                round.Build();
+                if (!round.IsDone()) return std::nullopt;
+                result = round.Shape();
+                break;
+            }
+            case Edit::kChamfer: {
+                BRepFilletAPI_MakeChamfer chamfer(shape);
+                chamfer.Add(size, TopoDS::Edge(part));
+                chamfer.Build();
+                if (!chamfer.IsDone()) return std::nullopt;
+                result = chamfer.Shape();
+                break;
+            }
+            case Edit::kShell: {
+                TopTools_ListOfShape open;
+                open.Append(part);
+                BRepOffsetAPI_MakeThickSolid shell;
+                shell.MakeThickSolidByJoin(shape, open, -size, 1e-6, BRepOffset_Skin, false, false,
+                                           GeomAbs_Intersection);
+                if (!shell.IsDone()) return std::nullopt;
+                result = shell.Shape();
+                break;
+            }
+            case Edit::kOffset: {
+                BRepOffsetAPI_MakeOffsetShape offset;
+                offset.PerformByJoin(shape, size, 1e-6, BRepOffset_Skin, false, false, GeomAbs_Intersection);
+                if (!offset.IsDone()) return std::nullopt;
+                result = offset.Shape();
+                break;
+            }
+        }
+        if (!is_valid_solid(result)) return std::nullopt;
+        return VEK::engine::volume_of(result);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+/// The engine's volume of `edit` of `shape` at `part` (an edge or a face), or nothing where it fails, faults
+/// or its result is not a valid solid.
+std::optional<double> engine_edit(const TopoDS_Shape& shape, Edit edit, const TopoDS_Shape& part,
+                                  double size) {
+    std::optional<double> volume;
+    VEK::engine::attempt([&] { volume = engine_edit_unguarded(shape, edit, part, size); });
+    return volume;
+}
+
+/// What a failure says of the edge or face that was edited.
+std::string describe(const TopoDS_Shape& part) {
+    std::ostringstream out;
+    if (part.ShapeType() == TopAbs_EDGE) {
+        GProp_GProps properties;
+        BRepGProp::LinearProperties(part, properties);
+        const BRepAdaptor_Curve curve(TopoDS::Edge(part));
+        const gp_Pnt middle = middle_of(TopoDS::Edge(part));
+        out << "; the edge, a curve of type " << curve.GetType() << ", is " << properties.Mass()
+            << " long, through (" << middle.X() << ", " << middle.Y() << ", " << middle.Z() << ")";
+    } else {
+        const GProp_GProps properties = area_of(TopoDS::Face(part));
+        const gp_Pnt centre = properties.CentreOfMass();
+        out << "; the face has area " << properties.Mass() << " about (" << centre.X() << ", " << centre.Y()
+            << ", " << centre.Z() << ")";
+    }
+    return out.str();
+}
+
+/// The engine's figure for `edit` of `body` at `part`: trusted where it makes the same on the part as it is
+/// and on the part moved and turned, which puts its numbers elsewhere.
+EngineFigure engine_figure(const QRxBODY& body, Edit edit, const TopoDS_Shape& part, double size) {
+    EngineFigure figure;
+    const TopoDS_Shape shape = engine_copy(body);
+    gp_Trsf turn, move;
+    turn.SetRotation(gp_Ax1(gp_Pnt(1.3, -0.7, 2.1), gp_Dir(1, 2, 3)), 0.7);
+    move.SetTranslation(gp_Vec(3.3, -1.7, 2.9));
+    const TopoDS_Shape moved = BRepBuilderAPI_Transform(shape, move * turn, /*copy=*/true).Shape();
+    std::optional<TopoDS_Shape> here, there;
+    VEK::engine::attempt([&] {
+        here = same_in(shape, part);
+        there = same_in(moved, part.Moved(TopLoc_Location(move * turn)));
+    });
+    if (!here || !there) return figure;
+    const std::optional<double> first = engine_edit(shape, edit, *here, size);
+    const std::optional<double> second = engine_edit(moved, edit, *there, size);
+    if (!first || !second) return figure;
+    figure.volume = *first;
+    figure.trusted = std::abs(*first - *second) <= kAgreement * std::abs(*first);
+    return figure;
+}
+
+/// Random parts of a few booleans, each then rounded, chamfered, shelled or offset by the library and by the
+/// engine alone.
+class OracleEdit : public OraclePart {
+protected:
+    struct Tally {
+        int edits = 0, compared = 0, refused = 0;
+    };
+
+    /// The library's `edit` of `body` at `part`.
+    HuxResult Make(QRxBODY& body, Edit edit, const QRxEDGE& edge, const QRxFACE& face, double size) {
+        switch (edit) {
+            case Edit::kRound: {
+                QRxEdgeFillet round(body, partition, nullptr);
+                round.SetConstBlends({edge}, size, false, false);
+                return round.Compute();
+            }
+            case Edit::kChamfer: {
+                QRxEdgeFillet chamfer(body, partition, nullptr);
+                chamfer.SetChamfers({edge}, size, size, 0, 0);
+                return chamfer.Compute();
+            }
+            case Edit::kShell: {
+                QRxShell shell(size, 0, qrx::kOffsetInside, nullptr, 0, qrx::kApproxExact,
+                               qrx::kKernelTolerance, false, nullptr, 0);
+                return shell.compute({face}, {}, body);
+            }
+            case Edit::kOffset: {
+                ObeVector<QRxFACE> faces;
+                qrx::get_all_faces(body, faces);
+                bool usedThicken = false;
+                QRxBODY out;
+                return QRxOffset(0, {{faces, size}}, true, true, 10, qrx::kApproxExact, qrx::kKernelTolerance,
+                                 false, usedThicken, nullptr, true)
+                    .compute({}, body, out);
+            }
+        }
+        return {};
+    }
+
+    /// A kept seed holds the library to the true volume, where that is known, in place of the engine; where
+    /// it is not, the library need only fail or stay sound.
+    void Run(unsigned seed, int booleans, Tally& tally, bool kept = false, std::optional<double> known = {}) {
+        random_.seed(seed);
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        QRxBODY body = Cube();
+        for (int step = 0; step < booleans; ++step) {
+            Primitive primitive;
+            const QRxBODY tool = Tool(primitive);
+            const qrx::Bool_type kind = Pick(3) == 0 ? qrx::kUnion : qrx::kSubtraction;
+            if (!qrx::boolean(tool, body, kind).IsOk() || counts(body).faces == 0) body = Cube();
+        }
+        const Edit edit = static_cast<Edit>(Pick(4));
+        ObeVector<QRxEDGE> edges;
+        ObeVector<QRxFACE> faces;
+        qrx::get_all_edges(body, edges);
+        qrx::get_all_faces(body, faces);
+        const QRxEDGE edge = edges[Pick(static_cast<int>(edges.size()))];
+        const QRxFACE face = faces[Pick(static_cast<int>(faces.size()))];
+        const double sizes[] = {kGrid / 5, kGrid / 2};
+        double size = sizes[Pick(2)];
+        if (edit == Edit::kOffset && Pick(2) == 0) size = -size;
+        const TopoDS_Shape part =
+            VEK::engine::placed_shape_of(edit == Edit::kRound || edit == Edit::kChamfer
+                                             ? static_cast<const VEK::ENTITY*>(xqrx::GetPointer(edge))
+                                             : static_cast<const VEK::ENTITY*>(xqrx::GetPointer(face)));
+        const EngineFigure engine = engine_figure(body, edit, part, size);
+        const double before = volume(body);
+        SCOPED_TRACE(testing::Message() << name_of(edit) << " " << size << " of a part of " << before);
+        ++tally.edits;
+        if (!Make(body, edit, edge, face, size).IsOk()) {
+            ++tally.refused;
+            return;
+        }
+        EXPECT_TRUE(is_sound(body, {.tolerance = 1e-3}));
+        const double figure = volume(body);
+        if (kept) {
+            if (known) {
+                EXPECT_NEAR(figure, *known, kAgreement * before)
+                    << "where the engine gives " << engine.volume;
+            }
+            return;
+        }
+        if (!engine.trusted) return;
+        ++tally.compared;
+        EXPECT_LE(std::abs(figure - engine.volume), kAgreement * std::max(before, std::abs(engine.volume)))
+            << "the library reports " << figure << " as success, where the engine gives " << engine.volume
+            << describe(part);
+    }
+};
+
 /// Seeds that once found the library and the engine apart, each run as far as the step after it.
 struct KeptSeed {
     unsigned seed;
@@ -313,6 +563,50 @@ TEST_F(OraclePart, BooleansGiveTheEnginesTrustedFigureOrFail) {
         "%d steps: %d compared with the engine, which counting found wrong in %d and could not judge in "
         "%d; %d refused\n",
         tally.steps, tally.compared, tally.engine_wrong, tally.undecided, tally.refused);
+}
+
+}  // namespace
+}  // namespace test
+
+namespace test {
+namespace {
+
+/// Seeds where the library and the engine's agreeing roads once gave different figures.
+struct KeptEdit {
+    unsigned seed;
+    /// The true volume, where it is known apart from both; else the library need only fail or stay sound.
+    std::optional<double> volume;
+};
+const KeptEdit kKeptEdits[] = {
+    // A round r 1.25 of a straight edge 10 long where two faces meet square, which takes (1 - pi/4) r^2 of
+    // its section along it from 1044.996770: the engine's adds 62.1.
+    {14, 1041.643616081},
+    // The same along an edge 2.20492 long from 804.857680: the engine takes 4.905, six times that.
+    {20, 804.118337},
+    // A chamfer 0.5 of a concave straight edge 2.5 long adds the prism of half a square of 0.5 on it to
+    // 819.889577: the engine adds 0.028 more.
+    {25, 820.202076830},
+    // A round r 1.25 of an edge 1.25 long takes 0.458 where the engine adds 0.827; not decided.
+    {49, std::nullopt},
+    // An offset of every face by 1.25 outwards, which the engine makes smaller than the part (552.2 from
+    // 1409.5); the library gives 2951.2.
+    {93, std::nullopt},
+};
+
+TEST_F(OracleEdit, RoundsChamfersShellsAndOffsetsGiveTheEnginesTrustedFigureOrFail) {
+    constexpr int kBooleans = 3;
+    // From 100: the engine's offset faults on seed 9, which loses its memory, and the sanitizers' leak check
+    // then fails the run.
+    unsigned first = 100, count = 12;
+    Tally tally;
+    if (const char* range = std::getenv("QRX_EDIT_ORACLE_SEEDS")) {
+        std::sscanf(range, "%u %u", &first, &count);
+    } else {
+        for (const auto& [seed, volume] : kKeptEdits) Run(seed, kBooleans, tally, true, volume);
+    }
+    for (unsigned seed = first; seed < first + count; ++seed) Run(seed, kBooleans, tally);
+    std::printf("%d edits: %d compared with the engine, %d refused\n", tally.edits, tally.compared,
+                tally.refused);
 }
 
 }  // namespace
