@@ -20,6 +20,7 @@
 #include <Precision.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <gp_Lin.hxx>
 #include <gp_Pln.hxx>
 
 #include "platform/vek/engine/probe.h"
@@ -394,6 +395,82 @@ bool rests_along(Facts& wall_face, Facts& flat, double reach) {
     return true;
 }
 
+/// The range of heights along `axis`, from `origin`, that the box of `face` spans.
+Span heights_of_box(Facts& face, const gp_Pnt& origin, const gp_Dir& axis) {
+    double x0 = 0, y0 = 0, z0 = 0, x1 = 0, y1 = 0, z1 = 0;
+    face.box().Get(x0, y0, z0, x1, y1, z1);
+    Span span{std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest()};
+    for (const double x : {x0, x1}) {
+        for (const double y : {y0, y1}) {
+            for (const double z : {z0, z1}) {
+                const double height = gp_Vec(origin, gp_Pnt(x, y, z)).Dot(gp_Vec(axis));
+                span = {std::min(span.first, height), std::max(span.second, height)};
+            }
+        }
+    }
+    return span;
+}
+
+/// Two cylinders `a` and `b` of one radius whose axes cross at `c`, as the rounds of two edges that meet
+/// at a corner do. A point at a distance d from `c` lies on both surfaces where d^2 - h_a^2 = r^2 =
+/// d^2 - h_b^2, h_a and h_b being its heights along the axes from `c`: so |h_a| = |h_b|. The height along
+/// each axis keeps within what the face on that cylinder spans and what the box of the other face spans.
+/// Where those leave neither height room to part from 0, the surfaces can meet only about the two points
+/// at the radius from `c` square to both axes; each that lies in both faces' boxes must be a vertex of both.
+/// Where the magnitudes that the two heights may take do not overlap, the faces do not meet.
+bool cross_at_corner(Facts& a, Facts& b, double reach) {
+    if (a.type() != GeomAbs_Cylinder || b.type() != GeomAbs_Cylinder) return false;
+    const std::optional<Wall>& wall_a = a.wall();
+    const std::optional<Wall>& wall_b = b.wall();
+    if (!wall_a || !wall_b || a.box().IsVoid() || b.box().IsVoid()) return false;
+    const double radius = a.surface.Cylinder().Radius();
+    if (std::abs(b.surface.Cylinder().Radius() - radius) > reach) return false;
+    const gp_Lin line_a(a.surface.Cylinder().Axis()), line_b(b.surface.Cylinder().Axis());
+    const gp_Vec across = gp_Vec(line_a.Direction()).Crossed(gp_Vec(line_b.Direction()));
+    if (across.Magnitude() < 0.1) return false;
+    // Where the axes come closest: they must meet.
+    const gp_Vec between(line_a.Location(), line_b.Location());
+    const gp_Vec normal = across.Normalized();
+    if (std::abs(between.Dot(normal)) > reach) return false;
+    const gp_Vec da(line_a.Direction()), db(line_b.Direction());
+    const double along_a = between.Crossed(db).Dot(across) / across.SquareMagnitude();
+    const gp_Pnt c = line_a.Location().Translated(da * along_a);
+
+    const double margin = 4 * reach;
+    const auto window = [&](const Wall& wall, Facts& other, const gp_Dir& axis) -> std::optional<Span> {
+        const double shift = gp_Vec(c, wall.upright.origin).Dot(gp_Vec(axis));
+        const Span other_span = heights_of_box(other, c, axis);
+        const Span span{std::max(wall.low + shift, other_span.first),
+                        std::min(wall.high + shift, other_span.second)};
+        if (span.first > span.second + margin) return {};
+        return span;
+    };
+    const std::optional<Span> ha = window(*wall_a, b, line_a.Direction());
+    const std::optional<Span> hb = window(*wall_b, a, line_b.Direction());
+    if (!ha || !hb) return true;
+    const auto magnitudes = [](const Span& span) {
+        if (span.first <= 0 && span.second >= 0) return Span(0, std::max(-span.first, span.second));
+        return Span(std::min(std::abs(span.first), std::abs(span.second)),
+                    std::max(std::abs(span.first), std::abs(span.second)));
+    };
+    const Span ma = magnitudes(*ha), mb = magnitudes(*hb);
+    if (ma.first > mb.second + margin || mb.first > ma.second + margin) return true;
+    if (ma.second > margin || mb.second > margin) return false;
+    for (const double side : {-1.0, 1.0}) {
+        const gp_Pnt point = c.Translated(normal * (side * radius));
+        Bnd_Box spot;
+        spot.Add(point);
+        spot.Enlarge(margin);
+        if (a.box().IsOut(spot) || b.box().IsOut(spot)) continue;
+        const bool shared = std::ranges::any_of(a.vertices, [&](const TopoDS_Shape& vertex) {
+            return b.vertices.contains(vertex) && BRep_Tool::Pnt(TopoDS::Vertex(vertex)).Distance(point) <=
+                                                      BRep_Tool::Tolerance(TopoDS::Vertex(vertex)) + margin;
+        });
+        if (!shared) return false;
+    }
+    return true;
+}
+
 /// A cylinder `wall` whose axis runs along the plane of `flat`, farther from it than its radius: every point
 /// of the surface lies farther from the plane than the reach.
 bool runs_clear_of(Facts& wall, Facts& flat, double reach) {
@@ -463,8 +540,9 @@ bool FaceContacts::meet_only_where_shared(const TopoDS_Face& first, const TopoDS
     const double reach = a.own + b.own + Precision::Confusion();
     return parallel_apart(a, b, reach) || end_on(a, b, m_users, reach) || end_on(b, a, m_users, reach) ||
            ends_against(a, b, m_users, reach) || ends_against(b, a, m_users, reach) ||
-           rests_along(a, b, reach) || rests_along(b, a, reach) || runs_clear_of(a, b, reach) ||
-           runs_clear_of(b, a, reach) || touch_at_vertex(a, b, reach) || touch_at_vertex(b, a, reach);
+           rests_along(a, b, reach) || rests_along(b, a, reach) || cross_at_corner(a, b, reach) ||
+           runs_clear_of(a, b, reach) || runs_clear_of(b, a, reach) || touch_at_vertex(a, b, reach) ||
+           touch_at_vertex(b, a, reach);
 }
 
 }  // namespace VEK::engine

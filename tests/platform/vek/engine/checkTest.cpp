@@ -4,7 +4,9 @@
 #include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepLib.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
@@ -153,6 +155,25 @@ TEST_F(Check, TellsWallsThatEndOnAFaceFromWallsThatTouchIt) {
         const TopoDS_Edge rim = BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(centre, gp::DZ()), radius)).Edge();
         return TopoDS_Shape(BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(rim).Wire()).Face());
     };
+    // All edges of a block rounded: rounds meet their faces along edges, their corner balls and each other
+    // at vertices.
+    const auto rounded_block = [] {
+        const TopoDS_Shape block = BRepPrimAPI_MakeBox(40, 30, 20).Shape();
+        BRepFilletAPI_MakeFillet rounds(block);
+        for (const TopoDS_Edge& edge : engine::edges_in(block)) rounds.Add(3, edge);
+        return rounds.Shape();
+    };
+    // The rounds of two edges of a corner, on their own: they touch where each has a vertex of its own.
+    const auto corner_rounds = [] {
+        const auto side = [](const gp_Ax2& axes, double length) {
+            for (const TopoDS_Face& face :
+                 engine::faces_in(BRepPrimAPI_MakeCylinder(axes, 3, length, kPi / 2).Shape()))
+                if (!engine::is_plane(face)) return TopoDS_Shape(face);
+            return TopoDS_Shape();
+        };
+        return engine::compound_of(std::array{side(gp_Ax2({3, 3, 3}, gp::DZ(), -gp::DX()), 14),
+                                              side(gp_Ax2({3, 3, 3}, gp::DY(), -gp::DZ()), 24)});
+    };
     // A rod along y beside a slanted plate, the plane x + z = 15, its axis 3 from the plane.
     const auto by_slant = [&](double radius) {
         const gp_Dir up(1, 0, 1);
@@ -185,6 +206,8 @@ TEST_F(Check, TellsWallsThatEndOnAFaceFromWallsThatTouchIt) {
          with_box(side_of(engine::make_body(
              BRepPrimAPI_MakeCylinder(gp_Ax2({1, 5, 12}, gp::DX(), -gp::DZ()), 2, 8, kPi / 2).Shape()))),
          true},
+        {"a rounded block", rounded_block(), false},
+        {"two rounds meeting at a corner apart from it", corner_rounds(), true},
         {"a rod beside a slanted plate", by_slant(2), false},
         {"a rod through a slanted plate", by_slant(3.5), true},
     };
