@@ -648,6 +648,66 @@ TEST_F(LoftedFlanges, APolygonThatIsNotConvexLoftsToItsShadow) {
     EXPECT_TRUE(FailedWith(apart.SetDieForm(), 0xE01201F0, 73));
 }
 
+/// An S of two arcs that turn opposite ways, and its mirror image in a plane that is not parallel: the keys
+/// run back along the second arc of both, and the rulings, square to the mirror, make a sheet whose area is
+/// an integral along the S.
+TEST_F(LoftedFlanges, ProfilesThatTurnBackTogetherLoftBothArcs) {
+    const double lean = pi / 3;
+    const VEK::position root(0, -20, 0);
+    const VEK::vector upNormal(0, -std::sin(lean), std::cos(lean));
+    const VEK::unit_vector mirror = VEK::normalise(VEK::vector(0, 0, 1) + upNormal);
+    const auto reflect = [&](const VEK::vector& v) { return v - VEK::vector(mirror) * (2 * dot(v, mirror)); };
+    const auto image = [&](const VEK::position& p) { return root + reflect(p - root); };
+    struct Piece {
+        VEK::position centre;
+        double sweep;
+    };
+    const VEK::position start(0, 0, 0);
+    const Piece pieces[] = {{{0, 5, 0}, pi / 2}, {{10, 5, 0}, -pi / 2}};
+    std::vector<EDGE*> lower, upper;
+    double expected = 0;
+    VEK::position at = start;
+    for (const Piece& piece : pieces) {
+        const VEK::vector from = at - piece.centre;
+        const VEK::unit_vector axis = piece.sweep > 0 ? VEK::z_axis : -VEK::z_axis;
+        EDGE* edge = nullptr;
+        ASSERT_TRUE(
+            KAPI_LEGACY::make_ellipse_edge(piece.centre, axis, from, 1, 0, std::abs(piece.sweep), edge).ok());
+        lower.push_back(edge);
+        ASSERT_TRUE(KAPI_LEGACY::make_ellipse_edge(image(piece.centre), VEK::normalise(-reflect(axis)),
+                                                   reflect(from), 1, 0, std::abs(piece.sweep), edge)
+                        .ok());
+        upper.push_back(edge);
+        const int steps = 20000;
+        const VEK::vector across = cross(axis, from);
+        for (int k = 0; k < steps; ++k) {
+            const double t = std::abs(piece.sweep) * (k + 0.5) / steps;
+            const VEK::position p = piece.centre + from * std::cos(t) + across * std::sin(t);
+            const VEK::vector along = across * std::cos(t) - from * std::sin(t);
+            expected += 2 * std::abs(dot(p - root, mirror)) * cross(along, mirror).len() *
+                        std::abs(piece.sweep) / steps;
+        }
+        at = piece.centre + from * std::cos(piece.sweep) + across * std::sin(std::abs(piece.sweep));
+    }
+    BODY* first = nullptr;
+    BODY* second = nullptr;
+    ASSERT_TRUE(KAPI_CONSTRUCT::wire_from_edges(lower, first).ok());
+    ASSERT_TRUE(KAPI_CONSTRUCT::wire_from_edges(upper, second).ok());
+    const QRxBODY s1 = xqrx::MakeCurrency(first), s2 = xqrx::MakeCurrency(second);
+    QRxLoftedFlange flange(partition, qrx::get_wire(s1), qrx::get_wire(s2), 0, false, nullptr);
+    ASSERT_OK(flange.SetDieForm());
+    QRxBODY sheet;
+    ASSERT_OK(flange.compute(sheet));
+    EXPECT_TRUE(is_sound(sheet));
+    EXPECT_NEAR(area(sheet), expected, 1e-4 * expected);
+    EXPECT_EQ(counts(sheet).faces, 2);
+    std::vector<QRxLoftedFlangeRegion> regions;
+    ASSERT_OK(flange.GetRegions(regions));
+    // One smooth span each.
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0].GetSpan1().GetCoedges().size(), 2u);
+}
+
 /// A square below a tilted circle: each side lies flat in the plane round their hull that touches the circle,
 /// and each corner fans a cone over the arc between the contacts of its sides.
 TEST_F(LoftedFlanges, ASquareToATiltedCircleFansItsCornersBetweenFlatSides) {
