@@ -132,6 +132,12 @@ TEST_F(LoftedFlanges, DieFormedBetweenCoaxialCirclesIsOneCone) {
     EXPECT_TRUE(regions[0].GetBends()[0].IsConvex());
     ASSERT_EQ(regions[0].GetSpan1().GetCoedges().size(), 1u);
     EXPECT_EQ(qrx::get_edge(regions[0].GetSpan1().GetCoedges()[0]), qrx::edges_of(lower)[0]);
+    // Each circle once round, from its start to its end.
+    for (const QRxLoftedFlangeSpan* span : {&regions[0].GetSpan1(), &regions[0].GetSpan2()}) {
+        ASSERT_EQ(span->GetProgenitorInfos().size(), 1u);
+        EXPECT_NEAR(span->GetProgenitorInfos()[0].GetStartParam(), 0, 1e-9);
+        EXPECT_NEAR(span->GetProgenitorInfos()[0].GetEndParam(), 1, 1e-9);
+    }
 }
 
 /// A closed sheet is cut open along the ruling where its profiles start, so that it can be laid flat: the two
