@@ -950,17 +950,21 @@ std::uint8_t insertLines(SurfaceData& data, const std::vector<std::vector<CutPoi
 }  // namespace
 
 namespace {
-/// A T-junction on a side of a face at a star (of a face of `zone`, where given): the link from it in that
-/// face, or kNone.
-std::uint32_t blockedJunction(const Mesh& m, std::vector<std::int8_t>& stars,
-                              const std::vector<bool>* zone = nullptr) {
-    for (std::uint32_t f = 0; f < m.faces.size(); ++f) {
-        if (!m.faces[f].live || m.cornerCount(f) != 4) continue;
-        bool plain = true;
-        for (const std::uint32_t l : m.faceLinks(f)) plain = plain && m.links[l].corner;
-        if (plain || (zone ? !(*zone)[f] : !atStar(m, f, stars))) continue;
-        for (const std::uint32_t l : m.faceLinks(f))
-            if (!m.links[l].corner) return l;
+/// Whether a face lies within two rings of a star: some face at one of its vertices is at a star.
+bool nearStar(const Mesh& m, std::uint32_t face, std::vector<std::int8_t>& stars) {
+    for (const std::uint32_t v : m.faceVertices(face))
+        for (const std::uint32_t g : m.vertexFaces(v))
+            if (atStar(m, g, stars)) return true;
+    return false;
+}
+
+/// A T-junction on a side of a face at a star (within two rings of one, `twoRings`): the link from it in
+/// that face, or kNone. Only the faces that hold a T-junction are looked at.
+std::uint32_t blockedJunction(const Mesh& m, std::vector<std::int8_t>& stars, bool twoRings) {
+    for (std::uint32_t l = 0; l < m.links.size(); ++l) {
+        const Link& link = m.links[l];
+        if (!link.live || link.corner || m.cornerCount(link.face) != 4) continue;
+        if (twoRings ? nearStar(m, link.face, stars) : atStar(m, link.face, stars)) return l;
     }
     return kNone;
 }
@@ -1011,8 +1015,7 @@ std::vector<CutPoint> lineFromJunction(const Mesh& m, std::uint32_t link, std::v
 
 bool tJunctionsNearStars(const Mesh& mesh) {
     std::vector<std::int8_t> stars(mesh.vertices.size(), -1);
-    const std::vector<bool> zone = nearStars(mesh, stars);
-    return blockedJunction(mesh, stars, &zone) != kNone;
+    return blockedJunction(mesh, stars, true) != kNone;
 }
 
 bool extendTJunctions(SurfaceData& data) {
@@ -1027,8 +1030,7 @@ bool extendTJunctions(SurfaceData& data) {
         if (twoRings && changed && extract(work.mesh).complete()) break;
         for (std::size_t guard = 0; guard <= data.mesh.vertices.size(); ++guard) {
             std::vector<std::int8_t> stars(work.mesh.vertices.size(), -1);
-            const std::vector<bool> zone = twoRings ? nearStars(work.mesh, stars) : std::vector<bool>{};
-            const std::uint32_t link = blockedJunction(work.mesh, stars, twoRings ? &zone : nullptr);
+            const std::uint32_t link = blockedJunction(work.mesh, stars, twoRings);
             if (link == kNone) break;
             const std::vector<CutPoint> line = lineFromJunction(work.mesh, link, stars);
             EditRecord record;
