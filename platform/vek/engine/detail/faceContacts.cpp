@@ -265,16 +265,16 @@ bool circle_keeps_off(const Upright& upright, Facts& cap, double level, double r
     return cap.classify(centre.Translated(gp_Vec(across) * radius)) == TopAbs_OUT;
 }
 
-/// Whether `other` runs on from `wall` across `edge` smoothly, its normals along the edge as the wall's: a
-/// tangent continuation of the wall's surface, as a plane beside a round is, and no fold.
-bool continues_smoothly(const TopoDS_Face& wall, const TopoDS_Edge& edge, const TopoDS_Face& other) {
+/// Whether `other` may fold back over `wall` along `edge`: tangent to it somewhere along the edge with its
+/// normal turned the other way, or where that cannot be told.
+bool may_fold_over(const TopoDS_Face& wall, const TopoDS_Edge& edge, const TopoDS_Face& other) {
     for (const double fraction : {0.1, 0.5, 0.9}) {
         const gp_Vec first = point_along(wall, edge, fraction).normal;
         const gp_Vec second = point_along(other, edge, fraction).normal;
-        if (first.SquareMagnitude() == 0 || second.SquareMagnitude() == 0) return false;
-        if (!first.IsParallel(second, kTangentAngle) || first.Dot(second) < 0) return false;
+        if (first.SquareMagnitude() == 0 || second.SquareMagnitude() == 0) return true;
+        if (first.IsOpposite(second, kTangentAngle)) return true;
     }
-    return true;
+    return false;
 }
 
 /// Whether a cylinder or cone `wall` meets `other` only in what they share, where every point of `other`
@@ -283,7 +283,9 @@ bool continues_smoothly(const TopoDS_Face& wall, const TopoDS_Edge& edge, const 
 /// the wall's edges that come to that height: points of the wall within reach of the plane lie within twice
 /// that of its boundary below them. Each of those edges must be an edge of `other`, or a straight edge along
 /// the axis that ends there in a vertex of `other`. Where a third face runs along such a straight edge and
-/// folds back over the wall there, it comes to `other` too, and the engine is left to judge the three.
+/// folds back over the wall there, tangent to it with its normal turned the other way, the material touches
+/// itself along that edge. The engine's intersection of the two tangent faces does not show that contact;
+/// it shows through the pairs that this rule would clear, so such a pair is left to the engine.
 bool ends_at(Facts& wall_face, const Wall& wall, Facts& other, double level, const EdgeFaces& users,
              double reach) {
     const double band = 4 * reach;
@@ -294,7 +296,7 @@ bool ends_at(Facts& wall_face, const Wall& wall, Facts& other, double level, con
         if (!edge.straight_up) return false;
         const auto found = users.find(edge.use);
         if (found == users.end() || std::ranges::any_of(found->second, [&](const TopoDS_Face& user) {
-                return !user.IsSame(wall_face.face) && !continues_smoothly(wall_face.face, edge.use, user);
+                return !user.IsSame(wall_face.face) && may_fold_over(wall_face.face, edge.use, user);
             }))
             return false;
         for (TopExp_Explorer it(edge.use, TopAbs_VERTEX); it.More(); it.Next()) {
