@@ -349,15 +349,23 @@ Frame frame_of(const unit_vector& normal) {
     return {normal, e1, normalise(cross(normal, e1))};
 }
 
-Matched match(const DevLoftRequest& request) {
+/// The profiles' planes. Fails with `kDevLoftBadProfile` where a profile lies in no plane, or the profiles
+/// have different pending transforms.
+DevLoftProfiles planes_of(const DevLoftRequest& request) {
     require(request.first && request.second, error::kNullInput);
     // The sheet is made in the profiles' own space, and takes their pending transform.
     require(transform_of(request.first) == transform_of(request.second), kDevLoftBadProfile);
-    Matched matched;
-    DevLoftProfiles& profiles = matched.profiles;
+    DevLoftProfiles profiles;
     require(KAPI_LEGACY::get_wire_plane(request.first, profiles.first_point, profiles.first_normal) &&
                 KAPI_LEGACY::get_wire_plane(request.second, profiles.second_point, profiles.second_normal),
             kDevLoftBadProfile);
+    return profiles;
+}
+
+Matched match(const DevLoftRequest& request) {
+    Matched matched;
+    DevLoftProfiles& profiles = matched.profiles;
+    profiles = planes_of(request);
     require(biparallel(profiles.first_normal, profiles.second_normal, 1e-9), kDevLoftPlanes);
     const double height = dot(profiles.second_point - profiles.first_point, profiles.first_normal);
     require(std::abs(height) > resabs, kDevLoftPlanes);
@@ -1668,19 +1676,14 @@ void flats_of(const Polygon& p, const Polygon& q, SkewLoft& loft) {
     loft.profiles.region_count = static_cast<int>(loft.flats.size());
 }
 
-/// None where the planes are parallel. Fails with `kDevLoftPlanes` where they are not and the profiles are
-/// not whole circles or convex polygons, where no such rulings go once round both, one way, or where
-/// press-braked facets are to be bent.
 std::optional<SkewLoft> whole_skew_loft(const DevLoftRequest& request, SkewLoft loft);
 
+/// None where the planes are parallel. Fails with `kDevLoftPlanes` where they are not and no rulings join the
+/// profiles as a sound developable sheet.
 std::optional<SkewLoft> skew_loft_of(const DevLoftRequest& request) {
-    require(request.first && request.second, error::kNullInput);
-    require(transform_of(request.first) == transform_of(request.second), kDevLoftBadProfile);
     SkewLoft loft;
     DevLoftProfiles& profiles = loft.profiles;
-    require(KAPI_LEGACY::get_wire_plane(request.first, profiles.first_point, profiles.first_normal) &&
-                KAPI_LEGACY::get_wire_plane(request.second, profiles.second_point, profiles.second_normal),
-            kDevLoftBadProfile);
+    profiles = planes_of(request);
     if (biparallel(profiles.first_normal, profiles.second_normal, 1e-9)) return std::nullopt;
     // Whole circles and convex polygons have roads of their own; other chains of lines and arcs are matched
     // key for key.
