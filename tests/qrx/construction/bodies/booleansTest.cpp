@@ -64,7 +64,8 @@ TEST_F(Booleans, BallsThatCrossAreUnitedLessTheirLens) {
 /// Three tori R 100, r 20 on one centre, their axes along z, y and x, the third also turned about z. Each
 /// pair crosses with its tubes tangent at points on the axes, where the intersection is two branches that
 /// cross; the engine's curves there stop short of the point or round the corner between two branches. The
-/// areas are an independent quadrature of each torus outside the other two.
+/// areas are an independent quadrature of each torus outside the other two. Square to each other, the points
+/// are the vertices, each of four of the branches: four of the first two tori, twelve of all three.
 TEST_F(Booleans, ToriThatCrossWithTheirTubesTangentAreUnited) {
     const struct {
         double turn;
@@ -76,7 +77,13 @@ TEST_F(Booleans, ToriThatCrossWithTheirTubesTangentAreUnited) {
         ASSERT_OK(qrx::transform_body(GqGeMatrix3d::rotation(kPi / 2, {1, 0, 0}), y));
         ASSERT_OK(qrx::transform_body(GqGeMatrix3d::rotation(kPi / 2, {0, 1, 0}), x));
         ASSERT_OK(qrx::transform_body(GqGeMatrix3d::rotation(turn, {0, 0, 1}), x));
-        EXPECT_TRUE(HasArea(United(United(z, y), x), expected));
+        const QRxBODY all = United(z, y);
+        EXPECT_EQ(counts(all), (Counts{4, 8, 4}));
+        ASSERT_OK(qrx::boolean(x, all, qrx::kUnion));
+        EXPECT_TRUE(HasArea(all, expected));
+        if (turn == 0) {
+            EXPECT_EQ(counts(all), (Counts{12, 24, 12}));
+        }
     }
 }
 
