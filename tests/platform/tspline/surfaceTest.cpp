@@ -320,6 +320,23 @@ Mesh pentagonAmongQuads() {
     return m;
 }
 
+// A quadball with creases in the ring of one of its stars: every edge of that ring but one, a chain of
+// creases whose two ends lie beside the star.
+Mesh creasedQuadball() {
+    Mesh m = *buildQuadball({}, 1, 2);
+    std::uint32_t star = kNone;
+    for (std::uint32_t v = 0; v < m.vertices.size() && star == kNone; ++v)
+        if (m.isStar(v)) star = v;
+    const auto fan = m.vertexLinks(star);
+    // The ring of the star's faces: the edges of those faces that do not end at the star.
+    std::vector<std::uint32_t> ring;
+    for (const std::uint32_t l : fan)
+        for (const std::uint32_t k : m.faceLinks(m.links[l].face))
+            if (m.links[k].tail != star && m.head(k) != star) ring.push_back(m.links[k].edge);
+    for (std::size_t i = 0; i + 1 < ring.size(); ++i) m.edges[ring[i]].crease = true;
+    return m;
+}
+
 struct Shape {
     const char* name;
     Mesh mesh;
@@ -345,6 +362,7 @@ std::vector<Shape> shapes() {
     out.push_back({"cut beside a corner", boxCutBesideACorner(1, 0)});
     out.push_back({"cut across from a corner", boxCutBesideACorner(1, 1)});
     out.push_back({"pentagon among quads", pentagonAmongQuads()});
+    out.push_back({"creased quadball", creasedQuadball()});
     return out;
 }
 
