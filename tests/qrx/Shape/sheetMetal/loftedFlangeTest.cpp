@@ -841,6 +841,12 @@ TEST_F(LoftedFlanges, RectanglesInTiltedPlanesLoftTheSidesOfTheirHull) {
         EXPECT_EQ(regions.size(), faces.size());
         EXPECT_EQ(notch_marks(flange, sheet), 2);
     }
+    // With a radius, the sides that are triangles would be bent at their point, where they have no width.
+    QRxLoftedFlange rounded(partition, qrx::get_wire(lower), qrx::get_wire(tilted), 0.5, false, nullptr);
+    ASSERT_OK(rounded.SetDieForm());
+    QRxBODY sheet;
+    EXPECT_TRUE(FailedWith(rounded.compute(sheet), 0xE01201EF, 69));
+    EXPECT_TRUE(sheet.IsNULL());
 }
 
 TEST_F(LoftedFlanges, TheSheetTakesTheProfilesPlacement) {
