@@ -150,6 +150,11 @@ outcome FEATURE_SWEEP::get_profile(BODY*& profile) const {
 outcome FEATURE_SWEEP::get_path(BODY*& path) const {
     path = nullptr;
     return api_call([&] {
+        if (found().spine_curve) {
+            EDGE* edges[] = {ops::edge_on(*found().spine_curve)};
+            path = ops::wire_body(edges);
+            return;
+        }
         if (!found().spine.empty()) {
             path = path_body(found().spine);
             return;

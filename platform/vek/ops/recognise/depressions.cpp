@@ -3,9 +3,12 @@
 
 #include "platform/vek/geometry/curves.h"
 #include "platform/vek/geometry/surfaces.h"
+#include "platform/vek/model/apiCall.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
+#include "platform/vek/ops/containment.h"
 #include "platform/vek/ops/convexity.h"
+#include "platform/vek/ops/curves/pointFit.h"
 #include "platform/vek/ops/recognise/detail/faceGraph.h"
 #include "platform/vek/ops/recognise/detail/rules.h"
 
@@ -910,6 +913,174 @@ std::optional<Feature> diving_tube_of(const Depression& depression, const unit_v
     return sweep;
 }
 
+/// How far a point of a spline face may lie from the tube it is read as: such faces are fitted within the
+/// kernel's fit tolerance, and their tubes' paths fitted again here, so a tenth of that tolerance.
+constexpr double kOnSpline = resfit / 10;
+
+/// The points of a face at the nodes of a grid over its surface's range, row by row along u; none where a
+/// node lies off the face.
+std::vector<std::vector<std::optional<position>>> grid_on(const FACE* face, int rows, int columns,
+                                                          bool on_face = true) {
+    const surface& equation = *face->equation();
+    const par_box range = equation.param_range();
+    std::vector<std::vector<std::optional<position>>> grid;
+    if (!range.u_range().bounded() || !range.v_range().bounded()) return grid;
+    for (int i = 0; i <= rows; ++i) {
+        std::vector<std::optional<position>>& row = grid.emplace_back();
+        for (int j = 0; j <= columns; ++j) {
+            const position p = equation.evaluate({range.u_range().interpolate(i / double(rows)),
+                                                  range.v_range().interpolate(j / double(columns))});
+            const bool inside = !on_face || containment_of(p, face) == point_containment::kInside;
+            row.push_back(inside ? std::optional(p) : std::nullopt);
+        }
+    }
+    return grid;
+}
+
+/// The centres of a tube's sections along it, through a grid over the whole surface of one of its faces,
+/// which is the tube's: the mean of the centres of the points of each row across the tube, taking as rows the
+/// direction in which they move least.
+std::vector<position> centres_along(const FACE* face, double radius) {
+    const auto centres_of = [&](bool u_along, int along, int round, double& spread) {
+        const auto grid = grid_on(face, u_along ? along : round, u_along ? round : along, false);
+        std::vector<position> centres;
+        spread = grid.empty() ? HUGE_VAL : 0;
+        for (int i = 0; !grid.empty() && i <= along; ++i) {
+            std::vector<position> row;
+            for (int j = 0; j <= round; ++j) {
+                const std::optional<position>& p = u_along ? grid[i][j] : grid[j][i];
+                if (p) row.push_back(*p + normal_of(face, *p) * radius);
+            }
+            if (row.empty()) continue;
+            vector sum;
+            for (const position& c : row) sum += c.as_vector();
+            const position mean(sum / double(row.size()));
+            for (const position& c : row) spread = std::max(spread, distance(c, mean));
+            centres.push_back(mean);
+        }
+        return centres;
+    };
+    double u_spread = 0, v_spread = 0;
+    centres_of(true, 6, 6, u_spread);
+    centres_of(false, 6, 6, v_spread);
+    double spread = 0;
+    std::vector<position> centres = centres_of(u_spread < v_spread, 96, 4, spread);
+    return spread < kSamePlace ? centres : std::vector<position>{};
+}
+
+/// A tube of one radius along a path that is no chain of lines and arcs, its faces of spline surfaces, ended
+/// flat or in a ball of that radius at each end. The path is fitted through the centres of the tube's
+/// sections, and every face lies on the tube round that fit or on its ends.
+std::optional<Feature> spline_tube_of(const Depression& depression, const unit_vector& inwards) {
+    if (depression.change != Change::kRemoves) return std::nullopt;
+    struct End {
+        position at;
+        std::optional<unit_vector> out;  // Square to a flat end.
+    };
+    std::vector<End> ends;
+    std::vector<const FACE*> tubes;
+    std::optional<double> radius;
+    const auto same_radius = [&](double r) {
+        if (r < kSamePlace || (radius && std::abs(*radius - r) > kSamePlace)) return false;
+        radius = r;
+        return true;
+    };
+    for (const FACE* face : depression.faces) {
+        const surface* equation = face->equation();
+        if (equation->as<spline>()) {
+            tubes.push_back(face);
+        } else if (const sphere* ball = equation->as<sphere>()) {
+            if (!same_radius(ball->radius())) return std::nullopt;
+            ends.push_back({.at = ball->centre()});
+        } else if (const plane* flat = equation->as<plane>()) {
+            // A flat end holds the circle of the tube's end.
+            const std::vector<EDGE*> edges = edges_of(face);
+            const auto round = std::ranges::find_if(edges, [](const EDGE* e) {
+                const ellipse* circle = e->equation() ? e->equation()->as<ellipse>() : nullptr;
+                return circle && circle->circular();
+            });
+            if (round == edges.end()) return std::nullopt;
+            const ellipse* circle = (*round)->equation()->as<ellipse>();
+            if (!same_radius(circle->major_axis().len()) ||
+                !biparallel(circle->normal(), flat->normal(), kParallel))
+                return std::nullopt;
+            ends.push_back({.at = circle->centre(), .out = normal_of(face, circle->centre())});
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (tubes.empty() || ends.size() != 2 || !radius) return std::nullopt;
+    const double r = *radius;
+    // The centres of the sections, ordered from one end to the other.
+    if (tubes.size() != 1) return std::nullopt;
+    std::vector<position> centres = centres_along(tubes.front(), r);
+    if (centres.size() < 2) return std::nullopt;
+    if (distance(centres.front(), ends[0].at) > distance(centres.back(), ends[0].at))
+        std::ranges::reverse(centres);
+    PointFit fit{.tolerance = kSamePlace / 10};
+    fit.points.push_back(ends[0].at);
+    for (const position& c : centres) {
+        if (distance(c, fit.points.back()) > r / 16 && distance(c, ends[1].at) > r / 16)
+            fit.points.push_back(c);
+    }
+    fit.points.push_back(ends[1].at);
+    if (ends[0].out) fit.start_direction = unit_vector(-*ends[0].out);
+    if (ends[1].out) fit.end_direction = *ends[1].out;
+    std::unique_ptr<curve> path;
+    if (!brief_call([&] { path = intcurve::make(fit_points(fit)); }).ok() || !path) return std::nullopt;
+    const interval range = path->param_range();
+
+    // Every face lies on the tube round the path, on a flat end across it, or on a ball beyond it.
+    const auto on_tube = [&](const position& p) {
+        const double t = path->param(p);
+        if (std::abs(distance(p, path->evaluate(t)) - r) < kOnSpline && t > range.low() && t < range.high())
+            return true;
+        for (const End& end : ends) {
+            const double off = distance(p, end.at);
+            if (end.out ? std::abs(dot(p - end.at, *end.out)) < kSamePlace && off < r + kOnSpline
+                        : std::abs(off - r) < kSamePlace)
+                return true;
+        }
+        return false;
+    };
+    for (const FACE* face : depression.faces) {
+        std::optional<std::vector<position>> points = points_on(face);
+        if (!points) return std::nullopt;
+        if (face->equation()->as<spline>()) {
+            for (const auto& row : grid_on(face, 8, 8)) {
+                for (const std::optional<position>& p : row) {
+                    if (p) points->push_back(*p);
+                }
+            }
+        }
+        if (!std::ranges::all_of(*points, on_tube)) return std::nullopt;
+    }
+    const position start = path->evaluate(range.low());
+    const unit_vector tangent = path->evaluate_tangent(range.low());
+    vector across = cross(tangent, inwards);
+    if (across.len() < kParallel) return std::nullopt;
+    Feature sweep = reading(Kind::kSweep, depression);
+    // Where the path keeps one depth below the face, the section is what lies beyond the face, as for a tube
+    // along lines and arcs; elsewhere it is the whole circle.
+    const position on_host = plane_of(depression.host)->root_point();
+    const double depth = dot(start - on_host, inwards);
+    const bool level = std::ranges::all_of(fit.points, [&](const position& c) {
+        return std::abs(dot(c - on_host, inwards) - depth) < kOnSpline;
+    });
+    if (level && std::abs(depth) < r) {
+        const double half_chord = std::sqrt(r * r - depth * depth);
+        sweep.area = M_PI * r * r - (r * r * std::acos(depth / r) - depth * half_chord);
+        sweep.tube =
+            TubeSection{.centre = start, .tangent = tangent, .radius = r, .inwards = inwards, .depth = depth};
+    } else {
+        const position on_circle = start + normalise(across) * r;
+        sweep.area = M_PI * r * r;
+        sweep.meridian = {{.start = on_circle, .end = on_circle, .centre = start, .normal = tangent}};
+    }
+    sweep.spine_curve = std::move(path);
+    return sweep;
+}
+
 }  // namespace
 
 std::optional<Feature> sweep_of(const Depression& depression) {
@@ -923,7 +1094,8 @@ std::optional<Feature> sweep_of(const Depression& depression) {
         if (std::optional<Feature> sweep = reader(depression, *inwards)) return sweep;
     }
     if (std::optional<Feature> sweep = swept_section_of(depression)) return sweep;
-    return diving_tube_of(depression, *inwards);
+    if (std::optional<Feature> sweep = diving_tube_of(depression, *inwards)) return sweep;
+    return spline_tube_of(depression, *inwards);
 }
 
 }  // namespace VEK::ops::recognise::detail

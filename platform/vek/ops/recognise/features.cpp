@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 
+#include "platform/vek/geometry/curve.h"
 #include "platform/vek/math/outcome.h"
 #include "platform/vek/math/transf.h"
 #include "platform/vek/model/apiCall.h"
@@ -78,6 +79,11 @@ void place(Feature& feature, const transf& placement) {
             if (piece.centre) at(*piece.centre);
             along(piece.normal);
         }
+    }
+    if (feature.spine_curve) {
+        std::unique_ptr<curve> moved = feature.spine_curve->make_copy();
+        *moved *= placement;
+        feature.spine_curve = std::move(moved);
     }
     if (feature.tube) {
         at(feature.tube->centre);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -105,6 +106,8 @@ struct Feature {
     std::optional<double> length;
     std::optional<axis_line> axis;
     std::vector<PathPiece> spine;
+    /// The path where it is no chain of lines and arcs.
+    std::shared_ptr<const curve> spine_curve;
     std::optional<TubeSection> tube;
 
     // Pockets and protrusions.

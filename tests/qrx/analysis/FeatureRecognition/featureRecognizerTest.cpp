@@ -2,11 +2,15 @@
 #include <numbers>
 #include <set>
 
+#include "platform/gqge/spline3d.h"
 #include "platform/vek/api/featureRecognition.h"
 #include "qrx/Shape/edgeFillet.h"
 #include "qrx/analysis/FeatureRecognition/featureRecognizer.h"
 #include "qrx/construction/bodyEdits.h"
 #include "qrx/construction/booleans.h"
+#include "qrx/construction/curveFromPolyline.h"
+#include "qrx/construction/profileSweeps.h"
+#include "qrx/construction/wires.h"
 #include "qrx/queries/collection.h"
 #include "tests/support/model/measures.h"
 #include "tests/support/model/modelTest.h"
@@ -1193,6 +1197,45 @@ TEST_F(FeatureRecognizer, MeasuresAndRemovesGroovesInRoundFaces) {
     }
 }
 
+/// A tube r 2 whose centre runs along a spline through points of a wave from (5, 15) to (35, 15), 4 to either
+/// side, 1 deep, ended flat or in balls; with a `draft`, it widens along the path.
+QRxBODY Waved(bool balls, double draft = 0) {
+    GqGePoint3dArray points;
+    for (int i = 0; i <= 24; ++i) {
+        const double t = i / 24.0;
+        points.append({5 + 30 * t, 15 + 4 * std::sin(2 * pi * t), 9});
+    }
+    qrx::QRxCurveFromPolyline fitter;
+    EXPECT_TRUE(fitter.create(GqGePolyline3d(points), nullptr, nullptr));
+    fitter.setFitGeomType(qrx::QRxCurveFromPolyline::kSpline);
+    EXPECT_TRUE(fitter.compute(nullptr));
+    const std::unique_ptr<GqGeCurve3d> curve = fitter.makeCurve(nullptr);
+    QRxBODY path;
+    EXPECT_OK(qrx::make_wire_from_crvs({curve.get()}, path, {}));
+    const GqGePoint3d start = curve->startPoint(), end = curve->endPoint();
+    QRxBODY tube = Disk(start, curve->tangentAt(curve->interval().lowerBound()), 2);
+    EXPECT_OK(qrx::sweep_profile_wire(tube, path, draft));
+    if (balls) tube = United(United(tube, Sphere(start, 2)), Sphere(end, 2));
+    return Subtracted(B(), tube);
+}
+
+TEST_F(FeatureRecognizer, MeasuresAndRemovesTubesAlongSplines) {
+    for (const bool balls : {false, true}) {
+        SCOPED_TRACE(balls ? "balls" : "flat ends");
+        const QRxBODY body = Waved(balls);
+        QRxFeatureRecognizer recognizer(body);
+        const std::optional<SweepReading> sweep = ReadSweep(recognizer);
+        ASSERT_TRUE(sweep);
+        EXPECT_EQ(sweep->change, kRemovesMaterial);
+        // The part of the circle beyond the face, 1 below it.
+        EXPECT_NEAR(sweep->area, 4 * pi - (4 * std::acos(0.5) - std::sqrt(3.0)), 1e-9);
+        EXPECT_TRUE(sweep->sound);
+        Validator sweeps(kSweep);
+        ASSERT_OK(recognizer.Compute(&sweeps, true));
+        EXPECT_TRUE(is_solid_of(body, 12000));
+    }
+}
+
 TEST_F(FeatureRecognizer, ReadsASweepThatAddsMaterialForTheKernelsFilterAlone) {
     // The host asks only for sweeps that take material away.
     const QRxBODY ribbed = Ribbed();
@@ -1236,6 +1279,7 @@ TEST_F(FeatureRecognizer, ReadsNoSweepWhereAFaceLiesOffIt) {
              return Subtracted(Cylinder({0, 0, 0}, {40, 0, 0}, 10),
                                United(tool, Cone({30, 0, 8}, {30, 0, 11}, 0, 1.5)));
          }},
+        {"a tube along a spline that widens", [] { return Waved(false, -0.02); }},
         {"a dovetail whose floor steps",
          [] {
              return Subtracted(Dovetailed(), Block({15, 11, 6}, {25, 19, 8}));
@@ -1463,6 +1507,7 @@ TEST_F(FeatureRecognizer, TakesOffEveryReadingWholeOrNotAtAll) {
         [] { return GroovedShaft(ShaftGroove::kRoundChannel); },
         [] { return GroovedShaft(ShaftGroove::kRoundV); },
         [] { return GroovedShaft(ShaftGroove::kRoundCone); },
+        [] { return Waved(false); },
         [] {
             return Subtracted(Subtracted(B(), Cylinder({20, 15, -1}, {20, 15, 11}, 2)),
                               Cylinder({-1, 15, 5}, {41, 15, 5}, 2));
