@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/vek/engine/check.h"
+#include "platform/vek/engine/guard.h"
 #include "platform/vek/model/interrupt.h"
 #include "platform/vek/ops/blend/blendErrors.h"
 #include "platform/vek/ops/blend/detail/edgeRoads.h"
@@ -155,6 +156,34 @@ TEST_P(BlendByAnyRoad, GivesTheTrueSolid) {
 
 INSTANTIATE_TEST_SUITE_P(, BlendByAnyRoad, testing::ValuesIn(kCases),
                          [](const auto& info) { return info.param.name; });
+
+// Chamfers of straight edges between planes take the engine's road first, which shows its flats where the
+// distances on each face put them: uneven ones the right way round, and the flat at a corner between them.
+TEST(BlendEdges, ShowsTheEnginesFlatChamfersRight) {
+    struct Flat {
+        const char* name;
+        std::vector<gp_Pnt> edges;
+        EdgeBlend blend;
+        double gain;
+    };
+    const Flat flats[] = {
+        {"uneven", {kFrontTop}, {.profile = BlendProfile::Chamfer, .size = 2, .right_size = 4}, -160},
+        {"corner",
+         {kFrontTop, kLeftTop, kFrontLeft},
+         {.profile = BlendProfile::Chamfer, .size = 3},
+         -4.5 * 81 - 22.5},
+    };
+    for (const Flat& flat : flats) {
+        SCOPED_TRACE(flat.name);
+        const TopoDS_Shape shape = box();
+        const blend::Terrain terrain(shape);
+        const std::vector<EdgeBlend> blends = blends_at(shape, flat.edges, flat.blend);
+        ASSERT_TRUE(blend::engine_goes_first(terrain, blends, {}));
+        const BlendResult result =
+            engine::guarded([&] { return blend::blend_by_engine(terrain, blends, true); });
+        EXPECT_NEAR(volume(result.shape) - volume(shape), flat.gain, 1e-6 * std::abs(flat.gain));
+    }
+}
 
 /// A round on the arc where a cylinder of axis x meets the face x = 10 of a cube, from the cube's top down to
 /// where the arc runs into a third body. The cylinder and that body stand out of the cube, or are cut into

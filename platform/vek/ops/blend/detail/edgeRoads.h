@@ -16,8 +16,9 @@ BlendResult blend_by_wedges(const Terrain& terrain, std::span<const EdgeBlend> b
 
 /// Whether the engine's fillet or chamfer can be asked for just these blends.
 bool suits_engine(const Terrain& terrain, std::span<const EdgeBlend> blends);
-/// Whether the engine's fillet is tried before the wedges: for rounds of solids that it suits, which neither
-/// roll on edges nor keep features, since its result is then shown right or refused.
+/// Whether the engine's fillet or chamfer is tried before the wedges: for rounds of solids that it suits, and
+/// chamfers of straight edges between planes, which neither roll on edges nor keep features, since its
+/// result is then shown right or refused.
 bool engine_goes_first(const Terrain& terrain, std::span<const EdgeBlend> blends,
                        const BlendOptions& options);
 /// By the engine. Where `proven`, each round must be shown to lie where its rolling ball puts it, and to

@@ -2,6 +2,7 @@
 #include <array>
 #include <optional>
 
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepFilletAPI_MakeChamfer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
@@ -179,6 +180,55 @@ public:
         require(m_locator.is_inside(middle) != convex, error::kBlendNotAttached);
     }
 
+    /// The faces that the engine made for `edge`, a straight link between two planes, of a chamfer that meets
+    /// the left face `left` from the edge and the right face `right` from it: pieces of the plane through the
+    /// two lines in which it meets them, between those lines and over the edge, facing the way that the two
+    /// faces face.
+    void chamfer(const TopoDS_Edge& edge, double left, double right, const std::vector<TopoDS_Face>& faces) {
+        const Adjacency::Sides sides = *m_terrain.sides(edge);
+        const bool convex = m_terrain.convexity(edge) == Convexity::Convex;
+        // The edge moved into `face`, square to it, by `distance`: each face lies to the left of its uses.
+        const auto line_on = [&](const TopoDS_Face& face, double distance, gp_Vec& out) {
+            const std::vector<TopoDS_Edge> uses = engine::edge_uses_in(face);
+            const auto use =
+                std::ranges::find_if(uses, [&](const TopoDS_Edge& one) { return one.IsSame(edge); });
+            require(use != uses.end(), error::kBlendNotAttached);
+            const gp_Ax1 at = frame_on(*use, 0.5);
+            const gp_Dir normal = normal_of(face, parameters_on(face, *use, 0.5));
+            out = gp_Vec(normal);
+            return at.Location().Translated(gp_Vec(normal).Crossed(gp_Vec(at.Direction())).Normalized() *
+                                            distance);
+        };
+        gp_Vec out_left, out_right;
+        const gp_Pnt first = line_on(sides.left, left, out_left),
+                     second = line_on(sides.right, right, out_right);
+        const gp_Vec span(first, second), along(frame_on(edge, 0.5).Direction());
+        const gp_Vec across = span.Crossed(along);
+        require(across.Magnitude() > resabs, error::kBlendNotAttached);
+        const gp_Vec flat = across.Normalized();
+        const double reach = kOffBall / span.Magnitude();
+        // Over the edge and no further: beyond its ends the chamfer is another's, or none.
+        const gp_Pnt start = frame_on(edge, 0.0).Location(), end = frame_on(edge, 1.0).Location();
+        const gp_Vec run(start, end);
+        const double length = run.Magnitude();
+        require(length > resabs, error::kBlendNotAttached);
+        const gp_Vec forward = run / length;
+        for (const TopoDS_Face& face : faces) {
+            require(engine::is_plane(face), error::kBlendNotAttached);
+            for (const engine::FacePoint& at : samples_of(face)) {
+                const gp_Vec from(first, at.point);
+                const double part = from.Dot(span) / span.SquareMagnitude();
+                const double along = gp_Vec(start, at.point).Dot(forward);
+                require(std::abs(from.Dot(flat)) <= kOffBall && part >= -reach && part <= 1 + reach &&
+                            along >= -kOffBall && along <= length + kOffBall &&
+                            gp_Vec(normal_of(face, at.uv)).Dot(out_left + out_right) > 0,
+                        error::kBlendNotAttached);
+            }
+        }
+        const gp_Pnt middle = frame_on(edge, 0.5).Location();
+        require(m_locator.is_inside(middle) != convex, error::kBlendNotAttached);
+    }
+
     /// The faces that the engine made at a vertex where rounds of radius `radius` meet: pieces of one ball,
     /// which rests on each of `supports`.
     void corner(std::span<const TopoDS_Face> faces, double radius, bool convex,
@@ -309,13 +359,18 @@ private:
         // The faces of the rounds at each vertex, with their radii.
         engine::ShapeMap<std::vector<TopoDS_Face>> supports_at;
         engine::ShapeMap<std::vector<double>> radii_at;
+        const bool chamfers = m_blends[0].profile == BlendProfile::Chamfer;
         for (std::size_t i = 0; i < m_blends.size(); ++i) {
             const EdgeBlend& blend = m_blends[i];
             const double radius = blend.size.at(0.0);
             for (const TopoDS_Edge& edge : blend.chain) {
                 const Adjacency::Sides sides = *m_terrain.sides(edge);
                 std::vector<TopoDS_Face> made = generated(maker, present, edge);
-                proof.round(edge, radius, made);
+                if (chamfers) {
+                    proof.chamfer(edge, radius, blend.right_size.value_or(blend.size).at(0.0), made);
+                } else {
+                    proof.round(edge, radius, made);
+                }
                 accounted.insert(made.begin(), made.end());
                 for (const TopoDS_Vertex& vertex : engine::vertices_in(edge)) {
                     supports_at[vertex].insert(supports_at[vertex].end(), {sides.left, sides.right});
@@ -323,7 +378,24 @@ private:
                 }
             }
         }
+        // A flat at a corner of chamfers is bounded by what was shown right: the faces of the chamfers and
+        // the old faces.
+        engine::ShapeSet shown;
+        for (const TopoDS_Shape& face : accounted) {
+            for (const TopoDS_Edge& edge : engine::edges_in(face)) shown.insert(edge);
+        }
         for (const BlendResult::Corner& corner : result.corners) {
+            if (chamfers) {
+                for (const TopoDS_Face& face : corner.faces) {
+                    require(engine::is_plane(face) && std::ranges::all_of(engine::edges_in(face),
+                                                                          [&](const TopoDS_Edge& edge) {
+                                                                              return shown.contains(edge);
+                                                                          }),
+                            error::kBlendNotAttached);
+                }
+                accounted.insert(corner.faces.begin(), corner.faces.end());
+                continue;
+            }
             const std::vector<double>& radii = radii_at[corner.vertex];
             require(std::ranges::all_of(radii, [&](double radius) { return radius == radii[0]; }),
                     error::kBlendNotAttached);
@@ -411,9 +483,26 @@ bool suits_engine(const Terrain& terrain, std::span<const EdgeBlend> blends) {
     });
 }
 
+namespace {
+
+/// Whether each link of the chamfer is straight and lies between two planes, as `RoundProof::chamfer` asks.
+bool is_flat_chamfer(const Terrain& terrain, const EdgeBlend& blend) {
+    return std::ranges::all_of(blend.chain, [&](const TopoDS_Edge& edge) {
+        const std::optional<Adjacency::Sides> sides = terrain.sides(edge);
+        return sides && BRepAdaptor_Curve(edge).GetType() == GeomAbs_Line && engine::is_plane(sides->left) &&
+               engine::is_plane(sides->right);
+    });
+}
+
+}  // namespace
+
 bool engine_goes_first(const Terrain& terrain, std::span<const EdgeBlend> blends,
                        const BlendOptions& options) {
-    return blends[0].profile == BlendProfile::Round && !options.preserve_features &&
+    const bool shown = blends[0].profile == BlendProfile::Round ||
+                       (blends[0].profile == BlendProfile::Chamfer &&
+                        std::ranges::all_of(
+                            blends, [&](const EdgeBlend& blend) { return is_flat_chamfer(terrain, blend); }));
+    return shown && !options.preserve_features &&
            !TopExp_Explorer(terrain.shape(), TopAbs_FACE, TopAbs_SOLID).More() &&
            std::ranges::none_of(blends, &EdgeBlend::roll_on_edges) && suits_engine(terrain, blends);
 }
