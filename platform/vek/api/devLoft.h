@@ -60,20 +60,21 @@ struct KAPI_dev_loft_region {
 /// A developable sheet between two planar wires, which stay as they are. Die formed, its rulings join points
 /// of parallel tangents; press braked, each region between profile corners is cut into flat facets. Flat
 /// faces that meet at an angle are joined by cylindrical bends of the control's radius. The profiles are
-/// straight and circular edges in parallel planes, each turning one way only; two closed profiles that are
-/// each a whole circle or a convex polygon may lie in planes that are not parallel (die formed between
-/// circles the sheet is a fitted spline; press braked its facets meet sharp). Between closed profiles the
-/// sheet is cut open along the ruling that starts nearest the first profile's start; its two sides are the
-/// notches of the faces there.
+/// chains of straight and circular edges, open or closed. In parallel planes each turns one way, or turns
+/// back only where the other does; in planes that are not parallel each keeps to one side of the line where
+/// the planes meet, and the rulings join points whose tangent lines meet that line at one point (die formed,
+/// two arcs rule a fitted spline there). Between closed profiles the sheet is cut open along the ruling that
+/// starts nearest the first profile's start; its two sides are the notches of the faces there.
 ///
 /// The sheet takes the profiles' pending transform.
 ///
 /// Failures: 109000 a profile that is no such planar wire, or profiles of bodies with different transforms;
-/// 109002 one plane, or planes that are not parallel but for whole circles or convex polygons whose rulings
-/// go round both once, with no bends between facets; 109003 one profile open and the other closed, or open
-/// ones that do not start and end facing the same ways; 109005 a facet control of another mode, a value that
-/// is not positive or a negative radius; 109009 a profile that turns both ways, or round more than once;
-/// 109010 a sheet that is not sound; 109012 a bend radius between facets, which this loft does not make.
+/// 109002 one plane, or planes that are not parallel where a profile reaches the line where they meet, the
+/// profiles turn back at different places, or the rulings would fold; 109003 one profile open and the other
+/// closed, or open ones that do not start and end facing the same ways; 109005 a facet control of another
+/// mode, a value that is not positive or a negative radius; 109009 in parallel planes, a profile that turns
+/// back where the other does not, or round more than once; 109010 a sheet that is not sound; 109012 a bend
+/// wider than the faces it joins.
 class KAPI_dev_loft : public KAPI {
 public:
     KAPI_dev_loft();

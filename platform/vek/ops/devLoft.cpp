@@ -994,10 +994,13 @@ std::optional<Ring3> ring3_of(const WIRE* wire) {
 /// profile's plane in the tangent line at the ruling's end there, so both tangent lines meet this line at one
 /// point. Each tangent line is keyed by that point, as the angle of its homogeneous coordinates along the
 /// line, which runs one way along a profile that turns one way and keeps to one side of the line; rulings
-/// join points of the profiles whose keys are equal, or half a turn apart.
+/// join points of the profiles whose keys are equal, or half a turn apart. Where the planes are parallel the
+/// line lies at infinity, and a tangent line meets it at its direction: it is keyed by its angle in the first
+/// profile's frame, which both profiles share, and the keys of a ruling's ends are equal.
 struct Hinge {
     position origin;
     unit_vector along;
+    bool parallel = false;
 };
 
 /// Keeps `key` at or past `from`, less than a turn on.
@@ -1041,6 +1044,7 @@ struct SkewChain {
     double round = 0;
 
     double raw(const position& p, const vector& t) const {
+        if (hinge.parallel) return sense * angle_of(frame, t);
         const vector r = p - hinge.origin;
         const double u = dot(r, hinge.along), v = dot(r, side), tu = dot(t, hinge.along), tv = dot(t, side);
         return sense * std::atan2(tv, u * tv - v * tu);
@@ -1129,7 +1133,7 @@ SkewChain skew_chain_of(std::vector<Stroke> strokes, bool closed, const Frame& f
     const position middle = position() + sum / static_cast<double>(count);
     if (dot(middle - hinge.origin, chain.side) < 0) chain.side = -chain.side;
     // One side of the hinge only.
-    for (const Stroke& stroke : all) {
+    for (const Stroke& stroke : hinge.parallel ? std::vector<Stroke>() : all) {
         require(dot(stroke.start - hinge.origin, chain.side) > resabs &&
                     dot(stroke.end - hinge.origin, chain.side) > resabs,
                 kDevLoftPlanes);
@@ -1234,8 +1238,10 @@ SkewChain skew_chain_of(std::vector<Stroke> strokes, bool closed, const Frame& f
     return chain;
 }
 
-/// Starts a closed chain at progress `start`, splitting the event there.
-void start_at(SkewChain& chain, double start) {
+/// Starts a closed chain at progress `start`, splitting the event there. A straight side right at the start
+/// goes last where `sides_last`, as where the chain it is matched to starts at a corner and has its side of
+/// that key at its end.
+void start_at(SkewChain& chain, double start, bool sides_last) {
     Track& track = chain.track;
     chain.shift_progress(-chain.round *
                          std::ceil((track.start - start) / chain.round - kSameTurn / chain.round));
@@ -1244,7 +1250,8 @@ void start_at(SkewChain& chain, double start) {
     for (std::size_t k = 0; k < track.events.size(); ++k) {
         const Event& event = track.events[k];
         const SkewChain::Along& at = chain.along[k];
-        if (event.to < start - kSameTurn || (event.kind == Kind::segment && event.from < start - kSameTurn)) {
+        if (event.to < start - kSameTurn ||
+            (event.kind == Kind::segment && event.from < start + (sides_last ? kSameTurn : -kSameTurn))) {
             behind.push_back(event);
             alongBehind.push_back(at);
         } else if (event.from < start - kSameTurn) {
@@ -1347,16 +1354,28 @@ std::vector<Cell> road_cells(const SkewRoad& road, std::vector<int>& regions) {
     return cells;
 }
 
-/// Matches two profiles of straight and circular strokes in planes that are not parallel.
+/// Matches two profiles of straight and circular strokes, key for key: in planes that are not parallel by
+/// where their tangent lines meet the line common to both planes, in parallel planes by their tangents'
+/// directions.
 SkewRoad skew_road_of(const DevLoftRequest& request, const DevLoftProfiles& profiles) {
     const vector n1 = profiles.first_normal, n2 = profiles.second_normal;
-    const unit_vector along = normalise(cross(n1, n2));
-    // The point of both planes in the plane of their normals.
-    const double h1 = dot(profiles.first_point - position(), n1),
-                 h2 = dot(profiles.second_point - position(), n2);
-    const double c = dot(n1, n2), det = 1 - c * c;
-    const Hinge hinge{position() + n1 * ((h1 - h2 * c) / det) + n2 * ((h2 - h1 * c) / det), along};
-    const Frame frameA = frame_of(profiles.first_normal), frameB = frame_of(profiles.second_normal);
+    const bool parallel = biparallel(profiles.first_normal, profiles.second_normal, 1e-9);
+    const Frame frameA = frame_of(profiles.first_normal);
+    // In parallel planes both profiles are read in the first's frame, so that their angles agree.
+    const Frame frameB = parallel ? frameA : frame_of(profiles.second_normal);
+    Hinge hinge{profiles.first_point, frameA.e1, true};
+    if (!parallel) {
+        // The point of both planes in the plane of their normals.
+        const double h1 = dot(profiles.first_point - position(), n1),
+                     h2 = dot(profiles.second_point - position(), n2);
+        const double c = dot(n1, n2), det = 1 - c * c;
+        hinge = {position() + n1 * ((h1 - h2 * c) / det) + n2 * ((h2 - h1 * c) / det),
+                 normalise(cross(n1, n2))};
+    }
+    // Tangent lines through one point of the hinge have keys half a turn apart; parallel tangents that point
+    // opposite ways would join profiles lying on opposite sides of the plane along the ruling, so in parallel
+    // planes keys match only whole turns apart.
+    const double period = parallel ? 2 * pi : pi;
     bool closedA = false, closedB = false;
     std::vector<Stroke> strokesA, strokesB;
     for (COEDGE* coedge : chain_of(request.first, closedA)) strokesA.push_back(read_stroke(coedge, frameA));
@@ -1398,38 +1417,46 @@ SkewRoad skew_road_of(const DevLoftRequest& request, const DevLoftProfiles& prof
     }
     SkewRoad road{skew_chain_of(strokesA, closedA, frameA, hinge),
                   skew_chain_of(strokesB, closedB, frameB, hinge)};
-    // The second is followed the other way where its keys, so matched, would run back.
-    if (road.first.sense != road.second.sense) {
+    // The second is followed the other way where its keys, so matched, would run back; in parallel planes,
+    // also where an open one starts facing the other way.
+    const auto starts_apart = [&](const SkewRoad& tried) {
+        return parallel && !closedA &&
+               std::abs(std::remainder(tried.second.along.front().key - tried.first.along.front().key,
+                                       period)) > 1e-6;
+    };
+    if (road.first.sense != road.second.sense || starts_apart(road)) {
         std::vector<Stroke> back;
         for (auto it = strokesB.rbegin(); it != strokesB.rend(); ++it) back.push_back(reversed(*it));
         road.second = skew_chain_of(back, closedB, frameB, hinge);
         road.same_sense = false;
     }
     require(road.first.sense == road.second.sense, kDevLoftPlanes);
+    require(!starts_apart(road), kDevLoftMismatch);
     SkewChain& A = road.first;
     SkewChain& B = road.second;
     const double target = A.along.front().key;
     if (!closedA) {
         B.shift_progress(A.track.start - B.track.start);
-        B.shift_keys(pi * std::round((target - B.along.front().key) / pi));
+        B.shift_keys(period * std::round((target - B.along.front().key) / period));
         require(std::abs(B.track.end - A.track.end) < 1e-6, kDevLoftMismatch);
         std::vector<int> regions;
         road_cells(road, regions);
         return road;
     }
-    // Closed, the second starts where its key is the first's at its start, or half a turn from it: of those
+    // Closed, the second starts where its key is the first's at its start, or a period from it: of those
     // places, one must match.
     require(std::abs(B.round - A.round) < 1e-6, kDevLoftPlanes);
     std::vector<double> starts;
     for (const Event& event : B.track.events) {
         const SkewChain::Along& at = B.of(event);
         if (at.way == 0) {
-            if (std::abs(std::remainder(at.key - target, pi)) < 1e-6) starts.push_back(event.from);
+            if (std::abs(std::remainder(at.key - target, period)) < 1e-6) starts.push_back(event.from);
             continue;
         }
         const double low = std::min(at.key, at.key + at.way * (event.to - event.from));
         const double high = std::max(at.key, at.key + at.way * (event.to - event.from));
-        for (double key = target + pi * std::ceil((low - target) / pi - 1e-9); key <= high + 1e-9; key += pi)
+        for (double key = target + period * std::ceil((low - target) / period - 1e-9); key <= high + 1e-9;
+             key += period)
             starts.push_back(event.from + at.way * (key - at.key));
     }
     std::ranges::sort(starts);
@@ -1443,9 +1470,9 @@ SkewRoad skew_road_of(const DevLoftRequest& request, const DevLoftProfiles& prof
             return e.from <= start + 1e-9 && start <= e.to + 1e-9;
         });
         if (event == second.track.events.end()) continue;
-        second.shift_keys(pi * std::round((target - second.key(*event, start)) / pi));
+        second.shift_keys(period * std::round((target - second.key(*event, start)) / period));
         second.shift_progress(A.track.start - start);
-        start_at(second, A.track.start);
+        start_at(second, A.track.start, A.track.events.front().kind != Kind::segment);
         try {
             std::vector<int> regions;
             road_cells(tried, regions);
@@ -2002,6 +2029,21 @@ BODY* skew_road_loft(const DevLoftRequest& request, const SkewLoft& loft,
                                region, 0}});
                     continue;
                 }
+                const SkewChain::Along& arcA = A.of(ea);
+                const Stroke& strokeA = A.strokes[arcA.stroke];
+                const double f0 = A.f_at(ea, from), f1 = A.f_at(la, to);
+                if (A.hinge.parallel) {
+                    // Points of parallel tangents lie at one angle about the arcs' centres, which rules them
+                    // exactly.
+                    const Stroke& strokeB = B.strokes[B.of(eb).stroke];
+                    ordered.push_back(
+                        {{},
+                         Built{ruled_face({strokeA.centre, strokeA.radius}, {strokeB.centre, strokeB.radius},
+                                          SkewChain::angle(strokeA, f0), SkewChain::angle(strokeA, f1),
+                                          A.frame),
+                               region, 0}});
+                    continue;
+                }
                 // Each of the cells' events on its own stretch of progress. The rulings are taken at even
                 // angles along the first profile's arc, which keeps its fit plain.
                 std::vector<std::pair<const Event*, const Event*>> events;
@@ -2010,9 +2052,6 @@ BODY* skew_road_loft(const DevLoftRequest& request, const SkewLoft& loft,
                     events.push_back({cells[j].first.event, cells[j].second.event});
                     ends.push_back(cells[j].first.to);
                 }
-                const SkewChain::Along& arcA = A.of(ea);
-                const Stroke& strokeA = A.strokes[arcA.stroke];
-                const double f0 = A.f_at(ea, from), f1 = A.f_at(la, to);
                 const auto progress = [&](double f) {
                     return std::clamp(ea.from + arcA.way * (A.key_at(arcA, f) - arcA.key), from, to);
                 };
@@ -2057,14 +2096,48 @@ BODY* skew_dev_loft(const DevLoftRequest& request, const SkewLoft& loft,
 
 }  // namespace
 
+namespace {
+
+/// The match of profiles in parallel planes, each turning one way only; none where one turns both ways.
+std::optional<Matched> one_way_match(const DevLoftRequest& request) {
+    try {
+        return match(request);
+    } catch (const Failure& failure) {
+        if (failure.error_number() != kDevLoftInflection) throw;
+    }
+    return std::nullopt;
+}
+
+/// Profiles in parallel planes that turn back, matched key for key as in planes that are not parallel. Fails
+/// with `kDevLoftInflection` where they do not turn back together, or rulings so matched would fold.
+SkewLoft turning_back(const DevLoftRequest& request) {
+    SkewLoft loft;
+    DevLoftProfiles& profiles = loft.profiles;
+    profiles = planes_of(request);
+    std::vector<int> regions;
+    try {
+        loft.road = skew_road_of(request, profiles);
+        road_cells(*loft.road, regions);
+    } catch (const Failure& failure) {
+        if (failure.error_number() == kDevLoftPlanes) fail(kDevLoftInflection);
+        throw;
+    }
+    profiles.same_sense = loft.road->same_sense;
+    profiles.region_count = regions.empty() ? 0 : regions.back() + 1;
+    return loft;
+}
+
+}  // namespace
+
 DevLoftProfiles check_dev_loft(const DevLoftRequest& request) {
     if (const std::optional<SkewLoft> skew = skew_loft_of(request)) {
         check_controls(request);
         return skew->profiles;
     }
-    const Matched matched = match(request);
+    const std::optional<Matched> matched = one_way_match(request);
+    const DevLoftProfiles profiles = matched ? matched->profiles : turning_back(request).profiles;
     check_controls(request);
-    return matched.profiles;
+    return profiles;
 }
 
 BODY* dev_loft(const DevLoftRequest& request, std::vector<DevLoftRegion>& regions) {
@@ -2072,7 +2145,13 @@ BODY* dev_loft(const DevLoftRequest& request, std::vector<DevLoftRegion>& region
         check_controls(request);
         return skew_dev_loft(request, *skew, regions);
     }
-    const Matched matched = match(request);
+    const std::optional<Matched> oneWay = one_way_match(request);
+    if (!oneWay) {
+        const SkewLoft loft = turning_back(request);
+        check_controls(request);
+        return skew_road_loft(request, loft, regions);
+    }
+    const Matched& matched = *oneWay;
     check_controls(request);
     const std::vector<Built> built =
         engine::guarded([&] { return faces_of(matched, request); }, kDevLoftUnsound);

@@ -11,12 +11,14 @@
 // facing a point gives a flat triangle, and a corner fans a cone from its vertex over the part of the other
 // profile whose tangents it turns through. Where two flat faces meet at an angle, as facets of a press-braked
 // region or the sides of two corners, a cylindrical bend of the control's radius joins them. The profiles are
-// straight and circular edges, each in a plane of its own and turning one way only; they stay as they are.
-// In planes that are not parallel, each ruling joins points whose tangent lines meet the line common to both
-// planes at one point, so that one plane touches the sheet all along it: between closed profiles, the plane
-// that has both on one side, round their hull. Such profiles keep to one side of that line, and may turn back
-// where both do so together. Die formed, two arcs rule a fitted spline, a corner fans an exact cone over an
-// arc, and a straight side lies flat; press braked, an arc is the chain of its facets' chords.
+// straight and circular edges, each in a plane of its own; they stay as they are. In parallel planes,
+// profiles that each turn one way are matched by the direction of their tangents, and profiles that turn back
+// where the other does are matched key for key as below, with the tangent's direction as its key. In planes
+// that are not parallel, each ruling joins points whose tangent lines meet the line common to both planes at
+// one point, so that one plane touches the sheet all along it: between closed profiles, the plane that has
+// both on one side, round their hull. Such profiles keep to one side of that line, and may turn back where
+// both do so together. Die formed, two arcs rule a fitted spline, a corner fans an exact cone over an arc,
+// and a straight side lies flat; press braked, an arc is the chain of its facets' chords.
 namespace VEK::ops {
 
 /// A profile that is no chain of straight and circular edges in one plane of its own, or profiles of bodies
@@ -30,7 +32,8 @@ inline constexpr int kDevLoftPlanes = 109002;
 inline constexpr int kDevLoftMismatch = 109003;
 /// A facet control of a mode other than 0 to 2, a value that is not positive, or a negative radius.
 inline constexpr int kDevLoftBadControl = 109005;
-/// A profile turns both ways, or a closed one more than once round: rulings of parallel tangents would cross.
+/// In parallel planes, a profile turns both ways where the other does not (or a closed one more than once
+/// round), so that rulings of parallel tangents would cross.
 inline constexpr int kDevLoftInflection = 109009;
 /// The sheet that the rulings make is not sound.
 inline constexpr int kDevLoftUnsound = 109010;

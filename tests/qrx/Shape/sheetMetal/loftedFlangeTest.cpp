@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -1024,8 +1025,156 @@ TEST_F(LoftedFlanges, ASquareToACircleFansItsCorners) {
     EXPECT_NEAR(area(same), area(sheet), 1e-6 * area(sheet));
 }
 
+/// A closed polygon through the corners, in order.
+QRxBODY ClosedPolyline(const std::vector<VEK::position>& corners) {
+    std::vector<GqGePoint3d> points;
+    for (const VEK::position& p : corners) points.push_back({p.x(), p.y(), p.z()});
+    points.push_back(points.front());
+    return Polyline(points);
+}
+
+/// Polygons that are not convex and a copy scaled about a point, in a parallel plane: the sheet is a piece of
+/// the cone from the centre of scaling, each side a flat face whose area is the scaled-off share of the
+/// triangle it makes with the cone's apex. Started elsewhere and followed the other way, the copy lofts the
+/// same sheet.
+TEST_F(LoftedFlanges, PolygonsThatTurnBackLoftToTheirScaledCopyInAParallelPlane) {
+    const struct {
+        const char* name;
+        std::vector<VEK::position> lower;
+        VEK::position centre;
+        double scale;
+    } cases[] = {
+        {"L", {{0, 0, 0}, {20, 0, 0}, {20, 10, 0}, {10, 10, 0}, {10, 20, 0}, {0, 20, 0}}, {8, 8, 0}, 0.5},
+        {"U",
+         {{0, 0, 0}, {30, 0, 0}, {30, 20, 0}, {20, 20, 0}, {20, 10, 0}, {10, 10, 0}, {10, 20, 0}, {0, 20, 0}},
+         {40, -5, 0},
+         0.7},
+    };
+    const double height = 12;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t n = c.lower.size();
+        std::vector<VEK::position> upper;
+        for (const VEK::position& p : c.lower)
+            upper.push_back(c.centre + (p - c.centre) * c.scale + VEK::vector(0, 0, height));
+        const VEK::position apex = c.centre + VEK::vector(0, 0, height / (1 - c.scale));
+        double expected = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            const VEK::position& p = c.lower[k];
+            const VEK::position& q = c.lower[(k + 1) % n];
+            expected += (1 - c.scale * c.scale) * cross(p - apex, q - apex).len() / 2;
+        }
+        std::vector<VEK::position> turned(upper.rbegin(), upper.rend());
+        std::rotate(turned.begin(), turned.begin() + 2, turned.end());
+        for (const auto& second : {upper, turned}) {
+            const QRxBODY first = ClosedPolyline(c.lower), other = ClosedPolyline(second);
+            QRxLoftedFlange flange(partition, qrx::get_wire(first), qrx::get_wire(other), 0, false, nullptr);
+            ASSERT_OK(flange.SetDieForm());
+            QRxBODY sheet;
+            ASSERT_OK(flange.compute(sheet));
+            EXPECT_TRUE(is_sound(sheet));
+            EXPECT_NEAR(area(sheet), expected, 1e-6 * expected);
+            EXPECT_EQ(counts(sheet).faces, static_cast<int>(n));
+            EXPECT_EQ(flat_faces(sheet), static_cast<int>(n));
+            std::vector<QRxLoftedFlangeRegion> regions;
+            ASSERT_OK(flange.GetRegions(regions));
+            // A region for each side, and one between each two corners, which has no face.
+            EXPECT_EQ(regions.size(), 2 * n);
+            EXPECT_EQ(notch_marks(flange, sheet), 2);
+        }
+    }
+}
+
+/// An L below its outward offset, whose convex corners are rounded: each side lies flat against its parallel
+/// side, each convex corner fans a right cone over the arc above it, and the corners that turn back meet.
+TEST_F(LoftedFlanges, APolygonThatTurnsBackLoftsToItsRoundedOffsetInAParallelPlane) {
+    const double h = 9, d = 2;
+    const QRxBODY l =
+        ClosedPolyline({{0, 0, 0}, {20, 0, 0}, {20, 10, 0}, {10, 10, 0}, {10, 20, 0}, {0, 20, 0}});
+    const QRxBODY offset = Chain({0, -d, h}, {{{20, -d, h}},
+                                              {{}, {20, 0, h}, pi / 2},
+                                              {{20 + d, 10, h}},
+                                              {{}, {20, 10, h}, pi / 2},
+                                              {{10 + d, 10 + d, h}},
+                                              {{10 + d, 20, h}},
+                                              {{}, {10, 20, h}, pi / 2},
+                                              {{0, 20 + d, h}},
+                                              {{}, {0, 20, h}, pi / 2},
+                                              {{-d, 0, h}},
+                                              {{}, {0, 0, h}, pi / 2}});
+    const double slant = std::hypot(h, d);
+    // The sides' trapezoids, and five quarters of a cone of radius d.
+    const double expected = (20 + 10 + 9 + 9 + 10 + 20) * slant + 5 * pi * d * slant / 4;
+    QRxLoftedFlange flange(partition, qrx::get_wire(l), qrx::get_wire(offset), 0, false, nullptr);
+    ASSERT_OK(flange.SetDieForm());
+    QRxBODY sheet;
+    ASSERT_OK(flange.compute(sheet));
+    EXPECT_TRUE(is_sound(sheet));
+    EXPECT_NEAR(area(sheet), expected, 1e-6 * expected);
+    EXPECT_EQ(counts(sheet).faces, 11);
+    EXPECT_EQ(flat_faces(sheet), 6);
+    EXPECT_EQ(notch_marks(flange, sheet), 2);
+}
+
+/// Open profiles in parallel planes that turn back together: an S of two arcs and its offset, whose arcs
+/// share their centres and rule exact cones, and a staircase below a copy of itself, whose steps stand
+/// square.
+TEST_F(LoftedFlanges, OpenProfilesThatTurnBackLoftInAParallelPlane) {
+    const double height = 8;
+    const QRxBODY s = Chain({0, 0, 0}, {{{}, {0, 5, 0}, pi / 2}, {{}, {10, 5, 0}, -pi / 2}});
+    const QRxBODY offset =
+        Chain({0, 1, height}, {{{}, {0, 5, height}, pi / 2}, {{}, {10, 5, height}, -pi / 2}});
+    // Each quarter is a quarter of a cone's frustum between radii 5 and 4, then 5 and 6.
+    const double expected = pi / 4 * (9 * std::hypot(height, 1.0) + 11 * std::hypot(height, 1.0));
+    QRxLoftedFlange flange(partition, qrx::get_wire(s), qrx::get_wire(offset), 0, false, nullptr);
+    ASSERT_OK(flange.SetDieForm());
+    QRxBODY sheet;
+    ASSERT_OK(flange.compute(sheet));
+    EXPECT_TRUE(is_sound(sheet));
+    EXPECT_NEAR(area(sheet), expected, 1e-6 * expected);
+    const ObeVector<QRxFACE> faces = qrx::faces_of(sheet);
+    ASSERT_EQ(faces.size(), 2u);
+    for (const QRxFACE& face : faces)
+        EXPECT_NE(static_cast<FACE*>(xqrx::GetPointer(face))->equation()->as<VEK::cone>(), nullptr);
+    std::vector<QRxLoftedFlangeRegion> regions;
+    ASSERT_OK(flange.GetRegions(regions));
+    // One smooth span each, from end to end.
+    ASSERT_EQ(regions.size(), 1u);
+    ASSERT_EQ(regions[0].GetSpan2().GetProgenitorInfos().size(), 2u);
+    EXPECT_NEAR(regions[0].GetSpan2().GetProgenitorInfos()[0].GetStartParam(), 0, 1e-9);
+    EXPECT_NEAR(regions[0].GetSpan2().GetProgenitorInfos()[1].GetEndParam(), 1, 1e-9);
+
+    // Press braked by facets of 30 degrees: each pair of parallel chords bounds a flat trapezoid.
+    QRxLoftedFlange braked(partition, qrx::get_wire(s), qrx::get_wire(offset), 0, false, nullptr);
+    ASSERT_OK(braked.SetPressBrake(QRxLoftedFlange::kFacetAngle, pi / 6));
+    QRxBODY facets;
+    ASSERT_OK(braked.compute(facets));
+    EXPECT_TRUE(is_sound(facets));
+    const double half = pi / 12;
+    const double trapezoids = 3 * std::sin(half) * (9 + 11) * std::hypot(height, std::cos(half));
+    EXPECT_NEAR(area(facets), trapezoids, 1e-6 * trapezoids);
+    EXPECT_EQ(flat_faces(facets), 6);
+    EXPECT_EQ(counts(facets).faces, 6);
+
+    const QRxBODY stairs = Polyline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {20, 10, 0}, {20, 20, 0}});
+    const QRxBODY above = Polyline({{0, 0, 5}, {10, 0, 5}, {10, 10, 5}, {20, 10, 5}, {20, 20, 5}});
+    QRxLoftedFlange steps(partition, qrx::get_wire(stairs), qrx::get_wire(above), 0, false, nullptr);
+    ASSERT_OK(steps.SetDieForm());
+    QRxBODY walls;
+    ASSERT_OK(steps.compute(walls));
+    EXPECT_TRUE(is_sound(walls));
+    EXPECT_NEAR(area(walls), 200, 1e-9);
+    EXPECT_EQ(flat_faces(walls), 4);
+}
+
 TEST_F(LoftedFlanges, ProfilesThatCannotBeLoftedFailByName) {
     const QRxBODY circle = Circle({0, 0, 0}, {0, 0, 1}, 10);
+    const std::vector<VEK::position> l{{0, 0, 0},   {20, 0, 0},  {20, 10, 0},
+                                       {10, 10, 0}, {10, 20, 0}, {0, 20, 0}};
+    // Above it: the same L turned half round, which turns back after another side, and a rectangle.
+    std::vector<VEK::position> turned;
+    for (const VEK::position& p : l) turned.push_back({20 - p.x(), 20 - p.y(), 6});
+    const QRxBODY s = Chain({0, 0, 0}, {{{}, {0, 5, 0}, pi / 2}, {{}, {10, 5, 0}, -pi / 2}});
     const struct {
         QRxBODY first;
         QRxBODY second;
@@ -1036,15 +1185,19 @@ TEST_F(LoftedFlanges, ProfilesThatCannotBeLoftedFailByName) {
         {circle, Circle({0, 0, 10}, {1, 0, 0}, 5), 0xE01201F0, 73},
         {circle, Polyline({{0, 0, 10}, {5, 0, 10}}), 0xE01201ED, 49},
         {circle, Arc({0, 0, 10}, 5, 0, pi), 0xE01201EC, 59},
-        {Polyline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {20, 10, 0}, {20, 20, 0}}),
-         Polyline({{0, 0, 5}, {10, 0, 5}, {10, 10, 5}, {20, 10, 5}, {20, 20, 5}}), 0xE01201EC, 59},
+        // Profiles in parallel planes that turn back at different places.
+        {ClosedPolyline(l), ClosedPolyline(turned), 0xE01201EC, 59},
+        {ClosedPolyline(l), ClosedPolyline({{2, 2, 6}, {18, 2, 6}, {18, 18, 6}, {2, 18, 6}}), 0xE01201EC, 59},
+        {s, Arc({0, 5, 8}, 5, -pi / 2, 0), 0xE01201EC, 59},
     };
     for (const auto& c : cases) {
         QRxLoftedFlange flange(partition, qrx::get_wire(c.first), qrx::get_wire(c.second), 0, false, nullptr);
         EXPECT_TRUE(FailedWith(flange.SetDieForm(), c.code, c.line));
+        const std::size_t before = unowned_entities();
         QRxBODY sheet;
         EXPECT_TRUE(flange.compute(sheet).IsError());
         EXPECT_TRUE(sheet.IsNULL());
+        EXPECT_EQ(unowned_entities(), before);
         EXPECT_TRUE(flange.get_fail_to_compute());
     }
     // Bends wider than their facets.
