@@ -324,25 +324,29 @@ bool end_on(Facts& wall_face, Facts& cap, const EdgeFaces& users, double reach) 
     return ends_at(wall_face, *wall, cap, level, users, reach);
 }
 
+/// The range of heights along `axis`, from `origin`, that the box of `face` spans.
+Span heights_of_box(Facts& face, const gp_Pnt& origin, const gp_Dir& axis) {
+    double x0 = 0, y0 = 0, z0 = 0, x1 = 0, y1 = 0, z1 = 0;
+    face.box().Get(x0, y0, z0, x1, y1, z1);
+    Span span{std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest()};
+    for (const double x : {x0, x1}) {
+        for (const double y : {y0, y1}) {
+            for (const double z : {z0, z1}) {
+                const double height = gp_Vec(origin, gp_Pnt(x, y, z)).Dot(gp_Vec(axis));
+                span = {std::min(span.first, height), std::max(span.second, height)};
+            }
+        }
+    }
+    return span;
+}
+
 /// A cylinder or cone `wall` and any face `other` that its box puts wholly above the wall's highest point or
 /// below its lowest, as a corner ball lies beyond the end of a round: see `ends_at`.
 bool ends_against(Facts& wall_face, Facts& other, const EdgeFaces& users, double reach) {
     const std::optional<Wall>& wall = wall_face.wall();
     if (!wall || wall->high - wall->low <= 4 * reach) return false;
-    const Bnd_Box& box = other.box();
-    if (box.IsVoid()) return false;
-    double x0 = 0, y0 = 0, z0 = 0, x1 = 0, y1 = 0, z1 = 0;
-    box.Get(x0, y0, z0, x1, y1, z1);
-    double bottom = std::numeric_limits<double>::max(), top = std::numeric_limits<double>::lowest();
-    for (const double x : {x0, x1}) {
-        for (const double y : {y0, y1}) {
-            for (const double z : {z0, z1}) {
-                const double height = wall->upright.height({x, y, z});
-                bottom = std::min(bottom, height);
-                top = std::max(top, height);
-            }
-        }
-    }
+    if (other.box().IsVoid()) return false;
+    const auto [bottom, top] = heights_of_box(other, wall->upright.origin, wall->upright.axis);
     if (bottom > wall->high + reach || top < wall->low - reach) return true;
     if (bottom >= wall->high - reach) return ends_at(wall_face, *wall, other, wall->high, users, reach);
     if (top <= wall->low + reach) return ends_at(wall_face, *wall, other, wall->low, users, reach);
@@ -395,22 +399,6 @@ bool rests_along(Facts& wall_face, Facts& flat, double reach) {
         }
     }
     return true;
-}
-
-/// The range of heights along `axis`, from `origin`, that the box of `face` spans.
-Span heights_of_box(Facts& face, const gp_Pnt& origin, const gp_Dir& axis) {
-    double x0 = 0, y0 = 0, z0 = 0, x1 = 0, y1 = 0, z1 = 0;
-    face.box().Get(x0, y0, z0, x1, y1, z1);
-    Span span{std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest()};
-    for (const double x : {x0, x1}) {
-        for (const double y : {y0, y1}) {
-            for (const double z : {z0, z1}) {
-                const double height = gp_Vec(origin, gp_Pnt(x, y, z)).Dot(gp_Vec(axis));
-                span = {std::min(span.first, height), std::max(span.second, height)};
-            }
-        }
-    }
-    return span;
 }
 
 /// Two cylinders `a` and `b` of one radius whose axes cross at `c`, as the rounds of two edges that meet
