@@ -306,7 +306,7 @@ std::vector<Branch> meet(const Branch& branch, const TangentPoint& point,
     // the corner between two branches. Each branch is left where it lies well apart from the others, and
     // carried on from there, so that the carried pieces of several branches that stop at one place part.
     const double radius = kParting * nearest;
-    // A side that never gets so far from the point is a stub that ends near it, and goes.
+    // A side that never gets so far from the point ends within reach of it, and is left off.
     const std::optional<double> before = leaving(branch, point.point, at, first, radius);
     const std::optional<double> after = leaving(branch, point.point, at, last, radius);
     std::vector<Branch> pieces;
