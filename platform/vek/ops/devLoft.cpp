@@ -1381,7 +1381,8 @@ SkewRoad skew_road_of(const DevLoftRequest& request, const DevLoftProfiles& prof
     for (COEDGE* coedge : chain_of(request.first, closedA)) strokesA.push_back(read_stroke(coedge, frameA));
     for (COEDGE* coedge : chain_of(request.second, closedB)) strokesB.push_back(read_stroke(coedge, frameB));
     require(closedA == closedB, kDevLoftMismatch);
-    if (request.press_brake) {
+    // In parallel planes arcs are matched first and faceted by their regions' controls.
+    if (request.press_brake && !parallel) {
         // Each arc becomes the chords of its facets, as many as the first region's control asks.
         const auto found = request.region_controls.find(0);
         const DevLoftControl& control =
@@ -1963,8 +1964,9 @@ BODY* skew_road_loft(const DevLoftRequest& request, const SkewLoft& loft,
     const SkewChain& B = loft.road->second;
     std::vector<int> cellRegions;
     const std::vector<Cell> cells = road_cells(*loft.road, cellRegions);
-    const auto facet = [](const SkewChain& chain, const Part& part) {
-        return chain.strokes[chain.of(*part.event).stroke].facet;
+    const auto facet = [&](const SkewChain& chain, const Part& part) {
+        return chain.strokes[chain.of(*part.event).stroke].facet ||
+               (request.press_brake && part.event->kind == Kind::arc);
     };
     const SkewPieces made = engine::guarded(
         [&] {
@@ -2014,6 +2016,38 @@ BODY* skew_road_loft(const DevLoftRequest& request, const SkewLoft& loft,
                 }
                 const Event& la = *cells[k].first.event;
                 const Event& lb = *cells[k].second.event;
+                // Each of the cells' events on its own stretch of progress.
+                std::vector<std::pair<const Event*, const Event*>> events;
+                std::vector<double> ends;
+                for (std::size_t j = first; j <= k; ++j) {
+                    events.push_back({cells[j].first.event, cells[j].second.event});
+                    ends.push_back(cells[j].first.to);
+                }
+                const auto event_at = [&](double at) {
+                    std::size_t j = 0;
+                    while (j + 1 < ends.size() && at > ends[j]) ++j;
+                    return events[j];
+                };
+                if (request.press_brake) {
+                    // Only in parallel planes, where progress is the tangent's turn: facets of equal turn on
+                    // both profiles have parallel chords, and lie flat between them.
+                    const auto found = request.region_controls.find(region);
+                    const DevLoftControl& control =
+                        found == request.region_controls.end() ? request.control : found->second;
+                    double radius = 0;
+                    for (const auto& [a, b] : events) radius = std::max({radius, a->radius, b->radius});
+                    const int count = facet_count(control, to - from, radius);
+                    for (int f = 0; f < count; ++f) {
+                        const double p0 = from + (to - from) * f / count;
+                        const double p1 = from + (to - from) * (f + 1) / count;
+                        const auto [a0, b0] = event_at(p0);
+                        const auto [a1, b1] = event_at(p1);
+                        if (auto flat = flat_of(A.point(*a0, p0), A.point(*a1, p1), B.point(*b1, p1),
+                                                B.point(*b0, p0), region))
+                            ordered.push_back({flat, {}});
+                    }
+                    continue;
+                }
                 if (pointA || pointB) {
                     const SkewChain& round = pointA ? B : A;
                     const Event& arc = pointA ? eb : ea;
@@ -2044,22 +2078,14 @@ BODY* skew_road_loft(const DevLoftRequest& request, const SkewLoft& loft,
                                region, 0}});
                     continue;
                 }
-                // Each of the cells' events on its own stretch of progress. The rulings are taken at even
-                // angles along the first profile's arc, which keeps its fit plain.
-                std::vector<std::pair<const Event*, const Event*>> events;
-                std::vector<double> ends;
-                for (std::size_t j = first; j <= k; ++j) {
-                    events.push_back({cells[j].first.event, cells[j].second.event});
-                    ends.push_back(cells[j].first.to);
-                }
+                // The rulings are taken at even angles along the first profile's arc, which keeps its fit
+                // plain.
                 const auto progress = [&](double f) {
                     return std::clamp(ea.from + arcA.way * (A.key_at(arcA, f) - arcA.key), from, to);
                 };
                 const auto second = [&](double u) {
                     const double at = progress(f0 + (f1 - f0) * u);
-                    std::size_t j = 0;
-                    while (j + 1 < ends.size() && at > ends[j]) ++j;
-                    return to_engine(B.point(*events[j].second, at));
+                    return to_engine(B.point(*event_at(at).second, at));
                 };
                 ordered.push_back(
                     {{},

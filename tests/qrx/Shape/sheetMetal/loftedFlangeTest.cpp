@@ -1114,6 +1114,18 @@ TEST_F(LoftedFlanges, APolygonThatTurnsBackLoftsToItsRoundedOffsetInAParallelPla
     EXPECT_EQ(counts(sheet).faces, 11);
     EXPECT_EQ(flat_faces(sheet), 6);
     EXPECT_EQ(notch_marks(flange, sheet), 2);
+
+    // Press braked by facets of 45 degrees, each corner fans two flat triangles.
+    QRxLoftedFlange braked(partition, qrx::get_wire(l), qrx::get_wire(offset), 0, false, nullptr);
+    ASSERT_OK(braked.SetPressBrake(QRxLoftedFlange::kFacetAngle, pi / 4));
+    QRxBODY facets;
+    ASSERT_OK(braked.compute(facets));
+    EXPECT_TRUE(is_sound(facets));
+    const double half = pi / 8;
+    const double fans = 78 * slant + 5 * 2 * d * std::sin(half) * std::hypot(h, d * std::cos(half));
+    EXPECT_NEAR(area(facets), fans, 1e-6 * fans);
+    EXPECT_EQ(flat_faces(facets), 16);
+    EXPECT_EQ(counts(facets).faces, 16);
 }
 
 /// Open profiles in parallel planes that turn back together: an S of two arcs and its offset, whose arcs
@@ -1155,6 +1167,31 @@ TEST_F(LoftedFlanges, OpenProfilesThatTurnBackLoftInAParallelPlane) {
     EXPECT_NEAR(area(facets), trapezoids, 1e-6 * trapezoids);
     EXPECT_EQ(flat_faces(facets), 6);
     EXPECT_EQ(counts(facets).faces, 6);
+    // By facets at most 2.6 wide, each quarter is cut as its wider arc needs (3 facets at radius 5, 4 at 6),
+    // on both profiles alike.
+    QRxLoftedFlange narrow(partition, qrx::get_wire(s), qrx::get_wire(offset), 0, false, nullptr);
+    ASSERT_OK(narrow.SetPressBrake(QRxLoftedFlange::kFacetWidth, 2.6));
+    QRxBODY strips;
+    ASSERT_OK(narrow.compute(strips));
+    EXPECT_TRUE(is_sound(strips));
+    const double wide = pi / 16;
+    const double both = 3 * std::sin(half) * 9 * std::hypot(height, std::cos(half)) +
+                        4 * std::sin(wide) * 11 * std::hypot(height, std::cos(wide));
+    EXPECT_NEAR(area(strips), both, 1e-6 * both);
+    EXPECT_EQ(flat_faces(strips), 7);
+    std::vector<QRxLoftedFlangeRegion> stripRegions;
+    ASSERT_OK(narrow.GetRegions(stripRegions));
+    ASSERT_EQ(stripRegions.size(), 1u);
+    EXPECT_TRUE(stripRegions[0].GetSpan1().IsFaceted() && stripRegions[0].GetSpan2().IsFaceted());
+    // With a flange radius, the facets meet in bends of it.
+    QRxLoftedFlange bent(partition, qrx::get_wire(s), qrx::get_wire(offset), 0.3, false, nullptr);
+    ASSERT_OK(bent.SetPressBrake(QRxLoftedFlange::kFacetAngle, pi / 6));
+    QRxBODY rounded;
+    ASSERT_OK(bent.compute(rounded));
+    EXPECT_TRUE(is_sound(rounded));
+    expect_bent(rounded, 0.3);
+    // The facets either side of the turn back lie in one plane, and need no bend.
+    EXPECT_EQ(counts(rounded).faces, 10);
 
     const QRxBODY stairs = Polyline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {20, 10, 0}, {20, 20, 0}});
     const QRxBODY above = Polyline({{0, 0, 5}, {10, 0, 5}, {10, 10, 5}, {20, 10, 5}, {20, 20, 5}});
