@@ -446,15 +446,18 @@ bool cross_at_corner(Facts& a, Facts& b, double reach) {
     const Span ma = magnitudes(*ha), mb = magnitudes(*hb);
     if (ma.first > mb.second + margin || mb.first > ma.second + margin) return true;
     if (ma.second > margin || mb.second > margin) return false;
+    // Points of both within the margin of those heights lie within a few margins of the two points, the more
+    // the nearer the axes are to parallel.
+    const double slack = 4 * margin / across.Magnitude();
     for (const double side : {-1.0, 1.0}) {
         const gp_Pnt point = c.Translated(normal * (side * radius));
         Bnd_Box spot;
         spot.Add(point);
-        spot.Enlarge(margin);
+        spot.Enlarge(slack);
         if (a.box().IsOut(spot) || b.box().IsOut(spot)) continue;
         const bool shared = std::ranges::any_of(a.vertices, [&](const TopoDS_Shape& vertex) {
             return b.vertices.contains(vertex) && BRep_Tool::Pnt(TopoDS::Vertex(vertex)).Distance(point) <=
-                                                      BRep_Tool::Tolerance(TopoDS::Vertex(vertex)) + margin;
+                                                      BRep_Tool::Tolerance(TopoDS::Vertex(vertex)) + slack;
         });
         if (!shared) return false;
     }
