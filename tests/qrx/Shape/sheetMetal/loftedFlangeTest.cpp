@@ -1156,6 +1156,17 @@ TEST_F(LoftedFlanges, OpenProfilesThatTurnBackLoftInAParallelPlane) {
     EXPECT_NEAR(regions[0].GetSpan2().GetProgenitorInfos()[0].GetStartParam(), 0, 1e-9);
     EXPECT_NEAR(regions[0].GetSpan2().GetProgenitorInfos()[1].GetEndParam(), 1, 1e-9);
 
+    // The offset drawn from its other end is followed backwards, to the same sheet.
+    const QRxBODY backwards =
+        Chain({10, 11, height}, {{{}, {10, 5, height}, pi / 2}, {{}, {0, 5, height}, -pi / 2}});
+    QRxLoftedFlange back(partition, qrx::get_wire(s), qrx::get_wire(backwards), 0, false, nullptr);
+    ASSERT_OK(back.SetDieForm());
+    QRxBODY same;
+    ASSERT_OK(back.compute(same));
+    EXPECT_TRUE(is_sound(same));
+    EXPECT_NEAR(area(same), expected, 1e-6 * expected);
+    EXPECT_EQ(counts(same).faces, 2);
+
     // Press braked by facets of 30 degrees: each pair of parallel chords bounds a flat trapezoid.
     QRxLoftedFlange braked(partition, qrx::get_wire(s), qrx::get_wire(offset), 0, false, nullptr);
     ASSERT_OK(braked.SetPressBrake(QRxLoftedFlange::kFacetAngle, pi / 6));
