@@ -124,6 +124,18 @@ TEST_F(EdgeFillet, CrossesHolesAndExtendsEndFaces) {
     EXPECT_NEAR(area(end), 500 + 16 * k, 1e-6);
 }
 
+TEST_F(EdgeFillet, KeepsAVoidThatTouchesTheEdgeAtAPoint) {
+    // The ball touches the pocket's wall on the edge, the outside and the bottom, each at one point.
+    for (const double x : {7.5, 3.75}) {
+        SCOPED_TRACE(x);
+        QRxBODY part =
+            Subtracted(Subtracted(Cube(), Sphere({5, 7.5, 2.5}, 2.5)), Block({2.5, -1, 2.5}, {11, 5, 11}));
+        const double before = volume(part);
+        ASSERT_OK(Round(part, {EdgeAt(part, {x, 5, 2.5})}, 0.8));
+        EXPECT_TRUE(is_solid_of(part, before + (x > 5 ? 5 : 2.5) * 0.64 * k));
+    }
+}
+
 TEST_F(EdgeFillet, MakesOneFaceRoundAFittedRing) {
     QRxBODY tee = United(Cylinder({-30, 0, 0}, {30, 0, 0}, 10), Cylinder({0, 0, 0}, {0, 0, 25}, 5));
     const double before = volume(tee);

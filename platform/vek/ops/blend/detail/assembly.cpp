@@ -1,5 +1,7 @@
 #include "platform/vek/ops/blend/detail/assembly.h"
 
+#include <algorithm>
+
 #include <BOPAlgo_BuilderFace.hxx>
 #include <BOPAlgo_BuilderSolid.hxx>
 #include <BRepClass_FaceClassifier.hxx>
@@ -8,6 +10,7 @@
 #include <Geom2d_Curve.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <TopoDS_Wire.hxx>
 
 #include "platform/vek/engine/guard.h"
@@ -39,6 +42,36 @@ gp_Pnt2d middle_on(const TopoDS_Edge& edge, const TopoDS_Face& face) {
 }
 
 }  // namespace
+
+bool has_vertex(const TopoDS_Face& face, const TopoDS_Vertex& vertex) {
+    for (TopExp_Explorer it(face, TopAbs_VERTEX); it.More(); it.Next()) {
+        if (it.Current().IsSame(vertex)) return true;
+    }
+    return false;
+}
+
+std::vector<TopoDS_Vertex> points_of_contact(const TopoDS_Face& face) {
+    std::vector<TopoDS_Vertex> points;
+    for (TopoDS_Iterator part(face); part.More(); part.Next()) {
+        if (part.Value().ShapeType() == TopAbs_VERTEX) points.push_back(TopoDS::Vertex(part.Value()));
+    }
+    return points;
+}
+
+void keep_points_of_contact(std::span<TopoDS_Face> faces, std::span<const TopoDS_Vertex> points) {
+    for (const TopoDS_Vertex& point : points) {
+        if (std::ranges::any_of(faces, [&](const TopoDS_Face& face) { return has_vertex(face, point); }))
+            continue;
+        for (TopoDS_Face& face : faces) {
+            const BRepClass_FaceClassifier position(face, BRep_Tool::Pnt(point),
+                                                    BRep_Tool::Tolerance(point) + BRep_Tool::Tolerance(face));
+            if (position.State() != TopAbs_IN) continue;
+            face.Free(true);
+            BRep_Builder().Add(face, point.Oriented(TopAbs_INTERNAL));
+            break;
+        }
+    }
+}
 
 std::vector<TopoDS_Face> joined(std::span<const TopoDS_Face> pieces,
                                 const std::function<bool(const TopoDS_Edge&)>& bounds_elsewhere) {
@@ -79,6 +112,8 @@ std::vector<TopoDS_Face> joined(std::span<const TopoDS_Face> pieces,
     for (const TopoDS_Shape& area : builder.Areas()) {
         faces.push_back(TopoDS::Face(area.Oriented(pieces.front().Orientation())));
     }
+    // The engine's builder leaves them out.
+    for (const TopoDS_Face& piece : pieces) keep_points_of_contact(faces, points_of_contact(piece));
     // Each in a wire of its own, as the engine keeps an edge inside a face.
     for (const TopoDS_Shape& edge : kept_inside) {
         const gp_Pnt2d middle = middle_on(TopoDS::Edge(edge), model);

@@ -175,9 +175,24 @@ void Remodel::record_edges(engine::Result& result) const {
     }
 }
 
+std::vector<TopoDS_Vertex> Remodel::contacts_of(const std::vector<Piece>& group) const {
+    std::vector<TopoDS_Vertex> points;
+    for (const Piece& piece : group) {
+        if (piece.source->body_face.IsNull()) continue;
+        for (const TopoDS_Vertex& point : points_of_contact(piece.source->body_face)) {
+            const std::vector<TopoDS_Shape> images = m_split.images(point);
+            if (images.empty()) points.push_back(point);
+            for (const TopoDS_Shape& image : images) points.push_back(TopoDS::Vertex(image));
+        }
+    }
+    return points;
+}
+
 engine::Result Remodel::finish(const std::function<void(const Source&, const TopoDS_Face&)>& made) const {
     engine::Result result;
     std::vector<TopoDS_Face> faces;
+    // Where faces of the body touched others at a point: the faces that they become, and those points.
+    std::vector<std::pair<std::vector<std::size_t>, std::vector<TopoDS_Vertex>>> contacts;
     const std::vector<std::vector<Piece>> groups = boundary_groups();
     // The groups that bound each edge. A face that other faces meet inside keeps the edge there.
     engine::ShapeMap<std::vector<std::size_t>> bounded_by;
@@ -200,7 +215,12 @@ engine::Result Remodel::finish(const std::function<void(const Source&, const Top
         std::vector<TopoDS_Face> pieces;
         for (const Piece& piece : group) pieces.push_back(piece.face);
         const bool untouched = pieces.size() == 1 && pieces[0].IsSame(first.body_face);
+        auto& [own_faces, points] = contacts.emplace_back();
+        if (!untouched) points = contacts_of(group);
         for (const TopoDS_Face& face : untouched ? pieces : joined(pieces, bounds_elsewhere)) {
+            const bool is_old = std::ranges::any_of(
+                group, [&](const Piece& piece) { return face.IsSame(piece.source->body_face); });
+            if (!is_old) own_faces.push_back(faces.size());
             faces.push_back(face);
             if (first.body_face.IsNull()) made(first, face);
             for (const Piece& piece : group) {
@@ -208,6 +228,22 @@ engine::Result Remodel::finish(const std::function<void(const Source&, const Top
                     result.provenance.add_modified(piece.source->body_face, face);
             }
         }
+    }
+    // The fuse and the joining leave out those that have become vertices of other faces, which then touch
+    // these faces there as they did before.
+    for (const auto& [own_faces, points] : contacts) {
+        std::vector<TopoDS_Face> own;
+        for (const std::size_t i : own_faces) own.push_back(faces[i]);
+        std::vector<TopoDS_Vertex> kept;
+        for (const TopoDS_Vertex& point : points) {
+            for (std::size_t i = 0; i < faces.size(); ++i) {
+                if (std::ranges::find(own_faces, i) == own_faces.end() && has_vertex(faces[i], point)) {
+                    kept.push_back(point);
+                    break;
+                }
+            }
+        }
+        keep_points_of_contact(own, kept);
     }
     result.shape = solids_of(faces);
     record_edges(result);

@@ -70,6 +70,9 @@ private:
     bool doubles_the_body(const TopoDS_Face& piece, const Source& cap) const;
     void collect_pieces(const engine::Fuse& fuse);
     std::vector<std::vector<Piece>> boundary_groups() const;
+    /// The points of contact inside the faces of the body that a group's pieces come from, as the fuse has
+    /// left them.
+    std::vector<TopoDS_Vertex> contacts_of(const std::vector<Piece>& group) const;
     void record_edges(engine::Result& result) const;
 
     const Terrain& m_terrain;
