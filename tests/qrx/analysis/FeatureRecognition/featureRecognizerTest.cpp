@@ -177,6 +177,22 @@ std::optional<SweepReading> ReadSweep(QRxFeatureRecognizer& recognizer) {
     return reading;
 }
 
+/// The one sweep found on `body`, asked for sweeps alone, takes material away and measures as given, its
+/// profile sound; taking it off leaves `whole`.
+void ExpectSweep(const QRxBODY& body, double area, double path, double profile, double whole) {
+    QRxFeatureRecognizer recognizer(body);
+    const std::optional<SweepReading> sweep = ReadSweep(recognizer);
+    ASSERT_TRUE(sweep);
+    EXPECT_EQ(sweep->change, kRemovesMaterial);
+    EXPECT_NEAR(sweep->area, area, 1e-9);
+    EXPECT_NEAR(sweep->path, path, 1e-9);
+    EXPECT_NEAR(sweep->profile, profile, 1e-9);
+    EXPECT_TRUE(sweep->sound);
+    Validator sweeps(kSweep);
+    ASSERT_OK(recognizer.Compute(&sweeps, true));
+    EXPECT_TRUE(is_solid_of(body, whole));
+}
+
 using FeatureRecognizer = ModelTest;
 
 TEST_F(FeatureRecognizer, FindsEachKindOnDrilledRoundedAndPocketedBodies) {
@@ -1068,17 +1084,7 @@ TEST_F(FeatureRecognizer, MeasuresAndRemovesSweepsOfOtherSections) {
         SCOPED_TRACE(given.name);
         const QRxBODY body = given.body();
         ASSERT_TRUE(is_solid_of(body, given.volume));
-        QRxFeatureRecognizer recognizer(body);
-        const std::optional<SweepReading> sweep = ReadSweep(recognizer);
-        ASSERT_TRUE(sweep);
-        EXPECT_EQ(sweep->change, kRemovesMaterial);
-        EXPECT_NEAR(sweep->area, given.area, 1e-9);
-        EXPECT_NEAR(sweep->path, given.path, 1e-9);
-        EXPECT_NEAR(sweep->profile, given.profile, 1e-9);
-        EXPECT_TRUE(sweep->sound);
-        Validator sweeps(kSweep);
-        ASSERT_OK(recognizer.Compute(&sweeps, true));
-        EXPECT_TRUE(is_solid_of(body, 12000));
+        ExpectSweep(body, given.area, given.path, given.profile, 12000);
     }
 }
 
@@ -1110,18 +1116,7 @@ TEST_F(FeatureRecognizer, MeasuresAndRemovesTubesWhosePathChangesDepth) {
     };
     for (const auto& given : cases) {
         SCOPED_TRACE(given.name);
-        const QRxBODY body = Dived(given.turning);
-        QRxFeatureRecognizer recognizer(body);
-        const std::optional<SweepReading> sweep = ReadSweep(recognizer);
-        ASSERT_TRUE(sweep);
-        EXPECT_EQ(sweep->change, kRemovesMaterial);
-        EXPECT_NEAR(sweep->area, 4 * pi, 1e-9);
-        EXPECT_NEAR(sweep->path, given.path, 1e-9);
-        EXPECT_NEAR(sweep->profile, 4 * pi, 1e-9);
-        EXPECT_TRUE(sweep->sound);
-        Validator sweeps(kSweep);
-        ASSERT_OK(recognizer.Compute(&sweeps, true));
-        EXPECT_TRUE(is_solid_of(body, 12000));
+        ExpectSweep(Dived(given.turning), 4 * pi, given.path, 4 * pi, 12000);
     }
 }
 
@@ -1182,18 +1177,8 @@ TEST_F(FeatureRecognizer, MeasuresAndRemovesGroovesInRoundFaces) {
     };
     for (const auto& given : cases) {
         SCOPED_TRACE(given.name);
-        const QRxBODY body = GroovedShaft(given.groove);
-        QRxFeatureRecognizer recognizer(body);
-        const std::optional<SweepReading> sweep = ReadSweep(recognizer);
-        ASSERT_TRUE(sweep);
-        EXPECT_EQ(sweep->change, kRemovesMaterial);
-        EXPECT_NEAR(sweep->area, given.area, 1e-9);
-        EXPECT_NEAR(sweep->path, given.path, 1e-9);
-        EXPECT_NEAR(sweep->profile, given.profile, 1e-9);
-        EXPECT_TRUE(sweep->sound);
-        Validator sweeps(kSweep);
-        ASSERT_OK(recognizer.Compute(&sweeps, true));
-        EXPECT_TRUE(is_solid_of(body, given.groove == ShaftGroove::kRoundCone ? 7840 * pi / 3 : 4000 * pi));
+        ExpectSweep(GroovedShaft(given.groove), given.area, given.path, given.profile,
+                    given.groove == ShaftGroove::kRoundCone ? 7840 * pi / 3 : 4000 * pi);
     }
 }
 
