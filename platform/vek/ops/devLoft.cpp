@@ -1473,7 +1473,7 @@ SkewRoad skew_road_of(const DevLoftRequest& request, const DevLoftProfiles& prof
         if (event == second.track.events.end()) continue;
         second.shift_keys(period * std::round((target - second.key(*event, start)) / period));
         second.shift_progress(A.track.start - start);
-        start_at(second, A.track.start, A.track.events.front().kind != Kind::segment);
+        start_at(second, A.track.start, A.track.events.front().kind == Kind::corner);
         try {
             std::vector<int> regions;
             road_cells(tried, regions);
