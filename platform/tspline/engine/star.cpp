@@ -12,12 +12,15 @@ namespace tsengine {
 
 namespace {
 
-// Where a sub-face lies in the face it came from: its own square maps by origin + scale * rotate(rot) x.
+// Where a sub-face lies in the face it came from: its own square maps by x -> origin + x[0] ex + x[1] ey
+// into the face's square (into square `sector` of an n-gon). `face` is the face of the first mesh.
 struct Origin {
     std::uint32_t face = kNone;
     std::uint32_t sector = 0;
-    double ox = 0, oy = 0, scale = 1;
-    int rot = 0;
+    /// A face of the first mesh with a square for each link, as an n-gon has.
+    bool sectors = false;
+    double ox = 0, oy = 0;
+    std::array<double, 2> ex{1, 0}, ey{0, 1};
 };
 
 std::array<double, 2> turn(int rot, double x, double y) {
@@ -105,26 +108,25 @@ Mesh subdivide(const Mesh& m, const std::vector<Origin>& from, std::vector<Origi
             out.addFace({vertexPoint[l.tail], edgePoint[l.edge], facePoint[f], edgePoint[p.edge]},
                         {true, true, true, true}, {1, 1, 1, 1});
             const Origin& o = from[f];
-            Origin child;
-            child.face = o.face;
-            if (o.face == kNone) {
-                // A face of the first mesh: a quad's corners lie at the corners of its square, an n-gon's
-                // sub-faces each start a square of their own.
-                child.face = f;
-                if (n == 4) {
-                    static constexpr double kCorner[4][2]{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-                    child.ox = kCorner[i][0], child.oy = kCorner[i][1], child.scale = 0.5;
-                    child.rot = static_cast<int>(i);
-                } else {
-                    child.sector = static_cast<std::uint32_t>(i);
-                }
+            Origin child = o;
+            if (o.sectors) {
+                // An n-gon of the first mesh: each sub-face starts a square of its own.
+                child.sectors = false;
+                child.sector = static_cast<std::uint32_t>(i);
+                child.ox = child.oy = 0;
+                child.ex = {1, 0}, child.ey = {0, 1};
             } else {
+                // A quad's sub-face i has its first corner at corner i of the square, turned by i quarters,
+                // half the size.
                 static constexpr double kCorner[4][2]{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-                const auto shift = turn(o.rot, kCorner[i % 4][0], kCorner[i % 4][1]);
-                child.sector = o.sector;
-                child.ox = o.ox + o.scale * shift[0], child.oy = o.oy + o.scale * shift[1];
-                child.scale = o.scale / 2;
-                child.rot = o.rot + static_cast<int>(i);
+                const double cx = kCorner[i][0], cy = kCorner[i][1];
+                child.ox = o.ox + cx * o.ex[0] + cy * o.ey[0];
+                child.oy = o.oy + cx * o.ex[1] + cy * o.ey[1];
+                const auto d1 = turn(static_cast<int>(i), 1, 0), d2 = turn(static_cast<int>(i), 0, 1);
+                child.ex = {0.5 * (d1[0] * o.ex[0] + d1[1] * o.ey[0]),
+                            0.5 * (d1[0] * o.ex[1] + d1[1] * o.ey[1])};
+                child.ey = {0.5 * (d2[0] * o.ex[0] + d2[1] * o.ey[0]),
+                            0.5 * (d2[0] * o.ex[1] + d2[1] * o.ey[1])};
             }
             to.push_back(child);
         }
@@ -419,21 +421,89 @@ std::set<std::uint32_t> ringsAround(const Mesh& m, const std::vector<std::uint32
     return region;
 }
 
-// Whether the faces can be subdivided: a T-junction on a side of one of them is kept out of the subdivision
-// (the side then follows its neighbours) only where every face across that side takes the ordinary rule; a
-// side of an n-gon holds none.
-bool checkFaces(const Mesh& m, const std::set<std::uint32_t>& wanted, std::string& why) {
+// Where a face of four corners of our own is cut into a grid for the subdivision: at the T-junctions on its
+// sides that a face across needs as a vertex (a face of our own or an n-gon, or none), and where the lines
+// from them run on into faces of our own. Elsewhere a T-junction on a side of ours is left out, and the side
+// follows the ordinary faces across it.
+struct Cuts {
+    std::vector<double> u{0, 1}, v{0, 1};
+};
+
+// A link of a face's side that holds a point of the face's square strictly inside, with the share there.
+struct OnLink {
+    std::uint32_t link = kNone;
+    double share = 0;
+};
+
+std::optional<OnLink> linkThrough(const Mesh& m, std::uint32_t f, const std::array<double, 2>& at) {
+    for (const std::uint32_t l : m.faceLinks(f)) {
+        const auto a = facePosition(m, f, m.links[l].tail), b = facePosition(m, f, m.head(l));
+        if (!a || !b) continue;
+        int along = 0;
+        if (squareSide(*a, *b, along) < 0) continue;
+        const auto k = static_cast<std::size_t>(along), fixed = 1 - k;
+        if (std::abs(at[fixed] - (*a)[fixed]) > 1e-12) continue;
+        const double s = (at[k] - (*a)[k]) / ((*b)[k] - (*a)[k]);
+        if (s > 1e-12 && s < 1 - 1e-12) return OnLink{l, s};
+    }
+    return std::nullopt;
+}
+
+bool cutFaces(const Mesh& m, const std::set<std::uint32_t>& wanted, std::map<std::uint32_t, Cuts>& cuts,
+              std::string& why) {
+    auto faceAcross = [&](std::uint32_t l) {
+        const std::uint32_t twin = m.links[l].twin;
+        return twin == kNone ? kNone : m.links[twin].face;
+    };
+    auto needsVertex = [&](std::uint32_t g) {
+        return g == kNone || wanted.count(g) || m.cornerCount(g) != 4;
+    };
+    std::vector<std::tuple<std::uint32_t, int, double>> work;
+    auto addCut = [&](std::uint32_t f, int along, double x) {
+        std::vector<double>& list = along == 0 ? cuts[f].u : cuts[f].v;
+        for (const double y : list)
+            if (std::abs(x - y) <= 1e-12) return;
+        list.insert(std::upper_bound(list.begin(), list.end(), x), x);
+        work.emplace_back(f, along, x);
+    };
     for (const std::uint32_t f : wanted) {
-        const bool quad = m.cornerCount(f) == 4;
+        if (m.cornerCount(f) != 4) continue;
         for (const std::uint32_t l : m.faceLinks(f)) {
             const Link& link = m.links[l];
-            if (link.corner && m.links[link.next].corner) continue;
-            const std::uint32_t twin = link.twin;
-            if (!quad || twin == kNone || wanted.count(m.links[twin].face) ||
-                m.cornerCount(m.links[twin].face) != 4) {
-                why = "a T-junction on a side of a face at a star or an n-gon";
+            if (link.corner || !(needsVertex(faceAcross(l)) || needsVertex(faceAcross(m.prev(l))))) continue;
+            const auto at = facePosition(m, f, link.tail);
+            if (!at) continue;
+            const bool onU = std::abs((*at)[1]) < 1e-12 || std::abs((*at)[1] - 1) < 1e-12;
+            addCut(f, onU ? 0 : 1, (*at)[onU ? 0 : 1]);
+        }
+    }
+    // A line across a face ends on its far side; where that lies inside a side shared with another face of
+    // ours, the line runs on into it.
+    std::size_t count = 0;
+    while (!work.empty()) {
+        const auto [f, along, x] = work.back();
+        work.pop_back();
+        if (++count > 64) {
+            why = "the T-junctions near a star or an n-gon cut its faces too often";
+            return false;
+        }
+        for (const double end : {0.0, 1.0}) {
+            const std::array<double, 2> at = along == 0 ? std::array<double, 2>{x, end} : std::array{end, x};
+            const auto on = linkThrough(m, f, at);
+            if (!on) continue;
+            const std::uint32_t g = faceAcross(on->link);
+            if (g == kNone || !wanted.count(g)) continue;
+            if (m.cornerCount(g) != 4) {
+                why = "a T-junction's line near a star ends on a side of an n-gon";
                 return false;
             }
+            const std::uint32_t twin = m.links[on->link].twin;
+            const auto ga = facePosition(m, g, m.links[twin].tail), gb = facePosition(m, g, m.head(twin));
+            if (!ga || !gb) continue;
+            int gAlong = 0;
+            if (squareSide(*ga, *gb, gAlong) < 0) continue;
+            const auto k = static_cast<std::size_t>(gAlong);
+            addCut(g, gAlong, (*ga)[k] + (1 - on->share) * ((*gb)[k] - (*ga)[k]));
         }
     }
     return true;
@@ -519,25 +589,115 @@ void loneFace(const Mesh& m, const GripIndex& grips, std::uint32_t face, FacePat
 bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, Extraction& out,
                     std::string& why) {
     const std::set<std::uint32_t> wanted(faces.begin(), faces.end());
-    if (!checkFaces(mesh, wanted, why)) return false;
+    std::map<std::uint32_t, Cuts> cuts;
+    if (!cutFaces(mesh, wanted, cuts, why)) return false;
     // Only the faces within two rings take part: what a face's patches are made of lies within one.
     // T-junctions, creases, borders and other intervals there are followed by the faces beside them.
     const std::set<std::uint32_t> near = ringsAround(mesh, faces, 2);
     Mesh local;
     std::vector<std::uint32_t> localVertex(mesh.vertices.size(), kNone), meshFace;
+    std::vector<Origin> origins;
     auto localOf = [&](std::uint32_t v) {
         if (localVertex[v] == kNone) localVertex[v] = local.addVertex(at(mesh, v));
         return localVertex[v];
     };
+    // The vertices that the grids put inside edges, by edge and share from the edge's first link's tail, so
+    // that the faces on both sides take the same one.
+    std::map<std::uint32_t, std::vector<std::pair<double, std::uint32_t>>> onEdges;
+    auto onEdge = [&](std::uint32_t link, double share) {
+        const std::uint32_t e = mesh.links[link].edge;
+        const double key = mesh.edges[e].link == link ? share : 1 - share;
+        auto& list = onEdges[e];
+        for (const auto& [s, v] : list)
+            if (std::abs(s - key) <= 1e-12) return v;
+        const Hpoint p =
+            add(scaled(at(mesh, mesh.links[link].tail), 1 - share), at(mesh, mesh.head(link)), share);
+        list.emplace_back(key, local.addVertex(p));
+        return list.back().second;
+    };
+    // Whether the links of a face's side between two points of its square are all creases.
+    auto creaseBetween = [&](std::uint32_t f, const std::array<double, 2>& p,
+                             const std::array<double, 2>& q) {
+        bool any = false;
+        for (const std::uint32_t l : mesh.faceLinks(f)) {
+            const auto a = facePosition(mesh, f, mesh.links[l].tail), b = facePosition(mesh, f, mesh.head(l));
+            if (!a || !b) return false;
+            int along = 0;
+            if (squareSide(*a, *b, along) < 0) continue;
+            const auto k = static_cast<std::size_t>(along), fixed = 1 - k;
+            if (std::abs((*a)[fixed] - p[fixed]) > 1e-12 || std::abs((*a)[fixed] - q[fixed]) > 1e-12)
+                continue;
+            const double lo = std::max(std::min((*a)[k], (*b)[k]), std::min(p[k], q[k])),
+                         hi = std::min(std::max((*a)[k], (*b)[k]), std::max(p[k], q[k]));
+            if (hi - lo <= 1e-12) continue;
+            if (!mesh.edges[mesh.links[l].edge].crease) return false;
+            any = true;
+        }
+        return any;
+    };
     try {
         for (const std::uint32_t f : near) {
+            if (const auto it = cuts.find(f); it != cuts.end()) {
+                // A grid of quads, each mapped onto its cell of the face's square.
+                const Cuts& c = it->second;
+                const std::size_t nu = c.u.size(), nv = c.v.size();
+                std::vector<std::uint32_t> node(nu * nv, kNone);
+                auto boundary = [&](std::size_t i, std::size_t j) {
+                    const std::array<double, 2> p{c.u[i], c.v[j]};
+                    for (const std::uint32_t v : mesh.faceVertices(f)) {
+                        const auto q = facePosition(mesh, f, v);
+                        if (q && std::abs((*q)[0] - p[0]) <= 1e-12 && std::abs((*q)[1] - p[1]) <= 1e-12)
+                            return localOf(v);
+                    }
+                    const auto on = linkThrough(mesh, f, p);
+                    if (!on) throw std::invalid_argument("a grid point off the face's sides");
+                    return onEdge(on->link, on->share);
+                };
+                for (std::size_t j = 0; j < nv; ++j)
+                    for (std::size_t i = 0; i < nu; ++i)
+                        if (i == 0 || j == 0 || i + 1 == nu || j + 1 == nv) node[j * nu + i] = boundary(i, j);
+                auto point = [&](std::size_t i, std::size_t j) { return at(local, node[j * nu + i]); };
+                for (std::size_t j = 1; j + 1 < nv; ++j)
+                    for (std::size_t i = 1; i + 1 < nu; ++i) {
+                        // Inside, the Coons blend of the points on the four sides.
+                        const double u = c.u[i], v = c.v[j];
+                        Hpoint p = add(scaled(point(i, 0), 1 - v), point(i, nv - 1), v);
+                        p = add(p, add(scaled(point(0, j), 1 - u), point(nu - 1, j), u));
+                        const Hpoint bilinear =
+                            add(add(scaled(point(0, 0), (1 - u) * (1 - v)), point(nu - 1, 0), u * (1 - v)),
+                                add(scaled(point(0, nv - 1), (1 - u) * v), point(nu - 1, nv - 1), u * v));
+                        node[j * nu + i] = local.addVertex(add(p, bilinear, -1));
+                    }
+                for (std::size_t j = 0; j + 1 < nv; ++j)
+                    for (std::size_t i = 0; i + 1 < nu; ++i) {
+                        const std::array<std::array<std::size_t, 2>, 4> ij{
+                            {{i, j}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}}};
+                        std::vector<std::uint32_t> loop;
+                        for (const auto& [a, b] : ij) loop.push_back(node[b * nu + a]);
+                        const std::uint32_t g = local.addFace(loop, {true, true, true, true}, {1, 1, 1, 1});
+                        const auto ours = local.faceLinks(g);
+                        for (std::size_t k = 0; k < 4; ++k) {
+                            const auto& [a0, b0] = ij[k];
+                            const auto& [a1, b1] = ij[(k + 1) % 4];
+                            if (creaseBetween(f, {c.u[a0], c.v[b0]}, {c.u[a1], c.v[b1]}))
+                                local.edges[local.links[ours[k]].edge].crease = true;
+                        }
+                        Origin o;
+                        o.face = static_cast<std::uint32_t>(meshFace.size());
+                        o.ox = c.u[i], o.oy = c.v[j];
+                        o.ex = {c.u[i + 1] - c.u[i], 0}, o.ey = {0, c.v[j + 1] - c.v[j]};
+                        origins.push_back(o);
+                    }
+                meshFace.push_back(f);
+                continue;
+            }
             std::vector<std::uint32_t> loop;
             std::vector<bool> corner;
             std::vector<double> intervals;
             std::vector<bool> crease;
-            // A face of our own goes in by its corners alone: a side with T-junctions is cut off from the
-            // faces across it, whose curves it takes afterwards.
-            const bool own = wanted.count(f) > 0;
+            // A quad of our own goes in by its corners alone: a side with T-junctions is cut off from the
+            // faces across it, whose curves it takes afterwards. An n-gon has a square for each link.
+            const bool own = wanted.count(f) > 0 && mesh.cornerCount(f) == 4;
             for (const std::uint32_t l : mesh.faceLinks(f)) {
                 const Link& link = mesh.links[l];
                 if (own && !link.corner) {
@@ -551,6 +711,10 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
                 crease.push_back(mesh.edges[link.edge].crease);
             }
             const std::uint32_t g = local.addFace(loop, corner, intervals);
+            Origin o;
+            o.face = static_cast<std::uint32_t>(meshFace.size());
+            o.sectors = loop.size() != 4 || mesh.cornerCount(f) != 4;
+            origins.push_back(o);
             meshFace.push_back(f);
             // The creases that the faces share.
             const auto ours = local.faceLinks(g);
@@ -561,7 +725,7 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
         why = "the faces near a star or an n-gon do not make a surface of their own";
         return false;
     }
-    std::vector<Origin> origins(local.faces.size()), once, twice;
+    std::vector<Origin> once, twice;
     const Mesh first = subdivide(local, origins, once);
     const Mesh second = subdivide(first, once, twice);
     for (const std::uint32_t f : faces) {
@@ -574,12 +738,12 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
         if (!wanted.count(o.face)) continue;
         // Start at the link that runs along the face's own u.
         const auto links = second.faceLinks(s);
-        const std::uint32_t start = links[static_cast<std::size_t>((4 - (o.rot & 3)) & 3)];
+        const int rot = o.ex[0] > 0 ? 0 : o.ex[1] > 0 ? 1 : o.ex[0] < 0 ? 2 : 3;
+        const std::uint32_t start = links[static_cast<std::size_t>((4 - rot) & 3)];
         Patch patch;
         patch.points = cap(second, start);
         patch.sector = o.sector;
-        const auto far = turn(o.rot, 1, 1);
-        const double x1 = o.ox + o.scale * far[0], y1 = o.oy + o.scale * far[1];
+        const double x1 = o.ox + o.ex[0] + o.ey[0], y1 = o.oy + o.ex[1] + o.ey[1];
         patch.u0 = std::min(o.ox, x1), patch.u1 = std::max(o.ox, x1);
         patch.v0 = std::min(o.oy, y1), patch.v1 = std::max(o.oy, y1);
         out.faces[o.face].patches.push_back(patch);

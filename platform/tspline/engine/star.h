@@ -10,10 +10,12 @@ namespace tsengine {
 /// Extracts the faces near stars and the n-gons: two steps of subdivision, then a patch per sub-face, which
 /// is the B-spline patch where its corners are ordinary and a cap at a star. The faces beside them that take
 /// the ordinary rule give them their curves along shared sides and their points at shared corners, so
-/// T-junctions, creases, borders and other intervals near a star or an n-gon leave the surface closed. False
-/// with `why` where a T-junction lies on a side shared by two such faces or on an n-gon's side. An n-gon
-/// alone (its sides all borders, no other face at its corners) has border curves as a lone quad's and a Coons
-/// patch per corner.
+/// T-junctions, creases, borders and other intervals near a star or an n-gon leave the surface closed. A
+/// T-junction on a side that such a face shares with another of them cuts the face in two for the
+/// subdivision, and the cut runs on across the faces beyond while they are such faces too; an n-gon has a
+/// square for each link, T-junctions included. False with `why` where such a cut would end on a side of an
+/// n-gon. An n-gon alone (its sides all borders, no other face at its corners) has border curves as a lone
+/// quad's and a Coons patch per corner.
 bool extractIrregular(const Mesh& mesh, const std::vector<std::uint32_t>& faces, Extraction& out,
                       std::string& why);
 

@@ -1,6 +1,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
@@ -245,12 +246,7 @@ TEST(EulerOperations, ExactInsertionNearAStarFails) {
 // Every pair of faces agrees along their common edge, at nine points, and the worst gap.
 double worstGap(const Mesh& m, const Extraction& ex) {
     double worst = 0;
-    auto along = [&](std::uint32_t l, double t) {
-        const std::uint32_t f = m.links[l].face;
-        const auto a = facePosition(m, f, m.links[l].tail), b = facePosition(m, f, m.head(l));
-        return evaluateFace(ex.faces[f], (*a)[0] + t * ((*b)[0] - (*a)[0]),
-                            (*a)[1] + t * ((*b)[1] - (*a)[1]));
-    };
+    auto along = [&](std::uint32_t l, double t) { return pointAlongLink(m, ex, l, t); };
     for (const Edge& e : m.edges) {
         if (!e.live || m.links[e.link].twin == kNone) continue;
         for (int k = 0; k <= 8; ++k) {
@@ -358,9 +354,33 @@ TEST(EulerOperations, CutsAndInsertionsBesideAStarsRing) {
     }
 }
 
-// A cut beside a corner of a box puts a T-junction on a side of the corner's faces, which the surface cannot
-// follow: the junction runs on across the corner's faces, and then every face has patches that meet. Once
-// is enough; a surface without such junctions, or one whose patches are made, stays as it is.
+// A pentagonal prism of two layers with a cut down the lower quad between its first corners: the cut puts a
+// T-junction on the bottom of the upper quad, whose line across that quad would end inside a side of the top
+// pentagon, which the surface cannot follow.
+SurfaceData cutPrism() {
+    SurfaceData d;
+    Mesh& m = d.mesh;
+    for (int k = 0; k < 3; ++k)
+        for (int i = 0; i < 5; ++i) {
+            const double a = 2 * std::numbers::pi * i / 5;
+            m.addVertex({std::cos(a), std::sin(a), k * 1.5, 1});
+        }
+    m.addFace({4, 3, 2, 1, 0}, std::vector<bool>(5, true), std::vector<double>(5, 1.0));
+    m.addFace({10, 11, 12, 13, 14}, std::vector<bool>(5, true), std::vector<double>(5, 1.0));
+    for (std::uint32_t k = 0; k < 2; ++k)
+        for (std::uint32_t i = 0; i < 5; ++i) {
+            const std::uint32_t j = (i + 1) % 5;
+            m.addFace({i + 5 * k, j + 5 * k, j + 5 * k + 5, i + 5 * k + 5}, {true, true, true, true},
+                      {1, 1, 1, 1});
+        }
+    const std::uint32_t bottom = m.links[m.findLink(0, 1)].edge, middle = m.links[m.findLink(5, 6)].edge;
+    EXPECT_EQ(cutSurface(d, {{kNone, {bottom, 0.5}}, {kNone, {middle, 0.5}}}), kDone);
+    return d;
+}
+
+// Where a T-junction on a side of a face at a star leaves a surface that cannot be evaluated, the junction
+// runs on across the faces, and then every face has patches that meet. Once is enough; a surface without
+// such junctions, or one whose patches are made, stays as it is.
 TEST(EulerOperations, TJunctionsOnTheFacesRoundAStarRunOnAcrossThem) {
     auto onTop = [](double x, double y) {
         return [x, y](const std::array<double, 3>& p) {
@@ -377,21 +397,15 @@ TEST(EulerOperations, TJunctionsOnTheFacesRoundAStarRunOnAcrossThem) {
         return d;
     };
     {
-        SurfaceData d = cutBox(0, 1);
+        SurfaceData d = cutPrism();
         ASSERT_TRUE(tJunctionsNearStars(d.mesh));
         ASSERT_FALSE(extract(d.mesh).complete());
         const auto before = counts(d);
         ASSERT_TRUE(extendTJunctions(d));
         EXPECT_TRUE(d.mesh.isValid());
+        // The line crosses the upper quad and ends on the pentagon's side, which the pentagon follows.
         EXPECT_FALSE(tJunctionsNearStars(d.mesh));
-        // Every face of the 4 x 4 x 4 box lies within two rings of a corner: the line runs from (0.5, 1)
-        // round the box, across 15 faces, to the cut's other end, and leaves no T-junction.
-        EXPECT_EQ(counts(d)[2], before[2] + 15);
-        for (std::uint32_t v = 0; v < d.mesh.vertices.size(); ++v) {
-            if (d.mesh.vertices[v].live) {
-                EXPECT_FALSE(d.mesh.isTJunction(v)) << v;
-            }
-        }
+        EXPECT_EQ(counts(d)[2], before[2] + 1);
         const Extraction ex = extract(d.mesh);
         ASSERT_TRUE(ex.complete()) << ex.failure;
         EXPECT_LT(worstGap(d.mesh, ex), 1e-12);
@@ -399,17 +413,21 @@ TEST(EulerOperations, TJunctionsOnTheFacesRoundAStarRunOnAcrossThem) {
         EXPECT_FALSE(extendTJunctions(d));
         EXPECT_EQ(counts(d), counts(again));
     }
-    {
-        // In the corner's ring the junction stays: the surface follows it there.
-        SurfaceData d = cutBox(1, 1);
+    // A junction on a side that two of a corner's faces share, and one in the corner's ring: the surface
+    // follows them there, and they stay.
+    for (const auto& [x, y] : {std::pair{0.0, 1.0}, std::pair{1.0, 1.0}}) {
+        SurfaceData d = cutBox(x, y);
         const auto before = counts(d);
+        const Extraction ex = extract(d.mesh);
+        ASSERT_TRUE(ex.complete()) << ex.failure;
+        EXPECT_LT(worstGap(d.mesh, ex), 1e-12);
         EXPECT_FALSE(extendTJunctions(d));
         EXPECT_EQ(counts(d), before);
-        SurfaceData box;
-        box.mesh = *buildBox(Frame{}, {0, 0, 0}, {4, 4, 4}, 4, 4, 4);
-        EXPECT_FALSE(tJunctionsNearStars(box.mesh));
-        EXPECT_FALSE(extendTJunctions(box));
     }
+    SurfaceData box;
+    box.mesh = *buildBox(Frame{}, {0, 0, 0}, {4, 4, 4}, 4, 4, 4);
+    EXPECT_FALSE(tJunctionsNearStars(box.mesh));
+    EXPECT_FALSE(extendTJunctions(box));
 }
 
 TEST(EulerOperations, ExtrudeAndThicken) {

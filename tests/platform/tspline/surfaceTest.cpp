@@ -320,6 +320,30 @@ Mesh pentagonAmongQuads() {
     return m;
 }
 
+// The same with the quad at the pentagon's first side cut in two across, from a T-junction on the pentagon's
+// side to one on the triangle's: T-junctions on the sides of n-gons.
+Mesh pentagonWithTJunctions() {
+    Mesh m;
+    for (int i = 0; i < 5; ++i) {
+        const double a = 2 * std::numbers::pi * i / 5;
+        m.addVertex({std::cos(a), std::sin(a), 0.1 * i, 1});
+    }
+    for (int i = 0; i < 5; ++i) {
+        const double a = 2 * std::numbers::pi * i / 5, b = 2 * std::numbers::pi * (i + 1) / 5;
+        m.addVertex({2 * std::cos(a), 2 * std::sin(a), 0.3, 1});
+        m.addVertex({2 * std::cos(b) + 0.1, 2 * std::sin(b), 0.2 * i, 1});
+    }
+    const std::uint32_t mid = m.addVertex({0.9, 0.35, 0.1, 1}), across = m.addVertex({1.75, 0.9, 0.25, 1});
+    m.addFace({0, mid, 1, 2, 3, 4}, {true, false, true, true, true, true}, {0.5, 0.5, 1, 1, 1, 1});
+    m.addFace({1, mid, across, 6}, {true, true, true, true}, {0.5, 1, 0.5, 1});
+    m.addFace({mid, 0, 5, across}, {true, true, true, true}, {0.5, 1, 0.5, 1});
+    for (std::uint32_t i = 1; i < 5; ++i)
+        m.addFace({(i + 1) % 5, i, 5 + 2 * i, 6 + 2 * i}, {true, true, true, true}, {1, 1, 1, 1});
+    const std::uint32_t tip = m.addVertex({2.5, 1.5, 0.5, 1});
+    m.addFace({6, across, 5, tip}, {true, false, true, true}, {0.5, 0.5, 1, 1});
+    return m;
+}
+
 // A quadball with creases in the ring of one of its stars: every edge of that ring but one, a chain of
 // creases whose two ends lie beside the star.
 Mesh creasedQuadball() {
@@ -361,7 +385,9 @@ std::vector<Shape> shapes() {
     out.push_back({"uneven intervals", boxOfUnevenIntervals()});
     out.push_back({"cut beside a corner", boxCutBesideACorner(1, 0)});
     out.push_back({"cut across from a corner", boxCutBesideACorner(1, 1)});
+    out.push_back({"cut between a corner's faces", boxCutBesideACorner(0, 1)});
     out.push_back({"pentagon among quads", pentagonAmongQuads()});
+    out.push_back({"pentagon with T-junctions", pentagonWithTJunctions()});
     out.push_back({"creased quadball", creasedQuadball()});
     return out;
 }
@@ -393,13 +419,6 @@ TEST(Surface, NeighbouringFacesAgreeAlongEveryEdge) {
         }
         EXPECT_LT(worst, 1e-12 * size(shape.mesh)) << shape.name;
     }
-}
-
-// A T-junction on a side that two faces round a star share: neither follows the other there, so the
-// extraction says so rather than leave a gap.
-TEST(Surface, ATJunctionOnASideOfACornersFacesIsRefused) {
-    const Extraction ex = extract(boxCutBesideACorner(0, 1));
-    EXPECT_FALSE(ex.complete());
 }
 
 // The patches are linear in the homogeneous grips: those of the sum of two sets of grips are the sum of

@@ -46,8 +46,9 @@ std::uint32_t faces(const Surface& s) {
     return tsplines_TSplineSurface_count(read.surface(), 1);
 }
 
-// A cut beside a corner of a box puts a T-junction on a side of the corner's faces: the repair that follows
-// the edit runs it on round the box, and the cut stands with every face's patches made.
+// A cut beside a corner of a box puts a T-junction on a side that two of the corner's faces share: the
+// surface follows it there, so the repair that follows the edit leaves it, and the cut stands with every
+// face's patches made.
 TEST(TopologyDrivers, ACutBesideAStarIsRepairedIntoALineTheSurfaceFollows) {
     Surface box;
     const tsplines_BoxBlock block{kWorld, {0, 0, 0, 1}, {4, 4, 4, 1}, 4, 4, 4, false, false, false};
@@ -82,8 +83,8 @@ TEST(TopologyDrivers, ACutBesideAStarIsRepairedIntoALineTheSurfaceFollows) {
     q.index = b, q.s = db / 2, q.instance = box.instance;
     const std::uint32_t before = faces(box);
     ASSERT_TRUE(FnInsertPoint::cutSurface({p, q}, ManipContext::forSurface(&box)).isSuccess());
-    // The cut's face, and the line's 15 round the box back to the cut's other end.
-    EXPECT_EQ(faces(box), before + 16);
+    // The cut's face alone.
+    EXPECT_EQ(faces(box), before + 1);
     const ChainLock read(box.instance);
     const char* why = nullptr;
     EXPECT_TRUE(tsplines_CFnExtract_isComplete(read.surface(), &why)) << (why ? why : "");
