@@ -851,7 +851,8 @@ ENTITY* entity_on(const FACE* face, const position& point, const unit_vector& no
                 in_plane(middle)) {
                 return edge;
             }
-            if (!corner && in_plane(edge->start()->coords())) corner = edge->start();
+            // Each vertex of the loop starts one of its coedges, whichever way their edges run.
+            if (!corner && in_plane(coedge->start()->coords())) corner = coedge->start();
         }
     }
     return corner;

@@ -1215,6 +1215,43 @@ TEST_F(LoftedFlanges, OpenProfilesThatTurnBackLoftInAParallelPlane) {
     EXPECT_EQ(flat_faces(walls), 4);
 }
 
+/// Every face record names the face's edge or vertex on each profile's plane, also where the face meets that
+/// plane only in a vertex that ends both its edges there.
+TEST_F(LoftedFlanges, EachFaceRecordNamesWhereItMeetsBothPlanes) {
+    const double tilt = 15 * pi / 180;
+    const QRxBODY square = Polyline({{-20, -20, 0}, {20, -20, 0}, {20, 20, 0}, {-20, 20, 0}, {-20, -20, 0}});
+    const struct {
+        const char* name;
+        QRxBODY first, second;
+    } cases[] = {
+        {"circle over a square", Circle({0, 0, 30}, {0, 0, 1}, 15), square},
+        {"triangle to a circle", Polyline({{0, 0, 0}, {30, -10, 0}, {30, 10, 0}, {0, 0, 0}}),
+         Circle({0, 0, 12}, {0, 0, 1}, 5)},
+        {"square to a tilted circle", square, Circle({0, 0, 30}, {0, std::sin(tilt), std::cos(tilt)}, 15)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QRxLoftedFlange flange(partition, qrx::get_wire(c.first), qrx::get_wire(c.second), 0, false, nullptr);
+        ASSERT_OK(flange.SetDieForm());
+        QRxBODY sheet;
+        ASSERT_OK(flange.compute(sheet));
+        std::vector<QRxLoftedFlangeRegion> regions;
+        ASSERT_OK(flange.GetRegions(regions));
+        int records = 0;
+        for (const QRxLoftedFlangeRegion& region : regions) {
+            for (const QRxLoftedFlangeFace& face : region.GetFaces()) {
+                ++records;
+                EXPECT_FALSE(face.GetFace().IsNULL());
+                ASSERT_EQ(face.GetEntitiesOnSpan1().size(), 1u);
+                ASSERT_EQ(face.GetEntitiesOnSpan2().size(), 1u);
+                EXPECT_FALSE(face.GetEntitiesOnSpan1()[0].IsNULL());
+                EXPECT_FALSE(face.GetEntitiesOnSpan2()[0].IsNULL());
+            }
+        }
+        EXPECT_EQ(records, counts(sheet).faces);
+    }
+}
+
 TEST_F(LoftedFlanges, ProfilesThatCannotBeLoftedFailByName) {
     const QRxBODY circle = Circle({0, 0, 0}, {0, 0, 1}, 10);
     const std::vector<VEK::position> l{{0, 0, 0},   {20, 0, 0},  {20, 10, 0},
