@@ -975,7 +975,9 @@ std::optional<Feature> spline_tube_of(const Depression& depression, const unit_v
     if (depression.change != Change::kRemoves) return std::nullopt;
     struct End {
         position at;
-        std::optional<unit_vector> out;  // Square to a flat end.
+        /// Out of the tube along its path, where the circle in which the tube meets its end shows it.
+        std::optional<unit_vector> out;
+        bool flat = false;
     };
     std::vector<End> ends;
     std::vector<const FACE*> tubes;
@@ -991,7 +993,20 @@ std::optional<Feature> spline_tube_of(const Depression& depression, const unit_v
             tubes.push_back(face);
         } else if (const sphere* ball = equation->as<sphere>()) {
             if (!same_radius(ball->radius())) return std::nullopt;
-            ends.push_back({.at = ball->centre()});
+            // The tube meets its ball in a great circle square to the path.
+            End end{.at = ball->centre()};
+            for (const EDGE* edge : edges_of(face)) {
+                const ellipse* circle = edge->equation() ? edge->equation()->as<ellipse>() : nullptr;
+                if (circle && circle->circular() && distance(circle->centre(), ball->centre()) < kSamePlace &&
+                    std::abs(circle->major_axis().len() - ball->radius()) < kSamePlace) {
+                    // Out of the tube is where the ball lies beyond the circle.
+                    position inner;
+                    if (!brief_call([&] { inner = inner_point_of(face); }).ok()) return std::nullopt;
+                    end.out = circle->normal();
+                    if (dot(inner - ball->centre(), *end.out) < 0) end.out = unit_vector(-*end.out);
+                }
+            }
+            ends.push_back(end);
         } else if (const plane* flat = equation->as<plane>()) {
             // A flat end holds the circle of the tube's end.
             const std::vector<EDGE*> edges = edges_of(face);
@@ -1004,7 +1019,10 @@ std::optional<Feature> spline_tube_of(const Depression& depression, const unit_v
             if (!same_radius(circle->major_axis().len()) ||
                 !biparallel(circle->normal(), flat->normal(), kParallel))
                 return std::nullopt;
-            ends.push_back({.at = circle->centre(), .out = normal_of(face, circle->centre())});
+            // It faces into the tube, away from the end.
+            ends.push_back({.at = circle->centre(),
+                            .out = unit_vector(-normal_of(face, circle->centre())),
+                            .flat = true});
         } else {
             return std::nullopt;
         }
@@ -1017,13 +1035,24 @@ std::optional<Feature> spline_tube_of(const Depression& depression, const unit_v
     if (centres.size() < 2) return std::nullopt;
     if (distance(centres.front(), ends[0].at) > distance(centres.back(), ends[0].at))
         std::ranges::reverse(centres);
+    // The surface may run on beyond the ends: only the centres between them.
+    const auto nearest = [&](const position& end) {
+        return std::ranges::min_element(centres, {}, [&](const position& c) { return distance(c, end); });
+    };
+    const auto first = nearest(ends[0].at), last = nearest(ends[1].at);
+    if (first >= last) return std::nullopt;
     PointFit fit{.tolerance = kSamePlace / 10};
     fit.points.push_back(ends[0].at);
-    for (const position& c : centres) {
-        if (distance(c, fit.points.back()) > r / 16 && distance(c, ends[1].at) > r / 16)
-            fit.points.push_back(c);
+    for (auto c = first + 1; c < last; ++c) {
+        if (distance(*c, fit.points.back()) > r / 16 && distance(*c, ends[1].at) > r / 16)
+            fit.points.push_back(*c);
     }
     fit.points.push_back(ends[1].at);
+    // The centres run on from one to the next, never back.
+    for (std::size_t i = 2; i < fit.points.size(); ++i) {
+        if (dot(fit.points[i] - fit.points[i - 1], fit.points[i - 1] - fit.points[i - 2]) <= 0)
+            return std::nullopt;
+    }
     if (ends[0].out) fit.start_direction = unit_vector(-*ends[0].out);
     if (ends[1].out) fit.end_direction = *ends[1].out;
     std::unique_ptr<curve> path;
@@ -1037,8 +1066,8 @@ std::optional<Feature> spline_tube_of(const Depression& depression, const unit_v
             return true;
         for (const End& end : ends) {
             const double off = distance(p, end.at);
-            if (end.out ? std::abs(dot(p - end.at, *end.out)) < kSamePlace && off < r + kOnSpline
-                        : std::abs(off - r) < kSamePlace)
+            if (end.flat ? std::abs(dot(p - end.at, *end.out)) < kSamePlace && off < r + kOnSpline
+                         : std::abs(off - r) < kSamePlace)
                 return true;
         }
         return false;

@@ -1183,8 +1183,9 @@ TEST_F(FeatureRecognizer, MeasuresAndRemovesGroovesInRoundFaces) {
 }
 
 /// A tube r 2 whose centre runs along a spline through points of a wave from (5, 15) to (35, 15), 4 to either
-/// side, 1 deep, ended flat or in balls; with a `draft`, it widens along the path.
-QRxBODY Waved(bool balls, double draft = 0) {
+/// side, 1 deep, ended flat or in balls; with a `draft`, it widens along the path. `length` is that of
+/// the spline.
+QRxBODY Waved(bool balls, double draft = 0, double* length = nullptr) {
     GqGePoint3dArray points;
     for (int i = 0; i <= 24; ++i) {
         const double t = i / 24.0;
@@ -1198,6 +1199,7 @@ QRxBODY Waved(bool balls, double draft = 0) {
     QRxBODY path;
     EXPECT_OK(qrx::make_wire_from_crvs({curve.get()}, path, {}));
     const GqGePoint3d start = curve->startPoint(), end = curve->endPoint();
+    if (length) *length = curve->length();
     QRxBODY tube = Disk(start, curve->tangentAt(curve->interval().lowerBound()), 2);
     EXPECT_OK(qrx::sweep_profile_wire(tube, path, draft));
     if (balls) tube = United(United(tube, Sphere(start, 2)), Sphere(end, 2));
@@ -1207,13 +1209,16 @@ QRxBODY Waved(bool balls, double draft = 0) {
 TEST_F(FeatureRecognizer, MeasuresAndRemovesTubesAlongSplines) {
     for (const bool balls : {false, true}) {
         SCOPED_TRACE(balls ? "balls" : "flat ends");
-        const QRxBODY body = Waved(balls);
+        double along = 0;
+        const QRxBODY body = Waved(balls, 0, &along);
         QRxFeatureRecognizer recognizer(body);
         const std::optional<SweepReading> sweep = ReadSweep(recognizer);
         ASSERT_TRUE(sweep);
         EXPECT_EQ(sweep->change, kRemovesMaterial);
-        // The part of the circle beyond the face, 1 below it.
+        // The part of the circle beyond the face, 1 below it; the path is fitted within the fit tolerance.
         EXPECT_NEAR(sweep->area, 4 * pi - (4 * std::acos(0.5) - std::sqrt(3.0)), 1e-9);
+        EXPECT_NEAR(sweep->profile, 2 * std::sqrt(3.0) + 4 * (pi - std::acos(0.5)), 1e-9);
+        EXPECT_NEAR(sweep->path, along, 1e-4);
         EXPECT_TRUE(sweep->sound);
         Validator sweeps(kSweep);
         ASSERT_OK(recognizer.Compute(&sweeps, true));
