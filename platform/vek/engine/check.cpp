@@ -16,6 +16,7 @@
 #include <BRepBndLib.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
+#include <BRepLib.hxx>
 #include <BRep_TEdge.hxx>
 #include <BRep_TVertex.hxx>
 #include <BRep_Tool.hxx>
@@ -216,14 +217,39 @@ private:
     ShapeSet m_raised;
 };
 
-bool are_valid(const Novelty& novelty, const TopoDS_Shape& result) {
-    TopoDS_Shape wires = empty_compound();
+/// The engine works the trace of an edge on a plane out afresh each time that it is asked for one that is not
+/// stored, and its checker asks many times for each. The new edges of new planes store theirs first; the
+/// input's own edges stay as they are.
+void store_traces_on_planes(const std::vector<TopoDS_Face>& faces, const Novelty& novelty) {
+    const ShapeSet new_edges(novelty.edges.begin(), novelty.edges.end());
+    for (const TopoDS_Face& face : faces) {
+        if (!is_plane(face)) continue;
+        for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) {
+            if (new_edges.contains(it.Current()))
+                BRepLib::BuildPCurveForEdgeOnPlane(TopoDS::Edge(it.Current()), face);
+        }
+    }
+}
+
+/// The new faces and the edges of wires are analysed in one pass, so that each edge and vertex that faces
+/// share is looked at once, and not once for each face.
+bool are_valid(const Novelty& novelty, const TopoDS_Shape& result, const Expectation& expectation) {
+    const ShapeSet proven(expectation.proven_faces.begin(), expectation.proven_faces.end());
+    std::vector<TopoDS_Face> faces = novelty.faces;
+    std::erase_if(faces, [&](const TopoDS_Face& face) { return proven.contains(face); });
+    TopoDS_Shape checked = empty_compound();
+    std::vector<TopoDS_Shape> wire_edges;
     for (TopExp_Explorer it(result, TopAbs_EDGE, TopAbs_FACE); it.More(); it.Next())
-        add_to(wires, it.Current());
-    const auto is_sound_face = [](const TopoDS_Face& face) {
-        return is_valid_face(face) && !is_inside_out(face);
+        add_to(checked, wire_edges.emplace_back(it.Current()));
+    for (const TopoDS_Face& face : faces) add_to(checked, face);
+    store_traces_on_planes(faces, novelty);
+    const BRepCheck_Analyzer analyzer(checked);
+    const bool all_valid = analyzer.IsValid();
+    const auto is_sound_face = [&](const TopoDS_Face& face) {
+        return (all_valid || is_valid_face_in(analyzer, face)) && !is_inside_out(face);
     };
-    return std::ranges::all_of(novelty.faces, is_sound_face) && BRepCheck_Analyzer(wires).IsValid();
+    const auto is_valid_edge = [&](const TopoDS_Shape& edge) { return all_valid || analyzer.IsValid(edge); };
+    return std::ranges::all_of(wire_edges, is_valid_edge) && std::ranges::all_of(faces, is_sound_face);
 }
 
 /// Whether new faces cross others; nothing where that cannot be worked out.
@@ -445,7 +471,7 @@ bool is_sound(const TopoDS_Shape& result, const Expectation& expectation) {
             return BRep_Tool::Tolerance(vertex) > limit;
         };
         sound = std::ranges::none_of(novelty.vertices, too_loose) && gaps.raised_within(limit) &&
-                are_valid(novelty, result);
+                are_valid(novelty, result, expectation);
         if (!sound || !expectation.no_self_intersection) return;
         const std::optional<bool> crosses = crosses_itself(result, novelty);
         sound = crosses ? !*crosses : expectation.crossings_may_be_unknown;

@@ -18,8 +18,12 @@ struct Expectation {
     /// and a tolerance that it already has is no fault.
     TopoDS_Shape input;
     double tolerance_limit = kToleranceLimit;
-    /// Every solid is the right way out. Clear it where a reversed solid is a legal result.
+    /// Every solid is the right way out. Clear it where a reversed solid is a legal result, or where the
+    /// construction proves it, and say why beside the call.
     bool outward = true;
+    /// Faces of the result that its construction proves as valid and as much the right way round as faces
+    /// that it shares with `input`, such as their rigid copies. Like those, they are not checked again.
+    std::vector<TopoDS_Face> proven_faces;
     /// New faces do not cross other faces. Costly: for offsets, sweeps and blends that can fold over.
     bool no_self_intersection = false;
     /// Where the engine cannot work out whether they cross, the result stands rather than counting as one

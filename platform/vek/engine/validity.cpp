@@ -74,9 +74,10 @@ bool meet_only_at_shared_vertices(const TopoDS_Face& face, const TopoDS_Shape& f
 
 }  // namespace
 
-bool is_valid_face(const TopoDS_Face& face) {
-    const BRepCheck_Analyzer analyzer(face);
-    if (analyzer.IsValid()) return true;
+bool is_valid_face(const TopoDS_Face& face) { return is_valid_face_in(BRepCheck_Analyzer(face), face); }
+
+bool is_valid_face_in(const BRepCheck_Analyzer& analyzer, const TopoDS_Face& face) {
+    if (analyzer.IsValid(face)) return true;
     if (!only_fault_is_crossing_loops(analyzer, face)) return false;
 
     std::vector<TopoDS_Shape> loops;

@@ -21,7 +21,8 @@
 namespace VEK::ops {
 namespace {
 
-using Sweeper = std::function<engine::Result(sweep::Profile)>;
+/// Sweeps a profile, and adds to what its result is to be checked for what the construction proves.
+using Sweeper = std::function<engine::Result(sweep::Profile, engine::Expectation&)>;
 
 double draft_slope(const SweepOptions& options) {
     require(std::abs(options.draft_angle) < std::numbers::pi / 2);
@@ -40,9 +41,11 @@ BODY* sweep_profile(ENTITY* profile, const ENTITY* path, const SweepOptions& opt
     BODY* body = body_of(profile);
     if (body) bake_transform(body);
     const TopoDS_Shape shape = engine::shape_of(profile);
-    const engine::Result swept = engine::guarded([&] { return sweeper({shape, options.solid}); });
-    engine::check(swept.shape, error::kSelfIntersectingSweep,
-                  {.input = shape, .outward = options.check_crossings});
+    engine::Expectation expectation{.input = shape, .outward = options.check_crossings};
+    const engine::Result swept = engine::guarded([&] {
+        return sweeper({shape, options.solid}, expectation);
+    });
+    engine::check(swept.shape, error::kSelfIntersectingSweep, expectation);
 
     engine::CommitOptions commit{.sheet_sides =
                                      options.double_sided ? Sides::kDoubleOutside : Sides::kSingle};
@@ -58,10 +61,20 @@ BODY* sweep_profile(ENTITY* profile, const ENTITY* path, const SweepOptions& opt
     return body;
 }
 
-engine::Result prism(sweep::Profile profile, const gp_Vec& by, const SweepOptions& options) {
+engine::Result prism(sweep::Profile profile, const gp_Vec& by, const SweepOptions& options,
+                     engine::Expectation& expectation) {
     const double slope = draft_slope(options);
-    return slope == 0 ? sweep::tube(std::move(profile), sweep::translation(by), options.check_crossings)
-                      : sweep::drafted_prism(std::move(profile), by, slope * by.Magnitude());
+    if (slope != 0) return sweep::drafted_prism(std::move(profile), by, slope * by.Magnitude());
+    const bool planar = std::ranges::all_of(profile.regions, [](const sweep::Region& region) {
+        return !region.solid || (region.plane && region.rear.empty());
+    });
+    engine::Result swept = sweep::tube(std::move(profile), sweep::translation(by), options.check_crossings,
+                                       &expectation.proven_faces);
+    // The caps are the profile's faces moved rigidly, as valid as those. And a planar region that the sweep
+    // has turned to face the way it moves, carried straight along, bounds a solid that cannot be inside out:
+    // its start cap faces back, its end cap forward, and each side out of the region's boundary.
+    if (planar) expectation.outward = false;
+    return swept;
 }
 
 /// Whether `motion` only carries the profile from its own place along one line.
@@ -75,16 +88,17 @@ bool is_straight(const sweep::Motion& motion, const EdgeChain& path, const Attit
 
 BODY* extrude(ENTITY* profile, const vector& by, const SweepOptions& options) {
     require(by.is_finite() && !by.is_zero());
-    return sweep_profile(profile, nullptr, options, [&](sweep::Profile read) {
-        return prism(std::move(read), engine::to_engine(by), options);
-    });
+    return sweep_profile(profile, nullptr, options,
+                         [&](sweep::Profile read, engine::Expectation& expectation) {
+                             return prism(std::move(read), engine::to_engine(by), options, expectation);
+                         });
 }
 
 BODY* revolve(ENTITY* profile, const position& axis_point, const vector& axis, double angle, int steps,
               const SweepOptions& options) {
     require(axis_point.is_finite() && axis.is_finite() && !axis.is_zero(resnor));
     require(std::isfinite(angle) && std::abs(angle) > resnor && steps >= 0);
-    return sweep_profile(profile, nullptr, options, [&](sweep::Profile read) {
+    return sweep_profile(profile, nullptr, options, [&](sweep::Profile read, engine::Expectation&) {
         const gp_Lin line(engine::to_engine(axis_point), engine::to_direction(axis));
         const double draft_rate = draft_slope(options) * line.Distance(read.centre);
         return sweep::tube(std::move(read), sweep::rotation(line.Position(), angle, steps, draft_rate),
@@ -96,11 +110,11 @@ BODY* sweep_along(ENTITY* profile, const ENTITY* path, const Attitude& attitude,
                   const SweepOptions& options) {
     const EdgeChain chain = sweep::path_of(path);
     require(profile != path);
-    return sweep_profile(profile, path, options, [&](sweep::Profile read) {
+    return sweep_profile(profile, path, options, [&](sweep::Profile read, engine::Expectation& expectation) {
         const auto home = [&](const EdgeChain& along) { return sweep::home_of(read, along); };
         const sweep::Motion motion = sweep::path_motion(chain, home, attitude, draft_slope(options));
         if (options.draft_angle != 0 && is_straight(motion, chain, attitude)) {
-            return prism(std::move(read), motion.legs[0].pose(1).shift, options);
+            return prism(std::move(read), motion.legs[0].pose(1).shift, options, expectation);
         }
         return sweep::tube(std::move(read), motion, options.check_crossings);
     });

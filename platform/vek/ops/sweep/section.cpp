@@ -109,11 +109,10 @@ void Skin::add_side(const TopoDS_Face& face, const ChainLink& link) {
 }
 
 void Skin::add_caps(Section& section, Role role) {
-    if (role == Role::StartCap && !region_.rear.empty()) {
-        for (const TopoDS_Face& face : region_.rear)
-            add_cap(TopoDS::Face(section.face(face).Reversed()), role, {&face, 1});
-    } else {
-        for (const TopoDS_Face& face : region_.faces) add_cap(section.face(face), role, {&face, 1});
+    const bool rear = role == Role::StartCap && !region_.rear.empty();
+    for (const TopoDS_Face& face : rear ? region_.rear : region_.faces) {
+        add_cap(rear ? TopoDS::Face(section.face(face).Reversed()) : section.face(face), role, {&face, 1});
+        if (!rear && !region_.covered) copied_caps_.push_back(faces_.back());
     }
 }
 

@@ -50,6 +50,8 @@ public:
 
     /// Adds the solid or the sheet to `compound`.
     void finish(TopoDS_Shape& compound) const;
+    /// The caps that `add_caps` copied from the region's faces, where those were not made to cover wires.
+    const std::vector<TopoDS_Face>& copied_caps() const { return copied_caps_; }
 
 private:
     void add_cap(const TopoDS_Face& face, Role role, std::span<const TopoDS_Face> originals);
@@ -57,6 +59,7 @@ private:
     const Region& region_;
     engine::Provenance& provenance_;
     std::vector<TopoDS_Face> faces_;
+    std::vector<TopoDS_Face> copied_caps_;
 };
 
 }  // namespace VEK::ops::sweep

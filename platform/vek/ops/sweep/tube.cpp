@@ -291,7 +291,7 @@ public:
           provenance_(provenance),
           skin_(region, provenance) {}
 
-    void build(TopoDS_Shape& compound) {
+    void build(TopoDS_Shape& compound, std::vector<TopoDS_Face>* copied_caps) {
         const bool closed = course_.motion.closed;
         for (std::size_t i = 0; i < course_.legs() + (closed ? 0 : 1); ++i) add_section(i);
         const bool capped = region_.solid && !closed;
@@ -310,6 +310,7 @@ public:
                                                       : Role::EndCap);
         }
         skin_.finish(compound);
+        if (copied_caps) std::ranges::copy(skin_.copied_caps(), std::back_inserter(*copied_caps));
     }
 
 private:
@@ -428,7 +429,8 @@ private:
 
 }  // namespace
 
-engine::Result tube(Profile profile, const Motion& motion, bool check_crossings) {
+engine::Result tube(Profile profile, const Motion& motion, bool check_crossings,
+                    std::vector<TopoDS_Face>* copied_caps) {
     const Course course(motion, profile);
     profile.face_along([&](const gp_Pnt& point) { return course.motion.velocity_at_home(point); });
     std::vector<Strands> strands;
@@ -438,7 +440,8 @@ engine::Result tube(Profile profile, const Motion& motion, bool check_crossings)
 
     engine::Result result{engine::empty_compound()};
     for (std::size_t i = 0; i < strands.size(); ++i) {
-        TubeBuilder(course, profile.regions[i], strands[i], result.provenance).build(result.shape);
+        TubeBuilder(course, profile.regions[i], strands[i], result.provenance)
+            .build(result.shape, copied_caps);
     }
     require(!engine::faces_in(result.shape).empty(), error::kProfileAlongPath);
     return result;

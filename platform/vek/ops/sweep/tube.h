@@ -13,7 +13,9 @@ namespace VEK::ops::sweep {
 /// two tracks miss each other, as under twist, the less regular leg bends to close the gap.
 ///
 /// Fails with `error::kSelfIntersectingSweep` where the result would fold or run into itself, unless
-/// `check_crossings` is clear.
-engine::Result tube(Profile profile, const Motion& motion, bool check_crossings);
+/// `check_crossings` is clear. `copied_caps`, where given, gets the caps that are rigid copies of the faces
+/// that the profile was given (not of those made to cover its wires).
+engine::Result tube(Profile profile, const Motion& motion, bool check_crossings,
+                    std::vector<TopoDS_Face>* copied_caps = nullptr);
 
 }  // namespace VEK::ops::sweep

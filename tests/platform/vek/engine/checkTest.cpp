@@ -1,5 +1,7 @@
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
@@ -13,9 +15,13 @@
 #include <BRep_Tool.hxx>
 #include <GCE2d_MakeSegment.hxx>
 #include <Geom_BSplineSurface.hxx>
+#include <Geom_Line.hxx>
+#include <Precision.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array2OfPnt.hxx>
+#include <TopExp.hxx>
+#include <TopoDS.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Pln.hxx>
 
@@ -314,6 +320,83 @@ TEST_F(Check, FacesWithSeamsMovedAreWholeValidAndCheckedAsNew) {
                 EXPECT_NEAR(low_v, v0, 1e-12);
             }
         }
+    }
+}
+
+/// A face on the plane z = 0 bounded by the polygon through `corners`, which need not lie on it.
+TopoDS_Face polygon_face(std::initializer_list<gp_Pnt> corners) {
+    BRepBuilderAPI_MakePolygon polygon;
+    for (const gp_Pnt& corner : corners) polygon.Add(corner);
+    polygon.Close();
+    return BRepBuilderAPI_MakeFace(gp_Pln(gp::XOY()), polygon.Wire()).Face();
+}
+
+/// A free edge along the x axis whose end vertex lies `miss` off the curve's end.
+TopoDS_Edge edge_missing_its_end(double miss) {
+    const BRep_Builder builder;
+    TopoDS_Edge edge;
+    builder.MakeEdge(edge, new Geom_Line(gp::OX()), Precision::Confusion());
+    builder.Add(edge, BRepBuilderAPI_MakeVertex(gp_Pnt(0, 0, 0)).Vertex().Oriented(TopAbs_FORWARD));
+    builder.Add(edge, BRepBuilderAPI_MakeVertex(gp_Pnt(4, miss, 0)).Vertex().Oriented(TopAbs_REVERSED));
+    builder.Range(edge, 0, 4);
+    return edge;
+}
+
+// The new faces and free edges of a result are analysed together, each shared edge once: a fault in any one
+// of them still refuses the result, and faces that only share edges are sound.
+TEST_F(Check, RefusesEachFaultOfNewFacesEdgesAndSolids) {
+    const TopoDS_Face square = polygon_face({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}});
+    const TopoDS_Face beside = polygon_face({{4, 0, 0}, {8, 0, 0}, {8, 4, 0}, {4, 4, 0}});
+    const TopoDS_Face raised = polygon_face({{4, 0, 0}, {8, 0, 0}, {8, 4, 0.5}, {4, 4, 0}});
+    const TopoDS_Shape box = BRepPrimAPI_MakeBox(4, 4, 4).Shape();
+    struct Case {
+        const char* name;
+        TopoDS_Shape result;
+        bool outward;
+        bool sound;
+    };
+    const Case cases[] = {
+        {"faces side by side", engine::compound_of(std::array{square, beside}), true, true},
+        {"a face off its plane beside a sound one", engine::compound_of(std::array{square, raised}), true,
+         false},
+        {"a free edge that misses its vertex", edge_missing_its_end(0.1), true, false},
+        {"a face and a free edge that meets its end",
+         engine::compound_of(std::array<TopoDS_Shape, 2>{square, edge_missing_its_end(0)}), true, true},
+        {"a solid", box, true, true},
+        {"a solid inside out", box.Reversed(), true, false},
+        {"a solid inside out where that is legal", box.Reversed(), false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(engine::is_sound(c.result, {.outward = c.outward}), c.sound);
+    }
+}
+
+// A new face stores the traces of its own new edges on its plane, and leaves the edges that it shares with
+// the input as they were.
+TEST_F(Check, LeavesTheEdgesOfItsInputAsTheyWere) {
+    const TopoDS_Face input = polygon_face({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}});
+    TopoDS_Edge shared;
+    for (const TopoDS_Edge& edge : engine::edges_in(input)) {
+        if (BRep_Tool::Pnt(TopExp::FirstVertex(edge)).X() == 4 &&
+            BRep_Tool::Pnt(TopExp::LastVertex(edge)).X() == 4)
+            shared = edge;
+    }
+    ASSERT_FALSE(shared.IsNull());
+    BRepBuilderAPI_MakePolygon outline;
+    outline.Add(TopExp::LastVertex(shared));
+    outline.Add(BRepBuilderAPI_MakeVertex(gp_Pnt(8, 4, 0)));
+    outline.Add(BRepBuilderAPI_MakeVertex(gp_Pnt(8, 0, 0)));
+    outline.Add(TopExp::FirstVertex(shared));
+    BRepBuilderAPI_MakeWire wire(outline.Wire());
+    wire.Add(TopoDS::Edge(shared.Reversed()));
+    const TopoDS_Face added = BRepBuilderAPI_MakeFace(gp_Pln(gp::XOY()), wire.Wire()).Face();
+    ASSERT_TRUE(engine::is_sound(engine::compound_of(std::array{input, added}), {.input = input}));
+    for (const TopoDS_Edge& edge : engine::edges_in(added)) {
+        Standard_Boolean stored = false;
+        double first = 0, last = 0;
+        BRep_Tool::CurveOnSurface(edge, added, first, last, &stored);
+        EXPECT_EQ(stored, !edge.IsSame(shared));
     }
 }
 
