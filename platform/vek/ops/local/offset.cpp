@@ -1,5 +1,8 @@
 #include "platform/vek/ops/local/offset.h"
 
+#include <memory>
+#include <optional>
+
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
@@ -80,6 +83,22 @@ double shrinking_curvature(BRepLProp_SLProps& bending, const gp_Vec& outward, do
     return std::max({0.0, sense * bending.MaxCurvature(), sense * bending.MinCurvature()});
 }
 
+/// Distances from points to one shape, whose boxes are worked out once for all the points.
+class DistanceTo {
+public:
+    explicit DistanceTo(const TopoDS_Shape& shape) { m_finder.LoadS2(shape); }
+
+    /// None where the engine cannot work it out.
+    std::optional<double> from(const TopoDS_Vertex& point) {
+        m_finder.LoadS1(point);
+        if (!m_finder.Perform() || !m_finder.IsDone()) return std::nullopt;
+        return m_finder.Value();
+    }
+
+private:
+    BRepExtrema_DistShapeShape m_finder;
+};
+
 /// A point of a wall moved by its offset, with the size of that offset.
 struct Witness {
     gp_Pnt point;
@@ -96,6 +115,7 @@ std::vector<Witness> clear_witnesses(const TopoDS_Shape& solids, const FaceOffse
         TopoDS_Face face;
         double offset = 0;
         Bnd_Box box;
+        std::unique_ptr<DistanceTo> distance;  // Made when a witness first comes near.
         double thickness() const { return std::abs(offset); }
     };
     std::vector<Wall> walls;
@@ -124,11 +144,12 @@ std::vector<Witness> clear_witnesses(const TopoDS_Shape& solids, const FaceOffse
                 continue;
             const gp_Pnt witness = surface.Value(at.X(), at.Y()).Translated(wall.offset * normal);
             const TopoDS_Vertex point = BRepBuilderAPI_MakeVertex(witness);
-            const auto is_clear = [&](const Wall& other) {
+            const auto is_clear = [&](Wall& other) {
                 const double needed = clearance * std::max(wall.thickness(), other.thickness());
                 if (&other == &wall || other.box.Distance(engine::loose_bounds(point)) >= needed) return true;
-                const BRepExtrema_DistShapeShape distance(point, other.face);
-                return distance.IsDone() && distance.Value() >= needed;
+                if (!other.distance) other.distance = std::make_unique<DistanceTo>(other.face);
+                const std::optional<double> distance = other.distance->from(point);
+                return distance && *distance >= needed;
             };
             if (std::ranges::all_of(walls, is_clear)) witnesses.push_back({witness, wall.thickness()});
         }
@@ -160,9 +181,10 @@ void require_offset_walls(const TopoDS_Shape& solids, const FaceOffsets& offsets
     /// How far from the result a witness may lie, as a share of its offset. A part that is lost takes the
     /// result much further away.
     constexpr double kStray = 0.5;
+    DistanceTo to_result(result);
     for (const Witness& witness : clear_witnesses(solids, offsets, kClearance)) {
-        const BRepExtrema_DistShapeShape distance(BRepBuilderAPI_MakeVertex(witness.point), result);
-        require(distance.IsDone() && distance.Value() <= kStray * witness.thickness, error::kFacesCross);
+        const std::optional<double> distance = to_result.from(BRepBuilderAPI_MakeVertex(witness.point));
+        require(distance && *distance <= kStray * witness.thickness, error::kFacesCross);
     }
 }
 
