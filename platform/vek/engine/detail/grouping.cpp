@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <numeric>
 #include <optional>
 
 #include <BRep_Tool.hxx>
@@ -155,8 +156,14 @@ std::vector<COEDGE*> walk(const std::vector<COEDGE*>& coedges) {
 }  // namespace
 
 void group_members(BODY* body, const std::vector<Member>& members, const std::vector<LUMP*>& old_lumps,
-                   Succession& succession) {
-    const std::vector<std::vector<std::size_t>> sets = connected_members(members);
+                   Succession& succession, bool connected) {
+    std::vector<std::vector<std::size_t>> sets;
+    if (connected) {
+        sets.emplace_back(members.size());
+        std::iota(sets.front().begin(), sets.front().end(), 0);
+    } else {
+        sets = connected_members(members);
+    }
     std::vector<std::vector<ENTITY*>> former_shells(sets.size()), former_lumps(sets.size());
     for (std::size_t set = 0; set < sets.size(); ++set) {
         for (const std::size_t member : sets[set])

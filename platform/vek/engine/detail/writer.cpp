@@ -14,6 +14,7 @@
 #include "platform/vek/engine/conversion.h"
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/engine/probe.h"
+#include "platform/vek/math/disjointSets.h"
 #include "platform/vek/math/shortLists.h"
 #include "platform/vek/model/attrib.h"
 #include "platform/vek/model/walk.h"
@@ -390,6 +391,49 @@ std::vector<Member> Writer::members(const std::vector<LUMP*>& lumps, const std::
     return members;
 }
 
+/// Whether what the body holds after the patch is one connected set, shown from the patch alone: the faces
+/// that stay were all in one shell, which hung together through the faces that the patch replaced; the new
+/// faces hang together, and take up every vertex where the old ones met what stays. The holes that the patch
+/// spared go back into new faces, and join their neighbours to them as they did to the old ones.
+bool Writer::keeps_one_shell(const std::vector<LUMP*>& lumps) const {
+    if (m_faces.empty() || !m_outline.wire_coedges.empty() || !m_old_wires.empty() ||
+        !m_patch.lone_vertices.empty())
+        return false;
+    std::unordered_map<const SHELL*, std::size_t> replaced;
+    for (const FACE* face : m_scope.faces()) ++replaced[face->shell()];
+    std::size_t shells_that_stay = 0;
+    for (const LUMP* lump : lumps) {
+        for (const SHELL* shell : lump->state().shells) {
+            if (!shell->state().wires.empty()) return false;
+            const auto found = replaced.find(shell);
+            shells_that_stay += shell->state().faces.size() > (found == replaced.end() ? 0 : found->second);
+        }
+    }
+    if (shells_that_stay > 1) return false;
+
+    DisjointSets faces(m_faces.size());
+    std::vector<std::size_t> first_user(m_vertices.size(), m_faces.size());
+    for (std::size_t face = 0; face < m_faces.size(); ++face) {
+        for (const Outline::Loop& loop : m_outline.faces[face].loops) {
+            for (const Outline::Coedge& coedge : loop) {
+                const Outline::Edge& edge = m_outline.edges[coedge.edge];
+                for (const std::size_t vertex : {edge.start, edge.end}) {
+                    if (first_user[vertex] == m_faces.size()) first_user[vertex] = face;
+                    faces.join(first_user[vertex], face);
+                }
+            }
+        }
+    }
+    if (faces.groups().size() != 1) return false;
+    std::unordered_set<const VERTEX*> used;
+    for (std::size_t vertex = 0; vertex < m_vertices.size(); ++vertex) {
+        if (first_user[vertex] < m_faces.size()) used.insert(m_vertices[vertex]);
+    }
+    return std::ranges::all_of(m_scope.vertices(), [&](const VERTEX* vertex) {
+        return !m_scope.is_fixed(vertex) || used.contains(vertex);
+    });
+}
+
 void Writer::conclude() {
     const auto unfixed = [&](auto entities) {
         std::erase_if(entities, [&](const ENTITY* entity) { return m_scope.is_fixed(entity); });
@@ -414,7 +458,8 @@ void Writer::write_into(BODY* body, const std::vector<BODY*>& consumed) {
     for (const BODY* other : consumed)
         lumps.insert(lumps.end(), other->state().lumps.begin(), other->state().lumps.end());
     const std::vector<Member> wires = write_entities();
-    group_members(body, members(lumps, wires), lumps, m_succession);
+    const bool connected = keeps_one_shell(lumps);
+    group_members(body, members(lumps, wires), lumps, m_succession, connected);
     m_succession.retire(consumed);
     conclude();
 }

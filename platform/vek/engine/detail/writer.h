@@ -38,6 +38,7 @@ private:
     void write_coedges(const std::vector<Outline::Coedge>& outlines, const std::vector<COEDGE*>& coedges);
     void write_loops(const std::vector<LOOP*>& loops, const std::vector<COEDGE*>& coedges);
     std::vector<Member> members(const std::vector<LUMP*>& lumps, const std::vector<Member>& wires) const;
+    bool keeps_one_shell(const std::vector<LUMP*>& lumps) const;
     void conclude();
 
     const Patch& m_patch;
