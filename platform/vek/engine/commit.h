@@ -55,6 +55,7 @@ struct SparedHoles {
     FACE* face;
     std::vector<LOOP*> loops;  ///< In the face's order.
     std::vector<TopoDS_Shape> wires;
+    std::vector<Bnd_Box> boxes;  ///< Of the loops.
 };
 
 /// A change to a part of a body. It costs what it holds, and not what the body does.

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <Bnd_Box.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Vertex.hxx>
+
+#include "platform/vek/model/children.h"
+#include "platform/vek/model/fwd.h"
 
 // The engine data of the entities. They are immutable, and roll with their entities. Neighbours share engine
 // edges and vertices; two top-level entities never do.
@@ -25,6 +29,19 @@ struct EdgeShape {
     Bnd_Box bounds;
 };
 
+/// The boxes of a face's loops, in the order of one list of them.
+struct LoopBoxes {
+    /// The list that they are for. Holding it keeps another list from taking its place unseen.
+    Children<LOOP> loops;
+    std::vector<Bnd_Box> boxes;
+    /// Whether the first edge of each has a curve.
+    std::vector<bool> curved;
+
+    bool is_for(const Children<LOOP>& list) const {
+        return list.size() == loops.size() && list.begin() == loops.begin();
+    }
+};
+
 struct FaceShape {
     /// Takes the box from the pieces.
     explicit FaceShape(std::vector<TopoDS_Face> pieces);
@@ -35,6 +52,9 @@ struct FaceShape {
     std::vector<TopoDS_Face> pieces;
     /// Holds the face with its tolerance. It is not tight.
     Bnd_Box bounds;
+    /// Worked out when asked for, and kept beside the shape: an edge of the face does not change while the
+    /// face keeps its shape. See `loop_boxes_of`.
+    mutable std::unique_ptr<const LoopBoxes> loop_boxes;
 };
 
 }  // namespace VEK::engine

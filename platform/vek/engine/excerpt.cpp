@@ -16,6 +16,7 @@
 
 #include "platform/vek/engine/assembly.h"
 #include "platform/vek/engine/detail/lineage.h"
+#include "platform/vek/engine/entityShapes.h"
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/probe.h"
 #include "platform/vek/model/walk.h"
@@ -64,15 +65,17 @@ std::optional<TopoDS_Face> Excerpt::without_far_holes(FACE* face, const Bnd_Box&
     const std::vector<TopoDS_Face>& pieces = pieces_of(face);
     if (face->loops().size() < 2 || pieces.size() > 1 || !is_plane(pieces.front())) return {};
 
-    SparedHoles spared{face, {}, {}};
+    SparedHoles spared{face, {}, {}, {}};
     ShapeSet near_edges;
-    for (LOOP* loop : face->loops()) {
-        if (loop != face->loops().front() && loop->start()->edge()->geometry() &&
-            zone.IsOut(bounds_of(loop))) {
-            spared.loops.push_back(loop);
+    const LoopBoxes& boxes = loop_boxes_of(face);
+    const Children<LOOP>& loops = face->state().loops;
+    for (std::size_t i = 0; i < loops.size(); ++i) {
+        if (i > 0 && boxes.curved[i] && zone.IsOut(boxes.boxes[i])) {
+            spared.loops.push_back(loops[i]);
+            spared.boxes.push_back(boxes.boxes[i]);
             continue;
         }
-        for (const COEDGE* coedge : loop->coedges()) {
+        for (const COEDGE* coedge : loops[i]->state().coedges) {
             for (const TopoDS_Edge& piece : pieces_of(coedge->edge())) near_edges.insert(piece);
         }
     }

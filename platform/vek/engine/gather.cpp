@@ -220,6 +220,28 @@ Bnd_Box bounds_of(const ENTITY* entity) {
     }
 }
 
+const LoopBoxes& loop_boxes_of(const FACE* face) {
+    pieces_of(face);
+    const FaceShape& shape = *face->state().shape;
+    const Children<LOOP>& loops = face->state().loops;
+    if (!shape.loop_boxes || !shape.loop_boxes->is_for(loops)) {
+        std::vector<Bnd_Box> boxes;
+        std::vector<bool> curved;
+        for (const LOOP* loop : loops) {
+            boxes.push_back(bounds_of(loop));
+            curved.push_back(loop->start()->edge()->geometry() != nullptr);
+        }
+        keep_loop_boxes(face, std::move(boxes), std::move(curved));
+    }
+    return *shape.loop_boxes;
+}
+
+void keep_loop_boxes(const FACE* face, std::vector<Bnd_Box> boxes, std::vector<bool> curved) {
+    const Children<LOOP>& loops = face->state().loops;
+    require(face->state().shape && boxes.size() == loops.size() && curved.size() == loops.size());
+    face->state().shape->loop_boxes.reset(new LoopBoxes{loops, std::move(boxes), std::move(curved)});
+}
+
 bool is_closed(const SHELL* shell) {
     const Children<FACE> faces = shell->faces();
     const std::size_t walls = std::ranges::count(faces, Sides::kSingle, &FACE::sides);

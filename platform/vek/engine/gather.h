@@ -34,6 +34,13 @@ TopoDS_Shape placed_shape_of(const ENTITY* entity, Provenance* placement = nullp
 /// A box that holds the entity in its body's own space, from the cached boxes. Cheap, and not tight.
 Bnd_Box bounds_of(const ENTITY* entity);
 
+struct LoopBoxes;
+/// The boxes of the loops of a face, in its order, from the cached boxes. Kept while the face keeps its loops
+/// and its shape, so that a face of many loops is not walked for each change near it.
+const LoopBoxes& loop_boxes_of(const FACE* face);
+/// Keeps `boxes` as those of the loops that the face has now, for the commit, which knows most of them.
+void keep_loop_boxes(const FACE* face, std::vector<Bnd_Box> boxes, std::vector<bool> curved);
+
 /// Whether the shell has single-sided faces, and they close up round a volume.
 bool is_closed(const SHELL* shell);
 

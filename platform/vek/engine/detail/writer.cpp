@@ -143,6 +143,7 @@ void Writer::fit_geometry() {
         m_face_fits.push_back(fit_face(face.pieces, first_ancestor<FACE>(face.heritage)));
     }
     m_spared_loops.resize(m_outline.faces.size());
+    m_spared_boxes.resize(m_outline.faces.size());
     for (const SparedHoles& holes : m_patch.spared) put_back(holes);
 }
 
@@ -169,9 +170,11 @@ void Writer::put_back(const SparedHoles& holes) {
         }
         return places.back();
     };
-    for (LOOP* loop : holes.loops) {
-        m_spared_loops[place_of([&] { return to_engine(loop->start()->start()->coords()); }).face].push_back(
-            loop);
+    for (std::size_t i = 0; i < holes.loops.size(); ++i) {
+        LOOP* loop = holes.loops[i];
+        const std::size_t face = place_of([&] { return to_engine(loop->start()->start()->coords()); }).face;
+        m_spared_loops[face].push_back(loop);
+        if (holes.boxes.size() == holes.loops.size()) m_spared_boxes[face].push_back(holes.boxes[i]);
     }
     for (const TopoDS_Shape& wire : holes.wires) {
         place_of([&] { return BRep_Tool::Pnt(vertices_in(wire).front()); }).wires.push_back(wire);
@@ -353,7 +356,28 @@ void Writer::write_loops(const std::vector<LOOP*>& loops, const std::vector<COED
     for (std::size_t loop = 0; loop < loops.size(); ++loop) loops[loop]->set_coedges(rings[loop]);
     for (std::size_t face = 0; face < m_faces.size(); ++face) {
         m_faces[face]->set_loops(ordered_loops(m_faces[face], of_face[face], m_spared_loops[face]));
+        keep_boxes_of_spared_loops(face);
     }
+}
+
+/// The loops that the patch spared keep the boxes that the excerpt found for them, in their order among the
+/// others, so that the next change near the face need not walk them all again.
+void Writer::keep_boxes_of_spared_loops(std::size_t face) const {
+    const std::vector<LOOP*>& spared = m_spared_loops[face];
+    if (spared.empty() || m_spared_boxes[face].size() != spared.size()) return;
+    std::vector<Bnd_Box> boxes;
+    std::vector<bool> curved;
+    std::size_t next = 0;
+    for (const LOOP* loop : m_faces[face]->state().loops) {
+        if (next < spared.size() && loop == spared[next]) {
+            boxes.push_back(m_spared_boxes[face][next++]);
+            curved.push_back(true);
+        } else {
+            boxes.push_back(bounds_of(loop));
+            curved.push_back(loop->start()->edge()->geometry() != nullptr);
+        }
+    }
+    if (next == spared.size()) keep_loop_boxes(m_faces[face], std::move(boxes), std::move(curved));
 }
 
 std::vector<Member> Writer::write_entities() {
@@ -392,9 +416,10 @@ std::vector<Member> Writer::members(const std::vector<LUMP*>& lumps, const std::
 }
 
 /// Whether what the body holds after the patch is one connected set, shown from the patch alone: the faces
-/// that stay were all in one shell, which hung together through the faces that the patch replaced; the new
-/// faces hang together, and take up every vertex where the old ones met what stays. The holes that the patch
-/// spared go back into new faces, and join their neighbours to them as they did to the old ones.
+/// that stay were all in one shell with some that the patch replaced, so that each part of what stays met
+/// those; the new faces hang together, and take up every vertex where the old ones met what stays. The holes
+/// that the patch spared go back into new faces, and join their neighbours to them as they did to the old
+/// ones.
 bool Writer::keeps_one_shell(const std::vector<LUMP*>& lumps) const {
     if (m_faces.empty() || !m_outline.wire_coedges.empty() || !m_old_wires.empty() ||
         !m_patch.lone_vertices.empty())
@@ -406,10 +431,12 @@ bool Writer::keeps_one_shell(const std::vector<LUMP*>& lumps) const {
         for (const SHELL* shell : lump->state().shells) {
             if (!shell->state().wires.empty()) return false;
             const auto found = replaced.find(shell);
-            shells_that_stay += shell->state().faces.size() > (found == replaced.end() ? 0 : found->second);
+            const std::size_t replaced_faces = found == replaced.end() ? 0 : found->second;
+            if (shell->state().faces.size() == replaced_faces) continue;
+            // What stays must have hung together through what is replaced, or it may lie apart from it.
+            if (++shells_that_stay > 1 || replaced_faces == 0) return false;
         }
     }
-    if (shells_that_stay > 1) return false;
 
     DisjointSets faces(m_faces.size());
     std::vector<std::size_t> first_user(m_vertices.size(), m_faces.size());

@@ -37,6 +37,7 @@ private:
     std::vector<ENTITY*> coedge_ancestors(const Outline::Coedge& coedge, const Heritage* face) const;
     void write_coedges(const std::vector<Outline::Coedge>& outlines, const std::vector<COEDGE*>& coedges);
     void write_loops(const std::vector<LOOP*>& loops, const std::vector<COEDGE*>& coedges);
+    void keep_boxes_of_spared_loops(std::size_t face) const;
     std::vector<Member> members(const std::vector<LUMP*>& lumps, const std::vector<Member>& wires) const;
     bool keeps_one_shell(const std::vector<LUMP*>& lumps) const;
     void conclude();
@@ -47,7 +48,8 @@ private:
     Outline m_outline;
     std::vector<EdgeFit> m_edge_fits;
     std::vector<FaceFit> m_face_fits;
-    std::vector<std::vector<LOOP*>> m_spared_loops;  ///< For each face of the outline.
+    std::vector<std::vector<LOOP*>> m_spared_loops;    ///< For each face of the outline.
+    std::vector<std::vector<Bnd_Box>> m_spared_boxes;  ///< Of those loops.
 
     Succession m_succession;
     std::vector<VERTEX*> m_vertices;

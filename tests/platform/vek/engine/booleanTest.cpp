@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gp_Circ.hxx>
 
+#include "platform/vek/engine/entityShapes.h"
+#include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/model/namedAttrib.h"
 #include "platform/vek/model/nonMergeable.h"
@@ -351,8 +353,23 @@ TEST_F(Boolean, APlateOfManyHolesKeepsOneEngineFaceAndComesBackWholeFromItsState
         EXPECT_TRUE(ops::boolean(plate, cylinder({x, y, -1}, 0.3, 3), Subtract));
         return stream->set_mark();
     };
+    // The boxes that a drilling keeps for the top's loops, for the next one to find the holes near it, are
+    // those of its loops as they stand.
+    const auto boxes_hold = [&](FACE* face) {
+        const engine::LoopBoxes* kept = face->shape()->loop_boxes.get();
+        ASSERT_TRUE(kept && kept->is_for(face->state().loops));
+        for (std::size_t i = 0; i < kept->loops.size(); ++i) {
+            const Bnd_Box fresh = engine::bounds_of(kept->loops[i]);
+            ASSERT_TRUE(kept->boxes[i].CornerMin().IsEqual(fresh.CornerMin(), 0) &&
+                        kept->boxes[i].CornerMax().IsEqual(fresh.CornerMax(), 0))
+                << "loop " << i;
+        }
+    };
     std::vector<DELTA_STATE*> states;
-    for (int hole = 0; hole < 40; ++hole) states.push_back(drill(0.5 + hole % 10, 0.5 + hole / 10));
+    for (int hole = 0; hole < 40; ++hole) {
+        states.push_back(drill(0.5 + hole % 10, 0.5 + hole / 10));
+        if (hole > 0) boxes_hold(top_of(plate));
+    }
     FACE* top = top_of(plate);
     ASSERT_EQ(top->loops().size(), 41);
 
@@ -373,6 +390,7 @@ TEST_F(Boolean, APlateOfManyHolesKeepsOneEngineFaceAndComesBackWholeFromItsState
         EXPECT_NEAR(volume(plate), 50 - holes * hole_volume, 1e-6);
         ASSERT_TRUE(is_sound(plate));
         drill(9.5, 4.5);
+        boxes_hold(top);
         EXPECT_NEAR(volume(plate), 50 - (holes + 1) * hole_volume, 1e-6);
         EXPECT_TRUE(is_sound(plate));
     }
