@@ -242,14 +242,20 @@ void keep_loop_boxes(const FACE* face, std::vector<Bnd_Box> boxes, std::vector<b
     face->state().shape->loop_boxes.reset(new LoopBoxes{loops, std::move(boxes), std::move(curved)});
 }
 
-bool is_closed(const SHELL* shell) {
+namespace {
+
+/// A face that no loop bounds must not reach to infinity.
+bool is_unbounded_wall(const FACE* face) {
+    return (face->shape() || face->loops().empty()) && face->geometry() && bounds_of(face).IsOpen();
+}
+
+bool closes_up(const SHELL* shell) {
     const Children<FACE> faces = shell->faces();
     const std::size_t walls = std::ranges::count(faces, Sides::kSingle, &FACE::sides);
     const bool only_walls = walls == faces.size();
     for (const FACE* face : faces) {
         if (face->double_sided()) continue;
-        if ((face->shape() || face->loops().empty()) && face->geometry() && bounds_of(face).IsOpen())
-            return false;
+        if (is_unbounded_wall(face)) return false;
         for (const LOOP* loop : face->state().loops) {
             for (const COEDGE* coedge : loop->state().coedges) {
                 const Children<COEDGE>& ring = coedge->edge()->state().coedges;
@@ -260,6 +266,30 @@ bool is_closed(const SHELL* shell) {
         }
     }
     return walls > 0;
+}
+
+}  // namespace
+
+bool stays_closed(std::span<const FACE* const> faces, std::span<const EDGE* const> edges) {
+    const auto is_wall = [](const FACE* face) { return !face->double_sided(); };
+    if (std::ranges::none_of(faces, is_wall)) return false;
+    if (std::ranges::any_of(faces,
+                            [&](const FACE* face) { return is_wall(face) && is_unbounded_wall(face); }))
+        return false;
+    return std::ranges::all_of(edges, [&](const EDGE* edge) {
+        const bool on_a_wall = std::ranges::any_of(edge->state().coedges, [&](const COEDGE* coedge) {
+            const FACE* face = coedge->face();
+            return face && is_wall(face);
+        });
+        return !on_a_wall || is_balanced(edge);
+    });
+}
+
+bool is_closed(const SHELL* shell) {
+    if (const std::optional<bool> known = shell->known_closure()) return *known;
+    const bool closed = closes_up(shell);
+    shell->know_closure(closed);
+    return closed;
 }
 
 void EntityIndex::add(const ENTITY* entity) {

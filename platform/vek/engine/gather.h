@@ -41,8 +41,13 @@ const LoopBoxes& loop_boxes_of(const FACE* face);
 /// Keeps `boxes` as those of the loops that the face has now, for the commit, which knows most of them.
 void keep_loop_boxes(const FACE* face, std::vector<Bnd_Box> boxes, std::vector<bool> curved);
 
-/// Whether the shell has single-sided faces, and they close up round a volume.
+/// Whether the shell has single-sided faces, and they close up round a volume. Kept for the shell's version.
 bool is_closed(const SHELL* shell);
+/// Whether a shell that closed up can be shown to close up still, where only `faces` and `edges` have changed
+/// and the faces round the other edges kept their sides: some of the faces are single-sided, none of those
+/// without loops is unbounded, and each of the edges that a single-sided face uses runs as often one way as
+/// the other.
+bool stays_closed(std::span<const FACE* const> faces, std::span<const EDGE* const> edges);
 
 /// From engine shapes back to the entities that hold them.
 class EntityIndex {

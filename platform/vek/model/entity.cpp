@@ -76,6 +76,7 @@ ENTITY::~ENTITY() { entity_table().remove(this); }
 EntityState& ENTITY::raw_edit() {
     require(alive(), error::kDeletedEntity);
     if (stream()) stream()->record_change(*this);
+    on_edited();
     return *home_.state;
 }
 

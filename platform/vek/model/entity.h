@@ -103,6 +103,8 @@ protected:
 
     /// Forgets a child that died or went to another owner.
     virtual void drop_child(ENTITY* /*child*/) {}
+    /// Called by each edit once the state is backed up, just before it changes.
+    virtual void on_edited() {}
     /// Called just before the entity leaves its owner for another, or is set free.
     virtual void on_leaving_owner() {}
     /// Called just after the entity died, to remove what live entities still know of it.

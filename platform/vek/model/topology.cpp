@@ -65,6 +65,48 @@ void SHELL::add_face(FACE* face) { add_child(&State::faces, face); }
 void SHELL::set_wires(const std::vector<WIRE*>& wires) { set_children(&State::wires, wires); }
 void SHELL::add_wire(WIRE* wire) { add_child(&State::wires, wire); }
 
+namespace {
+
+std::uint64_t g_last_shell_version = 0;
+
+SHELL* shell_of(const COEDGE* coedge) {
+    if (const LOOP* loop = coedge->loop()) {
+        const FACE* face = loop->face();
+        return face ? entity_cast<SHELL>(face->owner()) : nullptr;
+    }
+    const WIRE* wire = coedge->wire();
+    return wire ? entity_cast<SHELL>(wire->owner()) : nullptr;
+}
+
+/// The shells of the coedges round an edge, which read its ring.
+void note_change_round(const EDGE* edge) {
+    const SHELL* last = nullptr;
+    for (const COEDGE* coedge : edge->state().coedges) {
+        SHELL* shell = shell_of(coedge);
+        if (shell && shell != last) shell->note_change_below();
+        last = shell;
+    }
+}
+
+}  // namespace
+
+void SHELL::note_change_below() {
+    if (alive()) raw_edit();
+}
+
+void SHELL::on_edited() { cache().version = ++g_last_shell_version; }
+
+std::optional<bool> SHELL::known_closure() const {
+    for (const KnownClosure& known : m_known_closures) {
+        if (known.known && known.version == version()) return known.closed;
+    }
+    return std::nullopt;
+}
+
+void SHELL::know_closure(bool closed) const {
+    m_known_closures[m_next_known++ % m_known_closures.size()] = {version(), true, closed};
+}
+
 void SHELL::append_below(std::vector<ENTITY*>& below) const {
     append(below, faces());
     append(below, wires());
@@ -125,6 +167,9 @@ void FACE::cache_shape(std::shared_ptr<const engine::FaceShape> shape) const {
     cache().shape = std::move(shape);
 }
 void FACE::drop_child(ENTITY* child) { set(&State::loops, loops().without(child)); }
+void FACE::on_edited() {
+    if (SHELL* shell = entity_cast<SHELL>(owner())) shell->note_change_below();
+}
 void FACE::on_moved() { set_geometry(geometry()); }
 
 void FACE::set_geometry(SURFACE* wanted) {
@@ -138,6 +183,10 @@ void FACE::on_killed() {
 FACE* LOOP::face() const { return static_cast<FACE*>(owner()); }
 void LOOP::append_below(std::vector<ENTITY*>& below) const { append(below, coedges()); }
 void LOOP::drop_child(ENTITY* child) { set(&State::coedges, coedges().without(child)); }
+void LOOP::on_edited() {
+    const FACE* face = this->face();
+    if (SHELL* shell = face ? entity_cast<SHELL>(face->owner()) : nullptr) shell->note_change_below();
+}
 
 void LOOP::set_coedges(const std::vector<COEDGE*>& coedges) {
     set_children(&State::coedges, coedges);
@@ -157,6 +206,10 @@ void COEDGE::set_next(COEDGE* next) { set(&State::next, next); }
 void COEDGE::set_previous(COEDGE* previous) { set(&State::previous, previous); }
 void COEDGE::set_reversed(bool reversed) { set(&State::reversed, reversed); }
 void COEDGE::on_moved() { set_geometry(geometry()); }
+void COEDGE::on_edited() {
+    if (SHELL* shell = shell_of(this)) shell->note_change_below();
+    if (edge()) note_change_round(edge());
+}
 
 void COEDGE::append_below(std::vector<ENTITY*>& below) const {
     if (edge()) below.push_back(edge());
@@ -218,6 +271,7 @@ void EDGE::cache_shape(std::shared_ptr<const engine::EdgeShape> shape) const {
     cache().shape = std::move(shape);
 }
 void EDGE::on_moved() { set_geometry(geometry()); }
+void EDGE::on_edited() { note_change_round(this); }
 
 void EDGE::append_below(std::vector<ENTITY*>& below) const {
     if (start()) below.push_back(start());

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/vek/math/interval.h"
@@ -63,6 +66,8 @@ private:
 struct ShellState : EntityState {
     Children<FACE> faces;
     Children<WIRE> wires;
+    /// See `SHELL::version`.
+    std::uint64_t version = 0;
 };
 
 class SHELL final : public Rolled<ShellState> {
@@ -80,8 +85,29 @@ public:
     void set_wires(const std::vector<WIRE*>& wires);
     void add_wire(WIRE* wire);
 
+    /// Moves on with every change to the shell and to its faces, their loops and coedges and the edges of
+    /// those, and never comes back to a value but by a roll, which brings back what it stood for. What is
+    /// worked out from them holds while it stands.
+    std::uint64_t version() const { return state().version; }
+    /// Records a change to something below the shell.
+    void note_change_below();
+    /// Whether the single-sided faces close up, where that was found at the current version.
+    std::optional<bool> known_closure() const;
+    /// Keeps what was found at the current version. A query: it leaves no record.
+    void know_closure(bool closed) const;
+
 private:
     void drop_child(ENTITY* child) override;
+    void on_edited() override;
+
+    struct KnownClosure {
+        std::uint64_t version = 0;
+        bool known = false;
+        bool closed = false;
+    };
+    /// The last few, for a roll that comes back to one.
+    mutable std::array<KnownClosure, 4> m_known_closures;
+    mutable std::size_t m_next_known = 0;
 };
 
 struct WireState : EntityState {
@@ -162,6 +188,7 @@ public:
 
 private:
     void drop_child(ENTITY* child) override;
+    void on_edited() override;
     void on_killed() override;
     void on_moved() override;
     void shed_for_history(EntityState& backup) const override;
@@ -191,6 +218,7 @@ public:
 
 private:
     void drop_child(ENTITY* child) override;
+    void on_edited() override;
 };
 
 struct CoedgeState : EntityState {
@@ -237,6 +265,7 @@ private:
     void on_leaving_owner() override;
     void on_killed() override;
     void on_moved() override;
+    void on_edited() override;
 };
 
 struct EdgeState : EntityState {
@@ -297,6 +326,7 @@ private:
     void remove_user(const COEDGE* coedge);
     void on_killed() override;
     void on_moved() override;
+    void on_edited() override;
 };
 
 struct VertexState : EntityState {

@@ -161,6 +161,8 @@ void Writer::put_back(const SparedHoles& holes) {
             places.push_back({face, piece, {}});
     }
     require(!places.empty(), error::kInvalidResult);
+    for (const Place& place : places)
+        m_spared_faces_keep_sides &= m_outline.faces[place.face].sides == holes.face->sides();
     const auto place_of = [&](auto point) -> Place& {
         for (std::size_t i = 0; i + 1 < places.size(); ++i) {
             Place& place = places[i];
@@ -415,29 +417,33 @@ std::vector<Member> Writer::members(const std::vector<LUMP*>& lumps, const std::
     return members;
 }
 
-/// Whether what the body holds after the patch is one connected set, shown from the patch alone: the faces
-/// that stay were all in one shell with some that the patch replaced, so that each part of what stays met
-/// those; the new faces hang together, and take up every vertex where the old ones met what stays. The holes
-/// that the patch spared go back into new faces, and join their neighbours to them as they did to the old
-/// ones.
-bool Writer::keeps_one_shell(const std::vector<LUMP*>& lumps) const {
-    if (m_faces.empty() || !m_outline.wire_coedges.empty() || !m_old_wires.empty() ||
-        !m_patch.lone_vertices.empty())
-        return false;
+/// The shell whose faces stay where all that stay lie in one, with some that the patch replaces, so that each
+/// part of what stays met those: null where none stay, and none where that cannot be shown from the patch.
+std::optional<const SHELL*> Writer::shell_that_stays(const std::vector<LUMP*>& lumps) const {
+    if (!m_outline.wire_coedges.empty() || !m_old_wires.empty() || !m_patch.lone_vertices.empty())
+        return std::nullopt;
     std::unordered_map<const SHELL*, std::size_t> replaced;
     for (const FACE* face : m_scope.faces()) ++replaced[face->shell()];
-    std::size_t shells_that_stay = 0;
+    const SHELL* staying = nullptr;
     for (const LUMP* lump : lumps) {
         for (const SHELL* shell : lump->state().shells) {
-            if (!shell->state().wires.empty()) return false;
+            if (!shell->state().wires.empty()) return std::nullopt;
             const auto found = replaced.find(shell);
             const std::size_t replaced_faces = found == replaced.end() ? 0 : found->second;
             if (shell->state().faces.size() == replaced_faces) continue;
             // What stays must have hung together through what is replaced, or it may lie apart from it.
-            if (++shells_that_stay > 1 || replaced_faces == 0) return false;
+            if (staying || replaced_faces == 0) return std::nullopt;
+            staying = shell;
         }
     }
+    return staying;
+}
 
+/// Whether the new faces hang together, and take up every vertex where the old ones met what stays. With a
+/// `shell_that_stays`, what the body holds is then one connected set: the holes that the patch spared go back
+/// into new faces, and join their neighbours to them as they did to the old ones.
+bool Writer::new_faces_join_what_stays() const {
+    if (m_faces.empty()) return false;
     DisjointSets faces(m_faces.size());
     std::vector<std::size_t> first_user(m_vertices.size(), m_faces.size());
     for (std::size_t face = 0; face < m_faces.size(); ++face) {
@@ -459,6 +465,21 @@ bool Writer::keeps_one_shell(const std::vector<LUMP*>& lumps) const {
     return std::ranges::all_of(m_scope.vertices(), [&](const VERTEX* vertex) {
         return !m_scope.is_fixed(vertex) || used.contains(vertex);
     });
+}
+
+/// A shell that closed up before the patch, and is all the body holds after it, still closes up where the
+/// edges that the patch wrote or touched are balanced: no other edge has changed, nor has any face round it,
+/// as the faces that hold spared holes keep their sides.
+void Writer::note_closure(bool was_closed, const BODY* body) const {
+    if (!was_closed || !m_spared_faces_keep_sides) return;
+    const SHELL* after = body->lumps().front()->shells().front();
+    std::vector<const FACE*> faces(m_faces.begin(), m_faces.end());
+    std::vector<const EDGE*> edges(m_edges.begin(), m_edges.end());
+    // An edge that the old faces shared with what stays may have lost them and gained no new one.
+    for (const EDGE* edge : m_scope.edges()) {
+        if (m_scope.is_fixed(edge)) edges.push_back(edge);
+    }
+    if (stays_closed(faces, edges)) after->know_closure(true);
 }
 
 void Writer::conclude() {
@@ -484,10 +505,13 @@ void Writer::write_into(BODY* body, const std::vector<BODY*>& consumed) {
     std::vector<LUMP*> lumps = body->lumps();
     for (const BODY* other : consumed)
         lumps.insert(lumps.end(), other->state().lumps.begin(), other->state().lumps.end());
+    const std::optional<const SHELL*> staying = shell_that_stays(lumps);
+    const bool was_closed = staying && *staying && (*staying)->known_closure() == true;
     const std::vector<Member> wires = write_entities();
-    const bool connected = keeps_one_shell(lumps);
+    const bool connected = staying && new_faces_join_what_stays();
     group_members(body, members(lumps, wires), lumps, m_succession, connected);
     m_succession.retire(consumed);
+    if (connected) note_closure(was_closed, body);
     conclude();
 }
 

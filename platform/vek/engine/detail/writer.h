@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "platform/vek/engine/detail/grouping.h"
@@ -39,7 +40,9 @@ private:
     void write_loops(const std::vector<LOOP*>& loops, const std::vector<COEDGE*>& coedges);
     void keep_boxes_of_spared_loops(std::size_t face) const;
     std::vector<Member> members(const std::vector<LUMP*>& lumps, const std::vector<Member>& wires) const;
-    bool keeps_one_shell(const std::vector<LUMP*>& lumps) const;
+    std::optional<const SHELL*> shell_that_stays(const std::vector<LUMP*>& lumps) const;
+    bool new_faces_join_what_stays() const;
+    void note_closure(bool was_closed, const BODY* body) const;
     void conclude();
 
     const Patch& m_patch;
@@ -50,6 +53,7 @@ private:
     std::vector<FaceFit> m_face_fits;
     std::vector<std::vector<LOOP*>> m_spared_loops;    ///< For each face of the outline.
     std::vector<std::vector<Bnd_Box>> m_spared_boxes;  ///< Of those loops.
+    bool m_spared_faces_keep_sides = true;
 
     Succession m_succession;
     std::vector<VERTEX*> m_vertices;

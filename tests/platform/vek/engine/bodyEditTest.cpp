@@ -1,7 +1,11 @@
 #include <signal.h>
 
+#include <functional>
+
 #include <gmock/gmock.h>
 
+#include "platform/vek/engine/check.h"
+#include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/model/cellEntities.h"
 #include "platform/vek/model/interrupt.h"
@@ -23,6 +27,52 @@ BODY* drilled_cube() {
     BODY* body = cube();
     ops::boolean(body, cylinder({5, 5, -1}, 2, 12), ops::BooleanKind::Subtract);
     return body;
+}
+
+// The closure test keeps its verdicts for the shell's version: an edit of the shell or of anything below it
+// that the test reads must be seen, and a roll must bring back what held before.
+TEST_F(BodyEdit, AShellIsClosedExactlyWhileItsFacesCloseUp) {
+    BODY* body = drilled_cube();
+    const auto shell = [&] { return body->lumps().front()->shells().front(); };
+    const auto closed = [&] { return engine::is_closed(shell()) && engine::is_closed(shell()); };
+    ASSERT_TRUE(closed());
+    const auto any_coedge = [&] { return shell()->faces().front()->loops().front()->start(); };
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+    } kEdits[] = {
+        {"a face made a sheet", [&] { shell()->faces().front()->set_sides(Sides::kDoubleOutside); }},
+        {"a coedge turned", [&] { any_coedge()->set_reversed(!any_coedge()->reversed()); }},
+        {"an edge without one of its coedges",
+         [&] {
+             EDGE* edge = any_coedge()->edge();
+             edge->set_coedges({edge->coedges().front()});
+         }},
+    };
+    for (const auto& [name, edit] : kEdits) {
+        SCOPED_TRACE(name);
+        stream->set_mark();
+        edit();
+        EXPECT_FALSE(closed());
+        stream->abort();
+        EXPECT_TRUE(closed());
+    }
+
+    // The commit keeps what it can show of the shell that it writes; it must be so.
+    DELTA_STATE* start = stream->current_state();
+    for (const double x : {2.0, 8.0}) {
+        ops::boolean(body, cylinder({x, 2, -1}, 1, 12), ops::BooleanKind::Subtract);
+        EXPECT_EQ(closed(), engine::is_closed(engine::shape_of(body))) << x;
+    }
+    const DELTA_STATE* drilled = stream->set_mark();
+    shell()->faces().front()->set_sides(Sides::kDoubleInside);
+    stream->set_mark();
+    EXPECT_FALSE(closed()) << "an edit after the cuts";
+    stream->roll_to(const_cast<DELTA_STATE*>(drilled));
+    EXPECT_TRUE(closed()) << "a roll back";
+    stream->roll_to(start);
+    EXPECT_TRUE(closed()) << "a roll to before the cuts";
+    EXPECT_EQ(shell()->faces().size(), 7U);
 }
 
 TEST_F(BodyEdit, TransformedBodiesKeepTheirFacesAndCanBeCutAgain) {
