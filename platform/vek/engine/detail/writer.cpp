@@ -482,7 +482,7 @@ void Writer::note_closure(bool was_closed, const BODY* body) const {
     if (stays_closed(faces, edges)) after->know_closure(true);
 }
 
-void Writer::conclude() {
+void Writer::conclude(const std::function<void()>& settled) {
     const auto unfixed = [&](auto entities) {
         std::erase_if(entities, [&](const ENTITY* entity) { return m_scope.is_fixed(entity); });
         return entities;
@@ -494,6 +494,7 @@ void Writer::conclude() {
     m_succession.retire(unfixed(m_scope.edges()));
     m_succession.retire(unfixed(m_scope.vertices()));
     m_succession.conclude();
+    if (settled) settled();
     for (ENTITY* entity : m_regeometried) fire_geometry_replaced(entity);
     AnnotationRecord::note(m_annotations);
 }
@@ -511,8 +512,10 @@ void Writer::write_into(BODY* body, const std::vector<BODY*>& consumed) {
     const bool connected = staying && new_faces_join_what_stays();
     group_members(body, members(lumps, wires), lumps, m_succession, connected);
     m_succession.retire(consumed);
-    if (connected) note_closure(was_closed, body);
-    conclude();
+    // What the closure test reads is settled once the old entities are gone, before anything hears of it.
+    conclude([&] {
+        if (connected) note_closure(was_closed, body);
+    });
 }
 
 EntityIndex Writer::placement() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -43,7 +44,8 @@ private:
     std::optional<const SHELL*> shell_that_stays(const std::vector<LUMP*>& lumps) const;
     bool new_faces_join_what_stays() const;
     void note_closure(bool was_closed, const BODY* body) const;
-    void conclude();
+    /// Retires what the patch replaced, runs `settled`, and then tells attributes and annotations.
+    void conclude(const std::function<void()>& settled = {});
 
     const Patch& m_patch;
     const Scope m_scope;
