@@ -636,7 +636,13 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
         return any;
     };
     try {
-        for (const std::uint32_t f : near) {
+        // The grids first: the faces across their sides take the points they put there.
+        std::vector<std::uint32_t> order;
+        for (const std::uint32_t f : near)
+            if (cuts.count(f)) order.push_back(f);
+        for (const std::uint32_t f : near)
+            if (!cuts.count(f)) order.push_back(f);
+        for (const std::uint32_t f : order) {
             if (const auto it = cuts.find(f); it != cuts.end()) {
                 // A grid of quads, each mapped onto its cell of the face's square.
                 const Cuts& c = it->second;
@@ -709,6 +715,22 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
                 corner.push_back(link.corner);
                 intervals.push_back(mesh.edges[link.edge].interval);
                 crease.push_back(mesh.edges[link.edge].crease);
+                // The points that a grid across put inside the link, in order from its tail.
+                const auto on = onEdges.find(link.edge);
+                if (own || on == onEdges.end()) continue;
+                std::vector<std::pair<double, std::uint32_t>> along;
+                for (const auto& [key, v] : on->second)
+                    along.emplace_back(mesh.edges[link.edge].link == l ? key : 1 - key, v);
+                std::sort(along.begin(), along.end());
+                const double whole = intervals.back();
+                intervals.back() = whole * along.front().first;
+                for (std::size_t k = 0; k < along.size(); ++k) {
+                    loop.push_back(along[k].second);
+                    corner.push_back(false);
+                    intervals.push_back(whole *
+                                        ((k + 1 < along.size() ? along[k + 1].first : 1) - along[k].first));
+                    crease.push_back(mesh.edges[link.edge].crease);
+                }
             }
             const std::uint32_t g = local.addFace(loop, corner, intervals);
             Origin o;
