@@ -183,102 +183,6 @@ struct Track {
     }
 };
 
-double total_turn(const std::vector<Stroke>& strokes, bool closed, const Frame& frame) {
-    double turn = 0;
-    for (std::size_t k = 0; k < strokes.size(); ++k) {
-        turn += strokes[k].sweep;
-        if (k > 0 || closed) {
-            const Stroke& before = strokes[k > 0 ? k - 1 : strokes.size() - 1];
-            turn += signed_angle(before.arriving, strokes[k].leaving, frame.normal);
-        }
-    }
-    return turn;
-}
-
-Track track_of(const std::vector<Stroke>& strokes, bool closed, double sense, const Frame& frame) {
-    Track track{.sense = sense, .closed = closed, .frame = frame};
-    double psi = sense * angle_of(frame, strokes.front().leaving);
-    // A closed profile that starts at a corner turns through it first.
-    if (closed) {
-        const double turn = signed_angle(strokes.back().arriving, strokes.front().leaving, frame.normal);
-        if (std::abs(turn) > kSameTurn) psi -= std::abs(turn);
-    }
-    track.start = psi;
-    int span = 0;
-    for (std::size_t k = 0; k < strokes.size(); ++k) {
-        const Stroke& stroke = strokes[k];
-        if (k > 0 || closed) {
-            const Stroke& before = strokes[k > 0 ? k - 1 : strokes.size() - 1];
-            const double turn = signed_angle(before.arriving, stroke.leaving, frame.normal);
-            if (std::abs(turn) > kSameTurn) {
-                require(turn * sense > 0, kDevLoftInflection);
-                track.events.push_back(
-                    {Kind::corner, psi, psi + std::abs(turn), stroke.coedge, ++span, stroke.start});
-                psi += std::abs(turn);
-                ++span;
-            }
-        }
-        if (!stroke.arc) {
-            track.events.push_back({Kind::segment, psi, psi, stroke.coedge, span, stroke.start, stroke.end});
-            continue;
-        }
-        require(stroke.sweep * sense > 0, kDevLoftInflection);
-        track.straight = false;
-        track.events.push_back({Kind::arc, psi, psi + std::abs(stroke.sweep), stroke.coedge, span,
-                                stroke.start, stroke.end, stroke.centre, stroke.radius, stroke.phi});
-        psi += std::abs(stroke.sweep);
-    }
-    track.end = psi;
-    if (closed) require(std::abs(psi - track.start - 2 * pi) < 1e-6, kDevLoftInflection);
-    return track;
-}
-
-/// Moves the track by whole turns, and for a closed one starts it where `start` is.
-void align(Track& track, double start) {
-    const double turns = std::round((track.start - start) / (2 * pi));
-    for (Event& event : track.events) {
-        event.from -= turns * 2 * pi;
-        event.to -= turns * 2 * pi;
-    }
-    track.start -= turns * 2 * pi;
-    track.end -= turns * 2 * pi;
-    if (!track.closed) return;
-    if (track.start > start + kSameTurn) {
-        for (Event& event : track.events) {
-            event.from -= 2 * pi;
-            event.to -= 2 * pi;
-        }
-        track.start -= 2 * pi;
-        track.end -= 2 * pi;
-    }
-    std::vector<Event> ahead;
-    std::vector<Event> behind;
-    for (const Event& event : track.events) {
-        if (event.to < start - kSameTurn || (event.kind == Kind::segment && event.from < start - kSameTurn)) {
-            behind.push_back(event);
-        } else if (event.from < start - kSameTurn) {
-            Event first = event;
-            Event second = event;
-            first.to = start;
-            second.from = start;
-            second.phi = event.phi + track.sense * (start - event.from);
-            if (event.kind == Kind::arc) first.b = second.a = track.point(event, start);
-            behind.push_back(first);
-            ahead.push_back(second);
-        } else {
-            ahead.push_back(event);
-        }
-    }
-    for (Event& event : behind) {
-        event.from += 2 * pi;
-        event.to += 2 * pi;
-        ahead.push_back(event);
-    }
-    track.events = ahead;
-    track.start = start;
-    track.end = start + 2 * pi;
-}
-
 /// What one profile gives a face: a point, a straight piece, or an arc between two tangent directions.
 struct Part {
     const Event* event;
@@ -334,16 +238,6 @@ std::vector<Cell> cells_of(const Track& first, const Track& second) {
     return cells;
 }
 
-struct Matched {
-    Track first;
-    Track second;
-    bool same_sense = true;
-    DevLoftProfiles profiles;
-    std::vector<Cell> cells;
-    /// Region of each cell.
-    std::vector<int> regions;
-};
-
 Frame frame_of(const unit_vector& normal) {
     const unit_vector e1 = any_perpendicular(normal);
     return {normal, e1, normalise(cross(normal, e1))};
@@ -360,62 +254,6 @@ DevLoftProfiles planes_of(const DevLoftRequest& request) {
                 KAPI_LEGACY::get_wire_plane(request.second, profiles.second_point, profiles.second_normal),
             kDevLoftBadProfile);
     return profiles;
-}
-
-Matched match(const DevLoftRequest& request) {
-    Matched matched;
-    DevLoftProfiles& profiles = matched.profiles;
-    profiles = planes_of(request);
-    require(biparallel(profiles.first_normal, profiles.second_normal, 1e-9), kDevLoftPlanes);
-    const double height = dot(profiles.second_point - profiles.first_point, profiles.first_normal);
-    require(std::abs(height) > resabs, kDevLoftPlanes);
-    const Frame frame = frame_of(profiles.first_normal);
-
-    bool closedA = false, closedB = false;
-    std::vector<Stroke> strokesA, strokesB;
-    for (COEDGE* coedge : chain_of(request.first, closedA)) strokesA.push_back(read_stroke(coedge, frame));
-    for (COEDGE* coedge : chain_of(request.second, closedB)) strokesB.push_back(read_stroke(coedge, frame));
-    require(closedA == closedB, kDevLoftMismatch);
-
-    const double turnA = total_turn(strokesA, closedA, frame);
-    const double sense = turnA < 0 ? -1 : 1;
-    const double turnB = total_turn(strokesB, closedB, frame);
-    const auto backwards = [&] {
-        std::vector<Stroke> back;
-        for (auto it = strokesB.rbegin(); it != strokesB.rend(); ++it) back.push_back(reversed(*it));
-        return back;
-    };
-    // The second is followed backwards where it turns the other way, or where an open one starts facing the
-    // other way.
-    bool flip = std::abs(turnB) > kSameTurn && std::abs(turnA) > kSameTurn && (turnB < 0) != (turnA < 0);
-    if (!closedA && std::abs(turnB) <= kSameTurn) {
-        flip = dot(strokesA.front().leaving, strokesB.front().leaving) < 0;
-    }
-    if (flip) strokesB = backwards();
-    matched.same_sense = !flip;
-
-    matched.first = track_of(strokesA, closedA, sense, frame);
-    matched.second = track_of(strokesB, closedB, sense, frame);
-    align(matched.second, matched.first.start);
-    if (!closedA) {
-        require(std::abs(matched.second.start - matched.first.start) < 1e-6 &&
-                    std::abs(matched.second.end - matched.first.end) < 1e-6,
-                kDevLoftMismatch);
-    }
-    matched.cells = cells_of(matched.first, matched.second);
-    require(!matched.cells.empty(), kDevLoftMismatch);
-
-    int region = -1;
-    std::pair<int, int> last{-1, -1};
-    for (const Cell& cell : matched.cells) {
-        const std::pair key{cell.first.event->span, cell.second.event->span};
-        if (key != last) ++region;
-        last = key;
-        matched.regions.push_back(region);
-    }
-    profiles.same_sense = matched.same_sense;
-    profiles.region_count = region + 1;
-    return matched;
 }
 
 // ---- Faces.
@@ -441,11 +279,6 @@ struct Ring {
     position centre;
     double radius;
 };
-
-Ring ring_of(const Part& part, const Track& track) {
-    if (part.event->kind == Kind::arc) return {part.event->centre, part.event->radius};
-    return {track.point(*part.event, part.from), 0};
-}
 
 /// The face ruled across, at degree one, between two rows of poles that share the knots and weights of
 /// `spline`, each row given by the index of `spline`'s pole.
@@ -577,53 +410,6 @@ std::optional<Flat> flat_of(const position& a0, const position& a1, const positi
     flat.normal = normal_of(flat);
     if (flat.normal.len() < 0.5) return {};
     return flat;
-}
-
-std::vector<Piece> pieces_of(const Matched& matched, const DevLoftRequest& request) {
-    std::vector<Piece> pieces;
-    const Track& A = matched.first;
-    const Track& B = matched.second;
-    for (std::size_t k = 0; k < matched.cells.size(); ++k) {
-        const Cell& cell = matched.cells[k];
-        const int region = matched.regions[k];
-        const bool pointA = cell.first.point(), pointB = cell.second.point();
-        const Event& ea = *cell.first.event;
-        const Event& eb = *cell.second.event;
-        if (ea.kind == Kind::segment || eb.kind == Kind::segment) {
-            const position a0 = ea.kind == Kind::segment ? ea.a : A.point(ea, cell.first.from);
-            const position a1 = ea.kind == Kind::segment ? ea.b : a0;
-            const position b0 = eb.kind == Kind::segment ? eb.a : B.point(eb, cell.second.from);
-            const position b1 = eb.kind == Kind::segment ? eb.b : b0;
-            if (auto flat = flat_of(a0, a1, b1, b0, region)) pieces.push_back({flat, {}});
-            continue;
-        }
-        if (pointA && pointB) continue;
-        const double turn = cell.first.to - cell.first.from;
-        const Event& arcEvent = pointA ? eb : ea;
-        const Track& arcTrack = pointA ? B : A;
-        const double phiFrom = arcEvent.phi + arcTrack.sense * (cell.first.from - arcEvent.from);
-        const double phiTo = phiFrom + arcTrack.sense * turn;
-        if (!request.press_brake) {
-            pieces.push_back(
-                {{},
-                 Built{ruled_face(ring_of(cell.first, A), ring_of(cell.second, B), phiFrom, phiTo, A.frame),
-                       region, 0}});
-            continue;
-        }
-        const auto found = request.region_controls.find(region);
-        const DevLoftControl& control =
-            found == request.region_controls.end() ? request.control : found->second;
-        const double radius = std::max(ring_of(cell.first, A).radius, ring_of(cell.second, B).radius);
-        const int facets = facet_count(control, turn, radius);
-        for (int f = 0; f < facets; ++f) {
-            const double from = cell.first.from + turn * f / facets;
-            const double to = cell.first.from + turn * (f + 1) / facets;
-            if (auto flat =
-                    flat_of(A.point(ea, from), A.point(ea, to), B.point(eb, to), B.point(eb, from), region))
-                pieces.push_back({flat, {}});
-        }
-    }
-    return pieces;
 }
 
 position centroid_of(const Flat& flat) {
@@ -779,22 +565,6 @@ std::vector<Built> bend_flats(std::vector<Piece>& pieces, bool closed, const Dev
             bends.push_back({*bend, left.flat->region, radius});
     }
     return bends;
-}
-
-std::vector<Built> faces_of(const Matched& matched, const DevLoftRequest& request) {
-    std::vector<Piece> pieces = pieces_of(matched, request);
-    const std::vector<Built> bends = bend_flats(pieces, matched.first.closed, request,
-                                                matched.first.frame.normal, matched.first.frame.normal);
-    std::vector<Built> built;
-    for (const Piece& piece : pieces) {
-        if (piece.curved) {
-            built.push_back(*piece.curved);
-        } else if (auto face = flat_face({piece.flat->a0, piece.flat->a1, piece.flat->b1, piece.flat->b0})) {
-            built.push_back({*face, piece.flat->region, -1});
-        }
-    }
-    built.insert(built.end(), bends.begin(), bends.end());
-    return built;
 }
 
 // ---- Regions.
@@ -958,7 +728,7 @@ TopoDS_Shape cut_open(const TopoDS_Shape& sheet, const TopoDS_Edge& ruling, Topo
     return reshape.Apply(sheet);
 }
 
-// ---- Profiles in planes that are not parallel.
+// ---- Profiles matched key for key.
 
 /// A flat face between two polygons: its corners in order, first the first polygon's, and its spans.
 struct SkewFlat {
@@ -1015,7 +785,7 @@ double advance(double from, double key) {
 /// Keeps `key` at or before `from`, less than a turn back.
 double retreat(double from, double key) { return -advance(-from, -key); }
 
-/// A profile of straight and circular strokes in planes that are not parallel. Its track runs in progress,
+/// A profile of straight and circular strokes, keyed by its tangents. Its track runs in progress,
 /// which counts the change of key the same way whichever way the keys run: they run back where the profile
 /// turns against its main way, and two profiles match where they do so together.
 struct SkewChain {
@@ -1079,6 +849,9 @@ struct SkewChain {
         const Along& at = of(event);
         if (progress <= event.from) return at.f0;
         if (progress >= event.to) return at.f1;
+        // In parallel planes the key is the tangent's direction, which turns evenly along an arc.
+        if (hinge.parallel)
+            return at.f0 + (at.f1 - at.f0) * (progress - event.from) / (event.to - event.from);
         const double target = key(event, progress);
         double lo = at.f0, hi = at.f1;
         for (int i = 0; i < 60; ++i) {
@@ -1112,7 +885,7 @@ struct SkewChain {
     }
 };
 
-/// Reads a profile for a loft between planes that are not parallel. Fails with `kDevLoftPlanes` where it
+/// Reads a profile for a loft matched key for key. Fails with `kDevLoftPlanes` where it
 /// reaches the hinge, or a closed one does not go round once.
 SkewChain skew_chain_of(std::vector<Stroke> strokes, bool closed, const Frame& frame, const Hinge& hinge) {
     SkewChain chain{std::move(strokes), closed, frame, hinge};
@@ -1797,21 +1570,6 @@ TopoDS_Face ruled_fit(const std::function<gp_Pnt(double)>& first,
 
 namespace {
 
-/// Whether the sheet cannot cross itself, so that the costly search for crossings can be spared. The
-/// profiles' planes are parallel, and the points of one ruling share their tangent direction, which turns one
-/// way only as the rulings go. So the sheet's section by any plane between the profiles is a curve whose
-/// tangent turns one way only through the same angle: a convex closed curve where the profiles are closed
-/// (they turn once round), and a curve that runs one way along the bisector of its directions where they turn
-/// by at most a half turn. Either is simple, as are the polygons of facets inscribed in it and those polygons
-/// with their corners rounded inside, and sections at different heights do not meet. Open profiles that turn
-/// further can run into themselves, and are searched.
-bool embedded(const Track& first, const Track& second) {
-    const auto simple = [](const Track& track) {
-        return track.closed || track.end - track.start <= pi + kSameTurn;
-    };
-    return simple(first) && simple(second);
-}
-
 void check_controls(const DevLoftRequest& request) {
     if (request.press_brake) {
         check_control(request.control);
@@ -1857,7 +1615,8 @@ struct SkewPieces {
 /// ruling that starts nearest `start`; each face is listed in its region, in order. `swap` exchanges the
 /// spans of each region.
 BODY* skew_sheet(const DevLoftRequest& request, const DevLoftProfiles& profiles, const SkewPieces& made,
-                 const std::optional<position>& start, bool swap, std::vector<DevLoftRegion>& regions) {
+                 const std::optional<position>& start, bool swap, std::vector<DevLoftRegion>& regions,
+                 bool search = true) {
     TopoDS_Edge cut, side;
     std::vector<TopoDS_Shape> faces;
     const TopoDS_Shape sheet = engine::guarded(
@@ -1866,8 +1625,9 @@ BODY* skew_sheet(const DevLoftRequest& request, const DevLoftProfiles& profiles,
             for (const SkewPiece& piece : made.faces) sewing.Add(piece.face);
             sewing.Perform();
             const TopoDS_Shape sewn = sewing.SewedShape();
-            // Whole, the sheet must not cross itself; cut, its two sides lie on each other.
-            engine::check(sewn, kDevLoftUnsound, {.no_self_intersection = true});
+            // Whole, the sheet must not cross itself; cut, its two sides lie on each other. Where it cannot
+            // cross itself, the check of the cut sheet below is enough.
+            if (search) engine::check(sewn, kDevLoftUnsound, {.no_self_intersection = true});
             for (const SkewPiece& piece : made.faces) {
                 const TopoDS_Shape modified = sewing.Modified(piece.face);
                 faces.push_back(modified.IsNull() ? TopoDS_Shape(piece.face) : modified);
@@ -2109,9 +1869,23 @@ BODY* skew_road_loft(const DevLoftRequest& request, const SkewLoft& loft,
             return pieces;
         },
         kDevLoftUnsound);
+    // Whether the sheet cannot cross itself, so that the costly search for crossings can be spared. The
+    // profiles' planes are parallel, and the points of one ruling share their tangent direction, which turns
+    // one way only as the rulings go. So the sheet's section by any plane between the profiles is a curve
+    // whose tangent turns one way only through the same angle: a convex closed curve where the profiles are
+    // closed (they turn once round), and a curve that runs one way along the bisector of its directions where
+    // they turn by at most a half turn. Either is simple, as are the polygons of facets inscribed in it and
+    // those polygons with their corners rounded inside, and sections at different heights do not meet. Open
+    // profiles that turn further, or profiles that turn back, can run into themselves, and are searched.
+    const auto embedded = [](const SkewChain& chain) {
+        return chain.hinge.parallel &&
+               std::ranges::all_of(chain.along, [](const SkewChain::Along& at) { return at.way >= 0; }) &&
+               (chain.closed || chain.track.end - chain.track.start <= pi + kSameTurn);
+    };
+    const bool search = !A.hinge.parallel || (made.faces.size() > 1 && !(embedded(A) && embedded(B)));
     return skew_sheet(request, loft.profiles, made,
                       A.closed ? std::optional<position>(A.strokes.front().start) : std::nullopt, false,
-                      regions);
+                      regions, search);
 }
 
 BODY* skew_dev_loft(const DevLoftRequest& request, const SkewLoft& loft,
@@ -2125,22 +1899,15 @@ BODY* skew_dev_loft(const DevLoftRequest& request, const SkewLoft& loft,
 
 namespace {
 
-/// The match of profiles in parallel planes, each turning one way only; none where one turns both ways.
-std::optional<Matched> one_way_match(const DevLoftRequest& request) {
-    try {
-        return match(request);
-    } catch (const Failure& failure) {
-        if (failure.error_number() != kDevLoftInflection) throw;
-    }
-    return std::nullopt;
-}
-
-/// Profiles in parallel planes that turn back, matched key for key as in planes that are not parallel. Fails
-/// with `kDevLoftInflection` where they do not turn back together, or rulings so matched would fold.
-SkewLoft turning_back(const DevLoftRequest& request) {
+/// Profiles in parallel planes, matched key for key by their tangents' directions. Fails with
+/// `kDevLoftPlanes` where the planes are one, and with `kDevLoftInflection` where one turns back where the
+/// other does not.
+SkewLoft parallel_loft(const DevLoftRequest& request) {
     SkewLoft loft;
     DevLoftProfiles& profiles = loft.profiles;
     profiles = planes_of(request);
+    require(std::abs(dot(profiles.second_point - profiles.first_point, profiles.first_normal)) > resabs,
+            kDevLoftPlanes);
     std::vector<int> regions;
     try {
         loft.road = skew_road_of(request, profiles);
@@ -2161,10 +1928,9 @@ DevLoftProfiles check_dev_loft(const DevLoftRequest& request) {
         check_controls(request);
         return skew->profiles;
     }
-    const std::optional<Matched> matched = one_way_match(request);
-    const DevLoftProfiles profiles = matched ? matched->profiles : turning_back(request).profiles;
+    const SkewLoft loft = parallel_loft(request);
     check_controls(request);
-    return profiles;
+    return loft.profiles;
 }
 
 BODY* dev_loft(const DevLoftRequest& request, std::vector<DevLoftRegion>& regions) {
@@ -2172,89 +1938,9 @@ BODY* dev_loft(const DevLoftRequest& request, std::vector<DevLoftRegion>& region
         check_controls(request);
         return skew_dev_loft(request, *skew, regions);
     }
-    const std::optional<Matched> oneWay = one_way_match(request);
-    if (!oneWay) {
-        const SkewLoft loft = turning_back(request);
-        check_controls(request);
-        return skew_road_loft(request, loft, regions);
-    }
-    const Matched& matched = *oneWay;
+    const SkewLoft loft = parallel_loft(request);
     check_controls(request);
-    const std::vector<Built> built =
-        engine::guarded([&] { return faces_of(matched, request); }, kDevLoftUnsound);
-    require(!built.empty(), kDevLoftUnsound);
-    struct Sewn {
-        TopoDS_Shape sheet;
-        std::vector<TopoDS_Shape> faces;
-    };
-    const Sewn sewn = engine::guarded(
-        [&] {
-            BRepBuilderAPI_Sewing sewing(resabs);
-            for (const Built& face : built) sewing.Add(face.face);
-            sewing.Perform();
-            Sewn result{sewing.SewedShape(), {}};
-            for (const Built& face : built) {
-                const TopoDS_Shape modified = sewing.Modified(face.face);
-                result.faces.push_back(modified.IsNull() ? face.face : modified);
-            }
-            return result;
-        },
-        kDevLoftUnsound);
-    // A closed sheet is cut open, so that it can be laid flat, along the ruling where the profiles start: the
-    // two sides of the cut are edges of their own, with the same vertices, the notches of the faces there.
-    TopoDS_Shape sheet = sewn.sheet;
-    std::vector<TopoDS_Shape> sheetFaces = sewn.faces;
-    TopoDS_Edge cut, side;
-    if (matched.first.closed) {
-        bool closed = false;
-        const position start = chain_of(request.first, closed).front()->start()->coords();
-        sheet = engine::guarded(
-            [&] {
-                cut = cut_ruling(sewn.sheet, matched.profiles, start);
-                require(!cut.IsNull(), kDevLoftUnsound);
-                return cut_open(sewn.sheet, cut, side, sheetFaces);
-            },
-            kDevLoftUnsound);
-    }
-    engine::check(sheet, kDevLoftUnsound,
-                  {.no_self_intersection = built.size() > 1 && !embedded(matched.first, matched.second)});
-    BODY* body = create<BODY>();
-    const engine::EntityIndex index =
-        engine::commit(body, sheet, {},
-                       {.references = {request.first, request.second}, .sheet_sides = Sides::kDoubleOutside});
-    if (const transf placed = transform_of(request.first); !placed.is_identity()) body->set_transform(placed);
-
-    regions.assign(static_cast<std::size_t>(matched.profiles.region_count), {});
-    for (std::size_t k = 0; k < matched.cells.size(); ++k) {
-        const Cell& cell = matched.cells[k];
-        DevLoftRegion& region = regions[static_cast<std::size_t>(matched.regions[k])];
-        add_piece(region.first, matched.first, cell.first);
-        add_piece(region.second, matched.second, cell.second);
-        if (request.press_brake && cell.first.event->kind == Kind::arc) region.first.faceted = true;
-        if (request.press_brake && cell.second.event->kind == Kind::arc) region.second.faceted = true;
-    }
-    const DevLoftProfiles& profiles = matched.profiles;
-    std::vector<EDGE*> notches;
-    for (const TopoDS_Edge& edge : {cut, side}) {
-        if (!edge.IsNull()) notches.push_back(index.edge(edge));
-    }
-    for (std::size_t k = 0; k < built.size(); ++k) {
-        FACE* face = index.face(sheetFaces[k]);
-        DevLoftFace record{face, nullptr, nullptr, {nullptr, nullptr}, built[k].value};
-        if (face) {
-            record.first = entity_on(face, profiles.first_point, profiles.first_normal);
-            record.second = entity_on(face, profiles.second_point, profiles.second_normal);
-            std::size_t slot = 0;
-            for (EDGE* notch : notches) {
-                if (notch && std::ranges::count(edges_of(face), notch)) record.notches[slot++] = notch;
-            }
-        }
-        DevLoftRegion& region = regions[static_cast<std::size_t>(built[k].region)];
-        // Faces that the commit joined across a seam are listed once.
-        if (std::ranges::none_of(region.faces, [&](const DevLoftFace& known) { return known.face == face; }))
-            region.faces.push_back(record);
-    }
-    return body;
+    return skew_road_loft(request, loft, regions);
 }
 
 }  // namespace VEK::ops

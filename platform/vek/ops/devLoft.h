@@ -11,14 +11,14 @@
 // facing a point gives a flat triangle, and a corner fans a cone from its vertex over the part of the other
 // profile whose tangents it turns through. Where two flat faces meet at an angle, as facets of a press-braked
 // region or the sides of two corners, a cylindrical bend of the control's radius joins them. The profiles are
-// straight and circular edges, each in a plane of its own; they stay as they are. In parallel planes,
-// profiles that each turn one way are matched by the direction of their tangents, and profiles that turn back
-// where the other does are matched key for key as below, with the tangent's direction as its key. In planes
-// that are not parallel, each ruling joins points whose tangent lines meet the line common to both planes at
-// one point, so that one plane touches the sheet all along it: between closed profiles, the plane that has
-// both on one side, round their hull. Such profiles keep to one side of that line, and may turn back where
-// both do so together. Die formed, two arcs rule a fitted spline, a corner fans an exact cone over an arc,
-// and a straight side lies flat; press braked, an arc is the chain of its facets' chords.
+// straight and circular edges, each in a plane of its own; they stay as they are, and may turn back where
+// both do so together. Each tangent is keyed, and rulings join points of equal keys: in parallel planes the
+// key is the tangent's direction, and press braked, the arcs so matched are cut into facets of equal turn. In
+// planes that are not parallel, each ruling joins points whose tangent lines meet the line common to both
+// planes at one point, so that one plane touches the sheet all along it: between closed profiles, the plane
+// that has both on one side, round their hull. Such profiles keep to one side of that line. Die formed, two
+// arcs rule a fitted spline there, a corner fans an exact cone over an arc, and a straight side lies flat;
+// press braked, an arc is the chain of its facets' chords.
 namespace VEK::ops {
 
 /// A profile that is no chain of straight and circular edges in one plane of its own, or profiles of bodies
