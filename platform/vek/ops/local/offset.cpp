@@ -246,8 +246,12 @@ engine::Result hollow(const Subject& solids, const FaceOffsets& inner, const Fac
 
     const engine::Result cut = engine::subtracted(skin.shape, cavity.shape, error::kFacesCross);
     require(!engine::faces_in(cut.shape).empty(), error::kFacesCross);
-    // Offsets that come to touch, as where a wall is twice as thick as the shell, meet without an edge.
-    engine::check(cut.shape, error::kFacesCross, {.input = solids.shape, .no_self_intersection = true});
+    // Offsets that come to touch, as where a wall is twice as thick as the shell, meet without an edge. The
+    // faces of the cavity that the cut left whole were found valid and the right way round when it was made,
+    // or are the solids' own; they are still looked at for crossings.
+    engine::Expectation expectation{.input = solids.shape, .no_self_intersection = true};
+    if (!lined) expectation.proven_faces = engine::faces_in(cavity.shape);
+    engine::check(cut.shape, error::kFacesCross, expectation);
 
     // The cavity lies within the skin, so that a cut that has gone astray shows in the volume.
     constexpr double kVolumeTolerance = 1e-3;
