@@ -258,9 +258,13 @@ bool closes_up(const SHELL* shell) {
         if (is_unbounded_wall(face)) return false;
         for (const LOOP* loop : face->state().loops) {
             for (const COEDGE* coedge : loop->state().coedges) {
+                // Two uses, one each way, balance where the other still lies on a wall; a loop emptied
+                // by hand leaves its coedges in the ring.
                 const Children<COEDGE>& ring = coedge->edge()->state().coedges;
-                const bool plain =
-                    only_walls && ring.size() == 2 && ring[0]->reversed() != ring[1]->reversed();
+                const COEDGE* other = ring.size() == 2 ? ring[ring[0] == coedge ? 1 : 0] : nullptr;
+                const FACE* beyond = other ? other->face() : nullptr;
+                const bool plain = only_walls && beyond && !beyond->double_sided() &&
+                                   ring[0]->reversed() != ring[1]->reversed();
                 if (!plain && !is_balanced(coedge->edge())) return false;
             }
         }

@@ -1,5 +1,6 @@
 #include "platform/vek/model/topology.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "platform/vek/math/outcome.h"
@@ -96,16 +97,36 @@ void SHELL::note_change_below() {
 
 void SHELL::on_edited() { cache().version = ++g_last_shell_version; }
 
-std::optional<bool> SHELL::known_closure() const {
-    for (const KnownClosure& known : m_known_closures) {
-        if (known.known && known.version == version()) return known.closed;
+SHELL::KnownFacts* SHELL::facts() const {
+    for (KnownFacts& known : m_known) {
+        if (known.used && known.version == version()) {
+            known.used = ++m_last_use;
+            return &known;
+        }
     }
-    return std::nullopt;
+    return nullptr;
 }
 
-void SHELL::know_closure(bool closed) const {
-    m_known_closures[m_next_known++ % m_known_closures.size()] = {version(), true, closed};
+SHELL::KnownFacts& SHELL::facts_to_keep() const {
+    if (KnownFacts* known = facts()) return *known;
+    KnownFacts& stalest = *std::ranges::min_element(m_known, {}, &KnownFacts::used);
+    stalest = {version(), std::nullopt, false, ++m_last_use};
+    return stalest;
 }
+
+std::optional<bool> SHELL::known_closure() const {
+    const KnownFacts* known = facts();
+    return known ? known->closed : std::nullopt;
+}
+
+void SHELL::know_closure(bool closed) const { facts_to_keep().closed = closed; }
+
+bool SHELL::known_connected() const {
+    const KnownFacts* known = facts();
+    return known && known->connected;
+}
+
+void SHELL::know_connected() const { facts_to_keep().connected = true; }
 
 void SHELL::append_below(std::vector<ENTITY*>& below) const {
     append(below, faces());

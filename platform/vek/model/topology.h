@@ -95,19 +95,30 @@ public:
     std::optional<bool> known_closure() const;
     /// Keeps what was found at the current version. A query: it leaves no record.
     void know_closure(bool closed) const;
+    /// Whether the faces and wires were shown to be one connected set at the current version.
+    bool known_connected() const;
+    /// Keeps that they were shown connected at the current version. A query: it leaves no record.
+    void know_connected() const;
 
 private:
     void drop_child(ENTITY* child) override;
     void on_edited() override;
 
-    struct KnownClosure {
+    struct KnownFacts {
         std::uint64_t version = 0;
-        bool known = false;
-        bool closed = false;
+        std::optional<bool> closed;
+        bool connected = false;
+        /// When it was last found or asked for: the stalest goes first.
+        std::uint64_t used = 0;
     };
-    /// The last few, for a roll that comes back to one.
-    mutable std::array<KnownClosure, 4> m_known_closures;
-    mutable std::size_t m_next_known = 0;
+    /// What was found at the current version, if anything.
+    KnownFacts* facts() const;
+    /// What was found at the current version, made where nothing was.
+    KnownFacts& facts_to_keep() const;
+
+    /// The last few versions, for a roll that comes back to one: an undo, and the redo after it, keep theirs.
+    mutable std::array<KnownFacts, 4> m_known;
+    mutable std::uint64_t m_last_use = 0;
 };
 
 struct WireState : EntityState {

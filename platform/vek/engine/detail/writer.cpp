@@ -417,8 +417,9 @@ std::vector<Member> Writer::members(const std::vector<LUMP*>& lumps, const std::
     return members;
 }
 
-/// The shell whose faces stay where all that stay lie in one, with some that the patch replaces, so that each
-/// part of what stays met those: null where none stay, and none where that cannot be shown from the patch.
+/// The shell whose faces stay where all that stay lie in one, with some that the patch replaces, and that was
+/// shown connected as it stands, so that each part of what stays met those: null where none stay, and none
+/// where that cannot be shown from the patch.
 std::optional<const SHELL*> Writer::shell_that_stays(const std::vector<LUMP*>& lumps) const {
     if (!m_outline.wire_coedges.empty() || !m_old_wires.empty() || !m_patch.lone_vertices.empty())
         return std::nullopt;
@@ -431,8 +432,9 @@ std::optional<const SHELL*> Writer::shell_that_stays(const std::vector<LUMP*>& l
             const auto found = replaced.find(shell);
             const std::size_t replaced_faces = found == replaced.end() ? 0 : found->second;
             if (shell->state().faces.size() == replaced_faces) continue;
-            // What stays must have hung together through what is replaced, or it may lie apart from it.
-            if (staying || replaced_faces == 0) return std::nullopt;
+            // What stays must have hung together through what is replaced, or it may lie apart from it. A
+            // shell put together by hand need not hang together at all.
+            if (staying || replaced_faces == 0 || !shell->known_connected()) return std::nullopt;
             staying = shell;
         }
     }
@@ -513,7 +515,11 @@ void Writer::write_into(BODY* body, const std::vector<BODY*>& consumed) {
     group_members(body, members(lumps, wires), lumps, m_succession, connected);
     m_succession.retire(consumed);
     // What the closure test reads is settled once the old entities are gone, before anything hears of it.
+    // Each shell is a connected set, as grouping made it.
     conclude([&] {
+        for (const LUMP* lump : body->state().lumps) {
+            for (const SHELL* shell : lump->state().shells) shell->know_connected();
+        }
         if (connected) note_closure(was_closed, body);
     });
 }

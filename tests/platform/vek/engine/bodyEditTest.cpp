@@ -48,6 +48,14 @@ TEST_F(BodyEdit, AShellIsClosedExactlyWhileItsFacesCloseUp) {
              EDGE* edge = any_coedge()->edge();
              edge->set_coedges({edge->coedges().front()});
          }},
+        // Its coedges stay in the rings of edges that the hole's wall still uses once.
+        {"a hole's loop emptied",
+         [&] {
+             for (FACE* face : shell()->faces()) {
+                 if (face->loops().size() > 1) return face->loops().back()->set_coedges({});
+             }
+             FAIL() << "no face with a hole";
+         }},
     };
     for (const auto& [name, edit] : kEdits) {
         SCOPED_TRACE(name);
@@ -73,6 +81,26 @@ TEST_F(BodyEdit, AShellIsClosedExactlyWhileItsFacesCloseUp) {
     stream->roll_to(start);
     EXPECT_TRUE(closed()) << "a roll to before the cuts";
     EXPECT_EQ(shell()->faces().size(), 7U);
+}
+
+// A shell put together by hand from two blocks apart is parted by the first edit, which must not take it for
+// one connected set as it would a shell that grouping made.
+TEST_F(BodyEdit, AShellOfPartsApartIsRegroupedByTheNextEdit) {
+    BODY* body = cube();
+    SHELL* shell = body->lumps().front()->shells().front();
+    std::vector<FACE*> faces = shell->faces();
+    for (FACE* face : faces_of(block({20, 0, 0}, {30, 10, 10}))) faces.push_back(face);
+    shell->set_faces(faces);
+    ops::boolean(body, cylinder({5, 5, -1}, 2, 12), ops::BooleanKind::Subtract);
+    ASSERT_EQ(body->lumps().size(), 2U);
+    for (const LUMP* lump : body->lumps()) EXPECT_EQ(lump->shells().size(), 1U);
+    EXPECT_EQ(counts(body), (Counts{13, 26, 18, 2}));
+    EXPECT_TRUE(is_sound(body));
+
+    // Once grouped, the next cut may take the shortcut, and each part stays as it was.
+    ops::boolean(body, cylinder({25, 5, -1}, 2, 12), ops::BooleanKind::Subtract);
+    EXPECT_EQ(body->lumps().size(), 2U);
+    EXPECT_EQ(counts(body), (Counts{14, 28, 20, 2}));
 }
 
 TEST_F(BodyEdit, TransformedBodiesKeepTheirFacesAndCanBeCutAgain) {
