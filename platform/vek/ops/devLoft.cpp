@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <numbers>
 #include <optional>
 
@@ -86,8 +87,9 @@ struct Stroke {
     /// The angle of the start about the centre, and the signed turn about the frame's normal.
     double phi = 0;
     double sweep = 0;
-    /// A chord of a press-braked arc.
-    bool facet = false;
+    /// Of a chord of a press-braked arc, or a straight side beside such chords: the region of the matched
+    /// profiles that it lies in.
+    int region = -1;
 };
 
 Stroke reversed(const Stroke& stroke) {
@@ -1066,6 +1068,8 @@ struct SkewRoad {
     SkewChain first;
     SkewChain second;
     bool same_sense = true;
+    /// Of a road of chords: the road of the profiles that they were cut from, whose regions are theirs.
+    std::shared_ptr<const SkewRoad> uncut;
 };
 
 /// The cells of a matched road, with their regions. Fails with `kDevLoftPlanes` where the ends of a ruling
@@ -1080,8 +1084,9 @@ std::vector<Cell> road_cells(const SkewRoad& road, std::vector<int>& regions) {
     const auto moving = [](const SkewChain& chain, const Part& part,
                            double progress) -> std::optional<vector> {
         const Event& event = *part.event;
-        if (event.kind == Kind::segment) return event.b - event.a;
-        if (event.kind == Kind::corner || part.point()) return std::nullopt;
+        // A side of no length, as holds the end tangent of a faceted arc, moves nothing.
+        if (event.kind == Kind::segment && distance(event.a, event.b) > resabs) return event.b - event.a;
+        if (event.kind != Kind::arc || part.point()) return std::nullopt;
         return chain.arc_tangent(chain.strokes[chain.of(event).stroke], chain.f_at(event, progress));
     };
     regions.clear();
@@ -1128,68 +1133,102 @@ std::vector<Cell> road_cells(const SkewRoad& road, std::vector<int>& regions) {
     return cells;
 }
 
-/// Matches two profiles of straight and circular strokes, key for key: in planes that are not parallel by
-/// where their tangent lines meet the line common to both planes, in parallel planes by their tangents'
-/// directions.
-SkewRoad skew_road_of(const DevLoftRequest& request, const DevLoftProfiles& profiles) {
-    const vector n1 = profiles.first_normal, n2 = profiles.second_normal;
-    const bool parallel = biparallel(profiles.first_normal, profiles.second_normal, 1e-9);
-    const Frame frameA = frame_of(profiles.first_normal);
-    // In parallel planes both profiles are read in the first's frame, so that their angles agree.
-    const Frame frameB = parallel ? frameA : frame_of(profiles.second_normal);
-    Hinge hinge{profiles.first_point, frameA.e1, true};
-    if (!parallel) {
-        // The point of both planes in the plane of their normals.
-        const double h1 = dot(profiles.first_point - position(), n1),
-                     h2 = dot(profiles.second_point - position(), n2);
-        const double c = dot(n1, n2), det = 1 - c * c;
-        hinge = {position() + n1 * ((h1 - h2 * c) / det) + n2 * ((h2 - h1 * c) / det),
-                 normalise(cross(n1, n2))};
+/// The strokes of one chain of a matched road, each arc cut into the chords of its facets: first where the
+/// regions of the cells along it change, so that each piece lies in one region, then each piece into as many
+/// facets as its region's control asks for its own turn and radius. Chords and straight sides keep the region
+/// that they lie in.
+std::vector<Stroke> faceted_strokes(const SkewChain& chain, bool first, const std::vector<Cell>& cells,
+                                    const std::vector<int>& regions, const DevLoftRequest& request) {
+    struct Stretch {
+        double f = 0;
+        int region = 0;
+    };
+    std::vector<std::vector<Stretch>> stretches(chain.strokes.size());
+    std::vector<int> sideRegions(chain.strokes.size(), -1);
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        const Part& part = first ? cells[k].first : cells[k].second;
+        const std::size_t stroke = chain.of(*part.event).stroke;
+        if (part.event->kind == Kind::segment && sideRegions[stroke] < 0) sideRegions[stroke] = regions[k];
+        if (part.event->kind == Kind::arc && !part.point())
+            stretches[stroke].push_back({chain.f_at(*part.event, part.from), regions[k]});
     }
+    std::vector<Stroke> cut;
+    for (std::size_t s = 0; s < chain.strokes.size(); ++s) {
+        const Stroke& stroke = chain.strokes[s];
+        if (!stroke.arc) {
+            cut.push_back(stroke);
+            cut.back().region = sideRegions[s];
+            continue;
+        }
+        // Runs of one region along the stroke, each from where it starts to where the next does.
+        std::vector<Stretch> along = stretches[s];
+        require(!along.empty(), kDevLoftUnsound);
+        std::ranges::sort(along, {}, &Stretch::f);
+        std::vector<std::pair<Stretch, double>> runs;
+        for (const Stretch& stretch : along) {
+            if (runs.empty() || runs.back().first.region != stretch.region) {
+                if (!runs.empty()) runs.back().second = stretch.f;
+                runs.push_back({stretch, 1});
+            }
+        }
+        runs.front().first.f = 0;
+        // A whole circle whose seam lies inside a run goes on across it.
+        bool wrapped = false;
+        if (runs.size() > 1 && std::abs(std::abs(stroke.sweep) - 2 * pi) < 1e-9 &&
+            runs.front().first.region == runs.back().first.region) {
+            runs.back().second = 1 + runs.front().second;
+            runs.erase(runs.begin());
+            wrapped = true;
+        }
+        // Each run ends where the next begins, and the last at the stroke's end, or across the seam where the
+        // first begins.
+        const auto begins = [&](std::size_t r) {
+            return r == 0 && !wrapped ? stroke.start : chain.arc_point(stroke, runs[r].first.f);
+        };
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            const auto& [run, end] = runs[r];
+            const auto found = request.region_controls.find(run.region);
+            const DevLoftControl& control =
+                found == request.region_controls.end() ? request.control : found->second;
+            const int count = facet_count(control, std::abs(stroke.sweep) * (end - run.f), stroke.radius);
+            const position last = r + 1 < runs.size() ? begins(r + 1) : wrapped ? begins(0) : stroke.end;
+            position from = begins(r);
+            for (int k = 1; k <= count; ++k) {
+                const position to =
+                    k == count ? last : chain.arc_point(stroke, run.f + (end - run.f) * k / count);
+                Stroke chord{stroke.coedge, false, from, to};
+                chord.leaving = chord.arriving = normalise(to - from);
+                chord.region = run.region;
+                cut.push_back(chord);
+                from = to;
+            }
+        }
+    }
+    // An open profile keeps the tangents at its ends, which its first and last chords turn away from: a side
+    // of no length, in no region, holds each, so that the sheet still ends on the rulings where the profiles
+    // end.
+    if (!chain.closed && chain.strokes.front().arc) {
+        Stroke end{cut.front().coedge, false, cut.front().start, cut.front().start};
+        end.leaving = end.arriving = chain.strokes.front().leaving;
+        cut.insert(cut.begin(), end);
+    }
+    if (!chain.closed && chain.strokes.back().arc) {
+        Stroke end{cut.back().coedge, false, cut.back().end, cut.back().end};
+        end.leaving = end.arriving = chain.strokes.back().arriving;
+        cut.push_back(end);
+    }
+    return cut;
+}
+
+/// Two chains of strokes, both open or both closed, matched key for key.
+SkewRoad matched_road(const std::vector<Stroke>& strokesA, const std::vector<Stroke>& strokesB, bool closed,
+                      const Frame& frameA, const Frame& frameB, const Hinge& hinge) {
+    const bool parallel = hinge.parallel;
+    const bool closedA = closed, closedB = closed;
     // Tangent lines through one point of the hinge have keys half a turn apart; parallel tangents that point
     // opposite ways would join profiles lying on opposite sides of the plane along the ruling, so in parallel
     // planes keys match only whole turns apart.
     const double period = parallel ? 2 * pi : pi;
-    bool closedA = false, closedB = false;
-    std::vector<Stroke> strokesA, strokesB;
-    for (COEDGE* coedge : chain_of(request.first, closedA)) strokesA.push_back(read_stroke(coedge, frameA));
-    for (COEDGE* coedge : chain_of(request.second, closedB)) strokesB.push_back(read_stroke(coedge, frameB));
-    require(closedA == closedB, kDevLoftMismatch);
-    // In parallel planes arcs are matched first and faceted by their regions' controls.
-    if (request.press_brake && !parallel) {
-        // Each arc becomes the chords of its facets, as many as the first region's control asks.
-        const auto found = request.region_controls.find(0);
-        const DevLoftControl& control =
-            found == request.region_controls.end() ? request.control : found->second;
-        check_control(control);
-        const auto chords = [&](const std::vector<Stroke>& strokes, const Frame& frame) {
-            std::vector<Stroke> flat;
-            for (const Stroke& stroke : strokes) {
-                if (!stroke.arc) {
-                    flat.push_back(stroke);
-                    continue;
-                }
-                const int count = facet_count(control, std::abs(stroke.sweep), stroke.radius);
-                const auto at = [&](int k) {
-                    const double phi = stroke.phi + stroke.sweep * k / count;
-                    return k == 0 ? stroke.start
-                           : k == count
-                               ? stroke.end
-                               : stroke.centre +
-                                     (frame.e1 * std::cos(phi) + frame.e2 * std::sin(phi)) * stroke.radius;
-                };
-                for (int k = 0; k < count; ++k) {
-                    Stroke chord{stroke.coedge, false, at(k), at(k + 1)};
-                    chord.leaving = chord.arriving = normalise(chord.end - chord.start);
-                    chord.facet = true;
-                    flat.push_back(chord);
-                }
-            }
-            return flat;
-        };
-        strokesA = chords(strokesA, frameA);
-        strokesB = chords(strokesB, frameB);
-    }
     SkewRoad road{skew_chain_of(strokesA, closedA, frameA, hinge),
                   skew_chain_of(strokesB, closedB, frameB, hinge)};
     // The second is followed the other way where its keys, so matched, would run back; in parallel planes,
@@ -1261,8 +1300,49 @@ SkewRoad skew_road_of(const DevLoftRequest& request, const DevLoftProfiles& prof
     return std::move(*found);
 }
 
-/// A loft between planes that are not parallel: between whole circles and convex polygons, round their hull
-/// (a circle press braked as the polygon of its facets); between other chains, key for key.
+/// Matches two profiles of straight and circular strokes, key for key: in planes that are not parallel by
+/// where their tangent lines meet the line common to both planes, in parallel planes by their tangents'
+/// directions. Press braked in planes that are not parallel, the road is that of the chords of the arcs'
+/// facets, and the road that they were cut from numbers its regions.
+SkewRoad skew_road_of(const DevLoftRequest& request, const DevLoftProfiles& profiles) {
+    const vector n1 = profiles.first_normal, n2 = profiles.second_normal;
+    const bool parallel = biparallel(profiles.first_normal, profiles.second_normal, 1e-9);
+    const Frame frameA = frame_of(profiles.first_normal);
+    // In parallel planes both profiles are read in the first's frame, so that their angles agree.
+    const Frame frameB = parallel ? frameA : frame_of(profiles.second_normal);
+    Hinge hinge{profiles.first_point, frameA.e1, true};
+    if (!parallel) {
+        // The point of both planes in the plane of their normals.
+        const double h1 = dot(profiles.first_point - position(), n1),
+                     h2 = dot(profiles.second_point - position(), n2);
+        const double c = dot(n1, n2), det = 1 - c * c;
+        hinge = {position() + n1 * ((h1 - h2 * c) / det) + n2 * ((h2 - h1 * c) / det),
+                 normalise(cross(n1, n2))};
+    }
+    bool closedA = false, closedB = false;
+    std::vector<Stroke> strokesA, strokesB;
+    for (COEDGE* coedge : chain_of(request.first, closedA)) strokesA.push_back(read_stroke(coedge, frameA));
+    for (COEDGE* coedge : chain_of(request.second, closedB)) strokesB.push_back(read_stroke(coedge, frameB));
+    require(closedA == closedB, kDevLoftMismatch);
+    SkewRoad road = matched_road(strokesA, strokesB, closedA, frameA, frameB, hinge);
+    if (!request.press_brake || parallel) return road;
+    // In parallel planes arcs are matched first and faceted by their regions' controls, since chords of equal
+    // turn on both profiles are parallel and bound flat faces. In planes that are not parallel two chords lie
+    // in one plane only where their lines meet the hinge at one point, which chords at equal keys seldom do:
+    // the arcs are cut first, each where the regions of the matched profiles change and then by its region's
+    // control, and the chords are matched, each giving a flat face with a corner of the other profile.
+    std::vector<int> regions;
+    const std::vector<Cell> cells = road_cells(road, regions);
+    SkewRoad cut = matched_road(faceted_strokes(road.first, true, cells, regions, request),
+                                faceted_strokes(road.second, false, cells, regions, request), closedA, frameA,
+                                frameB, hinge);
+    cut.same_sense = road.same_sense;
+    cut.uncut = std::make_shared<const SkewRoad>(std::move(road));
+    return cut;
+}
+
+/// A loft between planes that are not parallel: between a convex polygon and a circle or another convex
+/// polygon, round their hull; between other chains, key for key.
 struct SkewLoft {
     DevLoftProfiles profiles;
     /// The circle of a polygon and a circle.
@@ -1323,30 +1403,6 @@ Polygon polygon_of(const WIRE* wire, const unit_vector& normal) {
         turned += turn;
     }
     require(std::abs(std::abs(turned) - 2 * pi) < 1e-6, kDevLoftPlanes);
-    return polygon;
-}
-
-/// The facets of a press-braked circle: a polygon of `count` corners on it, from its start.
-Polygon facets_of(const Ring3& ring, int count) {
-    Polygon polygon;
-    vector sum;
-    std::vector<double> fractions;
-    for (int k = 0; k < count; ++k) {
-        const position corner = ring.point(2 * pi * k / count);
-        polygon.corners.push_back(corner);
-        sum = sum + (corner - position());
-        fractions.push_back(fraction_on(ring.coedge, corner));
-    }
-    // The start is either end of the circle's range: the way the corners go tells which.
-    const bool rising = count < 3 || fractions[1] < 0.5;
-    fractions[0] = rising ? 0 : 1;
-    fractions.push_back(rising ? 1 : 0);
-    for (int k = 0; k < count; ++k) {
-        const std::size_t at = static_cast<std::size_t>(k);
-        polygon.side_pieces.push_back({ring.coedge, fractions[at], fractions[at + 1]});
-        polygon.corner_pieces.push_back({ring.coedge, fractions[at], fractions[at]});
-    }
-    polygon.middle = position() + sum / static_cast<double>(count);
     return polygon;
 }
 
@@ -1487,8 +1543,8 @@ std::optional<SkewLoft> skew_loft_of(const DevLoftRequest& request) {
     DevLoftProfiles& profiles = loft.profiles;
     profiles = planes_of(request);
     if (biparallel(profiles.first_normal, profiles.second_normal, 1e-9)) return std::nullopt;
-    // Whole circles and convex polygons have roads of their own; other chains of lines and arcs are matched
-    // key for key.
+    // A convex polygon has a road of its own to a circle or to another convex polygon; other chains of lines
+    // and arcs, two circles too, are matched key for key.
     try {
         if (std::optional<SkewLoft> whole = whole_skew_loft(request, loft)) return whole;
     } catch (const Failure& failure) {
@@ -1496,13 +1552,13 @@ std::optional<SkewLoft> skew_loft_of(const DevLoftRequest& request) {
     }
     loft.road = skew_road_of(request, profiles);
     std::vector<int> regions;
-    road_cells(*loft.road, regions);
+    road_cells(loft.road->uncut ? *loft.road->uncut : *loft.road, regions);
     profiles.same_sense = loft.road->same_sense;
     profiles.region_count = regions.empty() ? 0 : regions.back() + 1;
     return loft;
 }
 
-/// The loft between whole circles and convex polygons; none between two circles die formed.
+/// The loft between a convex polygon and a circle or another convex polygon; none between two circles.
 std::optional<SkewLoft> whole_skew_loft(const DevLoftRequest& request, SkewLoft loft) {
     DevLoftProfiles& profiles = loft.profiles;
     const std::optional<Ring3> a = ring3_of(request.first), b = ring3_of(request.second);
@@ -1516,21 +1572,7 @@ std::optional<SkewLoft> whole_skew_loft(const DevLoftRequest& request, SkewLoft 
         for (const auto& [region, radii] : request.bend_radii)
             require(std::ranges::all_of(radii, [](double radius) { return radius == 0; }), kDevLoftPlanes);
     }
-    if (request.press_brake) {
-        // Facets meet sharp: a circle becomes the polygon of its facets.
-        const auto found = request.region_controls.find(0);
-        const DevLoftControl& control =
-            found == request.region_controls.end() ? request.control : found->second;
-        check_control(control);
-        const auto outline = [&](const std::optional<Ring3>& ring, const WIRE* wire,
-                                 const unit_vector& normal) {
-            return ring ? facets_of(*ring, facet_count(control, 2 * pi, ring->radius))
-                        : polygon_of(wire, normal);
-        };
-        flats_of(outline(a, request.first, profiles.first_normal),
-                 outline(b, request.second, profiles.second_normal), loft);
-        return loft;
-    }
+    // Press braked, the regions are those of the die-formed sheet, whose arcs are cut into facets there.
     if (!a && !b) {
         flats_of(polygon_of(request.first, profiles.first_normal),
                  polygon_of(request.second, profiles.second_normal), loft);
@@ -1609,6 +1651,10 @@ struct SkewPieces {
         faces.push_back({std::move(face), static_cast<int>(regions.size()), value});
         regions.push_back(region);
     }
+    /// Another face of the last region.
+    void add(TopoDS_Face face, double value) {
+        faces.push_back({std::move(face), static_cast<int>(regions.size()) - 1, value});
+    }
 };
 
 /// The sheet of the pieces, whole checked not to cross itself, and between closed profiles cut open along the
@@ -1670,7 +1716,8 @@ BODY* skew_sheet(const DevLoftRequest& request, const DevLoftProfiles& profiles,
 }
 
 /// The sheet of triangles and fans between a polygon and a circle, with a region for each side and each
-/// corner.
+/// corner. Press braked, each fan is the flat triangles between its corner and the chords of its arc's
+/// facets, as many as its region's control asks.
 BODY* skew_fan_loft(const DevLoftRequest& request, const SkewLoft& loft,
                     std::vector<DevLoftRegion>& regions) {
     const std::size_t count = loft.sides.size();
@@ -1683,16 +1730,41 @@ BODY* skew_fan_loft(const DevLoftRequest& request, const SkewLoft& loft,
             for (std::size_t i = 0; i < count; ++i) {
                 const std::size_t next = (i + 1) % count;
                 const double contact = loft.contacts[i];
-                if (auto flat = flat_face({loft.corners[i], loft.corners[next], ring.point(contact)}))
-                    pieces.add(*flat, {loft.sides[i], 0, 1}, {round, at(contact), at(contact)}, -1);
+                auto flat = flat_face({loft.corners[i], loft.corners[next], ring.point(contact)});
+                require(flat.has_value(), kDevLoftUnsound);
+                pieces.add(*flat, {loft.sides[i], 0, 1}, {round, at(contact), at(contact)}, -1);
                 double turn = std::fmod(loft.sense * (loft.contacts[next] - contact), 2 * pi);
                 if (turn < 0) turn += 2 * pi;
-                if (turn > 1e-9) {
-                    pieces.add(fan_face(loft.corners[next], ring, contact, turn, loft.sense),
-                               {loft.sides[i], 1, 1}, {round, at(contact), at(contact + loft.sense * turn)},
-                               0);
+                if (turn <= 1e-9) continue;
+                const DevLoftPiece corner{loft.sides[i], 1, 1},
+                    arc{round, at(contact), at(contact + loft.sense * turn)};
+                if (!request.press_brake) {
+                    pieces.add(fan_face(loft.corners[next], ring, contact, turn, loft.sense), corner, arc, 0);
+                    continue;
+                }
+                const auto found = request.region_controls.find(static_cast<int>(pieces.regions.size()));
+                const DevLoftControl& control =
+                    found == request.region_controls.end() ? request.control : found->second;
+                const int facets = facet_count(control, turn, ring.radius);
+                const auto on_arc = [&](int k) {
+                    return ring.point(k == facets ? loft.contacts[next]
+                                                  : contact + loft.sense * turn * k / facets);
+                };
+                const auto chord = [&](int k) {
+                    return flat_face({loft.corners[next], on_arc(k), on_arc(k + 1)});
+                };
+                for (int k = 0; k < facets; ++k) {
+                    auto face = chord(k);
+                    require(face.has_value(), kDevLoftUnsound);
+                    if (k == 0) {
+                        pieces.add(*face, corner, arc, -1);
+                    } else {
+                        pieces.add(*face, -1);
+                    }
                 }
             }
+            // Press braked, the circle's spans lie on its facets.
+            for (DevLoftRegion& region : pieces.regions) region.second.faceted = request.press_brake;
             return pieces;
         },
         kDevLoftUnsound);
@@ -1725,38 +1797,67 @@ BODY* skew_road_loft(const DevLoftRequest& request, const SkewLoft& loft,
     const SkewChain& B = loft.road->second;
     std::vector<int> cellRegions;
     const std::vector<Cell> cells = road_cells(*loft.road, cellRegions);
-    const auto facet = [&](const SkewChain& chain, const Part& part) {
-        return chain.strokes[chain.of(*part.event).stroke].facet ||
-               (request.press_brake && part.event->kind == Kind::arc);
+    const SkewRoad* uncut = loft.road->uncut.get();
+    if (uncut) {
+        // A road of chords: each face lies in the region of its chord, or of the straight side it holds.
+        const auto region_of = [](const SkewChain& chain, const Part& part) {
+            return part.event->kind == Kind::segment ? chain.strokes[chain.of(*part.event).stroke].region
+                                                     : -1;
+        };
+        for (std::size_t k = 0; k < cells.size(); ++k) {
+            const int first = region_of(A, cells[k].first);
+            cellRegions[k] = first >= 0 ? first : region_of(B, cells[k].second);
+        }
+    }
+    // A span lists the pieces of its profile along its region's cells, and is faceted where they lie on arcs.
+    const auto add_spans = [&](DevLoftRegion& spans, const SkewRoad& road, const Cell& cell) {
+        add_piece(spans.first, road.first, cell.first);
+        add_piece(spans.second, road.second, cell.second);
+        spans.first.faceted =
+            spans.first.faceted || (request.press_brake && cell.first.event->kind == Kind::arc);
+        spans.second.faceted =
+            spans.second.faceted || (request.press_brake && cell.second.event->kind == Kind::arc);
     };
     const SkewPieces made = engine::guarded(
         [&] {
             SkewPieces pieces;
             pieces.regions.assign(static_cast<std::size_t>(loft.profiles.region_count), {});
+            if (uncut) {
+                std::vector<int> uncutRegions;
+                const std::vector<Cell> matched = road_cells(*uncut, uncutRegions);
+                for (std::size_t k = 0; k < matched.size(); ++k)
+                    add_spans(pieces.regions.at(static_cast<std::size_t>(uncutRegions[k])), *uncut,
+                              matched[k]);
+            }
             // In the order of the rulings, so that flat faces that meet at an angle can be bent.
             std::vector<Piece> ordered;
             for (std::size_t k = 0; k < cells.size(); ++k) {
                 const Cell& cell = cells[k];
                 const int region = cellRegions[k];
-                DevLoftRegion& spans = pieces.regions[static_cast<std::size_t>(region)];
-                add_piece(spans.first, A, cell.first);
-                add_piece(spans.second, B, cell.second);
-                spans.first.faceted = spans.first.faceted || facet(A, cell.first);
-                spans.second.faceted = spans.second.faceted || facet(B, cell.second);
                 const Event& ea = *cell.first.event;
                 const Event& eb = *cell.second.event;
                 const double from = cell.first.from;
                 const std::size_t first = k;
                 if (ea.kind == Kind::segment || eb.kind == Kind::segment) {
+                    if (!uncut)
+                        add_spans(pieces.regions.at(static_cast<std::size_t>(region)), *loft.road, cell);
                     const position a0 = ea.kind == Kind::segment ? ea.a : A.point(ea, from);
                     const position a1 = ea.kind == Kind::segment ? ea.b : a0;
                     const position b0 = eb.kind == Kind::segment ? eb.a : B.point(eb, from);
                     const position b1 = eb.kind == Kind::segment ? eb.b : b0;
-                    if (auto flat = flat_of(a0, a1, b1, b0, region)) ordered.push_back({flat, {}});
+                    if (auto flat = flat_of(a0, a1, b1, b0, region)) {
+                        // Only the sides of no length at a faceted profile's ends lie in no region, and they
+                        // face a point.
+                        require(region >= 0, kDevLoftUnsound);
+                        ordered.push_back({flat, {}});
+                    }
                     continue;
                 }
                 const bool pointA = cell.first.point(), pointB = cell.second.point();
+                if (!uncut) add_spans(pieces.regions.at(static_cast<std::size_t>(region)), *loft.road, cell);
                 if (pointA && pointB) continue;
+                // Only a road of profiles whose arcs are whole has curved cells.
+                DevLoftRegion& spans = pieces.regions.at(static_cast<std::size_t>(region));
                 // A curved face goes on over the cells after it that lie on the same strokes, as where the
                 // other profile was started.
                 double to = cell.first.to;
@@ -1771,8 +1872,7 @@ BODY* skew_road_loft(const DevLoftRequest& request, const SkewLoft& loft,
                        stroke_of(A, cells[k + 1].first) == stroke_of(A, cell.first) &&
                        stroke_of(B, cells[k + 1].second) == stroke_of(B, cell.second)) {
                     ++k;
-                    add_piece(spans.first, A, cells[k].first);
-                    add_piece(spans.second, B, cells[k].second);
+                    add_spans(spans, *loft.road, cells[k]);
                     to = cells[k].first.to;
                 }
                 const Event& la = *cells[k].first.event;

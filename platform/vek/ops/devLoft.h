@@ -18,7 +18,8 @@
 // planes at one point, so that one plane touches the sheet all along it: between closed profiles, the plane
 // that has both on one side, round their hull. Such profiles keep to one side of that line. Die formed, two
 // arcs rule a fitted spline there, a corner fans an exact cone over an arc, and a straight side lies flat;
-// press braked, an arc is the chain of its facets' chords.
+// press braked, the regions are those of the die-formed sheet, the arcs of each are cut into the chords of
+// its facets, and each chord lies flat with a corner of the other profile.
 namespace VEK::ops {
 
 /// A profile that is no chain of straight and circular edges in one plane of its own, or profiles of bodies

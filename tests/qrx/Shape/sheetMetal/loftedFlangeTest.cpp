@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <numbers>
+#include <optional>
 
 #include "platform/gqge/extension/values.h"
 #include "platform/vek/api/construct.h"
@@ -464,13 +466,316 @@ TEST_F(LoftedFlanges, ChainsOfLinesAndArcsInTiltedPlanesLoftTheBandOfTheirHull) 
     }
     std::vector<QRxLoftedFlangeRegion> regions;
     ASSERT_OK(braked.GetRegions(regions));
-    // The circle's spans are all faceted; the slot's are where they lie on its half circles.
-    EXPECT_TRUE(
-        std::ranges::all_of(regions, [](const auto& region) { return region.GetSpan2().IsFaceted(); }));
-    const auto facetedSlot =
-        std::ranges::count_if(regions, [](const auto& region) { return region.GetSpan1().IsFaceted(); });
-    EXPECT_GT(facetedSlot, 0);
-    EXPECT_LT(facetedSlot, static_cast<std::ptrdiff_t>(regions.size()));
+    // The one region of the smooth profiles holds every facet, and both its spans are faceted.
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0].GetFaces().size(), static_cast<std::size_t>(counts(facets).faces));
+    EXPECT_TRUE(regions[0].GetSpan1().IsFaceted() && regions[0].GetSpan2().IsFaceted());
+}
+
+/// A closed polygon through the corners, in order.
+QRxBODY ClosedPolyline(const std::vector<VEK::position>& corners) {
+    std::vector<GqGePoint3d> points;
+    for (const VEK::position& p : corners) points.push_back({p.x(), p.y(), p.z()});
+    points.push_back(points.front());
+    return Polyline(points);
+}
+
+VEK::position position_of(const QRxVERTEX& vertex) {
+    const GqGePoint3d at = qrx::get_position(vertex);
+    return {at.x, at.y, at.z};
+}
+
+/// Where `start` goes, turned by `angle` about the line through `centre` along `axis`.
+VEK::position turned(const VEK::position& centre, const VEK::unit_vector& axis, const VEK::position& start,
+                     double angle) {
+    const VEK::vector r = start - centre;
+    return centre + r * std::cos(angle) + cross(axis, r) * std::sin(angle);
+}
+
+/// The angle of the point of the closed curve `on` that the plane through a line of another plane meets first
+/// as it turns up from `out` (square to the line in that plane) towards `up` (that plane's normal).
+double first_met(const std::function<VEK::position(double)>& on, const VEK::position& line,
+                 const VEK::vector& out, const VEK::vector& up) {
+    const auto steepness = [&](double t) {
+        const VEK::vector to = on(t) - line;
+        return std::atan2(dot(to, up), dot(to, out));
+    };
+    const int samples = 3600;
+    double best = 0;
+    for (int j = 0; j < samples; ++j) {
+        if (steepness(2 * pi * j / samples) < steepness(best)) best = 2 * pi * j / samples;
+    }
+    double lo = best - 2 * pi / samples, hi = best + 2 * pi / samples;
+    for (int n = 0; n < 100; ++n) {
+        const double a = lo + (hi - lo) / 3, b = hi - (hi - lo) / 3;
+        (steepness(a) < steepness(b) ? hi : lo) = steepness(a) < steepness(b) ? b : a;
+    }
+    return (lo + hi) / 2;
+}
+
+/// The area of the band of flat faces round the hull of two closed convex polygons in planes that are not
+/// parallel, found by search alone: each side of either lies in one plane with the corner of the other that
+/// the plane through the side meets first as it turns up from outside.
+double band_area(const std::vector<VEK::position>& p, const std::vector<VEK::position>& q) {
+    const auto middle = [](const std::vector<VEK::position>& points) {
+        VEK::vector sum;
+        for (const VEK::position& at : points) sum = sum + (at - VEK::position());
+        return VEK::position() + sum / static_cast<double>(points.size());
+    };
+    const auto sides = [&](const std::vector<VEK::position>& from, const std::vector<VEK::position>& to) {
+        const VEK::position mid = middle(from);
+        VEK::vector normal;
+        for (std::size_t i = 0; i < from.size(); ++i)
+            normal = normal + cross(from[i] - mid, from[(i + 1) % from.size()] - mid);
+        if (dot(normal, middle(to) - mid) < 0) normal = -normal;
+        const VEK::unit_vector up = VEK::normalise(normal);
+        double sum = 0;
+        for (std::size_t i = 0; i < from.size(); ++i) {
+            const VEK::vector along = from[(i + 1) % from.size()] - from[i];
+            VEK::vector out = cross(along, up);
+            if (dot(out, mid - from[i]) > 0) out = -out;
+            const auto steepness = [&](const VEK::position& at) {
+                return std::atan2(dot(at - from[i], up), dot(at - from[i], VEK::normalise(out)));
+            };
+            const VEK::position met = *std::ranges::min_element(
+                to,
+                [&](const VEK::position& a, const VEK::position& b) { return steepness(a) < steepness(b); });
+            sum += cross(along, met - from[i]).len() / 2;
+        }
+        return sum;
+    };
+    return sides(p, q) + sides(q, p);
+}
+
+/// The corners of the sheet are the given points, each once.
+void expect_corners(const QRxBODY& sheet, std::vector<VEK::position> expected) {
+    const ObeVector<QRxVERTEX> vertices = qrx::vertices_of(sheet);
+    EXPECT_EQ(vertices.size(), expected.size());
+    for (const QRxVERTEX& vertex : vertices) {
+        const VEK::position at = position_of(vertex);
+        const auto found = std::ranges::find_if(
+            expected, [&](const VEK::position& point) { return VEK::distance(point, at) < 1e-6; });
+        ASSERT_NE(found, expected.end()) << at.x() << " " << at.y() << " " << at.z();
+        expected.erase(found);
+    }
+}
+
+/// Every face lies flat, by its corners and edges alone: each corner, and the middle of each edge, lies in
+/// the plane of three of its corners.
+void expect_flat_by_corners(const QRxBODY& sheet) {
+    for (const QRxFACE& face : qrx::faces_of(sheet)) {
+        std::vector<VEK::position> corners;
+        for (const QRxVERTEX& vertex : qrx::vertices_of(face)) corners.push_back(position_of(vertex));
+        ASSERT_GE(corners.size(), 3u);
+        VEK::vector normal;
+        for (std::size_t i = 1; i < corners.size(); ++i) {
+            for (std::size_t j = i + 1; j < corners.size(); ++j) {
+                const VEK::vector across = cross(corners[i] - corners[0], corners[j] - corners[0]);
+                if (across.len() > normal.len()) normal = across;
+            }
+        }
+        ASSERT_GT(normal.len(), 1e-9);
+        const VEK::unit_vector n = VEK::normalise(normal);
+        for (const VEK::position& corner : corners) EXPECT_LT(std::abs(dot(corner - corners[0], n)), 1e-9);
+        for (const QRxEDGE& handle : qrx::edges_of(face)) {
+            const auto* edge = static_cast<VEK::EDGE*>(xqrx::GetPointer(handle));
+            const VEK::position middle = VEK::point_at(edge, edge->param_range().mid());
+            EXPECT_LT(std::abs(dot(middle - corners[0], n)), 1e-9);
+        }
+    }
+}
+
+/// The profile's point where a span that is one corner lies; none for a span along a profile.
+std::optional<VEK::position> corner_of(const QRxLoftedFlangeSpan& span) {
+    const auto& pieces = span.GetProgenitorInfos();
+    if (pieces.size() != 1 || std::abs(pieces[0].GetStartParam() - pieces[0].GetEndParam()) > 1e-9) return {};
+    const auto* edge = static_cast<VEK::EDGE*>(xqrx::GetPointer(qrx::get_edge(pieces[0].GetCoedge())));
+    return VEK::point_at(
+        edge, edge->param_range().low() + edge->param_range().length() * pieces[0].GetStartParam());
+}
+
+bool along_line(const QRxLoftedFlangeSpan& span) {
+    const auto& pieces = span.GetProgenitorInfos();
+    const auto* edge = static_cast<VEK::EDGE*>(xqrx::GetPointer(qrx::get_edge(pieces.at(0).GetCoedge())));
+    return edge->equation()->get_type() == VEK::curve_type::straight;
+}
+
+/// Press braked in planes that are not parallel, a sheet has the regions of the die-formed sheet, and each
+/// region is cut by its own control: its arcs are cut where it begins and ends, then into its facets, and
+/// each chord lies flat with a corner of the other profile, round the hull of the two polygons so made.
+/// Neither the polygons nor the band's area are found by the loft: the points where a region's arc begins and
+/// ends are the circle's points that planes through the other profile's lines meet first.
+TEST_F(LoftedFlanges, PressBrakedInTiltedPlanesEachRegionIsCutByItsOwnControl) {
+    const double tilt = 20 * pi / 180;
+    const VEK::unit_vector up = VEK::normalise(VEK::vector(0, std::sin(tilt), std::cos(tilt)));
+    const VEK::position centre(2, 3, 20);
+    const QRxBODY circle = Circle({2, 3, 20}, {0, std::sin(tilt), std::cos(tilt)}, 6);
+    const VEK::position start = position_of(qrx::get_start_vertex(qrx::edges_of(circle)[0]));
+    const auto on = [&](double t) { return turned(centre, up, start, t); };
+    // The circle's corners, cut at the boundaries, each piece to the next into as many facets as `facets` of
+    // its two ends says.
+    const auto circle_corners = [&](std::vector<std::pair<double, int>> boundaries,
+                                    const std::function<int(int, int)>& facets) {
+        for (auto& boundary : boundaries) boundary.first = std::remainder(boundary.first, 2 * pi);
+        std::ranges::sort(boundaries);
+        std::vector<VEK::position> corners;
+        for (std::size_t k = 0; k < boundaries.size(); ++k) {
+            const auto [from, a] = boundaries[k];
+            auto [to, b] = boundaries[(k + 1) % boundaries.size()];
+            if (to <= from) to += 2 * pi;
+            const int n = facets(a, b);
+            for (int i = 0; i < n; ++i) corners.push_back(on(from + (to - from) * i / n));
+        }
+        return corners;
+    };
+    // Its flange, press braked by facets of 30 degrees and the given counts for some regions; and the regions
+    // of the same flange die formed.
+    const auto make = [&](const QRxBODY& lower, const std::map<int, int>& counts, QRxBODY& sheet,
+                          std::vector<QRxLoftedFlangeRegion>& regions,
+                          std::vector<QRxLoftedFlangeRegion>& formed) {
+        QRxLoftedFlange die(partition, qrx::get_wire(lower), qrx::get_wire(circle), 0, false, nullptr);
+        ASSERT_OK(die.SetDieForm());
+        ASSERT_OK(die.GetRegions(formed));
+        QRxLoftedFlange flange(partition, qrx::get_wire(lower), qrx::get_wire(circle), 0, true, nullptr);
+        ASSERT_OK(flange.SetPressBrake(QRxLoftedFlange::kFacetAngle, pi / 6));
+        for (const auto& [region, count] : counts) {
+            ASSERT_OK(flange.SetRegionOverride(region, 0, QRxLoftedFlange::kFacetCount, count));
+        }
+        ASSERT_OK(flange.compute(sheet));
+        ASSERT_OK(flange.GetRegions(regions));
+    };
+    // Checks the sheet against the two polygons, and its regions against the die-formed ones: the same
+    // spans, each with faces; `faces` gives how many for each region.
+    const auto check = [&](const QRxBODY& sheet, const std::vector<QRxLoftedFlangeRegion>& regions,
+                           const std::vector<QRxLoftedFlangeRegion>& formed,
+                           const std::vector<VEK::position>& p, const std::vector<VEK::position>& q,
+                           const std::function<int(int)>& faces) {
+        EXPECT_TRUE(is_sound(sheet));
+        EXPECT_EQ(flat_faces(sheet), static_cast<int>(counts(sheet).faces));
+        expect_flat_by_corners(sheet);
+        std::vector<VEK::position> corners = p;
+        corners.insert(corners.end(), q.begin(), q.end());
+        expect_corners(sheet, corners);
+        const double expected = band_area(p, q);
+        EXPECT_NEAR(area(sheet), expected, 1e-6 * expected);
+        ASSERT_EQ(regions.size(), formed.size());
+        std::size_t listed = 0;
+        for (std::size_t r = 0; r < regions.size(); ++r) {
+            SCOPED_TRACE(r);
+            EXPECT_EQ(static_cast<int>(regions[r].GetFaces().size()), faces(static_cast<int>(r)));
+            listed += regions[r].GetFaces().size();
+            EXPECT_TRUE(regions[r].GetSpan2().IsFaceted());
+            for (const auto& [span, die] : {std::pair{&regions[r].GetSpan1(), &formed[r].GetSpan1()},
+                                            std::pair{&regions[r].GetSpan2(), &formed[r].GetSpan2()}}) {
+                const auto& pieces = span->GetProgenitorInfos();
+                const auto& same = die->GetProgenitorInfos();
+                ASSERT_EQ(pieces.size(), same.size());
+                for (std::size_t k = 0; k < pieces.size(); ++k) {
+                    EXPECT_EQ(pieces[k].GetCoedge(), same[k].GetCoedge());
+                    EXPECT_NEAR(pieces[k].GetStartParam(), same[k].GetStartParam(), 1e-9);
+                    EXPECT_NEAR(pieces[k].GetEndParam(), same[k].GetEndParam(), 1e-9);
+                }
+            }
+        }
+        EXPECT_EQ(listed, static_cast<std::size_t>(counts(sheet).faces));
+    };
+
+    {
+        SCOPED_TRACE("circles");
+        // Both smooth: one region, whose arcs are the whole circles, each cut from its start.
+        const QRxBODY lower = Circle({0, 0, 0}, {0, 0, 1}, 10);
+        const VEK::position from = position_of(qrx::get_start_vertex(qrx::edges_of(lower)[0]));
+        for (const int count : {12, 5}) {
+            QRxBODY sheet;
+            std::vector<QRxLoftedFlangeRegion> regions, formed;
+            make(lower, count == 12 ? std::map<int, int>{} : std::map<int, int>{{0, count}}, sheet, regions,
+                 formed);
+            std::vector<VEK::position> p, q;
+            for (int k = 0; k < count; ++k) {
+                p.push_back(turned(VEK::position(), VEK::z_axis, from, 2 * pi * k / count));
+                q.push_back(on(2 * pi * k / count));
+            }
+            check(sheet, regions, formed, p, q, [&](int) { return 2 * count; });
+        }
+    }
+    {
+        SCOPED_TRACE("half disc");
+        // A half circle and its diameter: a region for the arc, one for each corner and one for the side.
+        const VEK::position s(10 * std::cos(pi / 6), 10 * std::sin(pi / 6), 0), e(-s.x(), -s.y(), 0);
+        const QRxBODY half = Chain({s.x(), s.y(), 0}, {{{}, {0, 0, 0}, pi}, {{s.x(), s.y(), 0}}});
+        std::map<int, int> counts;
+        for (int r = 0; r < 4; ++r) counts[r] = 2 + r;
+        QRxBODY sheet;
+        std::vector<QRxLoftedFlangeRegion> regions, formed;
+        make(half, counts, sheet, regions, formed);
+        ASSERT_EQ(regions.size(), 4u);
+        // Which region is which, by its span on the half disc.
+        int arc = -1, side = -1, atS = -1, atE = -1;
+        for (int r = 0; r < 4; ++r) {
+            const QRxLoftedFlangeSpan& span = regions[static_cast<std::size_t>(r)].GetSpan1();
+            if (const auto corner = corner_of(span)) {
+                (VEK::distance(*corner, s) < 1e-9 ? atS : atE) = r;
+            } else {
+                (along_line(span) ? side : arc) = r;
+            }
+        }
+        ASSERT_TRUE(arc >= 0 && side >= 0 && atS >= 0 && atE >= 0);
+        std::vector<VEK::position> p;
+        for (int k = 0; k <= counts[arc]; ++k)
+            p.push_back(turned(VEK::position(), VEK::z_axis, s, pi * k / counts[arc]));
+        // Planes through the diameter, and through the tangents at its ends, bound the circle's pieces.
+        const VEK::vector outward = -(turned(VEK::position(), VEK::z_axis, s, pi / 2) - VEK::position());
+        const std::vector<std::pair<double, int>> boundaries{
+            {first_met(on, s, outward, VEK::z_axis), side},
+            {first_met(on, s, s - VEK::position(), VEK::z_axis), atS},
+            {first_met(on, e, e - VEK::position(), VEK::z_axis), atE}};
+        const auto region_between = [&](int a, int b) {
+            if (a != side && b != side) return arc;
+            return a == side ? b : a;
+        };
+        const std::vector<VEK::position> q =
+            circle_corners(boundaries, [&](int a, int b) { return counts[region_between(a, b)]; });
+        check(sheet, regions, formed, p, q, [&](int r) {
+            return r == side ? 1 : r == arc ? 2 * counts[r] : counts[r];
+        });
+    }
+    {
+        SCOPED_TRACE("square");
+        // Each side lies flat with a point of the circle, and each corner fans the facets of an arc.
+        const std::vector<VEK::position> square{{-20, -20, 0}, {20, -20, 0}, {20, 20, 0}, {-20, 20, 0}};
+        const QRxBODY lower = ClosedPolyline(square);
+        std::map<int, int> counts;
+        for (int r = 0; r < 8; ++r) counts[r] = 2 + r;
+        QRxBODY sheet;
+        std::vector<QRxLoftedFlangeRegion> regions, formed;
+        make(lower, counts, sheet, regions, formed);
+        ASSERT_EQ(regions.size(), 8u);
+        // The region of each corner, by its span.
+        std::map<int, int> corners;
+        for (int r = 0; r < 8; ++r) {
+            if (const auto corner = corner_of(regions[static_cast<std::size_t>(r)].GetSpan1())) {
+                for (int c = 0; c < 4; ++c) {
+                    if (VEK::distance(*corner, square[static_cast<std::size_t>(c)]) < 1e-9) corners[c] = r;
+                }
+            }
+        }
+        ASSERT_EQ(corners.size(), 4u);
+        std::vector<std::pair<double, int>> boundaries;
+        for (int i = 0; i < 4; ++i) {
+            const VEK::position& a = square[static_cast<std::size_t>(i)];
+            const VEK::position& b = square[static_cast<std::size_t>((i + 1) % 4)];
+            const VEK::vector out = cross(b - a, VEK::vector(0, 0, 1));
+            boundaries.push_back({first_met(on, a, VEK::normalise(out), VEK::z_axis), i});
+        }
+        // The arc between the contacts of two sides belongs to the corner between them.
+        const std::vector<VEK::position> q = circle_corners(
+            boundaries, [&](int a, int b) { return counts[corners[(a + 1) % 4 == b ? b : a]]; });
+        check(sheet, regions, formed, square, q, [&](int r) {
+            return std::ranges::any_of(corners, [&](const auto& corner) { return corner.second == r; })
+                       ? counts[r]
+                       : 1;
+        });
+    }
 }
 
 /// Open profiles in planes that are not parallel: an arc, and two lines in a plane leaning over it whose
@@ -526,6 +831,37 @@ TEST_F(LoftedFlanges, OpenProfilesInTiltedPlanesMeetEndToEnd) {
         EXPECT_LT(VEK::distance(on_line(linePiece[0].GetStartParam()), s), 1e-9);
         EXPECT_LT(VEK::distance(on_line(linePiece[0].GetEndParam()), q), 1e-9);
         EXPECT_EQ(notch_marks(flange, sheet), 0);
+    }
+    // Press braked, the corner fans the chords of the arc's facets, as many as its region's control asks, and
+    // the sheet still ends on the rulings where the profiles end.
+    for (const int facets : {4, 3}) {
+        QRxLoftedFlange braked(partition, qrx::get_wire(arc), qrx::get_wire(Polyline({at(s), at(q), at(t)})),
+                               0, true, nullptr);
+        ASSERT_OK(braked.SetPressBrake(QRxLoftedFlange::kFacetAngle, pi / 6));
+        if (facets == 3) {
+            ASSERT_OK(braked.SetRegionOverride(1, 0, QRxLoftedFlange::kFacetCount, 3));
+        }
+        QRxBODY sheet;
+        ASSERT_OK(braked.compute(sheet));
+        EXPECT_TRUE(is_sound(sheet));
+        expect_flat_by_corners(sheet);
+        const auto on_arc = [](double phi) {
+            return VEK::position(10 * std::cos(phi), 10 * std::sin(phi), 0);
+        };
+        double fans = cross(s - p0, q - p0).len() / 2 + cross(q - p1, t - p1).len() / 2;
+        for (int k = 0; k < facets; ++k) {
+            fans += cross(on_arc(-pi / 3 + 2 * pi / 3 * k / facets) - q,
+                          on_arc(-pi / 3 + 2 * pi / 3 * (k + 1) / facets) - q)
+                        .len() /
+                    2;
+        }
+        EXPECT_NEAR(area(sheet), fans, 1e-6 * fans) << facets;
+        std::vector<QRxLoftedFlangeRegion> regions;
+        ASSERT_OK(braked.GetRegions(regions));
+        ASSERT_EQ(regions.size(), 3u);
+        EXPECT_EQ(regions[0].GetFaces().size(), 1u);
+        EXPECT_EQ(regions[1].GetFaces().size(), static_cast<std::size_t>(facets));
+        EXPECT_EQ(regions[2].GetFaces().size(), 1u);
     }
     const struct {
         const char* name;
@@ -1023,14 +1359,6 @@ TEST_F(LoftedFlanges, ASquareToACircleFansItsCorners) {
     ASSERT_OK(again.compute(same));
     EXPECT_TRUE(is_sound(same));
     EXPECT_NEAR(area(same), area(sheet), 1e-6 * area(sheet));
-}
-
-/// A closed polygon through the corners, in order.
-QRxBODY ClosedPolyline(const std::vector<VEK::position>& corners) {
-    std::vector<GqGePoint3d> points;
-    for (const VEK::position& p : corners) points.push_back({p.x(), p.y(), p.z()});
-    points.push_back(points.front());
-    return Polyline(points);
 }
 
 /// Polygons that are not convex and a copy scaled about a point, in a parallel plane: the sheet is a piece of
