@@ -49,7 +49,7 @@ struct KAPI_dev_loft_face {
     double value = -1;
 };
 
-/// The faces between one smooth stretch, or corner, of each profile.
+/// The faces between one smooth stretch, or corner, of each profile; every region has faces.
 struct KAPI_dev_loft_region {
     KAPI_dev_loft_span first;
     KAPI_dev_loft_span second;

@@ -1093,10 +1093,16 @@ std::vector<Cell> road_cells(const SkewRoad& road, std::vector<int>& regions) {
     int region = -1;
     std::pair<int, int> last{-1, -1};
     for (const Cell& cell : cells) {
-        const std::pair key{cell.first.event->span, cell.second.event->span};
-        if (key != last) ++region;
-        last = key;
-        regions.push_back(region);
+        // A corner against a corner is one ruling and no face, and starts no region: the regions on either
+        // side of it hold both corners.
+        if (cell.first.point() && cell.second.point()) {
+            regions.push_back(-1);
+        } else {
+            const std::pair key{cell.first.event->span, cell.second.event->span};
+            if (key != last) ++region;
+            last = key;
+            regions.push_back(region);
+        }
         for (const double at : {cell.first.from, cell.first.to}) {
             require(std::abs(A.key(*cell.first.event, at) - B.key(*cell.second.event, at)) < 1e-6,
                     kDevLoftPlanes);
@@ -1131,6 +1137,11 @@ std::vector<Cell> road_cells(const SkewRoad& road, std::vector<int>& regions) {
         if (va && vb) require(dot(cross(ruling, *va), cross(ruling, *vb)) > 0, kDevLoftPlanes);
     }
     return cells;
+}
+
+/// The number of regions that `road_cells` gave its cells.
+int region_count(const std::vector<int>& regions) {
+    return regions.empty() ? 0 : std::max(0, *std::ranges::max_element(regions) + 1);
 }
 
 /// The strokes of one chain of a matched road, each arc cut into the chords of its facets: first where the
@@ -1554,7 +1565,7 @@ std::optional<SkewLoft> skew_loft_of(const DevLoftRequest& request) {
     std::vector<int> regions;
     road_cells(loft.road->uncut ? *loft.road->uncut : *loft.road, regions);
     profiles.same_sense = loft.road->same_sense;
-    profiles.region_count = regions.empty() ? 0 : regions.back() + 1;
+    profiles.region_count = region_count(regions);
     return loft;
 }
 
@@ -1825,9 +1836,11 @@ BODY* skew_road_loft(const DevLoftRequest& request, const SkewLoft& loft,
             if (uncut) {
                 std::vector<int> uncutRegions;
                 const std::vector<Cell> matched = road_cells(*uncut, uncutRegions);
-                for (std::size_t k = 0; k < matched.size(); ++k)
-                    add_spans(pieces.regions.at(static_cast<std::size_t>(uncutRegions[k])), *uncut,
-                              matched[k]);
+                for (std::size_t k = 0; k < matched.size(); ++k) {
+                    if (uncutRegions[k] >= 0)
+                        add_spans(pieces.regions.at(static_cast<std::size_t>(uncutRegions[k])), *uncut,
+                                  matched[k]);
+                }
             }
             // In the order of the rulings, so that flat faces that meet at an angle can be bent.
             std::vector<Piece> ordered;
@@ -1854,8 +1867,8 @@ BODY* skew_road_loft(const DevLoftRequest& request, const SkewLoft& loft,
                     continue;
                 }
                 const bool pointA = cell.first.point(), pointB = cell.second.point();
-                if (!uncut) add_spans(pieces.regions.at(static_cast<std::size_t>(region)), *loft.road, cell);
                 if (pointA && pointB) continue;
+                if (!uncut) add_spans(pieces.regions.at(static_cast<std::size_t>(region)), *loft.road, cell);
                 // Only a road of profiles whose arcs are whole has curved cells.
                 DevLoftRegion& spans = pieces.regions.at(static_cast<std::size_t>(region));
                 // A curved face goes on over the cells after it that lie on the same strokes, as where the
@@ -2017,7 +2030,7 @@ SkewLoft parallel_loft(const DevLoftRequest& request) {
         throw;
     }
     profiles.same_sense = loft.road->same_sense;
-    profiles.region_count = regions.empty() ? 0 : regions.back() + 1;
+    profiles.region_count = region_count(regions);
     return loft;
 }
 

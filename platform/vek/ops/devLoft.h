@@ -87,7 +87,8 @@ struct DevLoftFace {
     double value = -1;
 };
 
-/// The faces between a smooth stretch (or a corner) of each profile.
+/// The faces between a smooth stretch (or a corner) of each profile. A corner against a corner, which is one
+/// ruling and no face, is no region.
 struct DevLoftRegion {
     DevLoftSpan first;
     DevLoftSpan second;

@@ -64,6 +64,18 @@ int notch_marks(QRxLoftedFlange& flange, const QRxBODY& sheet) {
     return notches;
 }
 
+/// Every region lists faces, and each face of the sheet is listed in one region, once.
+void expect_faces_in_regions(const QRxBODY& sheet, const std::vector<QRxLoftedFlangeRegion>& regions) {
+    std::map<const void*, int> listed;
+    for (const QRxLoftedFlangeRegion& region : regions) {
+        EXPECT_FALSE(region.GetFaces().empty());
+        for (const QRxLoftedFlangeFace& face : region.GetFaces()) ++listed[xqrx::GetPointer(face.GetFace())];
+    }
+    const ObeVector<QRxFACE> faces = qrx::faces_of(sheet);
+    EXPECT_EQ(listed.size(), faces.size());
+    for (const QRxFACE& face : faces) EXPECT_EQ(listed[xqrx::GetPointer(face)], 1);
+}
+
 /// Every face of the sheet is flat or a cylinder of `radius`, there is at least one cylinder, and each
 /// cylinder meets the flat faces beside it tangentially.
 void expect_bent(const QRxBODY& sheet, double radius) {
@@ -935,8 +947,9 @@ TEST_F(LoftedFlanges, OpenLinesInTiltedPlanesBendWhereTheirFacesMeet) {
         EXPECT_NEAR(area(sheet), r > 0 ? bent : sharp, 1e-6 * sharp) << r;
         std::vector<QRxLoftedFlangeRegion> regions;
         ASSERT_OK(flange.GetRegions(regions));
-        // A region for each line, and one between the corners.
-        ASSERT_EQ(regions.size(), 3u);
+        // A region for each line; the corners against each other are one ruling, and no region.
+        ASSERT_EQ(regions.size(), 2u);
+        expect_faces_in_regions(sheet, regions);
         if (r > 0) {
             expect_bent(sheet, radius);
             // The bend is listed with the face before it.
@@ -979,8 +992,9 @@ TEST_F(LoftedFlanges, APolygonThatIsNotConvexLoftsToItsShadow) {
     EXPECT_EQ(flat_faces(sheet), 6);
     std::vector<QRxLoftedFlangeRegion> regions;
     ASSERT_OK(flange.GetRegions(regions));
-    // A region for each side, and one between each two corners, which has no face.
-    EXPECT_EQ(regions.size(), 12u);
+    // A region for each side; two corners against each other are one ruling, and no region.
+    EXPECT_EQ(regions.size(), 6u);
+    expect_faces_in_regions(sheet, regions);
     EXPECT_EQ(notch_marks(flange, sheet), 2);
 
     // Its shadow moved along the plane no longer turns back where it does.
@@ -1406,8 +1420,9 @@ TEST_F(LoftedFlanges, PolygonsThatTurnBackLoftToTheirScaledCopyInAParallelPlane)
             EXPECT_EQ(flat_faces(sheet), static_cast<int>(n));
             std::vector<QRxLoftedFlangeRegion> regions;
             ASSERT_OK(flange.GetRegions(regions));
-            // A region for each side, and one between each two corners, which has no face.
-            EXPECT_EQ(regions.size(), 2 * n);
+            // A region for each side; two corners against each other are one ruling, and no region.
+            EXPECT_EQ(regions.size(), n);
+            expect_faces_in_regions(sheet, regions);
             EXPECT_EQ(notch_marks(flange, sheet), 2);
         }
     }
