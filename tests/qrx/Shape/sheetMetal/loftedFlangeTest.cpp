@@ -16,6 +16,7 @@
 #include "qrx/attributes/sheetMetalMarks.h"
 #include "qrx/queries/collection.h"
 #include "qrx/queries/navigation.h"
+#include "qrx/queries/predicates.h"
 #include "tests/support/model/measures.h"
 #include "tests/support/model/modelTest.h"
 #include "tests/support/model/shapes.h"
@@ -612,6 +613,83 @@ bool along_line(const QRxLoftedFlangeSpan& span) {
     return edge->equation()->get_type() == VEK::curve_type::straight;
 }
 
+bool straight(const QRxLoftedFlangeProgenitorInfo& piece) {
+    const auto* edge = static_cast<VEK::EDGE*>(xqrx::GetPointer(qrx::get_edge(piece.GetCoedge())));
+    return edge->equation()->get_type() == VEK::curve_type::straight;
+}
+
+/// Some piece of the span runs along an arc.
+bool along_arc(const QRxLoftedFlangeSpan& span) {
+    return std::ranges::any_of(span.GetProgenitorInfos(), [](const QRxLoftedFlangeProgenitorInfo& piece) {
+        return !straight(piece) && std::abs(piece.GetEndParam() - piece.GetStartParam()) > 1e-9;
+    });
+}
+
+/// Every piece of the span lies on a straight side.
+bool along_lines(const QRxLoftedFlangeSpan& span) {
+    return std::ranges::all_of(span.GetProgenitorInfos(), straight);
+}
+
+/// A profile in the plane z = 0 as a closed curve over [0, 2 pi): an arc about the origin from `from` by
+/// `sweep` (positive about +z) over [0, pi), then straight through `corners` back to the arc's start.
+std::function<VEK::position(double)> arc_and_lines(double radius, double from, double sweep,
+                                                   const std::vector<VEK::position>& corners) {
+    return [=](double t) {
+        if (t < pi) {
+            const double phi = from + sweep * t / pi;
+            return VEK::position(radius * std::cos(phi), radius * std::sin(phi), 0);
+        }
+        std::vector<VEK::position> path{
+            VEK::position(radius * std::cos(from + sweep), radius * std::sin(from + sweep), 0)};
+        path.insert(path.end(), corners.begin(), corners.end());
+        path.emplace_back(radius * std::cos(from), radius * std::sin(from), 0);
+        double total = 0;
+        for (std::size_t k = 1; k < path.size(); ++k) total += VEK::distance(path[k - 1], path[k]);
+        double s = (t - pi) / pi * total;
+        for (std::size_t k = 1; k < path.size(); ++k) {
+            const double length = VEK::distance(path[k - 1], path[k]);
+            if (s <= length || k + 1 == path.size())
+                return path[k - 1] + (path[k] - path[k - 1]) * (s / length);
+            s -= length;
+        }
+        return path.back();
+    };
+}
+
+/// A line of a profile: a point on it, the way out of the profile square to it in the profile's plane, and
+/// that plane's normal towards the other profile.
+struct Line {
+    VEK::position at;
+    VEK::vector out;
+    VEK::vector up;
+};
+
+/// `entity` is the face's edge in the plane of the points, where it has one, and else its vertex there.
+void expect_on_plane(const QRxFACE& face, const QRxENTITY& entity, const std::vector<VEK::position>& points) {
+    ASSERT_GE(points.size(), 3u);
+    const VEK::unit_vector normal = VEK::normalise(cross(points[1] - points[0], points[2] - points[0]));
+    const auto on = [&](const VEK::position& at) { return std::abs(dot(at - points[0], normal)) < 1e-9; };
+    const auto edge_on = [&](const QRxEDGE& handle) {
+        const auto* edge = static_cast<VEK::EDGE*>(xqrx::GetPointer(handle));
+        return on(edge->start()->coords()) && on(edge->end()->coords()) &&
+               on(VEK::point_at(edge, edge->param_range().mid()));
+    };
+    const ObeVector<QRxEDGE> edges = qrx::edges_of(face);
+    const bool has_edge = std::ranges::any_of(edges, edge_on);
+    ASSERT_FALSE(entity.IsNULL());
+    ASSERT_EQ(qrx::is_EDGE(entity), has_edge);
+    if (has_edge) {
+        EXPECT_TRUE(
+            std::ranges::any_of(edges, [&](const QRxEDGE& edge) { return QRxENTITY(edge) == entity; }));
+        EXPECT_TRUE(edge_on(QRxEDGE(entity)));
+    } else {
+        const ObeVector<QRxVERTEX> vertices = qrx::vertices_of(face);
+        EXPECT_TRUE(std::ranges::any_of(
+            vertices, [&](const QRxVERTEX& vertex) { return QRxENTITY(vertex) == entity; }));
+        EXPECT_TRUE(on(position_of(QRxVERTEX(entity))));
+    }
+}
+
 /// Press braked in planes that are not parallel, a sheet has the regions of the die-formed sheet, and each
 /// region is cut by its own control: its arcs are cut where it begins and ends, then into its facets, and
 /// each chord lies flat with a corner of the other profile, round the hull of the two polygons so made.
@@ -644,17 +722,20 @@ TEST_F(LoftedFlanges, PressBrakedInTiltedPlanesEachRegionIsCutByItsOwnControl) {
     // of the same flange die formed.
     const auto make = [&](const QRxBODY& lower, const std::map<int, int>& counts, QRxBODY& sheet,
                           std::vector<QRxLoftedFlangeRegion>& regions,
-                          std::vector<QRxLoftedFlangeRegion>& formed) {
-        QRxLoftedFlange die(partition, qrx::get_wire(lower), qrx::get_wire(circle), 0, false, nullptr);
+                          std::vector<QRxLoftedFlangeRegion>& formed, const QRxBODY* upper = nullptr) {
+        const QRxWIRE second = qrx::get_wire(upper ? *upper : circle);
+        QRxLoftedFlange die(partition, qrx::get_wire(lower), second, 0, false, nullptr);
         ASSERT_OK(die.SetDieForm());
         ASSERT_OK(die.GetRegions(formed));
-        QRxLoftedFlange flange(partition, qrx::get_wire(lower), qrx::get_wire(circle), 0, true, nullptr);
+        QRxLoftedFlange flange(partition, qrx::get_wire(lower), second, 0, true, nullptr);
         ASSERT_OK(flange.SetPressBrake(QRxLoftedFlange::kFacetAngle, pi / 6));
         for (const auto& [region, count] : counts) {
             ASSERT_OK(flange.SetRegionOverride(region, 0, QRxLoftedFlange::kFacetCount, count));
         }
         ASSERT_OK(flange.compute(sheet));
         ASSERT_OK(flange.GetRegions(regions));
+        // The notch edges alone: every face record names entities on the profiles' planes.
+        EXPECT_EQ(notch_marks(flange, sheet), 2);
     };
     // Checks the sheet against the two polygons, and its regions against the die-formed ones: the same
     // spans, each with faces; `faces` gives how many for each region.
@@ -676,7 +757,16 @@ TEST_F(LoftedFlanges, PressBrakedInTiltedPlanesEachRegionIsCutByItsOwnControl) {
             SCOPED_TRACE(r);
             EXPECT_EQ(static_cast<int>(regions[r].GetFaces().size()), faces(static_cast<int>(r)));
             listed += regions[r].GetFaces().size();
-            EXPECT_TRUE(regions[r].GetSpan2().IsFaceted());
+            for (const QRxLoftedFlangeFace& face : regions[r].GetFaces()) {
+                expect_on_plane(face.GetFace(), face.GetEntitiesOnSpan1().at(0), p);
+                expect_on_plane(face.GetFace(), face.GetEntitiesOnSpan2().at(0), q);
+            }
+            // A span along an arc lies on its facets, and one of straight sides on none.
+            for (const QRxLoftedFlangeSpan* span : {&regions[r].GetSpan1(), &regions[r].GetSpan2()}) {
+                if (along_arc(*span) || along_lines(*span)) {
+                    EXPECT_EQ(span->IsFaceted(), along_arc(*span));
+                }
+            }
             for (const auto& [span, die] : {std::pair{&regions[r].GetSpan1(), &formed[r].GetSpan1()},
                                             std::pair{&regions[r].GetSpan2(), &formed[r].GetSpan2()}}) {
                 const auto& pieces = span->GetProgenitorInfos();
@@ -787,6 +877,119 @@ TEST_F(LoftedFlanges, PressBrakedInTiltedPlanesEachRegionIsCutByItsOwnControl) {
                        ? counts[r]
                        : 1;
         });
+    }
+
+    // Profiles with corners on both, where corners face each other along one ruling: that ruling is no
+    // region, and every region has faces. Each arc is cut where the planes through the other profile's lines
+    // (its sides, and the tangents at the ends of its arcs) first meet it, and each piece into as many facets
+    // as the region whose spans hold it asks.
+    const VEK::transf place =
+        VEK::rotate_transf(tilt, VEK::vector(1, 0, 0)) * VEK::translate_transf(VEK::vector(0, 3, 20));
+    const auto placed = [&](QRxBODY body) {
+        EXPECT_TRUE(KAPI_EUCLIDEAN_TRANSFORM::apply_transform(
+                        static_cast<ENTITY*>(xqrx::GetPointer(QRxENTITY(body))), place)
+                        .ok());
+        return body;
+    };
+    struct Profile {
+        QRxBODY wire;
+        /// Its arc over [0, pi), then its corners; none where it has no arc.
+        std::function<VEK::position(double)> outline;
+        std::vector<VEK::position> corners;
+        std::vector<Line> lines;
+    };
+    const auto profile = [&](QRxBODY wire, double radius, double from, double sweep,
+                             const std::vector<VEK::position>& corners, const std::vector<Line>& lines,
+                             bool upper) {
+        Profile made{upper ? placed(wire) : wire, {}, corners, lines};
+        if (radius > 0) made.outline = arc_and_lines(radius, from, sweep, corners);
+        if (upper) {
+            if (made.outline) {
+                made.outline = [outline = made.outline, place](double t) { return outline(t) * place; };
+            }
+            for (VEK::position& corner : made.corners) corner = corner * place;
+            for (Line& line : made.lines) line = {line.at * place, line.out * place, line.up};
+        }
+        return made;
+    };
+    const auto loft = [&](const Profile& a, const Profile& b) {
+        std::map<int, int> counts;
+        // Even counts: the half discs lie alike about the plane x = 0, so an odd count would put a chord of
+        // each along the line common to both planes, and those two chords lie flat together.
+        for (int r = 0; r < 12; ++r) counts[r] = 2 * (1 + r % 3);
+        QRxBODY sheet;
+        std::vector<QRxLoftedFlangeRegion> regions, formed;
+        make(a.wire, counts, sheet, regions, formed, &b.wire);
+        expect_faces_in_regions(sheet, regions);
+        std::map<int, int> facets;
+        const auto corners_of = [&](const Profile& x, const Profile& y, bool first) {
+            std::vector<VEK::position> corners;
+            if (x.outline) {
+                std::vector<double> cuts{0, pi};
+                for (const Line& line : y.lines) {
+                    const double t = first_met(x.outline, line.at, VEK::normalise(line.out), line.up);
+                    // A plane that first meets the profile at an end of its arc meets it at a corner.
+                    if (t > 1e-6 && t < pi - 1e-6) cuts.push_back(t);
+                }
+                std::ranges::sort(cuts);
+                for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+                    // The region whose span holds the piece's middle on the arc.
+                    const double middle = (cuts[k] + cuts[k + 1]) / (2 * pi);
+                    int region = -1;
+                    for (std::size_t r = 0; r < regions.size(); ++r) {
+                        const QRxLoftedFlangeSpan& span =
+                            first ? regions[r].GetSpan1() : regions[r].GetSpan2();
+                        for (const QRxLoftedFlangeProgenitorInfo& piece : span.GetProgenitorInfos()) {
+                            const double low = std::min(piece.GetStartParam(), piece.GetEndParam());
+                            const double high = std::max(piece.GetStartParam(), piece.GetEndParam());
+                            if (!straight(piece) && low < middle && middle < high)
+                                region = static_cast<int>(r);
+                        }
+                    }
+                    EXPECT_GE(region, 0) << cuts[k];
+                    const int n = counts[region];
+                    facets[region] += n;
+                    for (int i = 0; i < n; ++i)
+                        corners.push_back(x.outline(cuts[k] + (cuts[k + 1] - cuts[k]) * i / n));
+                }
+                corners.push_back(x.outline(pi));
+            }
+            corners.insert(corners.end(), x.corners.begin(), x.corners.end());
+            return corners;
+        };
+        const std::vector<VEK::position> p = corners_of(a, b, true), q = corners_of(b, a, false);
+        check(sheet, regions, formed, p, q, [&](int r) { return facets.contains(r) ? facets[r] : 1; });
+        return regions.size();
+    };
+    const VEK::vector down = -(VEK::z_axis * place);
+    {
+        SCOPED_TRACE("two half discs");
+        const auto half = [&](double r, bool upper) {
+            const VEK::vector up = upper ? down : VEK::vector(0, 0, 1);
+            return profile(
+                Chain({r, 0, 0}, {{{}, {0, 0, 0}, pi}, {{r, 0, 0}}}), r, 0, pi, {},
+                {{{r, 0, 0}, {1, 0, 0}, up}, {{-r, 0, 0}, {-1, 0, 0}, up}, {{r, 0, 0}, {0, -1, 0}, up}},
+                upper);
+        };
+        // A region for the arcs, one for each corner of the lower over the upper's arc, and one for the
+        // diameters; the corners over each other are no region.
+        EXPECT_EQ(loft(half(10, false), half(6, true)), 4u);
+    }
+    {
+        SCOPED_TRACE("a D to a tilted square");
+        const VEK::vector up(0, 0, 1);
+        const Profile d = profile(
+            Chain({-10, -8, 0}, {{{0, -8, 0}}, {{}, {0, 0, 0}, pi}, {{-10, 8, 0}}, {{-10, -8, 0}}}), 8,
+            -pi / 2, pi, {{-10, 8, 0}, {-10, -8, 0}},
+            {{{0, -8, 0}, {0, -1, 0}, up}, {{0, 8, 0}, {0, 1, 0}, up}, {{-10, 0, 0}, {-1, 0, 0}, up}}, false);
+        const Profile square = profile(ClosedPolyline({{-6, -6, 0}, {6, -6, 0}, {6, 6, 0}, {-6, 6, 0}}), 0, 0,
+                                       0, {{-6, -6, 0}, {6, -6, 0}, {6, 6, 0}, {-6, 6, 0}},
+                                       {{{0, -6, 0}, {0, -1, 0}, down},
+                                        {{6, 0, 0}, {1, 0, 0}, down},
+                                        {{0, 6, 0}, {0, 1, 0}, down},
+                                        {{-6, 0, 0}, {-1, 0, 0}, down}},
+                                       true);
+        EXPECT_EQ(loft(d, square), 7u);
     }
 }
 
