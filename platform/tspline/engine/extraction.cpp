@@ -248,6 +248,14 @@ private:
     }
 
     // Walks from `at` along +axis (sign +1) or -axis (sign -1); axis 0 is s.
+    //
+    // A crease is a knot line of multiplicity three: the line and the lines of its tangent grips a vanishing
+    // distance to each side, which end on the lines across its ends. So a crease segment at a level counts
+    // wherever it holds the ray's point, its ends included: at the vertex itself it makes the functions
+    // clamped to both sides, and ahead it stops the ray. Segments at one level are judged together, so a
+    // ray that meets a crease at one of its vertices stops there, and one that runs along a crease crosses
+    // only the lines across it. Where a crease turns, its vertex is clamped both ways; the functions on the
+    // inner side of the turn then do not sum to one, and the rational form divides by their sum.
     Ray cast(const PlacedVertex& pv, int axis, int sign) const {
         const auto& segs = axis == 0 ? vertical_ : horizontal_;
         const double p = pv.at[static_cast<std::size_t>(axis)];
@@ -257,19 +265,14 @@ private:
         for (auto it = from(segs, p - 2 * kEps); it != segs.end() && it->level <= p + 2 * kEps; ++it) {
             const Segment& s = *it;
             if (std::abs(s.level - p) > kEps || q < s.from - kEps || q > s.to + kEps || !s.barrier) continue;
-            if (s.faceSide == -sign) {
-                ray.outward = true;
-                const Link& link = mesh_.links[s.link];
-                if (link.tail == pv.vertex || ray.keyLink == kNone)
-                    ray.keyLink = gripKey(s.link, link.tail == pv.vertex);
-            }
+            // A crease has a face on both sides, whether or not the chart holds the other one.
+            const std::uint32_t behind = s.faceSide == -sign ? s.link : mesh_.links[s.link].twin;
+            if (behind == kNone) continue;
+            ray.outward = true;
+            const bool atTail = mesh_.links[behind].tail == pv.vertex;
+            if (atTail || ray.keyLink == kNone) ray.keyLink = gripKey(behind, atTail);
         }
         if (ray.outward && concaveCorner(pv, axis)) ray.outward = false;
-        if (ray.outward) {
-            // A face on the ray's side through the same vertex makes it a crease seen from both sides.
-            ray.k1 = ray.k2 = p;
-            return ray;
-        }
         // The lines ahead in the order of their distance (the segments lie by level), up to the second.
         std::vector<std::pair<double, bool>> levels;
         auto meet = [&](const Segment& s) {
@@ -350,56 +353,66 @@ private:
         const Ray sPlus = cast(pv, 0, +1), sMinus = cast(pv, 0, -1);
         const Ray tPlus = cast(pv, 1, +1), tMinus = cast(pv, 1, -1);
         const double s = pv.at[0], t = pv.at[1];
-        // Knot vectors of the central grip and, on a barrier, of the tangent grip.
-        struct Dir {
-            Knots central, tangent;
-            bool border = false;
-            int inward = 0;  ///< +1 or -1 along the parameter
+        // One direction's knot vectors: the central grip's, and on a barrier the tangent grip's, for each
+        // side of it that has a face. A crease is a border to both sides: there the central grip has a
+        // clamped function on each side (together one function with a triple knot) and a tangent grip on
+        // each.
+        struct Piece {
+            Knots knots;
+            bool tangent = false;
+            bool escaped = false;  ///< a ray it is made of left the chart
+            int inward = 0;        ///< for a tangent, +1 or -1 along the parameter
             double d1 = 0, d2 = 0;
             std::uint32_t key = kNone;
         };
-        auto direction = [](const Ray& plus, const Ray& minus, double p, bool& escaped) {
-            Dir d;
-            escaped = false;
-            if (plus.outward && minus.outward) {
-                d.central = {p, p, p, p, p};
-                return d;
+        struct Dir {
+            std::array<Piece, 4> pieces;
+            std::size_t count = 0;
+            std::size_t tangents = 0;
+            void add(const Piece& p) {
+                pieces[count++] = p;
+                tangents += p.tangent;
             }
+        };
+        auto direction = [](const Ray& plus, const Ray& minus, double p) {
+            Dir d;
+            // A face beyond the barrier on the side of larger values, then of smaller ones.
             if (minus.outward) {
-                if (plus.escaped) escaped = true;
-                d.central = {p, p, p, p, plus.k1};
-                d.tangent = {p, p, p, plus.k1, plus.k2};
-                d.border = true, d.inward = +1, d.d1 = plus.k1 - p, d.d2 = plus.k2 - plus.k1,
-                d.key = minus.keyLink;
-                return d;
+                d.add({{p, p, p, p, plus.k1}, false, plus.escaped});
+                d.add({{p, p, p, plus.k1, plus.k2},
+                       true,
+                       plus.escaped,
+                       +1,
+                       plus.k1 - p,
+                       plus.k2 - plus.k1,
+                       minus.keyLink});
             }
             if (plus.outward) {
-                if (minus.escaped) escaped = true;
-                d.central = {minus.k1, p, p, p, p};
-                d.tangent = {minus.k2, minus.k1, p, p, p};
-                d.border = true, d.inward = -1, d.d1 = p - minus.k1, d.d2 = minus.k1 - minus.k2,
-                d.key = plus.keyLink;
-                return d;
+                d.add({{minus.k1, p, p, p, p}, false, minus.escaped});
+                d.add({{minus.k2, minus.k1, p, p, p},
+                       true,
+                       minus.escaped,
+                       -1,
+                       p - minus.k1,
+                       minus.k1 - minus.k2,
+                       plus.keyLink});
             }
-            if (plus.escaped || minus.escaped) escaped = true;
-            d.central = {minus.k2, minus.k1, p, plus.k1, plus.k2};
+            if (!plus.outward && !minus.outward)
+                d.add({{minus.k2, minus.k1, p, plus.k1, plus.k2}, false, plus.escaped || minus.escaped});
             return d;
         };
-        bool escS = false, escT = false;
-        const Dir ds = direction(sPlus, sMinus, s, escS);
-        const Dir dt = direction(tPlus, tMinus, t, escT);
+        const Dir ds = direction(sPlus, sMinus, s);
+        const Dir dt = direction(tPlus, tMinus, t);
         auto reaches = [](const Knots& k, double size) {
             return k[4] - k[0] > kEps && k[4] > kEps && k[0] < size - kEps;
         };
-        auto wanted = [&](const Knots& ks, const Knots& kt) {
-            return reaches(ks, width) && reaches(kt, height);
+        auto wanted = [&](const Piece& a, const Piece& b) {
+            return reaches(a.knots, width) && reaches(b.knots, height);
         };
-        const bool anyWanted = wanted(ds.central, dt.central) ||
-                               (ds.border && wanted(ds.tangent, dt.central)) ||
-                               (dt.border && wanted(ds.central, dt.tangent)) ||
-                               (ds.border && dt.border && wanted(ds.tangent, dt.tangent));
-        if (!anyWanted) return true;
-        if (escS || escT) return false;
+        for (std::size_t i = 0; i < ds.count; ++i)
+            for (std::size_t j = 0; j < dt.count; ++j)
+                if (wanted(ds.pieces[i], dt.pieces[j]) && (ds.pieces[i].escaped || dt.pieces[j].escaped))
+                    return false;
 
         const Mesh& m = mesh_;
         const Hpoint p0 = m.grips[m.vertices[pv.vertex].grip].point;
@@ -408,7 +421,7 @@ private:
             for (std::size_t c = 0; c < 4; ++c) r[c] = a[c] + f * (b[c] - a[c]);
             return r;
         };
-        auto inwardPoint = [&](const Dir& d, int axis) -> std::optional<Hpoint> {
+        auto inwardPoint = [&](const Piece& d, int axis) -> std::optional<Hpoint> {
             std::array<double, 2> at = pv.at;
             at[static_cast<std::size_t>(axis)] += d.inward * d.d1;
             return centralAt(at);
@@ -422,46 +435,77 @@ private:
             if (g != kNone && !m.grips[g].smart) return m.grips[g].point;
             return derived;
         };
-        auto derivedTangent = [&](const Dir& d, int axis) -> std::optional<Hpoint> {
+        auto tangentGrip = [&](const Piece& d, int axis) -> std::optional<Hpoint> {
             const auto p1 = inwardPoint(d, axis);
-            if (!p1) return std::nullopt;
-            return mix(p0, *p1, smartRatio(d.d1, d.d2));
+            return resolve(GripRole::kTangent, d.key,
+                           p1 ? std::optional(mix(p0, *p1, smartRatio(d.d1, d.d2))) : std::nullopt);
         };
-        if (wanted(ds.central, dt.central)) out.push_back({p0, ds.central, dt.central});
-        std::optional<Hpoint> ts, tt;
-        if (ds.border && (wanted(ds.tangent, dt.central) || (dt.border && wanted(ds.tangent, dt.tangent)))) {
-            ts = resolve(GripRole::kTangent, ds.key, derivedTangent(ds, 0));
-            if (!ts) return false;
-            if (wanted(ds.tangent, dt.central)) out.push_back({*ts, ds.tangent, dt.central});
-        }
-        if (dt.border && (wanted(ds.central, dt.tangent) || (ds.border && wanted(ds.tangent, dt.tangent)))) {
-            tt = resolve(GripRole::kTangent, dt.key, derivedTangent(dt, 1));
-            if (!tt) return false;
-            if (wanted(ds.central, dt.tangent)) out.push_back({*tt, ds.central, dt.tangent});
-        }
-        if (ds.border && dt.border && wanted(ds.tangent, dt.tangent)) {
+        auto twistGrip = [&](const Piece& a, const Piece& b) -> std::optional<Hpoint> {
             // The tensor product of the two derived tangents.
             std::optional<Hpoint> derived;
             std::array<double, 2> diag = pv.at;
-            diag[0] += ds.inward * ds.d1;
-            diag[1] += dt.inward * dt.d1;
-            const auto ps = inwardPoint(ds, 0), pt = inwardPoint(dt, 1);
+            diag[0] += a.inward * a.d1;
+            diag[1] += b.inward * b.d1;
+            const auto ps = inwardPoint(a, 0), pt = inwardPoint(b, 1);
             const auto pst = centralAt(diag);
             if (ps && pt) {
-                const double a = smartRatio(ds.d1, ds.d2), b = smartRatio(dt.d1, dt.d2);
+                const double x = smartRatio(a.d1, a.d2), y = smartRatio(b.d1, b.d2);
                 Hpoint twist{};
                 for (std::size_t c = 0; c < 4; ++c) {
                     const double q = pst ? (*pst)[c] : (*ps)[c] + (*pt)[c] - p0[c];
-                    twist[c] = p0[c] + a * ((*ps)[c] - p0[c]) + b * ((*pt)[c] - p0[c]) +
-                               a * b * (q - (*ps)[c] - (*pt)[c] + p0[c]);
+                    twist[c] = p0[c] + x * ((*ps)[c] - p0[c]) + y * ((*pt)[c] - p0[c]) +
+                               x * y * (q - (*ps)[c] - (*pt)[c] + p0[c]);
                 }
                 derived = twist;
             }
-            const auto twist = resolve(GripRole::kTwist, ds.key, derived);
-            if (!twist) return false;
-            out.push_back({*twist, ds.tangent, dt.tangent});
-        }
+            // One twist to each corner of a face at the vertex: where barriers meet it from more than one
+            // quarter, each quarter's twist takes the key of its face's side along t.
+            const std::uint32_t key =
+                ds.tangents == 1 && dt.tangents == 1 ? a.key : quarterKey(pv, a.inward, b.inward, a.key);
+            return resolve(GripRole::kTwist, key, derived);
+        };
+        // Each tangent grip once, for every piece of the other direction that it is paired with.
+        std::array<std::optional<Hpoint>, 4> sTangent, tTangent;
+        for (std::size_t i = 0; i < ds.count; ++i)
+            for (std::size_t j = 0; j < dt.count; ++j) {
+                const Piece &a = ds.pieces[i], &b = dt.pieces[j];
+                if (!wanted(a, b)) continue;
+                std::optional<Hpoint> grip;
+                if (!a.tangent && !b.tangent) {
+                    grip = p0;
+                } else if (a.tangent && !b.tangent) {
+                    if (!sTangent[i]) sTangent[i] = tangentGrip(a, 0);
+                    grip = sTangent[i];
+                } else if (!a.tangent && b.tangent) {
+                    if (!tTangent[j]) tTangent[j] = tangentGrip(b, 1);
+                    grip = tTangent[j];
+                } else {
+                    grip = twistGrip(a, b);
+                }
+                if (!grip) return false;
+                out.push_back({*grip, a.knots, b.knots});
+            }
         return true;
+    }
+
+    // The key of the side along t at the vertex of the face that lies on side `sSide` of it along s and
+    // towards `tSide` along t; across a crease whose other face the chart does not hold, its twin's.
+    // `fallback` where there is none.
+    std::uint32_t quarterKey(const PlacedVertex& pv, int sSide, int tSide, std::uint32_t fallback) const {
+        const double p = pv.at[0], q = pv.at[1];
+        std::uint32_t twinKey = kNone;
+        for (auto it = from(vertical_, p - 2 * kEps); it != vertical_.end() && it->level <= p + 2 * kEps;
+             ++it) {
+            const Segment& seg = *it;
+            if (std::abs(seg.level - p) > kEps) continue;
+            const bool runs = tSide > 0 ? std::abs(seg.from - q) <= kEps && seg.to > q + kEps
+                                        : std::abs(seg.to - q) <= kEps && seg.from < q - kEps;
+            if (!runs) continue;
+            if (seg.faceSide == sSide) return gripKey(seg.link, mesh_.links[seg.link].tail == pv.vertex);
+            const std::uint32_t twin = mesh_.links[seg.link].twin;
+            if (seg.barrier && twin != kNone) twinKey = gripKey(twin, mesh_.links[twin].tail == pv.vertex);
+        }
+        return twinKey != kNone ? twinKey : fallback;
     }
 
     static constexpr double kEps = 1e-9;
