@@ -18,9 +18,9 @@ namespace {
 bool holds(const std::vector<FACE*>& faces, const FACE* face) { return std::ranges::count(faces, face) > 0; }
 
 /// Grows the depression beyond `rim` of `host`. It stops at the inner loops of other faces, where it opens
-/// again, and does not go through its own faces' inner loops, beyond which lie features of their own. Null
-/// where it reaches the host other than through the host's inner loops.
-std::optional<Depression> grown_from(FACE* host, LOOP* rim) {
+/// again, and does not go through its own faces' inner loops, beyond which lie features of their own, unless
+/// `across_floors`. Null where it reaches the host other than through the host's inner loops.
+std::optional<Depression> grown_from(FACE* host, LOOP* rim, bool across_floors = false) {
     Depression depression{.host = host, .rim = rim};
     for (const COEDGE* coedge : rim->coedges()) {
         for (FACE* face : faces_across(coedge->edge(), host)) {
@@ -29,8 +29,15 @@ std::optional<Depression> grown_from(FACE* host, LOOP* rim) {
     }
     for (std::size_t i = 0; i < depression.faces.size(); ++i) {
         FACE* face = depression.faces[i];
-        for (LOOP* loop : face->loops()) {
-            const bool own_inner = is_inner(loop);
+        const auto loops = face->loops();
+        std::vector<bool> inner;
+        for (const LOOP* loop : loops) inner.push_back(is_inner(loop));
+        // A face whose loops are all holes has no outer boundary: it runs round a closed surface, as a tube
+        // that dives under the host does, and its loops bound it, not features of their own.
+        const bool runs_round = std::ranges::all_of(inner, std::identity{});
+        for (std::size_t l = 0; l < inner.size(); ++l) {
+            LOOP* loop = loops[l];
+            const bool own_inner = inner[l] && !runs_round;
             for (const COEDGE* coedge : loop->coedges()) {
                 for (FACE* other : faces_across(coedge->edge(), face)) {
                     if (holds(depression.faces, other)) continue;
@@ -44,7 +51,7 @@ std::optional<Depression> grown_from(FACE* host, LOOP* rim) {
                             depression.other_openings.push_back(across);
                         continue;
                     }
-                    if (own_inner) continue;
+                    if (own_inner && !across_floors) continue;
                     // A face on the host's surface across the depression is an island of the host, as inside
                     // a ring groove: the depression opens round it too.
                     if (same_surface(other, host)) {
@@ -135,11 +142,27 @@ std::vector<Depression> find_depressions(BODY* body) {
             std::optional<Depression> found = grown_from(host, loop);
             if (!found) continue;
             found->whole_boundary = ball;
-            // A tunnel is found from each of its openings: keep it once.
-            const auto same = [&](const Depression& other) {
-                return std::ranges::is_permutation(other.faces, found->faces);
-            };
-            if (std::ranges::none_of(depressions, same)) depressions.push_back(std::move(*found));
+            // A groove round an island flush with the host, whose floor holds the island in an inner loop, is
+            // also the whole ring beyond that floor.
+            std::optional<Depression> ring;
+            if (!ball && std::ranges::any_of(found->faces, [](const FACE* face) {
+                    return std::ranges::any_of(face->loops(), is_inner);
+                })) {
+                ring = grown_from(host, loop, /*across_floors=*/true);
+                if (ring && (ring->islands.size() <= found->islands.size() ||
+                             ring->other_openings.size() != found->other_openings.size()))
+                    ring.reset();
+                if (ring) ring->across_floors = true;
+            }
+            for (std::optional<Depression>* kept : {&found, &ring}) {
+                if (!*kept) continue;
+                // A tunnel is found from each of its openings: keep it once.
+                const auto same = [&](const Depression& other) {
+                    return other.across_floors == (*kept)->across_floors &&
+                           std::ranges::is_permutation(other.faces, (*kept)->faces);
+                };
+                if (std::ranges::none_of(depressions, same)) depressions.push_back(std::move(**kept));
+            }
         }
     }
     return depressions;
@@ -735,11 +758,14 @@ std::optional<Feature> channel_of(const Depression& depression, const unit_vecto
 
 namespace {
 
-/// The path of a tube of one radius, and that radius.
-std::optional<std::pair<std::vector<PathPiece>, double>> tube_path_of(const Depression& depression) {
+/// The path of a tube of one radius, and that radius. With `flat_ends`, plane faces are left out, for the
+/// caller to check as the tube's ends.
+std::optional<std::pair<std::vector<PathPiece>, double>> tube_path_of(const Depression& depression,
+                                                                      bool flat_ends = false) {
     std::vector<PathPiece> pieces;
     std::optional<double> radius;
     for (const FACE* face : depression.faces) {
+        if (flat_ends && face->equation()->as<plane>()) continue;
         const auto spine = spine_of(face);
         if (!spine || (radius && std::abs(*radius - spine->second) > kSamePlace)) return std::nullopt;
         radius = spine->second;
@@ -866,42 +892,70 @@ double distance_to(const position& point, const PathPiece& piece) {
 }
 
 /// A tube of one radius along a path whose depth below the face changes, each end of an open path in a ball
-/// of that radius. Its section is the whole circle: what the circle sweeps beyond the face is air.
+/// of that radius or flat across it. Its section is the whole circle: what the circle sweeps beyond the face
+/// is air.
 std::optional<Feature> diving_tube_of(const Depression& depression, const unit_vector& inwards) {
     if (depression.change != Change::kRemoves) return std::nullopt;
-    auto tube = tube_path_of(depression);
+    auto tube = tube_path_of(depression, /*flat_ends=*/true);
     if (!tube) return std::nullopt;
     auto& [path, r] = *tube;
     std::vector<position> balls;
+    std::vector<const plane*> flats;
     for (const FACE* face : depression.faces) {
         if (const sphere* ball = face->equation()->as<sphere>()) balls.push_back(ball->centre());
+        if (const plane* flat = face->equation()->as<plane>()) flats.push_back(flat);
     }
-    const auto ball_at = [&](const position& p) {
-        return std::ranges::count_if(balls, [&](const position& b) { return distance(b, p) < kSamePlace; }) ==
-               1;
+    const PathPiece &first = path.front(), &last = path.back();
+    const auto tangent_at = [](const PathPiece& piece, const position& p) {
+        return normalise(piece.centre ? cross(piece.normal, p - *piece.centre) : piece.end - piece.start);
     };
-    const bool closed = distance(path.front().start, path.back().end) < kSamePlace;
-    if (closed ? !balls.empty()
-               : balls.size() != 2 || !ball_at(path.front().start) || !ball_at(path.back().end))
-        return std::nullopt;
+    // Each end of an open path lies in one ball, or in one plane square to the path there.
+    const auto ball_at = [&](const position& p) {
+        return std::ranges::count_if(balls, [&](const position& b) { return distance(b, p) < kSamePlace; });
+    };
+    const auto flat_at = [&](const position& p, const unit_vector& along) {
+        return std::ranges::count_if(flats, [&](const plane* flat) {
+            return biparallel(flat->normal(), along, kParallel) &&
+                   std::abs(dot(p - flat->root_point(), flat->normal())) < kSamePlace;
+        });
+    };
+    struct End {
+        position at;
+        unit_vector out;  ///< Along the path, out of the tube.
+    };
+    std::vector<End> ends{{first.start, unit_vector(-tangent_at(first, first.start))},
+                          {last.end, tangent_at(last, last.end)}};
+    const bool closed = distance(first.start, last.end) < kSamePlace;
+    if (closed) {
+        if (!balls.empty() || !flats.empty()) return std::nullopt;
+        ends.clear();
+    }
+    std::vector<End> flat_ends;
+    for (const End& end : ends) {
+        const auto in_ball = ball_at(end.at), on_flat = flat_at(end.at, end.out);
+        if (in_ball + on_flat != 1) return std::nullopt;
+        if (on_flat) flat_ends.push_back(end);
+    }
+    if (balls.size() + flats.size() != ends.size()) return std::nullopt;
     // A bend no tighter than the tube, so that the tube does not fold over itself.
     for (const PathPiece& piece : path) {
         if (piece.centre && distance(piece.start, *piece.centre) < r + kSamePlace) return std::nullopt;
     }
-    // Every face lies on the tube round the path or on a ball at its ends.
+    // Every face lies on the tube round the path, on a ball at its ends, or on a flat end within the tube.
     const auto on_tube = [&](const position& p) {
         double least = HUGE_VAL;
         for (const PathPiece& piece : path) least = std::min(least, distance_to(p, piece));
         for (const position& ball : balls) least = std::min(least, distance(p, ball));
-        return std::abs(least - r) < kSamePlace;
+        if (std::abs(least - r) < kSamePlace) return true;
+        return std::ranges::any_of(flat_ends, [&](const End& end) {
+            return std::abs(dot(p - end.at, end.out)) < kSamePlace && distance(p, end.at) < r + kSamePlace;
+        });
     };
     for (const FACE* face : depression.faces) {
         const std::optional<std::vector<position>> points = points_on(face);
         if (!points || !std::ranges::all_of(*points, on_tube)) return std::nullopt;
     }
-    const PathPiece& first = path.front();
-    const unit_vector tangent =
-        normalise(first.centre ? cross(first.normal, first.start - *first.centre) : first.end - first.start);
+    const unit_vector tangent = tangent_at(first, first.start);
     vector across = cross(tangent, inwards);
     if (across.len() < kParallel)
         across = cross(tangent, std::abs(tangent.x()) < 0.9 ? vector(1, 0, 0) : vector(0, 1, 0));
@@ -911,30 +965,6 @@ std::optional<Feature> diving_tube_of(const Depression& depression, const unit_v
     sweep.meridian = {{.start = on_circle, .end = on_circle, .centre = first.start, .normal = tangent}};
     sweep.spine = std::move(path);
     return sweep;
-}
-
-/// How far a point of a spline face may lie from the tube it is read as: such faces are fitted within the
-/// kernel's fit tolerance, and their tubes' paths fitted again here, so a tenth of that tolerance.
-constexpr double kOnSpline = resfit / 10;
-
-/// The points of a face at the nodes of a grid over its surface's range, row by row along u; none where a
-/// node lies off the face.
-std::vector<std::vector<std::optional<position>>> grid_on(const FACE* face, int rows, int columns,
-                                                          bool on_face = true) {
-    const surface& equation = *face->equation();
-    const par_box range = equation.param_range();
-    std::vector<std::vector<std::optional<position>>> grid;
-    if (!range.u_range().bounded() || !range.v_range().bounded()) return grid;
-    for (int i = 0; i <= rows; ++i) {
-        std::vector<std::optional<position>>& row = grid.emplace_back();
-        for (int j = 0; j <= columns; ++j) {
-            const position p = equation.evaluate({range.u_range().interpolate(i / double(rows)),
-                                                  range.v_range().interpolate(j / double(columns))});
-            const bool inside = !on_face || containment_of(p, face) == point_containment::kInside;
-            row.push_back(inside ? std::optional(p) : std::nullopt);
-        }
-    }
-    return grid;
 }
 
 /// The centres of a tube's sections along it, through a grid over the whole surface of one of its faces,
@@ -948,8 +978,8 @@ std::vector<position> centres_along(const FACE* face, double radius) {
         for (int i = 0; !grid.empty() && i <= along; ++i) {
             std::vector<position> row;
             for (int j = 0; j <= round; ++j) {
-                const std::optional<position>& p = u_along ? grid[i][j] : grid[j][i];
-                if (p) row.push_back(*p + normal_of(face, *p) * radius);
+                const std::optional<Node>& p = u_along ? grid[i][j] : grid[j][i];
+                if (p) row.push_back(p->at + p->out * radius);
             }
             if (row.empty()) continue;
             vector sum;
@@ -1077,8 +1107,8 @@ std::optional<Feature> spline_tube_of(const Depression& depression, const unit_v
         if (!points) return std::nullopt;
         if (face->equation()->as<spline>()) {
             for (const auto& row : grid_on(face, 8, 8)) {
-                for (const std::optional<position>& p : row) {
-                    if (p) points->push_back(*p);
+                for (const std::optional<Node>& p : row) {
+                    if (p) points->push_back(p->at);
                 }
             }
         }

@@ -156,13 +156,16 @@ std::vector<Feature> search(BODY* body, const Request& request) {
                     candidates.push_back(std::move(*pocket));
                 continue;
             }
-            if (request.cam) {
+            // A ring beyond a floor is only what sweeps round its island: the floor's own loops bound the
+            // pocket and the boss.
+            const bool plain = !depression.across_floors;
+            if (request.cam && plain) {
                 if (std::optional<Feature> slot = slot_of(depression)) candidates.push_back(std::move(*slot));
             }
-            if (std::optional<Feature> pocket = pocket_of(depression);
+            if (std::optional<Feature> pocket = plain ? pocket_of(depression) : std::nullopt;
                 pocket && wanted(request.pockets, *pocket))
                 candidates.push_back(std::move(*pocket));
-            if (request.tunnels) {
+            if (request.tunnels && plain) {
                 if (std::optional<Feature> tunnel = tunnel_of(depression))
                     candidates.push_back(std::move(*tunnel));
             }
@@ -174,7 +177,7 @@ std::vector<Feature> search(BODY* body, const Request& request) {
                 candidates.push_back(std::move(*revolution));
             if (auto sweep = sweep_of(depression); sweep && wanted(request.sweeps, *sweep))
                 candidates.push_back(std::move(*sweep));
-            if (Feature generic = generic_of(depression); wanted(request.generic, generic))
+            if (Feature generic = generic_of(depression); plain && wanted(request.generic, generic))
                 candidates.push_back(std::move(generic));
         }
     }

@@ -8,6 +8,7 @@
 #include "qrx/analysis/FeatureRecognition/featureRecognizer.h"
 #include "qrx/construction/bodyEdits.h"
 #include "qrx/construction/booleans.h"
+#include "qrx/construction/copies.h"
 #include "qrx/construction/curveFromPolyline.h"
 #include "qrx/construction/profileSweeps.h"
 #include "qrx/construction/wires.h"
@@ -160,11 +161,13 @@ struct SweepReading {
     bool sound = false;
 };
 
-std::optional<SweepReading> ReadSweep(QRxFeatureRecognizer& recognizer) {
+/// With `remove`, the sweep is taken off, and read after that: what it measures is its own, not the body's.
+std::optional<SweepReading> ReadSweep(QRxFeatureRecognizer& recognizer, bool remove = false) {
     Validator sweeps(kSweep);
-    if (!recognizer.Compute(&sweeps, false).IsOk() || recognizer.GetRecognizedFeatures().size() != 1)
+    if (!recognizer.Compute(&sweeps, remove).IsOk() || recognizer.GetRecognizedFeatures().size() != 1)
         return std::nullopt;
     const auto* sweep = dynamic_cast<QRxSweepFeature*>(recognizer.GetRecognizedFeatures()[0]);
+    if (remove && !sweep->HasBeenRemoved()) return std::nullopt;
     SweepReading reading;
     QRxBODY profile, path;
     if (!sweep || !sweep->GetProfileArea(reading.area) || !sweep->GetProfile(profile) ||
@@ -181,15 +184,13 @@ std::optional<SweepReading> ReadSweep(QRxFeatureRecognizer& recognizer) {
 /// profile sound; taking it off leaves `whole`.
 void ExpectSweep(const QRxBODY& body, double area, double path, double profile, double whole) {
     QRxFeatureRecognizer recognizer(body);
-    const std::optional<SweepReading> sweep = ReadSweep(recognizer);
+    const std::optional<SweepReading> sweep = ReadSweep(recognizer, /*remove=*/true);
     ASSERT_TRUE(sweep);
     EXPECT_EQ(sweep->change, kRemovesMaterial);
     EXPECT_NEAR(sweep->area, area, 1e-9);
     EXPECT_NEAR(sweep->path, path, 1e-9);
     EXPECT_NEAR(sweep->profile, profile, 1e-9);
     EXPECT_TRUE(sweep->sound);
-    Validator sweeps(kSweep);
-    ASSERT_OK(recognizer.Compute(&sweeps, true));
     EXPECT_TRUE(is_solid_of(body, whole));
 }
 
@@ -469,7 +470,14 @@ TEST_F(FeatureRecognizer, FindsAndRemovesHolesThatCrossOrOverlapOneAnother) {
             }
             return body;
         };
-        QRxFeatureRecognizer recognizer(made(std::nullopt));
+        // Each removal takes a copy of one body: making it again costs more than the removal.
+        const QRxBODY whole = made(std::nullopt);
+        const auto copied = [&] {
+            QRxBODY copy;
+            EXPECT_OK(qrx::copy_body(whole, copy, QRxActivePartition::Get()));
+            return copy;
+        };
+        QRxFeatureRecognizer recognizer(whole);
         Validator holes(kRadialHole);
         ASSERT_OK(recognizer.Compute(&holes, false));
         const auto& found = recognizer.GetRecognizedFeatures();
@@ -483,7 +491,7 @@ TEST_F(FeatureRecognizer, FindsAndRemovesHolesThatCrossOrOverlapOneAnother) {
             EXPECT_TRUE(hole->HoleTopPoint().isEqualTo(given.holes[k].top));
 
             // Taking off one hole leaves the others as they were.
-            const QRxBODY body = made(std::nullopt);
+            const QRxBODY body = copied();
             std::size_t seen = 0;
             Validator one(kRadialHole, [&](QRxFeature*) { return seen++ == k; });
             QRxFeatureRecognizer remover(body);
@@ -491,7 +499,7 @@ TEST_F(FeatureRecognizer, FindsAndRemovesHolesThatCrossOrOverlapOneAnother) {
             const QRxBODY without = given.holes[k].without ? (*given.holes[k].without)() : made(k);
             EXPECT_TRUE(is_solid_of(body, volume(without)));
         }
-        const QRxBODY body = made(std::nullopt);
+        const QRxBODY body = copied();
         QRxFeatureRecognizer remover(body);
         ASSERT_OK(remover.Compute(&holes, true));
         EXPECT_TRUE(is_solid_of(body, volume(given.base())));
@@ -932,16 +940,15 @@ TEST_F(FeatureRecognizer, MeasuresAndRemovesTheGroovesOfAVShapedCutter) {
         if (given.volume) {
             ASSERT_TRUE(is_solid_of(grooved, *given.volume));
         }
-        Validator sweeps(kSweep), all(0xFFF);
+        Validator all(0xFFF);
         QRxFeatureRecognizer recognizer(grooved);
         ASSERT_OK(recognizer.Compute(&all, false));
         EXPECT_THAT(TypesOf(recognizer.GetRecognizedFeatures()), ElementsAre(given.ranked));
-        const std::optional<SweepReading> sweep = ReadSweep(recognizer);
+        const std::optional<SweepReading> sweep = ReadSweep(recognizer, /*remove=*/true);
         ASSERT_TRUE(sweep);
         EXPECT_NEAR(sweep->area, 4, 1e-9);
         EXPECT_NEAR(sweep->path, given.length, 1e-9);
         EXPECT_NEAR(sweep->profile, 4 + 4 * std::sqrt(2.0), 1e-9);
-        ASSERT_OK(recognizer.Compute(&sweeps, true));
         EXPECT_TRUE(is_solid_of(grooved, 12000));
     }
 }
@@ -996,16 +1003,15 @@ TEST_F(FeatureRecognizer, MeasuresAndRemovesTheChannelsOfAFlatEndedCutter) {
     for (const auto& given : cases) {
         SCOPED_TRACE(given.name);
         const QRxBODY body = given.body();
-        Validator sweeps(kSweep), all(0xFFF & ~(kFillet | kChamfer));
+        Validator all(0xFFF & ~(kFillet | kChamfer));
         QRxFeatureRecognizer recognizer(body);
         ASSERT_OK(recognizer.Compute(&all, false));
         EXPECT_THAT(TypesOf(recognizer.GetRecognizedFeatures()), ElementsAre(given.ranked));
-        const std::optional<SweepReading> sweep = ReadSweep(recognizer);
+        const std::optional<SweepReading> sweep = ReadSweep(recognizer, /*remove=*/true);
         ASSERT_TRUE(sweep);
         EXPECT_NEAR(sweep->area, 12, 1e-9);
         EXPECT_NEAR(sweep->path, given.path, 1e-9);
         EXPECT_NEAR(sweep->profile, 14, 1e-9);
-        ASSERT_OK(recognizer.Compute(&sweeps, true));
         EXPECT_TRUE(is_solid_of(body, 12000));
     }
 }
@@ -1068,6 +1074,18 @@ QRxBODY SawnRing() {
         B(), Subtracted(Cylinder({20, 15, 7}, {20, 15, 11}, 8), Cone({20, 15, 7}, {20, 15, 11}, 8, 4)));
 }
 
+/// A groove 3 deep between r 3 and r 9 round (20, 15), round an island flush with the top: with its floor's
+/// edges rounded r 1; or as a dovetail, its walls leaning out 1 in 3 to r 2 and r 10 at its floor.
+QRxBODY FlooredRing(bool dovetail) {
+    if (dovetail) {
+        return Subtracted(B(), Subtracted(Cone({20, 15, 7}, {20, 15, 11}, 10, 10 - 4 / 3.0),
+                                          Cone({20, 15, 7}, {20, 15, 11}, 2, 2 + 4 / 3.0)));
+    }
+    const QRxBODY body = Subtracted(
+        B(), Subtracted(Cylinder({20, 15, 7}, {20, 15, 11}, 9), Cylinder({20, 15, 6}, {20, 15, 12}, 3)));
+    return Blended(Blended(body, {29, 15, 7}, 1, false), {23, 15, 7}, 1, false);
+}
+
 TEST_F(FeatureRecognizer, MeasuresAndRemovesSweepsOfOtherSections) {
     const double ends = 68 * pi / 3 + pi * pi;  // The cutter's round turned half round each end.
     const struct {
@@ -1079,6 +1097,11 @@ TEST_F(FeatureRecognizer, MeasuresAndRemovesSweepsOfOtherSections) {
         {"dovetail", [] { return Dovetailed(); }, 12000 - 300, 15, 20, 10 + 2 * std::sqrt(10.0)},
         {"bevelled, bent", Bevelled, 12000 - 150 - 21 * pi, 7.5, 20 + 2.5 * pi, 8 + 3 * std::sqrt(2.0)},
         {"sawn, all round an island", SawnRing, 12000 - 63 * pi, 4.5, 13 * pi, 6 + 3 * std::sqrt(2.0)},
+        // By Pappus: the rounded corners of the ring's section take off alike either side of its middle.
+        {"bull-nosed, round an island across its floor", [] { return FlooredRing(false); },
+         12000 - 2 * pi * (96 + 3 * pi), 16 + pi / 2, 12 * pi, 14 + pi},
+        {"dovetail, round an island across its floor", [] { return FlooredRing(true); }, 12000 - 252 * pi, 21,
+         12 * pi, 14 + 2 * std::sqrt(10.0)},
     };
     for (const auto& given : cases) {
         SCOPED_TRACE(given.name);
@@ -1090,33 +1113,36 @@ TEST_F(FeatureRecognizer, MeasuresAndRemovesSweepsOfOtherSections) {
 
 /// A ball r 2 that runs from (10, 15, 9) down to (30, 15, 7); or along y = 15 at z = 9 from x = 5 to 20, then
 /// a quarter turn of radius 5 about the line along y through (20, 15, 4) down under the face, to (25, 15, 4).
-QRxBODY Dived(bool turning) {
-    if (!turning) {
-        const QRxBODY tool = United(Cylinder({10, 15, 9}, {30, 15, 7}, 2), Sphere({10, 15, 9}, 2));
-        return Subtracted(B(), United(tool, Sphere({30, 15, 7}, 2)));
-    }
+/// Without `balls`, a flat-ended cutter of that radius, standing along the path.
+QRxBODY Dived(bool turning, bool balls = true) {
+    const auto ended = [&](QRxBODY tool, const GqGePoint3d& start, const GqGePoint3d& end) {
+        return balls ? United(United(tool, Sphere(start, 2)), Sphere(end, 2)) : tool;
+    };
+    if (!turning)
+        return Subtracted(B(), ended(Cylinder({10, 15, 9}, {30, 15, 7}, 2), {10, 15, 9}, {30, 15, 7}));
     QRxBODY ring = Torus({0, 0, 0}, 5, 2);
     EXPECT_OK(qrx::transform_body(
         GqGeMatrix3d::translation({20, 15, 4}) * GqGeMatrix3d::rotation(pi / 2, {1, 0, 0}), ring));
-    QRxBODY tool =
+    const QRxBODY tool =
         United(Cylinder({5, 15, 9}, {20, 15, 9}, 2), Intersected(ring, Block({20, 10, 4}, {30, 20, 12})));
-    tool = United(United(tool, Sphere({5, 15, 9}, 2)), Sphere({25, 15, 4}, 2));
-    return Subtracted(B(), tool);
+    return Subtracted(B(), ended(tool, {5, 15, 9}, {25, 15, 4}));
 }
 
 TEST_F(FeatureRecognizer, MeasuresAndRemovesTubesWhosePathChangesDepth) {
     // Where the depth changes, the section is the tube's whole circle.
     const struct {
         const char* name;
-        bool turning;
+        bool turning, balls;
         double path;
     } cases[] = {
-        {"sloping", false, std::sqrt(404.0)},
-        {"turning down under the face", true, 15 + 2.5 * pi},
+        {"sloping", false, true, std::sqrt(404.0)},
+        {"turning down under the face", true, true, 15 + 2.5 * pi},
+        {"sloping, ended flat", false, false, std::sqrt(404.0)},
+        {"turning down under the face, ended flat", true, false, 15 + 2.5 * pi},
     };
     for (const auto& given : cases) {
         SCOPED_TRACE(given.name);
-        ExpectSweep(Dived(given.turning), 4 * pi, given.path, 4 * pi, 12000);
+        ExpectSweep(Dived(given.turning, given.balls), 4 * pi, given.path, 4 * pi, 12000);
     }
 }
 
@@ -1183,13 +1209,24 @@ TEST_F(FeatureRecognizer, MeasuresAndRemovesGroovesInRoundFaces) {
 }
 
 /// A tube r 2 whose centre runs along a spline through points of a wave from (5, 15) to (35, 15), 4 to either
-/// side, 1 deep, ended flat or in balls; with a `draft`, it widens along the path. `length` is that of
-/// the spline.
-QRxBODY Waved(bool balls, double draft = 0, double* length = nullptr) {
+/// side, 1 deep, ended flat or in balls.
+struct Wave {
+    bool balls = false;
+    /// It widens along the path.
+    double draft = 0;
+    /// It sinks that much more by its end, as the square of the way along, and runs on under the face from
+    /// half way.
+    double dive = 0;
+    /// Of the ball at the end from the path's end.
+    GqGeVector3d ball_off;
+};
+
+/// `length` is that of the spline.
+QRxBODY Waved(const Wave& wave, double* length = nullptr) {
     GqGePoint3dArray points;
     for (int i = 0; i <= 24; ++i) {
         const double t = i / 24.0;
-        points.append({5 + 30 * t, 15 + 4 * std::sin(2 * pi * t), 9});
+        points.append({5 + 30 * t, 15 + 4 * std::sin(2 * pi * t), 9 - wave.dive * t * t});
     }
     qrx::QRxCurveFromPolyline fitter;
     EXPECT_TRUE(fitter.create(GqGePolyline3d(points), nullptr, nullptr));
@@ -1201,27 +1238,38 @@ QRxBODY Waved(bool balls, double draft = 0, double* length = nullptr) {
     const GqGePoint3d start = curve->startPoint(), end = curve->endPoint();
     if (length) *length = curve->length();
     QRxBODY tube = Disk(start, curve->tangentAt(curve->interval().lowerBound()), 2);
-    EXPECT_OK(qrx::sweep_profile_wire(tube, path, draft));
-    if (balls) tube = United(United(tube, Sphere(start, 2)), Sphere(end, 2));
+    EXPECT_OK(qrx::sweep_profile_wire(tube, path, wave.draft));
+    if (wave.balls) tube = United(United(tube, Sphere(start, 2)), Sphere(end + wave.ball_off, 2));
     return Subtracted(B(), tube);
 }
 
 TEST_F(FeatureRecognizer, MeasuresAndRemovesTubesAlongSplines) {
-    for (const bool balls : {false, true}) {
-        SCOPED_TRACE(balls ? "balls" : "flat ends");
+    // The part of the circle beyond the face, 1 below it; where the depth changes, the whole circle.
+    const double area = 4 * pi - (4 * std::acos(0.5) - std::sqrt(3.0));
+    const double rim = 2 * std::sqrt(3.0) + 4 * (pi - std::acos(0.5));
+    const struct {
+        const char* name;
+        bool balls;
+        double dive, area, profile;
+    } cases[] = {
+        {"flat ends", false, 0, area, rim},
+        {"balls", true, 0, area, rim},
+        {"flat ends, running on under the face", false, 4, 4 * pi, 4 * pi},
+        {"balls, running on under the face", true, 4, 4 * pi, 4 * pi},
+    };
+    for (const auto& given : cases) {
+        SCOPED_TRACE(given.name);
         double along = 0;
-        const QRxBODY body = Waved(balls, 0, &along);
+        const QRxBODY body = Waved({.balls = given.balls, .dive = given.dive}, &along);
         QRxFeatureRecognizer recognizer(body);
-        const std::optional<SweepReading> sweep = ReadSweep(recognizer);
+        const std::optional<SweepReading> sweep = ReadSweep(recognizer, /*remove=*/true);
         ASSERT_TRUE(sweep);
         EXPECT_EQ(sweep->change, kRemovesMaterial);
-        // The part of the circle beyond the face, 1 below it; the path is fitted within the fit tolerance.
-        EXPECT_NEAR(sweep->area, 4 * pi - (4 * std::acos(0.5) - std::sqrt(3.0)), 1e-9);
-        EXPECT_NEAR(sweep->profile, 2 * std::sqrt(3.0) + 4 * (pi - std::acos(0.5)), 1e-9);
+        EXPECT_NEAR(sweep->area, given.area, 1e-9);
+        EXPECT_NEAR(sweep->profile, given.profile, 1e-9);
+        // The path is fitted within the fit tolerance.
         EXPECT_NEAR(sweep->path, along, 1e-4);
         EXPECT_TRUE(sweep->sound);
-        Validator sweeps(kSweep);
-        ASSERT_OK(recognizer.Compute(&sweeps, true));
         EXPECT_TRUE(is_solid_of(body, 12000));
     }
 }
@@ -1269,7 +1317,20 @@ TEST_F(FeatureRecognizer, ReadsNoSweepWhereAFaceLiesOffIt) {
              return Subtracted(Cylinder({0, 0, 0}, {40, 0, 0}, 10),
                                United(tool, Cone({30, 0, 8}, {30, 0, 11}, 0, 1.5)));
          }},
-        {"a tube along a spline that widens", [] { return Waved(false, -0.02); }},
+        {"a sloping tube whose flat end stands upright",
+         [] {
+             return Subtracted(
+                 B(), Intersected(Cylinder({10, 15, 9}, {31, 15, 7}, 2), Block({0, 0, 0}, {30, 30, 11})));
+         }},
+        {"a tube along a spline that widens", [] { return Waved({.draft = -0.02}); }},
+        {"a tube along a spline that runs on under the face into a ball off its path",
+         [] {
+             return Waved({.balls = true, .dive = 4, .ball_off = {0, 0.2, 0}});
+         }},
+        {"a ring round an island whose floor is drilled",
+         [] {
+             return Subtracted(FlooredRing(true), Cylinder({26, 15, 5}, {26, 15, 8}, 0.5));
+         }},
         {"a dovetail whose floor steps",
          [] {
              return Subtracted(Dovetailed(), Block({15, 11, 6}, {25, 19, 8}));
@@ -1344,17 +1405,7 @@ TEST_F(FeatureRecognizer, MeasuresAndRemovesTubesSweptInAShaft) {
     };
     for (const auto& given : cases) {
         SCOPED_TRACE(given.name);
-        const QRxBODY body = given.body();
-        QRxFeatureRecognizer recognizer(body);
-        const std::optional<SweepReading> sweep = ReadSweep(recognizer);
-        ASSERT_TRUE(sweep);
-        EXPECT_NEAR(sweep->area, given.area, 1e-9);
-        EXPECT_NEAR(sweep->path, given.path, 1e-9);
-        EXPECT_NEAR(sweep->profile, given.profile, 1e-9);
-        EXPECT_TRUE(sweep->sound);
-        Validator sweeps(kSweep);
-        ASSERT_OK(recognizer.Compute(&sweeps, true));
-        EXPECT_TRUE(is_solid_of(body, 4000 * pi));
+        ExpectSweep(given.body(), given.area, given.path, given.profile, 4000 * pi);
     }
 }
 
@@ -1490,14 +1541,18 @@ TEST_F(FeatureRecognizer, TakesOffEveryReadingWholeOrNotAtAll) {
         [] { return Dovetailed(); },
         Bevelled,
         SawnRing,
+        [] { return FlooredRing(false); },
+        [] { return FlooredRing(true); },
         Ribbed,
         [] { return Dived(false); },
         [] { return Dived(true); },
+        [] { return Dived(true, false); },
         [] { return GroovedShaft(ShaftGroove::kAlongV); },
         [] { return GroovedShaft(ShaftGroove::kRoundChannel); },
         [] { return GroovedShaft(ShaftGroove::kRoundV); },
         [] { return GroovedShaft(ShaftGroove::kRoundCone); },
-        [] { return Waved(false); },
+        [] { return Waved({}); },
+        [] { return Waved({.balls = true, .dive = 4}); },
         [] {
             return Subtracted(Subtracted(B(), Cylinder({20, 15, -1}, {20, 15, 11}, 2)),
                               Cylinder({-1, 15, 5}, {41, 15, 5}, 2));
@@ -1523,8 +1578,10 @@ TEST_F(FeatureRecognizer, TakesOffEveryReadingWholeOrNotAtAll) {
         },
     };
     for (std::size_t b = 0; b < std::size(bodies); ++b) {
+        // Each reading comes off a copy of one body: making the body again costs more than finding them.
+        const QRxBODY made = bodies[b]();
         Validator all(0xFFF);
-        QRxFeatureRecognizer recognizer(bodies[b]());
+        QRxFeatureRecognizer recognizer(made);
         recognizer.SetArroMode(false);
         ASSERT_OK(recognizer.Compute(&all, false));
         const std::size_t count = recognizer.GetRecognizedFeatures().size();
@@ -1537,7 +1594,8 @@ TEST_F(FeatureRecognizer, TakesOffEveryReadingWholeOrNotAtAll) {
             for (const QRxFACE& face : faces) own.insert(xqrx::GetPointer(face));
             if (std::ranges::count(taken, own)) continue;
             taken.push_back(own);
-            const QRxBODY body = bodies[b]();
+            QRxBODY body;
+            ASSERT_OK(qrx::copy_body(made, body, QRxActivePartition::Get()));
             const double before = volume(body);
             std::size_t seen = 0;
             EChangeType change = kEitherChange;

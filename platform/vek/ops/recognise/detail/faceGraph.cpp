@@ -68,6 +68,29 @@ std::optional<std::vector<position>> points_on(const FACE* face) {
     return points;
 }
 
+std::vector<std::vector<std::optional<Node>>> grid_on(const FACE* face, int rows, int columns, bool on_face) {
+    const surface& equation = *face->equation();
+    const par_box range = equation.param_range();
+    std::vector<std::vector<std::optional<Node>>> grid;
+    if (!range.u_range().bounded() || !range.v_range().bounded()) return grid;
+    for (int i = 0; i <= rows; ++i) {
+        std::vector<std::optional<Node>>& row = grid.emplace_back();
+        for (int j = 0; j <= columns; ++j) {
+            const par_pos uv{range.u_range().interpolate(i / double(rows)),
+                             range.v_range().interpolate(j / double(columns))};
+            const position p = equation.evaluate(uv);
+            if (on_face && containment_of(p, face) != point_containment::kInside) {
+                row.emplace_back();
+                continue;
+            }
+            // At the node's own parameters: looking the point up on the surface again costs far more.
+            const unit_vector normal = equation.evaluate_normal(uv);
+            row.push_back(Node{p, face->reversed() ? unit_vector(-normal) : normal});
+        }
+    }
+    return grid;
+}
+
 unit_vector normal_of(const FACE* face, const position& point) {
     const unit_vector normal = face->equation()->point_normal(point);
     return face->reversed() ? unit_vector(-normal) : normal;

@@ -16,6 +16,9 @@ namespace VEK::ops::recognise::detail {
 inline constexpr double kSamePlace = 1e-6;
 /// Two directions whose cross product is within this are parallel.
 inline constexpr double kParallel = 1e-7;
+/// How far a point of a spline face may lie from what it is read as: such faces are fitted within the
+/// kernel's fit tolerance, and the paths of their sweeps fitted again here, so a tenth of that tolerance.
+inline constexpr double kOnSpline = resfit / 10;
 
 /// The faces across `edge` from `face`.
 std::vector<FACE*> faces_across(const EDGE* edge, const FACE* face);
@@ -28,6 +31,15 @@ std::vector<position> samples_of(const EDGE* edge, int count = 9);
 /// Points of the face that a rule checks it by: along each of its edges, and one inside it; none where no
 /// inner point can be found.
 std::optional<std::vector<position>> points_on(const FACE* face);
+/// A point of a face's surface with the face's normal there, out of its material.
+struct Node {
+    position at;
+    unit_vector out;
+};
+/// The points of a face at the nodes of a grid over its surface's range, row by row along u; none where a
+/// node lies off the face, unless not `on_face`. Empty where the range is unbounded.
+std::vector<std::vector<std::optional<Node>>> grid_on(const FACE* face, int rows, int columns,
+                                                      bool on_face = true);
 /// The normal of the face, out of its material, at the point of its surface nearest to `point`.
 unit_vector normal_of(const FACE* face, const position& point);
 double length_of(const EDGE* edge);

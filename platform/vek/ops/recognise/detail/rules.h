@@ -26,6 +26,10 @@ struct Depression {
     /// The rim is the one boundary of a face on a sphere, which has no inner loop: such a depression is read
     /// only as a pocket that lies within the sphere.
     bool whole_boundary = false;
+    /// It reaches an island of the host across an inner loop of one of its own faces, as a ring groove does
+    /// across its floor: such a depression is read only as what sweeps round the island, since the floor's
+    /// inner loop also bounds a feature of its own.
+    bool across_floors = false;
 };
 std::vector<Depression> find_depressions(BODY* body);
 
