@@ -3,17 +3,20 @@
 
 #include "platform/vek/geometry/curves.h"
 #include "platform/vek/geometry/surfaces.h"
+#include "platform/vek/model/apiCall.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/containment.h"
+#include "platform/vek/ops/curves/pointFit.h"
 #include "platform/vek/ops/recognise/detail/faceGraph.h"
 #include "platform/vek/ops/recognise/detail/rules.h"
 
-// A sweep of any section of lines and arcs along a path of lines and arcs that keeps to the face it opens in:
-// a plane, or a circular cylinder or cone. The path is read off the rim, as the line half-way between its two
-// sides; the section is cut from the faces square to the path, and closed across the face; and the reading is
-// made only where every face lies on what that section sweeps along that path, with each end flat across it
-// or the section turned half round it.
+// A sweep of any section of lines and arcs along a path that keeps to the face it opens in: a path of lines
+// and arcs in a plane or a circular cylinder or cone, or a path fitted through the middle of a rim whose
+// sides are no lines or circles, in a plane. The path is read off the rim, as the line half-way between its
+// two sides; the section is cut from the faces square to the path, and closed across the face; and the
+// reading is made only where every face lies on what that section sweeps along that path, with each end flat
+// across it or the section turned half round it.
 namespace VEK::ops::recognise::detail {
 namespace {
 
@@ -99,12 +102,12 @@ double area_of(const Chain& chain) {
     return std::abs(twice) / 2;
 }
 
-/// Whether the point lies in the closed section or on its boundary.
-bool within(const Chain& chain, const Flat& p) {
+/// Whether the point lies in the closed section or within `tolerance` of its boundary.
+bool within(const Chain& chain, const Flat& p, double tolerance) {
     const Flat& first = chain.front().start;
     const Flat& last = chain.back().end;
     const SectionPiece closing{.start = last, .end = first};
-    if (distance_to(chain, p) < kSamePlace || closing.distance_to(p) < kSamePlace) return true;
+    if (distance_to(chain, p) < tolerance || closing.distance_to(p) < tolerance) return true;
     std::vector<Flat> ring = points_along(chain, 64);
     bool inside = false;
     for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
@@ -152,6 +155,8 @@ struct Host {
 /// and circles have that way; other edges end the sweep.
 struct RimEdge {
     const EDGE* edge = nullptr;
+    /// The face of the loop that holds it: the host, or an island of it.
+    const FACE* face = nullptr;
     position start, end, middle;
     const straight* line = nullptr;
     const ellipse* circle = nullptr;
@@ -184,6 +189,7 @@ std::optional<std::vector<RimEdge>> rim_of(const Depression& depression) {
             if (!edge->equation()) return std::nullopt;
             const std::vector<position> points = samples_of(edge, 5);
             RimEdge piece{.edge = edge,
+                          .face = loop->face(),
                           .start = edge->start()->coords(),
                           .end = edge->end()->coords(),
                           .middle = points[2]};
@@ -270,8 +276,15 @@ std::vector<double> widths_of(const std::vector<RimEdge>& rim) {
 struct Path {
     std::vector<PathPiece> pieces;
     std::vector<unit_vector> downs;
+    /// Where the path is no chain of lines and arcs, the curve fitted through the middles of the rim, in
+    /// place of the pieces; the way into the sweep is then the one down, the same all along.
+    std::shared_ptr<const curve> fitted;
     double width = 0;
     bool closed = false;
+    /// How near to what the section sweeps a point must lie: a fitted path is known only to its fit.
+    double tolerance = kSamePlace;
+
+    std::size_t count() const { return fitted ? 1 : pieces.size(); }
 };
 
 std::optional<Path> path_of(std::vector<RimEdge> rim, double width, const Host& host) {
@@ -327,6 +340,63 @@ std::optional<Path> path_of(std::vector<RimEdge> rim, double width, const Host& 
     return path;
 }
 
+/// The path half-way between the two sides of the rim that are no lines or circles, in a flat face: fitted
+/// through the middles between them, as a sweep along a path that is no chain of lines and arcs leaves them.
+/// None where they do not lie one width apart all along, each square across to the other, with the sweep
+/// between them.
+std::optional<Path> fitted_path_of(const std::vector<RimEdge>& rim, const Host& host) {
+    const surface* equation = host.face->equation();
+    if (!equation->as<plane>()) return std::nullopt;
+    std::vector<const RimEdge*> sides;
+    for (const RimEdge& edge : rim) {
+        if (!edge.line && !edge.circle) sides.push_back(&edge);
+    }
+    if (sides.size() != 2) return std::nullopt;
+    const RimEdge &a = *sides[0], &b = *sides[1];
+    // A path that closes on itself is not read.
+    if (a.edge->start() == a.edge->end() || b.edge->start() == b.edge->end()) return std::nullopt;
+    const curve &one = *a.edge->equation(), &other = *b.edge->equation();
+    const interval along = a.edge->curve_range(), facing = b.edge->curve_range();
+    constexpr int kSamples = 96;
+    PointFit fit{.tolerance = kSamePlace / 10};
+    std::optional<double> width;
+    for (int i = 0; i <= kSamples; ++i) {
+        const double t = along.interpolate(i / double(kSamples));
+        const position p = one.evaluate(t);
+        const position q = other.evaluate(std::clamp(other.param(p), facing.low(), facing.high()));
+        const unit_vector tangent = one.evaluate_tangent(t);
+        const double gap = distance(p, q);
+        if (gap < kSamePlace || (width && std::abs(gap - *width) > kOnSpline) ||
+            std::abs(dot(q - p, tangent)) > kOnSpline)
+            return std::nullopt;
+        width = width.value_or(gap);
+        // The sweep lies between the sides, each open towards the other.
+        if (i == kSamples / 2) {
+            const std::optional<unit_vector> out = open_side(a.face, p, tangent);
+            const std::optional<unit_vector> in =
+                open_side(b.face, q, other.evaluate_tangent(other.param(q)));
+            if (!out || !in || dot(q - p, *out) <= 0 || dot(p - q, *in) <= 0) return std::nullopt;
+        }
+        fit.points.push_back(p + (q - p) * 0.5);
+        if (i == 0) fit.start_direction = tangent;
+        if (i == kSamples) fit.end_direction = tangent;
+    }
+    // The middles run on from one to the next, never back.
+    for (std::size_t i = 2; i < fit.points.size(); ++i) {
+        if (dot(fit.points[i] - fit.points[i - 1], fit.points[i - 1] - fit.points[i - 2]) <= 0)
+            return std::nullopt;
+    }
+    std::unique_ptr<curve> fitted;
+    if (!brief_call([&] { fitted = intcurve::make(fit_points(fit)); }).ok() || !fitted) return std::nullopt;
+    const position start = fitted->evaluate(fitted->param_range().low());
+    const unit_vector tangent = fitted->evaluate_tangent(fitted->param_range().low());
+    const vector in = host.inwards_at(start);
+    const vector down = in - tangent * dot(in, tangent);
+    if (down.len() < kParallel) return std::nullopt;
+    return Path{
+        .downs = {normalise(down)}, .fitted = std::move(fitted), .width = *width, .tolerance = kOnSpline};
+}
+
 /// The section's plane square to the path at one point, with x across the path and y into the sweep.
 struct Frame {
     position origin;
@@ -338,8 +408,16 @@ struct Frame {
     position solid(const Flat& p) const { return origin + across * p.x + inwards * p.y; }
 };
 
-/// The frame at a fraction of the path's `k`th piece.
+/// The frame at the parameter `t` of a fitted path.
+Frame frame_on(const Path& path, double t) {
+    const unit_vector along = path.fitted->evaluate_tangent(t);
+    const unit_vector& down = path.downs.front();
+    return Frame(path.fitted->evaluate(t), along, normalise(down - along * dot(down, along)));
+}
+
+/// The frame at a fraction of the path's `k`th piece, or of the fitted path.
 Frame frame_at(const Path& path, std::size_t k, double fraction) {
+    if (path.fitted) return frame_on(path, path.fitted->param_range().interpolate(fraction));
     const PathPiece& piece = path.pieces[k];
     const unit_vector down = piece.centre
                                  ? normalise(turned(path.downs[k], piece.normal, turn_of(piece) * fraction))
@@ -522,6 +600,15 @@ struct Place {
 };
 
 Place place_of(const position& p, const Path& path, std::size_t k) {
+    if (path.fitted) {
+        // Square across the path from its nearest point; beyond an end, not within it.
+        const interval range = path.fitted->param_range();
+        const double t = path.fitted->param(p);
+        const Frame frame = frame_on(path, t);
+        return {.within = t >= range.low() && t <= range.high() &&
+                          std::abs(dot(p - frame.origin, frame.tangent)) < path.tolerance,
+                .flat = frame.flat(p)};
+    }
     const PathPiece& piece = path.pieces[k];
     if (!piece.centre) {
         const vector run = piece.end - piece.start;
@@ -547,17 +634,18 @@ std::optional<Feature> swept_along(const Depression& depression, const Host& hos
                                    const std::vector<RimEdge>& rim, const Path& path) {
     // The section where the first piece is cut, on the side of a bend's axis where the path lies; it runs
     // between the two points of the rim half the width away.
-    const PathPiece& first = path.pieces.front();
+    const double tolerance = path.tolerance;
+    const std::optional<position> bend = path.fitted ? std::nullopt : path.pieces.front().centre;
     const Frame cut = frame_at(path, 0, kCutAt);
     std::vector<Flat> sides;
     for (const RimEdge& edge : rim) {
-        for (const position& p : crossings_of(edge.edge, cut, first.centre)) {
-            if (std::abs(distance(p, cut.origin) - path.width / 2) < kSamePlace) sides.push_back(cut.flat(p));
+        for (const position& p : crossings_of(edge.edge, cut, bend)) {
+            if (std::abs(distance(p, cut.origin) - path.width / 2) < tolerance) sides.push_back(cut.flat(p));
         }
     }
     if (sides.size() != 2) return std::nullopt;
     if (sides[0].x > sides[1].x) std::swap(sides[0], sides[1]);
-    std::optional<Chain> section = section_of(depression, host, cut, sides[0], sides[1], first.centre);
+    std::optional<Chain> section = section_of(depression, host, cut, sides[0], sides[1], bend);
     if (!section) return std::nullopt;
     const Chain open(section->begin(), section->end() - 1);
     // Round an end the cutter's sides run on beyond the rim to where a curved face meets them.
@@ -579,7 +667,19 @@ std::optional<Feature> swept_along(const Depression& depression, const Host& hos
     reach.push_back(run_on(open.back()));
     reach.push_back(run_on(open.front().reversed()));
     const std::vector<Flat> outline = points_along(*section);
-    // The sweep must not fold over itself round a bend.
+    // The sweep must not fold over itself round a bend: no point of the section reaches the bend's centre.
+    if (path.fitted) {
+        constexpr int kSamples = 64;
+        const interval range = path.fitted->param_range();
+        for (int i = 0; i <= kSamples; ++i) {
+            const double t = range.interpolate(i / double(kSamples));
+            const vector curvature = path.fitted->evaluate_curvature(t);
+            const Frame frame = frame_on(path, t);
+            for (const Flat& p : outline) {
+                if (dot(frame.solid(p) - frame.origin, curvature) > 1 - kSamePlace) return std::nullopt;
+            }
+        }
+    }
     for (std::size_t k = 0; k < path.pieces.size(); ++k) {
         const PathPiece& piece = path.pieces[k];
         if (!piece.centre) continue;
@@ -591,15 +691,15 @@ std::optional<Feature> swept_along(const Depression& depression, const Host& hos
         }
     }
     const bool even = std::ranges::all_of(outline, [&](const Flat& p) {
-        return distance_to(*section, {-p.x, p.y}) < kSamePlace;
+        return distance_to(*section, {-p.x, p.y}) < tolerance;
     });
 
     // Every face lies on what the section sweeps along a piece of the path; what lies beyond an end lies all
     // on a flat end across it, or all on the section turned half round it where the section is even.
     const auto on_pieces = [&](const position& p) {
-        for (std::size_t k = 0; k < path.pieces.size(); ++k) {
+        for (std::size_t k = 0; k < path.count(); ++k) {
             const Place place = place_of(p, path, k);
-            if (place.within && distance_to(open, place.flat) < kSamePlace) return true;
+            if (place.within && distance_to(open, place.flat) < tolerance) return true;
         }
         return false;
     };
@@ -611,11 +711,19 @@ std::optional<Feature> swept_along(const Depression& depression, const Host& hos
     std::vector<End> ends;
     if (!path.closed) {
         ends.push_back({frame_at(path, 0, 0), -1});
-        ends.push_back({frame_at(path, path.pieces.size() - 1, 1), 1});
+        ends.push_back({frame_at(path, path.count() - 1, 1), 1});
     }
     for (const FACE* face : depression.faces) {
-        const std::optional<std::vector<position>> points = points_on(face);
+        std::optional<std::vector<position>> points = points_on(face);
         if (!points) return std::nullopt;
+        // A spline face is also looked at inside, where it could bulge between its edges.
+        if (face->equation()->as<spline>()) {
+            for (const auto& row : grid_on(face, 8, 8)) {
+                for (const std::optional<Node>& node : row) {
+                    if (node) points->push_back(node->at);
+                }
+            }
+        }
         for (const position& p : *points) {
             if (on_pieces(p)) continue;
             if (ends.empty()) return std::nullopt;
@@ -623,9 +731,9 @@ std::optional<Feature> swept_along(const Depression& depression, const Host& hos
                 distance(p, ends[0].frame.origin) < distance(p, ends[1].frame.origin) ? ends[0] : ends[1];
             const double beyond = dot(p - end.frame.origin, end.frame.tangent) * end.outwards;
             const Flat flat = end.frame.flat(p);
-            end.flat = end.flat && std::abs(beyond) < kSamePlace && within(*section, flat);
-            end.round = end.round && even && beyond > -kSamePlace &&
-                        distance_to(reach, {std::hypot(flat.x, beyond), flat.y}) < kSamePlace;
+            end.flat = end.flat && std::abs(beyond) < tolerance && within(*section, flat, tolerance);
+            end.round = end.round && even && beyond > -tolerance &&
+                        distance_to(reach, {std::hypot(flat.x, beyond), flat.y}) < tolerance;
             if (!end.flat && !end.round) return std::nullopt;
         }
     }
@@ -643,6 +751,7 @@ std::optional<Feature> swept_along(const Depression& depression, const Host& hos
         sweep.meridian.push_back(solid);
     }
     sweep.spine = path.pieces;
+    sweep.spine_curve = path.fitted;
     return sweep;
 }
 
@@ -653,12 +762,19 @@ std::optional<Feature> swept_section_of(const Depression& depression) {
     if (!equation || depression.change == Change::kEither) return std::nullopt;
     const cone* wall = equation->as<cone>();
     if (!equation->as<plane>() && !(wall && wall->circular())) return std::nullopt;
+    bool splined = false;
     for (const FACE* face : depression.faces) {
-        if (!face->equation() || face->equation()->as<spline>()) return std::nullopt;
+        if (!face->equation()) return std::nullopt;
+        splined = splined || face->equation()->as<spline>();
     }
     const Host host{.face = depression.host, .sense = depression.change == Change::kRemoves ? 1.0 : -1.0};
     const std::optional<std::vector<RimEdge>> rim = rim_of(depression);
     if (!rim) return std::nullopt;
+    // Spline faces sweep along a path that is no chain of lines and arcs.
+    if (splined) {
+        const std::optional<Path> path = fitted_path_of(*rim, host);
+        return path ? swept_along(depression, host, *rim, *path) : std::nullopt;
+    }
     // A box that stands upright to one floor along a straight path is read as that extrusion alone.
     const bool upright = extrusion_of(depression).has_value();
     for (const double width : widths_of(*rim)) {

@@ -1221,20 +1221,27 @@ struct Wave {
     GqGeVector3d ball_off;
 };
 
-/// `length` is that of the spline.
-QRxBODY Waved(const Wave& wave, double* length = nullptr) {
+/// A spline through points of a wave from (5, 15) to (35, 15), 4 to either side, at `z`, sinking `dive` more
+/// by its end as the square of the way along; and a wire body of it.
+std::unique_ptr<GqGeCurve3d> WaveCurve(double z, double dive, QRxBODY& wire) {
     GqGePoint3dArray points;
     for (int i = 0; i <= 24; ++i) {
         const double t = i / 24.0;
-        points.append({5 + 30 * t, 15 + 4 * std::sin(2 * pi * t), 9 - wave.dive * t * t});
+        points.append({5 + 30 * t, 15 + 4 * std::sin(2 * pi * t), z - dive * t * t});
     }
     qrx::QRxCurveFromPolyline fitter;
     EXPECT_TRUE(fitter.create(GqGePolyline3d(points), nullptr, nullptr));
     fitter.setFitGeomType(qrx::QRxCurveFromPolyline::kSpline);
     EXPECT_TRUE(fitter.compute(nullptr));
-    const std::unique_ptr<GqGeCurve3d> curve = fitter.makeCurve(nullptr);
+    std::unique_ptr<GqGeCurve3d> curve = fitter.makeCurve(nullptr);
+    EXPECT_OK(qrx::make_wire_from_crvs({curve.get()}, wire, {}));
+    return curve;
+}
+
+/// `length` is that of the spline.
+QRxBODY Waved(const Wave& wave, double* length = nullptr) {
     QRxBODY path;
-    EXPECT_OK(qrx::make_wire_from_crvs({curve.get()}, path, {}));
+    const std::unique_ptr<GqGeCurve3d> curve = WaveCurve(9, wave.dive, path);
     const GqGePoint3d start = curve->startPoint(), end = curve->endPoint();
     if (length) *length = curve->length();
     QRxBODY tube = Disk(start, curve->tangentAt(curve->interval().lowerBound()), 2);
@@ -1269,6 +1276,51 @@ TEST_F(FeatureRecognizer, MeasuresAndRemovesTubesAlongSplines) {
         EXPECT_NEAR(sweep->profile, given.profile, 1e-9);
         // The path is fitted within the fit tolerance.
         EXPECT_NEAR(sweep->path, along, 1e-4);
+        EXPECT_TRUE(sweep->sound);
+        EXPECT_TRUE(is_solid_of(body, 12000));
+    }
+}
+
+enum class WaveCutter { kV, kChannel };
+
+/// What a cutter swept square to the wave leaves, ended flat: a V of 90 degrees whose tip runs 2 deep, or a
+/// channel 4 wide and 3 deep; with a `draft`, it widens along the path. `length` is that of the spline.
+QRxBODY WaveCut(WaveCutter cutter, double draft = 0, double* length = nullptr) {
+    QRxBODY path;
+    const bool v = cutter == WaveCutter::kV;
+    const std::unique_ptr<GqGeCurve3d> curve = WaveCurve(v ? 8 : 7, 0, path);
+    if (length) *length = curve->length();
+    const GqGePoint3d start = curve->startPoint();
+    const GqGeVector3d up{0, 0, 1};
+    const GqGeVector3d across = up.crossProduct(curve->tangentAt(curve->interval().lowerBound())).normal();
+    // A square turned on its corner at the tip, or a rectangle up from the floor to above the face.
+    QRxBODY section = v ? Parallelogram(start, (across + up) * 3, (up - across) * 3)
+                        : Parallelogram(start - across * 2, across * 4, up * 4);
+    EXPECT_OK(qrx::sweep_profile_wire(section, path, draft));
+    return Subtracted(B(), section);
+}
+
+TEST_F(FeatureRecognizer, MeasuresAndRemovesSweepsOfOtherSectionsAlongSplines) {
+    const struct {
+        const char* name;
+        WaveCutter cutter;
+        double area, profile;
+    } cases[] = {
+        {"a V", WaveCutter::kV, 4, 4 + 4 * std::sqrt(2.0)},
+        {"a channel", WaveCutter::kChannel, 12, 14},
+    };
+    for (const auto& given : cases) {
+        SCOPED_TRACE(given.name);
+        double along = 0;
+        const QRxBODY body = WaveCut(given.cutter, 0, &along);
+        QRxFeatureRecognizer recognizer(body);
+        const std::optional<SweepReading> sweep = ReadSweep(recognizer, /*remove=*/true);
+        ASSERT_TRUE(sweep);
+        EXPECT_EQ(sweep->change, kRemovesMaterial);
+        // The section is cut square to a path fitted within the fit tolerance.
+        EXPECT_NEAR(sweep->area, given.area, 1e-6);
+        EXPECT_NEAR(sweep->profile, given.profile, 1e-6);
+        EXPECT_NEAR(sweep->path, along, 1e-6);
         EXPECT_TRUE(sweep->sound);
         EXPECT_TRUE(is_solid_of(body, 12000));
     }
@@ -1326,6 +1378,11 @@ TEST_F(FeatureRecognizer, ReadsNoSweepWhereAFaceLiesOffIt) {
         {"a tube along a spline that runs on under the face into a ball off its path",
          [] {
              return Waved({.balls = true, .dive = 4, .ball_off = {0, 0.2, 0}});
+         }},
+        {"a V along a spline that widens", [] { return WaveCut(WaveCutter::kV, -0.02); }},
+        {"a channel along a spline with a step across its floor",
+         [] {
+             return United(WaveCut(WaveCutter::kChannel), Block({19.5, 10, 6}, {20.5, 20, 8}));
          }},
         {"a ring round an island whose floor is drilled",
          [] {
@@ -1553,6 +1610,8 @@ TEST_F(FeatureRecognizer, TakesOffEveryReadingWholeOrNotAtAll) {
         [] { return GroovedShaft(ShaftGroove::kRoundCone); },
         [] { return Waved({}); },
         [] { return Waved({.balls = true, .dive = 4}); },
+        [] { return WaveCut(WaveCutter::kV); },
+        [] { return WaveCut(WaveCutter::kChannel); },
         [] {
             return Subtracted(Subtracted(B(), Cylinder({20, 15, -1}, {20, 15, 11}, 2)),
                               Cylinder({-1, 15, 5}, {41, 15, 5}, 2));
