@@ -151,6 +151,18 @@ TEST_F(Mould, CopiesBodiesWithTheirOriginals) {
     std::vector<QRxBODY> more;
     EXPECT_TRUE(copier.CopyBodies({Cube(), QRxBODY(), Cube()}, more, true).IsError());
     EXPECT_EQ(more.size(), 2u);
+
+    // A list whose copy fails stops neither it nor the lists after it.
+    QRxBODY base, block;
+    std::vector<QRxBODY> a, b, c;
+    EXPECT_TRUE(qrx::CopyInputsAndMakeMap(copier, dome, {Cube(), QRxBODY(), Cube()}, {QRxBODY()}, {Cube()},
+                                          workpiece, base, a, b, c, block, true)
+                    .IsError());
+    EXPECT_TRUE(is_solid_of(base, 1024 * pi / 3) && is_solid_of(block, 32000));
+    EXPECT_EQ(a.size(), 2u);
+    EXPECT_TRUE(b.empty());
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_TRUE(copier.GetOriginal(qrx::faces_of(c[0]).front(), original));
 }
 
 }  // namespace
