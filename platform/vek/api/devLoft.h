@@ -74,7 +74,7 @@ struct KAPI_dev_loft_region {
 /// closed, or open ones that do not start and end facing the same ways; 109005 a facet control of another
 /// mode, a value that is not positive or a negative radius; 109009 in parallel planes, a profile that turns
 /// back where the other does not, or round more than once; 109010 a sheet that is not sound; 109012 a bend
-/// wider than the faces it joins.
+/// wider than the faces it joins, or one asked for where corners of both profiles meet beside a curved face.
 class KAPI_dev_loft : public KAPI {
 public:
     KAPI_dev_loft();

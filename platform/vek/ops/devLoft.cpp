@@ -8,6 +8,7 @@
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <set>
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -536,14 +537,17 @@ std::optional<TopoDS_Face> bend_between(Flat& left, Flat& right, double radius, 
 
 /// Bends the flat pieces that meet at an angle along a ruling they share, by the control's radius, each
 /// region's, or the radii given for its bends in order; `upA` and `upB` are the normals of the profiles'
-/// planes. The bends, with the region of the face before each.
+/// planes. `creases` holds the pieces that a corner of each profile meets along the ruling before them, where
+/// the sheet turns sharply; beside a curved piece no cylinder fits there, and such a crease with a radius
+/// fails with `kDevLoftBendRadius`. The bends, with the region of the face before each.
 std::vector<Built> bend_flats(std::vector<Piece>& pieces, bool closed, const DevLoftRequest& request,
-                              const unit_vector& upA, const unit_vector& upB) {
+                              const unit_vector& upA, const unit_vector& upB,
+                              const std::set<std::size_t>& creases = {}) {
     std::map<int, int> bendsSoFar;
-    const auto radius_for = [&](int region) {
+    const auto radius_for = [&](int region, bool counted = true) {
         const auto found = request.region_controls.find(region);
         double radius = (found == request.region_controls.end() ? request.control : found->second).radius;
-        const int index = bendsSoFar[region]++;
+        const int index = counted ? bendsSoFar[region]++ : bendsSoFar[region];
         if (const auto given = request.bend_radii.find(region);
             given != request.bend_radii.end() && index < static_cast<int>(given->second.size())) {
             radius = given->second[static_cast<std::size_t>(index)];
@@ -556,7 +560,13 @@ std::vector<Built> bend_flats(std::vector<Piece>& pieces, bool closed, const Dev
     for (std::size_t k = 0; k < pairs; ++k) {
         Piece& left = pieces[k];
         Piece& right = pieces[(k + 1) % count];
-        if (!left.flat || !right.flat || &left == &right) continue;
+        if (&left == &right) continue;
+        if (!left.flat || !right.flat) {
+            const int region = left.flat ? left.flat->region : left.curved->region;
+            require(!creases.contains((k + 1) % count) || radius_for(region, false) <= resabs,
+                    kDevLoftBendRadius);
+            continue;
+        }
         if (VEK::distance(left.flat->a1, right.flat->a0) > 1e-6 ||
             VEK::distance(left.flat->b1, right.flat->b0) > 1e-6)
             continue;
@@ -1844,6 +1854,7 @@ BODY* skew_road_loft(const DevLoftRequest& request, const SkewLoft& loft,
             }
             // In the order of the rulings, so that flat faces that meet at an angle can be bent.
             std::vector<Piece> ordered;
+            std::set<std::size_t> creases;
             for (std::size_t k = 0; k < cells.size(); ++k) {
                 const Cell& cell = cells[k];
                 const int region = cellRegions[k];
@@ -1867,7 +1878,10 @@ BODY* skew_road_loft(const DevLoftRequest& request, const SkewLoft& loft,
                     continue;
                 }
                 const bool pointA = cell.first.point(), pointB = cell.second.point();
-                if (pointA && pointB) continue;
+                if (pointA && pointB) {
+                    creases.insert(ordered.size());
+                    continue;
+                }
                 if (!uncut) add_spans(pieces.regions.at(static_cast<std::size_t>(region)), *loft.road, cell);
                 // Only a road of profiles whose arcs are whole has curved cells.
                 DevLoftRegion& spans = pieces.regions.at(static_cast<std::size_t>(region));
@@ -1968,8 +1982,10 @@ BODY* skew_road_loft(const DevLoftRequest& request, const SkewLoft& loft,
                                second),
                            region, 0}});
             }
+            // A crease after the last piece is the one before the first.
+            if (creases.contains(ordered.size())) creases.insert(0);
             const std::vector<Built> bends = bend_flats(
-                ordered, A.closed, request, loft.profiles.first_normal, loft.profiles.second_normal);
+                ordered, A.closed, request, loft.profiles.first_normal, loft.profiles.second_normal, creases);
             for (const Piece& piece : ordered) {
                 if (piece.curved) {
                     pieces.faces.push_back({piece.curved->face, piece.curved->region, piece.curved->value});

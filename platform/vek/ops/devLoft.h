@@ -38,7 +38,8 @@ inline constexpr int kDevLoftBadControl = 109005;
 inline constexpr int kDevLoftInflection = 109009;
 /// The sheet that the rulings make is not sound.
 inline constexpr int kDevLoftUnsound = 109010;
-/// A bend between two flat faces that is wider than the faces it joins.
+/// A bend between two flat faces that is wider than the faces it joins, or a radius where corners of both
+/// profiles meet beside a curved face, where no cylinder fits.
 inline constexpr int kDevLoftBendRadius = 109012;
 
 /// How a press-braked region is cut into flat facets.

@@ -485,6 +485,14 @@ TEST_F(LoftedFlanges, ChainsOfLinesAndArcsInTiltedPlanesLoftTheBandOfTheirHull) 
     EXPECT_TRUE(regions[0].GetSpan1().IsFaceted() && regions[0].GetSpan2().IsFaceted());
 }
 
+/// The body, its geometry moved by `motion`.
+QRxBODY Moved(const QRxBODY& body, const VEK::transf& motion) {
+    EXPECT_TRUE(KAPI_EUCLIDEAN_TRANSFORM::apply_transform(
+                    static_cast<ENTITY*>(xqrx::GetPointer(QRxENTITY(body))), motion)
+                    .ok());
+    return body;
+}
+
 /// A closed polygon through the corners, in order.
 QRxBODY ClosedPolyline(const std::vector<VEK::position>& corners) {
     std::vector<GqGePoint3d> points;
@@ -885,12 +893,7 @@ TEST_F(LoftedFlanges, PressBrakedInTiltedPlanesEachRegionIsCutByItsOwnControl) {
     // as the region whose spans hold it asks.
     const VEK::transf place =
         VEK::rotate_transf(tilt, VEK::vector(1, 0, 0)) * VEK::translate_transf(VEK::vector(0, 3, 20));
-    const auto placed = [&](QRxBODY body) {
-        EXPECT_TRUE(KAPI_EUCLIDEAN_TRANSFORM::apply_transform(
-                        static_cast<ENTITY*>(xqrx::GetPointer(QRxENTITY(body))), place)
-                        .ok());
-        return body;
-    };
+    const auto placed = [&](const QRxBODY& body) { return Moved(body, place); };
     struct Profile {
         QRxBODY wire;
         /// Its arc over [0, pi), then its corners; none where it has no arc.
@@ -1830,6 +1833,27 @@ TEST_F(LoftedFlanges, ProfilesThatCannotBeLoftedFailByName) {
         EXPECT_TRUE(sheet.IsNULL());
         EXPECT_EQ(unowned_entities(), before);
         EXPECT_TRUE(flange.get_fail_to_compute());
+    }
+    // A corner of each profile against the other's along one ruling, beside a curved face: the sheet turns
+    // sharply there, and no cylinder fits between a flat face and a curved one.
+    const QRxBODY half = Chain({10, 0, 0}, {{{}, {0, 0, 0}, pi}, {{10, 0, 0}}});
+    const QRxBODY tilted = Moved(
+        Chain({6, 0, 0}, {{{}, {0, 0, 0}, pi}, {{6, 0, 0}}}),
+        VEK::rotate_transf(pi / 9, VEK::vector(1, 0, 0)) * VEK::translate_transf(VEK::vector(0, 3, 20)));
+    for (const double radius : {0.0, 1.0}) {
+        QRxLoftedFlange creased(partition, qrx::get_wire(half), qrx::get_wire(tilted), radius, false,
+                                nullptr);
+        ASSERT_OK(creased.SetDieForm());
+        const std::size_t before = unowned_entities();
+        QRxBODY sheet;
+        if (radius == 0) {
+            EXPECT_OK(creased.compute(sheet));
+            EXPECT_TRUE(is_sound(sheet));
+            continue;
+        }
+        EXPECT_TRUE(FailedWith(creased.compute(sheet), 0xE01201EF, 69));
+        EXPECT_TRUE(sheet.IsNULL());
+        EXPECT_EQ(unowned_entities(), before);
     }
     // Bends wider than their facets.
     QRxLoftedFlange flange(partition, qrx::get_wire(circle), qrx::get_wire(Circle({0, 0, 5}, {0, 0, 1}, 5)),
