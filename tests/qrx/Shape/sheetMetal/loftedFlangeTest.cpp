@@ -1860,9 +1860,21 @@ TEST_F(LoftedFlanges, ProfilesThatCannotBeLoftedFailByName) {
                            100, false, nullptr);
     EXPECT_TRUE(FailedWith(flange.SetPressBrake(QRxLoftedFlange::kFacetAngle, 0), 0xE01201EE, 53));
     ASSERT_OK(flange.SetPressBrake(QRxLoftedFlange::kFacetAngle, pi / 6));
+    // A narrower bend for the one region builds; the wide one again fails, and what the first build gave is
+    // gone with it.
+    ASSERT_OK(flange.SetRegionOverride(0, 1, QRxLoftedFlange::kFacetAngle, pi / 6));
+    QRxBODY bent;
+    ASSERT_OK(flange.compute(bent));
+    EXPECT_FALSE(flange.GetBendFace(0, 0).IsNULL());
+    ASSERT_OK(flange.SetRegionOverride(0, 100, QRxLoftedFlange::kFacetAngle, pi / 6));
     QRxBODY sheet;
     EXPECT_TRUE(FailedWith(flange.compute(sheet), 0xE01201EF, 69));
     EXPECT_TRUE(sheet.IsNULL());
+    EXPECT_TRUE(flange.get_fail_to_compute());
+    EXPECT_TRUE(flange.GetBendFace(0, 0).IsNULL());
+    std::vector<QRxLoftedFlangeRegion> regions;
+    EXPECT_TRUE(flange.GetRegions(regions).IsError());
+    EXPECT_TRUE(regions.empty());
 }
 
 }  // namespace

@@ -238,6 +238,11 @@ TEST_F(SheetMarks, DetailCurvesSplitFaces) {
     EXPECT_NEAR(area(FaceAt(cube, {1, 1, 10})), 100 - 4 * pi, 1e-6);
     EXPECT_TRUE(is_solid_of(cube, 1000));
     EXPECT_OK(qrx::SplitFacesWithDetailEdges({}, cube));
+    // A curve that gives no wire fails, and the splits after it are still made.
+    QRxBODY other = Block({0, 0, 0}, {10, 10, 10});
+    const HuxResult failed = qrx::SplitFacesWithDetailEdges({nullptr, &circle}, other);
+    EXPECT_TRUE(failed.IsError());
+    EXPECT_EQ(counts(other).faces, 7);
     QRxBODY none;
     EXPECT_OK(qrx::SplitFacesWithDetailEdges({&circle}, none));
 

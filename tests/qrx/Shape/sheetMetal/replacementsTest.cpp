@@ -88,6 +88,42 @@ TEST_F(Replacements, ACornerReliefIsCutAboutTheCrossingOfTheCentreLines) {
     for (std::size_t k = 0; k < edges.size(); ++k) EXPECT_EQ(xqrx::MakeCurrency(replaced[k]), edges[k]);
 }
 
+/// Made without an unfold, each replacement and the Varick corner's start warn at their own lines and change
+/// nothing, on edges that carry their marks.
+TEST_F(Replacements, WithoutAnUnfoldEachWarnsAndChangesNothing) {
+    const QRxBODY tray = Tray();
+    QRxUnfold unfold;
+    Unfold(unfold, tray, {20, 20, 1});
+    const double flat = volume(tray);
+    const double middle = 40 + 1.5 * pi / 4;
+    const QRxEDGE edge = EdgeAt(tray, {middle, 40, 1});
+    ENTITY* marked = xqrx::GetPointer(QRxENTITY(edge));
+    ASSERT_TRUE(BK::set_Corner_attrib(marked, BK::ReliefType::kNone, 0, 0));
+    ASSERT_TRUE(BK::set_VarickCorner_attrib(marked, BK::ReliefType::kNone, 0, 0, false));
+    ASSERT_TRUE(BK::set_lofted_flange_notch_attrib(marked, false));
+    ASSERT_TRUE(BK::set_bendrelief_type_attrib(marked, BK::BendReliefEdgeType{2}));
+    ObeVector<QRxEDGE> edges;
+    bool flag = false;
+    QRxBendReliefRemove remove(nullptr, nullptr);
+    QRxBendTransitionReplace transition(BK::BendTransitionReplace::kStraight, nullptr, nullptr);
+    QRxCornerReliefReplace corner(BK::CornerReliefReplace::kRound, BK::CornerReliefReplace::kCentred, nullptr,
+                                  39, nullptr);
+    QRxVarickCornerReliefReplace varick(BK::VarickCornerReliefReplace::kRound, nullptr, 48, nullptr);
+    QRxLoftedFlangeNotchReplace notch(nullptr);
+    const std::pair<HuxResult, std::uint32_t> results[] = {
+        {remove.compute(edge, edges), 642},
+        {transition.compute(edge, 1, edges), 568},
+        {corner.compute(edge, 4, edges), 483},
+        {QRxVarickCornerReliefReplace::Initialize(nullptr, edge, flag, edges), 102},
+        {varick.compute(edge, 3, flag), 116},
+        {notch.compute(edge), 687},
+    };
+    for (const auto& [result, line] : results) EXPECT_TRUE(FailedWith(result, 0xA01201AB, line)) << line;
+    EXPECT_TRUE(edges.empty());
+    EXPECT_NEAR(volume(tray), flat, 1e-9);
+    EXPECT_TRUE(is_sound(tray));
+}
+
 /// The corner relief's new front edges all lie `radius` from `centre`.
 void ExpectOnCircle(const ObeVector<QRxEDGE>& edges, const GqGePoint3d& centre, double radius) {
     ASSERT_FALSE(edges.empty());
