@@ -49,7 +49,8 @@ struct KAPI_dev_loft_face {
     double value = -1;
 };
 
-/// The faces between one smooth stretch, or corner, of each profile; every region has faces.
+/// The faces between one smooth stretch, or corner, of each profile; every region has faces. Between closed
+/// profiles a stretch that runs on across the first profile's start is one region, the first.
 struct KAPI_dev_loft_region {
     KAPI_dev_loft_span first;
     KAPI_dev_loft_span second;

@@ -1021,6 +1021,12 @@ SkewChain skew_chain_of(std::vector<Stroke> strokes, bool closed, const Frame& f
     track.end = progress;
     chain.round = progress - track.start;
     if (closed) require(std::abs(key - first - 2 * pi) < 1e-6, kDevLoftPlanes);
+    // A closed profile that starts inside a smooth stretch ends in the same stretch.
+    if (closed && std::abs(corner_turn(0)) <= kSameTurn) {
+        for (Event& event : track.events) {
+            if (event.span == span) event.span = 0;
+        }
+    }
     return chain;
 }
 
@@ -1101,7 +1107,7 @@ std::vector<Cell> road_cells(const SkewRoad& road, std::vector<int>& regions) {
     };
     regions.clear();
     int region = -1;
-    std::pair<int, int> last{-1, -1};
+    std::pair<int, int> first{-1, -1}, last{-1, -1};
     for (const Cell& cell : cells) {
         // A corner against a corner is one ruling and no face, and starts no region: the regions on either
         // side of it hold both corners.
@@ -1110,6 +1116,7 @@ std::vector<Cell> road_cells(const SkewRoad& road, std::vector<int>& regions) {
         } else {
             const std::pair key{cell.first.event->span, cell.second.event->span};
             if (key != last) ++region;
+            if (region == 0) first = key;
             last = key;
             regions.push_back(region);
         }
@@ -1134,6 +1141,12 @@ std::vector<Cell> road_cells(const SkewRoad& road, std::vector<int>& regions) {
             if (cell.first.to - cell.first.from < kSameTurn) break;
         }
     }
+    // Round closed profiles, the stretches where the first starts are one region, wherever that is.
+    if (A.closed && region > 0 && last == first) {
+        for (int& each : regions) {
+            if (each == region) each = 0;
+        }
+    }
     // Where one cell gives way to the next, the ends of the ruling between them move on to the same side of
     // it, as the cells on either side move them.
     for (std::size_t k = 0; k + 1 < cells.size(); ++k) {
@@ -1152,6 +1165,20 @@ std::vector<Cell> road_cells(const SkewRoad& road, std::vector<int>& regions) {
 /// The number of regions that `road_cells` gave its cells.
 int region_count(const std::vector<int>& regions) {
     return regions.empty() ? 0 : std::max(0, *std::ranges::max_element(regions) + 1);
+}
+
+/// Between closed profiles, where the region of the first cells goes on in the last ones, starts the cells
+/// with those last ones, so that the cells of each region follow one another.
+void start_with_region(std::vector<Cell>& cells, std::vector<int>& regions, bool closed) {
+    const auto opening = std::ranges::find_if(regions, [](int region) { return region >= 0; });
+    if (!closed || opening == regions.end()) return;
+    std::size_t from = regions.size();
+    while (from > 0 && (regions[from - 1] == *opening || regions[from - 1] < 0)) --from;
+    if (from == 0 || std::ranges::find(regions.begin() + static_cast<std::ptrdiff_t>(from), regions.end(),
+                                       *opening) == regions.end())
+        return;
+    std::rotate(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(from), cells.end());
+    std::rotate(regions.begin(), regions.begin() + static_cast<std::ptrdiff_t>(from), regions.end());
 }
 
 /// The strokes of one chain of a matched road, each arc cut into the chords of its facets: first where the
@@ -1817,7 +1844,7 @@ BODY* skew_road_loft(const DevLoftRequest& request, const SkewLoft& loft,
     const SkewChain& A = loft.road->first;
     const SkewChain& B = loft.road->second;
     std::vector<int> cellRegions;
-    const std::vector<Cell> cells = road_cells(*loft.road, cellRegions);
+    std::vector<Cell> cells = road_cells(*loft.road, cellRegions);
     const SkewRoad* uncut = loft.road->uncut.get();
     if (uncut) {
         // A road of chords: each face lies in the region of its chord, or of the straight side it holds.
@@ -1830,6 +1857,7 @@ BODY* skew_road_loft(const DevLoftRequest& request, const SkewLoft& loft,
             cellRegions[k] = first >= 0 ? first : region_of(B, cells[k].second);
         }
     }
+    start_with_region(cells, cellRegions, A.closed);
     // A span lists the pieces of its profile along its region's cells, and is faceted where they lie on arcs.
     const auto add_spans = [&](DevLoftRegion& spans, const SkewRoad& road, const Cell& cell) {
         add_piece(spans.first, road.first, cell.first);
@@ -1843,14 +1871,17 @@ BODY* skew_road_loft(const DevLoftRequest& request, const SkewLoft& loft,
         [&] {
             SkewPieces pieces;
             pieces.regions.assign(static_cast<std::size_t>(loft.profiles.region_count), {});
+            // The spans, from the road that numbers the regions.
+            std::vector<int> spanRegions = cellRegions;
+            std::vector<Cell> matched = cells;
             if (uncut) {
-                std::vector<int> uncutRegions;
-                const std::vector<Cell> matched = road_cells(*uncut, uncutRegions);
-                for (std::size_t k = 0; k < matched.size(); ++k) {
-                    if (uncutRegions[k] >= 0)
-                        add_spans(pieces.regions.at(static_cast<std::size_t>(uncutRegions[k])), *uncut,
-                                  matched[k]);
-                }
+                matched = road_cells(*uncut, spanRegions);
+                start_with_region(matched, spanRegions, A.closed);
+            }
+            for (std::size_t k = 0; k < matched.size(); ++k) {
+                if (spanRegions[k] >= 0)
+                    add_spans(pieces.regions.at(static_cast<std::size_t>(spanRegions[k])),
+                              uncut ? *uncut : *loft.road, matched[k]);
             }
             // In the order of the rulings, so that flat faces that meet at an angle can be bent.
             std::vector<Piece> ordered;
@@ -1863,8 +1894,6 @@ BODY* skew_road_loft(const DevLoftRequest& request, const SkewLoft& loft,
                 const double from = cell.first.from;
                 const std::size_t first = k;
                 if (ea.kind == Kind::segment || eb.kind == Kind::segment) {
-                    if (!uncut)
-                        add_spans(pieces.regions.at(static_cast<std::size_t>(region)), *loft.road, cell);
                     const position a0 = ea.kind == Kind::segment ? ea.a : A.point(ea, from);
                     const position a1 = ea.kind == Kind::segment ? ea.b : a0;
                     const position b0 = eb.kind == Kind::segment ? eb.a : B.point(eb, from);
@@ -1882,9 +1911,7 @@ BODY* skew_road_loft(const DevLoftRequest& request, const SkewLoft& loft,
                     creases.insert(ordered.size());
                     continue;
                 }
-                if (!uncut) add_spans(pieces.regions.at(static_cast<std::size_t>(region)), *loft.road, cell);
                 // Only a road of profiles whose arcs are whole has curved cells.
-                DevLoftRegion& spans = pieces.regions.at(static_cast<std::size_t>(region));
                 // A curved face goes on over the cells after it that lie on the same strokes, as where the
                 // other profile was started.
                 double to = cell.first.to;
@@ -1893,13 +1920,14 @@ BODY* skew_road_loft(const DevLoftRequest& request, const SkewLoft& loft,
                                ? static_cast<std::ptrdiff_t>(chain.of(*part.event).stroke)
                                : -1 - (part.event - chain.track.events.data());
                 };
+                // Not across the start of closed profiles, where progress goes back by a turn.
                 while (k + 1 < cells.size() && cellRegions[k + 1] == region &&
+                       std::abs(cells[k + 1].first.from - to) < kSameTurn &&
                        cells[k + 1].first.event->kind != Kind::segment &&
                        cells[k + 1].second.event->kind != Kind::segment &&
                        stroke_of(A, cells[k + 1].first) == stroke_of(A, cell.first) &&
                        stroke_of(B, cells[k + 1].second) == stroke_of(B, cell.second)) {
                     ++k;
-                    add_spans(spans, *loft.road, cells[k]);
                     to = cells[k].first.to;
                 }
                 const Event& la = *cells[k].first.event;

@@ -996,6 +996,69 @@ TEST_F(LoftedFlanges, PressBrakedInTiltedPlanesEachRegionIsCutByItsOwnControl) {
     }
 }
 
+/// Where a profile's coedge lies at the fraction `at` of its edge's range.
+VEK::position at_fraction(const QRxLoftedFlangeProgenitorInfo& piece, double at) {
+    const auto* edge = static_cast<VEK::EDGE*>(xqrx::GetPointer(qrx::get_edge(piece.GetCoedge())));
+    return VEK::point_at(edge, edge->param_range().low() + edge->param_range().length() * at);
+}
+
+/// A closed profile's regions are the same wherever it starts: one that starts inside a smooth stretch has
+/// that stretch as one region, whose span runs on along the profile across the start. Its faces may differ,
+/// as each arc of a profile is a face of its own.
+TEST_F(LoftedFlanges, TheRegionsOfAClosedProfileDoNotHangOnWhereItStarts) {
+    const double tilt = 20 * pi / 180;
+    // A D: a half circle r 8 about the origin and three sides to x = -10, started at a corner and inside the
+    // arc.
+    const QRxBODY atCorner =
+        Chain({-10, -8, 0}, {{{0, -8, 0}}, {{}, {0, 0, 0}, pi}, {{-10, 8, 0}}, {{-10, -8, 0}}});
+    const QRxBODY inArc = Chain(
+        {8, 0, 0},
+        {{{}, {0, 0, 0}, pi / 2}, {{-10, 8, 0}}, {{-10, -8, 0}}, {{0, -8, 0}}, {{}, {0, 0, 0}, pi / 2}});
+    const struct {
+        const char* name;
+        QRxBODY upper;
+    } cases[] = {
+        {"tilted circle", Circle({2, 3, 20}, {0, std::sin(tilt), std::cos(tilt)}, 6)},
+        {"parallel D",
+         Chain({-5, -4, 12}, {{{0, -4, 12}}, {{}, {0, 0, 12}, pi}, {{-5, 4, 12}}, {{-5, -4, 12}}})},
+    };
+    for (const auto& c : cases) {
+        for (const bool braked : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (braked ? " press braked" : " die formed"));
+            std::vector<std::vector<QRxLoftedFlangeRegion>> both;
+            std::vector<double> areas;
+            for (const QRxBODY* lower : {&atCorner, &inArc}) {
+                QRxLoftedFlange flange(partition, qrx::get_wire(*lower), qrx::get_wire(c.upper), 0, true,
+                                       nullptr);
+                ASSERT_OK(braked ? flange.SetPressBrake(QRxLoftedFlange::kFacetAngle, pi / 6)
+                                 : flange.SetDieForm());
+                QRxBODY sheet;
+                ASSERT_OK(flange.compute(sheet));
+                EXPECT_TRUE(is_sound(sheet));
+                std::vector<QRxLoftedFlangeRegion> regions;
+                ASSERT_OK(flange.GetRegions(regions));
+                expect_faces_in_regions(sheet, regions);
+                areas.push_back(area(sheet));
+                for (const QRxLoftedFlangeRegion& region : regions) {
+                    // Each span runs on along its profile, piece to piece.
+                    for (const QRxLoftedFlangeSpan* span : {&region.GetSpan1(), &region.GetSpan2()}) {
+                        const auto& pieces = span->GetProgenitorInfos();
+                        for (std::size_t k = 0; k + 1 < pieces.size(); ++k) {
+                            EXPECT_LT(
+                                VEK::distance(at_fraction(pieces[k], pieces[k].GetEndParam()),
+                                              at_fraction(pieces[k + 1], pieces[k + 1].GetStartParam())),
+                                1e-9);
+                        }
+                    }
+                }
+                both.push_back(regions);
+            }
+            EXPECT_EQ(both[0].size(), both[1].size());
+            EXPECT_NEAR(areas[0], areas[1], 1e-9 * areas[0]);
+        }
+    }
+}
+
 /// Open profiles in planes that are not parallel: an arc, and two lines in a plane leaning over it whose
 /// lines meet the line common to both planes where the arc's end tangents do. Each line lies flat with an end
 /// of the arc, and the corner between them fans a cone over the whole arc. Lines that run the other way from
