@@ -273,6 +273,30 @@ TEST_F(Replacements, NotchesAreFilledToTheirChords) {
     std::vector<GqGeCurve3d*> curves;
     EXPECT_TRUE(without.get_error_geom(curves));
     EXPECT_TRUE(curves.empty());
+
+    // A bend relief is removed the same way: its chord, one line with the plate's side on either hand, is on
+    // the new front edge.
+    const QRxBODY relieved = NotchedPlate();
+    QRxUnfold flat;
+    Unfold(flat, relieved, {5, 5, 1});
+    const std::vector<QRxEDGE> relief{EdgeAt(relieved, {10, 18, 1}), EdgeAt(relieved, {12, 17, 1}),
+                                      EdgeAt(relieved, {14, 18, 1})};
+    Mark(relief,
+         [](ENTITY* edge) { return BK::set_bendrelief_type_attrib(edge, BK::BendReliefEdgeType{2}); });
+    QRxBendReliefRemove remove(&flat, nullptr);
+    ObeVector<QRxEDGE> edges;
+    ASSERT_OK(remove.compute(relief[0], edges));
+    EXPECT_TRUE(is_solid_of(relieved, 800));
+    EXPECT_EQ(counts(relieved).faces, 6);
+    ASSERT_EQ(edges.size(), 1u);
+    const GqGePoint3d a = qrx::get_position(qrx::get_start_vertex(edges[0]));
+    const GqGePoint3d b = qrx::get_position(qrx::get_end_vertex(edges[0]));
+    for (const GqGePoint3d& end : {a, b}) {
+        EXPECT_NEAR(end.y, 20, 1e-9);
+        EXPECT_NEAR(end.z, 1, 1e-9);
+    }
+    EXPECT_LE(std::min(a.x, b.x), 10 + 1e-9);
+    EXPECT_GE(std::max(a.x, b.x), 14 - 1e-9);
 }
 
 TEST_F(Replacements, ARelievedNotchWhoseChordCrossesThePlateFails) {
