@@ -68,6 +68,18 @@ HuxResult copy_body(const QRxBODY& source, QRxBODY& copy, ObeRef<QRxPartition> t
     return result;
 }
 
+HuxResult copy_body_near(KAPI_COPY& copier, const QRxBODY& source, const BBox& zone, QRxBODY& copy,
+                         ObeRef<QRxPartition> target) {
+    const QRxSetActivePartition scope(target);
+    BODY* made = nullptr;
+    const VEK::box near = zone.isEmpty() ? VEK::box()
+                                         : VEK::box({zone.minimum.x, zone.minimum.y, zone.minimum.z},
+                                                    {zone.maximum.x, zone.maximum.y, zone.maximum.z});
+    const outcome result = copier.copy_near(GetPointer(source), near, made);
+    copy = MakeCurrency(made);
+    return result_from_outcome(result);
+}
+
 HuxResult copy_body_with_list(const QRxBODY& source, QRxBODY& copy, ObeRef<QRxPartition> target,
                               ObeVector<QRxENTITY>& sourceEntities, ObeVector<QRxENTITY>& copiedEntities,
                               bool& allCopied, bool allowPlainCopy) {

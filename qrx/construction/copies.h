@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/gqge/bBox.h"
 #include "platform/gqge/matrix3d.h"
 #include "platform/hux/result.h"
 #include "platform/obe/allocator.h"
@@ -30,6 +31,12 @@ HuxResult copy_entity(const QRxENTITY& source, QRxENTITY& copy, ObeRef<QRxPartit
 /// `copier` knows afterwards which entity became which.
 HuxResult copy_entity(VEK::KAPI_COPY& copier, const QRxENTITY& source, QRxENTITY& copy,
                       ObeRef<QRxPartition> target, bool allowPlainCopy, bool);
+
+/// A copy of a body for work that reaches no farther than `zone`, whose holes that stay clear of it are
+/// filled (`KAPI_COPY::copy_near`); an empty zone copies it whole. `copier` knows afterwards which entity
+/// became which.
+HuxResult copy_body_near(VEK::KAPI_COPY& copier, const QRxBODY& source, const BBox& zone, QRxBODY& copy,
+                         ObeRef<QRxPartition> target);
 
 /// A moved copy of a body, face, edge, vertex, surface or curve. Only bodies, faces and vertices can be
 /// scaled. Where just the move fails, `copy` is the unmoved copy.

@@ -13,6 +13,16 @@ ENTITY* KAPI_COPY::get_copy(const ENTITY* original) const {
     return entry == copies_.end() ? nullptr : entry->second;
 }
 
+outcome KAPI_COPY::copy_near(const BODY* original, const box& zone, BODY*& copy) {
+    copy = nullptr;
+    return recorded_call([&] {
+        require_alive(original);
+        ops::Copies made;
+        copy = ops::copy_near(original, zone, {.map = &made});
+        for (const auto& [from, to] : made) copies_.insert_or_assign(from, to);
+    });
+}
+
 outcome KAPI_COPY::copy_entity(const ENTITY* original, ENTITY*& copy, bool with_attributes) {
     return recorded_call([&] {
         require_alive(original);

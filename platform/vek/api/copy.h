@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "platform/vek/api/kapi.h"
+#include "platform/vek/math/box.h"
 #include "platform/vek/model/topology.h"
 
 namespace VEK {
@@ -26,6 +27,10 @@ public:
                       bool with_attributes) {
         return make_copy(original, copy, with_attributes);
     }
+
+    /// A copy of a body for work that reaches no farther than `zone`, whose holes that stay clear of it are
+    /// filled (`ops::copy_near`). It knows the copies of what it kept.
+    outcome copy_near(const BODY* original, const box& zone, BODY*& copy);
 
     outcome copy_face(const FACE* original, FACE*& copy);
     outcome copy_edge(const EDGE* original, EDGE*& copy);

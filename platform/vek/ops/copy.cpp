@@ -1,9 +1,20 @@
 #include "platform/vek/ops/copy.h"
 
+#include <algorithm>
+#include <optional>
+#include <unordered_set>
+
+#include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
+
 #include "platform/vek/engine/commit.h"
 #include "platform/vek/engine/entityShapes.h"
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/engine/handEdit.h"
+#include "platform/vek/engine/probe.h"
+#include "platform/vek/geometry/surface.h"
+#include "platform/vek/math/box.h"
+#include "platform/vek/math/disjointSets.h"
 #include "platform/vek/model/cellEntities.h"
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/bodyParts.h"
@@ -16,10 +27,176 @@ using namespace engine;
 
 namespace {
 
+/// What a copy leaves out of a body: faces, and loops of the faces that it keeps, which then close.
+struct Omission {
+    std::unordered_set<const ENTITY*> entities;
+    /// The engine face of each planar face that loses loops, without them.
+    std::unordered_map<const FACE*, TopoDS_Face> reduced;
+
+    bool contains(const ENTITY* entity) const { return entities.contains(entity); }
+};
+
+/// The holes of a body that stay clear of a zone, as `copy_near` describes them.
+class FarHoles {
+public:
+    FarHoles(const BODY* body, const Bnd_Box& zone) : m_zone(zone), m_faces(faces_of(body)) {
+        for (std::size_t i = 0; i < m_faces.size(); ++i) {
+            m_numbers.emplace(m_faces[i], i);
+            m_bounds.push_back(bounds_of(m_faces[i]));
+        }
+        for (const WIRE* wire : wires_of(body)) m_wire_bounds.push_back(bounds_of(wire));
+    }
+
+    /// Empty where a face that loses loops cannot be told apart from its holes.
+    Omission find() {
+        Omission omission;
+        std::unordered_map<FACE*, std::vector<const LOOP*>> closed;
+        for (const std::vector<std::size_t>& group : far_groups()) {
+            const std::optional<std::vector<const LOOP*>> rims = rims_of(group);
+            if (!rims) continue;
+            for (const std::size_t face : group) omission.entities.insert(m_faces[face]);
+            for (const LOOP* rim : *rims) {
+                omission.entities.insert(rim);
+                closed[rim->face()].push_back(rim);
+            }
+        }
+        for (const auto& [face, rims] : closed) {
+            std::optional<TopoDS_Face> reduced = without(face, rims);
+            if (!reduced) return {};
+            omission.reduced.emplace(face, std::move(*reduced));
+        }
+        return omission;
+    }
+
+private:
+    bool is_far(const FACE* face) const {
+        return !face->double_sided() && is_closed(face->shell()) &&
+               m_zone.IsOut(m_bounds[m_numbers.at(face)]);
+    }
+
+    /// The far faces, in sets joined at their edges.
+    std::vector<std::vector<std::size_t>> far_groups() const {
+        DisjointSets sets(m_faces.size());
+        std::vector<bool> far(m_faces.size());
+        for (std::size_t i = 0; i < m_faces.size(); ++i) far[i] = is_far(m_faces[i]);
+        for (std::size_t i = 0; i < m_faces.size(); ++i) {
+            if (!far[i]) continue;
+            for (const COEDGE* coedge : coedges_of(m_faces[i])) {
+                for (const COEDGE* other : coedge->edge()->coedges()) {
+                    const FACE* face = other->face();
+                    if (face && far[m_numbers.at(face)]) sets.join(i, m_numbers.at(face));
+                }
+            }
+        }
+        std::vector<std::vector<std::size_t>> groups = sets.groups();
+        std::erase_if(groups, [&](const std::vector<std::size_t>& group) { return !far[group.front()]; });
+        return groups;
+    }
+
+    /// The loops of other faces where a group of far faces ends, where it is a hole; none otherwise.
+    std::optional<std::vector<const LOOP*>> rims_of(const std::vector<std::size_t>& group) const {
+        std::unordered_set<const FACE*> members;
+        std::unordered_set<const EDGE*> edges;
+        Bnd_Box hull;
+        for (const std::size_t face : group) {
+            members.insert(m_faces[face]);
+            hull.Add(m_bounds[face]);
+            for (const COEDGE* coedge : coedges_of(m_faces[face])) edges.insert(coedge->edge());
+        }
+        std::vector<const LOOP*> rims;
+        std::vector<const FACE*> owners;
+        for (const EDGE* edge : edges) {
+            for (const COEDGE* coedge : edge->coedges()) {
+                const FACE* face = coedge->face();
+                if (!face) return {};
+                if (members.contains(face)) continue;
+                const LOOP* loop = coedge->loop();
+                if (std::ranges::find(rims, loop) != rims.end()) continue;
+                if (!is_hole(loop, edges)) return {};
+                rims.push_back(loop);
+                if (std::ranges::find(owners, face) == owners.end()) owners.push_back(face);
+            }
+            for (const VERTEX* end : {edge->start(), edge->end()}) {
+                // Nothing else may touch the group, even at a point.
+                if (end &&
+                    !std::ranges::all_of(end->edges(), [&](const EDGE* at) { return edges.contains(at); }))
+                    return {};
+            }
+        }
+        if (rims.empty() || !owners_keep_apart(owners)) return {};
+        // Nothing else may pass through the hole, or lie in it.
+        hull.SetGap(hull.GetGap() + resfit);
+        for (std::size_t i = 0; i < m_faces.size(); ++i) {
+            const bool is_owner = std::ranges::find(owners, m_faces[i]) != owners.end();
+            if (!members.contains(m_faces[i]) && !is_owner && !hull.IsOut(m_bounds[i])) return {};
+        }
+        if (std::ranges::any_of(m_wire_bounds, [&](const Bnd_Box& wire) { return !hull.IsOut(wire); }))
+            return {};
+        return rims;
+    }
+
+    /// An inner loop of a planar face near the zone, all of whose edges are those of the group.
+    bool is_hole(const LOOP* loop, const std::unordered_set<const EDGE*>& edges) const {
+        const FACE* face = loop->face();
+        if (face->double_sided() || !is_closed(face->shell()) || face->loops().front() == loop) return false;
+        if (pieces_of(face).size() != 1 || !is_plane(pieces_of(face).front())) return false;
+        if (!m_zone.IsOut(bounds_of(loop))) return false;
+        return std::ranges::all_of(loop->coedges(),
+                                   [&](const COEDGE* coedge) { return edges.contains(coedge->edge()); });
+    }
+
+    /// Where the hole closes in several faces, they lie in parallel planes apart, so that none crosses what
+    /// fills the others.
+    static bool owners_keep_apart(const std::vector<const FACE*>& owners) {
+        for (std::size_t i = 0; i < owners.size(); ++i) {
+            const std::optional<plane_frame> first = owners[i]->equation()->is_planar();
+            for (std::size_t j = i + 1; j < owners.size(); ++j) {
+                const std::optional<plane_frame> second = owners[j]->equation()->is_planar();
+                if (!first || !second || !biparallel(first->normal, second->normal) ||
+                    std::abs(dot(second->root - first->root, first->normal)) <= resfit)
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    /// The engine face of a planar face without the wires of `rims`; none where they cannot be told apart.
+    static std::optional<TopoDS_Face> without(const FACE* face, const std::vector<const LOOP*>& rims) {
+        ShapeSet rim_edges;
+        for (const LOOP* rim : rims) {
+            for (const COEDGE* coedge : rim->coedges()) {
+                for (const TopoDS_Edge& piece : pieces_of(coedge->edge())) rim_edges.insert(piece);
+            }
+        }
+        const TopoDS_Face& whole = pieces_of(face).front();
+        TopoDS_Face reduced = TopoDS::Face(whole.EmptyCopied());
+        std::size_t dropped = 0;
+        for (TopoDS_Iterator part(whole); part.More(); part.Next()) {
+            const TopoDS_Iterator first_edge(part.Value());
+            if (first_edge.More() && rim_edges.contains(first_edge.Value())) {
+                ++dropped;
+            } else {
+                add_to(reduced, part.Value());
+            }
+        }
+        // Holes that touch can be one wire and two loops, or the other way round.
+        if (dropped != rims.size()) return {};
+        return reduced;
+    }
+
+    const Bnd_Box m_zone;
+    const std::vector<FACE*> m_faces;
+    std::unordered_map<const FACE*, std::size_t> m_numbers;
+    std::vector<Bnd_Box> m_bounds;
+    std::vector<Bnd_Box> m_wire_bounds;
+};
+
 class Copier {
 public:
-    explicit Copier(std::span<const ENTITY* const> roots) : m_parts(roots) {
-        const TopoDS_Shape shape = m_parts.shape();
+    explicit Copier(std::span<const ENTITY* const> roots, Omission omission = {})
+        : m_parts(roots), m_omission(std::move(omission)) {
+        if (!m_omission.entities.empty()) leave_out();
+        const TopoDS_Shape shape = shape_of_parts();
         m_shapes = guarded([&] { return working_copy(shape); }).provenance;
     }
 
@@ -98,8 +275,48 @@ private:
     template <class Entity>
     std::vector<Entity*> copies_of(const Children<Entity>& originals) {
         std::vector<Entity*> twins;
-        for (const Entity* original : originals) twins.push_back(copy_of(original));
+        for (const Entity* original : originals) {
+            if (!m_omission.contains(original)) twins.push_back(copy_of(original));
+        }
         return twins;
+    }
+
+    /// The parts that the omission leaves lose what only omitted faces and loops used.
+    void leave_out() {
+        const auto is_kept = [&](const COEDGE* coedge) {
+            return coedge->wire() || (coedge->loop() && !m_omission.contains(coedge->loop()) &&
+                                      !m_omission.contains(coedge->face()));
+        };
+        const auto is_kept_edge = [&](const EDGE* edge) {
+            return edge->coedges().empty() || std::ranges::any_of(edge->coedges(), is_kept);
+        };
+        std::erase_if(m_parts.faces, [&](const FACE* face) { return m_omission.contains(face); });
+        std::erase_if(m_parts.edges, [&](const EDGE* edge) { return !is_kept_edge(edge); });
+        std::erase_if(m_parts.vertices, [&](const VERTEX* vertex) {
+            return !vertex->edges().empty() && std::ranges::none_of(vertex->edges(), is_kept_edge);
+        });
+    }
+
+    /// A compound of the engine shapes of the parts, with the reduced faces.
+    TopoDS_Shape shape_of_parts() const {
+        if (m_omission.reduced.empty()) return m_parts.shape();
+        TopoDS_Shape all = empty_compound();
+        for (const FACE* face : m_parts.faces) {
+            if (!face->shape()) continue;
+            const auto reduced = m_omission.reduced.find(face);
+            if (reduced == m_omission.reduced.end()) {
+                add_to(all, compound_of(pieces_of(face)));
+            } else {
+                add_to(all, reduced->second);
+            }
+        }
+        for (const EDGE* edge : m_parts.edges) {
+            if (edge->shape()) add_to(all, compound_of(pieces_of(edge)));
+        }
+        for (const VERTEX* vertex : m_parts.vertices) {
+            if (vertex->shape()) add_to(all, vertex_of(vertex));
+        }
+        return all;
     }
 
     template <class First, class... Rest>
@@ -135,7 +352,11 @@ private:
         twin.set_reversed(original.reversed());
         twin.set_sides(original.sides());
         if (const auto shape = original.shape()) {
-            twin.set_shape(std::make_shared<FaceShape>(images_of(shape->pieces, m_shapes), shape->bounds));
+            const auto reduced = m_omission.reduced.find(&original);
+            twin.set_shape(std::make_shared<FaceShape>(reduced == m_omission.reduced.end()
+                                                           ? images_of(shape->pieces, m_shapes)
+                                                           : std::vector{image_of(reduced->second, m_shapes)},
+                                                       shape->bounds));
         }
     }
 
@@ -175,6 +396,7 @@ private:
     }
 
     Parts m_parts;
+    const Omission m_omission;
     Provenance m_shapes;
     Copies m_copies;
     std::vector<const ENTITY*> m_order;
@@ -211,9 +433,10 @@ void copy_cells_of(const BODY* original, BODY* twin, Copier& copier) {
 
 }  // namespace
 
-ENTITY* copy_entity(const ENTITY* original, const CopyOptions& options) {
-    require_alive(original);
-    Copier copier({&original, 1});
+namespace {
+
+ENTITY* copy_leaving(const ENTITY* original, Omission omission, const CopyOptions& options) {
+    Copier copier({&original, 1}, std::move(omission));
     ENTITY* twin = copier.copy({&original, 1}).front();
     if (const auto* body = entity_cast<BODY>(original)) {
         if (has_cells(body)) copy_cells_of(body, static_cast<BODY*>(twin), copier);
@@ -226,6 +449,26 @@ ENTITY* copy_entity(const ENTITY* original, const CopyOptions& options) {
         for (const auto& [from, to] : copier.copies()) (*options.map)[from] = to;
     }
     return twin;
+}
+
+}  // namespace
+
+ENTITY* copy_entity(const ENTITY* original, const CopyOptions& options) {
+    require_alive(original);
+    return copy_leaving(original, {}, options);
+}
+
+BODY* copy_near(const BODY* body, const box& zone, const CopyOptions& options) {
+    require_alive(body);
+    Omission omission;
+    if (!has_cells(body) && body->transform().is_identity() && !zone.empty()) {
+        Bnd_Box near;
+        near.Update(zone.low().x(), zone.low().y(), zone.low().z(), zone.high().x(), zone.high().y(),
+                    zone.high().z());
+        near.SetGap(resfit);
+        omission = guarded([&] { return FarHoles(body, near).find(); });
+    }
+    return static_cast<BODY*>(copy_leaving(body, std::move(omission), options));
 }
 
 BODY* copy_faces(std::span<FACE* const> faces) {

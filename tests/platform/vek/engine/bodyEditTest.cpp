@@ -197,6 +197,60 @@ TEST_F(BodyEdit, CellsKnowWhichBodyTheyLieIn) {
     }
 }
 
+// Work near a zone can take a copy without the holes that stay clear of it. Each case compares the copy with
+// the body built without those holes.
+TEST_F(BodyEdit, ACopyForWorkNearAZoneFillsOnlyTheHolesThatStayClearOfIt) {
+    enum Feature { kNearHole = 1, kFarHole = 2, kBlindHole = 4, kRod = 8 };
+    const auto part = [](int features) {
+        BODY* body = cube();
+        const auto cut = [&](BODY* tool) { ops::boolean(body, tool, ops::BooleanKind::Subtract); };
+        if (features & kNearHole) cut(cylinder({2, 5, -1}, 1, 12));
+        if (features & kFarHole) cut(cylinder({8, 2, -1}, 1, 12));
+        if (features & kBlindHole) cut(cylinder({8, 8, 6}, 1, 5));
+        // Inside the far hole, apart from its wall.
+        if (features & kRod) ops::boolean(body, cylinder({8, 2, -1}, 0.3, 12), ops::BooleanKind::Unite);
+        return body;
+    };
+    const box left({-1, -1, -1}, {4, 11, 11});
+    const struct {
+        const char* name;
+        int features;
+        box zone;
+        int kept;
+    } cases[] = {
+        {"far holes, through and blind", kNearHole | kFarHole | kBlindHole, left, kNearHole},
+        {"a zone that meets them all", kNearHole | kFarHole | kBlindHole, box({-1, -1, -1}, {9, 11, 11}),
+         kNearHole | kFarHole | kBlindHole},
+        {"a hole's wall that reaches the zone", kNearHole | kFarHole, box({-1, -1, -1}, {7, 11, 11}),
+         kNearHole | kFarHole},
+        {"a rod in a far hole", kNearHole | kFarHole | kBlindHole | kRod, left, kNearHole | kFarHole | kRod},
+        {"no zone", kNearHole | kFarHole, box(), kNearHole | kFarHole},
+    };
+    for (const auto& [name, features, zone, kept] : cases) {
+        SCOPED_TRACE(name);
+        BODY* body = part(features);
+        const std::vector<FACE*> faces = faces_of(body);
+        ops::Copies copies;
+        BODY* copy = ops::copy_near(body, zone, {.map = &copies});
+        EXPECT_TRUE(is_solid_of(copy, volume(part(kept))));
+        EXPECT_EQ(counts(copy), counts(part(kept)));
+        EXPECT_TRUE(is_solid_of(body, volume(part(features))));
+        // Each face that stays is the copy of one of the body's, in the body's order.
+        std::vector<FACE*> images;
+        for (FACE* face : faces) {
+            if (copies.contains(face)) images.push_back(static_cast<FACE*>(copies.at(face)));
+        }
+        EXPECT_EQ(images, faces_of(copy));
+    }
+
+    // Cells would lose their faces: such a body is copied whole.
+    BODY* body = part(kNearHole | kFarHole);
+    ops::selective_stage_one(std::array{body, block({-1, -1, 4}, {11, 11, 6})});
+    BODY* copy = ops::copy_near(body, left);
+    EXPECT_EQ(counts(copy), counts(body));
+    EXPECT_EQ(cells_of(copy).size(), cells_of(body).size());
+}
+
 TEST_F(BodyEdit, AFaultInsideTheGuardFailsTheCallAndNothingElse) {
     static int reported = 0;
     install_signal_callback([](int signal) { reported = signal; });
