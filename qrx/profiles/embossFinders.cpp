@@ -210,7 +210,9 @@ HuxResult find_intersecting_faces_raycast(const QRxBODY& body, const ObeVector<Q
 HuxResult find_intersecting_faces_selbool(const QRxBODY& body, const ObeVector<QRxBODY>& wires,
                                           const GqGeVector3d& direction, double margin, double length,
                                           ObeRef<QRxPartition> partition, QRxFaceSet& faces) {
-    return emboss::reached_faces(body, wires, direction, margin, length, partition, /*copied=*/true, faces);
+    QRxBODY copy;
+    return emboss::reached_faces(body, wires, direction, margin, length, partition, /*whole=*/true, BBox(),
+                                 faces, copy);
 }
 
 bool face_intersect_body(const QRxBODY& body, const QRxFACE& face, QRxFaceSet& faces) {

@@ -331,16 +331,34 @@ void emboss_preview_util(const QRxBODY& body, const ObeVector<QRxBODY>& wires,
     const double distance = EvaluateExtrudeDist(wires, body);
     if (get_resabs() >= distance) return;
 
+    // The shell is made of copies of the faces, so those of a copy of the part serve as well as its own. Such
+    // a copy fills the holes that stay clear of the box of all that the preview keeps (the profiles' solid,
+    // the distance to either side of the sketch plane) and of all that can reach it: as `fill_far_holes`
+    // says, nothing farther than twice the depth. Those are left out of the shell, as that would fill them.
+    const emboss::SketchFrame frame = emboss::sketch_frame_of(wires);
+    BBox kept;
+    {
+        const BBox profiles = GetWireSetBBox(wires, {});
+        const GqGeVector3d across = frame.plane.normal() * distance;
+        const GqGeVector3d reach(1, 1, 1);
+        const double margin = 2 * std::abs(depth) + get_resabs();
+        for (const double side : {-1.0, 1.0}) {
+            kept.extend(profiles.minimum + across * side - reach * margin);
+            kept.extend(profiles.maximum + across * side + reach * margin);
+        }
+    }
     QRxFaceSet reached;
-    // The shell is made of copies of the faces, so the part's own serve as well as a copy's.
-    if (!emboss::reached_faces(body, wires, direction, depth, distance, scratch(), /*copied=*/false, reached)
+    QRxBODY near;
+    if (!emboss::reached_faces(body, wires, direction, depth, distance, scratch(), /*whole=*/false, kept,
+                               reached, near)
              .IsOk()) {
         return run.abort();
     }
     QRxBODY shell;
-    if (!stitched_sheets(reached, partition, shell).IsOk()) return run.abort();
+    const HuxResult stitched = stitched_sheets(reached, partition, shell);
+    delete_entity(near);
+    if (!stitched.IsOk()) return run.abort();
     if (shell.IsNULL()) return;
-    const emboss::SketchFrame frame = emboss::sketch_frame_of(wires);
     PlaneExtents footprint(frame);
     if (std::ranges::all_of(wires, [&](const QRxBODY& wire) { return footprint.add(wire); }))
         fill_far_holes(shell, frame, footprint, depth);

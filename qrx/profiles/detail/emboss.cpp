@@ -1,9 +1,11 @@
 #include "qrx/profiles/detail/emboss.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/gqge/line3d.h"
+#include "platform/vek/api/copy.h"
 #include "qrx/analysis/mass/massProperties.h"
 #include "qrx/attributes/genericAttribs.h"
 #include "qrx/attributes/operationMarks.h"
@@ -135,27 +137,46 @@ HuxResult front_cell_result(ExtentSelectionStatus status) {
 }
 
 HuxResult reached_faces(const QRxBODY& body, const ObeVector<QRxBODY>& wires, const GqGeVector3d& direction,
-                        double margin, double length, ObeRef<QRxPartition> partition, bool copied,
-                        QRxFaceSet& faces) {
+                        double margin, double length, ObeRef<QRxPartition> partition, bool whole,
+                        const BBox& kept, QRxFaceSet& faces, QRxBODY& copy) {
+    copy = QRxBODY();
     if (wires.empty()) return {};
     const QRxSetActivePartition scope(partition);
     QRxBODY tool;
     HUX_RETURN_UNLESS_OK(make_emboss_tool_prism(wires, direction * length, margin, partition, tool));
-    QRxBODY cut;
-    copy_body(body, cut, partition, true, true);
+    // The cut needs nothing of the holes that stay clear of the tool: it works on a copy that fills them.
+    QRxBODY near;
+    KAPI_COPY copier;
+    BBox zone = get_entity_box(tool);
+    if (!whole) zone.extend(kept);
+    HUX_RETURN_UNLESS_OK(copy_body_near(copier, body, zone, near, partition));
+    QRxBODY cut = near;
+    std::vector<std::size_t> numbers;
+    if (whole) {
+        // The cut's faces are numbered as the body's, whose copy they then name.
+        std::unordered_map<const VEK::ENTITY*, std::size_t> number_of_copy;
+        const ObeVector<QRxFACE> own = faces_of(body);
+        for (std::size_t index = 0; index < own.size(); ++index)
+            number_of_copy.emplace(copier.get_copy(xqrx::GetPointer(own[index])), index);
+        for (const QRxFACE& face : faces_of(near)) {
+            const auto number = number_of_copy.find(xqrx::GetPointer(face));
+            numbers.push_back(number == number_of_copy.end() ? kUnnumbered : number->second);
+        }
+        HUX_RETURN_UNLESS_OK(copy_body(body, copy, partition, true, true));
+    } else {
+        copy = near;
+        HUX_RETURN_UNLESS_OK(copy_body(near, cut, partition, true, true));
+    }
     std::vector<FrontFace> found;
-    HUX_RETURN_UNLESS_OK(front_faces(cut, tool, found));
-    // A face whose neighbours are not known is intersected with the faces of a copy, in its partition.
-    QRxBODY whole = body;
-    if (copied || std::ranges::any_of(found, [](const FrontFace& front) { return !front.met; }))
-        copy_body(body, whole, partition, true, true);
-    const FacesWithBoxes candidates(whole);
+    HUX_RETURN_UNLESS_OK(front_faces(cut, tool, found, numbers));
+    const FacesWithBoxes candidates(copy);
     for (const FrontFace& front : found) candidates.add_met(front.face, faces, front.met);
     delete_entity(cut);
     return {};
 }
 
-HuxResult front_faces(const QRxBODY& blank, const QRxBODY& tool, std::vector<FrontFace>& found) {
+HuxResult front_faces(const QRxBODY& blank, const QRxBODY& tool, std::vector<FrontFace>& found,
+                      const std::vector<std::size_t>& numbers) {
     // Each face near the tool carries its index through the cut, to every piece of it. Near enough is within
     // the kernel's fit tolerance, more than any edge that such a face shares with one in the tool can stray.
     static constexpr const char* kOrigin = "qrx emboss origin";
@@ -166,7 +187,9 @@ HuxResult front_faces(const QRxBODY& blank, const QRxBODY& tool, std::vector<Fro
         const BBox box = get_entity_box(original[index]);
         // A face that is not marked, or could not be, is not known below, and is intersected instead.
         if (!box.isEmpty() && !reach.isEmpty() && box_intersects_box_with_tol(box, reach, kNear)) {
-            CreateGenericIntAttributeWithActions(original[index], kOrigin, static_cast<int>(index),
+            const std::size_t number = numbers.empty() ? index : numbers.at(index);
+            if (number == kUnnumbered) continue;
+            CreateGenericIntAttributeWithActions(original[index], kOrigin, static_cast<int>(number),
                                                  /*split=*/2, /*merge=*/4, /*transform=*/1, /*copy=*/2,
                                                  PartitionOf(blank))
                 .IsOk();

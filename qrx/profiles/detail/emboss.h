@@ -67,17 +67,22 @@ struct FrontFace {
     QRxFACE face;
     std::optional<std::vector<std::size_t>> met;
 };
-/// The faces of `body` that the faces of a copy of it at the front cells of the prism over the wires meet, as
-/// `find_intersecting_faces_selbool` finds them. With `copied`, the faces of another copy of the body, as
-/// that finder gives them; without, the body's own where every front face's neighbours are known.
+/// The faces that the faces of a copy of `body` at the front cells of the prism over the wires meet, as
+/// `find_intersecting_faces_selbool` finds them: faces of `copy`, a copy of the body that is made in the
+/// partition and left to the caller. With `whole` it is a copy of all of the body, as that finder gives
+/// them; without, its holes that stay clear of both the prism and `kept` are filled (`copy_body_near`).
 HuxResult reached_faces(const QRxBODY& body, const ObeVector<QRxBODY>& wires, const GqGeVector3d& direction,
-                        double margin, double length, ObeRef<QRxPartition> partition, bool copied,
-                        QRxFaceSet& faces);
+                        double margin, double length, ObeRef<QRxPartition> partition, bool whole,
+                        const BBox& kept, QRxFaceSet& faces, QRxBODY& copy);
 
 /// The blank's faces at the tool's front cells (`find_blank_faces_at_front_cells`), in its partition; the
 /// status goes through `front_cell_result`. A face that the tool's box does not meet can neither lie there
-/// nor share an edge with one that does, so only those that it meets are followed through the cut.
-HuxResult front_faces(const QRxBODY& blank, const QRxBODY& tool, std::vector<FrontFace>& found);
+/// nor share an edge with one that does, so only those that it meets are followed through the cut. The
+/// indices are those of `numbers`, one for each face of the blank, where it is not empty; a face numbered
+/// `kUnnumbered` is intersected.
+inline constexpr std::size_t kUnnumbered = static_cast<std::size_t>(-1);
+HuxResult front_faces(const QRxBODY& blank, const QRxBODY& tool, std::vector<FrontFace>& found,
+                      const std::vector<std::size_t>& numbers = {});
 
 /// The body's planar faces on `plane`, appended in the body's order.
 void get_faces_on_plane(const QRxBODY& body, const GqGePlane& plane, ObeVector<QRxFACE>& faces);
