@@ -1434,8 +1434,10 @@ Polygon polygon_of(const WIRE* wire, const unit_vector& normal) {
                 kDevLoftPlanes);
         polygon.sides.push_back(coedge);
         polygon.corners.push_back(coedge->start()->coords());
-        polygon.side_pieces.push_back({coedge, 0, 1});
-        polygon.corner_pieces.push_back({coedge, 0, 0});
+        // As fractions of the edge, which the coedge may run against.
+        const double from = fraction_on(coedge, coedge->start()->coords());
+        polygon.side_pieces.push_back({coedge, from, fraction_on(coedge, coedge->end()->coords())});
+        polygon.corner_pieces.push_back({coedge, from, from});
         sum = sum + (coedge->start()->coords() - position());
     }
     const std::size_t count = chain.size();
@@ -1780,11 +1782,15 @@ BODY* skew_fan_loft(const DevLoftRequest& request, const SkewLoft& loft,
                 const double contact = loft.contacts[i];
                 auto flat = flat_face({loft.corners[i], loft.corners[next], ring.point(contact)});
                 require(flat.has_value(), kDevLoftUnsound);
-                pieces.add(*flat, {loft.sides[i], 0, 1}, {round, at(contact), at(contact)}, -1);
+                pieces.add(*flat,
+                           {loft.sides[i], fraction_on(loft.sides[i], loft.corners[i]),
+                            fraction_on(loft.sides[i], loft.corners[next])},
+                           {round, at(contact), at(contact)}, -1);
                 double turn = std::fmod(loft.sense * (loft.contacts[next] - contact), 2 * pi);
                 if (turn < 0) turn += 2 * pi;
                 if (turn <= 1e-9) continue;
-                const DevLoftPiece corner{loft.sides[i], 1, 1},
+                const double leaving = fraction_on(loft.sides[next], loft.corners[next]);
+                const DevLoftPiece corner{loft.sides[next], leaving, leaving},
                     arc{round, at(contact), at(contact + loft.sense * turn)};
                 if (!request.press_brake) {
                     pieces.add(fan_face(loft.corners[next], ring, contact, turn, loft.sense), corner, arc, 0);

@@ -1864,6 +1864,53 @@ TEST_F(LoftedFlanges, EachFaceRecordNamesWhereItMeetsBothPlanes) {
     }
 }
 
+/// A square whose sides run against their edges, in turn: its spans name the same places, as fractions of the
+/// edges, whichever way each edge runs.
+TEST_F(LoftedFlanges, SpansFollowTheProfileAgainstItsEdges) {
+    const std::vector<VEK::position> corners{{-20, -20, 0}, {20, -20, 0}, {20, 20, 0}, {-20, 20, 0}};
+    std::vector<EDGE*> edges;
+    for (std::size_t k = 0; k < corners.size(); ++k) {
+        EDGE* edge = nullptr;
+        const VEK::position& a = corners[k];
+        const VEK::position& b = corners[(k + 1) % corners.size()];
+        ASSERT_TRUE(KAPI_CONSTRUCT::straight_edge(k % 2 ? b : a, k % 2 ? a : b, edge).ok());
+        edges.push_back(edge);
+    }
+    BODY* body = nullptr;
+    ASSERT_TRUE(KAPI_CONSTRUCT::wire_from_edges(edges, body).ok());
+    const QRxBODY square = xqrx::MakeCurrency(body);
+    const double tilt = 15 * pi / 180;
+    const QRxBODY tilted[] = {
+        Circle({0, 0, 30}, {0, std::sin(tilt), std::cos(tilt)}, 15),
+        Moved(ClosedPolyline({{-8, -8, 0}, {8, -8, 0}, {8, 8, 0}, {-8, 8, 0}}),
+              VEK::rotate_transf(tilt, VEK::vector(1, 0, 0)) * VEK::translate_transf(VEK::vector(0, 0, 30)))};
+    bool against = false;
+    for (const QRxBODY& upper : tilted) {
+        QRxLoftedFlange flange(partition, qrx::get_wire(square), qrx::get_wire(upper), 0, false, nullptr);
+        ASSERT_OK(flange.SetDieForm());
+        QRxBODY sheet;
+        ASSERT_OK(flange.compute(sheet));
+        std::vector<QRxLoftedFlangeRegion> regions;
+        ASSERT_OK(flange.GetRegions(regions));
+        ASSERT_FALSE(regions.empty());
+        for (const QRxLoftedFlangeRegion& region : regions) {
+            for (const QRxLoftedFlangeProgenitorInfo& piece : region.GetSpan1().GetProgenitorInfos()) {
+                // Each piece runs from where its coedge starts: along it for a side, or at that corner.
+                const QRxCOEDGE& coedge = piece.GetCoedge();
+                const auto* kernel = static_cast<VEK::COEDGE*>(xqrx::GetPointer(coedge));
+                against = against || kernel->start() != kernel->edge()->start();
+                EXPECT_LT(VEK::distance(at_fraction(piece, piece.GetStartParam()), kernel->start()->coords()),
+                          1e-9);
+                const bool corner = std::abs(piece.GetEndParam() - piece.GetStartParam()) < 1e-9;
+                EXPECT_LT(VEK::distance(at_fraction(piece, piece.GetEndParam()),
+                                        (corner ? kernel->start() : kernel->end())->coords()),
+                          1e-9);
+            }
+        }
+    }
+    EXPECT_TRUE(against);
+}
+
 TEST_F(LoftedFlanges, ProfilesThatCannotBeLoftedFailByName) {
     const QRxBODY circle = Circle({0, 0, 0}, {0, 0, 1}, 10);
     const std::vector<VEK::position> l{{0, 0, 0},   {20, 0, 0},  {20, 10, 0},
