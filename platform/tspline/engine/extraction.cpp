@@ -88,6 +88,11 @@ struct PlacedVertex {
 
 using Knots = std::array<double, 5>;
 
+// Why the blending functions at a vertex need not sum to one (see `sumsAreRational`): a T-junction, whose
+// lines change the functions of the vertices whose rays count them too; or another vertex that the rules
+// leave to the rational form.
+constexpr std::uint8_t kAtTJunction = 1, kAtIrregular = 2;
+
 // A blending function of the chart: a grip with its two local knot vectors.
 struct Blend {
     Hpoint point;
@@ -97,8 +102,9 @@ struct Blend {
 class Chart {
 public:
     Chart(const Mesh& mesh, const GripIndex& grips, std::vector<FaceFrame>& frames,
-          const std::vector<std::uint8_t>& stars, std::uint32_t face, int depth)
-        : mesh_(mesh), grips_(grips), frames_(frames), stars_(stars) {
+          const std::vector<std::uint8_t>& stars, const std::vector<std::uint8_t>& unsummed,
+          std::uint32_t face, int depth)
+        : mesh_(mesh), grips_(grips), frames_(frames), stars_(stars), unsummed_(unsummed) {
         build(face, depth);
     }
 
@@ -112,11 +118,17 @@ public:
     }
 
     /// The blending functions of the vertices within `hops` faces; false when a ray left the chart.
-    bool blends(int hops, double width, double height, std::vector<Blend>& out,
-                std::vector<GripNeed>* needs) const {
+    /// `summed` tells whether the rules promise that they sum to one: not where one of them belongs to a
+    /// vertex of `unsummed` or counts a line that ends at one.
+    bool blends(int hops, double width, double height, std::vector<Blend>& out, std::vector<GripNeed>* needs,
+                bool& summed) const {
+        summed = true;
         for (const PlacedVertex& pv : vertices_) {
             if (pv.hops > hops) continue;
-            if (!blendsOf(pv, width, height, out, needs)) return false;
+            const std::size_t before = out.size();
+            bool loose = false;
+            if (!blendsOf(pv, width, height, out, needs, loose)) return false;
+            if (out.size() > before && (loose || unsummed_[pv.vertex])) summed = false;
         }
         return true;
     }
@@ -222,6 +234,7 @@ private:
         bool outward = false;           ///< the vertex lies on a barrier that faces away from the ray
         double k1 = 0, k2 = 0;          ///< the first two crossings
         std::uint32_t keyLink = kNone;  ///< for an outward ray, the barrier link that keys the tangent grip
+        bool loose = false;             ///< a line it counts ends at a T-junction
     };
 
     // Where the border turns inward at a vertex (a face missing beside faces that go on), a ray that runs
@@ -275,16 +288,22 @@ private:
         if (ray.outward && concaveCorner(pv, axis)) ray.outward = false;
         // The lines ahead in the order of their distance (the segments lie by level), up to the second.
         std::vector<std::pair<double, bool>> levels;
+        auto counted = [&](const Segment& s) {
+            const std::uint32_t a = mesh_.links[s.link].tail, b = mesh_.head(s.link);
+            if ((unsummed_[a] | unsummed_[b]) & kAtTJunction) ray.loose = true;
+        };
         auto meet = [&](const Segment& s) {
             if (q < s.from - kEps || q > s.to + kEps) return false;
             const double d = (s.level - p) * sign;
             if (d <= kEps) return false;
             if (!levels.empty() && d - levels.back().first <= kEps) {
                 levels.back().second = levels.back().second || s.barrier;
+                counted(s);
                 return false;
             }
             if (levels.size() == 2 || (levels.size() == 1 && levels[0].second)) return true;
             levels.emplace_back(d, s.barrier);
+            counted(s);
             return false;
         };
         if (sign > 0) {
@@ -349,9 +368,10 @@ private:
     static double smartRatio(double d1, double d2) { return d2 <= 0 ? 1.0 / 3.0 : d1 / (2 * d1 + d2); }
 
     bool blendsOf(const PlacedVertex& pv, double width, double height, std::vector<Blend>& out,
-                  std::vector<GripNeed>* needs) const {
+                  std::vector<GripNeed>* needs, bool& loose) const {
         const Ray sPlus = cast(pv, 0, +1), sMinus = cast(pv, 0, -1);
         const Ray tPlus = cast(pv, 1, +1), tMinus = cast(pv, 1, -1);
+        loose = sPlus.loose || sMinus.loose || tPlus.loose || tMinus.loose;
         const double s = pv.at[0], t = pv.at[1];
         // One direction's knot vectors: the central grip's, and on a barrier the tangent grip's, for each
         // side of it that has a face. A crease is a border to both sides: there the central grip has a
@@ -513,6 +533,7 @@ private:
     const GripIndex& grips_;
     std::vector<FaceFrame>& frames_;
     const std::vector<std::uint8_t>& stars_;
+    const std::vector<std::uint8_t>& unsummed_;
     std::vector<Placement> placed_;
     std::vector<PlacedVertex> vertices_;
     std::vector<Segment> horizontal_, vertical_;
@@ -563,8 +584,12 @@ std::vector<double> cuts(const std::vector<Blend>& blends, bool alongS, double s
     return unique;
 }
 
-FacePatches regularFace(const std::vector<Blend>& blends, double width, double height) {
+// The patches of a face from its blending functions. `defect` takes the largest distance from one of the sum
+// of the functions, over the Bezier coefficients of every patch: where they sum to one, every coefficient of
+// the sum is one.
+FacePatches regularFace(const std::vector<Blend>& blends, double width, double height, double& defect) {
     FacePatches out;
+    defect = 0;
     out.live = true;
     const auto su = cuts(blends, true, width), tv = cuts(blends, false, height);
     for (std::size_t j = 0; j + 1 < tv.size(); ++j)
@@ -572,6 +597,7 @@ FacePatches regularFace(const std::vector<Blend>& blends, double width, double h
             Patch patch;
             patch.u0 = su[i] / width, patch.u1 = su[i + 1] / width;
             patch.v0 = tv[j] / height, patch.v1 = tv[j + 1] / height;
+            std::array<double, 16> sum{};
             for (const Blend& b : blends) {
                 const auto bs = bernstein(b.s, su[i], su[i + 1]);
                 const auto bt = bernstein(b.t, tv[j], tv[j + 1]);
@@ -580,10 +606,12 @@ FacePatches regularFace(const std::vector<Blend>& blends, double width, double h
                     for (std::size_t c = 0; c < 4; ++c) {
                         const double f = bs[c] * bt[r];
                         if (f == 0) continue;
+                        sum[r * 4 + c] += f;
                         for (std::size_t k = 0; k < 4; ++k) patch.points[r * 4 + c][k] += f * b.point[k];
                     }
                 }
             }
+            for (const double x : sum) defect = std::max(defect, std::abs(x - 1));
             out.patches.push_back(patch);
         }
     return out;
@@ -666,6 +694,29 @@ bool samePatches(const FacePatches& a, const FacePatches& b) {
     return true;
 }
 
+// Where the rules leave the sum of the blending functions free, so that only the rational form's division by
+// it makes the surface: at T-junctions (whose lines may meet those of others), at a star whose edges have
+// unequal intervals (behind a star a ray repeats the interval it came with), at a corner where a border turns
+// inward, and where a crease turns (the functions on its inner side overlap). Everywhere else the functions
+// of an ordinary face sum to one, and where they do not they are wrong.
+std::uint8_t sumsAreRational(const Mesh& mesh, std::uint32_t v, bool star) {
+    if (!mesh.vertices[v].live) return 0;
+    if (mesh.isTJunction(v)) return kAtTJunction;
+    if (mesh.onBorder(v) && mesh.vertexFaces(v).size() >= 3) return kAtIrregular;
+    const auto fan = mesh.vertexLinks(v);
+    if (star)
+        for (const std::uint32_t l : fan)
+            if (mesh.edges[mesh.links[l].edge].interval != mesh.edges[mesh.links[fan[0]].edge].interval)
+                return kAtIrregular;
+    std::vector<std::size_t> creased;
+    for (std::size_t i = 0; i < fan.size(); ++i)
+        if (mesh.edges[mesh.links[fan[i]].edge].crease) creased.push_back(i);
+    return creased.size() == 2 && !(fan.size() == 4 && creased[1] - creased[0] == 2) ? kAtIrregular : 0;
+}
+
+// How far from one a sum of blending functions may be, in rounding.
+constexpr double kUnityTolerance = 1e-9;
+
 Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bool>* only,
                        const Predecessor* before, bool irregularToo = true) {
     Extraction out;
@@ -676,8 +727,9 @@ Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bo
     const GripIndex grips(mesh);
     const std::vector<bool> grid =
         gridShortcut ? gridFaces(mesh) : std::vector<bool>(mesh.faces.size(), false);
-    // Which vertices are stars, found when the first face takes the general rule.
-    std::vector<std::uint8_t> stars;
+    // Which vertices are stars, and which have functions that need not sum to one, found when the first
+    // face takes the general rule.
+    std::vector<std::uint8_t> stars, unsummed;
     // Faces of a plain grid whose grips stayed keep their patches, and bring their needs along in order.
     std::vector<std::uint8_t> moved;
     const Extraction* old = before && before->mesh && before->patches && before->patches->complete() &&
@@ -712,9 +764,13 @@ Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bo
         for (int depth = 2 * kReach; depth <= 8 * kReach && !done; depth += kReach) {
             if (stars.empty()) {
                 stars.assign(mesh.vertices.size(), 0);
-                for (std::uint32_t v = 0; v < mesh.vertices.size(); ++v) stars[v] = mesh.isStar(v) ? 1 : 0;
+                unsummed.assign(mesh.vertices.size(), 0);
+                for (std::uint32_t v = 0; v < mesh.vertices.size(); ++v) {
+                    stars[v] = mesh.isStar(v) ? 1 : 0;
+                    unsummed[v] = sumsAreRational(mesh, v, stars[v] != 0);
+                }
             }
-            Chart chart(mesh, grips, frames, stars, f, depth);
+            Chart chart(mesh, grips, frames, stars, unsummed, f, depth);
             if (chart.nearIrregular(2)) {
                 irregular.push_back(f);
                 done = true;
@@ -722,10 +778,18 @@ Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bo
             }
             std::vector<Blend> blends;
             std::vector<GripNeed> needs;
-            if (!chart.blends(kReach, frames[f].width, frames[f].height, blends, &needs)) continue;
-            out.needs.insert(out.needs.end(), needs.begin(), needs.end());
-            out.faces[f] = regularFace(blends, frames[f].width, frames[f].height);
+            bool summed = true;
+            if (!chart.blends(kReach, frames[f].width, frames[f].height, blends, &needs, summed)) continue;
+            double defect = 0;
+            FacePatches made = regularFace(blends, frames[f].width, frames[f].height, defect);
             done = true;
+            // Functions that should sum to one and do not are wrong: the face gets no patches.
+            if (summed && defect > kUnityTolerance) {
+                out.failure = "the blending functions of a face do not sum to one";
+                break;
+            }
+            out.needs.insert(out.needs.end(), needs.begin(), needs.end());
+            out.faces[f] = std::move(made);
         }
         if (!done) out.failure = "a ray of a face's blending functions found no end";
     }

@@ -198,5 +198,24 @@ TEST(CreasedSurface, TheFaceBeyondTheFreeEndOfATurningCreaseDoesNotFold) {
     EXPECT_LT(bends(m, ex).plain, 0.1);
 }
 
+// Functions that should sum to one and do not are wrong, and their face gets no patches: here the knot
+// intervals of two faces beside a crease no longer close (the side of one is twice its opposite side's).
+// Once the knots are repaired, every face has its patches and the sums are one again.
+TEST(CreasedSurface, AFaceWhoseFunctionsDoNotSumToOneHasNoPatches) {
+    Mesh m = *buildPlane({}, 0, 0, 4, 4, 4, 4);
+    crease(m, {{2, 2}, {2, 3}});
+    m.edges[edgeBetween(m, {1, 1, 0}, {2, 1, 0})].interval = 2;
+    const Extraction ex = extract(m);
+    EXPECT_FALSE(ex.complete());
+    EXPECT_NE(ex.failure.find("sum to one"), std::string::npos) << ex.failure;
+    EXPECT_TRUE(std::any_of(m.faces.begin(), m.faces.end(), [&](const Face& f) {
+        return f.live && ex.faces[static_cast<std::size_t>(&f - m.faces.data())].patches.empty();
+    }));
+    ASSERT_FALSE(m.repairKnots());
+    const Extraction repaired = extract(m);
+    ASSERT_TRUE(repaired.complete()) << repaired.failure;
+    EXPECT_LT(unityDefect(m), 1e-12);
+}
+
 }  // namespace
 }  // namespace tsengine
