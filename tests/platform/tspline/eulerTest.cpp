@@ -354,6 +354,65 @@ TEST(EulerOperations, CutsAndInsertionsBesideAStarsRing) {
     }
 }
 
+// One face beside a bump cut across in both directions by exact insertions: the second line crosses the first
+// inside the face, at a vertex whose functions come from rays of its own through both lines. The surface
+// keeps every point, the new vertex lies on it where the face's middle was, and the faces meet.
+TEST(EulerOperations, AFaceCutInBothDirectionsKeepsTheSurface) {
+    const SurfaceData before = bump();
+    SurfaceData d = before;
+    const Mesh& m0 = before.mesh;
+    const std::uint32_t a = vertexAt(m0, 1, 1), b = vertexAt(m0, 2, 1), c = vertexAt(m0, 2, 2, 0.9),
+                        e = vertexAt(m0, 1, 2);
+    auto edge = [&](std::uint32_t x, std::uint32_t y) {
+        const std::uint32_t l = d.mesh.findLink(x, y);
+        return d.mesh.links[l == kNone ? d.mesh.findLink(y, x) : l].edge;
+    };
+    // Along t through the middle of the face from (1, 1) to (2, 2), across its bottom and top.
+    EditRecord first;
+    ASSERT_EQ(insertPointsExact(d, {{edge(a, b), 0.5}}, {{edge(a, b), edge(e, c)}}, &first), kDone);
+    const SurfaceData half = d;
+    // Then along s, across its left side, the line just made and its right side.
+    auto joined = [&](std::uint32_t x, std::uint32_t y) {
+        return d.mesh.findLink(x, y) != kNone || d.mesh.findLink(y, x) != kNone;
+    };
+    std::uint32_t low = kNone, high = kNone;
+    for (auto v = static_cast<std::uint32_t>(m0.vertices.size()); v < d.mesh.vertices.size(); ++v) {
+        if (joined(v, a) && joined(v, b)) low = v;
+        if (joined(v, e) && joined(v, c)) high = v;
+    }
+    ASSERT_NE(low, kNone);
+    ASSERT_NE(high, kNone);
+    EditRecord second;
+    ASSERT_EQ(insertPointsExact(d, {{edge(a, e), 0.5}}, {{edge(a, e), edge(low, high), edge(b, c)}}, &second),
+              kDone);
+    EXPECT_LT(largestSampleMove(before, half, first), 1e-12);
+    EXPECT_LT(largestSampleMove(half, d, second), 1e-12);
+    const Extraction ex = extract(d.mesh), old = extract(m0);
+    ASSERT_TRUE(ex.complete()) << ex.failure;
+    EXPECT_LT(worstGap(d.mesh, ex), 1e-12);
+    // The vertex where the lines cross: inside the old face, four faces round it, on the surface at its
+    // middle.
+    std::uint32_t crossing = kNone;
+    for (auto v = static_cast<std::uint32_t>(half.mesh.vertices.size()); v < d.mesh.vertices.size(); ++v)
+        if (joined(v, low) && joined(v, high)) crossing = v;
+    ASSERT_NE(crossing, kNone);
+    // Its functions and its neighbours' sum to one: with every grip at the origin of weight 1, so do the
+    // patches' weights.
+    Mesh unit = d.mesh;
+    for (Grip& g : unit.grips) g.point = {0, 0, 0, 1};
+    double worst = 0;
+    for (const FacePatches& f : extract(unit).faces)
+        for (const Patch& p : f.patches)
+            for (const Hpoint& q : p.points) worst = std::max(worst, std::abs(q[3] - 1));
+    EXPECT_LT(worst, 1e-12);
+    EXPECT_FALSE(d.mesh.isTJunction(crossing));
+    EXPECT_EQ(d.mesh.vertexFaces(crossing).size(), 4u);
+    const auto middle = evaluateFace(old.faces[m0.links[m0.findLink(a, b)].face], 0.5, 0.5);
+    const auto limit = vertexLimit(d.mesh, ex, crossing);
+    ASSERT_TRUE(middle && limit);
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR((*limit)[k], (*middle)[k], 1e-12);
+}
+
 // A pentagonal prism of two layers with a cut down the lower quad between its first corners: the cut puts a
 // T-junction on the bottom of the upper quad, whose line across that quad would end inside a side of the top
 // pentagon, which the surface cannot follow.
