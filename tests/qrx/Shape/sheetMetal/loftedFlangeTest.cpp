@@ -742,8 +742,15 @@ TEST_F(LoftedFlanges, PressBrakedInTiltedPlanesEachRegionIsCutByItsOwnControl) {
         }
         ASSERT_OK(flange.compute(sheet));
         ASSERT_OK(flange.GetRegions(regions));
-        // The notch edges alone: every face record names entities on the profiles' planes.
+        // The notch edges alone are marked: every face record names entities on the profiles' planes, which
+        // the marking reads from the loft.
         EXPECT_EQ(notch_marks(flange, sheet), 2);
+        int marked = 0;
+        bool notch = false;
+        for (const QRxEDGE& edge : qrx::edges_of(sheet)) marked += qrx::GetLoftedFlangeNotchData(edge, notch);
+        for (const QRxVERTEX& vertex : qrx::vertices_of(sheet))
+            marked += qrx::GetLoftedFlangeNotchData(vertex, notch);
+        EXPECT_EQ(marked, 2);
     };
     // Checks the sheet against the two polygons, and its regions against the die-formed ones: the same
     // spans, each with faces; `faces` gives how many for each region.
