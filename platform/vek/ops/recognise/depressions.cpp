@@ -1103,16 +1103,8 @@ std::optional<Feature> spline_tube_of(const Depression& depression, const unit_v
         return false;
     };
     for (const FACE* face : depression.faces) {
-        std::optional<std::vector<position>> points = points_on(face);
-        if (!points) return std::nullopt;
-        if (face->equation()->as<spline>()) {
-            for (const auto& row : grid_on(face, 8, 8)) {
-                for (const std::optional<Node>& p : row) {
-                    if (p) points->push_back(p->at);
-                }
-            }
-        }
-        if (!std::ranges::all_of(*points, on_tube)) return std::nullopt;
+        const std::optional<std::vector<position>> points = points_on(face);
+        if (!points || !std::ranges::all_of(*points, on_tube)) return std::nullopt;
     }
     const position start = path->evaluate(range.low());
     const unit_vector tangent = path->evaluate_tangent(range.low());

@@ -714,16 +714,8 @@ std::optional<Feature> swept_along(const Depression& depression, const Host& hos
         ends.push_back({frame_at(path, path.count() - 1, 1), 1});
     }
     for (const FACE* face : depression.faces) {
-        std::optional<std::vector<position>> points = points_on(face);
+        const std::optional<std::vector<position>> points = points_on(face);
         if (!points) return std::nullopt;
-        // A spline face is also looked at inside, where it could bulge between its edges.
-        if (face->equation()->as<spline>()) {
-            for (const auto& row : grid_on(face, 8, 8)) {
-                for (const std::optional<Node>& node : row) {
-                    if (node) points->push_back(node->at);
-                }
-            }
-        }
         for (const position& p : *points) {
             if (on_pieces(p)) continue;
             if (ends.empty()) return std::nullopt;

@@ -1250,37 +1250,6 @@ QRxBODY Waved(const Wave& wave, double* length = nullptr) {
     return Subtracted(B(), tube);
 }
 
-TEST_F(FeatureRecognizer, MeasuresAndRemovesTubesAlongSplines) {
-    // The part of the circle beyond the face, 1 below it; where the depth changes, the whole circle.
-    const double area = 4 * pi - (4 * std::acos(0.5) - std::sqrt(3.0));
-    const double rim = 2 * std::sqrt(3.0) + 4 * (pi - std::acos(0.5));
-    const struct {
-        const char* name;
-        bool balls;
-        double dive, area, profile;
-    } cases[] = {
-        {"flat ends", false, 0, area, rim},
-        {"balls", true, 0, area, rim},
-        {"flat ends, running on under the face", false, 4, 4 * pi, 4 * pi},
-        {"balls, running on under the face", true, 4, 4 * pi, 4 * pi},
-    };
-    for (const auto& given : cases) {
-        SCOPED_TRACE(given.name);
-        double along = 0;
-        const QRxBODY body = Waved({.balls = given.balls, .dive = given.dive}, &along);
-        QRxFeatureRecognizer recognizer(body);
-        const std::optional<SweepReading> sweep = ReadSweep(recognizer, /*remove=*/true);
-        ASSERT_TRUE(sweep);
-        EXPECT_EQ(sweep->change, kRemovesMaterial);
-        EXPECT_NEAR(sweep->area, given.area, 1e-9);
-        EXPECT_NEAR(sweep->profile, given.profile, 1e-9);
-        // The path is fitted within the fit tolerance.
-        EXPECT_NEAR(sweep->path, along, 1e-4);
-        EXPECT_TRUE(sweep->sound);
-        EXPECT_TRUE(is_solid_of(body, 12000));
-    }
-}
-
 enum class WaveCutter { kV, kChannel };
 
 /// What a cutter swept square to the wave leaves, ended flat: a V of 90 degrees whose tip runs 2 deep, or a
@@ -1300,27 +1269,42 @@ QRxBODY WaveCut(WaveCutter cutter, double draft = 0, double* length = nullptr) {
     return Subtracted(B(), section);
 }
 
-TEST_F(FeatureRecognizer, MeasuresAndRemovesSweepsOfOtherSectionsAlongSplines) {
+TEST_F(FeatureRecognizer, MeasuresAndRemovesSweepsAlongSplines) {
+    // A tube's section is the part of its circle beyond the face, 1 below it; where the depth changes, the
+    // whole circle.
+    const double area = 4 * pi - (4 * std::acos(0.5) - std::sqrt(3.0));
+    const double rim = 2 * std::sqrt(3.0) + 4 * (pi - std::acos(0.5));
     const struct {
         const char* name;
-        WaveCutter cutter;
+        std::function<QRxBODY(double*)> body;
         double area, profile;
+        /// Of the section and of the path: a tube's path is fitted through the centres of its sections,
+        /// within the fit tolerance; another section is cut square to a path fitted through the middles of
+        /// the rim.
+        double section, path;
     } cases[] = {
-        {"a V", WaveCutter::kV, 4, 4 + 4 * std::sqrt(2.0)},
-        {"a channel", WaveCutter::kChannel, 12, 14},
+        {"a tube, flat ends", [](double* along) { return Waved({}, along); }, area, rim, 1e-9, 1e-4},
+        {"a tube, balls", [](double* along) { return Waved({.balls = true}, along); }, area, rim, 1e-9, 1e-4},
+        {"a tube, flat ends, running on under the face",
+         [](double* along) { return Waved({.dive = 4}, along); }, 4 * pi, 4 * pi, 1e-9, 1e-4},
+        {"a tube, balls, running on under the face",
+         [](double* along) { return Waved({.balls = true, .dive = 4}, along); }, 4 * pi, 4 * pi, 1e-9, 1e-4},
+        {"a V", [](double* along) { return WaveCut(WaveCutter::kV, 0, along); }, 4, 4 + 4 * std::sqrt(2.0),
+         1e-6, 1e-6},
+        {"a channel", [](double* along) { return WaveCut(WaveCutter::kChannel, 0, along); }, 12, 14, 1e-6,
+         1e-6},
     };
     for (const auto& given : cases) {
         SCOPED_TRACE(given.name);
         double along = 0;
-        const QRxBODY body = WaveCut(given.cutter, 0, &along);
+        const QRxBODY body = given.body(&along);
         QRxFeatureRecognizer recognizer(body);
         const std::optional<SweepReading> sweep = ReadSweep(recognizer, /*remove=*/true);
         ASSERT_TRUE(sweep);
         EXPECT_EQ(sweep->change, kRemovesMaterial);
-        // The section is cut square to a path fitted within the fit tolerance.
-        EXPECT_NEAR(sweep->area, given.area, 1e-6);
-        EXPECT_NEAR(sweep->profile, given.profile, 1e-6);
-        EXPECT_NEAR(sweep->path, along, 1e-6);
+        EXPECT_NEAR(sweep->area, given.area, given.section);
+        EXPECT_NEAR(sweep->profile, given.profile, given.section);
+        EXPECT_NEAR(sweep->path, along, given.path);
         EXPECT_TRUE(sweep->sound);
         EXPECT_TRUE(is_solid_of(body, 12000));
     }

@@ -65,6 +65,13 @@ std::optional<std::vector<position>> points_on(const FACE* face) {
     position inner;
     if (!brief_call([&] { inner = inner_point_of(face); }).ok()) return std::nullopt;
     points.push_back(inner);
+    if (face->equation() && face->equation()->as<spline>()) {
+        for (const auto& row : grid_on(face, 8, 8)) {
+            for (const std::optional<Node>& node : row) {
+                if (node) points.push_back(node->at);
+            }
+        }
+    }
     return points;
 }
 

@@ -28,8 +28,8 @@ bool is_inner(const LOOP* loop);
 
 /// Points along an edge, its ends included; its vertex where it has no curve.
 std::vector<position> samples_of(const EDGE* edge, int count = 9);
-/// Points of the face that a rule checks it by: along each of its edges, and one inside it; none where no
-/// inner point can be found.
+/// Points of the face that a rule checks it by: along each of its edges, one inside it, and on a spline face
+/// a grid over it too, where it could bulge between its edges; none where no inner point can be found.
 std::optional<std::vector<position>> points_on(const FACE* face);
 /// A point of a face's surface with the face's normal there, out of its material.
 struct Node {
