@@ -108,6 +108,10 @@ BODY* tube_profile(const ops::recognise::TubeSection& tube) {
 BODY* path_body(const std::vector<ops::recognise::PathPiece>& spine) {
     std::vector<EDGE*> edges;
     for (const ops::recognise::PathPiece& piece : spine) {
+        if (piece.free_curve) {
+            edges.push_back(ops::edge_on(*piece.free_curve));
+            continue;
+        }
         if (!piece.centre) {
             edges.push_back(ops::straight_edge(piece.start, piece.end));
             continue;

@@ -78,6 +78,11 @@ void place(Feature& feature, const transf& placement) {
             at(piece.end);
             if (piece.centre) at(*piece.centre);
             along(piece.normal);
+            if (piece.free_curve) {
+                std::unique_ptr<curve> moved = piece.free_curve->make_copy();
+                *moved *= placement;
+                piece.free_curve = std::move(moved);
+            }
         }
     }
     if (feature.spine_curve) {

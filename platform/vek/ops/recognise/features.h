@@ -67,12 +67,15 @@ struct CamStep {
     double angle = 0;   ///< Holes only: a cone's included angle.
 };
 
-/// A piece of a sweep's path: straight from start to end, or an arc about `centre` that turns about `normal`.
+/// A piece of a sweep's path or section: straight from start to end, an arc about `centre` that turns about
+/// `normal`, or, in a section, a piece of another curve.
 struct PathPiece {
     position start;
     position end;
     std::optional<position> centre;
     unit_vector normal;
+    /// Limited to the piece, where it is neither straight nor round.
+    std::shared_ptr<const curve> free_curve;
 };
 
 /// The section of a tube swept along a path: the part of a circle square to the path at its start that lies

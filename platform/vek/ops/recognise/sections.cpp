@@ -33,13 +33,31 @@ struct Flat {
 
 double gap(const Flat& a, const Flat& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-/// A straight piece of the section, or an arc that turns `turn` (anticlockwise positive) from `from`.
+/// The section's plane square to the path at one point, with x across the path and y into the sweep.
+struct Frame {
+    position origin;
+    unit_vector tangent, across, inwards;
+
+    Frame(const position& at, const unit_vector& along, const unit_vector& down)
+        : origin(at), tangent(along), across(normalise(cross(down, along))), inwards(down) {}
+    Flat flat(const position& p) const { return {dot(p - origin, across), dot(p - origin, inwards)}; }
+    position solid(const Flat& p) const { return origin + across * p.x + inwards * p.y; }
+};
+
+/// A straight piece of the section, an arc that turns `turn` (anticlockwise positive) from `from`, or a piece
+/// of another curve that lies in the plane of `frame`, from one end of its `range` or the other.
 struct SectionPiece {
     Flat start, end;
     std::optional<Flat> centre;
     double radius = 0, from = 0, turn = 0;
+    std::shared_ptr<const curve> free_curve;
+    interval range;
+    bool backwards = false;
+    std::optional<Frame> frame;
 
     Flat at(double fraction) const {
+        if (free_curve)
+            return frame->flat(free_curve->evaluate(range.interpolate(backwards ? 1 - fraction : fraction)));
         if (!centre) return {start.x + (end.x - start.x) * fraction, start.y + (end.y - start.y) * fraction};
         const double angle = from + turn * fraction;
         return {centre->x + radius * std::cos(angle), centre->y + radius * std::sin(angle)};
@@ -47,6 +65,7 @@ struct SectionPiece {
     SectionPiece reversed() const {
         SectionPiece piece = *this;
         std::swap(piece.start, piece.end);
+        piece.backwards = !backwards;
         if (centre) {
             piece.from = from + turn;
             piece.turn = -turn;
@@ -54,6 +73,11 @@ struct SectionPiece {
         return piece;
     }
     double distance_to(const Flat& p) const {
+        if (free_curve) {
+            const position q = frame->solid(p);
+            const double t = std::clamp(free_curve->param(q), range.low(), range.high());
+            return std::min({distance(q, free_curve->evaluate(t)), gap(p, start), gap(p, end)});
+        }
         if (!centre) {
             const double dx = end.x - start.x, dy = end.y - start.y;
             const double along =
@@ -287,6 +311,21 @@ struct Path {
     std::size_t count() const { return fitted ? 1 : pieces.size(); }
 };
 
+/// Sets the way into the sweep, square to the path, at the start of each piece, carried along it from the
+/// start; false where the path starts square to the face.
+bool carry_downs(Path& path, const Host& host) {
+    const unit_vector first = tangent_of(path.pieces.front(), 0);
+    const vector in = host.inwards_at(path.pieces.front().start);
+    vector down = in - first * dot(in, first);
+    if (down.len() < kParallel) return false;
+    path.downs.clear();
+    for (const PathPiece& piece : path.pieces) {
+        path.downs.push_back(normalise(down));
+        if (piece.centre) down = turned(down, piece.normal, turn_of(piece));
+    }
+    return true;
+}
+
 std::optional<Path> path_of(std::vector<RimEdge> rim, double width, const Host& host) {
     std::vector<bool> used(rim.size(), false);
     std::vector<PathPiece> pieces;
@@ -328,15 +367,18 @@ std::optional<Path> path_of(std::vector<RimEdge> rim, double width, const Host& 
     path.closed = distance(path.pieces.front().start, path.pieces.back().end) < kSamePlace;
     // A closed path leaves nothing of the rim to end it.
     if (path.closed && std::ranges::count(used, false) > 0) return std::nullopt;
-    // The way into the sweep, square to the path, carried along it.
-    const unit_vector first = tangent_of(path.pieces.front(), 0);
-    const vector in = host.inwards_at(path.pieces.front().start);
-    vector down = in - first * dot(in, first);
-    if (down.len() < kParallel) return std::nullopt;
-    for (const PathPiece& piece : path.pieces) {
-        path.downs.push_back(normalise(down));
-        if (piece.centre) down = turned(down, piece.normal, turn_of(piece));
+    if (!carry_downs(path, host)) return std::nullopt;
+    return path;
+}
+
+/// The path run the other way.
+std::optional<Path> reversed(Path path, const Host& host) {
+    std::ranges::reverse(path.pieces);
+    for (PathPiece& piece : path.pieces) {
+        std::swap(piece.start, piece.end);
+        piece.normal = unit_vector(-piece.normal);
     }
+    if (!carry_downs(path, host)) return std::nullopt;
     return path;
 }
 
@@ -396,17 +438,6 @@ std::optional<Path> fitted_path_of(const std::vector<RimEdge>& rim, const Host& 
     return Path{
         .downs = {normalise(down)}, .fitted = std::move(fitted), .width = *width, .tolerance = kOnSpline};
 }
-
-/// The section's plane square to the path at one point, with x across the path and y into the sweep.
-struct Frame {
-    position origin;
-    unit_vector tangent, across, inwards;
-
-    Frame(const position& at, const unit_vector& along, const unit_vector& down)
-        : origin(at), tangent(along), across(normalise(cross(down, along))), inwards(down) {}
-    Flat flat(const position& p) const { return {dot(p - origin, across), dot(p - origin, inwards)}; }
-    position solid(const Flat& p) const { return origin + across * p.x + inwards * p.y; }
-};
 
 /// The frame at the parameter `t` of a fitted path.
 Frame frame_on(const Path& path, double t) {
@@ -593,6 +624,68 @@ std::optional<Chain> section_of(const Depression& depression, const Host& host, 
     return std::nullopt;
 }
 
+/// The piece of the section along an edge of a flat end, in the end's frame, as the coedge runs.
+std::optional<SectionPiece> piece_of(const COEDGE* coedge, const Frame& frame) {
+    const EDGE* edge = coedge->edge();
+    const curve* equation = edge->equation();
+    if (!equation) return std::nullopt;
+    const position from = coedge->start()->coords(), to = coedge->end()->coords();
+    if (distance(from, to) < kSamePlace) return std::nullopt;
+    SectionPiece piece{.start = frame.flat(from), .end = frame.flat(to)};
+    if (equation->as<straight>()) return piece;
+    const interval range = edge->curve_range();
+    if (const ellipse* circle = equation->as<ellipse>(); circle && circle->circular()) {
+        const Flat c = frame.flat(circle->centre()), middle = frame.flat(samples_of(edge, 3)[1]);
+        const auto angle = [&](const Flat& p) { return std::atan2(p.y - c.y, p.x - c.x); };
+        piece.centre = c;
+        piece.radius = circle->major_axis().len();
+        piece.from = angle(piece.start);
+        // The turn from start to end that passes the edge's middle.
+        const double to_end = std::remainder(angle(piece.end) - piece.from, 2 * M_PI);
+        const double to_middle = std::remainder(angle(middle) - piece.from, 2 * M_PI);
+        const bool between =
+            to_end > 0 ? to_middle > 0 && to_middle < to_end : to_middle < 0 && to_middle > to_end;
+        piece.turn = between ? to_end : to_end - std::copysign(2 * M_PI, to_end);
+        return piece;
+    }
+    piece.free_curve = equation->make_copy();
+    piece.range = range;
+    piece.backwards =
+        distance(from, equation->evaluate(range.low())) > distance(from, equation->evaluate(range.high()));
+    piece.frame = frame;
+    return piece;
+}
+
+/// The section read off a flat end across the path at the frame, and that end's boundary: its edges in
+/// order, closed by the one that it shares with the face the sweep opens in. A section with pieces that are
+/// no lines or arcs is read so, where a cut across the path would not give them exactly.
+std::optional<std::pair<Chain, const LOOP*>> end_section_of(const Depression& depression,
+                                                            const Frame& start) {
+    for (const FACE* face : depression.faces) {
+        const plane* flat = face->equation()->as<plane>();
+        if (!flat || !biparallel(flat->normal(), start.tangent, kParallel) ||
+            std::abs(dot(flat->root_point() - start.origin, start.tangent)) > kSamePlace ||
+            face->loops().size() != 1)
+            continue;
+        const LOOP* loop = face->loops().front();
+        std::vector<const COEDGE*> coedges(loop->coedges().begin(), loop->coedges().end());
+        const auto on_host = [&](const COEDGE* coedge) {
+            return std::ranges::count(faces_across(coedge->edge(), face), depression.host) > 0;
+        };
+        const auto closing = std::ranges::find_if(coedges, on_host);
+        if (std::ranges::count_if(coedges, on_host) != 1) return std::nullopt;
+        std::rotate(coedges.begin(), closing + 1, coedges.end());
+        Chain chain;
+        for (const COEDGE* coedge : coedges) {
+            std::optional<SectionPiece> piece = piece_of(coedge, start);
+            if (!piece) return std::nullopt;
+            chain.push_back(std::move(*piece));
+        }
+        return std::pair{std::move(chain), loop};
+    }
+    return std::nullopt;
+}
+
 /// Where a point lies to the path's `k`th piece: whether within it, and where in its section.
 struct Place {
     bool within = false;
@@ -632,27 +725,43 @@ Place place_of(const position& p, const Path& path, std::size_t k) {
 /// The reading along one path; none where a face lies off what its section sweeps.
 std::optional<Feature> swept_along(const Depression& depression, const Host& host,
                                    const std::vector<RimEdge>& rim, const Path& path) {
-    // The section where the first piece is cut, on the side of a bend's axis where the path lies; it runs
-    // between the two points of the rim half the width away.
-    const double tolerance = path.tolerance;
-    const std::optional<position> bend = path.fitted ? std::nullopt : path.pieces.front().centre;
-    const Frame cut = frame_at(path, 0, kCutAt);
-    std::vector<Flat> sides;
-    for (const RimEdge& edge : rim) {
-        for (const position& p : crossings_of(edge.edge, cut, bend)) {
-            if (std::abs(distance(p, cut.origin) - path.width / 2) < tolerance) sides.push_back(cut.flat(p));
+    // Spline faces along a path of lines and arcs sweep a section with pieces that are no lines or arcs: it
+    // is read off a flat end where the path starts. Such faces are fitted within the kernel's fit tolerance.
+    const bool curved = !path.fitted && std::ranges::any_of(depression.faces, [](const FACE* face) {
+        return face->equation()->as<spline>() != nullptr;
+    });
+    const double tolerance = curved ? kOnSpline : path.tolerance;
+    std::optional<Chain> section;
+    const LOOP* end_loop = nullptr;
+    if (curved) {
+        auto read = end_section_of(depression, frame_at(path, 0, 0));
+        if (!read) return std::nullopt;
+        section = std::move(read->first);
+        end_loop = read->second;
+    } else {
+        // The section where the first piece is cut, on the side of a bend's axis where the path lies; it runs
+        // between the two points of the rim half the width away.
+        const std::optional<position> bend = path.fitted ? std::nullopt : path.pieces.front().centre;
+        const Frame cut = frame_at(path, 0, kCutAt);
+        std::vector<Flat> sides;
+        for (const RimEdge& edge : rim) {
+            for (const position& p : crossings_of(edge.edge, cut, bend)) {
+                if (std::abs(distance(p, cut.origin) - path.width / 2) < tolerance)
+                    sides.push_back(cut.flat(p));
+            }
         }
+        if (sides.size() != 2) return std::nullopt;
+        if (sides[0].x > sides[1].x) std::swap(sides[0], sides[1]);
+        section = section_of(depression, host, cut, sides[0], sides[1], bend);
+        if (!section) return std::nullopt;
     }
-    if (sides.size() != 2) return std::nullopt;
-    if (sides[0].x > sides[1].x) std::swap(sides[0], sides[1]);
-    std::optional<Chain> section = section_of(depression, host, cut, sides[0], sides[1], bend);
-    if (!section) return std::nullopt;
     const Chain open(section->begin(), section->end() - 1);
     // Round an end the cutter's sides run on beyond the rim to where a curved face meets them.
     Chain reach = open;
     const auto run_on = [&](const SectionPiece& piece) {
         SectionPiece more = piece;
         more.start = piece.end;
+        more.free_curve.reset();
         if (!piece.centre) {
             const double dx = piece.end.x - piece.start.x, dy = piece.end.y - piece.start.y;
             const double scale = path.width / std::hypot(dx, dy);
@@ -724,7 +833,7 @@ std::optional<Feature> swept_along(const Depression& depression, const Host& hos
             const double beyond = dot(p - end.frame.origin, end.frame.tangent) * end.outwards;
             const Flat flat = end.frame.flat(p);
             end.flat = end.flat && std::abs(beyond) < tolerance && within(*section, flat, tolerance);
-            end.round = end.round && even && beyond > -tolerance &&
+            end.round = end.round && !curved && even && beyond > -tolerance &&
                         distance_to(reach, {std::hypot(flat.x, beyond), flat.y}) < tolerance;
             if (!end.flat && !end.round) return std::nullopt;
         }
@@ -733,9 +842,14 @@ std::optional<Feature> swept_along(const Depression& depression, const Host& hos
     // The section where the path starts.
     const Frame start = frame_at(path, 0, 0);
     Feature sweep{.kind = Kind::kSweep, .change = depression.change, .faces = depression.faces};
-    sweep.area = area_of(*section);
+    sweep.area = end_loop ? enclosed_area(end_loop, start.tangent) : area_of(*section);
     for (const SectionPiece& piece : *section) {
         PathPiece solid{.start = start.solid(piece.start), .end = start.solid(piece.end)};
+        if (piece.free_curve) {
+            std::unique_ptr<curve> limited = piece.free_curve->make_copy();
+            limited->limit(piece.range);
+            solid.free_curve = std::move(limited);
+        }
         if (piece.centre) {
             solid.centre = start.solid(*piece.centre);
             solid.normal = piece.turn > 0 ? start.tangent : unit_vector(-start.tangent);
@@ -762,10 +876,10 @@ std::optional<Feature> swept_section_of(const Depression& depression) {
     const Host host{.face = depression.host, .sense = depression.change == Change::kRemoves ? 1.0 : -1.0};
     const std::optional<std::vector<RimEdge>> rim = rim_of(depression);
     if (!rim) return std::nullopt;
-    // Spline faces sweep along a path that is no chain of lines and arcs.
+    // Spline faces sweep along a path that is no chain of lines and arcs, or sweep a section of other curves.
     if (splined) {
-        const std::optional<Path> path = fitted_path_of(*rim, host);
-        return path ? swept_along(depression, host, *rim, *path) : std::nullopt;
+        if (const std::optional<Path> path = fitted_path_of(*rim, host))
+            return swept_along(depression, host, *rim, *path);
     }
     // A box that stands upright to one floor along a straight path is read as that extrusion alone.
     const bool upright = extrusion_of(depression).has_value();
@@ -773,6 +887,12 @@ std::optional<Feature> swept_section_of(const Depression& depression) {
         std::optional<Path> path = path_of(*rim, width, host);
         if (!path || (upright && path->pieces.size() == 1 && !path->pieces.front().centre)) continue;
         if (std::optional<Feature> sweep = swept_along(depression, host, *rim, *path)) return sweep;
+        // The section is read off a flat end, which may be where the path ends.
+        if (splined && !path->closed) {
+            if (std::optional<Path> back = reversed(*path, host)) {
+                if (std::optional<Feature> sweep = swept_along(depression, host, *rim, *back)) return sweep;
+            }
+        }
     }
     return std::nullopt;
 }

@@ -2,8 +2,11 @@
 #include <numbers>
 #include <set>
 
+#include "platform/gqge/arc3d.h"
+#include "platform/gqge/line3d.h"
 #include "platform/gqge/spline3d.h"
 #include "platform/vek/api/featureRecognition.h"
+#include "platform/vek/api/transform.h"
 #include "qrx/Shape/edgeFillet.h"
 #include "qrx/analysis/FeatureRecognition/featureRecognizer.h"
 #include "qrx/construction/bodyEdits.h"
@@ -1310,6 +1313,83 @@ TEST_F(FeatureRecognizer, MeasuresAndRemovesSweepsAlongSplines) {
     }
 }
 
+enum class SplinePath { kStraight, kBent, kLeaning };
+
+/// A groove 6 wide whose section is a spline through (across, z) = (-3, 11), (-2, 9), (0, 7.5), (2, 9), (3,
+/// 11), closed straight across above the face, ended flat: along y = 15 from x = 10 to 30; bent, from (5, 15)
+/// to (15, 15), a quarter turn of radius 8 about (15, 23) and on to (23, 28); or leaning, from x = 10 to 30
+/// along (20, 2, 0), its ends across x.
+QRxBODY SplineGroove(SplinePath path) {
+    const double x = path == SplinePath::kBent ? 5 : 10;
+    GqGePoint3dArray points;
+    for (const auto& [across, z] : {std::pair{-3.0, 11.0}, {-2.0, 9.0}, {0.0, 7.5}, {2.0, 9.0}, {3.0, 11.0}})
+        points.append({x, 15 + across, z});
+    qrx::QRxCurveFromPolyline fitter;
+    EXPECT_TRUE(fitter.create(GqGePolyline3d(points), nullptr, nullptr));
+    fitter.setFitGeomType(qrx::QRxCurveFromPolyline::kSpline);
+    EXPECT_TRUE(fitter.compute(nullptr));
+    const std::unique_ptr<GqGeCurve3d> curve = fitter.makeCurve(nullptr);
+    GqGeLineSeg3d top(GqGePoint3d{x, 18, 11}, GqGePoint3d{x, 12, 11});
+    QRxBODY section;
+    EXPECT_OK(qrx::make_wire_from_crvs({curve.get(), &top}, section, {}));
+    EXPECT_OK(qrx::cover_coplanar_wires(section));
+    if (path != SplinePath::kBent) {
+        EXPECT_OK(qrx::sweep_profile_vec(section, {20, path == SplinePath::kLeaning ? 2.0 : 0.0, 0}, 0));
+        return Subtracted(B(), section);
+    }
+    GqGeLineSeg3d in(GqGePoint3d{5, 15, 10}, GqGePoint3d{15, 15, 10});
+    GqGeCircArc3d turn({15, 15, 10}, {15 + 4 * std::sqrt(2.0), 23 - 4 * std::sqrt(2.0), 10}, {23, 23, 10});
+    GqGeLineSeg3d out(GqGePoint3d{23, 23, 10}, GqGePoint3d{23, 28, 10});
+    QRxBODY wire;
+    EXPECT_OK(qrx::make_wire_from_crvs({&in, &turn, &out}, wire, {}));
+    EXPECT_OK(qrx::sweep_profile_wire(section, wire, 0));
+    return Subtracted(B(), section);
+}
+
+TEST_F(FeatureRecognizer, MeasuresAndRemovesSweepsOfSplineSections) {
+    const struct {
+        const char* name;
+        SplinePath path;
+        double length;
+    } cases[] = {
+        {"straight", SplinePath::kStraight, 20},
+        {"bent", SplinePath::kBent, 15 + 4 * pi},
+    };
+    for (const auto& given : cases) {
+        SCOPED_TRACE(given.name);
+        const QRxBODY body = SplineGroove(given.path);
+        // The section is even about the path, so that round the turn too it takes off its area along the
+        // path.
+        const double removed = 12000 - volume(body);
+        QRxFeatureRecognizer recognizer(body);
+        const std::optional<SweepReading> sweep = ReadSweep(recognizer, /*remove=*/true);
+        ASSERT_TRUE(sweep);
+        EXPECT_EQ(sweep->change, kRemovesMaterial);
+        EXPECT_NEAR(sweep->path, given.length, 1e-9);
+        EXPECT_NEAR(sweep->area * sweep->path, removed, 1e-6 * removed);
+        EXPECT_TRUE(sweep->sound);
+        EXPECT_TRUE(is_solid_of(body, 12000));
+    }
+
+    // In a body placed by a transform that it keeps apart from its geometry, the section's spline lies where
+    // the body does, joined to the rest of the section.
+    const QRxBODY straight = SplineGroove(SplinePath::kStraight), moved = SplineGroove(SplinePath::kStraight);
+    ASSERT_TRUE(VEK::KAPI_EUCLIDEAN_TRANSFORM::set_transform(
+                    static_cast<VEK::BODY*>(xqrx::GetPointer(moved)),
+                    VEK::translate_transf({100, 0, 0}) * VEK::rotate_transf(pi / 3, {1, 1, 0}))
+                    .ok());
+    QRxFeatureRecognizer here(straight), there(moved);
+    const std::optional<SweepReading> unmoved = ReadSweep(here), read = ReadSweep(there);
+    ASSERT_TRUE(unmoved && read);
+    EXPECT_NEAR(read->profile, unmoved->profile, 1e-9);
+    EXPECT_NEAR(read->area, unmoved->area, 1e-9);
+    EXPECT_TRUE(read->sound);
+    QRxBODY profile;
+    ASSERT_TRUE(dynamic_cast<QRxSweepFeature*>(there.GetRecognizedFeatures()[0])->GetProfile(profile));
+    const VEK::box box = bounds(profile);
+    EXPECT_LT((box.high() - box.low()).len(), 8);
+}
+
 TEST_F(FeatureRecognizer, ReadsASweepThatAddsMaterialForTheKernelsFilterAlone) {
     // The host asks only for sweeps that take material away.
     const QRxBODY ribbed = Ribbed();
@@ -1367,6 +1447,11 @@ TEST_F(FeatureRecognizer, ReadsNoSweepWhereAFaceLiesOffIt) {
         {"a channel along a spline with a step across its floor",
          [] {
              return United(WaveCut(WaveCutter::kChannel), Block({19.5, 10, 6}, {20.5, 20, 8}));
+         }},
+        {"a groove of a spline section whose ends lean", [] { return SplineGroove(SplinePath::kLeaning); }},
+        {"a groove of a spline section undercut beyond its end",
+         [] {
+             return Subtracted(SplineGroove(SplinePath::kStraight), Block({28, 13, 6}, {31, 17, 9.5}));
          }},
         {"a ring round an island whose floor is drilled",
          [] {
@@ -1596,6 +1681,8 @@ TEST_F(FeatureRecognizer, TakesOffEveryReadingWholeOrNotAtAll) {
         [] { return Waved({.balls = true, .dive = 4}); },
         [] { return WaveCut(WaveCutter::kV); },
         [] { return WaveCut(WaveCutter::kChannel); },
+        [] { return SplineGroove(SplinePath::kStraight); },
+        [] { return SplineGroove(SplinePath::kBent); },
         [] {
             return Subtracted(Subtracted(B(), Cylinder({20, 15, -1}, {20, 15, 11}, 2)),
                               Cylinder({-1, 15, 5}, {41, 15, 5}, 2));
