@@ -371,17 +371,6 @@ std::optional<Path> path_of(std::vector<RimEdge> rim, double width, const Host& 
     return path;
 }
 
-/// The path run the other way.
-std::optional<Path> reversed(Path path, const Host& host) {
-    std::ranges::reverse(path.pieces);
-    for (PathPiece& piece : path.pieces) {
-        std::swap(piece.start, piece.end);
-        piece.normal = unit_vector(-piece.normal);
-    }
-    if (!carry_downs(path, host)) return std::nullopt;
-    return path;
-}
-
 /// The path half-way between the two sides of the rim that are no lines or circles, in a flat face: fitted
 /// through the middles between them, as a sweep along a path that is no chain of lines and arcs leaves them.
 /// None where they do not lie one width apart all along, each square across to the other, with the sweep
@@ -887,12 +876,6 @@ std::optional<Feature> swept_section_of(const Depression& depression) {
         std::optional<Path> path = path_of(*rim, width, host);
         if (!path || (upright && path->pieces.size() == 1 && !path->pieces.front().centre)) continue;
         if (std::optional<Feature> sweep = swept_along(depression, host, *rim, *path)) return sweep;
-        // The section is read off a flat end, which may be where the path ends.
-        if (splined && !path->closed) {
-            if (std::optional<Path> back = reversed(*path, host)) {
-                if (std::optional<Feature> sweep = swept_along(depression, host, *rim, *back)) return sweep;
-            }
-        }
     }
     return std::nullopt;
 }
