@@ -102,10 +102,14 @@ struct Blend {
 class Chart {
 public:
     Chart(const Mesh& mesh, const GripIndex& grips, std::vector<FaceFrame>& frames,
-          const std::vector<std::uint8_t>& stars, const std::vector<std::uint8_t>& unsummed,
+          const std::vector<std::uint8_t>& stars, const std::vector<std::uint8_t>& unsummed, bool oddValence,
           std::uint32_t face, int depth)
         : mesh_(mesh), grips_(grips), frames_(frames), stars_(stars), unsummed_(unsummed) {
-        build(face, depth);
+        // Where every inner vertex has four edges the chart runs across creases too: the faces on both sides
+        // of a crease then see the functions that run past its ends, however far round its ends the way
+        // between them is. Round a vertex of another valence the faces do not tile the plane, and the chart
+        // keeps to one side of each crease (near stars the faces that part are subdivided).
+        build(face, depth, !oddValence);
     }
 
     /// Whether the face has a star for a corner, or an n-gon lies within `hops` faces.
@@ -139,7 +143,8 @@ private:
         return frames_[face];
     }
 
-    void build(std::uint32_t face, int depth) {
+    // Places the faces within `depth` of `face`.
+    void build(std::uint32_t face, int depth, bool acrossCreases) {
         std::set<std::tuple<std::uint32_t, int, long long, long long>> seen;
         std::deque<Placement> queue{{face, 0, 0.0, 0.0, 0}};
         auto key = [](const Placement& p) {
@@ -197,7 +202,9 @@ private:
                 } else {
                     vertices_[it->second].hops = std::min(vertices_[it->second].hops, at.hops);
                 }
-                if (at.hops >= depth || link.twin == kNone || mesh_.edges[link.edge].crease) continue;
+                if (at.hops >= depth || link.twin == kNone ||
+                    (mesh_.edges[link.edge].crease && !acrossCreases))
+                    continue;
                 // The neighbour across this link: its twin runs from b to a.
                 const std::uint32_t twin = link.twin;
                 const std::uint32_t other = mesh_.links[twin].face;
@@ -730,6 +737,7 @@ Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bo
     // Which vertices are stars, and which have functions that need not sum to one, found when the first
     // face takes the general rule.
     std::vector<std::uint8_t> stars, unsummed;
+    bool oddValence = false;
     // Faces of a plain grid whose grips stayed keep their patches, and bring their needs along in order.
     std::vector<std::uint8_t> moved;
     const Extraction* old = before && before->mesh && before->patches && before->patches->complete() &&
@@ -768,9 +776,13 @@ Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bo
                 for (std::uint32_t v = 0; v < mesh.vertices.size(); ++v) {
                     stars[v] = mesh.isStar(v) ? 1 : 0;
                     unsummed[v] = sumsAreRational(mesh, v, stars[v] != 0);
+                    // A vertex of another valence than four inside the surface, creased or not.
+                    if (mesh.vertices[v].live && !mesh.onBorder(v) && !mesh.isTJunction(v) &&
+                        mesh.vertexLinks(v).size() != 4)
+                        oddValence = true;
                 }
             }
-            Chart chart(mesh, grips, frames, stars, unsummed, f, depth);
+            Chart chart(mesh, grips, frames, stars, unsummed, oddValence, f, depth);
             if (chart.nearIrregular(2)) {
                 irregular.push_back(f);
                 done = true;

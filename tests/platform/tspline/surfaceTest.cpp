@@ -276,6 +276,26 @@ Mesh boxWithACreaseBesideACorner() {
     return m;
 }
 
+// A curved 7 x 7 plane with creases that end inside it, turn, meet a border, cross and meet in a T.
+Mesh planeOfCreases() {
+    Mesh m = *buildPlane({}, 0, 0, 7, 7, 7, 7);
+    auto crease = [&](const std::vector<std::array<double, 2>>& path) {
+        for (std::size_t i = 0; i + 1 < path.size(); ++i)
+            m.edges[edgeBetween(m, {path[i][0], path[i][1], 0}, {path[i + 1][0], path[i + 1][1], 0})].crease =
+                true;
+    };
+    // One that turns at (1, 2), one from the border, a T and a crossing.
+    crease({{1, 1}, {1, 2}, {2, 2}, {3, 2}});
+    crease({{0, 5}, {1, 5}, {2, 5}});
+    crease({{4, 1}, {5, 1}, {6, 1}}), crease({{5, 1}, {5, 2}});
+    crease({{4, 5}, {5, 5}, {6, 5}}), crease({{5, 4}, {5, 5}, {5, 6}});
+    for (Grip& g : m.grips) {
+        const double x = g.point[0] / g.point[3], y = g.point[1] / g.point[3];
+        g.point[2] = (0.3 * std::sin(0.7 * x + 0.2) * std::cos(0.5 * y) + 0.04 * x * y) * g.point[3];
+    }
+    return m;
+}
+
 Mesh boxOfUnevenIntervals() {
     Mesh m = *buildBox({}, {0, 0, 0}, {3, 3, 3}, 3, 3, 3);
     // Every edge across the ring of faces at x in [0, 1] is twice as long.
@@ -379,6 +399,7 @@ std::vector<Shape> shapes() {
     out.push_back({"pentagon alone", loneFace(5, 0.7)});
     out.push_back({"box less a face", boxLessAFace()});
     out.push_back({"crease beside a corner", boxWithACreaseBesideACorner()});
+    out.push_back({"plane of creases", planeOfCreases()});
     out.push_back({"uneven intervals", boxOfUnevenIntervals()});
     out.push_back({"cut beside a corner", boxCutBesideACorner(1, 0)});
     out.push_back({"cut across from a corner", boxCutBesideACorner(1, 1)});
