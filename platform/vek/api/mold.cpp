@@ -115,10 +115,12 @@ outcome KAPI_MOLD::compute() {
     const outcome result = recorded_call([&] { halves = ops::split_mould(inputs, problems); });
     if (!result.ok()) {
         for (const ops::MouldProblem& problem : problems) {
-            add_rich_error([&] {
-                return std::make_unique<KAPI_MOLD_RICH_ERROR>(
-                    problem.code, KAPI_RICH_ERROR_ENTITY(problem.first),
-                    KAPI_RICH_ERROR_ENTITY(problem.second), problem.gap);
+            add_rich_error([&]() -> std::unique_ptr<KAPI_RICH_ERROR> {
+                const KAPI_RICH_ERROR_ENTITY first(problem.first), second(problem.second);
+                // A cut of the block that failed is a boolean's error, in the boolean's own codes.
+                if (problem.of_boolean)
+                    return std::make_unique<KAPI_BOOLEAN_RICH_ERROR>(problem.code, first, second);
+                return std::make_unique<KAPI_MOLD_RICH_ERROR>(problem.code, first, second, problem.gap);
             });
         }
         return result;

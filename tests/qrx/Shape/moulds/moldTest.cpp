@@ -3,6 +3,7 @@
 #include "platform/vek/model/nonMergeable.h"
 #include "qrx/Shape/mold.h"
 #include "qrx/queries/collection.h"
+#include "qrx/session/interrupts.h"
 #include "tests/support/model/measures.h"
 #include "tests/support/model/modelTest.h"
 #include "tests/support/model/recordingTagManager.h"
@@ -113,6 +114,40 @@ TEST_F(Mould, NamesTheSheetEdgesThatEndNowhere) {
     QRxMold bare = Make({});
     EXPECT_TRUE(FailedWith(bare.compute(none), 0xE012020C));
     EXPECT_TRUE(FailedWith(bare.SetMoldActionTypes(nullptr), 0xE012021C, 860));
+}
+
+/// Interrupts every poll after the first `spared`.
+struct Interrupter : qrx::QRxIUserInterrupter {
+    void Start() override {}
+    void Stop() override {}
+    bool IsInterrupted() override { return ++polls > spared; }
+    int polls = 0, spared = 0;
+};
+
+TEST_F(Mould, NamesTheBodiesOfACutOfTheBlockThatFailed) {
+    // The cut is made to fail by interrupting it: each poll in turn is the first interrupted, until one lands
+    // in the cut, which is the only step that explains its failure in a note.
+    for (int spared = 0;; ++spared) {
+        ASSERT_LT(spared, 1000);
+        Interrupter interrupter;
+        interrupter.spared = spared;
+        QRxMold mould = Make({runoff});
+        qrx::MoldAnalysisResult result;
+        HuxResult computed;
+        {
+            const qrx::vek_timer_interrupt_enabler enabler(true, 0, false, false, /*userInterruptible=*/true);
+            computed = mould.compute(result);
+        }
+        ASSERT_TRUE(computed.IsError());
+        if (result.notes.empty()) continue;
+        ASSERT_EQ(result.notes.size(), 1u);
+        EXPECT_EQ(result.notes[0].type, 502u);
+        EXPECT_EQ(result.notes[0].entities.size(), 2u);
+        EXPECT_TRUE(result.problemBodies.contains(workpiece) && result.problemBodies.contains(dome));
+        EXPECT_TRUE(result.copiedBodies.empty());
+        EXPECT_TRUE(is_solid_of(workpiece, 32000));
+        break;
+    }
 }
 
 TEST_F(Mould, KeepsItsLists) {
