@@ -17,11 +17,13 @@
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <BRepLib.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_TEdge.hxx>
 #include <BRep_TVertex.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
+#include <Geom2d_Curve.hxx>
 #include <Precision.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -218,18 +220,40 @@ private:
 };
 
 /// The engine works the trace of an edge on a plane out afresh each time that it is asked for one that is not
-/// stored, and its checker asks many times for each. The new edges of new planes store theirs first; the
-/// input's own edges stay as they are.
-void store_traces_on_planes(const std::vector<TopoDS_Face>& faces, const Novelty& novelty) {
-    const ShapeSet new_edges(novelty.edges.begin(), novelty.edges.end());
-    for (const TopoDS_Face& face : faces) {
-        if (!is_plane(face)) continue;
-        for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) {
-            if (new_edges.contains(it.Current()))
-                BRepLib::BuildPCurveForEdgeOnPlane(TopoDS::Edge(it.Current()), face);
+/// stored, and its checker asks many times for each: for a face with many holes, once for each pair of its
+/// loops. While this lives, every edge of a new plane has its trace there. The new edges keep theirs; the
+/// input's own edges have one for the check alone and are left as they were.
+class TracesOnPlanes {
+public:
+    TracesOnPlanes(const std::vector<TopoDS_Face>& faces, const Novelty& novelty) {
+        const ShapeSet new_edges(novelty.edges.begin(), novelty.edges.end());
+        for (const TopoDS_Face& face : faces) {
+            if (!is_plane(face)) continue;
+            for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) {
+                const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
+                if (new_edges.contains(edge)) {
+                    BRepLib::BuildPCurveForEdgeOnPlane(edge, face);
+                    continue;
+                }
+                Handle(Geom2d_Curve) trace;
+                Standard_Boolean missing = false;
+                BRepLib::BuildPCurveForEdgeOnPlane(edge, face, trace, missing);
+                if (!missing) continue;
+                BRep_Builder().UpdateEdge(edge, trace, face, BRep_Tool::Tolerance(edge));
+                m_lent.emplace_back(edge, face);
+            }
         }
     }
-}
+    TracesOnPlanes(const TracesOnPlanes&) = delete;
+    TracesOnPlanes& operator=(const TracesOnPlanes&) = delete;
+    ~TracesOnPlanes() {
+        for (const auto& [edge, face] : m_lent)
+            BRep_Builder().UpdateEdge(edge, Handle(Geom2d_Curve)(), face, BRep_Tool::Tolerance(edge));
+    }
+
+private:
+    std::vector<std::pair<TopoDS_Edge, TopoDS_Face>> m_lent;
+};
 
 /// The new faces and the edges of wires are analysed in one pass, so that each edge and vertex that faces
 /// share is looked at once, and not once for each face.
@@ -242,7 +266,7 @@ bool are_valid(const Novelty& novelty, const TopoDS_Shape& result, const Expecta
     for (TopExp_Explorer it(result, TopAbs_EDGE, TopAbs_FACE); it.More(); it.Next())
         add_to(checked, wire_edges.emplace_back(it.Current()));
     for (const TopoDS_Face& face : faces) add_to(checked, face);
-    store_traces_on_planes(faces, novelty);
+    const TracesOnPlanes traces(faces, novelty);
     const BRepCheck_Analyzer analyzer(checked);
     const bool all_valid = analyzer.IsValid();
     const auto is_sound_face = [&](const TopoDS_Face& face) {
