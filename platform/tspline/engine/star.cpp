@@ -44,9 +44,172 @@ Hpoint scaled(const Hpoint& a, double f) { return {a[0] * f, a[1] * f, a[2] * f,
 
 const Hpoint& at(const Mesh& m, std::uint32_t v) { return m.grips[m.vertices[v].grip].point; }
 
-// One step of Catmull-Clark subdivision on homogeneous points; borders and creases follow the cubic B-spline
-// curve rules. Each new face records where it lies in the faces of the first mesh.
-Mesh subdivide(const Mesh& m, const std::vector<Origin>& from, std::vector<Origin>& to) {
+// ---------------------------------------------------------------------------------------------------------------
+// Knot intervals in the subdivision. The points of a step are those of knot insertion at the middle of every
+// interval; the rules below are the tensor products of the curve's, written with the intervals of the mesh
+// round each point. Where a line has nothing beyond a vertex (a star, a border or a crease across it, a
+// corner of a border) the interval it came with repeats, as a ray does behind a star, and across a border or
+// crease the faces are mirrored; so on even intervals every rule is Catmull-Clark's.
+
+double span(const Mesh& m, std::uint32_t e) { return m.edges[e].interval; }
+
+std::vector<std::uint32_t> barriersAt(const Mesh& m, std::uint32_t v) {
+    std::vector<std::uint32_t> out;
+    for (const std::uint32_t e : m.vertexEdges(v))
+        if (m.isBarrier(e)) out.push_back(e);
+    return out;
+}
+
+// The interval that follows edge `e` past its end `v`: a border or crease runs on through a vertex with two
+// of them, an inner line through a vertex of four edges that no barrier crosses.
+double beyond(const Mesh& m, std::uint32_t e, std::uint32_t v) {
+    const auto sharp = barriersAt(m, v);
+    bool closed = false;
+    const auto fan = m.vertexLinks(v, &closed);
+    if (m.isBarrier(e)) {
+        if (sharp.size() == 2 && !(fan.size() == 1 && !closed))
+            return span(m, sharp[0] == e ? sharp[1] : sharp[0]);
+        return span(m, e);
+    }
+    if (!closed || fan.size() != 4 || sharp.size() > 1) return span(m, e);
+    for (std::size_t j = 0; j < 4; ++j)
+        if (m.links[fan[j]].edge == e) {
+            const std::uint32_t opposite = m.links[fan[(j + 2) % 4]].edge;
+            return m.isBarrier(opposite) ? span(m, e) : span(m, opposite);
+        }
+    return span(m, e);
+}
+
+// The sums of the intervals along the sides of a face of four corners, from its first corner.
+std::array<double, 4> sides(const Mesh& m, std::uint32_t f) {
+    std::array<double, 4> out{};
+    int side = -1;
+    for (const std::uint32_t l : m.faceLinks(f)) {
+        if (m.links[l].corner) ++side;
+        if (side >= 0 && side < 4) out[static_cast<std::size_t>(side)] += span(m, m.links[l].edge);
+    }
+    return out;
+}
+
+// How far a link's face reaches across the link: the mean of its two sides across, for a face of four
+// corners; else the mean of the links before and after.
+double depth(const Mesh& m, std::uint32_t link) {
+    const std::uint32_t f = m.links[link].face;
+    if (m.cornerCount(f) == 4) {
+        const auto s = sides(m, f);
+        int side = -1;
+        for (const std::uint32_t l : m.faceLinks(f)) {
+            if (m.links[l].corner) ++side;
+            if (l == link) break;
+        }
+        const bool alongU = side == 0 || side == 2;
+        return alongU ? 0.5 * (s[1] + s[3]) : 0.5 * (s[0] + s[2]);
+    }
+    return 0.5 * (span(m, m.links[m.links[link].next].edge) + span(m, m.links[m.prev(link)].edge));
+}
+
+// How far the face beyond a link reaches across it: the link's own face mirrored across a barrier.
+double across(const Mesh& m, std::uint32_t link) {
+    const std::uint32_t twin = m.links[link].twin;
+    if (twin == kNone || m.edges[m.links[link].edge].crease) return depth(m, link);
+    return depth(m, twin);
+}
+
+// The point that splits an edge's curve along its own line: the ends weighted by the intervals beyond them.
+Hpoint alongEdge(const Mesh& m, std::uint32_t e) {
+    const std::uint32_t l = m.edges[e].link;
+    const std::uint32_t a = m.links[l].tail, b = m.head(l);
+    const double d = span(m, e), wa = 0.5 * d + beyond(m, e, b), wb = 0.5 * d + beyond(m, e, a);
+    return add(scaled(at(m, a), wa / (wa + wb)), at(m, b), wb / (wa + wb));
+}
+
+// The new points of one step of knot insertion at the middles.
+struct Refined {
+    std::vector<Hpoint> face, edge, vertex;
+};
+
+Refined refinedByIntervals(const Mesh& m) {
+    Refined r;
+    r.face.resize(m.faces.size());
+    r.edge.resize(m.edges.size());
+    r.vertex.resize(m.vertices.size());
+    for (std::uint32_t f = 0; f < m.faces.size(); ++f) {
+        if (!m.faces[f].live) continue;
+        const auto links = m.faceLinks(f);
+        Hpoint c{0, 0, 0, 0};
+        if (links.size() != 4 || m.cornerCount(f) != 4) {
+            // An n-gon's point is Catmull-Clark's.
+            for (const std::uint32_t l : links) c = add(c, at(m, m.links[l].tail));
+            r.face[f] = scaled(c, 1.0 / static_cast<double>(links.size()));
+            continue;
+        }
+        const auto s = sides(m, f);
+        const double du = 0.5 * (s[0] + s[2]), dv = 0.5 * (s[1] + s[3]);
+        // Along u the corners 0 and 3 lie before, 1 and 2 after; along v 0 and 1 before, 2 and 3 after.
+        const double uBefore = 0.5 * du + across(m, links[1]), uAfter = 0.5 * du + across(m, links[3]);
+        const double vBefore = 0.5 * dv + across(m, links[2]), vAfter = 0.5 * dv + across(m, links[0]);
+        const double u0 = uBefore / (uBefore + uAfter), u1 = uAfter / (uBefore + uAfter);
+        const double v0 = vBefore / (vBefore + vAfter), v1 = vAfter / (vBefore + vAfter);
+        const std::array<double, 4> w{u0 * v0, u1 * v0, u1 * v1, u0 * v1};
+        for (std::size_t i = 0; i < 4; ++i) c = add(c, at(m, m.links[links[i]].tail), w[i]);
+        r.face[f] = c;
+    }
+    std::vector<Hpoint> along(m.edges.size());
+    for (std::uint32_t e = 0; e < m.edges.size(); ++e) {
+        if (!m.edges[e].live) continue;
+        along[e] = alongEdge(m, e);
+        const std::uint32_t l = m.edges[e].link, twin = m.links[l].twin;
+        if (m.isBarrier(e) || twin == kNone) {
+            r.edge[e] = along[e];
+            continue;
+        }
+        // Across the edge, the vertex rule of the curve: half the edge's own point, half the faces' points
+        // weighted by the depth of the face on the other side.
+        const double d1 = depth(m, l), d2 = depth(m, twin);
+        r.edge[e] = add(add(scaled(along[e], 0.5), r.face[m.links[l].face], 0.5 * d2 / (d1 + d2)),
+                        r.face[m.links[twin].face], 0.5 * d1 / (d1 + d2));
+    }
+    for (std::uint32_t v = 0; v < m.vertices.size(); ++v) {
+        if (!m.vertices[v].live) continue;
+        const auto sharp = barriersAt(m, v);
+        bool closed = false;
+        const auto fan = m.vertexLinks(v, &closed);
+        Hpoint p = at(m, v);
+        if (sharp.size() == 2) {
+            const double d0 = span(m, sharp[0]), d1 = span(m, sharp[1]);
+            p = add(add(scaled(p, 0.5), r.edge[sharp[0]], 0.5 * d1 / (d0 + d1)), r.edge[sharp[1]],
+                    0.5 * d0 / (d0 + d1));
+        } else if (sharp.size() <= 1 && closed && fan.size() == 4) {
+            std::array<double, 4> d{};
+            for (std::size_t k = 0; k < 4; ++k) d[k] = span(m, m.links[fan[k]].edge);
+            // Edge k's share lies towards the opposite edge; the face of link k lies between edges k - 1 and
+            // k.
+            auto share = [&d](std::size_t k) { return d[(k + 2) % 4] / (d[k] + d[(k + 2) % 4]); };
+            Hpoint faces{0, 0, 0, 0}, edges{0, 0, 0, 0};
+            for (std::size_t k = 0; k < 4; ++k) {
+                faces = add(faces, r.face[m.links[fan[k]].face], 0.25 * share(k) * share((k + 3) % 4));
+                edges = add(edges, along[m.links[fan[k]].edge], 0.25 * share(k));
+            }
+            p = add(add(faces, edges), p, 0.25);
+        } else if (sharp.size() <= 1 && closed && !fan.empty()) {
+            // A star's point is Catmull-Clark's.
+            const double n = static_cast<double>(fan.size());
+            Hpoint faces{0, 0, 0, 0}, mids{0, 0, 0, 0};
+            for (const std::uint32_t l : fan) {
+                faces = add(faces, r.face[m.links[l].face]);
+                mids = add(mids, scaled(add(p, at(m, m.head(l))), 0.5));
+            }
+            p = add(add(scaled(faces, 1 / (n * n)), scaled(mids, 2 / (n * n))), scaled(p, (n - 3) / n));
+        }
+        r.vertex[v] = p;
+    }
+    return r;
+}
+
+// One step of subdivision on homogeneous points: knot insertion at the middles, which on even intervals is
+// Catmull-Clark's step, done as such; borders and creases follow the cubic B-spline curve rules. Each new
+// face records where it lies in the faces of the first mesh, and has half the intervals of its face.
+Mesh subdivide(const Mesh& m, const std::vector<Origin>& from, std::vector<Origin>& to, bool even) {
     Mesh out;
     std::vector<std::uint32_t> facePoint(m.faces.size(), kNone), edgePoint(m.edges.size(), kNone),
         vertexPoint(m.vertices.size(), kNone);
@@ -97,6 +260,15 @@ Mesh subdivide(const Mesh& m, const std::vector<Origin>& from, std::vector<Origi
         }
         vertexPoint[v] = out.addVertex(p);
     }
+    if (!even) {
+        const Refined r = refinedByIntervals(m);
+        for (std::uint32_t f = 0; f < m.faces.size(); ++f)
+            if (facePoint[f] != kNone) out.grips[out.vertices[facePoint[f]].grip].point = r.face[f];
+        for (std::uint32_t e = 0; e < m.edges.size(); ++e)
+            if (edgePoint[e] != kNone) out.grips[out.vertices[edgePoint[e]].grip].point = r.edge[e];
+        for (std::uint32_t v = 0; v < m.vertices.size(); ++v)
+            if (vertexPoint[v] != kNone) out.grips[out.vertices[vertexPoint[v]].grip].point = r.vertex[v];
+    }
     to.clear();
     for (std::uint32_t f = 0; f < m.faces.size(); ++f) {
         if (!m.faces[f].live) continue;
@@ -105,8 +277,11 @@ Mesh subdivide(const Mesh& m, const std::vector<Origin>& from, std::vector<Origi
         for (std::size_t i = 0; i < n; ++i) {
             const Link& l = m.links[links[i]];
             const Link& p = m.links[links[(i + n - 1) % n]];
+            // The spokes to the face's point are half as long as the face reaches across the sides they
+            // leave.
+            const double in = 0.5 * depth(m, links[i]), out_ = 0.5 * depth(m, links[(i + n - 1) % n]);
             out.addFace({vertexPoint[l.tail], edgePoint[l.edge], facePoint[f], edgePoint[p.edge]},
-                        {true, true, true, true}, {1, 1, 1, 1});
+                        {true, true, true, true}, {0.5 * span(m, l.edge), in, out_, 0.5 * span(m, p.edge)});
             const Origin& o = from[f];
             Origin child = o;
             if (o.sectors) {
@@ -230,6 +405,164 @@ std::array<Hpoint, 16> cap(const Mesh& m, std::uint32_t first) {
         // Next to the tail of side i: this face's and the neighbour's interior points at that vertex.
         set(side[i][0], side[i][1], mid(inner(l[i]), inner(m.links[twin].next)));
         set(side[i][2], side[i][3], mid(inner(next), inner(twin)));
+    }
+    return p;
+}
+
+// The same patch where the intervals round it are not even: what the B-spline of the intervals gives where
+// the corners are ordinary, with the star's corner, and the points next to it, as the cap has them.
+Hpoint interiorByIntervals(const Mesh& m, std::uint32_t link) {
+    const Link& l = m.links[link];
+    const std::uint32_t before = m.prev(link);
+    const std::uint32_t v = l.tail, a = m.head(link), b = m.links[before].tail;
+    const double dv = beyond(m, l.edge, v), da = beyond(m, l.edge, a);
+    const double alpha = dv / (dv + span(m, l.edge) + da);
+    const std::uint32_t e = m.links[before].edge;
+    const double ev = beyond(m, e, v), eb = beyond(m, e, b);
+    const double beta = ev / (ev + span(m, e) + eb);
+    Hpoint p = scaled(at(m, v), (1 - alpha) * (1 - beta));
+    p = add(p, at(m, a), alpha * (1 - beta));
+    p = add(p, at(m, b), (1 - alpha) * beta);
+    return add(p, at(m, m.head(l.next)), alpha * beta);
+}
+
+bool isCapStar(const Mesh& m, std::uint32_t v) { return capVertex(m, v).valence != 4; }
+
+// Where a star of the subdivided mesh ends up as the steps go on. Two steps in, the star's faces are a
+// quarter of its faces before, so every further step sees the same shares round it: the intervals of its
+// spokes, each repeated past its far end and behind the star, and each face as deep across a spoke as the
+// face beside it there. With even intervals that is Catmull-Clark's limit; else the star drifts towards its
+// longer spokes. The steps on its ring are repeated until they settle. Nothing where the star's faces are
+// not four-sided or a crease or border meets it.
+std::optional<Hpoint> starLimit(const Mesh& m, std::uint32_t v) {
+    bool closed = false;
+    const auto fan = m.vertexLinks(v, &closed);
+    if (!closed || !barriersAt(m, v).empty()) return std::nullopt;
+    const std::size_t n = fan.size();
+    // Spoke k runs along fan[k]; face k lies between spokes k and `other[k]`, its far corner `diagonal`.
+    std::vector<std::size_t> other(n);
+    std::vector<double> spoke(n);
+    std::vector<Hpoint> out(n), far(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        if (m.faceLinks(m.links[fan[k]].face).size() != 4) return std::nullopt;
+        const std::uint32_t before = m.prev(fan[k]);
+        const auto it = std::find_if(
+            fan.begin(), fan.end(), [&](std::uint32_t l) { return m.links[l].edge == m.links[before].edge; });
+        if (it == fan.end()) return std::nullopt;
+        other[k] = static_cast<std::size_t>(it - fan.begin());
+        spoke[k] = span(m, m.links[fan[k]].edge);
+        out[k] = at(m, m.head(fan[k]));
+        far[k] = at(m, m.head(m.links[fan[k]].next));
+    }
+    // Spoke k lies between face k and face beside[k], whose other spoke it is; face f reaches across a
+    // spoke as far as its other one.
+    std::vector<std::size_t> beside(n);
+    for (std::size_t k = 0; k < n; ++k) beside[other[k]] = k;
+    auto deep = [&](std::size_t f, std::size_t k) { return spoke[f == k ? other[f] : f]; };
+    Hpoint centre = at(m, v);
+    std::vector<Hpoint> face(n);
+    const double valence = static_cast<double>(n);
+    for (int step = 0; step < 96; ++step) {
+        for (std::size_t f = 0; f < n; ++f) {
+            // Along spoke f (u) the corners at u = 0 are the star and spoke other[f]'s end; along other[f]
+            // (v) the star and spoke f's end.
+            const std::size_t p = f, q = other[f];
+            const double u0 = 1.5 * spoke[p] / (deep(q, q) + 2 * spoke[p]);
+            const double v0 = 1.5 * spoke[q] / (deep(beside[p], p) + 2 * spoke[q]);
+            Hpoint x = scaled(centre, u0 * v0);
+            x = add(x, out[p], (1 - u0) * v0);
+            x = add(x, far[f], (1 - u0) * (1 - v0));
+            face[f] = add(x, out[q], u0 * (1 - v0));
+        }
+        Hpoint next = scaled(centre, (valence - 3) / valence);
+        std::vector<Hpoint> spokes(n);
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t g = beside[k];
+            const double dk = deep(k, k), dg = deep(g, k);
+            spokes[k] = add(add(scaled(add(centre, out[k]), 0.25), face[k], 0.5 * dg / (dk + dg)), face[g],
+                            0.5 * dk / (dk + dg));
+            next = add(add(next, face[k], 1 / (valence * valence)), add(centre, out[k]),
+                       1 / (valence * valence));
+        }
+        centre = next, out = spokes, far = face;
+    }
+    return centre;
+}
+
+Hpoint innerByIntervals(const Mesh& m, std::uint32_t link, const std::map<std::uint32_t, Hpoint>& drift) {
+    const std::uint32_t v = m.links[link].tail;
+    const CapVertex cv = capVertex(m, v);
+    if (cv.valence == 4) return interiorByIntervals(m, link);
+    const auto it = drift.find(v);
+    return it == drift.end() ? interior(m, link, cv.valence) : add(interior(m, link, cv.valence), it->second);
+}
+
+Hpoint cornerByIntervals(const Mesh& m, std::uint32_t v) {
+    const auto sharp = barriersAt(m, v);
+    bool closed = false;
+    const auto fan = m.vertexLinks(v, &closed);
+    if (sharp.size() <= 1 && closed && fan.size() == 4) {
+        std::array<double, 4> d{};
+        for (std::size_t k = 0; k < 4; ++k) d[k] = span(m, m.links[fan[k]].edge);
+        auto share = [&d](std::size_t k) { return d[(k + 2) % 4] / (d[k] + d[(k + 2) % 4]); };
+        Hpoint p{0, 0, 0, 0};
+        for (std::size_t k = 0; k < 4; ++k)
+            p = add(p, interiorByIntervals(m, fan[k]), share(k) * share((k + 3) % 4));
+        return p;
+    }
+    if (sharp.size() == 2 && !(fan.size() == 1 && !closed)) {
+        // On the curve of the line: the two points next to the vertex, joined.
+        auto other = [&](std::uint32_t e) {
+            const auto ends = m.edgeVertices(e);
+            return ends[0] == v ? ends[1] : ends[0];
+        };
+        const std::uint32_t a = other(sharp[0]), b = other(sharp[1]);
+        const double da = span(m, sharp[0]), db = span(m, sharp[1]);
+        const double aa = beyond(m, sharp[0], a), bb = beyond(m, sharp[1], b);
+        const Hpoint toA = add(scaled(at(m, a), db / (aa + da + db)), at(m, v), (aa + da) / (aa + da + db));
+        const Hpoint toB = add(scaled(at(m, v), (db + bb) / (da + db + bb)), at(m, b), da / (da + db + bb));
+        return add(scaled(toA, db / (da + db)), toB, da / (da + db));
+    }
+    return capVertex(m, v).limit;
+}
+
+// A star's points in the caps move with the star from where Catmull-Clark's rule puts them.
+std::array<Hpoint, 16> capByIntervals(const Mesh& m, std::uint32_t first,
+                                      const std::map<std::uint32_t, Hpoint>& drift) {
+    std::array<std::uint32_t, 4> l{first, 0, 0, 0};
+    for (std::size_t i = 1; i < 4; ++i) l[i] = m.links[l[i - 1]].next;
+    std::array<Hpoint, 16> p{};
+    auto set = [&p](int u, int v, const Hpoint& x) { p[static_cast<std::size_t>(v * 4 + u)] = x; };
+    const std::array<std::array<int, 2>, 4> corner{{{0, 0}, {3, 0}, {3, 3}, {0, 3}}};
+    const std::array<std::array<int, 2>, 4> inside{{{1, 1}, {2, 1}, {2, 2}, {1, 2}}};
+    const std::array<std::array<int, 4>, 4> side{{{1, 0, 2, 0}, {3, 1, 3, 2}, {2, 3, 1, 3}, {0, 2, 0, 1}}};
+    // Two faces' points next to a vertex on their common side, joined across it; at a star, their middle.
+    auto join = [&](std::uint32_t ours, std::uint32_t ourAcross, std::uint32_t theirs,
+                    std::uint32_t theirAcross) {
+        const Hpoint a = innerByIntervals(m, ours, drift), b = innerByIntervals(m, theirs, drift);
+        if (isCapStar(m, m.links[ours].tail)) return scaled(add(a, b), 0.5);
+        const double da = span(m, m.links[ourAcross].edge), db = span(m, m.links[theirAcross].edge);
+        return add(scaled(a, db / (da + db)), b, da / (da + db));
+    };
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::uint32_t tail = m.links[l[i]].tail;
+        Hpoint c = isCapStar(m, tail) ? capVertex(m, tail).limit : cornerByIntervals(m, tail);
+        if (const auto it = drift.find(tail); it != drift.end()) c = add(c, it->second);
+        set(corner[i][0], corner[i][1], c);
+        set(inside[i][0], inside[i][1], innerByIntervals(m, l[i], drift));
+        const std::uint32_t twin = m.links[l[i]].twin;
+        const std::uint32_t next = l[(i + 1) % 4];
+        const std::uint32_t e = m.links[l[i]].edge;
+        if (m.isBarrier(e)) {
+            // The curve along the line, with the intervals beyond its ends.
+            const std::uint32_t a = tail, b = m.links[next].tail;
+            const double d = span(m, e), da = beyond(m, e, a), db = beyond(m, e, b), all = da + d + db;
+            set(side[i][0], side[i][1], add(scaled(at(m, a), (d + db) / all), at(m, b), da / all));
+            set(side[i][2], side[i][3], add(scaled(at(m, a), db / all), at(m, b), (da + d) / all));
+            continue;
+        }
+        set(side[i][0], side[i][1], join(l[i], m.prev(l[i]), m.links[twin].next, m.links[twin].next));
+        set(side[i][2], side[i][3], join(next, next, twin, m.prev(twin)));
     }
     return p;
 }
@@ -644,8 +977,11 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
             if (!cuts.count(f)) order.push_back(f);
         for (const std::uint32_t f : order) {
             if (const auto it = cuts.find(f); it != cuts.end()) {
-                // A grid of quads, each mapped onto its cell of the face's square.
+                // A grid of quads, each mapped onto its cell of the face's square, with its share of the
+                // face's intervals.
                 const Cuts& c = it->second;
+                const auto extent = sides(mesh, f);
+                const double width = 0.5 * (extent[0] + extent[2]), height = 0.5 * (extent[1] + extent[3]);
                 const std::size_t nu = c.u.size(), nv = c.v.size();
                 std::vector<std::uint32_t> node(nu * nv, kNone);
                 auto boundary = [&](std::size_t i, std::size_t j) {
@@ -680,7 +1016,9 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
                             {{i, j}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}}};
                         std::vector<std::uint32_t> loop;
                         for (const auto& [a, b] : ij) loop.push_back(node[b * nu + a]);
-                        const std::uint32_t g = local.addFace(loop, {true, true, true, true}, {1, 1, 1, 1});
+                        const double du = (c.u[i + 1] - c.u[i]) * width, dv = (c.v[j + 1] - c.v[j]) * height;
+                        const std::uint32_t g =
+                            local.addFace(loop, {true, true, true, true}, {du, dv, du, dv});
                         const auto ours = local.faceLinks(g);
                         for (std::size_t k = 0; k < 4; ++k) {
                             const auto& [a0, b0] = ij[k];
@@ -747,13 +1085,27 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
         why = "the faces near a star or an n-gon do not make a surface of their own";
         return false;
     }
+    // Where every interval is the same, the steps are Catmull-Clark's, done as such.
+    bool even = true;
+    double interval = -1;
+    for (const Edge& e : local.edges) {
+        if (!e.live) continue;
+        if (interval < 0) interval = e.interval;
+        even = even && e.interval == interval;
+    }
     std::vector<Origin> once, twice;
-    const Mesh first = subdivide(local, origins, once);
-    const Mesh second = subdivide(first, once, twice);
+    const Mesh first = subdivide(local, origins, once, even);
+    const Mesh second = subdivide(first, once, twice, even);
     for (const std::uint32_t f : faces) {
         out.faces[f] = FacePatches{};
         out.faces[f].live = true;
     }
+    std::map<std::uint32_t, Hpoint> drift;
+    if (!even)
+        for (std::uint32_t v = 0; v < second.vertices.size(); ++v)
+            if (second.vertices[v].live && isCapStar(second, v))
+                if (const auto limit = starLimit(second, v))
+                    drift.emplace(v, add(*limit, capVertex(second, v).limit, -1));
     for (std::uint32_t s = 0; s < second.faces.size(); ++s) {
         Origin o = twice[s];
         o.face = meshFace[o.face];
@@ -763,7 +1115,7 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
         const int rot = o.ex[0] > 0 ? 0 : o.ex[1] > 0 ? 1 : o.ex[0] < 0 ? 2 : 3;
         const std::uint32_t start = links[static_cast<std::size_t>((4 - rot) & 3)];
         Patch patch;
-        patch.points = cap(second, start);
+        patch.points = even ? cap(second, start) : capByIntervals(second, start, drift);
         patch.sector = o.sector;
         const double x1 = o.ox + o.ex[0] + o.ey[0], y1 = o.oy + o.ex[1] + o.ey[1];
         patch.u0 = std::min(o.ox, x1), patch.u1 = std::max(o.ox, x1);

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <numbers>
 #include <optional>
 #include <set>
@@ -724,6 +725,300 @@ TEST(Surface, CurvedPrimitivesHaveTheirLimitVerticesOnTheirShapes) {
             ASSERT_TRUE(p) << c.name;
             EXPECT_NEAR(c.off(*p), 0, 1e-12) << c.name << " vertex " << v;
         }
+    }
+}
+
+}  // namespace
+}  // namespace tsengine
+
+namespace tsengine {
+namespace {
+
+// An independent check of the subdivision near stars: a closed mesh of quads refined again and again by
+// knot insertion at the middle of every interval (a star's own point by Catmull-Clark's rule), with the
+// limit of every vertex of valence 4, which two steps on no longer depend on anything but its ring.
+struct Refined {
+    std::vector<Hpoint> points;
+    std::vector<std::array<std::uint32_t, 4>> faces;
+    /// The face of the first mesh that each face lies in, and where its corners lie in that face's square.
+    std::vector<std::uint32_t> origin;
+    std::vector<std::array<std::array<double, 2>, 4>> at;
+    std::map<std::pair<std::uint32_t, std::uint32_t>, double> spans;
+
+    static std::pair<std::uint32_t, std::uint32_t> key(std::uint32_t a, std::uint32_t b) {
+        return {std::min(a, b), std::max(a, b)};
+    }
+    double span(std::uint32_t a, std::uint32_t b) const { return spans.at(key(a, b)); }
+};
+
+Refined refinedFrom(const Mesh& m) {
+    Refined r;
+    std::map<std::uint32_t, std::uint32_t> index;
+    for (std::uint32_t v = 0; v < m.vertices.size(); ++v)
+        if (m.vertices[v].live)
+            index[v] = static_cast<std::uint32_t>(r.points.size()),
+            r.points.push_back(m.grips[m.vertices[v].grip].point);
+    for (std::uint32_t f = 0; f < m.faces.size(); ++f) {
+        if (!m.faces[f].live) continue;
+        const auto loop = m.faceVertices(f);
+        std::array<std::uint32_t, 4> q{};
+        std::array<std::array<double, 2>, 4> at{};
+        for (std::size_t k = 0; k < 4; ++k) q[k] = index.at(loop[k]), at[k] = *facePosition(m, f, loop[k]);
+        r.faces.push_back(q);
+        r.origin.push_back(f);
+        r.at.push_back(at);
+        for (const std::uint32_t l : m.faceLinks(f))
+            r.spans[Refined::key(index.at(m.links[l].tail), index.at(m.head(l)))] =
+                m.edges[m.links[l].edge].interval;
+    }
+    return r;
+}
+
+// The rules of one step, on a mesh whose faces have equal opposite sides.
+Refined refine(const Refined& r) {
+    const std::size_t n = r.points.size();
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::pair<std::uint32_t, int>> sideOf;  // directed
+    std::vector<std::set<std::uint32_t>> ring(n);
+    std::vector<std::set<std::pair<std::uint32_t, std::uint32_t>>> beside(n);  // pairs next to each other
+    std::vector<std::vector<std::pair<std::uint32_t, int>>> corners(n);
+    for (std::uint32_t f = 0; f < r.faces.size(); ++f)
+        for (int k = 0; k < 4; ++k) {
+            const auto& q = r.faces[f];
+            corners[q[k]].emplace_back(f, k);
+            const std::uint32_t a = q[k], b = q[(k + 1) % 4], c = q[(k + 3) % 4];
+            sideOf[{a, b}] = {f, k};
+            ring[a].insert(b), ring[a].insert(c);
+            beside[a].insert(Refined::key(b, c));
+        }
+    auto opposite = [&](std::uint32_t v, std::uint32_t w) {
+        for (const std::uint32_t x : ring[v])
+            if (x != w && !beside[v].count(Refined::key(w, x))) return x;
+        return kNone;
+    };
+    // The interval past w on the line from v; behind a star the same again.
+    auto past = [&](std::uint32_t v, std::uint32_t w) {
+        const std::uint32_t x = ring[w].size() == 4 ? opposite(w, v) : kNone;
+        return x == kNone ? r.span(v, w) : r.span(w, x);
+    };
+    // How far face f reaches across its side k.
+    auto depth = [&](std::uint32_t f, int k) {
+        const auto& q = r.faces[f];
+        return 0.5 * (r.span(q[(k + 1) % 4], q[(k + 2) % 4]) + r.span(q[(k + 3) % 4], q[k]));
+    };
+    auto across = [&](std::uint32_t f, int k) {
+        const auto& q = r.faces[f];
+        const auto [g, j] = sideOf.at({q[(k + 1) % 4], q[k]});
+        return depth(g, j);
+    };
+    auto combine = [](std::initializer_list<std::pair<double, Hpoint>> terms) {
+        Hpoint p{0, 0, 0, 0};
+        for (const auto& [w, x] : terms)
+            for (std::size_t c = 0; c < 4; ++c) p[c] += w * x[c];
+        return p;
+    };
+    Refined out;
+    out.points = r.points;
+    std::vector<Hpoint> facePoint(r.faces.size());
+    for (std::uint32_t f = 0; f < r.faces.size(); ++f) {
+        const auto& q = r.faces[f];
+        const double du = r.span(q[0], q[1]), dv = r.span(q[1], q[2]);
+        const double bu = across(f, 3), au = across(f, 1), bv = across(f, 0), av = across(f, 2);
+        const double u0 = (du / 2 + au) / (bu + du + au), u1 = 1 - u0;
+        const double v0 = (dv / 2 + av) / (bv + dv + av), v1 = 1 - v0;
+        facePoint[f] = combine({{u0 * v0, r.points[q[0]]},
+                                {u1 * v0, r.points[q[1]]},
+                                {u1 * v1, r.points[q[2]]},
+                                {u0 * v1, r.points[q[3]]}});
+    }
+    auto along = [&](std::uint32_t a, std::uint32_t b) {
+        const double d = r.span(a, b), pa = past(b, a), pb = past(a, b);
+        return combine(
+            {{(d / 2 + pb) / (pa + d + pb), r.points[a]}, {(d / 2 + pa) / (pa + d + pb), r.points[b]}});
+    };
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> edgePoint;
+    for (const auto& [e, d] : r.spans) {
+        const auto [a, b] = e;
+        const auto [f1, k1] = sideOf.at({a, b});
+        const auto [f2, k2] = sideOf.at({b, a});
+        const double d1 = depth(f1, k1), d2 = depth(f2, k2);
+        edgePoint[e] = static_cast<std::uint32_t>(out.points.size());
+        out.points.push_back(combine({{0.5, along(a, b)},
+                                      {0.5 * d2 / (d1 + d2), facePoint[f1]},
+                                      {0.5 * d1 / (d1 + d2), facePoint[f2]}}));
+    }
+    for (std::uint32_t v = 0; v < n; ++v) {
+        const double valence = static_cast<double>(ring[v].size());
+        Hpoint p = combine({{valence == 4 ? 0.25 : (valence - 3) / valence, r.points[v]}});
+        for (const auto& [f, k] : corners[v]) {
+            const auto& q = r.faces[f];
+            double w = 1 / (valence * valence);
+            if (valence == 4) {
+                auto share = [&](std::uint32_t x) {
+                    const double o = r.span(v, opposite(v, x));
+                    return o / (r.span(v, x) + o);
+                };
+                w = 0.25 * share(q[(k + 1) % 4]) * share(q[(k + 3) % 4]);
+            }
+            p = combine({{1, p}, {w, facePoint[f]}});
+        }
+        for (const std::uint32_t x : ring[v]) {
+            if (valence == 4) {
+                const double o = r.span(v, opposite(v, x));
+                p = combine({{1, p}, {0.25 * o / (r.span(v, x) + o), along(v, x)}});
+            } else {
+                p = combine(
+                    {{1, p}, {1 / (valence * valence), r.points[v]}, {1 / (valence * valence), r.points[x]}});
+            }
+        }
+        out.points[v] = p;
+    }
+    const auto firstFace = static_cast<std::uint32_t>(out.points.size());
+    out.points.insert(out.points.end(), facePoint.begin(), facePoint.end());
+    for (std::uint32_t f = 0; f < r.faces.size(); ++f) {
+        const auto& q = r.faces[f];
+        const auto& at = r.at[f];
+        std::array<double, 2> centre{};
+        for (const auto& x : at) centre = {centre[0] + 0.25 * x[0], centre[1] + 0.25 * x[1]};
+        auto mid = [](const std::array<double, 2>& x, const std::array<double, 2>& y) {
+            return std::array<double, 2>{0.5 * (x[0] + y[0]), 0.5 * (x[1] + y[1])};
+        };
+        for (int k = 0; k < 4; ++k) {
+            const int before = (k + 3) % 4, after = (k + 1) % 4;
+            const std::uint32_t e0 = edgePoint.at(Refined::key(q[k], q[after])),
+                                e1 = edgePoint.at(Refined::key(q[before], q[k])), c = firstFace + f;
+            out.faces.push_back({q[k], e0, c, e1});
+            out.origin.push_back(r.origin[f]);
+            out.at.push_back({at[k], mid(at[k], at[after]), centre, mid(at[before], at[k])});
+            out.spans[Refined::key(q[k], e0)] = 0.5 * r.span(q[k], q[after]);
+            out.spans[Refined::key(e0, c)] = 0.5 * depth(f, k);
+            out.spans[Refined::key(c, e1)] = 0.5 * depth(f, before);
+            out.spans[Refined::key(e1, q[k])] = 0.5 * r.span(q[before], q[k]);
+        }
+    }
+    return out;
+}
+
+// Where each vertex of valence 4 of `r` ends up, from the mesh one step finer, where its ring reaches just as
+// far each way: along a line with intervals a and b on either side, the cubic's point at the knot.
+std::map<std::uint32_t, std::array<double, 3>> limits(const Refined& r, const Refined& finer) {
+    std::vector<std::vector<std::uint32_t>> faces(r.points.size());
+    for (std::uint32_t f = 0; f < finer.faces.size(); ++f)
+        if (finer.faces[f][0] < r.points.size()) faces[finer.faces[f][0]].push_back(f);
+    std::map<std::uint32_t, std::array<double, 3>> out;
+    for (std::uint32_t v = 0; v < r.points.size(); ++v) {
+        if (faces[v].size() != 4) continue;
+        // The faces at v round it, each face's corners v, x, diagonal, y; x of one is y of the next.
+        std::map<std::uint32_t, std::uint32_t> next;
+        for (const std::uint32_t f : faces[v]) next[finer.faces[f][1]] = f;
+        const std::uint32_t start = faces[v][0];
+        std::array<std::uint32_t, 4> fan{start, 0, 0, 0};
+        for (int k = 1; k < 4; ++k) fan[k] = next.at(finer.faces[fan[k - 1]][3]);
+        auto weights = [&](std::uint32_t towardsMinus, std::uint32_t towardsPlus) {
+            const double a = finer.span(v, towardsMinus), b = finer.span(v, towardsPlus);
+            const double minus = b * b / ((a + b) * (2 * a + b)), plus = a * a / ((a + b) * (a + 2 * b));
+            return std::array<double, 3>{minus, 1 - minus - plus, plus};
+        };
+        // Lines: through x of fan[0] and fan[2] (s), through y of fan[0] and fan[2] (t).
+        const auto& f0 = finer.faces[fan[0]];
+        const auto& f2 = finer.faces[fan[2]];
+        const auto ws = weights(f2[1], f0[1]), wt = weights(f2[3], f0[3]);
+        // The 3 x 3 points by (s, t) in {-1, 0, 1}.
+        std::array<std::array<std::uint32_t, 3>, 3> grid{};
+        grid[1][1] = v;
+        grid[2][1] = f0[1], grid[1][2] = f0[3], grid[2][2] = f0[2];
+        grid[0][1] = f2[1], grid[1][0] = f2[3], grid[0][0] = f2[2];
+        const auto& f1 = finer.faces[fan[1]];  // between y of fan[0] (t+) and s-
+        const auto& f3 = finer.faces[fan[3]];
+        grid[0][2] = f1[2], grid[2][0] = f3[2];
+        Hpoint h{0, 0, 0, 0};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                for (std::size_t c = 0; c < 4; ++c) h[c] += ws[i] * wt[j] * finer.points[grid[i][j]][c];
+        out[v] = {h[0] / h[3], h[1] / h[3], h[2] / h[3]};
+    }
+    return out;
+}
+
+// A 2 x 3 x 4 box of 2 x 2 x 2 faces, each face with a star at one corner; the edges along axis k have
+// interval d[k][0] in the lower half of the box and d[k][1] in the upper.
+Mesh boxOfIntervals(const std::array<std::array<double, 2>, 3>& d) {
+    const std::array<double, 3> high{2, 3, 4};
+    Mesh m = *buildBox({}, {0, 0, 0}, high, 2, 2, 2);
+    for (std::uint32_t e = 0; e < m.edges.size(); ++e) {
+        if (!m.edges[e].live) continue;
+        const auto ends = m.edgeVertices(e);
+        const Hpoint& a = m.grips[m.vertices[ends[0]].grip].point;
+        const Hpoint& b = m.grips[m.vertices[ends[1]].grip].point;
+        for (std::size_t k = 0; k < 3; ++k)
+            if (std::abs(a[k] - b[k]) > 1e-9) m.edges[e].interval = d[k][a[k] + b[k] < high[k] ? 0 : 1];
+    }
+    return m;
+}
+
+TEST(Surface, StarsFollowTheirIntervalsAsRefiningDoes) {
+    // Half a face or more from a star the patches are the limit, to rounding; nearer, the caps come within
+    // `near` of it (relative to the size). Without stars the limit is the ordinary rule's surface, which
+    // shows that the refinement knows the intervals.
+    struct Row {
+        const char* name;
+        Mesh mesh;
+        double near;
+    };
+    Mesh torus = *buildTorus({}, 1, 3, 6, 5);
+    for (std::uint32_t e = 0; e < torus.edges.size(); ++e) {
+        // Around the axis, and around the tube, each line its own interval.
+        if (!torus.edges[e].live) continue;
+        const auto ends = torus.edgeVertices(e);
+        const Hpoint& a = torus.grips[torus.vertices[ends[0]].grip].point;
+        const Hpoint& b = torus.grips[torus.vertices[ends[1]].grip].point;
+        const double angle = std::atan2(a[1] + b[1], a[0] + b[0]);
+        const double tube = std::atan2(a[2] + b[2], std::hypot(a[0], a[1]) + std::hypot(b[0], b[1]) - 6);
+        const bool aroundAxis = std::abs(std::atan2(a[1], a[0]) - std::atan2(b[1], b[0])) > 1e-9;
+        torus.edges[e].interval = aroundAxis ? 1.5 + std::sin(3 * angle) : 1.2 + std::cos(2 * tube);
+    }
+    std::vector<Row> rows;
+    rows.push_back({"even intervals", boxOfIntervals({{{1, 1}, {1, 1}, {1, 1}}}), 5e-4});
+    rows.push_back({"uneven intervals", boxOfIntervals({{{2, 1}, {0.5, 1}, {1, 3}}}), 3e-3});
+    rows.push_back({"a torus of uneven intervals", torus, 0});
+    for (const Row& row : rows) {
+        ASSERT_TRUE(row.mesh.knotsBalanced()) << row.name;
+        const Extraction ex = extract(row.mesh);
+        ASSERT_TRUE(ex.complete()) << row.name << ": " << ex.failure;
+        Refined r = refinedFrom(row.mesh);
+        for (int level = 0; level < 3; ++level) r = refine(r);
+        std::vector<std::pair<std::uint32_t, int>> where(r.points.size(), {kNone, 0});
+        for (std::uint32_t f = 0; f < r.faces.size(); ++f)
+            for (int k = 0; k < 4; ++k) where[r.faces[f][k]] = {f, k};
+        double far = 0, near = 0;
+        for (const auto& [v, p] : limits(r, refine(r))) {
+            const auto [f, k] = where[v];
+            const std::uint32_t face = r.origin[f];
+            const auto at = r.at[f][k];
+            bool nearStar = false;
+            for (const std::uint32_t c : row.mesh.faceVertices(face)) {
+                const auto s = *facePosition(row.mesh, face, c);
+                nearStar = nearStar || (row.mesh.isStar(c) && std::max(std::abs(s[0] - at[0]),
+                                                                       std::abs(s[1] - at[1])) < 0.5 - 1e-9);
+            }
+            const auto q = evaluateFace(ex.faces[face], at[0], at[1]);
+            ASSERT_TRUE(q) << row.name;
+            if (!nearStar) {
+                for (int c = 0; c < 3; ++c) far = std::max(far, std::abs((*q)[c] - p[c]));
+                continue;
+            }
+            // Near a star the caps are parametrised their own way: how far the limit lies from them.
+            double gap = 1e300;
+            for (int i = 0; i <= 64; ++i)
+                for (int j = 0; j <= 64; ++j) {
+                    const double u = std::clamp(at[0] + (i - 32) / 256.0, 0.0, 1.0),
+                                 w = std::clamp(at[1] + (j - 32) / 256.0, 0.0, 1.0);
+                    const auto x = *evaluateFace(ex.faces[face], u, w);
+                    gap = std::min(gap, std::hypot(x[0] - p[0], x[1] - p[1], x[2] - p[2]));
+                }
+            near = std::max(near, gap);
+        }
+        EXPECT_LT(far, 1e-12 * size(row.mesh)) << row.name;
+        EXPECT_LE(near, row.near * size(row.mesh)) << row.name;
     }
 }
 
