@@ -409,8 +409,8 @@ std::array<Hpoint, 16> cap(const Mesh& m, std::uint32_t first) {
     return p;
 }
 
-// The same patch where the intervals round it are not even: what the B-spline of the intervals gives where
-// the corners are ordinary, with the star's corner, and the points next to it, as the cap has them.
+// The point inside a face near its corner at the tail of `link` where the intervals are not even: the
+// B-spline patch's of the face's intervals, those past its corners included.
 Hpoint interiorByIntervals(const Mesh& m, std::uint32_t link) {
     const Link& l = m.links[link];
     const std::uint32_t before = m.prev(link);
@@ -526,7 +526,9 @@ Hpoint cornerByIntervals(const Mesh& m, std::uint32_t v) {
     return capVertex(m, v).limit;
 }
 
-// A star's points in the caps move with the star from where Catmull-Clark's rule puts them.
+// The patch of a sub-face where the intervals are not even: the B-spline patch of its intervals where its
+// corners are ordinary; at a star the cap's corner and interior points, moved by `drift` from Catmull-Clark's
+// limit to the one that the steps settle to, and its side points joined as elsewhere.
 std::array<Hpoint, 16> capByIntervals(const Mesh& m, std::uint32_t first,
                                       const std::map<std::uint32_t, Hpoint>& drift) {
     std::array<std::uint32_t, 4> l{first, 0, 0, 0};
@@ -536,11 +538,11 @@ std::array<Hpoint, 16> capByIntervals(const Mesh& m, std::uint32_t first,
     const std::array<std::array<int, 2>, 4> corner{{{0, 0}, {3, 0}, {3, 3}, {0, 3}}};
     const std::array<std::array<int, 2>, 4> inside{{{1, 1}, {2, 1}, {2, 2}, {1, 2}}};
     const std::array<std::array<int, 4>, 4> side{{{1, 0, 2, 0}, {3, 1, 3, 2}, {2, 3, 1, 3}, {0, 2, 0, 1}}};
-    // Two faces' points next to a vertex on their common side, joined across it; at a star, their middle.
+    // Two faces' points next to a vertex on their common side, joined across it in the ratio of how far the
+    // faces reach across the side; at a star too, so that both ends of a side join its faces alike.
     auto join = [&](std::uint32_t ours, std::uint32_t ourAcross, std::uint32_t theirs,
                     std::uint32_t theirAcross) {
         const Hpoint a = innerByIntervals(m, ours, drift), b = innerByIntervals(m, theirs, drift);
-        if (isCapStar(m, m.links[ours].tail)) return scaled(add(a, b), 0.5);
         const double da = span(m, m.links[ourAcross].edge), db = span(m, m.links[theirAcross].edge);
         return add(scaled(a, db / (da + db)), b, da / (da + db));
     };

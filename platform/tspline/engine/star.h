@@ -8,8 +8,11 @@
 namespace tsengine {
 
 /// Extracts the faces near stars and the n-gons: two steps of subdivision, then a patch per sub-face, which
-/// is the B-spline patch where its corners are ordinary and a cap at a star. The faces beside them that take
-/// the ordinary rule give them their curves along shared sides and their points at shared corners, so
+/// is the B-spline patch where its corners are ordinary and a cap at a star. Where the intervals of the faces
+/// taking part are not all one, each step is knot insertion at the middle of every interval (Catmull-Clark's
+/// rule for a star's own point and an n-gon's points), the B-spline patches are those of the sub-faces'
+/// intervals, and a star's cap meets at the point that further steps settle to. The faces beside them that
+/// take the ordinary rule give them their curves along shared sides and their points at shared corners, so
 /// T-junctions, creases, borders and other intervals near a star or an n-gon leave the surface closed. A
 /// T-junction on a side that such a face shares with another of them cuts the face in two for the
 /// subdivision, and the cut runs on across the faces beyond while they are such faces too; an n-gon has a

@@ -955,6 +955,43 @@ Mesh boxOfIntervals(const std::array<std::array<double, 2>, 3>& d) {
     return m;
 }
 
+// The pentagonal prism with each face cut into quads at its centre and the middles of its sides: stars of
+// valence 3 at the old corners, 5 at the pentagons' centres. The sides along the prism's axis have interval
+// `height`, the others 1.
+Mesh cutPentagonalPrism(double height) {
+    const Mesh prism = pentagonalPrism();
+    Mesh m;
+    auto point = [&m](std::uint32_t v) { return m.grips[m.vertices[v].grip].point; };
+    for (std::uint32_t v = 0; v < prism.vertices.size(); ++v)
+        m.addVertex(prism.grips[prism.vertices[v].grip].point);
+    std::map<std::uint32_t, std::uint32_t> middle;
+    for (std::uint32_t e = 0; e < prism.edges.size(); ++e) {
+        const auto ends = prism.edgeVertices(e);
+        const Hpoint& a = point(ends[0]);
+        const Hpoint& b = point(ends[1]);
+        middle[e] = m.addVertex({(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2, 1});
+    }
+    auto interval = [&](std::uint32_t e) {
+        const auto ends = prism.edgeVertices(e);
+        return std::abs(point(ends[0])[2] - point(ends[1])[2]) > 1e-9 ? height : 1.0;
+    };
+    for (std::uint32_t f = 0; f < prism.faces.size(); ++f) {
+        const auto links = prism.faceLinks(f);
+        Hpoint c{0, 0, 0, 1};
+        for (const std::uint32_t l : links)
+            for (std::size_t k = 0; k < 3; ++k) c[k] += point(prism.links[l].tail)[k] / links.size();
+        const std::uint32_t centre = m.addVertex(c);
+        for (std::size_t i = 0; i < links.size(); ++i) {
+            const std::uint32_t l = links[i], before = links[(i + links.size() - 1) % links.size()];
+            const double out = interval(prism.links[l].edge) / 2, in = interval(prism.links[before].edge) / 2;
+            m.addFace(
+                {prism.links[l].tail, middle[prism.links[l].edge], centre, middle[prism.links[before].edge]},
+                {true, true, true, true}, {out, in, out, in});
+        }
+    }
+    return m;
+}
+
 TEST(Surface, StarsFollowTheirIntervalsAsRefiningDoes) {
     // Half a face or more from a star the patches are the limit, to rounding; nearer, the caps come within
     // `near` of it (relative to the size). Without stars the limit is the ordinary rule's surface, which
@@ -979,6 +1016,8 @@ TEST(Surface, StarsFollowTheirIntervalsAsRefiningDoes) {
     std::vector<Row> rows;
     rows.push_back({"even intervals", boxOfIntervals({{{1, 1}, {1, 1}, {1, 1}}}), 5e-4});
     rows.push_back({"uneven intervals", boxOfIntervals({{{2, 1}, {0.5, 1}, {1, 3}}}), 3e-3});
+    rows.push_back({"stars of valence 3 and 5", cutPentagonalPrism(1), 2e-3});
+    rows.push_back({"stars of valence 3 and 5, uneven intervals", cutPentagonalPrism(2.5), 2e-3});
     rows.push_back({"a torus of uneven intervals", torus, 0});
     for (const Row& row : rows) {
         ASSERT_TRUE(row.mesh.knotsBalanced()) << row.name;
