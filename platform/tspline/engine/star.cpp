@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <optional>
 #include <set>
 #include <stdexcept>
 #include <tuple>
+
+#include <Eigen/Dense>
 
 namespace tsengine {
 
@@ -489,12 +492,85 @@ std::optional<Hpoint> starLimit(const Mesh& m, std::uint32_t v) {
     return centre;
 }
 
-Hpoint innerByIntervals(const Mesh& m, std::uint32_t link, const std::map<std::uint32_t, Hpoint>& drift) {
+// The points of the caps at a star where the intervals are not even. The corner is the star's limit. The
+// caps' interior points at the star start as Catmull-Clark's rule puts them, moved with the star, and their
+// joins across the spokes give the points next to the star. Those are then laid out as round a star of even
+// intervals (one turn of a cosine about the star) but each as far out as its spoke's interval, the layout
+// nearest to the joins: across every spoke the two faces then meet in the ratio of their intervals at the
+// star as they do at the spoke's far end, which keeps them nearly tangent. Last the interior points move as
+// little as they can to join to those points.
+struct StarCap {
+    Hpoint corner{};
+    std::map<std::uint32_t, Hpoint> inside;  ///< by the link from the star
+    std::map<std::uint32_t, Hpoint> next;    ///< by spoke
+};
+
+std::optional<StarCap> starCap(const Mesh& m, std::uint32_t v) {
+    const auto limit = starLimit(m, v);
+    if (!limit) return std::nullopt;
+    const Hpoint drift = add(*limit, capVertex(m, v).limit, -1);
+    const auto fan = m.vertexLinks(v);
+    const auto n = static_cast<Eigen::Index>(fan.size());
+    std::map<std::uint32_t, Eigen::Index> index;
+    Eigen::MatrixXd inner(n, 4), join = Eigen::MatrixXd::Zero(n, n);
+    for (Eigen::Index k = 0; k < n; ++k) {
+        index[fan[static_cast<std::size_t>(k)]] = k;
+        const Hpoint x = add(interior(m, fan[static_cast<std::size_t>(k)], static_cast<double>(n)), drift);
+        for (Eigen::Index c = 0; c < 4; ++c) inner(k, c) = x[static_cast<std::size_t>(c)];
+    }
+    // Spoke k joins the face of fan[k] and the face beyond it, each weighing how far the other reaches
+    // across.
+    double mean = 0;
+    for (Eigen::Index k = 0; k < n; ++k) {
+        const std::uint32_t ours = fan[static_cast<std::size_t>(k)];
+        const std::uint32_t theirs = m.links[m.links[ours].twin].next;
+        const double da = span(m, m.links[m.prev(ours)].edge), db = span(m, m.links[theirs].edge);
+        join(k, k) += db / (da + db);
+        join(k, index.at(theirs)) += da / (da + db);
+        mean += span(m, m.links[ours].edge) / static_cast<double>(n);
+    }
+    const Eigen::MatrixXd joined = join * inner;
+    Eigen::RowVectorXd centre(4);
+    for (Eigen::Index c = 0; c < 4; ++c) centre(c) = (*limit)[static_cast<std::size_t>(c)];
+    std::vector<double> cosine(fan.size()), sine(fan.size());
+    Eigen::Matrix2d normal = Eigen::Matrix2d::Zero();
+    Eigen::MatrixXd rhs = Eigen::MatrixXd::Zero(2, 4);
+    for (Eigen::Index k = 0; k < n; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        const double a = 2 * std::numbers::pi * static_cast<double>(k) / static_cast<double>(n);
+        const double scale = span(m, m.links[fan[i]].edge) / mean;
+        cosine[i] = scale * std::cos(a), sine[i] = scale * std::sin(a);
+        normal(0, 0) += cosine[i] * cosine[i], normal(0, 1) += cosine[i] * sine[i];
+        normal(1, 1) += sine[i] * sine[i];
+        rhs.row(0) += cosine[i] * (joined.row(k) - centre);
+        rhs.row(1) += sine[i] * (joined.row(k) - centre);
+    }
+    normal(1, 0) = normal(0, 1);
+    const Eigen::MatrixXd xy = normal.inverse() * rhs;
+    Eigen::MatrixXd next(n, 4);
+    for (Eigen::Index k = 0; k < n; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        next.row(k) = centre + cosine[i] * xy.row(0) + sine[i] * xy.row(1);
+    }
+    const Eigen::MatrixXd moved = inner + join.completeOrthogonalDecomposition().solve(next - joined);
+    StarCap out;
+    out.corner = *limit;
+    for (Eigen::Index k = 0; k < n; ++k) {
+        Hpoint a{}, b{};
+        for (Eigen::Index c = 0; c < 4; ++c)
+            a[static_cast<std::size_t>(c)] = moved(k, c), b[static_cast<std::size_t>(c)] = next(k, c);
+        out.inside[fan[static_cast<std::size_t>(k)]] = a;
+        out.next[m.links[fan[static_cast<std::size_t>(k)]].edge] = b;
+    }
+    return out;
+}
+
+Hpoint innerByIntervals(const Mesh& m, std::uint32_t link, const std::map<std::uint32_t, StarCap>& stars) {
     const std::uint32_t v = m.links[link].tail;
     const CapVertex cv = capVertex(m, v);
     if (cv.valence == 4) return interiorByIntervals(m, link);
-    const auto it = drift.find(v);
-    return it == drift.end() ? interior(m, link, cv.valence) : add(interior(m, link, cv.valence), it->second);
+    const auto it = stars.find(v);
+    return it == stars.end() ? interior(m, link, cv.valence) : it->second.inside.at(link);
 }
 
 Hpoint cornerByIntervals(const Mesh& m, std::uint32_t v) {
@@ -527,10 +603,9 @@ Hpoint cornerByIntervals(const Mesh& m, std::uint32_t v) {
 }
 
 // The patch of a sub-face where the intervals are not even: the B-spline patch of its intervals where its
-// corners are ordinary; at a star the cap's corner and interior points, moved by `drift` from Catmull-Clark's
-// limit to the one that the steps settle to, and its side points joined as elsewhere.
+// corners are ordinary, the star's points at a star.
 std::array<Hpoint, 16> capByIntervals(const Mesh& m, std::uint32_t first,
-                                      const std::map<std::uint32_t, Hpoint>& drift) {
+                                      const std::map<std::uint32_t, StarCap>& stars) {
     std::array<std::uint32_t, 4> l{first, 0, 0, 0};
     for (std::size_t i = 1; i < 4; ++i) l[i] = m.links[l[i - 1]].next;
     std::array<Hpoint, 16> p{};
@@ -542,16 +617,20 @@ std::array<Hpoint, 16> capByIntervals(const Mesh& m, std::uint32_t first,
     // faces reach across the side; at a star too, so that both ends of a side join its faces alike.
     auto join = [&](std::uint32_t ours, std::uint32_t ourAcross, std::uint32_t theirs,
                     std::uint32_t theirAcross) {
-        const Hpoint a = innerByIntervals(m, ours, drift), b = innerByIntervals(m, theirs, drift);
+        if (const auto it = stars.find(m.links[ours].tail); it != stars.end())
+            return it->second.next.at(m.links[ourAcross == ours ? theirs : ours].edge);
+        const Hpoint a = innerByIntervals(m, ours, stars), b = innerByIntervals(m, theirs, stars);
         const double da = span(m, m.links[ourAcross].edge), db = span(m, m.links[theirAcross].edge);
         return add(scaled(a, db / (da + db)), b, da / (da + db));
     };
     for (std::size_t i = 0; i < 4; ++i) {
         const std::uint32_t tail = m.links[l[i]].tail;
-        Hpoint c = isCapStar(m, tail) ? capVertex(m, tail).limit : cornerByIntervals(m, tail);
-        if (const auto it = drift.find(tail); it != drift.end()) c = add(c, it->second);
-        set(corner[i][0], corner[i][1], c);
-        set(inside[i][0], inside[i][1], innerByIntervals(m, l[i], drift));
+        const auto star = stars.find(tail);
+        set(corner[i][0], corner[i][1],
+            star != stars.end()  ? star->second.corner
+            : isCapStar(m, tail) ? capVertex(m, tail).limit
+                                 : cornerByIntervals(m, tail));
+        set(inside[i][0], inside[i][1], innerByIntervals(m, l[i], stars));
         const std::uint32_t twin = m.links[l[i]].twin;
         const std::uint32_t next = l[(i + 1) % 4];
         const std::uint32_t e = m.links[l[i]].edge;
@@ -1102,12 +1181,11 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
         out.faces[f] = FacePatches{};
         out.faces[f].live = true;
     }
-    std::map<std::uint32_t, Hpoint> drift;
+    std::map<std::uint32_t, StarCap> stars;
     if (!even)
         for (std::uint32_t v = 0; v < second.vertices.size(); ++v)
             if (second.vertices[v].live && isCapStar(second, v))
-                if (const auto limit = starLimit(second, v))
-                    drift.emplace(v, add(*limit, capVertex(second, v).limit, -1));
+                if (auto points = starCap(second, v)) stars.emplace(v, std::move(*points));
     for (std::uint32_t s = 0; s < second.faces.size(); ++s) {
         Origin o = twice[s];
         o.face = meshFace[o.face];
@@ -1117,7 +1195,7 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
         const int rot = o.ex[0] > 0 ? 0 : o.ex[1] > 0 ? 1 : o.ex[0] < 0 ? 2 : 3;
         const std::uint32_t start = links[static_cast<std::size_t>((4 - rot) & 3)];
         Patch patch;
-        patch.points = even ? cap(second, start) : capByIntervals(second, start, drift);
+        patch.points = even ? cap(second, start) : capByIntervals(second, start, stars);
         patch.sector = o.sector;
         const double x1 = o.ox + o.ex[0] + o.ey[0], y1 = o.oy + o.ex[1] + o.ey[1];
         patch.u0 = std::min(o.ox, x1), patch.u1 = std::max(o.ox, x1);

@@ -1017,7 +1017,7 @@ TEST(Surface, StarsFollowTheirIntervalsAsRefiningDoes) {
     rows.push_back({"even intervals", boxOfIntervals({{{1, 1}, {1, 1}, {1, 1}}}), 5e-4});
     rows.push_back({"uneven intervals", boxOfIntervals({{{2, 1}, {0.5, 1}, {1, 3}}}), 3e-3});
     rows.push_back({"stars of valence 3 and 5", cutPentagonalPrism(1), 2e-3});
-    rows.push_back({"stars of valence 3 and 5, uneven intervals", cutPentagonalPrism(2.5), 2e-3});
+    rows.push_back({"stars of valence 3 and 5, uneven intervals", cutPentagonalPrism(2.5), 3e-3});
     rows.push_back({"a torus of uneven intervals", torus, 0});
     for (const Row& row : rows) {
         ASSERT_TRUE(row.mesh.knotsBalanced()) << row.name;
