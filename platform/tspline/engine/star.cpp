@@ -63,12 +63,60 @@ std::vector<std::uint32_t> barriersAt(const Mesh& m, std::uint32_t v) {
     return out;
 }
 
+// The sums of the intervals along the sides of a face of four corners, from its first corner.
+std::array<double, 4> sides(const Mesh& m, std::uint32_t f) {
+    std::array<double, 4> out{};
+    int side = -1;
+    for (const std::uint32_t l : m.faceLinks(f)) {
+        if (m.links[l].corner) ++side;
+        if (side >= 0 && side < 4) out[static_cast<std::size_t>(side)] += span(m, m.links[l].edge);
+    }
+    return out;
+}
+
+// What the rules ask of a mesh round its vertices and faces, worked out once for all of them.
+struct Knots {
+    explicit Knots(const Mesh& mesh) : m(mesh) {
+        fan.resize(m.vertices.size());
+        closed.resize(m.vertices.size());
+        sharp.resize(m.vertices.size());
+        for (std::uint32_t v = 0; v < m.vertices.size(); ++v) {
+            if (!m.vertices[v].live) continue;
+            bool c = false;
+            fan[v] = m.vertexLinks(v, &c);
+            closed[v] = c;
+            sharp[v] = barriersAt(m, v);
+        }
+        sides.resize(m.faces.size());
+        side.assign(m.links.size(), -1);
+        for (std::uint32_t f = 0; f < m.faces.size(); ++f) {
+            if (!m.faces[f].live || m.cornerCount(f) != 4) continue;
+            sides[f] = tsengine::sides(m, f);
+            int at = -1;
+            for (const std::uint32_t l : m.faceLinks(f)) {
+                if (m.links[l].corner) ++at;
+                if (at >= 0 && at < 4) side[l] = at;
+            }
+        }
+    }
+    /// A smooth inner vertex of another valence than four.
+    bool star(std::uint32_t v) const { return sharp[v].size() <= 1 && closed[v] && fan[v].size() != 4; }
+
+    const Mesh& m;
+    std::vector<std::vector<std::uint32_t>> fan;  ///< by vertex
+    std::vector<bool> closed;
+    std::vector<std::vector<std::uint32_t>> sharp;  ///< the borders and creases at each vertex
+    std::vector<std::array<double, 4>> sides;       ///< by face of four corners, from its first corner
+    std::vector<int> side;                          ///< by link: the side of its face of four corners, or -1
+};
+
 // The interval that follows edge `e` past its end `v`: a border or crease runs on through a vertex with two
 // of them, an inner line through a vertex of four edges that no barrier crosses.
-double beyond(const Mesh& m, std::uint32_t e, std::uint32_t v) {
-    const auto sharp = barriersAt(m, v);
-    bool closed = false;
-    const auto fan = m.vertexLinks(v, &closed);
+double beyond(const Knots& k, std::uint32_t e, std::uint32_t v) {
+    const Mesh& m = k.m;
+    const auto& sharp = k.sharp[v];
+    const auto& fan = k.fan[v];
+    const bool closed = k.closed[v];
     if (m.isBarrier(e)) {
         if (sharp.size() == 2 && !(fan.size() == 1 && !closed))
             return span(m, sharp[0] == e ? sharp[1] : sharp[0]);
@@ -83,46 +131,30 @@ double beyond(const Mesh& m, std::uint32_t e, std::uint32_t v) {
     return span(m, e);
 }
 
-// The sums of the intervals along the sides of a face of four corners, from its first corner.
-std::array<double, 4> sides(const Mesh& m, std::uint32_t f) {
-    std::array<double, 4> out{};
-    int side = -1;
-    for (const std::uint32_t l : m.faceLinks(f)) {
-        if (m.links[l].corner) ++side;
-        if (side >= 0 && side < 4) out[static_cast<std::size_t>(side)] += span(m, m.links[l].edge);
-    }
-    return out;
-}
-
 // How far a link's face reaches across the link: the mean of its two sides across, for a face of four
 // corners; else the mean of the links before and after.
-double depth(const Mesh& m, std::uint32_t link) {
-    const std::uint32_t f = m.links[link].face;
-    if (m.cornerCount(f) == 4) {
-        const auto s = sides(m, f);
-        int side = -1;
-        for (const std::uint32_t l : m.faceLinks(f)) {
-            if (m.links[l].corner) ++side;
-            if (l == link) break;
-        }
-        const bool alongU = side == 0 || side == 2;
-        return alongU ? 0.5 * (s[1] + s[3]) : 0.5 * (s[0] + s[2]);
+double depth(const Knots& k, std::uint32_t link) {
+    const Mesh& m = k.m;
+    if (const int side = k.side[link]; side >= 0) {
+        const auto& s = k.sides[m.links[link].face];
+        return side == 0 || side == 2 ? 0.5 * (s[1] + s[3]) : 0.5 * (s[0] + s[2]);
     }
     return 0.5 * (span(m, m.links[m.links[link].next].edge) + span(m, m.links[m.prev(link)].edge));
 }
 
 // How far the face beyond a link reaches across it: the link's own face mirrored across a barrier.
-double across(const Mesh& m, std::uint32_t link) {
-    const std::uint32_t twin = m.links[link].twin;
-    if (twin == kNone || m.edges[m.links[link].edge].crease) return depth(m, link);
-    return depth(m, twin);
+double across(const Knots& k, std::uint32_t link) {
+    const std::uint32_t twin = k.m.links[link].twin;
+    if (twin == kNone || k.m.edges[k.m.links[link].edge].crease) return depth(k, link);
+    return depth(k, twin);
 }
 
 // The point that splits an edge's curve along its own line: the ends weighted by the intervals beyond them.
-Hpoint alongEdge(const Mesh& m, std::uint32_t e) {
+Hpoint alongEdge(const Knots& k, std::uint32_t e) {
+    const Mesh& m = k.m;
     const std::uint32_t l = m.edges[e].link;
     const std::uint32_t a = m.links[l].tail, b = m.head(l);
-    const double d = span(m, e), wa = 0.5 * d + beyond(m, e, b), wb = 0.5 * d + beyond(m, e, a);
+    const double d = span(m, e), wa = 0.5 * d + beyond(k, e, b), wb = 0.5 * d + beyond(k, e, a);
     return add(scaled(at(m, a), wa / (wa + wb)), at(m, b), wb / (wa + wb));
 }
 
@@ -131,7 +163,8 @@ struct Refined {
     std::vector<Hpoint> face, edge, vertex;
 };
 
-Refined refinedByIntervals(const Mesh& m) {
+Refined refinedByIntervals(const Knots& k) {
+    const Mesh& m = k.m;
     Refined r;
     r.face.resize(m.faces.size());
     r.edge.resize(m.edges.size());
@@ -146,11 +179,11 @@ Refined refinedByIntervals(const Mesh& m) {
             r.face[f] = scaled(c, 1.0 / static_cast<double>(links.size()));
             continue;
         }
-        const auto s = sides(m, f);
+        const auto& s = k.sides[f];
         const double du = 0.5 * (s[0] + s[2]), dv = 0.5 * (s[1] + s[3]);
         // Along u the corners 0 and 3 lie before, 1 and 2 after; along v 0 and 1 before, 2 and 3 after.
-        const double uBefore = 0.5 * du + across(m, links[1]), uAfter = 0.5 * du + across(m, links[3]);
-        const double vBefore = 0.5 * dv + across(m, links[2]), vAfter = 0.5 * dv + across(m, links[0]);
+        const double uBefore = 0.5 * du + across(k, links[1]), uAfter = 0.5 * du + across(k, links[3]);
+        const double vBefore = 0.5 * dv + across(k, links[2]), vAfter = 0.5 * dv + across(k, links[0]);
         const double u0 = uBefore / (uBefore + uAfter), u1 = uAfter / (uBefore + uAfter);
         const double v0 = vBefore / (vBefore + vAfter), v1 = vAfter / (vBefore + vAfter);
         const std::array<double, 4> w{u0 * v0, u1 * v0, u1 * v1, u0 * v1};
@@ -160,7 +193,7 @@ Refined refinedByIntervals(const Mesh& m) {
     std::vector<Hpoint> along(m.edges.size());
     for (std::uint32_t e = 0; e < m.edges.size(); ++e) {
         if (!m.edges[e].live) continue;
-        along[e] = alongEdge(m, e);
+        along[e] = alongEdge(k, e);
         const std::uint32_t l = m.edges[e].link, twin = m.links[l].twin;
         if (m.isBarrier(e) || twin == kNone) {
             r.edge[e] = along[e];
@@ -168,15 +201,15 @@ Refined refinedByIntervals(const Mesh& m) {
         }
         // Across the edge, the vertex rule of the curve: half the edge's own point, half the faces' points
         // weighted by the depth of the face on the other side.
-        const double d1 = depth(m, l), d2 = depth(m, twin);
+        const double d1 = depth(k, l), d2 = depth(k, twin);
         r.edge[e] = add(add(scaled(along[e], 0.5), r.face[m.links[l].face], 0.5 * d2 / (d1 + d2)),
                         r.face[m.links[twin].face], 0.5 * d1 / (d1 + d2));
     }
     for (std::uint32_t v = 0; v < m.vertices.size(); ++v) {
         if (!m.vertices[v].live) continue;
-        const auto sharp = barriersAt(m, v);
-        bool closed = false;
-        const auto fan = m.vertexLinks(v, &closed);
+        const auto& sharp = k.sharp[v];
+        const bool closed = k.closed[v];
+        const auto& fan = k.fan[v];
         Hpoint p = at(m, v);
         if (sharp.size() == 2) {
             const double d0 = span(m, sharp[0]), d1 = span(m, sharp[1]);
@@ -184,14 +217,14 @@ Refined refinedByIntervals(const Mesh& m) {
                     0.5 * d0 / (d0 + d1));
         } else if (sharp.size() <= 1 && closed && fan.size() == 4) {
             std::array<double, 4> d{};
-            for (std::size_t k = 0; k < 4; ++k) d[k] = span(m, m.links[fan[k]].edge);
-            // Edge k's share lies towards the opposite edge; the face of link k lies between edges k - 1 and
-            // k.
-            auto share = [&d](std::size_t k) { return d[(k + 2) % 4] / (d[k] + d[(k + 2) % 4]); };
+            for (std::size_t j = 0; j < 4; ++j) d[j] = span(m, m.links[fan[j]].edge);
+            // Edge j's share lies towards the opposite edge; the face of link j lies between edges j - 1 and
+            // j.
+            auto share = [&d](std::size_t j) { return d[(j + 2) % 4] / (d[j] + d[(j + 2) % 4]); };
             Hpoint faces{0, 0, 0, 0}, edges{0, 0, 0, 0};
-            for (std::size_t k = 0; k < 4; ++k) {
-                faces = add(faces, r.face[m.links[fan[k]].face], 0.25 * share(k) * share((k + 3) % 4));
-                edges = add(edges, along[m.links[fan[k]].edge], 0.25 * share(k));
+            for (std::size_t j = 0; j < 4; ++j) {
+                faces = add(faces, r.face[m.links[fan[j]].face], 0.25 * share(j) * share((j + 3) % 4));
+                edges = add(edges, along[m.links[fan[j]].edge], 0.25 * share(j));
             }
             p = add(add(faces, edges), p, 0.25);
         } else if (sharp.size() <= 1 && closed && !fan.empty()) {
@@ -213,6 +246,7 @@ Refined refinedByIntervals(const Mesh& m) {
 // Catmull-Clark's step, done as such; borders and creases follow the cubic B-spline curve rules. Each new
 // face records where it lies in the faces of the first mesh, and has half the intervals of its face.
 Mesh subdivide(const Mesh& m, const std::vector<Origin>& from, std::vector<Origin>& to, bool even) {
+    const Knots knots(m);
     Mesh out;
     std::vector<std::uint32_t> facePoint(m.faces.size(), kNone), edgePoint(m.edges.size(), kNone),
         vertexPoint(m.vertices.size(), kNone);
@@ -264,7 +298,7 @@ Mesh subdivide(const Mesh& m, const std::vector<Origin>& from, std::vector<Origi
         vertexPoint[v] = out.addVertex(p);
     }
     if (!even) {
-        const Refined r = refinedByIntervals(m);
+        const Refined r = refinedByIntervals(knots);
         for (std::uint32_t f = 0; f < m.faces.size(); ++f)
             if (facePoint[f] != kNone) out.grips[out.vertices[facePoint[f]].grip].point = r.face[f];
         for (std::uint32_t e = 0; e < m.edges.size(); ++e)
@@ -282,7 +316,7 @@ Mesh subdivide(const Mesh& m, const std::vector<Origin>& from, std::vector<Origi
             const Link& p = m.links[links[(i + n - 1) % n]];
             // The spokes to the face's point are half as long as the face reaches across the sides they
             // leave.
-            const double in = 0.5 * depth(m, links[i]), out_ = 0.5 * depth(m, links[(i + n - 1) % n]);
+            const double in = 0.5 * depth(knots, links[i]), out_ = 0.5 * depth(knots, links[(i + n - 1) % n]);
             out.addFace({vertexPoint[l.tail], edgePoint[l.edge], facePoint[f], edgePoint[p.edge]},
                         {true, true, true, true}, {0.5 * span(m, l.edge), in, out_, 0.5 * span(m, p.edge)});
             const Origin& o = from[f];
@@ -414,22 +448,21 @@ std::array<Hpoint, 16> cap(const Mesh& m, std::uint32_t first) {
 
 // The point inside a face near its corner at the tail of `link` where the intervals are not even: the
 // B-spline patch's of the face's intervals, those past its corners included.
-Hpoint interiorByIntervals(const Mesh& m, std::uint32_t link) {
+Hpoint interiorByIntervals(const Knots& k, std::uint32_t link) {
+    const Mesh& m = k.m;
     const Link& l = m.links[link];
     const std::uint32_t before = m.prev(link);
     const std::uint32_t v = l.tail, a = m.head(link), b = m.links[before].tail;
-    const double dv = beyond(m, l.edge, v), da = beyond(m, l.edge, a);
+    const double dv = beyond(k, l.edge, v), da = beyond(k, l.edge, a);
     const double alpha = dv / (dv + span(m, l.edge) + da);
     const std::uint32_t e = m.links[before].edge;
-    const double ev = beyond(m, e, v), eb = beyond(m, e, b);
+    const double ev = beyond(k, e, v), eb = beyond(k, e, b);
     const double beta = ev / (ev + span(m, e) + eb);
     Hpoint p = scaled(at(m, v), (1 - alpha) * (1 - beta));
     p = add(p, at(m, a), alpha * (1 - beta));
     p = add(p, at(m, b), (1 - alpha) * beta);
     return add(p, at(m, m.head(l.next)), alpha * beta);
 }
-
-bool isCapStar(const Mesh& m, std::uint32_t v) { return capVertex(m, v).valence != 4; }
 
 // Where a star of the subdivided mesh ends up as the steps go on. Two steps in, the star's faces are a
 // quarter of its faces before, so every further step sees the same shares round it: the intervals of its
@@ -565,25 +598,26 @@ std::optional<StarCap> starCap(const Mesh& m, std::uint32_t v) {
     return out;
 }
 
-Hpoint innerByIntervals(const Mesh& m, std::uint32_t link, const std::map<std::uint32_t, StarCap>& stars) {
-    const std::uint32_t v = m.links[link].tail;
-    const CapVertex cv = capVertex(m, v);
-    if (cv.valence == 4) return interiorByIntervals(m, link);
+Hpoint innerByIntervals(const Knots& k, std::uint32_t link, const std::map<std::uint32_t, StarCap>& stars) {
+    const std::uint32_t v = k.m.links[link].tail;
+    if (!k.star(v)) return interiorByIntervals(k, link);
     const auto it = stars.find(v);
-    return it == stars.end() ? interior(m, link, cv.valence) : it->second.inside.at(link);
+    return it == stars.end() ? interior(k.m, link, static_cast<double>(k.fan[v].size()))
+                             : it->second.inside.at(link);
 }
 
-Hpoint cornerByIntervals(const Mesh& m, std::uint32_t v) {
-    const auto sharp = barriersAt(m, v);
-    bool closed = false;
-    const auto fan = m.vertexLinks(v, &closed);
+Hpoint cornerByIntervals(const Knots& k, std::uint32_t v) {
+    const Mesh& m = k.m;
+    const auto& sharp = k.sharp[v];
+    const bool closed = k.closed[v];
+    const auto& fan = k.fan[v];
     if (sharp.size() <= 1 && closed && fan.size() == 4) {
         std::array<double, 4> d{};
-        for (std::size_t k = 0; k < 4; ++k) d[k] = span(m, m.links[fan[k]].edge);
-        auto share = [&d](std::size_t k) { return d[(k + 2) % 4] / (d[k] + d[(k + 2) % 4]); };
+        for (std::size_t j = 0; j < 4; ++j) d[j] = span(m, m.links[fan[j]].edge);
+        auto share = [&d](std::size_t j) { return d[(j + 2) % 4] / (d[j] + d[(j + 2) % 4]); };
         Hpoint p{0, 0, 0, 0};
-        for (std::size_t k = 0; k < 4; ++k)
-            p = add(p, interiorByIntervals(m, fan[k]), share(k) * share((k + 3) % 4));
+        for (std::size_t j = 0; j < 4; ++j)
+            p = add(p, interiorByIntervals(k, fan[j]), share(j) * share((j + 3) % 4));
         return p;
     }
     if (sharp.size() == 2 && !(fan.size() == 1 && !closed)) {
@@ -594,7 +628,7 @@ Hpoint cornerByIntervals(const Mesh& m, std::uint32_t v) {
         };
         const std::uint32_t a = other(sharp[0]), b = other(sharp[1]);
         const double da = span(m, sharp[0]), db = span(m, sharp[1]);
-        const double aa = beyond(m, sharp[0], a), bb = beyond(m, sharp[1], b);
+        const double aa = beyond(k, sharp[0], a), bb = beyond(k, sharp[1], b);
         const Hpoint toA = add(scaled(at(m, a), db / (aa + da + db)), at(m, v), (aa + da) / (aa + da + db));
         const Hpoint toB = add(scaled(at(m, v), (db + bb) / (da + db + bb)), at(m, b), da / (da + db + bb));
         return add(scaled(toA, db / (da + db)), toB, da / (da + db));
@@ -604,8 +638,9 @@ Hpoint cornerByIntervals(const Mesh& m, std::uint32_t v) {
 
 // The patch of a sub-face where the intervals are not even: the B-spline patch of its intervals where its
 // corners are ordinary, the star's points at a star.
-std::array<Hpoint, 16> capByIntervals(const Mesh& m, std::uint32_t first,
+std::array<Hpoint, 16> capByIntervals(const Knots& k, std::uint32_t first,
                                       const std::map<std::uint32_t, StarCap>& stars) {
+    const Mesh& m = k.m;
     std::array<std::uint32_t, 4> l{first, 0, 0, 0};
     for (std::size_t i = 1; i < 4; ++i) l[i] = m.links[l[i - 1]].next;
     std::array<Hpoint, 16> p{};
@@ -619,7 +654,7 @@ std::array<Hpoint, 16> capByIntervals(const Mesh& m, std::uint32_t first,
                     std::uint32_t theirAcross) {
         if (const auto it = stars.find(m.links[ours].tail); it != stars.end())
             return it->second.next.at(m.links[ourAcross == ours ? theirs : ours].edge);
-        const Hpoint a = innerByIntervals(m, ours, stars), b = innerByIntervals(m, theirs, stars);
+        const Hpoint a = innerByIntervals(k, ours, stars), b = innerByIntervals(k, theirs, stars);
         const double da = span(m, m.links[ourAcross].edge), db = span(m, m.links[theirAcross].edge);
         return add(scaled(a, db / (da + db)), b, da / (da + db));
     };
@@ -627,17 +662,17 @@ std::array<Hpoint, 16> capByIntervals(const Mesh& m, std::uint32_t first,
         const std::uint32_t tail = m.links[l[i]].tail;
         const auto star = stars.find(tail);
         set(corner[i][0], corner[i][1],
-            star != stars.end()  ? star->second.corner
-            : isCapStar(m, tail) ? capVertex(m, tail).limit
-                                 : cornerByIntervals(m, tail));
-        set(inside[i][0], inside[i][1], innerByIntervals(m, l[i], stars));
+            star != stars.end() ? star->second.corner
+            : k.star(tail)      ? capVertex(m, tail).limit
+                                : cornerByIntervals(k, tail));
+        set(inside[i][0], inside[i][1], innerByIntervals(k, l[i], stars));
         const std::uint32_t twin = m.links[l[i]].twin;
         const std::uint32_t next = l[(i + 1) % 4];
         const std::uint32_t e = m.links[l[i]].edge;
         if (m.isBarrier(e)) {
             // The curve along the line, with the intervals beyond its ends.
             const std::uint32_t a = tail, b = m.links[next].tail;
-            const double d = span(m, e), da = beyond(m, e, a), db = beyond(m, e, b), all = da + d + db;
+            const double d = span(m, e), da = beyond(k, e, a), db = beyond(k, e, b), all = da + d + db;
             set(side[i][0], side[i][1], add(scaled(at(m, a), (d + db) / all), at(m, b), da / all));
             set(side[i][2], side[i][3], add(scaled(at(m, a), db / all), at(m, b), (da + d) / all));
             continue;
@@ -1181,11 +1216,14 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
         out.faces[f] = FacePatches{};
         out.faces[f].live = true;
     }
+    std::optional<Knots> knots;
     std::map<std::uint32_t, StarCap> stars;
-    if (!even)
+    if (!even) {
+        knots.emplace(second);
         for (std::uint32_t v = 0; v < second.vertices.size(); ++v)
-            if (second.vertices[v].live && isCapStar(second, v))
+            if (second.vertices[v].live && knots->star(v))
                 if (auto points = starCap(second, v)) stars.emplace(v, std::move(*points));
+    }
     for (std::uint32_t s = 0; s < second.faces.size(); ++s) {
         Origin o = twice[s];
         o.face = meshFace[o.face];
@@ -1195,7 +1233,7 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
         const int rot = o.ex[0] > 0 ? 0 : o.ex[1] > 0 ? 1 : o.ex[0] < 0 ? 2 : 3;
         const std::uint32_t start = links[static_cast<std::size_t>((4 - rot) & 3)];
         Patch patch;
-        patch.points = even ? cap(second, start) : capByIntervals(second, start, stars);
+        patch.points = even ? cap(second, start) : capByIntervals(*knots, start, stars);
         patch.sector = o.sector;
         const double x1 = o.ox + o.ex[0] + o.ey[0], y1 = o.oy + o.ex[1] + o.ey[1];
         patch.u0 = std::min(o.ox, x1), patch.u1 = std::max(o.ox, x1);
