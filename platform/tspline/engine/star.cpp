@@ -466,10 +466,11 @@ Hpoint interiorByIntervals(const Knots& k, std::uint32_t link) {
 
 // Where a star of the subdivided mesh ends up as the steps go on. Two steps in, the star's faces are a
 // quarter of its faces before, so every further step sees the same shares round it: the intervals of its
-// spokes, each repeated past its far end and behind the star, and each face as deep across a spoke as the
-// face beside it there. With even intervals that is Catmull-Clark's limit; else the star drifts towards its
-// longer spokes. The steps on its ring are repeated until they settle. Nothing where the star's faces are
-// not four-sided or a crease or border meets it.
+// spokes, each repeated past its far end and behind the star, and each face reaching across a spoke as far
+// as along its other one. With even intervals that is Catmull-Clark's limit; with uneven ones the star
+// moves on from step to step, and Catmull-Clark's limit rule misses where it ends. The steps on its ring are
+// repeated until they settle. Nothing where the star's faces are not four-sided or a crease or border meets
+// it.
 std::optional<Hpoint> starLimit(const Mesh& m, std::uint32_t v) {
     bool closed = false;
     const auto fan = m.vertexLinks(v, &closed);
