@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <set>
 
 #include <BOPAlgo_CheckerSI.hxx>
 #include <BOPDS_DS.hxx>
@@ -277,13 +278,14 @@ bool are_valid(const Novelty& novelty, const TopoDS_Shape& result, const Expecta
 }
 
 /// Whether new faces cross others; nothing where that cannot be worked out.
-std::optional<bool> crosses_itself(const TopoDS_Shape& result, const Novelty& novelty) {
+std::optional<bool> crosses_itself(const TopoDS_Shape& result, const Novelty& novelty,
+                                   const std::vector<ShapePair>& met) {
     Bnd_Box zone;
     for (const TopoDS_Face& face : novelty.faces) zone.Add(loose_bounds(face));
     std::vector<TopoDS_Face> near = faces_in(result);
     std::erase_if(near, [&](const TopoDS_Face& face) { return zone.IsOut(loose_bounds(face)); });
     if (near.empty()) return false;
-    const std::optional<std::vector<ShapePair>> found = crossings(compound_of(near), novelty.faces);
+    const std::optional<std::vector<ShapePair>> found = crossings(compound_of(near), novelty.faces, met);
     if (!found) return std::nullopt;
     return !found->empty();
 }
@@ -326,9 +328,15 @@ bool meet_smoothly(const TopoDS_Face& a, const TopoDS_Face& b) {
 ///    other part's is shown so, since it may cross a face that it bounds. Two parts of one face pair off on
 ///    that face only where the face is known valid: the engine's checker has then found that its edges
 ///    neither cross nor touch but at their vertices, in the face's parameters.
+///  - It does not intersect the surfaces of faces that the construction shows to meet only along edges and
+///    vertices of the result (`Expectation::met_faces`), as the pieces of two faces that the fuse intersected
+///    and whose meeting it made into edges. Their edges and vertices are still searched against each other
+///    and the faces, as every other part is: an edge that runs across a face, rather than bounding it, and
+///    a contact where the faces' rims meet are found there.
 class CrossingFinder final : public BOPAlgo_CheckerSI {
 public:
-    explicit CrossingFinder(ShapeSet valid) : m_valid(std::move(valid)) {}
+    CrossingFinder(ShapeSet valid, std::vector<ShapePair> met)
+        : m_valid(std::move(valid)), m_met(std::move(met)) {}
 
 protected:
     void PerformVV(const Message_ProgressRange& range) override {
@@ -352,8 +360,14 @@ protected:
         BOPAlgo_CheckerSI::PerformEF(range);
     }
     void PerformFF(const Message_ProgressRange& range) override {
+        std::set<std::pair<int, int>> met;
+        for (const auto& [first, second] : m_met) {
+            const int one = myDS->Index(first), other = myDS->Index(second);
+            if (one >= 0 && other >= 0) met.insert(std::minmax(one, other));
+        }
         keep_open(TopAbs_FACE, TopAbs_FACE, [&](int first, int second) {
-            return !meet_smoothly(TopoDS::Face(myDS->Shape(first)), TopoDS::Face(myDS->Shape(second)));
+            return !met.contains(std::minmax(first, second)) &&
+                   !meet_smoothly(TopoDS::Face(myDS->Shape(first)), TopoDS::Face(myDS->Shape(second)));
         });
         BOPAlgo_CheckerSI::PerformFF(range);
     }
@@ -426,6 +440,7 @@ private:
 
     std::vector<std::vector<int>> m_faces_of;
     ShapeSet m_valid;
+    std::vector<ShapePair> m_met;
     std::vector<bool> m_is_valid;
     EdgeFaces m_users;
     FaceContacts m_contacts{m_users};
@@ -435,7 +450,8 @@ private:
 }  // namespace
 
 std::optional<std::vector<ShapePair>> crossings(const TopoDS_Shape& shape,
-                                                const std::vector<TopoDS_Face>& valid) {
+                                                const std::vector<TopoDS_Face>& valid,
+                                                const std::vector<ShapePair>& met) {
     std::optional<std::vector<ShapePair>> pairs;
     attempt([&] {
         const Result copy = working_copy(shape);
@@ -445,7 +461,14 @@ std::optional<std::vector<ShapePair>> crossings(const TopoDS_Shape& shape,
         for (const TopoDS_Face& face : valid) {
             for (const TopoDS_Shape& image : copy.provenance.images(face)) checked.insert(image);
         }
-        CrossingFinder checker(std::move(checked));
+        std::vector<ShapePair> met_images;
+        for (const auto& [first, second] : met) {
+            for (const TopoDS_Shape& one : copy.provenance.images(first)) {
+                for (const TopoDS_Shape& other : copy.provenance.images(second))
+                    met_images.emplace_back(one, other);
+            }
+        }
+        CrossingFinder checker(std::move(checked), std::move(met_images));
         checker.SetArguments(arguments);
         checker.Perform(progress());
         if (checker.HasErrors()) return;
@@ -497,7 +520,7 @@ bool is_sound(const TopoDS_Shape& result, const Expectation& expectation) {
         sound = std::ranges::none_of(novelty.vertices, too_loose) && gaps.raised_within(limit) &&
                 are_valid(novelty, result, expectation);
         if (!sound || !expectation.no_self_intersection) return;
-        const std::optional<bool> crosses = crosses_itself(result, novelty);
+        const std::optional<bool> crosses = crosses_itself(result, novelty, expectation.met_faces);
         sound = crosses ? !*crosses : expectation.crossings_may_be_unknown;
     });
     return sound;

@@ -13,6 +13,8 @@ namespace VEK::engine {
 /// The largest tolerance that an operation may bring into a body.
 inline constexpr double kToleranceLimit = 1e-3;
 
+using ShapePair = std::pair<TopoDS_Shape, TopoDS_Shape>;
+
 struct Expectation {
     /// What the operation started from. Faces and edges that the result shares with it are not checked again,
     /// and a tolerance that it already has is no fault.
@@ -30,16 +32,22 @@ struct Expectation {
     /// that crosses. For operations whose other checks already vouch for their faces, on surfaces that the
     /// engine's intersection check cannot always take.
     bool crossings_may_be_unknown = false;
+    /// Pairs of faces of the result whose surfaces the construction shows to meet, within the faces, only
+    /// along edges and vertices of the result, as the fuse shows for the pieces of two faces that it
+    /// intersected. The search for crossings does not intersect those surfaces again. It still looks at each
+    /// edge and vertex of either face against the other and its edges: an edge of the result that runs
+    /// across a face, rather than bounding it, or a contact at the faces' rims, is still found.
+    std::vector<ShapePair> met_faces;
 };
-
-using ShapePair = std::pair<TopoDS_Shape, TopoDS_Shape>;
 
 /// The pairs of parts of `shape` that meet where they share no vertex or edge, in the order of the engine's
 /// indices; nothing where the engine could not work them out. `valid` names faces of `shape` that the
 /// engine's checker has found valid: the edges and vertices of such a face meet one another only where they
-/// share a vertex, so that their pairs on it need no look.
+/// share a vertex, so that their pairs on it need no look. The surfaces of the faces of each pair in `met`
+/// are not intersected: see `Expectation::met_faces`.
 std::optional<std::vector<ShapePair>> crossings(const TopoDS_Shape& shape,
-                                                const std::vector<TopoDS_Face>& valid = {});
+                                                const std::vector<TopoDS_Face>& valid = {},
+                                                const std::vector<ShapePair>& met = {});
 
 /// Whether `result` is sound: its new faces and edges are valid, its solids closed and consistently oriented,
 /// and its tolerances within the limit. Brings the tolerances of its new edges and vertices down to what they

@@ -5,7 +5,9 @@
 #include <BOPAlgo_Alerts.hxx>
 #include <BOPAlgo_Builder.hxx>
 #include <BOPAlgo_PaveFiller.hxx>
+#include <BOPDS_Curve.hxx>
 #include <BOPDS_DS.hxx>
+#include <BOPDS_Interf.hxx>
 #include <BOPDS_Iterator.hxx>
 #include <BOPDS_Tools.hxx>
 #include <BOPTools_AlgoTools.hxx>
@@ -182,6 +184,50 @@ TopoDS_Face Fuse::with_split_edges(const TopoDS_Face& face) const {
 bool Fuse::changed(const TopoDS_Shape& shape) const {
     const TopTools_ListOfShape* images = m_run->images(shape);
     return images && !(images->Extent() == 1 && images->First().IsSame(shape));
+}
+
+namespace {
+
+/// Whether the engine found two faces that it intersected to meet in curves, and made every curve and point
+/// of their meeting into edges and vertices that `parts` holds. Faces that it found tangent, or to meet in
+/// nothing, are left out: a contact that it cannot trace leaves no record.
+bool made_into(const BOPDS_InterfFF& meeting, BOPDS_DS& data, const ShapeSet& parts) {
+    if (meeting.TangentFaces() || meeting.Curves().IsEmpty()) return false;
+    const auto kept = [&](int index) { return index >= 0 && parts.contains(data.Shape(index)); };
+    for (const BOPDS_Curve& curve : meeting.Curves()) {
+        if (curve.PaveBlocks().IsEmpty()) return false;
+        for (const Handle(BOPDS_PaveBlock) & block : curve.PaveBlocks()) {
+            int edge = -1;
+            if (!data.RealPaveBlock(block)->HasEdge(edge) || !kept(edge)) return false;
+        }
+    }
+    return std::ranges::all_of(meeting.Points(),
+                               [&](const BOPDS_Point& point) { return kept(point.Index()); });
+}
+
+}  // namespace
+
+std::vector<ShapePair> Fuse::met_pieces(const TopoDS_Shape& result) const {
+    std::vector<ShapePair> pairs;
+    if (m_run->operands.size() < 2) return pairs;
+    BOPDS_DS& data = *m_run->intersector.PDS();
+    const std::vector<TopoDS_Shape> all = parts_in(result);
+    const ShapeSet parts(all.begin(), all.end());
+    const auto kept_pieces = [&](int index) {
+        std::vector<TopoDS_Face> kept = pieces(TopoDS::Face(data.Shape(index)));
+        std::erase_if(kept, [&](const TopoDS_Face& piece) { return !parts.contains(piece); });
+        return kept;
+    };
+    for (const BOPDS_InterfFF& meeting : data.InterfFF()) {
+        if (!made_into(meeting, data, parts)) continue;
+        int one = 0, other = 0;
+        meeting.Indices(one, other);
+        const std::vector<TopoDS_Face> others = kept_pieces(other);
+        for (const TopoDS_Face& piece : kept_pieces(one)) {
+            for (const TopoDS_Face& against : others) pairs.emplace_back(piece, against);
+        }
+    }
+    return pairs;
 }
 
 bool Fuse::lost_crossings() const {

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/vek/engine/check.h"
 #include "platform/vek/engine/provenance.h"
 
 namespace VEK::engine {
@@ -38,6 +39,11 @@ public:
     /// end there, and faces that cross each other can stay whole. Where operands only touch, that is
     /// harmless.
     bool lost_crossings() const;
+    /// The pairs of faces of `result` that are pieces of two faces of different operands that the engine
+    /// intersected, where it made every curve and point of their meeting into edges and vertices that
+    /// `result` has. Two such pieces meet only there, or where their edges and vertices meet the other: see
+    /// `Expectation::met_faces`.
+    std::vector<ShapePair> met_pieces(const TopoDS_Shape& result) const;
 
     /// Each piece is modified from its originals. New edges and vertices are the intersections of the faces
     /// and edges that they split.

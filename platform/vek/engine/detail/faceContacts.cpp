@@ -22,6 +22,7 @@
 #include <TopoDS.hxx>
 #include <gp_Lin.hxx>
 #include <gp_Pln.hxx>
+#include <gp_Torus.hxx>
 
 #include "platform/vek/engine/probe.h"
 
@@ -97,6 +98,68 @@ struct Wall {
     std::vector<WallEdge> edges;
 };
 
+/// The least and greatest of a function over a range of its argument.
+struct Interval {
+    double low, high;
+};
+
+/// Of the cosine over [first, last].
+Interval cosine_over(double first, double last) {
+    constexpr double kTurn = 2 * kPi;
+    if (last - first >= kTurn) return {-1, 1};
+    Interval range{std::min(std::cos(first), std::cos(last)), std::max(std::cos(first), std::cos(last))};
+    if (std::ceil(first / kTurn) * kTurn <= last) range.high = 1;
+    if (std::ceil((first - kPi) / kTurn) * kTurn + kPi <= last) range.low = -1;
+    return range;
+}
+
+Interval sine_over(double first, double last) { return cosine_over(first - kPi / 2, last - kPi / 2); }
+
+Interval product(const Interval& a, const Interval& b) {
+    const std::array<double, 4> ends{a.low * b.low, a.low * b.high, a.high * b.low, a.high * b.high};
+    return {*std::ranges::min_element(ends), *std::ranges::max_element(ends)};
+}
+
+/// Cells of a torus's parameters no wider than this hold pieces of it whose boxes keep close to them.
+constexpr double kCellAngle = kPi / 6;
+
+/// Boxes that together hold the points of `torus` over the parameters [u0, u1] x [v0, v1], cell by cell.
+/// A point is C + (R + r cos v) (cos u X + sin u Y) + r sin v Z; along each axis, cos u X_k + sin u Y_k is
+/// A_k cos(u - p_k), so that each term has its exact range over a cell and their sum a range that holds it.
+std::vector<Bnd_Box> torus_cells(const gp_Torus& torus, double u0, double u1, double v0, double v1) {
+    const gp_Ax3& place = torus.Position();
+    const gp_XYZ centre = place.Location().XYZ(), x = place.XDirection().XYZ(), y = place.YDirection().XYZ(),
+                 z = place.Direction().XYZ();
+    const double major = torus.MajorRadius(), minor = torus.MinorRadius();
+    const int across = std::max(1, static_cast<int>(std::ceil((u1 - u0) / kCellAngle)));
+    const int round = std::max(1, static_cast<int>(std::ceil((v1 - v0) / kCellAngle)));
+    std::vector<Bnd_Box> cells;
+    for (int i = 0; i < across; ++i) {
+        const double a0 = std::lerp(u0, u1, 1.0 * i / across), a1 = std::lerp(u0, u1, 1.0 * (i + 1) / across);
+        for (int j = 0; j < round; ++j) {
+            const double b0 = std::lerp(v0, v1, 1.0 * j / round),
+                         b1 = std::lerp(v0, v1, 1.0 * (j + 1) / round);
+            const Interval cosine = cosine_over(b0, b1), sine = sine_over(b0, b1);
+            const Interval reach{major + minor * cosine.low, major + minor * cosine.high};
+            std::array<Interval, 3> range{};
+            for (int k = 1; k <= 3; ++k) {
+                const double amplitude = std::hypot(x.Coord(k), y.Coord(k));
+                const double phase = std::atan2(y.Coord(k), x.Coord(k));
+                const Interval turn = cosine_over(a0 - phase, a1 - phase);
+                const Interval ring = product(reach, {amplitude * turn.low, amplitude * turn.high});
+                const Interval height =
+                    product({minor * sine.low, minor * sine.high}, {z.Coord(k), z.Coord(k)});
+                range[k - 1] = {centre.Coord(k) + ring.low + height.low,
+                                centre.Coord(k) + ring.high + height.high};
+            }
+            Bnd_Box& cell = cells.emplace_back();
+            cell.Update(range[0].low, range[1].low, range[2].low, range[0].high, range[1].high,
+                        range[2].high);
+        }
+    }
+    return cells;
+}
+
 }  // namespace
 
 /// What the rules ask of one face.
@@ -132,6 +195,21 @@ struct FaceContacts::Facts {
             BRepBndLib::Add(face, *m_box, /*useTriangulation=*/false);
         }
         return *m_box;
+    }
+
+    /// Boxes that together hold the face, without its tolerance where they are finer than its box: on a
+    /// torus, the cells of its parameters, whose pieces curl round one another's boxes; else its box.
+    const std::vector<Bnd_Box>& cells() {
+        if (!m_cells) {
+            m_cells.emplace();
+            if (type() == GeomAbs_Torus) {
+                double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+                BRepTools::UVBounds(face, u0, u1, v0, v1);
+                if (u0 <= u1 && v0 <= v1) *m_cells = torus_cells(surface.Torus(), u0, u1, v0, v1);
+            }
+            if (m_cells->empty() && !box().IsVoid()) m_cells->push_back(box());
+        }
+        return *m_cells;
     }
 
     /// Where `point` of the face's plane lies: only for a plane, and decisive only far from the boundary.
@@ -196,6 +274,7 @@ struct FaceContacts::Facts {
 private:
     std::optional<std::vector<Bnd_Box>> m_edge_boxes;
     std::optional<Bnd_Box> m_box;
+    std::optional<std::vector<Bnd_Box>> m_cells;
     std::unique_ptr<IntTools_FClass2d> m_inside;
     std::optional<std::vector<gp_Pnt>> m_loop_points;
     bool m_wall_known = false;
@@ -516,6 +595,21 @@ bool parallel_apart(Facts& a, Facts& b, double reach) {
     return outside(a, b) && outside(b, a);
 }
 
+/// Two faces, one of them on a torus, whose cells keep apart by more than the reach: no point of one lies
+/// within the reach of the other.
+bool cells_apart(Facts& a, Facts& b, double reach) {
+    if (a.type() != GeomAbs_Torus && b.type() != GeomAbs_Torus) return false;
+    const std::vector<Bnd_Box>& others = b.cells();
+    if (others.empty()) return false;
+    for (const Bnd_Box& cell : a.cells()) {
+        Bnd_Box near = cell;
+        near.Enlarge(reach);
+        if (std::ranges::any_of(others, [&](const Bnd_Box& other) { return !other.IsOut(near); }))
+            return false;
+    }
+    return !a.cells().empty();
+}
+
 }  // namespace
 
 FaceContacts::FaceContacts(const EdgeFaces& users) : m_users(users) {}
@@ -535,7 +629,7 @@ bool FaceContacts::meet_only_where_shared(const TopoDS_Face& first, const TopoDS
            ends_against(a, b, m_users, reach) || ends_against(b, a, m_users, reach) ||
            rests_along(a, b, reach) || rests_along(b, a, reach) || cross_at_corner(a, b, reach) ||
            runs_clear_of(a, b, reach) || runs_clear_of(b, a, reach) || touch_at_vertex(a, b, reach) ||
-           touch_at_vertex(b, a, reach);
+           touch_at_vertex(b, a, reach) || cells_apart(a, b, reach);
 }
 
 }  // namespace VEK::engine

@@ -32,7 +32,8 @@ public:
     ///    wall ends in edges it shares with that face;
     ///  - a plane and a cylinder along it that keeps off it, or that touches it along edges they share, as a
     ///    round touches the faces it joins;
-    ///  - a plane and a sphere apart, or touching it in a vertex they share.
+    ///  - a plane and a sphere apart, or touching it in a vertex they share;
+    ///  - a face on a torus and another face apart, as boxes over cells of the torus's parameters show.
     bool meet_only_where_shared(const TopoDS_Face& a, const TopoDS_Face& b);
 
     struct Facts;

@@ -1,3 +1,4 @@
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
@@ -7,13 +8,16 @@
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepGProp.hxx>
 #include <BRepLib.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <GCE2d_MakeSegment.hxx>
+#include <GProp_GProps.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_Line.hxx>
 #include <Precision.hxx>
@@ -27,6 +31,7 @@
 
 #include "platform/vek/engine/check.h"
 #include "platform/vek/engine/excerpt.h"
+#include "platform/vek/engine/fuse.h"
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/engine/probe.h"
 #include "platform/vek/engine/shapeMaps.h"
@@ -225,6 +230,36 @@ TEST_F(Check, TellsWallsThatEndOnAFaceFromWallsThatTouchIt) {
     }
 }
 
+// Three quarters of a ring and a small plate square to x at the ring's farthest point along x, or along -x,
+// `gap` beyond it: the plate misses the ring or cuts into its tube. The ring starts off the cells in which
+// its parameters are looked at, so that its farthest points lie inside them, and is not symmetric about them.
+TEST_F(Check, TellsAPlateBesideARingFromOneThatCutsIntoIt) {
+    constexpr double kMajor = 5, kMinor = 1;
+    for (const gp_Dir& axis : {gp_Dir(0, 0, 1), gp_Dir(1, 1, 0), gp_Dir(1, 2, 3), gp_Dir(1, 0, 0)}) {
+        gp_Vec out = gp_Vec(gp::DX()) - gp_Vec(axis) * axis.X();
+        out = out.Magnitude() > 1e-9 ? out.Normalized() : gp_Vec(gp_Ax2({0, 0, 0}, axis).XDirection());
+        // The farthest points lie a quarter turn less 0.2 and three quarters less 0.2 from the start.
+        const gp_Ax2 start =
+            gp_Ax2({0, 0, 0}, axis, gp_Dir(out)).Rotated(gp_Ax1({0, 0, 0}, axis), 0.2 - kPi / 2);
+        const TopoDS_Shape ring = BRepPrimAPI_MakeTorus(start, kMajor, kMinor, 1.5 * kPi).Shape();
+        for (const double side : {1.0, -1.0}) {
+            for (const double gap : {0.05, -0.05}) {
+                SCOPED_TRACE(testing::Message() << "axis (" << axis.X() << ", " << axis.Y() << ", "
+                                                << axis.Z() << "), side " << side << ", gap " << gap);
+                const gp_Pnt farthest =
+                    gp_Pnt(0, 0, 0).Translated(side * (out * kMajor + gp_Vec(gp::DX()) * kMinor));
+                const gp_Pnt centre = farthest.Translated(gp_Vec(gp::DX()) * (side * gap));
+                const TopoDS_Shape plate =
+                    BRepBuilderAPI_MakeFace(gp_Pln(centre, gp::DX()), -0.5, 0.5, -0.5, 0.5).Face();
+                const std::optional<std::vector<engine::ShapePair>> found =
+                    engine::crossings(engine::compound_of(std::array{ring, plate}));
+                ASSERT_TRUE(found.has_value());
+                EXPECT_EQ(!found->empty(), gap < 0);
+            }
+        }
+    }
+}
+
 // The edges of one face are left out of the search only where the face is known valid: a loop that crosses
 // itself is found by the search, and by the validity check before it.
 TEST_F(Check, LooksAtTheEdgesOfAFaceNotKnownValid) {
@@ -236,6 +271,92 @@ TEST_F(Check, LooksAtTheEdgesOfAFaceNotKnownValid) {
     ASSERT_TRUE(found.has_value());
     EXPECT_FALSE(found->empty());
     EXPECT_FALSE(engine::is_sound(face, {.no_self_intersection = true}));
+}
+
+/// The pieces of the faces of `operands` that `fuse` made, those for which `keep` holds.
+template <class Keep>
+std::vector<TopoDS_Face> pieces_of(const engine::Fuse& fuse, std::initializer_list<TopoDS_Shape> operands,
+                                   Keep keep) {
+    std::vector<TopoDS_Face> kept;
+    for (const TopoDS_Shape& operand : operands) {
+        for (const TopoDS_Face& face : engine::faces_in(operand)) {
+            for (const TopoDS_Face& piece : fuse.pieces(face)) {
+                if (keep(piece)) kept.push_back(piece);
+            }
+        }
+    }
+    return kept;
+}
+
+double centre_x(const TopoDS_Face& face) {
+    GProp_GProps properties;
+    BRepGProp::SurfaceProperties(face, properties);
+    return properties.CentreOfMass().X();
+}
+
+// The pieces of two faces that the fuse intersected meet only where it made edges, where the result has all
+// those edges; no pair is given for a meeting that left an edge out, nor for faces that lie on one plane.
+// Their surfaces are then not intersected again, but the edges still are: an edge that runs across a face is
+// still found.
+TEST_F(Check, TakesTheFusesMeetingsOnlyWhereTheResultHasTheirEdges) {
+    // A rod r 2 along x through a drum r 3 along z: the two walls meet in a loop at each side.
+    const TopoDS_Shape rod = BRepPrimAPI_MakeCylinder(gp_Ax2({-10, 0, 0}, gp::DX()), 2, 20).Shape();
+    const TopoDS_Shape drum = BRepPrimAPI_MakeCylinder(gp_Ax2({0, 0, -5}, gp::DZ()), 3, 10).Shape();
+    ASSERT_TRUE(engine::attempt([&] {
+        const engine::Fuse fuse(std::array{rod, drum});
+        const auto is_wall = [](const TopoDS_Face& face) { return !engine::is_plane(face); };
+        const std::vector<TopoDS_Face> walls = pieces_of(fuse, {rod, drum}, is_wall);
+        const std::vector<engine::ShapePair> all = fuse.met_pieces(engine::compound_of(walls));
+        // Each piece of the rod's wall with each of the drum's.
+        const std::vector<TopoDS_Face> rod_walls = pieces_of(fuse, {rod}, is_wall);
+        const std::vector<TopoDS_Face> drum_walls = pieces_of(fuse, {drum}, is_wall);
+        EXPECT_EQ(all.size(), rod_walls.size() * drum_walls.size());
+        for (const auto& [one, other] : all) {
+            const auto is_in = [](const std::vector<TopoDS_Face>& faces, const TopoDS_Shape& face) {
+                return std::ranges::any_of(faces, [&](const TopoDS_Face& it) { return it.IsSame(face); });
+            };
+            EXPECT_TRUE((is_in(rod_walls, one) && is_in(drum_walls, other)) ||
+                        (is_in(rod_walls, other) && is_in(drum_walls, one)));
+        }
+        EXPECT_EQ(rod_walls.size(), 3);
+        // Of the left loop only: the right one is in no face given.
+        const std::vector<TopoDS_Face> left = pieces_of(
+            fuse, {rod, drum}, [&](const TopoDS_Face& face) { return is_wall(face) && centre_x(face) < -1; });
+        ASSERT_EQ(left.size(), 2);
+        EXPECT_TRUE(fuse.met_pieces(engine::compound_of(left)).empty());
+    }));
+
+    // Two blocks that overlap: faces on one plane meet in an area, which is no edge.
+    const TopoDS_Shape low = BRepPrimAPI_MakeBox(10, 10, 10).Shape();
+    const TopoDS_Shape high = BRepPrimAPI_MakeBox(gp_Pnt(5, 0, 5), 10, 10, 10).Shape();
+    ASSERT_TRUE(engine::attempt([&] {
+        const engine::Fuse fuse(std::array{low, high});
+        const std::vector<TopoDS_Face> faces =
+            pieces_of(fuse, {low, high}, [](const TopoDS_Face&) { return true; });
+        const std::vector<engine::ShapePair> met = fuse.met_pieces(engine::compound_of(faces));
+        EXPECT_FALSE(met.empty());
+        for (const auto& [one, other] : met) {
+            const gp_Pln a = BRepAdaptor_Surface(TopoDS::Face(one)).Plane(),
+                         b = BRepAdaptor_Surface(TopoDS::Face(other)).Plane();
+            EXPECT_FALSE(a.Axis().Direction().IsParallel(b.Axis().Direction(), 1e-9));
+        }
+    }));
+
+    // A ball sunk into the top of a block, neither split: said to meet only in edges, they still cross where
+    // the ball's seam runs through the top.
+    const TopoDS_Shape box = engine::shape_of(cube()), ball = engine::shape_of(sphere({5, 5, 10}, 2));
+    TopoDS_Shape top;
+    for (const TopoDS_Face& face : engine::faces_in(box)) {
+        if (engine::is_plane(face) && BRepAdaptor_Surface(face).Plane().Distance(gp_Pnt(5, 5, 10)) < 1e-9)
+            top = face;
+    }
+    ASSERT_FALSE(top.IsNull());
+    const TopoDS_Shape both = engine::compound_of(std::array{box, ball});
+    const std::vector<engine::ShapePair> said{{top, engine::faces_in(ball).front()}};
+    const std::optional<std::vector<engine::ShapePair>> found = engine::crossings(both, {}, said);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_FALSE(found->empty());
+    EXPECT_FALSE(engine::is_sound(both, {.no_self_intersection = true, .met_faces = said}));
 }
 
 // A boolean that the engine cannot do on faces that go round their surfaces halves them and tries again.
