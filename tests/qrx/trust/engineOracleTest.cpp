@@ -1,6 +1,7 @@
 // Random parts made through the library and, step by step, through the engine alone. Where the engine's
 // figure can be trusted, the library must give the same one or fail. QRX_ORACLE_SEEDS="first count" runs
-// other seeds of booleans than the usual few, QRX_EDIT_ORACLE_SEEDS of rounds, chamfers, shells and offsets.
+// other seeds of booleans than the usual few, QRX_EDIT_ORACLE_SEEDS of rounds, chamfers, shells and offsets,
+// QRX_DRAFT_ORACLE_SEEDS of drafts and sweeps.
 
 #include <algorithm>
 #include <array>
@@ -10,6 +11,7 @@
 #include <numbers>
 #include <optional>
 #include <random>
+#include <span>
 #include <sstream>
 #include <string>
 
@@ -18,20 +20,29 @@
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
+#include <BRepClass_FaceClassifier.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepFilletAPI_MakeChamfer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepGProp.hxx>
+#include <BRepOffsetAPI_DraftAngle.hxx>
 #include <BRepOffsetAPI_MakeOffsetShape.hxx>
 #include <BRepOffsetAPI_MakeThickSolid.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
+#include <ElSLib.hxx>
 #include <GProp_GProps.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
 
 #include "platform/vek/engine/check.h"
@@ -41,7 +52,10 @@
 #include "qrx/Shape/edgeFillet.h"
 #include "qrx/Shape/offset.h"
 #include "qrx/Shape/shell.h"
+#include "qrx/Shape/taper.h"
+#include "qrx/construction/assembly.h"
 #include "qrx/construction/booleans.h"
+#include "qrx/construction/profileSweeps.h"
 #include "qrx/queries/collection.h"
 #include "qrx/session/activePartition.h"
 #include "tests/support/model/measures.h"
@@ -289,12 +303,26 @@ protected:
 };
 
 /// The edits beside booleans that the engine makes too: a round or a chamfer of an edge, a shell open at a
-/// face, and an offset of every face.
-enum class Edit { kRound, kChamfer, kShell, kOffset };
+/// face, an offset of every face, a draft of a plane face about a plane across the pull, and a sweep of a
+/// plane face along its normal, out of the part and united with it or into it and taken from it.
+enum class Edit { kRound, kChamfer, kShell, kOffset, kDraft, kSweep };
 
 const char* name_of(Edit edit) {
-    constexpr const char* kNames[] = {"round", "chamfer", "shell", "offset"};
+    constexpr const char* kNames[] = {"round", "chamfer", "shell", "offset", "draft", "sweep"};
     return kNames[static_cast<int>(edit)];
+}
+
+/// Where a draft or a sweep works beside its face and size: a draft's pull and a point of its neutral plane;
+/// a sweep's direction, the face's outward normal.
+struct Setting {
+    gp_Dir direction{0, 0, 1};
+    gp_Pnt point;
+};
+
+/// The normal of a plane face, out of the solid that holds it as `face` is oriented.
+gp_Dir outward_normal(const TopoDS_Face& face) {
+    const gp_Dir normal = BRepAdaptor_Surface(face).Plane().Axis().Direction();
+    return face.Orientation() == TopAbs_REVERSED ? normal.Reversed() : normal;
 }
 
 /// The point of an edge halfway along its curve, by which the engine's copy of a part is told the edge.
@@ -334,7 +362,7 @@ std::optional<TopoDS_Shape> same_in(const TopoDS_Shape& shape, const TopoDS_Shap
 }
 
 std::optional<double> engine_edit_unguarded(const TopoDS_Shape& shape, Edit edit, const TopoDS_Shape& part,
-                                            double size) {
+                                            double size, const Setting& setting) {
     try {
         TopoDS_Shape result;
         switch (edit) {
@@ -371,6 +399,24 @@ std::optional<double> engine_edit_unguarded(const TopoDS_Shape& shape, Edit edit
                 result = offset.Shape();
                 break;
             }
+            case Edit::kDraft: {
+                BRepOffsetAPI_DraftAngle draft(shape);
+                draft.Add(TopoDS::Face(part), setting.direction, size,
+                          gp_Pln(setting.point, setting.direction));
+                if (!draft.AddDone()) return std::nullopt;
+                draft.Build();
+                if (!draft.IsDone()) return std::nullopt;
+                result = draft.Shape();
+                break;
+            }
+            case Edit::kSweep: {
+                TopoDS_Shape prism =
+                    BRepPrimAPI_MakePrism(part, gp_Vec(setting.direction) * size, /*Copy=*/true).Shape();
+                if (VEK::engine::volume_of(prism) < 0) prism.Reverse();
+                result =
+                    size > 0 ? BRepAlgoAPI_Fuse(shape, prism).Shape() : BRepAlgoAPI_Cut(shape, prism).Shape();
+                break;
+            }
         }
         if (!is_valid_solid(result)) return std::nullopt;
         return VEK::engine::volume_of(result);
@@ -381,10 +427,10 @@ std::optional<double> engine_edit_unguarded(const TopoDS_Shape& shape, Edit edit
 
 /// The engine's volume of `edit` of `shape` at `part` (an edge or a face), or nothing where it fails, faults
 /// or its result is not a valid solid.
-std::optional<double> engine_edit(const TopoDS_Shape& shape, Edit edit, const TopoDS_Shape& part,
-                                  double size) {
+std::optional<double> engine_edit(const TopoDS_Shape& shape, Edit edit, const TopoDS_Shape& part, double size,
+                                  const Setting& setting) {
     std::optional<double> volume;
-    VEK::engine::attempt([&] { volume = engine_edit_unguarded(shape, edit, part, size); });
+    VEK::engine::attempt([&] { volume = engine_edit_unguarded(shape, edit, part, size, setting); });
     return volume;
 }
 
@@ -409,7 +455,8 @@ std::string describe(const TopoDS_Shape& part) {
 
 /// The engine's figure for `edit` of `body` at `part`: trusted where it makes the same on the part as it is
 /// and on the part moved and turned, which puts its numbers elsewhere.
-EngineFigure engine_figure(const QRxBODY& body, Edit edit, const TopoDS_Shape& part, double size) {
+EngineFigure engine_figure(const QRxBODY& body, Edit edit, const TopoDS_Shape& part, double size,
+                           const Setting& setting) {
     EngineFigure figure;
     const TopoDS_Shape shape = engine_copy(body);
     gp_Trsf turn, move;
@@ -422,8 +469,9 @@ EngineFigure engine_figure(const QRxBODY& body, Edit edit, const TopoDS_Shape& p
         there = same_in(moved, part.Moved(TopLoc_Location(move * turn)));
     });
     if (!here || !there) return figure;
-    const std::optional<double> first = engine_edit(shape, edit, *here, size);
-    const std::optional<double> second = engine_edit(moved, edit, *there, size);
+    const Setting placed{setting.direction.Transformed(move * turn), setting.point.Transformed(move * turn)};
+    const std::optional<double> first = engine_edit(shape, edit, *here, size, setting);
+    const std::optional<double> second = engine_edit(moved, edit, *there, size, placed);
     if (!first || !second) return figure;
     figure.volume = *first;
     figure.trusted = std::abs(*first - *second) <= kAgreement * std::abs(*first);
@@ -463,16 +511,114 @@ std::optional<double> prism_figure(Edit edit, const TopoDS_Shape& body, const To
     return before + (classifier.State() == TopAbs_IN ? 1 : -1) * section * properties.Mass();
 }
 
+/// The farthest that a point of `face` moves in a draft by `angle`: its height above the neutral plane, at
+/// most, times tan(angle).
+double farthest_move(const TopoDS_Shape& face, double angle, const Setting& setting) {
+    Bnd_Box box;
+    BRepBndLib::Add(face, box);
+    double x0 = 0, y0 = 0, z0 = 0, x1 = 0, y1 = 0, z1 = 0;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    double farthest = 0;
+    for (const double x : {x0, x1}) {
+        for (const double y : {y0, y1}) {
+            for (const double z : {z0, z1}) {
+                const double height = gp_Vec(setting.point, gp_Pnt(x, y, z)).Dot(gp_Vec(setting.direction));
+                farthest = std::max(farthest, std::abs(height));
+            }
+        }
+    }
+    return farthest * std::tan(std::abs(angle));
+}
+
+/// The volume that a draft by `angle` of the plane face `part` of `body` gives where every face beside it
+/// runs along the face's normal (a plane square to it, or a cylinder along it), as faces of blocks and holes
+/// square to it do: it tilts about its line on the neutral plane, so that each of its points at a height h
+/// above the plane moves h tan(angle) into the part, and the part loses the wedge between the face and its
+/// tilted self. Nothing for other faces, nor where a face that is not beside it comes within the wedge, as a
+/// ball that touches the face at a point keeps what of it pokes through the tilted face.
+std::optional<double> wedge_figure(const TopoDS_Shape& body, const TopoDS_Shape& part, double angle,
+                                   const Setting& setting, double before) {
+    const TopoDS_Face& face = TopoDS::Face(part);
+    if (BRepAdaptor_Surface(face).GetType() != GeomAbs_Plane) return std::nullopt;
+    const gp_Dir normal = outward_normal(face);
+    TopTools_IndexedDataMapOfShapeListOfShape faces_of;
+    TopExp::MapShapesAndAncestors(body, TopAbs_EDGE, TopAbs_FACE, faces_of);
+    TopTools_MapOfShape beside_it;
+    beside_it.Add(face);
+    for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) {
+        const TopTools_ListOfShape* beside = faces_of.Seek(it.Current());
+        if (!beside) return std::nullopt;
+        for (const TopoDS_Shape& other : *beside) {
+            beside_it.Add(other);
+            if (other.IsSame(face)) continue;
+            const BRepAdaptor_Surface surface(TopoDS::Face(other));
+            const bool along = surface.GetType() == GeomAbs_Plane
+                                   ? std::abs(surface.Plane().Axis().Direction().Dot(normal)) < 1e-9
+                                   : surface.GetType() == GeomAbs_Cylinder &&
+                                         surface.Cylinder().Axis().Direction().IsParallel(normal, 1e-9);
+            if (!along) return std::nullopt;
+        }
+    }
+    const double thickness = farthest_move(face, angle, setting);
+    for (TopExp_Explorer it(body, TopAbs_FACE); it.More(); it.Next()) {
+        if (beside_it.Contains(it.Current())) continue;
+        BRepExtrema_DistShapeShape distance(face, it.Current());
+        if (!distance.IsDone() || distance.Value() <= thickness + 1e-7) return std::nullopt;
+    }
+    const GProp_GProps properties = area_of(face);
+    const double height = gp_Vec(setting.point, properties.CentreOfMass()).Dot(gp_Vec(setting.direction));
+    return before - std::tan(angle) * properties.Mass() * height;
+}
+
+/// What the prism of the plane face `face` over `along` shares with `part`, counted on a grid of points as
+/// `shared_by_counting` does: each point of the face's grid that the face holds, at each step along.
+double prism_shared_by_counting(const Construction& part, const TopoDS_Face& face, const gp_Vec& along,
+                                bool shift, double& cell) {
+    constexpr int kPerSide = 120;
+    const double within = shift ? 0.75 : 0.25;
+    const gp_Pln plane = BRepAdaptor_Surface(face).Plane();
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    BRepTools::UVBounds(face, u0, u1, v0, v1);
+    long count = 0;
+    for (int i = 0; i < kPerSide; ++i) {
+        for (int j = 0; j < kPerSide; ++j) {
+            const double u = std::lerp(u0, u1, (i + within) / kPerSide),
+                         v = std::lerp(v0, v1, (j + within) / kPerSide);
+            if (BRepClass_FaceClassifier(face, gp_Pnt2d(u, v), 1e-9).State() != TopAbs_IN) continue;
+            const gp_Pnt foot = ElSLib::Value(u, v, plane);
+            for (int k = 0; k < kPerSide; ++k) {
+                const gp_Pnt point = foot.Translated(along * ((k + within) / kPerSide));
+                if (part.contains({point.X(), point.Y(), point.Z()})) ++count;
+            }
+        }
+    }
+    cell = (u1 - u0) * (v1 - v0) * along.Magnitude() / (1.0 * kPerSide * kPerSide * kPerSide);
+    return count * cell;
+}
+
 /// Whether a volume is one that the edit can give at all: an offset out holds the part, one in is held by it,
-/// a shell is held by the part and holds something, and a round or a chamfer of size r changes the part only
+/// a shell is held by the part and holds something, a round or a chamfer of size r changes the part only
 /// near its edge of length l, by less than 4 r^2 (l + 2 r) where its faces meet no more sharply than at 60
-/// degrees, as they do here.
-bool sensible(Edit edit, const TopoDS_Shape& part, double size, double before, double volume) {
+/// degrees, as they do here, a draft changes it by no more than its face's area times the farthest that a
+/// point of the face moves, and a sweep by a distance d out adds at most the face's area times d, or in takes
+/// at most that.
+bool sensible(Edit edit, const TopoDS_Shape& part, double size, const Setting& setting, double before,
+              double volume) {
     switch (edit) {
         case Edit::kOffset:
             return size > 0 ? volume > before : volume < before && volume > 0;
         case Edit::kShell:
             return volume < before && volume > 0;
+        case Edit::kDraft: {
+            const double area = area_of(TopoDS::Face(part)).Mass();
+            return volume > 0 &&
+                   std::abs(volume - before) <= 1.01 * area * farthest_move(part, size, setting);
+        }
+        case Edit::kSweep: {
+            const double most = area_of(TopoDS::Face(part)).Mass() * std::abs(size) * 1.000001;
+            return size > 0 ? volume >= before && volume <= before + most
+                            : volume <= before && volume >= before - most && volume > 0;
+        }
         default: {
             GProp_GProps properties;
             BRepGProp::LinearProperties(part, properties);
@@ -481,8 +627,8 @@ bool sensible(Edit edit, const TopoDS_Shape& part, double size, double before, d
     }
 }
 
-/// Random parts of a few booleans, each then rounded, chamfered, shelled or offset by the library and by the
-/// engine alone.
+/// Random parts of a few booleans, each then rounded, chamfered, shelled, offset, drafted or swept by the
+/// library and by the engine alone.
 class OracleEdit : public OraclePart {
 protected:
     struct Tally {
@@ -490,7 +636,9 @@ protected:
     };
 
     /// The library's `edit` of `body` at `part`.
-    HuxResult Make(QRxBODY& body, Edit edit, const QRxEDGE& edge, const QRxFACE& face, double size) {
+    HuxResult Make(QRxBODY& body, Edit edit, const QRxEDGE& edge, const QRxFACE& face, double size,
+                   const Setting& setting) {
+        const GqGeVector3d direction{setting.direction.X(), setting.direction.Y(), setting.direction.Z()};
         switch (edit) {
             case Edit::kRound: {
                 QRxEdgeFillet round(body, partition, nullptr);
@@ -516,43 +664,102 @@ protected:
                                  false, usedThicken, nullptr, true)
                     .compute({}, body, out);
             }
+            case Edit::kDraft: {
+                const GqGePoint3d point{setting.point.X(), setting.point.Y(), setting.point.Z()};
+                return QRxTaper().taper_faces(1, {face}, point, direction, size, false);
+            }
+            case Edit::kSweep: {
+                QRxBODY tool;
+                if (HuxResult made = qrx::make_sheet_from_face(partition, face, tool); !made.IsOk())
+                    return made;
+                if (HuxResult made = qrx::sweep_profile_vec(tool, direction * size, 0); !made.IsOk())
+                    return made;
+                return qrx::boolean(tool, body, size > 0 ? qrx::kUnion : qrx::kSubtraction);
+            }
         }
         return {};
     }
 
+    /// For a draft, a plane face square to a pull along a grid axis, and a plane across it at a grid height;
+    /// for a sweep, a plane face and its normal. Nothing where the part has no such face.
+    std::optional<QRxFACE> Place(Edit edit, const QRxBODY& body, const ObeVector<QRxFACE>& faces,
+                                 Setting& setting) {
+        const TopoDS_Shape shape = VEK::engine::placed_shape_of(xqrx::GetPointer(body));
+        const gp_Dir axes[] = {gp::DX(), gp::DY(), gp::DZ()};
+        const gp_Dir pull = Pick(2) == 0 ? axes[Pick(3)] : axes[Pick(3)].Reversed();
+        std::vector<std::pair<QRxFACE, TopoDS_Face>> planes;
+        for (const QRxFACE& face : faces) {
+            std::optional<TopoDS_Shape> placed;
+            VEK::engine::attempt(
+                [&] { placed = same_in(shape, VEK::engine::placed_shape_of(xqrx::GetPointer(face))); });
+            if (!placed || BRepAdaptor_Surface(TopoDS::Face(*placed)).GetType() != GeomAbs_Plane) continue;
+            if (edit == Edit::kDraft && std::abs(outward_normal(TopoDS::Face(*placed)).Dot(pull)) > 1e-9)
+                continue;
+            planes.emplace_back(face, TopoDS::Face(*placed));
+        }
+        if (planes.empty()) return std::nullopt;
+        const auto& [face, placed] = planes[Pick(static_cast<int>(planes.size()))];
+        if (edit == Edit::kDraft) {
+            setting = {pull, gp_Pnt(0, 0, 0).Translated(gp_Vec(pull) * (pull.X() + pull.Y() + pull.Z()) *
+                                                        (kGrid * Pick(5)))};
+        } else {
+            setting.direction = outward_normal(placed);
+        }
+        return face;
+    }
+
     /// A kept seed holds the library to the true volume, where that is known, in place of the engine; where
     /// it is not, the library need only fail or stay sound.
-    void Run(unsigned seed, int booleans, Tally& tally, bool kept = false, std::optional<double> known = {}) {
+    void Run(unsigned seed, int booleans, std::span<const Edit> edits, Tally& tally, bool kept = false,
+             std::optional<double> known = {}) {
         random_.seed(seed);
         SCOPED_TRACE(testing::Message() << "seed " << seed);
+        const Primitive cube{Primitive::Kind::kBlock, {0, 0, 0}, {10, 10, 10}};
         QRxBODY body = Cube();
+        Construction construction;
+        construction.start(cube);
         for (int step = 0; step < booleans; ++step) {
             Primitive primitive;
             const QRxBODY tool = Tool(primitive);
             const qrx::Bool_type kind = Pick(3) == 0 ? qrx::kUnion : qrx::kSubtraction;
-            if (!qrx::boolean(tool, body, kind).IsOk() || counts(body).faces == 0) body = Cube();
+            if (!qrx::boolean(tool, body, kind).IsOk() || counts(body).faces == 0) {
+                body = Cube();
+                construction.start(cube);
+            } else {
+                construction.apply(kind, primitive);
+            }
         }
-        const Edit edit = static_cast<Edit>(Pick(4));
+        const Edit edit = edits[Pick(static_cast<int>(edits.size()))];
         ObeVector<QRxEDGE> edges;
         ObeVector<QRxFACE> faces;
         qrx::get_all_edges(body, edges);
         qrx::get_all_faces(body, faces);
         const QRxEDGE edge = edges[Pick(static_cast<int>(edges.size()))];
-        const QRxFACE face = faces[Pick(static_cast<int>(faces.size()))];
+        QRxFACE face = faces[Pick(static_cast<int>(faces.size()))];
         const double sizes[] = {kGrid / 5, kGrid / 2};
         double size = sizes[Pick(2)];
         if (edit == Edit::kOffset && Pick(2) == 0) size = -size;
+        Setting setting;
+        if (edit == Edit::kDraft || edit == Edit::kSweep) {
+            const std::optional<QRxFACE> placed = Place(edit, body, faces, setting);
+            if (!placed) return;
+            face = *placed;
+            if (edit == Edit::kDraft) size = (Pick(2) == 0 ? 1 : -1) * sizes[Pick(2)] * std::numbers::pi / 45;
+            if (edit == Edit::kSweep && Pick(2) == 0) size = -size;
+        }
         const TopoDS_Shape part =
             VEK::engine::placed_shape_of(edit == Edit::kRound || edit == Edit::kChamfer
                                              ? static_cast<const VEK::ENTITY*>(xqrx::GetPointer(edge))
                                              : static_cast<const VEK::ENTITY*>(xqrx::GetPointer(face)));
-        const EngineFigure engine = engine_figure(body, edit, part, size);
+        const EngineFigure engine = engine_figure(body, edit, part, size, setting);
         // The part as the library holds it, where `part` lies, for judging.
         const TopoDS_Shape shape = VEK::engine::placed_shape_of(xqrx::GetPointer(body));
+        std::optional<TopoDS_Shape> oriented;
+        VEK::engine::attempt([&] { oriented = same_in(shape, part); });
         const double before = volume(body);
         SCOPED_TRACE(testing::Message() << name_of(edit) << " " << size << " of a part of " << before);
         ++tally.edits;
-        if (!Make(body, edit, edge, face, size).IsOk()) {
+        if (!Make(body, edit, edge, face, size, setting).IsOk()) {
             ++tally.refused;
             return;
         }
@@ -569,22 +776,62 @@ protected:
         ++tally.compared;
         const double slack = kAgreement * std::max(before, std::abs(engine.volume));
         if (std::abs(figure - engine.volume) <= slack) return;
+        std::printf("seed %u: the %s gives %.9g, the engine %.9g, from %.9g\n", seed, name_of(edit), figure,
+                    engine.volume, before);
+        if (edit == Edit::kSweep && oriented) {
+            Judge(construction, TopoDS::Face(*oriented), size, setting, before, figure, engine.volume, tally);
+            return;
+        }
         // The engine's roads can agree on a wrong figure. What the edit can make decides, where it can.
-        std::optional<double> prism;
-        VEK::engine::attempt([&] { prism = prism_figure(edit, shape, part, size, before); });
-        const auto is_prism = [&](double volume) { return prism && std::abs(volume - *prism) <= slack; };
-        if ((is_prism(figure) && !is_prism(engine.volume)) ||
-            (sensible(edit, part, size, before, figure) &&
-             !sensible(edit, part, size, before, engine.volume))) {
+        std::optional<double> exact;
+        VEK::engine::attempt([&] {
+            exact = edit == Edit::kDraft
+                        ? (oriented ? wedge_figure(shape, *oriented, size, setting, before) : std::nullopt)
+                        : prism_figure(edit, shape, part, size, before);
+        });
+        const auto is_exact = [&](double volume) { return exact && std::abs(volume - *exact) <= slack; };
+        if ((is_exact(figure) && !is_exact(engine.volume)) ||
+            (sensible(edit, part, size, setting, before, figure) &&
+             !sensible(edit, part, size, setting, before, engine.volume))) {
             ++tally.engine_wrong;
             return;
         }
-        if (!is_prism(engine.volume)) {
+        if (!is_exact(engine.volume)) {
             ++tally.undecided;
             return;
         }
         ADD_FAILURE() << "the library reports " << figure << " as success, where the engine gives "
                       << engine.volume << describe(part);
+    }
+
+    /// A sweep of `face` by `size` along its normal, judged by counting what its prism shares with the part:
+    /// out, the union adds the prism less that; in, the subtraction takes that.
+    void Judge(const Construction& construction, const TopoDS_Face& face, double size, const Setting& setting,
+               double before, double figure, double engine, Tally& tally) {
+        double cell = 0, shared = 0, spread = 0, area = 0;
+        VEK::engine::attempt([&] {
+            const gp_Vec along = gp_Vec(setting.direction) * size;
+            shared = prism_shared_by_counting(construction, face, along, false, cell);
+            spread = std::abs(prism_shared_by_counting(construction, face, along, true, cell) - shared);
+            area = area_of(face).Mass();
+        });
+        if (cell == 0) {
+            ++tally.undecided;
+            return;
+        }
+        const double counted = size > 0 ? before + area * size - shared : before - shared;
+        const double library_miss = std::abs(figure - counted), engine_miss = std::abs(engine - counted);
+        if (library_miss < engine_miss) {
+            ++tally.engine_wrong;
+            return;
+        }
+        if (library_miss <= engine_miss + 2 * spread + cell) {
+            ++tally.undecided;
+            return;
+        }
+        ADD_FAILURE() << "a sweep by " << size << " reports " << figure
+                      << " as success, where the engine gives " << engine << " and counting " << counted
+                      << " (cells of " << cell << ", counts " << spread << " apart)" << describe(face);
     }
 };
 
@@ -671,6 +918,9 @@ const KeptEdit kKeptEdits[] = {
     {322, std::nullopt},
 };
 
+constexpr Edit kBlendsAndOffsets[] = {Edit::kRound, Edit::kChamfer, Edit::kShell, Edit::kOffset};
+constexpr Edit kDraftsAndSweeps[] = {Edit::kDraft, Edit::kSweep};
+
 TEST_F(OracleEdit, RoundsChamfersShellsAndOffsetsGiveTheEnginesTrustedFigureOrFail) {
     constexpr int kBooleans = 3;
     // From 100: the engine's offset faults on seed 9, which loses its memory, and the sanitizers' leak check
@@ -680,13 +930,50 @@ TEST_F(OracleEdit, RoundsChamfersShellsAndOffsetsGiveTheEnginesTrustedFigureOrFa
     if (const char* range = std::getenv("QRX_EDIT_ORACLE_SEEDS")) {
         std::sscanf(range, "%u %u", &first, &count);
     } else {
-        for (const auto& [seed, volume] : kKeptEdits) Run(seed, kBooleans, tally, volume.has_value(), volume);
+        for (const auto& [seed, volume] : kKeptEdits)
+            Run(seed, kBooleans, kBlendsAndOffsets, tally, volume.has_value(), volume);
     }
-    for (unsigned seed = first; seed < first + count; ++seed) Run(seed, kBooleans, tally);
+    for (unsigned seed = first; seed < first + count; ++seed) Run(seed, kBooleans, kBlendsAndOffsets, tally);
     std::printf(
         "%d edits: %d compared with the engine, which was shown wrong in %d and could not be judged in %d; "
         "%d "
         "refused\n",
+        tally.edits, tally.compared, tally.engine_wrong, tally.undecided, tally.refused);
+}
+
+}  // namespace
+}  // namespace test
+
+namespace test {
+namespace {
+
+/// Seeds of drafts and sweeps where the library and the engine's agreeing roads once gave different figures.
+const KeptEdit kKeptDraftsAndSweeps[] = {
+    // Drafts of 2 or 5 degrees where neither the wedge nor the bounds decide, mostly of a whole side of the
+    // cube that another face of the part, not beside it, comes near within the wedge between the side and its
+    // tilted self. On seed 2022 a ball r 5 that the part was united with touches the side at a point; what of
+    // the ball pokes through the tilted side stays, and the library takes 17.295 where the engine takes the
+    // whole wedge, 17.460. Undecided.
+    {196, std::nullopt},  {276, std::nullopt},  {524, std::nullopt},  {734, std::nullopt},
+    {1990, std::nullopt}, {2022, std::nullopt}, {2342, std::nullopt}, {2832, std::nullopt},
+    {2964, std::nullopt}, {2986, std::nullopt},
+};
+
+TEST_F(OracleEdit, DraftsAndSweepsGiveTheEnginesTrustedFigureOrFail) {
+    constexpr int kBooleans = 3;
+    // The engine's draft never ends on seed 31: a long range must be run in pieces that can be timed out.
+    unsigned first = 100, count = 12;
+    Tally tally;
+    if (const char* range = std::getenv("QRX_DRAFT_ORACLE_SEEDS")) {
+        std::sscanf(range, "%u %u", &first, &count);
+    } else {
+        for (const auto& [seed, volume] : kKeptDraftsAndSweeps)
+            Run(seed, kBooleans, kDraftsAndSweeps, tally, volume.has_value(), volume);
+    }
+    for (unsigned seed = first; seed < first + count; ++seed) Run(seed, kBooleans, kDraftsAndSweeps, tally);
+    std::printf(
+        "%d drafts and sweeps: %d compared with the engine, which was shown wrong in %d and could not be "
+        "judged in %d; %d refused\n",
         tally.edits, tally.compared, tally.engine_wrong, tally.undecided, tally.refused);
 }
 
