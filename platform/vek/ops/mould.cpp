@@ -1,7 +1,6 @@
 #include "platform/vek/ops/mould.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "platform/vek/geometry/curve.h"
 #include "platform/vek/geometry/surface.h"
@@ -16,6 +15,7 @@
 #include "platform/vek/ops/cells.h"
 #include "platform/vek/ops/containment.h"
 #include "platform/vek/ops/copy.h"
+#include "platform/vek/ops/measure/extremes.h"
 #include "platform/vek/ops/stitch.h"
 
 namespace VEK::ops {
@@ -103,15 +103,11 @@ void pass_marks(BODY* half, const std::vector<const EDGE*>& marked) {
     }
 }
 
-/// How far the body reaches along the pull, and then how far back: the cavity reaches further.
+/// How far the body reaches along the pull, and then how far back: the cavity reaches further. The reach is
+/// that of the whole body, which on a round wall lies inside a face or an edge, away from every vertex.
 std::pair<double, double> reach_along(const BODY* body, const vector& pull) {
-    double most = -std::numeric_limits<double>::infinity(), least = most;
-    for (const VERTEX* vertex : vertices_of(body)) {
-        const double height = dot(vertex->coords().as_vector(), pull);
-        most = std::max(most, height);
-        least = std::max(least, -height);
-    }
-    return {most, -least};
+    const Extremes extremes(body);
+    return {dot(extremes.farthest(pull).as_vector(), pull), dot(extremes.farthest(-pull).as_vector(), pull)};
 }
 
 }  // namespace

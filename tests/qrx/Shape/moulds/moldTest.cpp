@@ -1,4 +1,5 @@
 #include <numbers>
+#include <string>
 
 #include "platform/vek/model/nonMergeable.h"
 #include "qrx/Shape/mold.h"
@@ -61,6 +62,34 @@ TEST_F(Mould, SplitsTheBlockIntoCoreAndCavityAlongThePull) {
         EXPECT_TRUE(is_solid_of(workpiece, 32000));
         EXPECT_TRUE(is_solid_of(dome, 1024 * pi / 3));
         EXPECT_NEAR(area(runoff), 1600 - 64 * pi, 1e-6);
+    }
+}
+
+/// A round workpiece reaches furthest along the pull inside a face, where no vertex lies.
+TEST_F(Mould, TakesTheCavityTowardsThePullOnRoundWorkpieces) {
+    const QRxBODY disc = Subtracted(Disk({0, 0, 0}, {0, 0, 1}, 20), Disk({0, 0, 0}, {0, 0, 1}, 8));
+    const double domed = 1024 * pi / 3;
+    const struct {
+        const char* name;
+        QRxBODY block;
+        QRxBODY sheet;
+        double half;
+    } cases[] = {{"ball", Sphere({0, 0, 0}, 20), disc, 16000 * pi / 3},
+                 {"lying cylinder", Cylinder({-20, 0, 0}, {20, 0, 0}, 20), runoff, 8000 * pi}};
+    for (const auto& c : cases) {
+        for (const double up : {1.0, -1.0}) {
+            SCOPED_TRACE(c.name + std::to_string(up));
+            QRxMold mould(dome, 1, {c.sheet}, 0, {}, 0, {}, c.block, {0, 0, up}, 1e-3, 62, partition,
+                          nullptr);
+            qrx::MoldAnalysisResult result;
+            ASSERT_OK(mould.compute(result));
+            QRxBODY core, cavity;
+            mould.GetCore(core);
+            mould.GetCavity(cavity);
+            // The dome stands up from z = 0, so it is taken from the upper half.
+            EXPECT_TRUE(is_solid_of(cavity, up > 0 ? c.half - domed : c.half));
+            EXPECT_TRUE(is_solid_of(core, up > 0 ? c.half : c.half - domed));
+        }
     }
 }
 
