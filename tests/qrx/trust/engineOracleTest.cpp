@@ -627,6 +627,13 @@ bool sensible(Edit edit, const TopoDS_Shape& part, double size, const Setting& s
     }
 }
 
+/// A seed where the library and the engine's agreeing roads once gave different figures.
+struct KeptEdit {
+    unsigned seed;
+    /// The true volume, where it is known apart from both; else the judges decide.
+    std::optional<double> volume;
+};
+
 /// Random parts of a few booleans, each then rounded, chamfered, shelled, offset, drafted or swept by the
 /// library and by the engine alone.
 class OracleEdit : public OraclePart {
@@ -804,6 +811,26 @@ protected:
                       << engine.volume << describe(part);
     }
 
+    /// The kept seeds and seeds 100 to 111, or in their place the range "first count" that the environment
+    /// variable `range` names, each a part of three booleans and one of `edits`.
+    void RunSeeds(const char* range, std::span<const KeptEdit> kept, std::span<const Edit> edits,
+                  const char* what) {
+        constexpr int kBooleans = 3;
+        unsigned first = 100, count = 12;
+        Tally tally;
+        if (const char* given = std::getenv(range)) {
+            std::sscanf(given, "%u %u", &first, &count);
+        } else {
+            for (const auto& [seed, volume] : kept)
+                Run(seed, kBooleans, edits, tally, volume.has_value(), volume);
+        }
+        for (unsigned seed = first; seed < first + count; ++seed) Run(seed, kBooleans, edits, tally);
+        std::printf(
+            "%d %s: %d compared with the engine, which was shown wrong in %d and could not be judged in %d; "
+            "%d refused\n",
+            tally.edits, what, tally.compared, tally.engine_wrong, tally.undecided, tally.refused);
+    }
+
     /// A sweep of `face` by `size` along its normal, judged by counting what its prism shares with the part:
     /// out, the union adds the prism less that; in, the subtraction takes that.
     void Judge(const Construction& construction, const TopoDS_Face& face, double size, const Setting& setting,
@@ -891,12 +918,8 @@ TEST_F(OraclePart, BooleansGiveTheEnginesTrustedFigureOrFail) {
 namespace test {
 namespace {
 
-/// Seeds where the library and the engine's agreeing roads once gave different figures.
-struct KeptEdit {
-    unsigned seed;
-    /// The true volume, where it is known apart from both; else the judges above decide.
-    std::optional<double> volume;
-};
+/// Seeds of rounds, chamfers, shells and offsets where the library and the engine's agreeing roads once gave
+/// different figures.
 const KeptEdit kKeptEdits[] = {
     // A round r 1.25 of a straight edge 10 long where two faces meet square, which takes (1 - pi/4) r^2 of
     // its section along it from 1044.996770: the engine's adds 62.1.
@@ -922,23 +945,9 @@ constexpr Edit kBlendsAndOffsets[] = {Edit::kRound, Edit::kChamfer, Edit::kShell
 constexpr Edit kDraftsAndSweeps[] = {Edit::kDraft, Edit::kSweep};
 
 TEST_F(OracleEdit, RoundsChamfersShellsAndOffsetsGiveTheEnginesTrustedFigureOrFail) {
-    constexpr int kBooleans = 3;
     // From 100: the engine's offset faults on seed 9, which loses its memory, and the sanitizers' leak check
     // then fails the run.
-    unsigned first = 100, count = 12;
-    Tally tally;
-    if (const char* range = std::getenv("QRX_EDIT_ORACLE_SEEDS")) {
-        std::sscanf(range, "%u %u", &first, &count);
-    } else {
-        for (const auto& [seed, volume] : kKeptEdits)
-            Run(seed, kBooleans, kBlendsAndOffsets, tally, volume.has_value(), volume);
-    }
-    for (unsigned seed = first; seed < first + count; ++seed) Run(seed, kBooleans, kBlendsAndOffsets, tally);
-    std::printf(
-        "%d edits: %d compared with the engine, which was shown wrong in %d and could not be judged in %d; "
-        "%d "
-        "refused\n",
-        tally.edits, tally.compared, tally.engine_wrong, tally.undecided, tally.refused);
+    RunSeeds("QRX_EDIT_ORACLE_SEEDS", kKeptEdits, kBlendsAndOffsets, "edits");
 }
 
 }  // namespace
@@ -960,21 +969,8 @@ const KeptEdit kKeptDraftsAndSweeps[] = {
 };
 
 TEST_F(OracleEdit, DraftsAndSweepsGiveTheEnginesTrustedFigureOrFail) {
-    constexpr int kBooleans = 3;
     // The engine's draft never ends on seed 31: a long range must be run in pieces that can be timed out.
-    unsigned first = 100, count = 12;
-    Tally tally;
-    if (const char* range = std::getenv("QRX_DRAFT_ORACLE_SEEDS")) {
-        std::sscanf(range, "%u %u", &first, &count);
-    } else {
-        for (const auto& [seed, volume] : kKeptDraftsAndSweeps)
-            Run(seed, kBooleans, kDraftsAndSweeps, tally, volume.has_value(), volume);
-    }
-    for (unsigned seed = first; seed < first + count; ++seed) Run(seed, kBooleans, kDraftsAndSweeps, tally);
-    std::printf(
-        "%d drafts and sweeps: %d compared with the engine, which was shown wrong in %d and could not be "
-        "judged in %d; %d refused\n",
-        tally.edits, tally.compared, tally.engine_wrong, tally.undecided, tally.refused);
+    RunSeeds("QRX_DRAFT_ORACLE_SEEDS", kKeptDraftsAndSweeps, kDraftsAndSweeps, "drafts and sweeps");
 }
 
 }  // namespace
