@@ -11,6 +11,7 @@
 #include "platform/tspline/engine/build.h"
 #include "platform/tspline/engine/euler.h"
 #include "platform/tspline/engine/extraction.h"
+#include "tests/platform/tspline/meshPoints.h"
 
 namespace tsengine {
 namespace {
@@ -247,21 +248,10 @@ Mesh pentagonalPrism() {
     return m;
 }
 
-// The vertex whose central grip lies at p, or kNone.
-std::uint32_t vertexAt(const Mesh& m, const std::array<double, 3>& p) {
-    for (std::uint32_t v = 0; v < m.vertices.size(); ++v) {
-        if (!m.vertices[v].live) continue;
-        const Hpoint& h = m.grips[m.vertices[v].grip].point;
-        if (std::abs(h[0] / h[3] - p[0]) + std::abs(h[1] / h[3] - p[1]) + std::abs(h[2] / h[3] - p[2]) < 1e-9)
-            return v;
-    }
-    return kNone;
-}
-
-std::uint32_t edgeBetween(const Mesh& m, const std::array<double, 3>& a, const std::array<double, 3>& b) {
-    const std::uint32_t l = m.findLink(vertexAt(m, a), vertexAt(m, b));
-    return l == kNone ? m.links[m.findLink(vertexAt(m, b), vertexAt(m, a))].edge : m.links[l].edge;
-}
+using fixtures::bend;
+using fixtures::crease;
+using fixtures::edgeBetween;
+using fixtures::vertexAt;
 
 // Near the stars at a box's corners: a border (a box less a face), a crease, other intervals and T-junctions.
 Mesh boxLessAFace() {
@@ -280,20 +270,12 @@ Mesh boxWithACreaseBesideACorner() {
 // A curved 7 x 7 plane with creases that end inside it, turn, meet a border, cross and meet in a T.
 Mesh planeOfCreases() {
     Mesh m = *buildPlane({}, 0, 0, 7, 7, 7, 7);
-    auto crease = [&](const std::vector<std::array<double, 2>>& path) {
-        for (std::size_t i = 0; i + 1 < path.size(); ++i)
-            m.edges[edgeBetween(m, {path[i][0], path[i][1], 0}, {path[i + 1][0], path[i + 1][1], 0})].crease =
-                true;
-    };
     // One that turns at (1, 2), one from the border, a T and a crossing.
-    crease({{1, 1}, {1, 2}, {2, 2}, {3, 2}});
-    crease({{0, 5}, {1, 5}, {2, 5}});
-    crease({{4, 1}, {5, 1}, {6, 1}}), crease({{5, 1}, {5, 2}});
-    crease({{4, 5}, {5, 5}, {6, 5}}), crease({{5, 4}, {5, 5}, {5, 6}});
-    for (Grip& g : m.grips) {
-        const double x = g.point[0] / g.point[3], y = g.point[1] / g.point[3];
-        g.point[2] = (0.3 * std::sin(0.7 * x + 0.2) * std::cos(0.5 * y) + 0.04 * x * y) * g.point[3];
-    }
+    crease(m, {{1, 1}, {1, 2}, {2, 2}, {3, 2}});
+    crease(m, {{0, 5}, {1, 5}, {2, 5}});
+    crease(m, {{4, 1}, {5, 1}, {6, 1}}), crease(m, {{5, 1}, {5, 2}});
+    crease(m, {{4, 5}, {5, 5}, {6, 5}}), crease(m, {{5, 4}, {5, 5}, {5, 6}});
+    bend(m);
     return m;
 }
 

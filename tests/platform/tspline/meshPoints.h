@@ -1,0 +1,56 @@
+#pragma once
+
+// The vertices and edges of a test mesh found by where their central grips lie, creases along polylines of
+// such points, and a curved height field for flat meshes.
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/tspline/engine/mesh.h"
+
+namespace tsengine::fixtures {
+
+/// The vertex whose central grip lies at p, or kNone.
+inline std::uint32_t vertexAt(const Mesh& m, const std::array<double, 3>& p) {
+    for (std::uint32_t v = 0; v < m.vertices.size(); ++v) {
+        if (!m.vertices[v].live) continue;
+        const Hpoint& h = m.grips[m.vertices[v].grip].point;
+        if (std::abs(h[0] / h[3] - p[0]) + std::abs(h[1] / h[3] - p[1]) + std::abs(h[2] / h[3] - p[2]) < 1e-9)
+            return v;
+    }
+    return kNone;
+}
+
+/// The edge between the vertices at a and b.
+inline std::uint32_t edgeBetween(const Mesh& m, const std::array<double, 3>& a,
+                                 const std::array<double, 3>& b) {
+    const std::uint32_t va = vertexAt(m, a), vb = vertexAt(m, b);
+    EXPECT_NE(va, kNone);
+    EXPECT_NE(vb, kNone);
+    std::uint32_t l = m.findLink(va, vb);
+    if (l == kNone) l = m.findLink(vb, va);
+    EXPECT_NE(l, kNone);
+    return m.links[l].edge;
+}
+
+/// Creases the edges along a polyline of points at height z.
+inline void crease(Mesh& m, const std::vector<std::array<double, 2>>& path, double z = 0) {
+    for (std::size_t i = 0; i + 1 < path.size(); ++i)
+        m.edges[edgeBetween(m, {path[i][0], path[i][1], z}, {path[i + 1][0], path[i + 1][1], z})].crease =
+            true;
+}
+
+/// Lifts the central grips of a flat mesh onto a curved height field.
+inline void bend(Mesh& m) {
+    for (Grip& g : m.grips) {
+        if (!g.live || g.role != GripRole::kCentral) continue;
+        const double x = g.point[0] / g.point[3], y = g.point[1] / g.point[3];
+        g.point[2] = (0.3 * std::sin(0.7 * x + 0.2) * std::cos(0.5 * y) + 0.04 * x * y) * g.point[3];
+    }
+}
+
+}  // namespace tsengine::fixtures
