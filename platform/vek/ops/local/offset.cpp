@@ -11,6 +11,7 @@
 #include <BRepTools.hxx>
 #include <BRepTopAdaptor_FClass2d.hxx>
 #include <BRep_Tool.hxx>
+#include <ElSLib.hxx>
 #include <Precision.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -99,6 +100,77 @@ private:
     BRepExtrema_DistShapeShape m_finder;
 };
 
+/// Whether points lie within a reach of a shape. Any point of the shape within that reach settles it: where
+/// the foot of a point on the plane or elementary surface of one of its faces lies inside the face and near
+/// enough, the point is near the shape, whatever its other faces. Only the points that no foot settles are
+/// measured against the whole shape.
+class NearnessTo {
+public:
+    explicit NearnessTo(const TopoDS_Shape& shape) : m_shape(shape) {
+        for (const TopoDS_Face& face : engine::faces_in(shape)) {
+            auto surface = std::make_unique<BRepAdaptor_Surface>(face);
+            if (surface->GetType() > GeomAbs_Torus) continue;
+            Face& kept = m_faces.emplace_back(Face{.surface = std::move(surface)});
+            // Made in place: a copy of a classifier shares what the original releases.
+            kept.inside = std::make_unique<BRepTopAdaptor_FClass2d>(face, Precision::Confusion());
+            BRepBndLib::Add(face, kept.box);
+        }
+    }
+
+    /// None where the engine cannot work out the distance.
+    std::optional<bool> within(const gp_Pnt& point, double reach) {
+        const Bnd_Box around = engine::loose_bounds(BRepBuilderAPI_MakeVertex(point));
+        for (const Face& face : m_faces) {
+            if (face.box.Distance(around) > reach) continue;
+            const std::optional<gp_Pnt2d> uv = foot(*face.surface, point);
+            if (uv && point.Distance(face.surface->Value(uv->X(), uv->Y())) <= reach &&
+                face.inside->Perform(*uv) == TopAbs_IN)
+                return true;
+        }
+        if (!m_exact) m_exact = std::make_unique<DistanceTo>(m_shape);
+        const std::optional<double> distance = m_exact->from(BRepBuilderAPI_MakeVertex(point));
+        if (!distance) return std::nullopt;
+        return *distance <= reach;
+    }
+
+private:
+    struct Face {
+        std::unique_ptr<BRepAdaptor_Surface> surface;
+        std::unique_ptr<BRepTopAdaptor_FClass2d> inside;
+        Bnd_Box box;
+    };
+
+    /// A point of an elementary surface near `point`, by its parameters in the face's own: the nearest on
+    /// planes, cylinders and spheres. Any point of the face serves.
+    static std::optional<gp_Pnt2d> foot(const BRepAdaptor_Surface& surface, const gp_Pnt& point) {
+        double u = 0, v = 0;
+        switch (surface.GetType()) {
+            case GeomAbs_Plane:
+                ElSLib::Parameters(surface.Plane(), point, u, v);
+                break;
+            case GeomAbs_Cylinder:
+                ElSLib::Parameters(surface.Cylinder(), point, u, v);
+                break;
+            case GeomAbs_Cone:
+                ElSLib::Parameters(surface.Cone(), point, u, v);
+                break;
+            case GeomAbs_Sphere:
+                ElSLib::Parameters(surface.Sphere(), point, u, v);
+                break;
+            case GeomAbs_Torus:
+                ElSLib::Parameters(surface.Torus(), point, u, v);
+                break;
+            default:
+                return std::nullopt;
+        }
+        return gp_Pnt2d(u, v);
+    }
+
+    TopoDS_Shape m_shape;
+    std::vector<Face> m_faces;
+    std::unique_ptr<DistanceTo> m_exact;  // Made when a point is first left unsettled.
+};
+
 /// A point of a wall moved by its offset, with the size of that offset.
 struct Witness {
     gp_Pnt point;
@@ -181,10 +253,10 @@ void require_offset_walls(const TopoDS_Shape& solids, const FaceOffsets& offsets
     /// How far from the result a witness may lie, as a share of its offset. A part that is lost takes the
     /// result much further away.
     constexpr double kStray = 0.5;
-    DistanceTo to_result(result);
+    NearnessTo to_result(result);
     for (const Witness& witness : clear_witnesses(solids, offsets, kClearance)) {
-        const std::optional<double> distance = to_result.from(BRepBuilderAPI_MakeVertex(witness.point));
-        require(distance && *distance <= kStray * witness.thickness, error::kFacesCross);
+        const std::optional<bool> near = to_result.within(witness.point, kStray * witness.thickness);
+        require(near && *near, error::kFacesCross);
     }
 }
 
