@@ -200,11 +200,13 @@ void clean_side_group(const CleanEdgeSheet& sheet, const std::vector<FACE*>& gro
         }
     }
     require(reachHigh - reachLow > resabs, kCleanEdgeSquare);
-    // A cut reaches past the sheet, so that it leaves no sliver; a fill covers just the sheet.
+    // A cut reaches past the front, the back and the group's outermost reach, so that it leaves no sliver; a
+    // fill covers just the sheet. Along the group it ends with the group: there the faces beside it may hold
+    // material, as the walls of a notch do.
     const double past = maximum ? 0 : 10 * resabs + 1e-3 * (frame.high - frame.low);
-    BODY* prism = block_in(
-        *across, along, frame.normal,
-        {reachLow, reachHigh + past, sideLow - past, sideHigh + past, frame.low - past, frame.high + past});
+    BODY* prism =
+        block_in(*across, along, frame.normal,
+                 {reachLow, reachHigh + past, sideLow, sideHigh, frame.low - past, frame.high + past});
     // Made in the body's own space, it is placed as the body is.
     if (const transf placed = transform_of(sheet.body); !placed.is_identity()) prism->set_transform(placed);
     try {

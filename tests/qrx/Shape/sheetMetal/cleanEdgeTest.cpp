@@ -83,6 +83,14 @@ TEST_F(CleanEdges, SquaresCurvedAndMixedSidesAtEitherReach) {
     };
     // 20 x 10 x 2, its end at x = 20 rounded out by a half cylinder of radius 1: its reach is where it turns.
     const auto rounded_end = [] { return United(Block(20, 10, 2), Cylinder({20, 0, 1}, {20, 10, 1}, 1)); };
+    // 20 x 10 x 2, with a notch at its end over y 3..7 whose wall slants from x = 15 at the bottom to 16 at
+    // the top: the walls of the notch hold the material beside the group, which a cut must leave.
+    const auto notched = [] {
+        const QRxBODY notch = Polyline({{15, 3, 0}, {21, 3, 0}, {21, 3, 2}, {16, 3, 2}, {15, 3, 0}});
+        EXPECT_OK(qrx::cover_coplanar_wires(notch));
+        EXPECT_OK(qrx::sweep_profile_vec(notch, {0, 4, 0}, 0));
+        return Subtracted(Block(20, 10, 2), notch);
+    };
     const struct {
         const char* name;
         std::function<QRxBODY()> make;
@@ -92,6 +100,7 @@ TEST_F(CleanEdges, SquaresCurvedAndMixedSidesAtEitherReach) {
         {"tapered hole", tapered_hole, 800 - 38 * kPi / 3, 800 - 8 * kPi, 800 - 18 * kPi, 7},
         {"frustum", frustum, 2 * (484 + 440 + 400) / 3.0, 968, 800, 6},
         {"rounded end", rounded_end, 400 + 5 * kPi, 420, 400, 6},
+        {"slanted notch wall", notched, 364, 368, 360, 10},
     };
     for (const auto& c : cases) {
         for (const bool maximum : {true, false}) {
