@@ -20,7 +20,7 @@
 namespace bench {
 namespace {
 
-constexpr int kTrials = 3;
+constexpr int kTrials = 5;
 constexpr double kLimit = 2;
 constexpr double kMajor = 100, kMinor = 20;
 constexpr double kQuarter = 1.5707963267948966;
