@@ -1568,11 +1568,21 @@ TEST_F(LoftedFlanges, AFacetedConeBendsRoundItsWholeTurn) {
     EXPECT_TRUE(is_sound(sheet));
     EXPECT_EQ(counts(sheet).faces, 24);
     EXPECT_EQ(flat_faces(sheet), 12);
-    // Rounding the sharp facets' corners takes a little of their area.
+    // Each bend turns between two facets along a ruling 13 long, where it gives up twice its setback
+    // r tan(turn / 2) of flat and gains its arc r turn.
     const double height = std::hypot(5 * std::cos(pi / 12), 12);
     const double sharp = 12 * (10 + 5) * std::sin(pi / 12) * height;
-    EXPECT_LT(area(sheet), sharp);
-    EXPECT_GT(area(sheet), 0.99 * sharp);
+    // The facet from angle `at` to `at` + pi / 6.
+    const auto facet_normal = [](double at) {
+        const auto on = [](double radius, double angle, double z) {
+            return VEK::vector(radius * std::cos(angle), radius * std::sin(angle), z);
+        };
+        return normalise(cross(on(10, at + pi / 6, 0) - on(10, at, 0), on(5, at, 12) - on(10, at, 0)));
+    };
+    const double turn = std::acos(dot(facet_normal(0), facet_normal(pi / 6)));
+    const double bent = sharp - 12 * (2 * std::tan(turn / 2) - turn) * 13;
+    EXPECT_NEAR(bent, 601.110073, 1e-6);
+    EXPECT_NEAR(area(sheet), bent, 1e-6 * bent);
 }
 
 TEST_F(LoftedFlanges, DieFormedCornersBetweenFlatSidesAreBent) {
@@ -1587,14 +1597,12 @@ TEST_F(LoftedFlanges, DieFormedCornersBetweenFlatSidesAreBent) {
         EXPECT_TRUE(is_sound(sheet));
         EXPECT_EQ(counts(sheet).faces, radius > 0 ? 8 : 4);
         EXPECT_EQ(flat_faces(sheet), 4);
-        // Four trapezoids of parallel sides 40 and 20, 10 apart across and 10 up.
+        // Four trapezoids of parallel sides 40 and 20, 10 apart across and 10 up. They turn pi / 3 at each
+        // corner, along a ruling of sqrt 300, where a bend gives up twice its setback of flat and gains its
+        // arc.
         const double sharp = 4 * 30 * std::sqrt(200.0);
-        if (radius > 0) {
-            EXPECT_LT(area(sheet), sharp);
-            EXPECT_GT(area(sheet), 0.98 * sharp);
-        } else {
-            EXPECT_NEAR(area(sheet), sharp, 1e-6 * sharp);
-        }
+        const double bent = sharp - 4 * radius * (2 * std::tan(pi / 6) - pi / 3) * std::sqrt(300.0);
+        EXPECT_NEAR(area(sheet), bent, 1e-6 * bent);
     }
 }
 
