@@ -135,7 +135,8 @@ private:
         return rims;
     }
 
-    /// An inner loop of a planar face near the zone, all of whose edges are those of the group.
+    /// An inner loop that stays clear of the zone, of a single-sided planar face of a closed shell, all of
+    /// whose edges are those of the group.
     bool is_hole(const LOOP* loop, const std::unordered_set<const EDGE*>& edges) const {
         const FACE* face = loop->face();
         if (face->double_sided() || !is_closed(face->shell()) || face->loops().front() == loop) return false;
