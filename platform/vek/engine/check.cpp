@@ -513,7 +513,9 @@ bool is_sound(const TopoDS_Shape& result, const Expectation& expectation) {
         const Novelty novelty(result, expectation.input);
         Gaps gaps(novelty);
         gaps.tighten(result);
-        const double limit = std::max(expectation.tolerance_limit, 2 * novelty.old_tolerance);
+        // No operation brings in a tolerance looser than the limit, or than the loosest its input already
+        // had.
+        const double limit = std::max(expectation.tolerance_limit, novelty.old_tolerance);
         const auto too_loose = [&](const TopoDS_Vertex& vertex) {
             return BRep_Tool::Tolerance(vertex) > limit;
         };

@@ -252,6 +252,7 @@ constexpr KeptSeed kKeptSeeds[] = {
     {1158, 22},  // an intersection kept a face of the part that lay mostly outside the tool, which it crosses
     {298, 16},   // an intersection with a cone came out larger than the cone
     {1309, 12},  // a union in the document came out short of the sum less the intersection
+    {11316, 20},  // a subtraction near a loose vertex of a shell brought in a vertex looser than the limit
 };
 
 TEST_F(RandomEdits, KeepThePartSoundAndComeBackExactly) {
