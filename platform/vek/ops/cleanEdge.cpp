@@ -8,9 +8,11 @@
 #include "platform/vek/geometry/surfaces.h"
 #include "platform/vek/math/outcome.h"
 #include "platform/vek/math/transf.h"
+#include "platform/vek/model/evaluate.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/boolean.h"
+#include "platform/vek/ops/containment.h"
 #include "platform/vek/ops/copy.h"
 #include "platform/vek/ops/cover.h"
 #include "platform/vek/ops/outline.h"
@@ -49,14 +51,32 @@ Sheet sheet_of(const CleanEdgeSheet& sheet) {
     return {normal, std::min(a, b), std::max(a, b)};
 }
 
-/// A side face that is not square to the sheet, such as a slanted plane or a cone about the normal.
+/// A side face that is not square to the sheet, such as a slanted plane, a cone about the normal or a round.
+/// A free-form face is square where its normal is square along its edges and inside it, as on a wall swept
+/// straight through the sheet from a curved outline.
 bool slanted(const FACE* face, const Sheet& sheet) {
     if (const plane* support = plane_of(face)) {
         const double across = std::abs(dot(support->normal(), sheet.normal));
         return across > kSquare && across < 1 - kSquare;
     }
-    const cone* round = face->equation() ? face->equation()->as<cone>() : nullptr;
-    return !(round && round->cylinder() && biparallel(round->axis(), sheet.normal, 1e-9));
+    const surface* equation = face->equation();
+    if (!equation) return true;
+    if (const cone* round = equation->as<cone>())
+        return !(round->cylinder() && biparallel(round->axis(), sheet.normal, 1e-9));
+    if (equation->get_type() != surface_type::spline) return true;
+    std::vector<position> points;
+    for (const EDGE* edge : edges_of(face)) {
+        const std::vector<position> along = sample(edge);
+        points.insert(points.end(), along.begin(), along.end());
+    }
+    try {
+        points.push_back(inner_point_of(face));
+    } catch (const Failure&) {
+        return true;
+    }
+    return std::ranges::any_of(points, [&](const position& point) {
+        return std::abs(dot(equation->point_normal(point), sheet.normal)) > kSquare;
+    });
 }
 
 std::vector<FACE*> candidates(const CleanEdgeSheet& sheet, const Sheet& frame) {

@@ -1,8 +1,11 @@
 #include <cmath>
 #include <functional>
 
+#include "platform/gqge/line3d.h"
+#include "platform/gqge/spline3d.h"
 #include "platform/vek/api/transform.h"
 #include "qrx/Shape/cleanEdge.h"
+#include "qrx/construction/curveFromPolyline.h"
 #include "qrx/construction/profileSweeps.h"
 #include "qrx/construction/wires.h"
 #include "tests/support/model/measures.h"
@@ -121,6 +124,39 @@ TEST_F(CleanEdges, SquaresCurvedAndMixedSidesAtEitherReach) {
                 EXPECT_NEAR(bounds(plate).low().z(), lift, 1e-9) << c.name << maximum << lift;
             }
         }
+    }
+}
+
+/// A wall swept straight through the sheet from a curved outline is square to it, and is no side to clean.
+TEST_F(CleanEdges, AFreeFormWallSquareToTheSheetIsLeftAsItIs) {
+    constexpr double kPi = 3.14159265358979323846;
+    GqGePoint3dArray points;
+    for (int i = 0; i <= 24; ++i) {
+        const double t = i / 24.0;
+        points.append({2 + 16 * t, 5 + 2 * std::sin(2 * kPi * t), -1});
+    }
+    qrx::QRxCurveFromPolyline fitter;
+    ASSERT_TRUE(fitter.create(GqGePolyline3d(points), nullptr, nullptr));
+    fitter.setFitGeomType(qrx::QRxCurveFromPolyline::kSpline);
+    ASSERT_TRUE(fitter.compute(nullptr));
+    const std::unique_ptr<GqGeCurve3d> wave = fitter.makeCurve(nullptr);
+    GqGeLineSeg3d down({18, 5, -1}, GqGePoint3d{18, -1, -1}), back({18, -1, -1}, GqGePoint3d{2, -1, -1}),
+        up({2, -1, -1}, GqGePoint3d{2, 5, -1});
+    for (const bool maximum : {true, false}) {
+        QRxBODY notch;
+        ASSERT_OK(qrx::make_wire_from_crvs({wave.get(), &down, &back, &up}, notch, {}));
+        ASSERT_OK(qrx::cover_coplanar_wires(notch));
+        ASSERT_OK(qrx::sweep_profile_vec(notch, {0, 0, 4}, 0));
+        // Its end at x = 20..22 slants as well, and is squared.
+        const QRxBODY plate = Subtracted(Plate(22, 20), notch);
+        const double before = volume(plate);
+        const int faces = counts(plate).faces;
+        QRxCleanEdge clean(nullptr, plate);
+        SetSides(clean, plate);
+        clean.set_max_solution(maximum);
+        ASSERT_OK(clean.compute()) << maximum;
+        EXPECT_NEAR(volume(plate), before + (maximum ? 20 : -20), 1e-6) << maximum;
+        EXPECT_EQ(counts(plate).faces, faces) << maximum;
     }
 }
 
