@@ -10,6 +10,7 @@
 #include <BRepBndLib.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
+#include <ElSLib.hxx>
 #include <Geom2d_Curve.hxx>
 #include <IntTools_Context.hxx>
 #include <Precision.hxx>
@@ -143,6 +144,30 @@ std::vector<double> wing_angles(std::span<const Wing> wings) {
         angles.push_back(std::fmod(angle + kBendAngle * bends[i] / sharpest + kTurn, kTurn));
     }
     return angles;
+}
+
+std::optional<gp_Pnt2d> elementary_parameters(const Adaptor3d_Surface& surface, const gp_Pnt& point) {
+    double u = 0, v = 0;
+    switch (surface.GetType()) {
+        case GeomAbs_Plane:
+            ElSLib::Parameters(surface.Plane(), point, u, v);
+            break;
+        case GeomAbs_Cylinder:
+            ElSLib::Parameters(surface.Cylinder(), point, u, v);
+            break;
+        case GeomAbs_Cone:
+            ElSLib::Parameters(surface.Cone(), point, u, v);
+            break;
+        case GeomAbs_Sphere:
+            ElSLib::Parameters(surface.Sphere(), point, u, v);
+            break;
+        case GeomAbs_Torus:
+            ElSLib::Parameters(surface.Torus(), point, u, v);
+            break;
+        default:
+            return std::nullopt;
+    }
+    return gp_Pnt2d(u, v);
 }
 
 }  // namespace VEK::engine

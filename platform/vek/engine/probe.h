@@ -11,6 +11,8 @@
 #include <gp_Pnt2d.hxx>
 #include <gp_Vec.hxx>
 
+class Adaptor3d_Surface;
+
 // Local questions to engine faces and edges. Orientation counts throughout.
 namespace VEK::engine {
 
@@ -48,6 +50,10 @@ FacePoint point_along(const TopoDS_Face& face, const TopoDS_Edge& edge, double f
 std::optional<FacePoint> inner_point(const TopoDS_Face& face);
 /// Some point of `face` that has a normal: inside it or on its boundary. Much quicker than `inner_point`.
 FacePoint any_point(const TopoDS_Face& face);
+
+/// The parameters of a point of a plane, cylinder, cone, sphere or torus near `point`: the nearest on planes,
+/// cylinders and spheres. None on other surfaces.
+std::optional<gp_Pnt2d> elementary_parameters(const Adaptor3d_Surface& surface, const gp_Pnt& point);
 
 /// One side of an engine edge: the face to the left of `use`.
 struct Wing {

@@ -8,7 +8,6 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <ElCLib.hxx>
-#include <ElSLib.hxx>
 #include <GeomAdaptor_Curve.hxx>
 #include <GeomAdaptor_Surface.hxx>
 #include <Geom_ConicalSurface.hxx>
@@ -23,6 +22,7 @@
 #include <TopoDS_Wire.hxx>
 #include <gce_MakeCirc.hxx>
 
+#include "platform/vek/engine/probe.h"
 #include "platform/vek/math/constants.h"
 #include "platform/vek/math/outcome.h"
 
@@ -75,25 +75,9 @@ bool carries(const Carrier& carrier, UnitPatch patch) {
 }
 
 gp_Pnt2d invert(const GeomAdaptor_Surface& surface, const gp_Pnt& point) {
-    double u = 0, v = 0;
-    switch (surface.GetType()) {
-        case GeomAbs_Plane:
-            ElSLib::Parameters(surface.Plane(), point, u, v);
-            break;
-        case GeomAbs_Cylinder:
-            ElSLib::Parameters(surface.Cylinder(), point, u, v);
-            break;
-        case GeomAbs_Cone:
-            ElSLib::Parameters(surface.Cone(), point, u, v);
-            break;
-        case GeomAbs_Sphere:
-            ElSLib::Parameters(surface.Sphere(), point, u, v);
-            break;
-        default:
-            ElSLib::Parameters(surface.Torus(), point, u, v);
-            break;
-    }
-    return {u, v};
+    const std::optional<gp_Pnt2d> uv = engine::elementary_parameters(surface, point);
+    require(uv.has_value());
+    return *uv;
 }
 
 std::optional<Carrier> plane_of(UnitPatch patch) {

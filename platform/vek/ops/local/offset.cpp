@@ -11,7 +11,6 @@
 #include <BRepTools.hxx>
 #include <BRepTopAdaptor_FClass2d.hxx>
 #include <BRep_Tool.hxx>
-#include <ElSLib.hxx>
 #include <Precision.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -101,7 +100,7 @@ private:
 };
 
 /// Whether points lie within a reach of a shape. Any point of the shape within that reach settles it: where
-/// the foot of a point on the plane or elementary surface of one of its faces lies inside the face and near
+/// the point of the elementary surface of one of its faces that lies near a point is inside the face and near
 /// enough, the point is near the shape, whatever its other faces. Only the points that no foot settles are
 /// measured against the whole shape.
 class NearnessTo {
@@ -122,7 +121,7 @@ public:
         const Bnd_Box around = engine::loose_bounds(BRepBuilderAPI_MakeVertex(point));
         for (const Face& face : m_faces) {
             if (face.box.Distance(around) > reach) continue;
-            const std::optional<gp_Pnt2d> uv = foot(*face.surface, point);
+            const std::optional<gp_Pnt2d> uv = engine::elementary_parameters(*face.surface, point);
             if (uv && point.Distance(face.surface->Value(uv->X(), uv->Y())) <= reach &&
                 face.inside->Perform(*uv) == TopAbs_IN)
                 return true;
@@ -139,32 +138,6 @@ private:
         std::unique_ptr<BRepTopAdaptor_FClass2d> inside;
         Bnd_Box box;
     };
-
-    /// A point of an elementary surface near `point`, by its parameters in the face's own: the nearest on
-    /// planes, cylinders and spheres. Any point of the face serves.
-    static std::optional<gp_Pnt2d> foot(const BRepAdaptor_Surface& surface, const gp_Pnt& point) {
-        double u = 0, v = 0;
-        switch (surface.GetType()) {
-            case GeomAbs_Plane:
-                ElSLib::Parameters(surface.Plane(), point, u, v);
-                break;
-            case GeomAbs_Cylinder:
-                ElSLib::Parameters(surface.Cylinder(), point, u, v);
-                break;
-            case GeomAbs_Cone:
-                ElSLib::Parameters(surface.Cone(), point, u, v);
-                break;
-            case GeomAbs_Sphere:
-                ElSLib::Parameters(surface.Sphere(), point, u, v);
-                break;
-            case GeomAbs_Torus:
-                ElSLib::Parameters(surface.Torus(), point, u, v);
-                break;
-            default:
-                return std::nullopt;
-        }
-        return gp_Pnt2d(u, v);
-    }
 
     TopoDS_Shape m_shape;
     std::vector<Face> m_faces;
