@@ -454,38 +454,30 @@ std::optional<std::vector<ShapePair>> crossings(const TopoDS_Shape& shape,
                                                 const std::vector<ShapePair>& met) {
     std::optional<std::vector<ShapePair>> pairs;
     attempt([&] {
-        const Result copy = working_copy(shape);
+        // The engine's finder leaves its arguments as they are: it copies what it would update.
         TopTools_ListOfShape arguments;
-        arguments.Append(copy.shape);
-        ShapeSet checked;
-        for (const TopoDS_Face& face : valid) {
-            for (const TopoDS_Shape& image : copy.provenance.images(face)) checked.insert(image);
-        }
-        std::vector<ShapePair> met_images;
-        for (const auto& [first, second] : met) {
-            for (const TopoDS_Shape& one : copy.provenance.images(first)) {
-                for (const TopoDS_Shape& other : copy.provenance.images(second))
-                    met_images.emplace_back(one, other);
-            }
-        }
-        CrossingFinder checker(std::move(checked), std::move(met_images));
+        arguments.Append(shape);
+        CrossingFinder checker(ShapeSet(valid.begin(), valid.end()), met);
         checker.SetArguments(arguments);
         checker.Perform(progress());
         if (checker.HasErrors()) return;
 
         const BOPDS_DS& found = *checker.PDS();
+        // Only the faces, edges and vertices of `shape` itself count: not its solids, which the finder also
+        // meets with what lies inside them, nor the parts that it made.
+        const auto is_own = [&](int index) {
+            return index < found.NbSourceShapes() && found.Shape(index).ShapeType() >= TopAbs_FACE &&
+                   found.Shape(index).ShapeType() != TopAbs_WIRE;
+        };
         std::vector<std::pair<int, int>> indices;
         for (BOPDS_MapIteratorOfMapOfPair it(found.Interferences()); it.More(); it.Next()) {
-            auto& [first, second] = indices.emplace_back();
+            int first = 0, second = 0;
             it.Value().Indices(first, second);
+            if (is_own(first) && is_own(second)) indices.emplace_back(first, second);
         }
         std::ranges::sort(indices);
         std::vector<ShapePair> own;
-        for (const auto& [first, second] : indices) {
-            const auto a = copy.provenance.origins(found.Shape(first));
-            const auto b = copy.provenance.origins(found.Shape(second));
-            if (!a.empty() && !b.empty()) own.emplace_back(a.front().shape, b.front().shape);
-        }
+        for (const auto& [first, second] : indices) own.emplace_back(found.Shape(first), found.Shape(second));
         pairs = std::move(own);
     });
     return pairs;

@@ -15,6 +15,7 @@
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_TEdge.hxx>
 #include <BRep_Tool.hxx>
 #include <GCE2d_MakeSegment.hxx>
 #include <GProp_GProps.hxx>
@@ -127,7 +128,19 @@ TEST_F(Check, TellsFacesThatCrossFromFacesThatShareEdges) {
 
     const TopoDS_Shape box = engine::shape_of(cube()), ball = engine::shape_of(sphere({5, 5, 10}, 2));
     const TopoDS_Shape both = engine::compound_of(std::array{box, ball});
+    // The search runs on the shape itself, and leaves its tolerances and its edges' curves as they were.
+    const auto state_of = [&] {
+        std::vector<std::pair<double, int>> state;
+        for (const TopoDS_Edge& edge : engine::edges_in(both))
+            state.emplace_back(BRep_Tool::Tolerance(edge),
+                               static_cast<const BRep_TEdge&>(*edge.TShape()).Curves().Extent());
+        for (const TopoDS_Vertex& vertex : engine::vertices_in(both))
+            state.emplace_back(BRep_Tool::Tolerance(vertex), 0);
+        return state;
+    };
+    const auto before = state_of();
     const std::optional<std::vector<engine::ShapePair>> crossing = engine::crossings(both);
+    EXPECT_EQ(state_of(), before);
     ASSERT_TRUE(crossing.has_value());
     ASSERT_FALSE(crossing->empty());
     const engine::ShapeSet parts = [&] {
