@@ -2,13 +2,17 @@
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
+#include <BRepTools.hxx>
 #include <GeomConvert.hxx>
 #include <Geom_BSplineSurface.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <Geom_Plane.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_ToroidalSurface.hxx>
 #include <gtest/gtest.h>
 
 #include "platform/vek/engine/check.h"
+#include "platform/vek/ops/local/detail/trimmedFace.h"
 #include "platform/vek/ops/local/localErrors.h"
 #include "platform/vek/ops/local/midSurface.h"
 #include "platform/vek/ops/local/orientedSurface.h"
@@ -324,6 +328,47 @@ TEST(OffsetSurfaces, KeepsTheKnotsOfASplineThatJumpsAtThem) {
     ASSERT_FALSE(fit.IsNull());
     EXPECT_LE(fit->NbUKnots(), source->NbUKnots());
     EXPECT_LT(change.fit_error, 1e-7);
+}
+
+TEST(ExtendedPatches, LoseTheStripsThatRunOnAlongANeighbour) {
+    // The ring is a round between the plane z = 5 and the cylinder r = 25; offset by 1.5, between z = 6.5 and
+    // r = 26.5. Carried on blindly, it goes on in the plane beyond its top edge and down the cylinder beyond
+    // its outer one, but round the axis it leaves both.
+    FitErrors errors;
+    const TopoDS_Face round = ring_as_a_fillet();
+    const OrientedSurface fit = offset_surfaces(uniform_offsets(round, 1.5), errors).at(round).surface;
+    UvBox bounds;
+    fit.geometry->Bounds(bounds[0].low, bounds[0].high, bounds[1].low, bounds[1].high);
+    const Handle(Geom_Surface) carried_on = extended(fit, 3).geometry;
+    UvBox reach;
+    carried_on->Bounds(reach[0].low, reach[0].high, reach[1].low, reach[1].high);
+    ASSERT_LT(reach[1].low, bounds[1].low - 0.1);
+    ASSERT_GT(reach[1].high, bounds[1].high + 0.1);
+    const TopoDS_Face patch =
+        BRepBuilderAPI_MakeFace(carried_on, reach[0].low, reach[0].high, reach[1].low, reach[1].high, 1e-6);
+    const auto plane = [](double z) { return SurfaceField({new Geom_Plane(gp_Pnt(0, 0, z), gp::DZ())}); };
+    const SurfaceField cylinder({new Geom_CylindricalSurface(gp::XOY(), 26.5)});
+    const SurfaceField top = plane(6.5), above = plane(6.51);
+
+    struct Case {
+        const char* name;
+        std::vector<const SurfaceField*> others;
+        bool cut_at_top, cut_at_side;
+    };
+    for (const auto& [name, others, cut_at_top, cut_at_side] : std::vector<Case>{
+             {"the plane and the cylinder", {&cylinder, &top}, true, true},
+             {"the plane", {&top}, true, false},
+             {"a plane a hundredth away", {&above}, false, false},
+         }) {
+        SCOPED_TRACE(name);
+        UvBox left;
+        BRepTools::UVBounds(without_flaps(patch, bounds, others), left[0].low, left[0].high, left[1].low,
+                            left[1].high);
+        EXPECT_NEAR(left[1].high, cut_at_top ? bounds[1].high : reach[1].high, 1e-9);
+        EXPECT_NEAR(left[1].low, cut_at_side ? bounds[1].low : reach[1].low, 1e-9);
+        EXPECT_NEAR(left[0].low, reach[0].low, 1e-9);
+        EXPECT_NEAR(left[0].high, reach[0].high, 1e-9);
+    }
 }
 
 TEST(MidSurface, JoinsWalls) {

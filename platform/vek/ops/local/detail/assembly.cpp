@@ -6,6 +6,7 @@
 #include <BRepTopAdaptor_FClass2d.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom_BSplineSurface.hxx>
 #include <Precision.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -252,8 +253,26 @@ RoughFace Assembly::loose_face(int index) const {
     rough.recedes = recedes(face);
     Coverage coverage = coverage_of(face);
     coverage.inside = *rough.witnesses;
-    rough.face = patch_around(*face.field, outline, m_solution.reach, coverage);
+    rough.face = without_flaps(index, patch_around(*face.field, outline, m_solution.reach, coverage));
     return rough;
+}
+
+TopoDS_Face Assembly::without_flaps(int index, const TopoDS_Face& patch) const {
+    const Face& face = m_network.faces[index];
+    if (!face.field || face.field->frame() || face.pieces.empty()) return patch;
+    const Handle(Geom_Surface) own =
+        face.change ? face.change->surface.geometry : surface_of(face.pieces.front()).geometry;
+    // Only a spline keeps its parameters when it is carried on.
+    if (own.IsNull() || !own->IsKind(STANDARD_TYPE(Geom_BSplineSurface)) ||
+        own == face.field->surface().geometry)
+        return patch;
+    std::vector<const SurfaceField*> others;
+    for (int other = 0; other < std::ssize(m_network.faces); ++other)
+        if (other != index && m_network.faces[other].field)
+            others.push_back(m_network.faces[other].field.get());
+    UvBox bounds;
+    own->Bounds(bounds[0].low, bounds[0].high, bounds[1].low, bounds[1].high);
+    return local::without_flaps(patch, bounds, others);
 }
 
 bool Assembly::Widening::changes(Repair repair) const {

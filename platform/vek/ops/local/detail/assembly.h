@@ -42,6 +42,8 @@ private:
     TopoDS_Shape with_new_faces(const TopoDS_Shape& container,
                                 const engine::ShapeMap<std::vector<TopoDS_Face>>& replacements) const;
     RoughFace loose_face(int face) const;
+    /// `patch` of the extended surface of a face, without what runs on along the surfaces of the others.
+    TopoDS_Face without_flaps(int face, const TopoDS_Face& patch) const;
     /// What the other repairs would take differently from the plain one.
     struct Widening {
         /// Every face was looked at.

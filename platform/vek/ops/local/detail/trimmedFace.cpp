@@ -33,6 +33,11 @@ constexpr double kLeastGap = 1.0 / 16;
 constexpr double kMarginShare = 0.05;
 /// A point this share of its size to the left of an edge is in the face.
 constexpr double kInsideShare = 1e-5;
+/// How near a blind extension keeps to another surface where it runs on along it. A fit's tangent strays by
+/// some millionths over the length of an extension; a neighbour that curves away from it parts by far more.
+constexpr double kFlapGap = 1e-4;
+/// Samples across a strip of an extension, at each of two depths.
+constexpr int kFlapSamples = 9;
 
 /// The range of a closed direction that holds the values, opened at their widest gap with nothing `inside`.
 UvRange range_round(std::vector<double> values, const std::vector<double>& inside, const UvRange& period,
@@ -247,6 +252,44 @@ TopoDS_Face patch_around(const SurfaceField& surface, const std::vector<gp_Pnt>&
         BRepBuilderAPI_MakeFace(geometry, box[0].low, box[0].high, box[1].low, box[1].high, kPoleSize);
     if (surface.surface().reversed) patch.Reverse();
     return patch;
+}
+
+TopoDS_Face without_flaps(const TopoDS_Face& patch, const UvBox& bounds,
+                          std::span<const SurfaceField* const> others) {
+    const Handle(Geom_Surface) surface = BRep_Tool::Surface(patch);
+    UvBox box;
+    BRepTools::UVBounds(patch, box[0].low, box[0].high, box[1].low, box[1].high);
+    const auto runs_along_another = [&](int along, double from, double to) {
+        const UvRange across{std::max(box[1 - along].low, bounds[1 - along].low),
+                             std::min(box[1 - along].high, bounds[1 - along].high)};
+        if (across.length() <= 0) return false;
+        std::vector<gp_Pnt> samples;
+        for (const double depth : {0.5, 1.0}) {
+            for (int i = 0; i < kFlapSamples; ++i) {
+                const double t = std::lerp(from, to, depth), s = across.at(double(i) / (kFlapSamples - 1));
+                samples.push_back(along == 0 ? surface->Value(t, s) : surface->Value(s, t));
+            }
+        }
+        return std::ranges::any_of(others, [&](const SurfaceField* other) {
+            return std::ranges::all_of(
+                samples, [&](const gp_Pnt& point) { return other->distance(point) <= kFlapGap; });
+        });
+    };
+    bool cut = false;
+    for (int along : {0, 1}) {
+        for (bool after : {false, true}) {
+            const double from = bounds[along].end(after), to = box[along].end(after);
+            if (after ? to <= from + Precision::PConfusion() : to >= from - Precision::PConfusion()) continue;
+            if (!runs_along_another(along, from, to)) continue;
+            (after ? box[along].high : box[along].low) = from;
+            cut = true;
+        }
+    }
+    if (!cut) return patch;
+    TopoDS_Face trimmed =
+        BRepBuilderAPI_MakeFace(surface, box[0].low, box[0].high, box[1].low, box[1].high, kPoleSize);
+    trimmed.Orientation(patch.Orientation());
+    return trimmed;
 }
 
 TrimmedFace trim(const SurfaceField& surface, const std::vector<TopoDS_Edge>& boundary, Coverage coverage) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <vector>
 
 #include <TopoDS_Edge.hxx>
@@ -40,6 +41,13 @@ TrimmedFace trim(const SurfaceField& surface, const std::vector<TopoDS_Edge>& bo
 /// A face of the surface, bounded by parameter lines, that reaches about `margin` beyond the points.
 TopoDS_Face patch_around(const SurfaceField& surface, const std::vector<gp_Pnt>& points, double margin,
                          const Coverage& coverage);
+
+/// `patch` without the strips of its surface beyond `bounds`, a blind extension, that run on along one of
+/// `others`, as the extension beyond the tangent edge of a round goes on in the plane of its neighbour. Such
+/// a strip coincides with the other face to within a fit, bounds nothing that the other does not, and takes
+/// the engine's fuse minutes, or for ever, to tell apart from it.
+TopoDS_Face without_flaps(const TopoDS_Face& patch, const UvBox& bounds,
+                          std::span<const SurfaceField* const> others);
 
 /// Points that follow the edges in `shape`, their ends among them.
 std::vector<gp_Pnt> outline_of(const TopoDS_Shape& shape);
