@@ -47,6 +47,10 @@ enum class Density { kArea, kCone };
 constexpr double kWidestTurn = std::numbers::pi / 2;
 /// What a parameter that should be a whole number of quarter turns may be more.
 constexpr double kTurnRounding = 1e-9;
+/// A face of a surface of revolution whose boundary spans more turns than this about the axis has parameter
+/// curves that wander off, as some of the engine's failed results have, millions of turns wide; measuring it
+/// would take that many strips at each point of its boundary.
+constexpr double kMostTurns = 16;
 
 /// Where a strip along u changes rule. Along u, a cylinder, cone, sphere or torus turns about its axis, and
 /// every integrand is a polynomial of degree four in the sine and cosine of u: the long rule takes it to
@@ -58,6 +62,7 @@ std::vector<double> strip_breaks(const Adaptor3d_Surface& surface) {
         case GeomAbs_Sphere:
         case GeomAbs_Torus: {
             const double first = surface.FirstUParameter(), last = surface.LastUParameter();
+            require(last - first <= kMostTurns * 2 * std::numbers::pi, error::kFailed);
             const int parts = static_cast<int>(std::ceil((last - first) / kWidestTurn - kTurnRounding));
             return VEK::detail::subdivided({first, last}, std::max(parts, 1));
         }

@@ -20,6 +20,7 @@
 #include <GCE2d_MakeSegment.hxx>
 #include <GProp_GProps.hxx>
 #include <Geom_BSplineSurface.hxx>
+#include <Geom_CylindricalSurface.hxx>
 #include <Geom_Line.hxx>
 #include <Precision.hxx>
 #include <TColStd_Array1OfInteger.hxx>
@@ -33,6 +34,7 @@
 
 #include "platform/vek/engine/check.h"
 #include "platform/vek/engine/excerpt.h"
+#include "platform/vek/engine/faceIntegral.h"
 #include "platform/vek/engine/fuse.h"
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/engine/probe.h"
@@ -573,6 +575,32 @@ TEST_F(Check, MeasuresVolumesBoundedBySplines) {
          {drum, BRepBuilderAPI_Transform(drum, away, /*theCopyGeom=*/true).Shape()}) {
         const TopoDS_Shape spline = BRepBuilderAPI_NurbsConvert(placed).Shape();
         EXPECT_NEAR(engine::volume_of(spline), 50 * kPi, 1e-6);  // The engine's own rule is 1.35 over.
+    }
+}
+
+TEST_F(Check, RefusesToMeasureAFaceWhoseCurvesWanderRoundItsAxis) {
+    // A strip of a cylinder, one of its sides given a parameter curve some turns further round, as the
+    // engine's failed fillets leave them a million turns away. Measured, it gained a whole band each turn.
+    const Handle(Geom_Surface) cylinder = new Geom_CylindricalSurface(gp::XOY(), 5);
+    for (const int turns : {0, 1000}) {
+        SCOPED_TRACE(turns);
+        const TopoDS_Face face = BRepBuilderAPI_MakeFace(cylinder, 0, 1, 0, 2, Precision::Confusion()).Face();
+        for (const TopoDS_Edge& edge : engine::edges_in(face)) {
+            double first = 0, last = 0;
+            const Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(edge, face, first, last);
+            if (curve->Value(first).X() < 0.5 || curve->Value(last).X() < 0.5) continue;
+            const Handle(Geom2d_Curve) moved =
+                Handle(Geom2d_Curve)::DownCast(curve->Translated(gp_Vec2d(2 * kPi * turns, 0)));
+            BRep_Builder().UpdateEdge(edge, moved, face, BRep_Tool::Tolerance(edge));
+        }
+        double area = 0;
+        EXPECT_EQ(engine::attempt([&] {
+                      area = engine::area_moments(face, {0, 0, 0}, 1e-9).size;
+                  }),
+                  turns == 0);
+        if (turns == 0) {
+            EXPECT_NEAR(area, 10, 1e-9);
+        }
     }
 }
 
