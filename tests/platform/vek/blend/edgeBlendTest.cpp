@@ -373,6 +373,23 @@ TEST(BlendEdges, KeepsTheEdgesAlongWhichOtherFacesTouchAFace) {
     EXPECT_EQ(engine::faces_in(result.shape).size(), engine::faces_in(shape).size() + 1);
 }
 
+TEST(BlendEdges, KeepsTheEngineFromAChainThatForks) {
+    // A drum stands beside a block and touches it along a line, at a corner of the block's top. The rim of
+    // the drum's top goes on there both round the drum and, backwards, along the block's edge. The engine
+    // follows the chain by itself, tangency either way: here it faults, and in a larger part of the same kind
+    // it ran round the rim for ever.
+    const TopoDS_Shape shape = block({2.5, 0, 10}, {7.5, 5, 12.5}) + rod({2.5, 7.5, 10}, 2.5, 2.5);
+    const std::vector<EdgeBlend> blends = blends_at(shape, {{0, 7.5, 12.5}}, {.size = 2.5 / 3});
+    ASSERT_FALSE(blend::suits_engine(blend::Terrain(shape), blends));
+    try {
+        const BlendResult result = blend_edges(shape, blends);
+        EXPECT_TRUE(engine::is_sound(result.shape, {.input = shape}));
+        EXPECT_LT(volume(result.shape), volume(shape));
+    } catch (const Failure& failure) {
+        EXPECT_NE(failure.error_number(), 0);
+    }
+}
+
 TEST(BlendEdges, RefusesWhatDoesNotFit) {
     const auto error_of = [](const TopoDS_Shape& shape, const std::vector<gp_Pnt>& edges,
                              const EdgeBlend& blend) {

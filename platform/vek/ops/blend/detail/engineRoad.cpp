@@ -466,6 +466,20 @@ private:
     bool m_proven;
 };
 
+/// Whether a sharp edge off the chain is tangent to it at one of its vertices, either way, as a line that
+/// leaves a circle tangentially at one of its vertices. The engine follows the chain by itself, tangency in
+/// either sense, and round such a circle it never stops.
+bool forks(const Terrain& terrain, const EdgeBlend& blend) {
+    const engine::ShapeSet chain(blend.chain.begin(), blend.chain.end());
+    const auto forks_after = [&](const TopoDS_Edge& edge) {
+        const gp_Dir along = frame_on(edge, 1.0).Direction();
+        return std::ranges::any_of(terrain.sharp_edges_at(end_of(edge)), [&](const TopoDS_Edge& next) {
+            return !chain.contains(next) && frame_on(next, 0.0).Direction().IsParallel(along, kSmoothAngle);
+        });
+    };
+    return forks_after(reversed(blend.chain.front())) || std::ranges::any_of(blend.chain, forks_after);
+}
+
 }  // namespace
 
 bool suits_engine(const Terrain& terrain, std::span<const EdgeBlend> blends) {
@@ -479,7 +493,7 @@ bool suits_engine(const Terrain& terrain, std::span<const EdgeBlend> blends) {
             blend.size.is_constant() &&
             (!blend.right_size || (profile == BlendProfile::Chamfer && blend.right_size->is_constant()));
         return blend.profile == profile && sized && whole_chain && is_plain(blend.start) &&
-               is_plain(blend.end);
+               is_plain(blend.end) && !forks(terrain, blend);
     });
 }
 
