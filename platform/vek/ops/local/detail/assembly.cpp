@@ -1,5 +1,7 @@
 #include "platform/vek/ops/local/detail/assembly.h"
 
+#include <set>
+
 #include <BOPTools_AlgoTools.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
@@ -24,6 +26,23 @@ namespace VEK::ops::local {
 namespace {
 
 using Face = FaceNetwork::Face;
+
+/// The engine's fuse over faces that include splines of more spans than this in all, as the offset of one of
+/// its own rounds of 300 spans, fitted at degree 7, runs for minutes, and in the edits tried it never once
+/// gave the cells: a repair that would need it is not tried.
+constexpr int kMostFreeFormSpans = 512;
+
+int free_form_spans(const std::vector<RoughFace>& faces) {
+    std::set<const Geom_Surface*> seen;
+    int spans = 0;
+    for (const RoughFace& rough : faces) {
+        const Handle(Geom_Surface) surface = surface_of(rough.face).geometry;
+        const auto spline = Handle(Geom_BSplineSurface)::DownCast(surface);
+        if (!spline.IsNull() && seen.insert(spline.get()).second)
+            spans += (spline->NbUKnots() - 1) * (spline->NbVKnots() - 1);
+    }
+    return spans;
+}
 
 std::vector<TopoDS_Shape> members(const TopoDS_Shape& shape, TopAbs_ShapeEnum type,
                                   TopAbs_ShapeEnum outside = TopAbs_SHAPE) {
@@ -324,6 +343,7 @@ std::optional<engine::Result> Assembly::enclosed(Repair repair, const engine::Sh
         }
     }
     widening.surveyed = true;
+    if (free_form_spans(rough) > kMostFreeFormSpans) return {};
     engine::Result result = enclose(rough, settled);
     if (!needed.empty() && !has_descendant(result, needed)) return {};
     result.provenance = provenance.then(m_trimming).then(result.provenance);
