@@ -271,7 +271,7 @@ bool are_valid(const Novelty& novelty, const TopoDS_Shape& result, const Expecta
     const BRepCheck_Analyzer analyzer(checked);
     const bool all_valid = analyzer.IsValid();
     const auto is_sound_face = [&](const TopoDS_Face& face) {
-        return (all_valid || is_valid_face_in(analyzer, face)) && !is_valid_face_inside_out(face);
+        return (all_valid || is_valid_face_in(analyzer, face)) && !is_inside_out(face);
     };
     const auto is_valid_edge = [&](const TopoDS_Shape& edge) { return all_valid || analyzer.IsValid(edge); };
     return std::ranges::all_of(wire_edges, is_valid_edge) && std::ranges::all_of(faces, is_sound_face);

@@ -18,8 +18,5 @@ bool is_valid_face_in(const BRepCheck_Analyzer& analyzer, const TopoDS_Face& fac
 /// that an offset turned inside out, which the engine's checker takes. A face without a boundary has no way
 /// round. Call it inside a guard.
 bool is_inside_out(const TopoDS_Face& face);
-/// The same for a face that `is_valid_face` accepts, from its loops in its parameters alone: far cheaper on
-/// curved faces, whose area the engine integrates over many points.
-bool is_valid_face_inside_out(const TopoDS_Face& face);
 
 }  // namespace VEK::engine

@@ -28,7 +28,6 @@
 #include <TColgp_Array2OfPnt.hxx>
 #include <TopExp.hxx>
 #include <TopoDS.hxx>
-#include <TopoDS_Iterator.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Pln.hxx>
 
@@ -39,7 +38,6 @@
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/engine/probe.h"
 #include "platform/vek/engine/shapeMaps.h"
-#include "platform/vek/engine/validity.h"
 #include "platform/vek/ops/boolean.h"
 #include "platform/vek/ops/sweep.h"
 #include "tests/platform/vek/engine/bodies.h"
@@ -507,34 +505,6 @@ TEST_F(Check, RefusesEachFaultOfNewFacesEdgesAndSolids) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(engine::is_sound(c.result, {.outward = c.outward}), c.sound);
-    }
-}
-
-// Planes, cylinders and spheres, as a round box has them, the right way round and with their loops turned:
-// the loops in the parameters tell as the area does.
-TEST_F(Check, TellsFacesInsideOutByTheirLoops) {
-    const TopoDS_Shape box = BRepPrimAPI_MakeBox(4, 6, 8).Shape();
-    BRepFilletAPI_MakeFillet rounds(box);
-    for (const TopoDS_Edge& edge : engine::edges_in(box)) rounds.Add(1, edge);
-    const auto turned = [](const TopoDS_Face& face) {
-        TopoDS_Shape inside_out = face.EmptyCopied();
-        for (TopoDS_Iterator loop(face); loop.More(); loop.Next())
-            BRep_Builder().Add(inside_out, loop.Value().Reversed());
-        return TopoDS::Face(inside_out);
-    };
-    const std::vector<TopoDS_Face> faces = engine::faces_in(rounds.Shape());
-    ASSERT_EQ(faces.size(), 26u);
-    for (const TopoDS_Face& face : faces) {
-        for (const bool reversed : {false, true}) {
-            SCOPED_TRACE(reversed ? "reversed" : "as made");
-            for (const TopoDS_Face& each : {face, turned(face)}) {
-                const TopoDS_Face oriented = reversed ? TopoDS::Face(each.Reversed()) : each;
-                EXPECT_EQ(engine::is_valid_face_inside_out(oriented), engine::is_inside_out(oriented));
-            }
-            EXPECT_FALSE(engine::is_valid_face_inside_out(reversed ? TopoDS::Face(face.Reversed()) : face));
-            EXPECT_TRUE(engine::is_valid_face_inside_out(reversed ? TopoDS::Face(turned(face).Reversed())
-                                                                  : turned(face)));
-        }
     }
 }
 
