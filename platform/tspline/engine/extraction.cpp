@@ -724,6 +724,43 @@ std::uint8_t sumsAreRational(const Mesh& mesh, std::uint32_t v, bool star) {
 // How far from one a sum of blending functions may be, in rounding.
 constexpr double kUnityTolerance = 1e-9;
 
+// The faces whose patches part from a neighbour's along an edge they share (nine points an edge, within
+// `kMeetTolerance` of the surface's size). Edges between two faces of a plain grid meet by construction and
+// are not looked at; nor are faces left without patches. Grips of weights that are not all positive, such as
+// those of one homogeneous coordinate alone that exact insertion extracts, make no surface to look at. The
+// rules near stars and creases are shown to close on the shapes that they were reasoned for; a layout that
+// they miss would otherwise give a torn surface as a success.
+constexpr double kMeetTolerance = 1e-9;
+
+std::vector<std::uint32_t> partedFaces(const Mesh& mesh, const Extraction& ex,
+                                       const std::vector<bool>& grid) {
+    std::vector<std::uint32_t> parted;
+    double size = 0;
+    for (const Grip& g : mesh.grips) {
+        if (!g.live) continue;
+        if (!(g.point[3] > 0)) return parted;
+        for (std::size_t k = 0; k < 3; ++k) size = std::max(size, std::abs(g.point[k] / g.point[3]));
+    }
+    const double tolerance = kMeetTolerance * std::max(size, 1e-3);
+    for (std::uint32_t e = 0; e < mesh.edges.size(); ++e) {
+        if (!mesh.edges[e].live) continue;
+        const std::uint32_t l = mesh.edges[e].link, twin = mesh.links[l].twin;
+        if (twin == kNone) continue;
+        const std::uint32_t f = mesh.links[l].face, g = mesh.links[twin].face;
+        if (grid[f] && grid[g]) continue;
+        if (ex.faces[f].patches.empty() || ex.faces[g].patches.empty()) continue;
+        bool apart = false;
+        for (int k = 0; k <= 8 && !apart; ++k) {
+            const auto p = pointAlongLink(mesh, ex, l, k / 8.0),
+                       q = pointAlongLink(mesh, ex, twin, 1 - k / 8.0);
+            apart = !p || !q;
+            for (std::size_t c = 0; c < 3 && !apart; ++c) apart = !(std::abs((*p)[c] - (*q)[c]) <= tolerance);
+        }
+        if (apart) parted.insert(parted.end(), {f, g});
+    }
+    return parted;
+}
+
 Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bool>* only,
                        const Predecessor* before, bool irregularToo = true) {
     Extraction out;
@@ -808,6 +845,12 @@ Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bo
     if (!irregular.empty() && irregularToo) {
         std::string why;
         if (!extractIrregular(mesh, irregular, out, why)) out.failure = why;
+    }
+    if (irregularToo && out.complete()) {
+        // Faces that part are wrong: they get no patches.
+        const std::vector<std::uint32_t> parted = partedFaces(mesh, out, grid);
+        if (!parted.empty()) out.failure = "the faces on either side of an edge do not meet";
+        for (const std::uint32_t f : parted) out.faces[f].patches.clear();
     }
     out.patchStart.assign(out.faces.size() + 1, 0);
     for (std::size_t f = 0; f < out.faces.size(); ++f)

@@ -187,5 +187,34 @@ TEST(CreasedSurface, AFaceWhoseFunctionsDoNotSumToOneHasNoPatches) {
     EXPECT_LT(unityDefect(m), 1e-12);
 }
 
+// A crease along the rim of a box's top, turning at the stars of its corners, and the same rim less one edge:
+// the rules near those stars put the corner where the rim's crease curve rounds it on the top's side, and on
+// the box's corner on the sides' (a gap of a sixth of a face). Faces that part get no patches, and the
+// extraction fails.
+TEST(CreasedSurface, FacesThatPartAlongAnEdgeHaveNoPatches) {
+    for (const bool whole : {true, false}) {
+        SCOPED_TRACE(whole ? "the whole rim" : "the rim less an edge");
+        Mesh m = *buildBox({}, {0, 0, 0}, {4, 4, 4}, 4, 4, 4);
+        // From (0, 1) round the corners of the top, a unit step at a time, back to (0, 1) or to (0, 2).
+        std::vector<std::array<double, 2>> rim{{0, 1}};
+        for (const std::array<double, 2> to :
+             {std::array<double, 2>{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, whole ? 1.0 : 2.0}}) {
+            while (rim.back() != to) {
+                std::array<double, 2> next = rim.back();
+                for (std::size_t k = 0; k < 2; ++k)
+                    if (next[k] != to[k]) next[k] += to[k] > next[k] ? 1 : -1;
+                rim.push_back(next);
+            }
+        }
+        crease(m, rim, 4);
+        const Extraction ex = extract(m);
+        EXPECT_NE(ex.failure.find("do not meet"), std::string::npos) << ex.failure;
+        const std::uint32_t edge = edgeBetween(m, {4, 0, 4}, {4, 1, 4});
+        const std::uint32_t link = m.edges[edge].link;
+        EXPECT_TRUE(ex.faces[m.links[link].face].patches.empty());
+        EXPECT_TRUE(ex.faces[m.links[m.links[link].twin].face].patches.empty());
+    }
+}
+
 }  // namespace
 }  // namespace tsengine
