@@ -50,12 +50,14 @@ struct SidedFace {
     Sides sides;
 };
 
-/// The holes of a planar face that a change does not come near.
+/// The holes of a planar face of one piece that a change does not come near: all its loops but the near ones.
+/// It costs what the near ones do, however many holes the face has.
 struct SparedHoles {
     FACE* face;
-    std::vector<LOOP*> loops;  ///< In the face's order.
-    std::vector<TopoDS_Shape> wires;
-    std::vector<Bnd_Box> boxes;  ///< Of the loops.
+    /// Of all the face's loops as it has them, with their wires.
+    std::shared_ptr<const LoopBoxes> all;
+    /// The places of the loops that are not spared, ascending. The outer loop is one.
+    std::vector<std::size_t> near;
 };
 
 /// A change to a part of a body. It costs what it holds, and not what the body does.

@@ -29,17 +29,30 @@ struct EdgeShape {
     Bnd_Box bounds;
 };
 
-/// The boxes of a face's loops, in the order of one list of them.
+/// The boxes of a face's loops, in the order of one list of them, and for a face of one piece the wire of the
+/// piece that each loop is.
 struct LoopBoxes {
     /// The list that they are for. Holding it keeps another list from taking its place unseen.
     Children<LOOP> loops;
     std::vector<Bnd_Box> boxes;
     /// Whether the first edge of each has a curve.
     std::vector<bool> curved;
+    /// As the piece gives them. Null for a loop that is not one wire of its own, as holes that touch can be;
+    /// empty where the face has several pieces.
+    std::vector<TopoDS_Shape> wires;
+    /// The wires of the piece that are no loop's own.
+    std::vector<TopoDS_Shape> odd_wires;
 
     bool is_for(const Children<LOOP>& list) const {
         return list.size() == loops.size() && list.begin() == loops.begin();
     }
+};
+
+/// The boxes of a shell's faces, in its order, so that a search for the faces near a change in a large part
+/// reads one array rather than every face. Kept for the shell's version.
+struct FaceBoxes {
+    Children<FACE> faces;
+    std::vector<Bnd_Box> boxes;
 };
 
 struct FaceShape {
@@ -54,7 +67,7 @@ struct FaceShape {
     Bnd_Box bounds;
     /// Worked out when asked for, and kept beside the shape: an edge of the face does not change while the
     /// face keeps its shape. See `loop_boxes_of`.
-    mutable std::unique_ptr<const LoopBoxes> loop_boxes;
+    mutable std::shared_ptr<const LoopBoxes> loop_boxes;
 };
 
 }  // namespace VEK::engine

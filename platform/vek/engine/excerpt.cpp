@@ -27,10 +27,12 @@ Excerpt::Excerpt(const BODY* body, const std::optional<Bnd_Box>& zone) {
     for (const SHELL* shell : shells_of(body)) {
         const bool closed = is_closed(shell);
         if (closed) m_closed_shells.push_back(shell);
-        for (FACE* face : shell->faces()) {
+        const std::shared_ptr<const FaceBoxes> boxes = face_boxes_of(shell);
+        for (std::size_t i = 0; i < boxes->faces.size(); ++i) {
+            FACE* face = boxes->faces[i];
             const bool is_open = !closed && !face->double_sided();
             m_has_open_faces |= is_open;
-            const Bnd_Box bounds = bounds_of(face);
+            const Bnd_Box& bounds = boxes->boxes[i];
             m_bounds.Add(bounds);
             if (zone && zone->IsOut(bounds)) {
                 m_is_whole = false;
@@ -60,41 +62,28 @@ void Excerpt::add_wire(const WIRE* wire) {
     }
 }
 
-/// The outer loop of a planar face has the face's own box, so a loop that misses the zone is a hole.
+/// The outer loop of a planar face has the face's own box, so a loop that misses the zone is a hole. Only
+/// the boxes are walked, not the holes.
 std::optional<TopoDS_Face> Excerpt::without_far_holes(FACE* face, const Bnd_Box& zone) {
     const std::vector<TopoDS_Face>& pieces = pieces_of(face);
     if (face->loops().size() < 2 || pieces.size() > 1 || !is_plane(pieces.front())) return {};
 
-    SparedHoles spared{face, {}, {}, {}};
-    ShapeSet near_edges;
-    const LoopBoxes& boxes = loop_boxes_of(face);
-    const Children<LOOP>& loops = face->state().loops;
-    for (std::size_t i = 0; i < loops.size(); ++i) {
-        if (i > 0 && boxes.curved[i] && zone.IsOut(boxes.boxes[i])) {
-            spared.loops.push_back(loops[i]);
-            spared.boxes.push_back(boxes.boxes[i]);
-            continue;
-        }
-        for (const COEDGE* coedge : loops[i]->state().coedges) {
-            for (const TopoDS_Edge& piece : pieces_of(coedge->edge())) near_edges.insert(piece);
-        }
+    std::shared_ptr<const LoopBoxes> all = loop_boxes_of(face);
+    std::vector<std::size_t> near;
+    for (std::size_t i = 0; i < all->boxes.size(); ++i) {
+        // A loop that is not a wire of its own shares one with a loop that may be near.
+        if (i == 0 || !all->curved[i] || all->wires[i].IsNull() || !zone.IsOut(all->boxes[i]))
+            near.push_back(i);
     }
-    if (spared.loops.empty()) return {};
+    if (near.size() == all->boxes.size()) return {};
 
     TopoDS_Face reduced = TopoDS::Face(pieces.front().EmptyCopied());
-    for (TopoDS_Iterator part(pieces.front()); part.More(); part.Next()) {
-        const TopoDS_Iterator first_edge(part.Value());
-        if (first_edge.More() && !near_edges.contains(first_edge.Value())) {
-            spared.wires.push_back(part.Value());
-        } else {
-            add_to(reduced, part.Value());
-        }
+    for (const std::size_t i : near) {
+        if (!all->wires[i].IsNull()) add_to(reduced, all->wires[i]);
     }
-    // Holes that touch can be one wire and two loops, or the other way round.
-    if (spared.wires.size() != spared.loops.size()) return {};
-
+    for (const TopoDS_Shape& odd : all->odd_wires) add_to(reduced, odd);
     m_reduction.add_modified(pieces.front(), reduced);
-    m_replaced.spared.push_back(std::move(spared));
+    m_replaced.spared.push_back({face, std::move(all), std::move(near)});
     return reduced;
 }
 

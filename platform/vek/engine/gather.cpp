@@ -6,6 +6,7 @@
 #include <Precision.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
 #include <TopoDS_Wire.hxx>
@@ -135,7 +136,9 @@ FaceShape::FaceShape(std::vector<TopoDS_Face> faces, const Bnd_Box& box)
     : pieces(std::move(faces)), bounds(box) {}
 
 const std::vector<TopoDS_Face>& pieces_of(const FACE* face) {
-    if (!face->shape()) face->cache_shape(std::make_shared<FaceShape>(std::vector{assembled_face(face)}));
+    // Reading the state's own pointer spares a copy of it, which counts on a large part.
+    if (!face->state().shape && !face->shape())
+        face->cache_shape(std::make_shared<FaceShape>(std::vector{assembled_face(face)}));
     return face->state().shape->pieces;
 }
 
@@ -220,26 +223,86 @@ Bnd_Box bounds_of(const ENTITY* entity) {
     }
 }
 
-const LoopBoxes& loop_boxes_of(const FACE* face) {
-    pieces_of(face);
+std::shared_ptr<const LoopBoxes> loop_boxes_of(const FACE* face) {
+    const std::vector<TopoDS_Face>& pieces = pieces_of(face);
     const FaceShape& shape = *face->state().shape;
     const Children<LOOP>& loops = face->state().loops;
     if (!shape.loop_boxes || !shape.loop_boxes->is_for(loops)) {
-        std::vector<Bnd_Box> boxes;
-        std::vector<bool> curved;
+        LoopBoxes found;
         for (const LOOP* loop : loops) {
-            boxes.push_back(bounds_of(loop));
-            curved.push_back(loop->start()->edge()->geometry() != nullptr);
+            found.boxes.push_back(bounds_of(loop));
+            found.curved.push_back(loop->start()->edge()->geometry() != nullptr);
         }
-        keep_loop_boxes(face, std::move(boxes), std::move(curved));
+        if (pieces.size() == 1) {
+            std::vector<TopoDS_Shape> wires;
+            for (TopoDS_Iterator part(pieces.front()); part.More(); part.Next())
+                wires.push_back(part.Value());
+            found.wires = wires_of_loops({loops.begin(), loops.end()}, wires, found.odd_wires);
+        }
+        keep_loop_boxes(face, std::move(found));
     }
-    return *shape.loop_boxes;
+    return shape.loop_boxes;
 }
 
-void keep_loop_boxes(const FACE* face, std::vector<Bnd_Box> boxes, std::vector<bool> curved) {
+void keep_loop_boxes(const FACE* face, LoopBoxes boxes) {
     const Children<LOOP>& loops = face->state().loops;
-    require(face->state().shape && boxes.size() == loops.size() && curved.size() == loops.size());
-    face->state().shape->loop_boxes.reset(new LoopBoxes{loops, std::move(boxes), std::move(curved)});
+    require(face->state().shape && boxes.boxes.size() == loops.size() &&
+            boxes.curved.size() == loops.size() &&
+            (boxes.wires.empty() || boxes.wires.size() == loops.size()));
+    boxes.loops = loops;
+    face->state().shape->loop_boxes = std::make_shared<const LoopBoxes>(std::move(boxes));
+}
+
+std::vector<TopoDS_Shape> wires_of_loops(std::span<const LOOP* const> loops,
+                                         const std::vector<TopoDS_Shape>& wires,
+                                         std::vector<TopoDS_Shape>& odd) {
+    constexpr std::size_t kShared = -1;
+    ShapeMap<std::size_t> loop_of;
+    std::vector<std::size_t> uses(loops.size(), 0);
+    for (std::size_t loop = 0; loop < loops.size(); ++loop) {
+        for (const COEDGE* coedge : loops[loop]->state().coedges) {
+            for (const TopoDS_Edge& piece : pieces_of(coedge->edge())) {
+                const auto [found, is_new] = loop_of.try_emplace(piece, loop);
+                if (!is_new && found->second != loop) found->second = kShared;
+                ++uses[loop];
+            }
+        }
+    }
+    std::vector<TopoDS_Shape> own(loops.size());
+    std::vector<std::size_t> owners;
+    for (const TopoDS_Shape& wire : wires) {
+        std::size_t owner = kShared, edges = 0;
+        for (TopoDS_Iterator part(wire); part.More(); part.Next(), ++edges) {
+            const auto found = loop_of.find(part.Value());
+            const std::size_t loop = found == loop_of.end() ? kShared : found->second;
+            owner = edges == 0 || loop == owner ? loop : kShared;
+            if (owner == kShared) break;
+        }
+        owners.push_back(owner != kShared && edges == uses[owner] ? owner : kShared);
+    }
+    // A loop whose edges make up two wires is neither.
+    std::vector<int> claims(loops.size(), 0);
+    for (const std::size_t owner : owners) {
+        if (owner != kShared) ++claims[owner];
+    }
+    for (std::size_t wire = 0; wire < wires.size(); ++wire) {
+        if (owners[wire] != kShared && claims[owners[wire]] == 1) {
+            own[owners[wire]] = wires[wire];
+        } else {
+            odd.push_back(wires[wire]);
+        }
+    }
+    return own;
+}
+
+std::shared_ptr<const FaceBoxes> face_boxes_of(const SHELL* shell) {
+    if (std::shared_ptr<const FaceBoxes> known = shell->known_face_boxes()) return known;
+    auto found = std::make_shared<FaceBoxes>();
+    found->faces = shell->state().faces;
+    found->boxes.reserve(found->faces.size());
+    for (const FACE* face : found->faces) found->boxes.push_back(bounds_of(face));
+    shell->know_face_boxes(found);
+    return found;
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -35,11 +36,22 @@ TopoDS_Shape placed_shape_of(const ENTITY* entity, Provenance* placement = nullp
 Bnd_Box bounds_of(const ENTITY* entity);
 
 struct LoopBoxes;
-/// The boxes of the loops of a face, in its order, from the cached boxes. Kept while the face keeps its loops
-/// and its shape, so that a face of many loops is not walked for each change near it.
-const LoopBoxes& loop_boxes_of(const FACE* face);
+/// The boxes of the loops of a face, in its order, from the cached boxes, and for a face of one piece their
+/// wires. Kept while the face keeps its loops and its shape, so that a face of many loops is not walked for
+/// each change near it.
+std::shared_ptr<const LoopBoxes> loop_boxes_of(const FACE* face);
 /// Keeps `boxes` as those of the loops that the face has now, for the commit, which knows most of them.
-void keep_loop_boxes(const FACE* face, std::vector<Bnd_Box> boxes, std::vector<bool> curved);
+/// `boxes.loops` is set here.
+void keep_loop_boxes(const FACE* face, LoopBoxes boxes);
+/// Finds among `wires`, as a piece of a face gives them, the one that each of `loops` of the face is: the
+/// wire whose edges are those of the loop and no other. Those that no loop is go into `odd`.
+std::vector<TopoDS_Shape> wires_of_loops(std::span<const LOOP* const> loops,
+                                         const std::vector<TopoDS_Shape>& wires,
+                                         std::vector<TopoDS_Shape>& odd);
+
+/// The boxes of the shell's faces, from the cached boxes. Kept for the shell's version, and handed on by the
+/// commit.
+std::shared_ptr<const FaceBoxes> face_boxes_of(const SHELL* shell);
 
 /// Whether the shell has single-sided faces, and they close up round a volume. Kept for the shell's version.
 bool is_closed(const SHELL* shell);

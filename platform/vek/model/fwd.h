@@ -32,6 +32,7 @@ class transf;
 
 namespace engine {
 struct FaceShape;
+struct FaceBoxes;
 struct EdgeShape;
 struct VertexShape;
 }  // namespace engine

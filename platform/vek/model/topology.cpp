@@ -110,7 +110,7 @@ SHELL::KnownFacts* SHELL::facts() const {
 SHELL::KnownFacts& SHELL::facts_to_keep() const {
     if (KnownFacts* known = facts()) return *known;
     KnownFacts& stalest = *std::ranges::min_element(m_known, {}, &KnownFacts::used);
-    stalest = {version(), std::nullopt, false, ++m_last_use};
+    stalest = {version(), std::nullopt, false, nullptr, ++m_last_use};
     return stalest;
 }
 
@@ -127,6 +127,15 @@ bool SHELL::known_connected() const {
 }
 
 void SHELL::know_connected() const { facts_to_keep().connected = true; }
+
+std::shared_ptr<const engine::FaceBoxes> SHELL::known_face_boxes() const {
+    const KnownFacts* known = facts();
+    return known ? known->face_boxes : nullptr;
+}
+
+void SHELL::know_face_boxes(std::shared_ptr<const engine::FaceBoxes> boxes) const {
+    facts_to_keep().face_boxes = std::move(boxes);
+}
 
 void SHELL::append_below(std::vector<ENTITY*>& below) const {
     append(below, faces());

@@ -99,6 +99,10 @@ public:
     bool known_connected() const;
     /// Keeps that they were shown connected at the current version. A query: it leaves no record.
     void know_connected() const;
+    /// The boxes of the faces, where they were worked out or handed on at the current version.
+    std::shared_ptr<const engine::FaceBoxes> known_face_boxes() const;
+    /// Keeps them for the current version. A query: it leaves no record.
+    void know_face_boxes(std::shared_ptr<const engine::FaceBoxes> boxes) const;
 
 private:
     void drop_child(ENTITY* child) override;
@@ -108,6 +112,7 @@ private:
         std::uint64_t version = 0;
         std::optional<bool> closed;
         bool connected = false;
+        std::shared_ptr<const engine::FaceBoxes> face_boxes;
         /// When it was last found or asked for: the stalest goes first.
         std::uint64_t used = 0;
     };

@@ -301,8 +301,17 @@ public:
         : m_blank(blank), m_tool_body(tool), m_tool(tool), m_recipe(recipe) {}
 
     Selection run(bool locally) {
-        if (bounds_of(m_blank).IsOpen() || m_tool.bounds().IsOpen()) return run_framed();
-        if (std::optional<Selection> local = locally ? run_locally() : std::nullopt) return std::move(*local);
+        if (m_tool.bounds().IsOpen()) return run_framed();
+        if (locally && may_run_locally()) {
+            Bnd_Box zone = m_tool.bounds();
+            zone.SetGap(zone.GetGap() + kZoneMargin);
+            Excerpt near(m_blank, zone);
+            // The excerpt has the box of the whole blank, which spares another walk of a large part.
+            if (near.bounds().IsOpen()) return run_framed();
+            if (std::optional<Selection> local = run_locally(near)) return std::move(*local);
+        } else if (bounds_of(m_blank).IsOpen()) {
+            return run_framed();
+        }
         Excerpt whole(m_blank);
         if (std::optional<Selection> selection = attempt_with_fuzzes(whole)) return std::move(*selection);
         for (const Excerpt::Seams seams : {Excerpt::Seams::kAtStart, Excerpt::Seams::kTurned}) {
@@ -348,12 +357,12 @@ private:
         return {};
     }
 
+    bool may_run_locally() const {
+        return m_recipe.operation != SetOperation::Intersect && !m_tool.has_open_faces();
+    }
+
     /// Leaves out of the work what the tool's box does not meet, where that is sure to stay as it is.
-    std::optional<Selection> run_locally() {
-        if (m_recipe.operation == SetOperation::Intersect || m_tool.has_open_faces()) return {};
-        Bnd_Box zone = m_tool.bounds();
-        zone.SetGap(zone.GetGap() + kZoneMargin);
-        Excerpt near(m_blank, zone);
+    std::optional<Selection> run_locally(Excerpt& near) {
         if (near.is_whole() || near.has_open_faces() || guarded([&] { return m_tool.is_unbounded(); }))
             return {};
         return attempt_with(near, m_tool, 0);

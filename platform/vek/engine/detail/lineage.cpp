@@ -6,6 +6,8 @@
 #include <BRep_Tool.hxx>
 
 #include "platform/vek/engine/conversion.h"
+#include "platform/vek/engine/entityShapes.h"
+#include "platform/vek/engine/guard.h"
 #include "platform/vek/math/shortLists.h"
 #include "platform/vek/model/walk.h"
 
@@ -185,16 +187,16 @@ bool Heritage::is_kin_of(const Heritage& other) const {
 Scope::Scope(const Patch& patch) {
     for (FACE* face : patch.old_faces) {
         enlist(face, m_faces);
-        const auto holes = std::ranges::find(patch.spared, face, &SparedHoles::face);
-        std::span<LOOP* const> spared;
-        if (holes != patch.spared.end()) spared = holes->loops;
-        for (LOOP* loop : face->state().loops) {
-            if (!spared.empty() && spared.front() == loop) {
-                spared = spared.subspan(1);
-                continue;
-            }
+        const auto enlist_loop = [&](LOOP* loop) {
             enlist(loop, m_loops);
             for (COEDGE* coedge : loop->coedges()) add_coedge(coedge);
+        };
+        if (const auto holes = std::ranges::find(patch.spared, face, &SparedHoles::face);
+            holes != patch.spared.end()) {
+            require(holes->all->is_for(face->state().loops), error::kInvalidResult);
+            for (const std::size_t near : holes->near) enlist_loop(face->state().loops[near]);
+        } else {
+            for (LOOP* loop : face->state().loops) enlist_loop(loop);
         }
     }
     for (const EDGE* edge : patch.old_wire_edges) {

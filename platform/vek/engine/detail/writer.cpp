@@ -10,6 +10,7 @@
 #include <BRep_Tool.hxx>
 #include <ElSLib.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
 
 #include "platform/vek/engine/conversion.h"
 #include "platform/vek/engine/guard.h"
@@ -65,7 +66,7 @@ private:
 };
 
 /// `piece` with more holes; `original` itself where that is what comes out.
-TopoDS_Face with_holes(const TopoDS_Face& piece, const std::vector<TopoDS_Shape>& holes,
+TopoDS_Face with_holes(const TopoDS_Face& piece, const std::vector<const TopoDS_Shape*>& holes,
                        const TopoDS_Face& original) {
     if (piece.NbChildren() + std::ssize(holes) == original.NbChildren() && share_surface(piece, original)) {
         TopoDS_Iterator own(piece);
@@ -76,7 +77,7 @@ TopoDS_Face with_holes(const TopoDS_Face& piece, const std::vector<TopoDS_Shape>
     }
     TopoDS_Face whole = TopoDS::Face(piece.EmptyCopied());
     for (TopoDS_Iterator part(piece); part.More(); part.Next()) add_to(whole, part.Value());
-    for (const TopoDS_Shape& hole : holes) add_to(whole, hole);
+    for (const TopoDS_Shape* hole : holes) add_to(whole, *hole);
     return whole;
 }
 
@@ -142,8 +143,7 @@ void Writer::fit_geometry() {
     for (const Outline::Face& face : m_outline.faces) {
         m_face_fits.push_back(fit_face(face.pieces, first_ancestor<FACE>(face.heritage)));
     }
-    m_spared_loops.resize(m_outline.faces.size());
-    m_spared_boxes.resize(m_outline.faces.size());
+    m_spared.resize(m_outline.faces.size());
     for (const SparedHoles& holes : m_patch.spared) put_back(holes);
 }
 
@@ -151,8 +151,8 @@ void Writer::put_back(const SparedHoles& holes) {
     struct Place {
         std::size_t face;
         std::size_t piece;
-        std::vector<TopoDS_Shape> wires;
-        std::unique_ptr<Coverage> coverage;  // Made when a point is first tested against the piece.
+        std::vector<const TopoDS_Shape*> wires;  // Of `holes`, which outlives the writer's work.
+        std::unique_ptr<Coverage> coverage;      // Made when a point is first tested against the piece.
     };
     std::vector<Place> places;
     for (std::size_t face = 0; face < m_outline.faces.size(); ++face) {
@@ -163,29 +163,41 @@ void Writer::put_back(const SparedHoles& holes) {
     require(!places.empty(), error::kInvalidResult);
     for (const Place& place : places)
         m_spared_faces_keep_sides &= m_outline.faces[place.face].sides == holes.face->sides();
-    const auto place_of = [&](auto point) -> Place& {
+    const auto place_of = [&](const gp_Pnt& point) -> Place& {
         for (std::size_t i = 0; i + 1 < places.size(); ++i) {
             Place& place = places[i];
             if (!place.coverage)
                 place.coverage = std::make_unique<Coverage>(m_outline.faces[place.face].pieces[place.piece]);
-            if (place.coverage->covers(point())) return place;
+            if (place.coverage->covers(point)) return place;
         }
         return places.back();
     };
-    for (std::size_t i = 0; i < holes.loops.size(); ++i) {
-        LOOP* loop = holes.loops[i];
-        const std::size_t face = place_of([&] { return to_engine(loop->start()->start()->coords()); }).face;
-        m_spared_loops[face].push_back(loop);
-        if (holes.boxes.size() == holes.loops.size()) m_spared_boxes[face].push_back(holes.boxes[i]);
-    }
-    for (const TopoDS_Shape& wire : holes.wires) {
-        place_of([&] { return BRep_Tool::Pnt(vertices_in(wire).front()); }).wires.push_back(wire);
+    const LoopBoxes& all = *holes.all;
+    std::size_t next_near = 0;
+    for (std::size_t i = 0; i < all.loops.size(); ++i) {
+        if (next_near < holes.near.size() && holes.near[next_near] == i) {
+            ++next_near;
+            continue;
+        }
+        LOOP* loop = all.loops[i];
+        Place& place =
+            places.size() == 1 ? places.front() : place_of(to_engine(loop->start()->start()->coords()));
+        place.wires.push_back(&all.wires[i]);
+        Spared& spared = m_spared[place.face];
+        spared.loops.push_back(loop);
+        spared.boxes.push_back(all.boxes[i]);
+        spared.wires.push_back(&all.wires[i]);
     }
 
     const TopoDS_Face& original = pieces_of(holes.face).front();
     for (const Place& place : places) {
         std::shared_ptr<const FaceShape>& shape = m_face_fits[place.face].shape;
         std::vector<TopoDS_Face> pieces = shape->pieces;
+        // A face that descends from two with spared holes gets those of the second once it has the first's.
+        if (pieces.size() == 1 && m_spared[place.face].own_wires.empty()) {
+            for (TopoDS_Iterator part(pieces.front()); part.More(); part.Next())
+                m_spared[place.face].own_wires.push_back(part.Value());
+        }
         pieces[place.piece] = with_holes(pieces[place.piece], place.wires, original);
         const bool untouched = pieces.size() == 1 && pieces.front().IsEqual(original);
         shape =
@@ -357,29 +369,42 @@ void Writer::write_loops(const std::vector<LOOP*>& loops, const std::vector<COED
     }
     for (std::size_t loop = 0; loop < loops.size(); ++loop) loops[loop]->set_coedges(rings[loop]);
     for (std::size_t face = 0; face < m_faces.size(); ++face) {
-        m_faces[face]->set_loops(ordered_loops(m_faces[face], of_face[face], m_spared_loops[face]));
+        m_faces[face]->set_loops(ordered_loops(m_faces[face], of_face[face], m_spared[face].loops));
         keep_boxes_of_spared_loops(face);
     }
 }
 
-/// The loops that the patch spared keep the boxes that the excerpt found for them, in their order among the
-/// others, so that the next change near the face need not walk them all again.
+/// The loops that the patch spared keep the boxes and wires that the excerpt found for them, in their order
+/// among the others, so that the next change near the face need not walk them all again.
 void Writer::keep_boxes_of_spared_loops(std::size_t face) const {
-    const std::vector<LOOP*>& spared = m_spared_loops[face];
-    if (spared.empty() || m_spared_boxes[face].size() != spared.size()) return;
-    std::vector<Bnd_Box> boxes;
-    std::vector<bool> curved;
+    const Spared& spared = m_spared[face];
+    if (spared.loops.empty()) return;
+    const bool one_piece = m_face_fits[face].shape->pieces.size() == 1 && !spared.own_wires.empty();
+    LoopBoxes kept;
+    std::vector<const LOOP*> others;
     std::size_t next = 0;
     for (const LOOP* loop : m_faces[face]->state().loops) {
-        if (next < spared.size() && loop == spared[next]) {
-            boxes.push_back(m_spared_boxes[face][next++]);
-            curved.push_back(true);
+        if (next < spared.loops.size() && loop == spared.loops[next]) {
+            kept.boxes.push_back(spared.boxes[next]);
+            kept.curved.push_back(true);
+            if (one_piece) kept.wires.push_back(*spared.wires[next]);
+            ++next;
         } else {
-            boxes.push_back(bounds_of(loop));
-            curved.push_back(loop->start()->edge()->geometry() != nullptr);
+            kept.boxes.push_back(bounds_of(loop));
+            kept.curved.push_back(loop->start()->edge()->geometry() != nullptr);
+            if (one_piece) kept.wires.emplace_back();
+            others.push_back(loop);
         }
     }
-    if (next == spared.size()) keep_loop_boxes(m_faces[face], std::move(boxes), std::move(curved));
+    if (next != spared.loops.size()) return;
+    if (one_piece) {
+        const std::vector<TopoDS_Shape> found = wires_of_loops(others, spared.own_wires, kept.odd_wires);
+        std::size_t other = 0;
+        for (TopoDS_Shape& wire : kept.wires) {
+            if (wire.IsNull()) wire = found[other++];
+        }
+    }
+    keep_loop_boxes(m_faces[face], std::move(kept));
 }
 
 std::vector<Member> Writer::write_entities() {
@@ -484,6 +509,29 @@ void Writer::note_closure(bool was_closed, const BODY* body) const {
     if (stays_closed(faces, edges)) after->know_closure(true);
 }
 
+/// The shell that is all the body holds keeps the boxes of the faces that stayed, which the patch did not
+/// change, and takes those of the new ones.
+void Writer::hand_on_face_boxes(const FaceBoxes* old, const BODY* body) const {
+    if (!old) return;
+    const SHELL* after = body->lumps().front()->shells().front();
+    std::vector<const FACE*> written(m_faces.begin(), m_faces.end());
+    std::ranges::sort(written);
+    auto boxes = std::make_shared<FaceBoxes>();
+    boxes->faces = after->state().faces;
+    boxes->boxes.reserve(boxes->faces.size());
+    std::size_t next = 0;
+    for (const FACE* face : boxes->faces) {
+        if (std::ranges::binary_search(written, face)) {
+            boxes->boxes.push_back(bounds_of(face));
+            continue;
+        }
+        while (next < old->faces.size() && old->faces[next] != face) ++next;
+        if (next == old->faces.size()) return;
+        boxes->boxes.push_back(old->boxes[next++]);
+    }
+    after->know_face_boxes(std::move(boxes));
+}
+
 void Writer::conclude(const std::function<void()>& settled) {
     const auto unfixed = [&](auto entities) {
         std::erase_if(entities, [&](const ENTITY* entity) { return m_scope.is_fixed(entity); });
@@ -510,6 +558,8 @@ void Writer::write_into(BODY* body, const std::vector<BODY*>& consumed) {
         lumps.insert(lumps.end(), other->state().lumps.begin(), other->state().lumps.end());
     const std::optional<const SHELL*> staying = shell_that_stays(lumps);
     const bool was_closed = staying && *staying && (*staying)->known_closure() == true;
+    const std::shared_ptr<const FaceBoxes> old_boxes =
+        staying && *staying ? (*staying)->known_face_boxes() : nullptr;
     const std::vector<Member> wires = write_entities();
     const bool connected = staying && new_faces_join_what_stays();
     group_members(body, members(lumps, wires), lumps, m_succession, connected);
@@ -520,7 +570,10 @@ void Writer::write_into(BODY* body, const std::vector<BODY*>& consumed) {
         for (const LUMP* lump : body->state().lumps) {
             for (const SHELL* shell : lump->state().shells) shell->know_connected();
         }
-        if (connected) note_closure(was_closed, body);
+        if (connected) {
+            note_closure(was_closed, body);
+            hand_on_face_boxes(old_boxes.get(), body);
+        }
     });
 }
 

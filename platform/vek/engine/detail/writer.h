@@ -44,6 +44,7 @@ private:
     std::optional<const SHELL*> shell_that_stays(const std::vector<LUMP*>& lumps) const;
     bool new_faces_join_what_stays() const;
     void note_closure(bool was_closed, const BODY* body) const;
+    void hand_on_face_boxes(const FaceBoxes* old, const BODY* body) const;
     /// Retires what the patch replaced, runs `settled`, and then tells attributes and annotations.
     void conclude(const std::function<void()>& settled = {});
 
@@ -53,8 +54,15 @@ private:
     Outline m_outline;
     std::vector<EdgeFit> m_edge_fits;
     std::vector<FaceFit> m_face_fits;
-    std::vector<std::vector<LOOP*>> m_spared_loops;    ///< For each face of the outline.
-    std::vector<std::vector<Bnd_Box>> m_spared_boxes;  ///< Of those loops.
+    /// What a face of the outline gets back of the holes that the patch spared.
+    struct Spared {
+        std::vector<LOOP*> loops;
+        std::vector<Bnd_Box> boxes;
+        std::vector<const TopoDS_Shape*> wires;  ///< Of the patch.
+        /// Those of its one piece before they were put back.
+        std::vector<TopoDS_Shape> own_wires;
+    };
+    std::vector<Spared> m_spared;  ///< For each face of the outline.
     bool m_spared_faces_keep_sides = true;
 
     Succession m_succession;

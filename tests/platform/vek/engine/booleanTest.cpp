@@ -1,6 +1,7 @@
 #include <random>
 
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <gmock/gmock.h>
 #include <gp_Circ.hxx>
 
@@ -346,6 +347,49 @@ TEST_F(Boolean, TheLocalRoadAgreesWithTheWholeOne) {
     }
 }
 
+/// The boxes and wires that a drilling keeps for a face's loops, for the next one to find the holes near it,
+/// are those of its loops as they stand.
+void boxes_hold(const FACE* face) {
+    const engine::LoopBoxes* kept = face->shape()->loop_boxes.get();
+    ASSERT_TRUE(kept && kept->is_for(face->state().loops));
+    std::vector<TopoDS_Shape> wires, odd;
+    for (TopoDS_Iterator part(engine::pieces_of(face).front()); part.More(); part.Next())
+        wires.push_back(part.Value());
+    const std::vector<const LOOP*> loops(kept->loops.begin(), kept->loops.end());
+    const std::vector<TopoDS_Shape> fresh_wires = engine::wires_of_loops(loops, wires, odd);
+    ASSERT_EQ(kept->wires.size(), kept->loops.size());
+    for (std::size_t i = 0; i < kept->loops.size(); ++i) {
+        const Bnd_Box fresh = engine::bounds_of(kept->loops[i]);
+        ASSERT_TRUE(kept->boxes[i].CornerMin().IsEqual(fresh.CornerMin(), 0) &&
+                    kept->boxes[i].CornerMax().IsEqual(fresh.CornerMax(), 0))
+            << "loop " << i;
+        ASSERT_TRUE(kept->wires[i].IsEqual(fresh_wires[i])) << "loop " << i;
+    }
+    ASSERT_EQ(kept->odd_wires.size(), odd.size());
+    for (const TopoDS_Shape& wire : odd) {
+        ASSERT_TRUE(
+            std::ranges::any_of(kept->odd_wires, [&](const TopoDS_Shape& own) { return own.IsEqual(wire); }));
+    }
+}
+
+/// The boxes that a shell keeps for its faces, for the next change to find the faces near it, are those of
+/// its faces as they stand. `handed_on` asks that they were kept.
+void face_boxes_hold(const BODY* body, bool handed_on) {
+    const SHELL* shell = shells_of(body).front();
+    const std::shared_ptr<const engine::FaceBoxes> kept = shell->known_face_boxes();
+    if (!kept) {
+        ASSERT_FALSE(handed_on);
+        return;
+    }
+    ASSERT_TRUE(kept->faces == shell->state().faces);
+    for (std::size_t i = 0; i < kept->faces.size(); ++i) {
+        const Bnd_Box fresh = engine::bounds_of(kept->faces[i]);
+        ASSERT_TRUE(kept->boxes[i].CornerMin().IsEqual(fresh.CornerMin(), 0) &&
+                    kept->boxes[i].CornerMax().IsEqual(fresh.CornerMax(), 0))
+            << "face " << i;
+    }
+}
+
 TEST_F(Boolean, APlateOfManyHolesKeepsOneEngineFaceAndComesBackWholeFromItsStates) {
     BODY* plate = block({0, 0, 0}, {10, 5, 1});
     const double hole_volume = kPi * 0.3 * 0.3;
@@ -353,22 +397,11 @@ TEST_F(Boolean, APlateOfManyHolesKeepsOneEngineFaceAndComesBackWholeFromItsState
         EXPECT_TRUE(ops::boolean(plate, cylinder({x, y, -1}, 0.3, 3), Subtract));
         return stream->set_mark();
     };
-    // The boxes that a drilling keeps for the top's loops, for the next one to find the holes near it, are
-    // those of its loops as they stand.
-    const auto boxes_hold = [&](FACE* face) {
-        const engine::LoopBoxes* kept = face->shape()->loop_boxes.get();
-        ASSERT_TRUE(kept && kept->is_for(face->state().loops));
-        for (std::size_t i = 0; i < kept->loops.size(); ++i) {
-            const Bnd_Box fresh = engine::bounds_of(kept->loops[i]);
-            ASSERT_TRUE(kept->boxes[i].CornerMin().IsEqual(fresh.CornerMin(), 0) &&
-                        kept->boxes[i].CornerMax().IsEqual(fresh.CornerMax(), 0))
-                << "loop " << i;
-        }
-    };
     std::vector<DELTA_STATE*> states;
     for (int hole = 0; hole < 40; ++hole) {
         states.push_back(drill(0.5 + hole % 10, 0.5 + hole / 10));
         if (hole > 0) boxes_hold(top_of(plate));
+        face_boxes_hold(plate, /*handed_on=*/true);
     }
     FACE* top = top_of(plate);
     ASSERT_EQ(top->loops().size(), 41);
@@ -389,11 +422,35 @@ TEST_F(Boolean, APlateOfManyHolesKeepsOneEngineFaceAndComesBackWholeFromItsState
         EXPECT_EQ(top->loops().size(), holes + 1);
         EXPECT_NEAR(volume(plate), 50 - holes * hole_volume, 1e-6);
         ASSERT_TRUE(is_sound(plate));
+        face_boxes_hold(plate, /*handed_on=*/false);
         drill(9.5, 4.5);
         boxes_hold(top);
+        // A roll this far back finds the shell not known to hang together, and the commit regroups it whole.
+        face_boxes_hold(plate, /*handed_on=*/false);
         EXPECT_NEAR(volume(plate), 50 - (holes + 1) * hole_volume, 1e-6);
         EXPECT_TRUE(is_sound(plate));
     }
+}
+
+/// A row of holes that touch is one loop of several wires, which go to the engine with every change near the
+/// plate: the holes beside them are still spared.
+TEST_F(Boolean, APlateKeepsTheWiresOfHolesThatTouch) {
+    BODY* plate = block({0, 0, 0}, {6, 3, 1});
+    constexpr double kRadius = 0.3;
+    const gp_Pnt kHoles[] = {{1, 1, -1}, {1 + 2 * kRadius, 1, -1}, {4, 1, -1}, {1.3, 2, -1},
+                             {4, 2, -1}, {1 + 4 * kRadius, 1, -1}};
+    for (std::size_t hole = 0; hole < std::size(kHoles); ++hole) {
+        SCOPED_TRACE(hole);
+        ASSERT_TRUE(ops::boolean(plate, cylinder(kHoles[hole], kRadius, 3), Subtract));
+        EXPECT_NEAR(volume(plate), 18 - (hole + 1) * kPi * kRadius * kRadius, 1e-6);
+        ASSERT_TRUE(is_sound(plate));
+        // Till the third, no hole is far from the one drilled and a wire of its own.
+        if (hole >= 3) boxes_hold(top_of(plate));
+    }
+    const engine::LoopBoxes* kept = top_of(plate)->shape()->loop_boxes.get();
+    EXPECT_EQ(kept->loops.size(), 5);
+    EXPECT_EQ(std::ranges::count_if(kept->wires, &TopoDS_Shape::IsNull), 1);
+    EXPECT_GE(kept->odd_wires.size(), 2);
 }
 
 /// Half a torus that runs down through a blind hole, which touches a side of the block along its seam.
