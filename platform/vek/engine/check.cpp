@@ -447,6 +447,55 @@ private:
     std::map<std::pair<int, int>, bool> m_apart;
 };
 
+/// Whether the engine's finder, told what `CrossingFinder` tells it, would have nothing to look at: every
+/// face is known valid, nothing lies outside the faces, each two faces whose boxes meet are shown by
+/// `FaceContacts` to meet only where they share, and no surface is of a kind whose own crossings the finder
+/// seeks. The finder's data, a copy of the shape and its pass over every pair are then spared.
+bool cleared_by_rules(const TopoDS_Shape& shape, const std::vector<TopoDS_Face>& valid) {
+    /// Beyond the tolerances, which the finder's boxes of edges and vertices add to theirs.
+    constexpr double kBoxMargin = resfit;
+    if (TopExp_Explorer(shape, TopAbs_EDGE, TopAbs_FACE).More() ||
+        TopExp_Explorer(shape, TopAbs_VERTEX, TopAbs_EDGE).More())
+        return false;
+    const ShapeSet known(valid.begin(), valid.end());
+    const std::vector<TopoDS_Face> faces = faces_in(shape);
+    EdgeFaces users;
+    std::vector<Bnd_Box> boxes;
+    for (const TopoDS_Face& face : faces) {
+        if (!known.contains(face)) return false;
+        const BRepAdaptor_Surface surface(face, /*R=*/false);
+        switch (surface.GetType()) {
+            case GeomAbs_Plane:
+            case GeomAbs_Cylinder:
+            case GeomAbs_Cone:
+            case GeomAbs_Sphere:
+                break;
+            case GeomAbs_Torus:
+                if (surface.Torus().MajorRadius() > surface.Torus().MinorRadius()) break;
+                return false;
+            default:
+                return false;
+        }
+        double tolerance = BRep_Tool::Tolerance(face);
+        for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) {
+            users[it.Current()].push_back(face);
+            tolerance = std::max(tolerance, BRep_Tool::Tolerance(TopoDS::Edge(it.Current())));
+        }
+        for (TopExp_Explorer it(face, TopAbs_VERTEX); it.More(); it.Next())
+            tolerance = std::max(tolerance, BRep_Tool::Tolerance(TopoDS::Vertex(it.Current())));
+        Bnd_Box& box = boxes.emplace_back(loose_bounds(face));
+        box.Enlarge(tolerance + kBoxMargin);
+    }
+    FaceContacts contacts(users);
+    for (std::size_t a = 0; a < faces.size(); ++a) {
+        for (std::size_t b = a + 1; b < faces.size(); ++b) {
+            if (!boxes[a].IsOut(boxes[b]) && !contacts.meet_only_where_shared(faces[a], faces[b]))
+                return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<std::vector<ShapePair>> crossings(const TopoDS_Shape& shape,
@@ -454,6 +503,10 @@ std::optional<std::vector<ShapePair>> crossings(const TopoDS_Shape& shape,
                                                 const std::vector<ShapePair>& met) {
     std::optional<std::vector<ShapePair>> pairs;
     attempt([&] {
+        if (cleared_by_rules(shape, valid)) {
+            pairs.emplace();
+            return;
+        }
         // The engine's finder leaves its arguments as they are: it copies what it would update.
         TopTools_ListOfShape arguments;
         arguments.Append(shape);
