@@ -749,14 +749,7 @@ std::vector<std::uint32_t> partedFaces(const Mesh& mesh, const Extraction& ex,
         const std::uint32_t f = mesh.links[l].face, g = mesh.links[twin].face;
         if (grid[f] && grid[g]) continue;
         if (ex.faces[f].patches.empty() || ex.faces[g].patches.empty()) continue;
-        bool apart = false;
-        for (int k = 0; k <= 8 && !apart; ++k) {
-            const auto p = pointAlongLink(mesh, ex, l, k / 8.0),
-                       q = pointAlongLink(mesh, ex, twin, 1 - k / 8.0);
-            apart = !p || !q;
-            for (std::size_t c = 0; c < 3 && !apart; ++c) apart = !(std::abs((*p)[c] - (*q)[c]) <= tolerance);
-        }
-        if (apart) parted.insert(parted.end(), {f, g});
+        if (!meetAlong(mesh, ex, l, tolerance)) parted.insert(parted.end(), {f, g});
     }
     return parted;
 }
@@ -936,6 +929,18 @@ std::optional<std::array<double, 3>> pointAlongLink(const Mesh& mesh, const Extr
     if (t <= 0.5) return evaluateFace(extraction.faces[f], 2 * t, 0, i);
     return evaluateFace(extraction.faces[f], 0, 2 * (1 - t),
                         static_cast<std::uint32_t>((i + 1) % links.size()));
+}
+
+bool meetAlong(const Mesh& mesh, const Extraction& extraction, std::uint32_t link, double tolerance) {
+    const std::uint32_t twin = mesh.links[link].twin;
+    for (int k = 0; k <= 8; ++k) {
+        const auto p = pointAlongLink(mesh, extraction, link, k / 8.0),
+                   q = pointAlongLink(mesh, extraction, twin, 1 - k / 8.0);
+        if (!p || !q) return false;
+        for (std::size_t c = 0; c < 3; ++c)
+            if (!(std::abs((*p)[c] - (*q)[c]) <= tolerance)) return false;
+    }
+    return true;
 }
 
 std::optional<std::array<double, 3>> vertexLimit(const Mesh& mesh, const Extraction& extraction,

@@ -94,6 +94,9 @@ std::optional<std::array<double, 3>> vertexLimit(const Mesh& mesh, const Extract
 /// The point at share t of a link from its tail, on the patches of the link's face.
 std::optional<std::array<double, 3>> pointAlongLink(const Mesh& mesh, const Extraction& extraction,
                                                     std::uint32_t link, double t);
+/// Whether the patches of a link's face and of its twin's face meet along it, at nine points within
+/// `tolerance`.
+bool meetAlong(const Mesh& mesh, const Extraction& extraction, std::uint32_t link, double tolerance);
 /// Where a vertex lies in a face's square, or nothing when it is not on the face.
 std::optional<std::array<double, 2>> facePosition(const Mesh& mesh, std::uint32_t face, std::uint32_t vertex);
 

@@ -1334,15 +1334,7 @@ std::set<std::uint32_t> partedFaces(const Mesh& m, const Extraction& ex,
             const std::uint32_t g = m.links[twin].face;
             if (g < f && region.count(g)) continue;
             if (ex.faces[f].patches.empty() || ex.faces[g].patches.empty()) continue;
-            bool apart = false;
-            for (int k = 0; k <= 8 && !apart; ++k) {
-                const auto p = pointAlongLink(m, ex, l, k / 8.0),
-                           q = pointAlongLink(m, ex, twin, 1 - k / 8.0);
-                apart = !p || !q;
-                for (std::size_t c = 0; c < 3 && !apart; ++c)
-                    apart = !(std::abs((*p)[c] - (*q)[c]) <= tolerance);
-            }
-            if (apart) out.insert({f, g});
+            if (!meetAlong(m, ex, l, tolerance)) out.insert({f, g});
         }
     return out;
 }
