@@ -253,6 +253,7 @@ constexpr KeptSeed kKeptSeeds[] = {
     {298, 16},   // an intersection with a cone came out larger than the cone
     {1309, 12},  // a union in the document came out short of the sum less the intersection
     {11316, 20},  // a subtraction near a loose vertex of a shell brought in a vertex looser than the limit
+    {17155, 21},  // a face of a result was taken for the right way round by the area its loops enclose
     {5256, 24},   // the engine's fillet ran for ever round a rim that a tangent edge leaves
     {8100, 14},   // the check of a failed engine fillet measured a face a million turns wide for ever
     {1584, 24},   // a shell's cell repair fused an extended spline face lying along a plane for minutes
