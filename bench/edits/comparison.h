@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace bench {
 
@@ -33,6 +34,18 @@ template <class Trial>
 double best_of(int trials, Trial trial) {
     double best = std::numeric_limits<double>::max();
     for (int i = 0; i < trials; ++i) best = std::min(best, trial());
+    return best;
+}
+
+/// The least that each of two trials returns, run in turns, so that a burst of other load on the machine
+/// falls on both sides alike rather than on one side's block of trials.
+template <class Ours, class Theirs>
+std::pair<double, double> best_of_each(int trials, Ours ours, Theirs theirs) {
+    std::pair<double, double> best{std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
+    for (int i = 0; i < trials; ++i) {
+        best.first = std::min(best.first, ours());
+        best.second = std::min(best.second, theirs());
+    }
     return best;
 }
 

@@ -55,30 +55,33 @@ const Row kEmbossPreview("an emboss preview over 400 holes", "ms", kLimit, [] {
     for (int hole = 0; hole < kSide * kSide; ++hole)
         part.Drill(hole % kSide + 0.5, hole / kSide + 0.5, kRadius, 1);
     const double reach = qrx::EvaluateExtrudeDist({disc_wire(part.partition)}, part.body);
-    const double ours = best_of(kTrials, [&] {
-        QRxBODY preview;
-        double cost = 0;
-        part.Edit([&] {
-            const QRxBODY wire = disc_wire(part.partition);
-            cost = milliseconds([&] {
-                qrx::emboss_preview_util(part.body, {wire}, {}, {0, 0, -1}, 0.5, true, part.partition,
-                                         preview);
-            });
-            return HuxResult();
-        });
-        if (preview.IsNULL()) std::abort();
-        ObeTxnMgr::Undo();
-        return cost;
-    });
     const TopoDS_Shape plate = engine_plate();
-    const double theirs = best_of(kTrials, [&] {
-        return milliseconds([&] {
-            const TopoDS_Shape swept =
-                BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(10, 10, 2 - reach), gp::DZ()), kDisc, reach).Shape();
-            BRepAlgoAPI_Common common(swept, plate);
-            if (common.HasErrors()) std::abort();
+    const auto [ours, theirs] = best_of_each(
+        kTrials,
+        [&] {
+            QRxBODY preview;
+            double cost = 0;
+            part.Edit([&] {
+                const QRxBODY wire = disc_wire(part.partition);
+                cost = milliseconds([&] {
+                    qrx::emboss_preview_util(part.body, {wire}, {}, {0, 0, -1}, 0.5, true, part.partition,
+                                             preview);
+                });
+                return HuxResult();
+            });
+            if (preview.IsNULL()) std::abort();
+            ObeTxnMgr::Undo();
+            return cost;
+        },
+        [&] {
+            return milliseconds([&] {
+                const TopoDS_Shape swept =
+                    BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(10, 10, 2 - reach), gp::DZ()), kDisc, reach)
+                        .Shape();
+                BRepAlgoAPI_Common common(swept, plate);
+                if (common.HasErrors()) std::abort();
+            });
         });
-    });
     return Comparison{ours, theirs};
 });
 
