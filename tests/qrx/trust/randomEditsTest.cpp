@@ -257,6 +257,7 @@ constexpr KeptSeed kKeptSeeds[] = {
     {5256, 24},   // the engine's fillet ran for ever round a rim that a tangent edge leaves
     {8100, 14},   // the check of a failed engine fillet measured a face a million turns wide for ever
     {1584, 24},   // a shell's cell repair fused an extended spline face lying along a plane for minutes
+    {11150, 13},  // shells were refused beside a sliver lump too thin to hollow, which stays whole
 };
 
 TEST_F(RandomEdits, KeepThePartSoundAndComeBackExactly) {

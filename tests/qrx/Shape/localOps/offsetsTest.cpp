@@ -91,6 +91,26 @@ TEST_F(Offsets, FailedShellChangesNothingAndCanRunAgain) {
     EXPECT_TRUE(is_solid_of(large, 1e6 - 68 * 68 * 68));
 }
 
+// A lump too thin to take a cavity behind walls of that thickness is all wall: it stays whole, whether the
+// faces meet at once or only once the cells are repaired, and the other lump is shelled.
+TEST_F(Offsets, ALumpTooThinToHollowStaysWhole) {
+    const struct {
+        double wall, right;
+    } cases[] = {
+        {0.5, 24000 - 39 * 29 * 19.5 + 0.216},
+        {1.25, 24000 - 37.5 * 27.5 * 18.75 + 0.216},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(testing::Message() << "wall " << each.wall);
+        QRxBODY body = United(Box(), Block({50, 0, 0}, {50.6, 0.6, 0.6}));
+        QRxShell shell(each.wall, 0, kOffsetInside, nullptr, 0, kApproxExact, kKernelTolerance, false,
+                       nullptr, 0);
+        ASSERT_OK(shell.compute(FacesAt(body, {kTop}), {}, body));
+        EXPECT_TRUE(is_solid_of(body, each.right, 1e-9));
+        EXPECT_TRUE(is_sound(body));
+    }
+}
+
 /// A pipe tee whose joint is rounded by a fitted blend: a main pipe r 10 along x to |x| = 30 and a branch r 6
 /// up z to z = 30, their joint rounded 2; each shrunk by `shrink`, the round grown by it, the ends moved in
 /// by `trim`.

@@ -3,11 +3,13 @@
 #include <set>
 
 #include <BOPTools_AlgoTools.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepTopAdaptor_FClass2d.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Bnd_OBB.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Precision.hxx>
 #include <TopExp_Explorer.hxx>
@@ -384,6 +386,29 @@ bool Assembly::has_leaked(const engine::Result& result) const {
     return false;
 }
 
+/// Whether the changes leave nothing of an input solid: each of its faces moves into it by at least d, and it
+/// lies within a box no thicker than 2d, so that every point of it lies within d of its boundary.
+bool Assembly::is_worn_away(const TopoDS_Shape& solid) const {
+    const std::vector<TopoDS_Shape> faces = members(solid, TopAbs_FACE);
+    const engine::ShapeSet own(faces.begin(), faces.end());
+    double least = Precision::Infinite();
+    std::size_t covered = 0;
+    for (const Face& face : m_network.faces) {
+        if (std::ranges::none_of(face.pieces, [&](const TopoDS_Face& piece) { return own.contains(piece); }))
+            continue;
+        if (!face.change || face.change->offset >= 0 || face.change->motion.Form() != gp_Identity)
+            return false;
+        least = std::min(least, -face.change->offset);
+        covered +=
+            std::ranges::count_if(face.pieces, [&](const TopoDS_Face& piece) { return own.contains(piece); });
+    }
+    if (covered < own.size()) return false;
+    Bnd_OBB box;
+    BRepBndLib::AddOBB(solid, box, /*theIsTriangulationUsed=*/false, /*theIsOptimal=*/true,
+                       /*theIsShapeToleranceUsed=*/true);
+    return !box.IsVoid() && std::min({box.XHSize(), box.YHSize(), box.ZHSize()}) <= least;
+}
+
 /// Lets the faces trim each other, and keeps what they enclose.
 engine::Result Assembly::repaired(const engine::ShapeSet& sheet_faces) const {
     const TopoDS_Shape& unsolved = m_solution.unsolved;
@@ -405,9 +430,10 @@ engine::Result Assembly::repaired(const engine::ShapeSet& sheet_faces) const {
         std::optional<engine::Result> result;
         if (!engine::attempt([&] { result = enclosed(repair, sheet_faces, widening); }) || !result) continue;
 
+        // A solid that the changes wear away may go, as the direct road lets it.
         const auto survives = [&](const TopoDS_Shape& solid) {
             const std::vector<TopoDS_Face> faces = engine::faces_in(solid);
-            return has_descendant(*result, {faces.begin(), faces.end()});
+            return has_descendant(*result, {faces.begin(), faces.end()}) || is_worn_away(solid);
         };
         if (result->shape.NbChildren() == 0 ||
             !std::ranges::all_of(members(m_input, TopAbs_SOLID), survives)) {

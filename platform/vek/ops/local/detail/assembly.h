@@ -57,6 +57,7 @@ private:
     std::optional<engine::Result> enclosed(Repair repair, const engine::ShapeSet& sheet_faces,
                                            Widening& widening) const;
     bool has_leaked(const engine::Result& result) const;
+    bool is_worn_away(const TopoDS_Shape& solid) const;
     engine::Result repaired(const engine::ShapeSet& sheet_faces) const;
 
     struct BuiltFace {
