@@ -1,8 +1,11 @@
 #include "qrx/analysis/cooling/coolingExport.h"
 
-#include <cctype>
-#include <charconv>
+#include <locale.h>
+
+#include <clocale>
+#include <cstdlib>
 #include <optional>
+#include <string>
 
 #include "platform/gqge/arc3d.h"
 #include "platform/gqge/line3d.h"
@@ -36,17 +39,35 @@ const std::wstring kSmoothFactor = L"__KQ_AIT_SMOOTHFACTOR__";
 
 using Partition = ObeRef<QRxPartition>;
 
-/// The number at the start of the text, as `atof` reads it but always in the C locale; 0 where there is none.
-template <class Number>
-Number leading_number(const std::wstring& text) {
+/// While it stands, `atof` and `atol` read numbers in the C locale on this thread, whatever the process's
+/// locale is: a host whose users write "1,5" must still read the attribute "1.5" as one and a half.
+class CLocaleScope {
+public:
+    CLocaleScope() : previous_(uselocale(c_locale())) {}
+    ~CLocaleScope() { uselocale(previous_); }
+    CLocaleScope(const CLocaleScope&) = delete;
+    CLocaleScope& operator=(const CLocaleScope&) = delete;
+
+private:
+    static locale_t c_locale() {
+        static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
+        return c;
+    }
+    locale_t previous_;
+};
+
+/// The number at the start of the text, as `atof` reads it; 0 where there is none.
+double leading_double(const std::wstring& text) {
     const std::string narrow = Hux::MakeNarrowString(text);
-    const char* first = narrow.data();
-    const char* last = first + narrow.size();
-    while (first != last && std::isspace(static_cast<unsigned char>(*first))) ++first;
-    if (first != last && *first == '+') ++first;
-    Number value{};
-    std::from_chars(first, last, value);
-    return value;
+    const CLocaleScope c_locale;
+    return std::atof(narrow.c_str());
+}
+
+/// The integer at the start of the text, as `atol` reads it; 0 where there is none.
+long leading_long(const std::wstring& text) {
+    const std::string narrow = Hux::MakeNarrowString(text);
+    const CLocaleScope c_locale;
+    return std::atol(narrow.c_str());
 }
 
 std::optional<std::wstring> value_of(const CoolingAttributes& attributes, const std::wstring& key) {
@@ -96,8 +117,8 @@ HuxResult curve_body(const GqGeCurve3d& curve, const Partition& partition, QRxBO
 /// Unites into `channels` the cone of a channel line and the balls at its ends.
 HuxResult add_channel(const GqGeLineSeg3d& line, const CoolingAttributes& attributes, const QRxBODY& channels,
                       const Partition& partition) {
-    const double d1 = leading_number<double>(*value_of(attributes, kBeginDiameter));
-    const double d2 = leading_number<double>(*value_of(attributes, kEndDiameter));
+    const double d1 = leading_double(*value_of(attributes, kBeginDiameter));
+    const double d2 = leading_double(*value_of(attributes, kEndDiameter));
     const auto unite_solid = [&](const QRxBODY& solid) -> HuxResult {
         if (solid.IsNULL()) return kNoSolid;
         bool changed = false;
@@ -108,9 +129,9 @@ HuxResult add_channel(const GqGeLineSeg3d& line, const CoolingAttributes& attrib
         unite_solid(make_solid_cylinder_cone(start, end, d1 / 2, d1 / 2, d2 / 2, nullptr, partition)));
     const std::optional<std::wstring> flags = value_of(attributes, kSmoothFlag);
     if (!flags) return {};
-    const long f = leading_number<long>(*flags);
+    const long f = leading_long(*flags);
     const std::optional<std::wstring> factor = value_of(attributes, kSmoothFactor);
-    const double k = factor ? leading_number<double>(*factor) : 1.0;
+    const double k = factor ? leading_double(*factor) : 1.0;
     if (f & 1) HUX_RETURN_UNLESS_OK(unite_solid(make_solid_sphere(start, k * d1 / 2, partition)));
     if (f & 2) HUX_RETURN_UNLESS_OK(unite_solid(make_solid_sphere(end, k * d2 / 2, partition)));
     return {};
