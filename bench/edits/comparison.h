@@ -1,11 +1,11 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <functional>
 #include <limits>
 #include <string>
-#include <utility>
 
 namespace bench {
 
@@ -37,14 +37,15 @@ double best_of(int trials, Trial trial) {
     return best;
 }
 
-/// The least that each of two trials returns, run in turns, so that a burst of other load on the machine
-/// falls on both sides alike rather than on one side's block of trials.
-template <class Ours, class Theirs>
-std::pair<double, double> best_of_each(int trials, Ours ours, Theirs theirs) {
-    std::pair<double, double> best{std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
+/// The least that each of the trials returns, run in turns, so that a burst of other load on the machine
+/// falls on all sides alike rather than on one side's block of trials.
+template <class... Trials>
+std::array<double, sizeof...(Trials)> best_of_each(int trials, Trials... each) {
+    std::array<double, sizeof...(Trials)> best;
+    best.fill(std::numeric_limits<double>::max());
     for (int i = 0; i < trials; ++i) {
-        best.first = std::min(best.first, ours());
-        best.second = std::min(best.second, theirs());
+        std::size_t side = 0;
+        ((best[side] = std::min(best[side], each()), ++side), ...);
     }
     return best;
 }

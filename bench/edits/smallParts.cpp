@@ -35,25 +35,27 @@ constexpr std::uint32_t kSdkInterface = 3;
 
 /// `theirs` gets a fresh input for each trial, since the engine may write into it. The reference is the
 /// engine's operation with its validity check, as a careful user would run it; the bare figure is without.
+/// The three run in turns.
 template <class Ours, class Input, class Theirs>
 Comparison compare(const Part::Make& make, Ours ours, Input input, Theirs theirs) {
     Part part(make);
-    const double own = best_of(kTrials, [&] {
-        const double cost = milliseconds([&] { ours(part); });
-        ObeTxnMgr::Undo();
-        return cost;
-    });
     const auto engine = [&](bool checked) {
-        return best_of(kTrials, [&] {
-            auto given = input();
-            given.Build();
-            return milliseconds([&] {
-                const TopoDS_Shape made = theirs(given);
-                if (made.IsNull() || (checked && !BRepCheck_Analyzer(made).IsValid())) std::abort();
-            });
+        auto given = input();
+        given.Build();
+        return milliseconds([&] {
+            const TopoDS_Shape made = theirs(given);
+            if (made.IsNull() || (checked && !BRepCheck_Analyzer(made).IsValid())) std::abort();
         });
     };
-    return {own, engine(true), engine(false)};
+    const auto [own, checked, bare] = best_of_each(
+        kTrials,
+        [&] {
+            const double cost = milliseconds([&] { ours(part); });
+            ObeTxnMgr::Undo();
+            return cost;
+        },
+        [&] { return engine(true); }, [&] { return engine(false); });
+    return {own, checked, bare};
 }
 
 BRepPrimAPI_MakeBox engine_block() { return {40, 30, 20}; }
