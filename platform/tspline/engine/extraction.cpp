@@ -770,6 +770,8 @@ Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bo
     bool oddValence = false;
     // Faces of a plain grid whose grips stayed keep their patches, and bring their needs along in order.
     std::vector<std::uint8_t> moved;
+    // The faces that the ordinary rule failed, with why: the subdivision near stars may take them on.
+    std::vector<std::pair<std::uint32_t, const char*>> failed;
     const Extraction* old = before && before->mesh && before->patches && before->patches->complete() &&
                                     before->patches->faces.size() == mesh.faces.size() &&
                                     sameButPoints(mesh, *before->mesh, moved)
@@ -827,18 +829,20 @@ Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bo
             done = true;
             // Functions that should sum to one and do not are wrong: the face gets no patches.
             if (summed && defect > kUnityTolerance) {
-                out.failure = "the blending functions of a face do not sum to one";
+                failed.emplace_back(f, "the blending functions of a face do not sum to one");
                 break;
             }
             out.needs.insert(out.needs.end(), needs.begin(), needs.end());
             out.faces[f] = std::move(made);
         }
-        if (!done) out.failure = "a ray of a face's blending functions found no end";
+        if (!done) failed.emplace_back(f, "a ray of a face's blending functions found no end");
     }
     if (!irregular.empty() && irregularToo) {
         std::string why;
         if (!extractIrregular(mesh, irregular, out, why)) out.failure = why;
     }
+    for (const auto& [f, why] : failed)
+        if (out.faces[f].patches.empty() && out.complete()) out.failure = why;
     if (irregularToo && out.complete()) {
         // Faces that part are wrong: they get no patches.
         const std::vector<std::uint32_t> parted = partedFaces(mesh, out, grid);

@@ -321,8 +321,7 @@ bool Mesh::onCrease(std::uint32_t vertex) const {
 }
 
 bool Mesh::isStar(std::uint32_t vertex) const {
-    if (!exists(vertex, Kind::kVertex) || onBorder(vertex) || onCrease(vertex) || isTJunction(vertex))
-        return false;
+    if (!exists(vertex, Kind::kVertex) || onBorder(vertex) || isTJunction(vertex)) return false;
     return vertexLinks(vertex).size() != 4;
 }
 

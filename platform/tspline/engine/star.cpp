@@ -1341,7 +1341,8 @@ std::set<std::uint32_t> partedFaces(const Mesh& m, const Extraction& ex,
 
 // Which faces to subdivide where the region round them is not plain. The ordinary faces round a star may
 // see other knots depending on how their rays pass the star: where two faces part, both are subdivided too,
-// until every edge near the faces is closed. Whether faces part depends on the knots alone, not on the
+// and so is a face near them that the ordinary rule leaves without patches, until every edge near the faces
+// is closed. Whether faces part depends on the knots alone, not on the
 // grips, so it is judged on grips of no particular shape: the choice, and with it the surface, stays the
 // same as the grips move, and the patches stay linear in the grips.
 bool chooseFaces(const Mesh& mesh, const std::vector<std::uint32_t>& start, std::vector<std::uint32_t>& faces,
@@ -1363,7 +1364,9 @@ bool chooseFaces(const Mesh& mesh, const std::vector<std::uint32_t>& start, std:
     for (int round = 0;; ++round) {
         if (!subdivideFaces(probe, faces, trial, why)) return false;
         std::set<std::uint32_t> wanted(faces.begin(), faces.end());
-        const std::set<std::uint32_t> parted = partedFaces(probe, trial, ringsAround(mesh, faces, 4));
+        std::set<std::uint32_t> parted = partedFaces(probe, trial, ringsAround(mesh, faces, 4));
+        for (const std::uint32_t f : ringsAround(mesh, faces, 4))
+            if (trial.faces[f].patches.empty()) parted.insert(f);
         bool grew = false;
         for (const std::uint32_t f : parted)
             if (wanted.insert(f).second) grew = true;
@@ -1374,6 +1377,49 @@ bool chooseFaces(const Mesh& mesh, const std::vector<std::uint32_t>& start, std:
         }
         faces.assign(wanted.begin(), wanted.end());
     }
+}
+
+// Whether the creases at a vertex run on through it as one straight line: two of them, opposite each other
+// at a vertex of four edges. There the crease rules of the subdivision and the ordinary rule's knot line of
+// multiplicity three make the same curve and the same surface to either side.
+bool straightCrease(const Mesh& m, std::uint32_t v) {
+    const auto fan = m.vertexLinks(v);
+    std::vector<std::size_t> creased;
+    for (std::size_t i = 0; i < fan.size(); ++i)
+        if (m.edges[m.links[fan[i]].edge].crease) creased.push_back(i);
+    return fan.size() == 4 && creased.size() == 2 && creased[1] - creased[0] == 2;
+}
+
+// The faces to subdivide round stars that creases meet. Where a crease ends, turns or meets another, the
+// ordinary rule's knot lines and the subdivision's crease rules make different surfaces; so round such a
+// star the subdivision takes in two more rings of faces, and two rings round every such place of a crease
+// within two rings of the faces taken, until the faces of the ordinary rule beside them see only creases that
+// run straight on. The choice depends on the mesh alone, not on the grips.
+std::vector<std::uint32_t> withCreasedStars(const Mesh& m, const std::vector<std::uint32_t>& faces) {
+    constexpr int kRings = 2;
+    std::vector<std::uint32_t> seeds;
+    for (const std::uint32_t f : faces)
+        for (const std::uint32_t v : m.faceVertices(f))
+            if (m.isStar(v) && m.onCrease(v)) {
+                seeds.push_back(f);
+                break;
+            }
+    if (seeds.empty()) return faces;
+    std::set<std::uint32_t> zone = ringsAround(m, seeds, kRings), seen;
+    for (bool grew = true; grew;) {
+        grew = false;
+        const std::vector<std::uint32_t> inside(zone.begin(), zone.end());
+        for (const std::uint32_t f : ringsAround(m, inside, kRings))
+            for (const std::uint32_t v : m.faceVertices(f)) {
+                if (!m.onCrease(v) || straightCrease(m, v) || !seen.insert(v).second) continue;
+                const auto at = m.vertexFaces(v);
+                for (const std::uint32_t g :
+                     ringsAround(m, std::vector<std::uint32_t>(at.begin(), at.end()), kRings))
+                    grew = zone.insert(g).second || grew;
+            }
+    }
+    zone.insert(faces.begin(), faces.end());
+    return {zone.begin(), zone.end()};
 }
 
 }  // namespace
@@ -1399,6 +1445,7 @@ bool extractIrregular(const Mesh& mesh, const std::vector<std::uint32_t>& all, E
         for (const std::uint32_t v : mesh.faceVertices(f)) star = star || mesh.isStar(v);
         nearNgon = nearNgon || !star || mesh.cornerCount(f) != 4;
     }
+    faces = withCreasedStars(mesh, faces);
     if (!plainAround(mesh, faces, nearNgon ? 3 : 1)) {
         std::vector<std::uint32_t> chosen;
         if (!chooseFaces(mesh, faces, chosen, why)) return false;

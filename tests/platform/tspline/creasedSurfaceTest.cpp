@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/tspline/engine/build.h"
+#include "platform/tspline/engine/edits.h"
 #include "platform/tspline/engine/extraction.h"
 #include "tests/platform/tspline/meshPoints.h"
 
@@ -37,6 +38,8 @@ double unityDefect(const Mesh& mesh) {
 struct Bends {
     double plain = 0;  ///< the largest angle across an edge that is no crease
     double creased = 0;
+    double away = 0;    ///< the same as `plain` across edges with no end on a crease
+    double least = 10;  ///< across each crease its largest angle, the least of those
 };
 
 // The angle between the two faces' normals across every inner edge of two four-corner faces, at 7 points.
@@ -66,14 +69,23 @@ Bends bends(const Mesh& m, const Extraction& ex) {
         if (!m.edges[e].live) continue;
         const std::uint32_t l = m.edges[e].link, twin = m.links[l].twin;
         if (twin == kNone) continue;
+        double worst = -1;
         for (int k = 1; k <= 7; ++k) {
             const double t = k / 8.0;
             const auto n1 = normal(l, t), n2 = normal(twin, 1 - t);
             if (!n1 || !n2) continue;
             const double c =
                 std::clamp((*n1)[0] * (*n2)[0] + (*n1)[1] * (*n2)[1] + (*n1)[2] * (*n2)[2], -1.0, 1.0);
-            double& slot = m.edges[e].crease ? out.creased : out.plain;
-            slot = std::max(slot, std::acos(c));
+            worst = std::max(worst, std::acos(c));
+        }
+        if (worst < 0) continue;
+        const auto ends = m.edgeVertices(e);
+        if (m.edges[e].crease) {
+            out.creased = std::max(out.creased, worst);
+            out.least = std::min(out.least, worst);
+        } else {
+            out.plain = std::max(out.plain, worst);
+            if (!m.onCrease(ends[0]) && !m.onCrease(ends[1])) out.away = std::max(out.away, worst);
         }
     }
     return out;
@@ -147,6 +159,190 @@ TEST(CreasedSurface, CreasesThatEndOrCrossKeepTheFunctionsSummingToOne) {
     }
 }
 
+// A box of n x n x n faces on [0, n]^3, creased along a polyline of its top's grid points and along more
+// edges given by their ends.
+Mesh creasedBox(double n, const std::vector<std::array<double, 2>>& top,
+                const std::vector<std::array<std::array<double, 3>, 2>>& more = {}) {
+    const auto count = static_cast<std::uint32_t>(n);
+    Mesh m = *buildBox({}, {0, 0, 0}, {n, n, n}, count, count, count);
+    crease(m, top, n);
+    for (const auto& [a, b] : more) m.edges[edgeBetween(m, a, b)].crease = true;
+    return m;
+}
+
+// A quadball whose first star has creases along `spokes` of its edges, each running `length` edges straight
+// on.
+Mesh quadballCreasedAtAStar(std::uint32_t n, std::size_t spokes, int length) {
+    Mesh m = *buildQuadball({}, 1, n);
+    std::uint32_t star = 0;
+    while (!m.isStar(star)) ++star;
+    const auto fan = m.vertexLinks(star);
+    for (std::size_t k = 0; k < spokes; ++k)
+        for (std::uint32_t l = fan[k], step = 0; step < static_cast<std::uint32_t>(length); ++step) {
+            m.edges[m.links[l].edge].crease = true;
+            // Across the face and back: the link that goes on straight from the head of l.
+            l = m.links[m.links[m.links[l].next].twin].next;
+        }
+    return m;
+}
+
+// A cylinder closed at both ends by n-gons, whose rim vertices are stars of valence 3.
+Mesh cappedCylinder(bool creasedRim) {
+    SurfaceData d;
+    d.mesh = *buildCylinder({}, 1, 2, 6, 2);
+    std::vector<std::uint32_t> top, bottom;
+    for (std::uint32_t e = 0; e < d.mesh.edges.size(); ++e)
+        if (d.mesh.edges[e].live && d.mesh.edgeOnBorder(e)) {
+            const Hpoint& h = d.mesh.grips[d.mesh.vertices[d.mesh.edgeVertices(e)[0]].grip].point;
+            (h[2] / h[3] > 1 ? top : bottom).push_back(e);
+        }
+    bool ok = false;
+    EXPECT_TRUE(fillHoles(d, {top[0], bottom[0]}, ok) && ok);
+    if (creasedRim)
+        for (const std::uint32_t e : top) d.mesh.edges[e].crease = true;
+    return d.mesh;
+}
+
+// How far the limit points of the vertices where a crease runs straight on (two creased edges across each
+// other, or two at a star) lie from the cubic B-spline curve of the crease's grips, on even intervals.
+double offTheCreaseCurve(const Mesh& m, const Extraction& ex) {
+    double worst = 0;
+    for (std::uint32_t v = 0; v < m.vertices.size(); ++v) {
+        if (!m.vertices[v].live) continue;
+        const auto fan = m.vertexLinks(v);
+        std::vector<std::size_t> creased;
+        for (std::size_t i = 0; i < fan.size(); ++i)
+            if (m.edges[m.links[fan[i]].edge].crease) creased.push_back(i);
+        if (creased.size() != 2 || (fan.size() == 4 && creased[1] - creased[0] != 2)) continue;
+        auto cartesian = [&](std::uint32_t w) {
+            const Hpoint& h = m.grips[m.vertices[w].grip].point;
+            return std::array<double, 3>{h[0] / h[3], h[1] / h[3], h[2] / h[3]};
+        };
+        const auto a = cartesian(m.head(fan[creased[0]])), b = cartesian(m.head(fan[creased[1]]));
+        const auto c = cartesian(v);
+        const auto limit = vertexLimit(m, ex, v);
+        if (!limit) return 1e9;
+        for (std::size_t k = 0; k < 3; ++k)
+            worst = std::max(worst, std::abs((*limit)[k] - (a[k] + 4 * c[k] + b[k]) / 6));
+    }
+    return worst;
+}
+
+// Creases that end at stars or pass through them, on boxes, quadballs and a capped cylinder: the surface is
+// closed along every edge and its functions sum to one; where the crease runs along an edge of the box it is
+// sharp; across the other edges, away from the creases, it is as smooth as the surface without them; and
+// where a crease runs straight on, the limit point lies on the crease's curve.
+TEST(CreasedSurface, CreasesAtAndThroughStarsKeepTheSurfaceClosedSharpAndSmooth) {
+    Mesh uneven = *buildBox({}, {0, 0, 0}, {2, 3, 4}, 2, 2, 2);
+    for (std::uint32_t e = 0; e < uneven.edges.size(); ++e) {
+        const auto ends = uneven.edgeVertices(e);
+        const Hpoint& a = uneven.grips[uneven.vertices[ends[0]].grip].point;
+        const Hpoint& b = uneven.grips[uneven.vertices[ends[1]].grip].point;
+        if (std::abs(a[0] - b[0]) > 1e-9) uneven.edges[e].interval = a[0] + b[0] < 2 ? 2 : 1;
+        if (std::abs(a[2] - b[2]) > 1e-9) uneven.edges[e].interval = a[2] + b[2] < 4 ? 1 : 3;
+    }
+    Mesh unevenCreased = uneven;
+    unevenCreased.edges[edgeBetween(uneven, {0, 0, 4}, {1, 0, 4})].crease = true;
+    const Mesh box4 = *buildBox({}, {0, 0, 0}, {4, 4, 4}, 4, 4, 4),
+               box6 = *buildBox({}, {0, 0, 0}, {6, 6, 6}, 6, 6, 6);
+    const Mesh ball2 = *buildQuadball({}, 1, 2), ball3 = *buildQuadball({}, 1, 3),
+               capped = cappedCylinder(false);
+    struct Case {
+        const char* name;
+        Mesh mesh;
+        const Mesh& plain;  ///< the same surface without the creases
+        double sharp;       ///< the least bend across every crease; 0 where a crease runs over a flat part
+        bool even = true;
+    };
+    const std::vector<Case> cases{
+        {"an edge from a corner", creasedBox(4, {{0, 0}, {1, 0}}), box4, 1.2},
+        {"a whole top edge", creasedBox(4, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}), box4, 1.2},
+        {"a staircase from a corner", creasedBox(4, {{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {3, 2}}), box4,
+         0},
+        {"through a corner, down a side", creasedBox(4, {{3, 0}, {4, 0}}, {{{{4, 0, 4}, {4, 0, 3}}}}), box4,
+         1.2},
+        {"three edges at a corner", creasedBox(4, {{1, 0}, {0, 0}, {0, 1}}, {{{{0, 0, 4}, {0, 0, 3}}}}), box4,
+         1.2},
+        {"the rim, turning at the corners",
+         creasedBox(4, {{0, 0},
+                        {1, 0},
+                        {2, 0},
+                        {3, 0},
+                        {4, 0},
+                        {4, 1},
+                        {4, 2},
+                        {4, 3},
+                        {4, 4},
+                        {3, 4},
+                        {2, 4},
+                        {1, 4},
+                        {0, 4},
+                        {0, 3},
+                        {0, 2},
+                        {0, 1},
+                        {0, 0}}),
+         box4, 1.2},
+        {"the rim less an edge, ending at a corner's neighbour",
+         creasedBox(4, {{0, 2},
+                        {0, 3},
+                        {0, 4},
+                        {1, 4},
+                        {2, 4},
+                        {3, 4},
+                        {4, 4},
+                        {4, 3},
+                        {4, 2},
+                        {4, 1},
+                        {4, 0},
+                        {3, 0},
+                        {2, 0},
+                        {1, 0},
+                        {0, 0},
+                        {0, 1}}),
+         box4, 1.2},
+        {"from a corner to the middle of an edge", creasedBox(6, {{0, 0}, {1, 0}, {2, 0}, {3, 0}}), box6,
+         1.2},
+        {"from a corner, turning beyond its ring",
+         creasedBox(6, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}, {4, 1}}), box6, 0},
+        {"a corner of uneven intervals", unevenCreased, uneven, 1.2, false},
+        {"a quadball edge at a star", quadballCreasedAtAStar(2, 1, 1), ball2, 0.1},
+        {"through a quadball star", quadballCreasedAtAStar(2, 2, 2), ball2, 0.1},
+        {"three edges at a quadball star", quadballCreasedAtAStar(2, 3, 1), ball2, 0.1},
+        {"from star to star", quadballCreasedAtAStar(3, 1, 6), ball3, 0.1},
+        // The rim's faces on the caps are n-gons, whose normals the bends do not look at.
+        {"a capped cylinder's rim", cappedCylinder(true), capped, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Extraction ex = extract(c.mesh);
+        ASSERT_TRUE(ex.complete()) << ex.failure;
+        double size = 0, apart = 0;
+        for (const Grip& g : c.mesh.grips)
+            for (std::size_t k = 0; g.live && k < 3; ++k)
+                size = std::max(size, std::abs(g.point[k] / g.point[3]));
+        for (std::uint32_t e = 0; e < c.mesh.edges.size(); ++e) {
+            const std::uint32_t l = c.mesh.edges[e].link;
+            if (!c.mesh.edges[e].live || c.mesh.links[l].twin == kNone) continue;
+            for (int k = 0; k <= 8; ++k) {
+                const auto p = pointAlongLink(c.mesh, ex, l, k / 8.0),
+                           q = pointAlongLink(c.mesh, ex, c.mesh.links[l].twin, 1 - k / 8.0);
+                ASSERT_TRUE(p && q);
+                for (std::size_t i = 0; i < 3; ++i) apart = std::max(apart, std::abs((*p)[i] - (*q)[i]));
+            }
+        }
+        EXPECT_LT(apart, 1e-12 * size);
+        EXPECT_LT(unityDefect(c.mesh), 1e-12);
+        const Bends b = bends(c.mesh, ex);
+        EXPECT_LE(b.away, bends(c.plain, extract(c.plain)).plain + 1e-3);
+        if (c.sharp > 0) {
+            EXPECT_GT(b.least, c.sharp);
+        }
+        if (c.even) {
+            EXPECT_LT(offTheCreaseCurve(c.mesh, ex), 1e-12 * size);
+        }
+    }
+}
+
 // A crease that turns beside a box's corner and ends in the middle of the top: the face beyond its free end
 // is an ordinary part of the top, no fold.
 TEST(CreasedSurface, TheFaceBeyondTheFreeEndOfATurningCreaseDoesNotFold) {
@@ -187,32 +383,22 @@ TEST(CreasedSurface, AFaceWhoseFunctionsDoNotSumToOneHasNoPatches) {
     EXPECT_LT(unityDefect(m), 1e-12);
 }
 
-// A crease along the rim of a box's top, turning at the stars of its corners, and the same rim less one edge:
-// the rules near those stars put the corner where the rim's crease curve rounds it on the top's side, and on
-// the box's corner on the sides' (a gap of a sixth of a face). Faces that part get no patches, and the
-// extraction fails.
+// A crease that turns where it leaves the rim of a 6 x 6 x 6 box's top, away from the corners: the faces
+// beside the turn see the crease's knot lines differently and part along the edges there. Faces that part get
+// no patches, and the extraction fails; the faces that are left meet.
 TEST(CreasedSurface, FacesThatPartAlongAnEdgeHaveNoPatches) {
-    for (const bool whole : {true, false}) {
-        SCOPED_TRACE(whole ? "the whole rim" : "the rim less an edge");
-        Mesh m = *buildBox({}, {0, 0, 0}, {4, 4, 4}, 4, 4, 4);
-        // From (0, 1) round the corners of the top, a unit step at a time, back to (0, 1) or to (0, 2).
-        std::vector<std::array<double, 2>> rim{{0, 1}};
-        for (const std::array<double, 2> to :
-             {std::array<double, 2>{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, whole ? 1.0 : 2.0}}) {
-            while (rim.back() != to) {
-                std::array<double, 2> next = rim.back();
-                for (std::size_t k = 0; k < 2; ++k)
-                    if (next[k] != to[k]) next[k] += to[k] > next[k] ? 1 : -1;
-                rim.push_back(next);
-            }
-        }
-        crease(m, rim, 4);
-        const Extraction ex = extract(m);
-        EXPECT_NE(ex.failure.find("do not meet"), std::string::npos) << ex.failure;
-        const std::uint32_t edge = edgeBetween(m, {4, 0, 4}, {4, 1, 4});
-        const std::uint32_t link = m.edges[edge].link;
-        EXPECT_TRUE(ex.faces[m.links[link].face].patches.empty());
-        EXPECT_TRUE(ex.faces[m.links[m.links[link].twin].face].patches.empty());
+    const Mesh m = creasedBox(6, {{2, 0}, {3, 0}, {3, 1}, {4, 1}});
+    const Extraction ex = extract(m);
+    EXPECT_NE(ex.failure.find("do not meet"), std::string::npos) << ex.failure;
+    std::size_t bare = 0;
+    for (std::uint32_t f = 0; f < m.faces.size(); ++f) bare += m.faces[f].live && ex.faces[f].patches.empty();
+    EXPECT_GE(bare, 2u);
+    for (std::uint32_t e = 0; e < m.edges.size(); ++e) {
+        const std::uint32_t l = m.edges[e].link, twin = m.links[l].twin;
+        if (!m.edges[e].live || twin == kNone || ex.faces[m.links[l].face].patches.empty() ||
+            ex.faces[m.links[twin].face].patches.empty())
+            continue;
+        EXPECT_TRUE(meetAlong(m, ex, l, 1e-9 * 6)) << e;
     }
 }
 

@@ -361,6 +361,23 @@ Mesh creasedQuadball() {
     return m;
 }
 
+// A 4 x 4 x 4 box creased along its top's edge from a corner, turning into the top: a crease that ends at a
+// star; and a quadball creased along two edges of a star: a crease through it.
+Mesh boxCreasedFromACorner() {
+    Mesh m = *buildBox({}, {0, 0, 0}, {4, 4, 4}, 4, 4, 4);
+    crease(m, {{0, 0}, {1, 0}, {2, 0}, {2, 1}}, 4);
+    return m;
+}
+
+Mesh quadballCreasedThroughAStar() {
+    Mesh m = *buildQuadball({}, 1, 2);
+    std::uint32_t star = 0;
+    while (!m.isStar(star)) ++star;
+    const auto fan = m.vertexLinks(star);
+    m.edges[m.links[fan[0]].edge].crease = m.edges[m.links[fan[1]].edge].crease = true;
+    return m;
+}
+
 struct Shape {
     const char* name;
     Mesh mesh;
@@ -390,6 +407,8 @@ std::vector<Shape> shapes() {
     out.push_back({"pentagon among quads", pentagonAmongQuads()});
     out.push_back({"pentagon with T-junctions", pentagonWithTJunctions()});
     out.push_back({"creased quadball", creasedQuadball()});
+    out.push_back({"crease from a box's corner", boxCreasedFromACorner()});
+    out.push_back({"crease through a quadball's star", quadballCreasedThroughAStar()});
     return out;
 }
 
