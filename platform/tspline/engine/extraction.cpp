@@ -92,6 +92,9 @@ using Knots = std::array<double, 5>;
 // lines change the functions of the vertices whose rays count them too; or another vertex that the rules
 // leave to the rational form.
 constexpr std::uint8_t kAtTJunction = 1, kAtIrregular = 2;
+// A crease's free end: its other knot lines end there as at T-junctions, which matters only where they meet
+// those of an end across them.
+constexpr std::uint8_t kAtCreaseEnd = 4;
 
 // A blending function of the chart: a grip with its two local knot vectors.
 struct Blend {
@@ -123,17 +126,25 @@ public:
 
     /// The blending functions of the vertices within `hops` faces; false when a ray left the chart.
     /// `summed` tells whether the rules promise that they sum to one: not where one of them belongs to a
-    /// vertex of `unsummed` or counts a line that ends at one.
+    /// vertex of `unsummed` or counts a line that ends at one, nor where they meet the free ends of creases
+    /// that run across each other.
     bool blends(int hops, double width, double height, std::vector<Blend>& out, std::vector<GripNeed>* needs,
                 bool& summed) const {
         summed = true;
+        ends_.clear();
         for (const PlacedVertex& pv : vertices_) {
             if (pv.hops > hops) continue;
-            const std::size_t before = out.size();
+            const std::size_t before = out.size(), endsBefore = ends_.size();
             bool loose = false;
             if (!blendsOf(pv, width, height, out, needs, loose)) return false;
-            if (out.size() > before && (loose || unsummed_[pv.vertex])) summed = false;
+            if (out.size() == before) {
+                ends_.resize(endsBefore);
+                continue;
+            }
+            if (loose || (unsummed_[pv.vertex] & (kAtTJunction | kAtIrregular))) summed = false;
+            if (unsummed_[pv.vertex] & kAtCreaseEnd) ends_.push_back(pv.vertex);
         }
+        if (summed && endsAcross()) summed = false;
         return true;
     }
 
@@ -298,6 +309,8 @@ private:
         auto counted = [&](const Segment& s) {
             const std::uint32_t a = mesh_.links[s.link].tail, b = mesh_.head(s.link);
             if ((unsummed_[a] | unsummed_[b]) & kAtTJunction) ray.loose = true;
+            for (const std::uint32_t v : {a, b})
+                if (unsummed_[v] & kAtCreaseEnd) ends_.push_back(v);
         };
         auto meet = [&](const Segment& s) {
             if (q < s.from - kEps || q > s.to + kEps) return false;
@@ -544,6 +557,29 @@ private:
     std::vector<Placement> placed_;
     std::vector<PlacedVertex> vertices_;
     std::vector<Segment> horizontal_, vertical_;
+    /// The free crease ends that the functions of a face met, while `blends` runs.
+    mutable std::vector<std::uint32_t> ends_;
+
+    // Whether the free crease ends in `ends_` include creases along both parameters of the chart (or one the
+    // chart does not hold).
+    bool endsAcross() const {
+        bool alongS = false, alongT = false;
+        for (const std::uint32_t v : ends_) {
+            std::uint32_t edge = kNone;
+            for (const std::uint32_t l : mesh_.vertexLinks(v))
+                if (mesh_.edges[mesh_.links[l].edge].crease) edge = mesh_.links[l].edge;
+            bool found = false;
+            for (const auto* segs : {&horizontal_, &vertical_})
+                for (const Segment& seg : *segs)
+                    if (mesh_.links[seg.link].edge == edge) {
+                        (segs == &horizontal_ ? alongS : alongT) = true;
+                        found = true;
+                    }
+            if (!found) return true;
+            if (alongS && alongT) return true;
+        }
+        return false;
+    }
 };
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -718,6 +754,7 @@ std::uint8_t sumsAreRational(const Mesh& mesh, std::uint32_t v, bool star) {
     std::vector<std::size_t> creased;
     for (std::size_t i = 0; i < fan.size(); ++i)
         if (mesh.edges[mesh.links[fan[i]].edge].crease) creased.push_back(i);
+    if (creased.size() == 1 && !mesh.onBorder(v)) return kAtCreaseEnd;
     return creased.size() == 2 && !(fan.size() == 4 && creased[1] - creased[0] == 2) ? kAtIrregular : 0;
 }
 
