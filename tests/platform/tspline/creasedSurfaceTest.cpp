@@ -343,6 +343,38 @@ TEST(CreasedSurface, CreasesAtAndThroughStarsKeepTheSurfaceClosedSharpAndSmooth)
     }
 }
 
+// Two creases whose free ends lie at opposite corners of one face, one along each parameter: there the
+// clamped functions of the two ends overlap as a T-junction's lines do, and the rational form divides by
+// their sum. The surface closes, and the face between the ends lies where the surface without the creases
+// does, to a few hundredths, and does not fold.
+TEST(CreasedSurface, FreeEndsAcrossEachOtherAtOneFaceLeaveASoundSurface) {
+    const Mesh flat = creasedPlane({});
+    const Extraction plain = extract(flat);
+    const std::uint32_t face = faceAt(plane(), {3, 3, 0}, {4, 4, 0});
+    for (const auto& paths : std::vector<std::vector<std::vector<std::array<double, 2>>>>{
+             {{{1, 3}, {2, 3}, {3, 3}}, {{4, 6}, {4, 5}, {4, 4}}},
+             {{{1, 4}, {2, 4}, {3, 4}}, {{4, 1}, {4, 2}, {4, 3}}}}) {
+        const Mesh m = creasedPlane(paths);
+        const Extraction ex = extract(m);
+        ASSERT_TRUE(ex.complete()) << ex.failure;
+        for (std::uint32_t e = 0; e < m.edges.size(); ++e) {
+            if (m.edges[e].live && m.links[m.edges[e].link].twin != kNone) {
+                EXPECT_TRUE(meetAlong(m, ex, m.edges[e].link, 1e-12 * 8)) << e;
+            }
+        }
+        double previous = -1;
+        for (const double u : {0.1, 0.5, 0.9}) {
+            const auto p = evaluateFace(ex.faces[face], u, 0.5), q = evaluateFace(plain.faces[face], u, 0.5);
+            ASSERT_TRUE(p && q);
+            EXPECT_LT(std::hypot((*p)[0] - (*q)[0], (*p)[1] - (*q)[1], (*p)[2] - (*q)[2]), 0.05);
+            EXPECT_GT((*p)[0], previous);
+            previous = (*p)[0];
+        }
+        const Bends b = bends(m, ex);
+        EXPECT_LE(b.plain, b.creased);
+    }
+}
+
 // A crease that turns beside a box's corner and ends in the middle of the top: the face beyond its free end
 // is an ordinary part of the top, no fold.
 TEST(CreasedSurface, TheFaceBeyondTheFreeEndOfATurningCreaseDoesNotFold) {
