@@ -243,15 +243,17 @@ TEST(CreasedSurface, CreasesAtAndThroughStarsKeepTheSurfaceClosedSharpAndSmooth)
     }
     Mesh unevenCreased = uneven;
     unevenCreased.edges[edgeBetween(uneven, {0, 0, 4}, {1, 0, 4})].crease = true;
-    const Mesh box4 = *buildBox({}, {0, 0, 0}, {4, 4, 4}, 4, 4, 4),
-               box6 = *buildBox({}, {0, 0, 0}, {6, 6, 6}, 6, 6, 6);
-    const Mesh ball2 = *buildQuadball({}, 1, 2), ball3 = *buildQuadball({}, 1, 3),
-               capped = cappedCylinder(false);
+    // How far the normals part across the edges of each surface without its creases.
+    auto smooth = [](const Mesh& m) { return bends(m, extract(m)).plain; };
+    const double box4 = smooth(*buildBox({}, {0, 0, 0}, {4, 4, 4}, 4, 4, 4)),
+                 box6 = smooth(*buildBox({}, {0, 0, 0}, {6, 6, 6}, 6, 6, 6)),
+                 ball2 = smooth(*buildQuadball({}, 1, 2)), ball3 = smooth(*buildQuadball({}, 1, 3)),
+                 capped = smooth(cappedCylinder(false)), unevenBox = smooth(uneven);
     struct Case {
         const char* name;
         Mesh mesh;
-        const Mesh& plain;  ///< the same surface without the creases
-        double sharp;       ///< the least bend across every crease; 0 where a crease runs over a flat part
+        double plain;  ///< how far the normals part across edges of the surface without the creases
+        double sharp;  ///< the least bend across every crease; 0 where a crease runs over a flat part
         bool even = true;
     };
     const std::vector<Case> cases{
@@ -304,7 +306,7 @@ TEST(CreasedSurface, CreasesAtAndThroughStarsKeepTheSurfaceClosedSharpAndSmooth)
          1.2},
         {"from a corner, turning beyond its ring",
          creasedBox(6, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}, {4, 1}}), box6, 0},
-        {"a corner of uneven intervals", unevenCreased, uneven, 1.2, false},
+        {"a corner of uneven intervals", unevenCreased, unevenBox, 1.2, false},
         {"a quadball edge at a star", quadballCreasedAtAStar(2, 1, 1), ball2, 0.1},
         {"through a quadball star", quadballCreasedAtAStar(2, 2, 2), ball2, 0.1},
         {"three edges at a quadball star", quadballCreasedAtAStar(2, 3, 1), ball2, 0.1},
@@ -333,7 +335,7 @@ TEST(CreasedSurface, CreasesAtAndThroughStarsKeepTheSurfaceClosedSharpAndSmooth)
         EXPECT_LT(apart, 1e-12 * size);
         EXPECT_LT(unityDefect(c.mesh), 1e-12);
         const Bends b = bends(c.mesh, ex);
-        EXPECT_LE(b.away, bends(c.plain, extract(c.plain)).plain + 1e-3);
+        EXPECT_LE(b.away, c.plain + 1e-3);
         if (c.sharp > 0) {
             EXPECT_GT(b.least, c.sharp);
         }
