@@ -78,10 +78,24 @@ public:
 private:
     void Init(const Message_ProgressRange& range) override {
         BOPAlgo_PaveFiller::Init(range);
-        if (HasErrors() || !touching) return;
+        if (HasErrors()) return;
+        orient_vertices();
+        if (!touching) return;
         delete std::exchange(myIterator, new CrossingPairs(touching));
         myIterator->SetDS(myDS);
         myIterator->Prepare(myContext, myUseOBB, myFuzzyValue);
+    }
+
+    /// The engine's data keeps each vertex in the orientation in which it first met it. Where that was as the
+    /// inner vertex of a face, the engine finds it at the start of a closed or degenerate edge at both ends:
+    /// where such a vertex meets the other operand, a pole's edge is remade with no length and its face's
+    /// boundary no longer closes. Turned forward, the vertex finds its own use on every edge.
+    void orient_vertices() {
+        for (int i = 0; i < myDS->NbSourceShapes(); ++i) {
+            BOPDS_ShapeInfo& info = myDS->ChangeShapeInfo(i);
+            if (info.ShapeType() == TopAbs_VERTEX && info.Shape().Orientation() > TopAbs_REVERSED)
+                info.SetShape(info.Shape().Oriented(TopAbs_FORWARD));
+        }
     }
 
     /// The engine rebuilds only the faces that it has a record of, and one that only touches others would

@@ -258,6 +258,7 @@ constexpr KeptSeed kKeptSeeds[] = {
     {8100, 14},   // the check of a failed engine fillet measured a face a million turns wide for ever
     {1584, 24},   // a shell's cell repair fused an extended spline face lying along a plane for minutes
     {11150, 13},  // shells were refused beside a sliver lump too thin to hollow, which stays whole
+    {1489, 24},   // subtractions were refused where a tool met a pole of a void that touches a face there
 };
 
 TEST_F(RandomEdits, KeepThePartSoundAndComeBackExactly) {

@@ -211,6 +211,24 @@ TEST_F(Boolean, SolidsComeOutTheSameWhereverTheSeamsLie) {
     }
 }
 
+// The void touches the top and the bottom at its poles, and the top's vertex there is an inner one of that
+// face; the tool's end covers it.
+TEST_F(Boolean, KeepsThePoleOfAVoidThatATouchingToolMeets) {
+    const double part = 1000 - 140.625 * kPi, boss = 11.71875 * kPi;
+    for (const double seam : {0.0, 0.7, kPi}) {
+        for (const auto& [kind, expected] : {std::pair{Subtract, part}, std::pair{Unite, part + boss}}) {
+            SCOPED_TRACE(testing::Message() << "seam at " << seam << ", kind " << static_cast<int>(kind));
+            BODY* body = combined(cube(), Subtract, sphere({7.5, 5, 5}, 5, seam));
+            const outcome result = api_call([&] {
+                ops::boolean(body, cylinder({7.5, 5, 10}, 1.25, 7.5), kind);
+            });
+            ASSERT_EQ(result.error_number(), 0);
+            EXPECT_TRUE(is_sound(body));
+            EXPECT_NEAR(volume(body), expected, 1e-9 * expected);
+        }
+    }
+}
+
 TEST_F(Boolean, SheetsAndWires) {
     const gp_Dir up(0, 0, 1);
     const ops::BooleanOptions legacy{.sheets_are_half_spaces = true};
