@@ -3,6 +3,7 @@
 #include <set>
 
 #include <BOPTools_AlgoTools.hxx>
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
@@ -150,14 +151,38 @@ void Assembly::build(int index, const std::vector<int>& its_edges) {
     // A changed face that is wholly inside out has been overtaken, but its neighbour has only changed sides.
     if (!trimmed.pieces.empty() || !face.change) built.overhangs = std::move(trimmed.inverted);
     built.pieces = std::move(trimmed.pieces);
+    built.on_network_edges = trimmed.on_given_edges;
 }
 
 bool Assembly::is_sound(const TopoDS_Shape& shape) const {
     return engine::is_sound(shape, {.input = m_input, .no_self_intersection = true});
 }
 
+/// Whether faces were trimmed by copies of their edges, which their seams may have split, or two of them lie
+/// on one plane, where they may come to coincide facing each other: the gluing makes such faces one.
+bool Assembly::needs_glue() const {
+    std::vector<gp_Pln> planes;
+    for (const BuiltFace& built : m_built) {
+        if (!built.pieces || built.pieces->empty()) continue;
+        if (!built.kept && !built.on_network_edges) return true;
+        for (const TopoDS_Face& piece : *built.pieces) {
+            if (!engine::is_plane(piece)) continue;
+            const gp_Pln plane = BRepAdaptor_Surface(piece, /*R=*/false).Plane();
+            const auto coincides = [&](const gp_Pln& other) {
+                return plane.Axis().IsParallel(other.Axis(), Precision::Angular()) &&
+                       plane.Distance(other.Location()) <= 2 * engine::kToleranceLimit;
+            };
+            if (std::ranges::any_of(planes, coincides)) return true;
+            planes.push_back(plane);
+        }
+    }
+    return false;
+}
+
 /// Each face was trimmed by copies of its edges, which its seam may have split: this makes them one again.
+/// Faces trimmed by the network's own edges already share them, and are left as they are.
 engine::Result Assembly::glued(const TopoDS_Shape& shape) const {
+    if (!needs_glue()) return {shape, m_solution.provenance.then(m_trimming)};
     std::vector<TopoDS_Shape> operands;
     TopoDS_Shape kept = engine::empty_compound();
     for (const BuiltFace& built : m_built)

@@ -39,6 +39,7 @@ private:
     void build(int face, const std::vector<int>& its_edges);
     bool is_sound(const TopoDS_Shape& shape) const;
     engine::Result glued(const TopoDS_Shape& shape) const;
+    bool needs_glue() const;
     TopoDS_Shape with_new_faces(const TopoDS_Shape& container,
                                 const engine::ShapeMap<std::vector<TopoDS_Face>>& replacements) const;
     RoughFace loose_face(int face) const;
@@ -65,6 +66,8 @@ private:
         std::optional<std::vector<TopoDS_Face>> pieces;
         std::vector<TopoDS_Face> overhangs;
         bool kept = false;
+        /// The pieces are bounded by the network's own edges, which they share with their neighbours.
+        bool on_network_edges = false;
     };
 
     FaceNetwork m_network;

@@ -9,13 +9,16 @@
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <ElCLib.hxx>
+#include <ElSLib.hxx>
 #include <GeomAdaptor_Curve.hxx>
 #include <GeomLib.hxx>
+#include <Geom_Plane.hxx>
 #include <IntTools_Context.hxx>
 #include <IntTools_Tools.hxx>
 #include <Precision.hxx>
 #include <ProjLib.hxx>
 #include <ProjLib_ProjectedCurve.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
@@ -206,6 +209,175 @@ std::optional<TopoDS_Edge> with_curve_on(const TopoDS_Edge& edge, const TopoDS_F
     return TopoDS::Edge(copy.Oriented(edge.Orientation()));
 }
 
+/// A straight edge of a boundary on a plane, as it runs, in the plane's parameters.
+struct Side {
+    TopoDS_Edge edge;
+    TopoDS_Vertex start, end;
+    gp_Pnt2d from, to;
+};
+
+/// The distance from `point` to the segment `side`.
+double distance_to(const gp_Pnt2d& point, const Side& side) {
+    const gp_Vec2d run(side.from, side.to), off(side.from, point);
+    const double length = run.SquareMagnitude();
+    const double t = length > 0 ? std::clamp(off.Dot(run) / length, 0.0, 1.0) : 0.0;
+    return point.Distance(side.from.Translated(run * t));
+}
+
+/// Whether two segments cross or touch.
+bool segments_meet(const Side& a, const Side& b) {
+    const auto turn = [](const gp_Pnt2d& o, const gp_Pnt2d& p, const gp_Pnt2d& q) {
+        return gp_Vec2d(o, p).Crossed(gp_Vec2d(o, q));
+    };
+    const double a1 = turn(a.from, a.to, b.from), a2 = turn(a.from, a.to, b.to);
+    const double b1 = turn(b.from, b.to, a.from), b2 = turn(b.from, b.to, a.to);
+    return ((a1 <= 0 && a2 >= 0) || (a1 >= 0 && a2 <= 0)) && ((b1 <= 0 && b2 >= 0) || (b1 >= 0 && b2 <= 0));
+}
+
+double distance_between(const Side& a, const Side& b) {
+    if (segments_meet(a, b)) return 0;
+    return std::min(
+        {distance_to(a.from, b), distance_to(a.to, b), distance_to(b.from, a), distance_to(b.to, a)});
+}
+
+/// Twice the signed area that a loop encloses in the parameters, positive where it runs anticlockwise there.
+double twice_area(const std::vector<const Side*>& loop) {
+    double area = 0;
+    for (const Side* side : loop) area += side->from.XY().Crossed(side->to.XY());
+    return area;
+}
+
+/// Whether `point`, which lies on none of its sides, is inside `loop`.
+bool encloses(const std::vector<const Side*>& loop, const gp_Pnt2d& point) {
+    bool inside = false;
+    for (const Side* side : loop) {
+        const gp_Pnt2d &p = side->from, &q = side->to;
+        if ((p.Y() > point.Y()) != (q.Y() > point.Y()) &&
+            point.X() < p.X() + (point.Y() - p.Y()) * (q.X() - p.X()) / (q.Y() - p.Y()))
+            inside = !inside;
+    }
+    return inside;
+}
+
+/// The pieces of a plane that straight edges wind round, made on the edges themselves, where they close up
+/// end to end into loops that keep clear of each other and of themselves: each loop that runs anticlockwise,
+/// seen from the side that the surface looks to, and lies in no other, with the loops that run clockwise in
+/// it and in nothing else as its holes. The winding is then 1 in the pieces and 0 elsewhere, as the splitter
+/// would find it, and the splitter would cut no edge. None for any other boundary, which the splitter takes.
+std::optional<TrimmedFace> trim_by_loops(const SurfaceField& surface,
+                                         const std::vector<TopoDS_Edge>& boundary) {
+    /// Every pair of sides is compared: beyond this many, the splitter's search by boxes is the quicker.
+    constexpr std::size_t kMostSides = 64;
+    const Handle(Geom_Plane) geometry = Handle(Geom_Plane)::DownCast(surface.surface().geometry);
+    if (geometry.IsNull() || boundary.size() < 3 || boundary.size() > kMostSides) return {};
+    const gp_Pln plane = geometry->Pln();
+
+    std::vector<Side> sides;
+    double clearance = Precision::Confusion();
+    for (const TopoDS_Edge& edge : boundary) {
+        if (BRep_Tool::Degenerated(edge)) return {};
+        const BRepAdaptor_Curve curve(edge);
+        if (curve.GetType() != GeomAbs_Line) return {};
+        gp_Pnt ends[] = {curve.Value(curve.FirstParameter()), curve.Value(curve.LastParameter())};
+        if (edge.Orientation() == TopAbs_REVERSED) std::swap(ends[0], ends[1]);
+        const double tolerance = BRep_Tool::Tolerance(edge);
+        // A straight edge whose ends lie on the plane lies on it throughout.
+        if (plane.Distance(ends[0]) > tolerance || plane.Distance(ends[1]) > tolerance) return {};
+        Side& side = sides.emplace_back(Side{.edge = edge});
+        TopExp::Vertices(edge, side.start, side.end, /*CumOri=*/true);
+        if (side.start.IsNull() || side.end.IsNull() || side.start.IsSame(side.end)) return {};
+        double u = 0, v = 0;
+        ElSLib::Parameters(plane, ends[0], u, v);
+        side.from.SetCoord(u, v);
+        ElSLib::Parameters(plane, ends[1], u, v);
+        side.to.SetCoord(u, v);
+        clearance = std::max({clearance, tolerance, BRep_Tool::Tolerance(side.start)});
+    }
+    // Segments that keep this far apart are apart for all the tolerances, and the ends of sides that meet
+    // in a vertex lie within it of each other.
+    clearance *= 4;
+
+    engine::ShapeMap<std::size_t> starting;
+    for (std::size_t i = 0; i < sides.size(); ++i)
+        if (!starting.emplace(sides[i].start, i).second) return {};
+    std::vector<std::size_t> next(sides.size());
+    std::vector<int> ending_here(sides.size());
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+        const auto found = starting.find(sides[i].end);
+        if (found == starting.end() || ending_here[found->second]++ > 0) return {};
+        next[i] = found->second;
+    }
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+        for (std::size_t j = i + 1; j < sides.size(); ++j) {
+            const Side &a = sides[i], &b = sides[j];
+            if (next[i] == j && next[j] == i) return {};
+            if (next[i] == j || next[j] == i) {
+                // Sides that meet end to end must not fold back along each other.
+                const gp_Pnt2d& far_a = next[i] == j ? a.from : a.to;
+                const gp_Pnt2d& far_b = next[i] == j ? b.to : b.from;
+                if (distance_to(far_a, b) <= clearance || distance_to(far_b, a) <= clearance) return {};
+            } else if (distance_between(a, b) <= clearance) {
+                return {};
+            }
+        }
+    }
+
+    std::vector<std::vector<const Side*>> loops;
+    std::vector<bool> taken(sides.size());
+    for (std::size_t first = 0; first < sides.size(); ++first) {
+        if (taken[first]) continue;
+        std::vector<const Side*>& loop = loops.emplace_back();
+        for (std::size_t i = first; !taken[i]; i = next[i]) {
+            taken[i] = true;
+            loop.push_back(&sides[i]);
+        }
+    }
+    std::vector<double> areas;
+    for (const auto& loop : loops) {
+        double length = 0;
+        for (const Side* side : loop) length += side->from.Distance(side->to);
+        areas.push_back((surface.surface().reversed ? -1 : 1) * twice_area(loop) / 2);
+        if (std::abs(areas.back()) <= clearance * length) return {};
+    }
+    // The loops keep clear of one another, so that a point of one tells whether it lies in another.
+    std::vector<std::optional<std::size_t>> holder(loops.size());
+    for (std::size_t i = 0; i < loops.size(); ++i) {
+        const Side& probe = *loops[i].front();
+        const gp_Pnt2d middle((probe.from.XY() + probe.to.XY()) / 2);
+        int holders = 0;
+        for (std::size_t j = 0; j < loops.size(); ++j) {
+            if (j == i || !encloses(loops[j], middle)) continue;
+            ++holders;
+            holder[i] = j;
+        }
+        const bool outer = areas[i] > 0;
+        if (outer ? holders != 0 : holders != 1 || areas[*holder[i]] < 0) return {};
+    }
+
+    // A piece of a surface that looks the other way holds its edges the other way round, so that they run
+    // as given when it is turned over.
+    const bool reversed = surface.surface().reversed;
+    const auto wire_of = [&](const std::vector<const Side*>& loop) {
+        TopoDS_Wire wire;
+        BRep_Builder().MakeWire(wire);
+        for (const Side* side : loop) BRep_Builder().Add(wire, engine::reversed_if(reversed, side->edge));
+        wire.Closed(true);
+        return wire;
+    };
+    TrimmedFace result;
+    for (std::size_t i = 0; i < loops.size(); ++i) {
+        if (areas[i] < 0) continue;
+        TopoDS_Face piece;
+        BRep_Builder().MakeFace(piece, geometry, Precision::Confusion());
+        BRep_Builder().Add(piece, wire_of(loops[i]));
+        for (std::size_t j = 0; j < loops.size(); ++j)
+            if (holder[j] == i) BRep_Builder().Add(piece, wire_of(loops[j]));
+        result.pieces.push_back(engine::reversed_if(reversed, piece));
+    }
+    result.on_given_edges = true;
+    return result;
+}
+
 }  // namespace
 
 std::vector<gp_Pnt> outline_of(const TopoDS_Shape& shape) {
@@ -299,6 +471,7 @@ TrimmedFace trim(const SurfaceField& surface, const std::vector<TopoDS_Edge>& bo
         if (!whole || !coverage.wraps[0]) return {.regular = false};
         return {{patch_around(surface, {}, 0, {.wraps = {true, true}})}};
     }
+    if (std::optional<TrimmedFace> direct = trim_by_loops(surface, boundary)) return std::move(*direct);
     const std::vector<gp_Pnt> points = outline_of(engine::compound_of(boundary));
     Bnd_Box bounds;
     for (const gp_Pnt& point : points) bounds.Add(point);

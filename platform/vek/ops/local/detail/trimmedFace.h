@@ -32,6 +32,9 @@ struct TrimmedFace {
     /// The splitter cut the surface along every edge. Where it left some unused, pieces lack the cuts that
     /// those would have made, and none may be the face shrunk to nothing.
     bool cut_along_all = true;
+    /// The pieces are bounded by the given edges themselves, not by copies: faces trimmed so by one set of
+    /// edges share them.
+    bool on_given_edges = false;
 };
 
 /// The part of a surface that `boundary` winds round positively. The edges need no order and no parameter
