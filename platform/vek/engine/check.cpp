@@ -277,7 +277,9 @@ bool are_valid(const Novelty& novelty, const TopoDS_Shape& result, const Expecta
     return std::ranges::all_of(wire_edges, is_valid_edge) && std::ranges::all_of(faces, is_sound_face);
 }
 
-/// Whether new faces cross others; nothing where that cannot be worked out.
+/// Whether new faces cross others; nothing where that cannot be worked out. The new faces have been found
+/// valid, or are proven so; the others the result shares with its input, edges and vertices and all, so that
+/// whatever their own parts do on them is as it was before the operation.
 std::optional<bool> crosses_itself(const TopoDS_Shape& result, const Novelty& novelty,
                                    const std::vector<ShapePair>& met) {
     Bnd_Box zone;
@@ -285,7 +287,7 @@ std::optional<bool> crosses_itself(const TopoDS_Shape& result, const Novelty& no
     std::vector<TopoDS_Face> near = faces_in(result);
     std::erase_if(near, [&](const TopoDS_Face& face) { return zone.IsOut(loose_bounds(face)); });
     if (near.empty()) return false;
-    const std::optional<std::vector<ShapePair>> found = crossings(compound_of(near), novelty.faces, met);
+    const std::optional<std::vector<ShapePair>> found = crossings(compound_of(near), near, met);
     if (!found) return std::nullopt;
     return !found->empty();
 }

@@ -18,6 +18,7 @@
 #include <ElSLib.hxx>
 #include <IntTools_FClass2d.hxx>
 #include <Precision.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <gp_Lin.hxx>
@@ -595,6 +596,93 @@ bool parallel_apart(Facts& a, Facts& b, double reach) {
     return outside(a, b) && outside(b, a);
 }
 
+/// Below this sine of their angle, two planes are too near parallel, and an edge too near the line where they
+/// cross, for the band in which they can meet to stay narrow: within a few times their tolerances of the
+/// line, and of the vertices that they share there.
+constexpr double kLeastSine = 0.5;
+
+/// A face `face` on a plane that crosses the plane of `other` in a line. A point of the face within `reach`
+/// of `other` lies within reach of that plane, and so, in the face's own plane, within reach / sin t of the
+/// line, t being the angle between the planes. Where the face's edges keep to one side of the line, the face
+/// does too: its points in that band lie over the edges that come into it. Where each of those is an edge of
+/// `other`, or a straight edge that leaves the band steeply from a vertex of `other`, the faces meet only
+/// along what they share and beside its vertices. Exact for straight edges; others are taken by their boxes,
+/// and must keep out of the band.
+bool keeps_to_one_side(Facts& face, Facts& other, double reach) {
+    const gp_Pln own = face.surface.Plane(), plane = other.surface.Plane();
+    const gp_Vec normal(own.Axis().Direction()), other_normal(plane.Axis().Direction());
+    const gp_Vec along = other_normal.Crossed(normal);
+    const double sine = along.Magnitude();
+    if (sine < kLeastSine || face.edges.empty()) return false;
+    // Across the line in the face's plane, from a point of the line.
+    const gp_Vec across = normal.Crossed(along).Normalized();
+    const double cosine = normal.Dot(other_normal);
+    const double height = gp_Vec(own.Location().XYZ()).Dot(normal),
+                 other_height = gp_Vec(plane.Location().XYZ()).Dot(other_normal);
+    const gp_Pnt origin(
+        (normal * (height - other_height * cosine) + other_normal * (other_height - height * cosine)).XYZ() /
+        (sine * sine));
+    const auto offset = [&](const gp_Pnt& point) { return gp_Vec(origin, point).Dot(across); };
+    // Points of the face's boundary within this of the line may lie within reach of the other plane.
+    const double band = 2 * reach / sine;
+
+    struct Reach {
+        TopoDS_Edge edge;
+        double low, high;
+        std::optional<std::pair<gp_Pnt, gp_Pnt>> ends;  ///< Of a straight edge, as its curve runs.
+    };
+    std::vector<Reach> reaches;
+    const std::vector<Bnd_Box>& boxes = face.edge_boxes();
+    std::size_t i = 0;
+    for (const TopoDS_Shape& shape : face.edges) {
+        const TopoDS_Edge& edge = TopoDS::Edge(shape);
+        const Bnd_Box& box = boxes[i++];
+        if (BRep_Tool::Degenerated(edge) || box.IsVoid()) return false;
+        Reach& reach_of = reaches.emplace_back(
+            Reach{edge, std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest(), {}});
+        const BRepAdaptor_Curve curve(edge);
+        if (curve.GetType() == GeomAbs_Line) {
+            const gp_Pnt from = curve.Value(curve.FirstParameter()), to = curve.Value(curve.LastParameter());
+            const double tolerance = BRep_Tool::Tolerance(edge);
+            reach_of.low = std::min(offset(from), offset(to)) - tolerance;
+            reach_of.high = std::max(offset(from), offset(to)) + tolerance;
+            reach_of.ends = std::pair(from, to);
+            continue;
+        }
+        double x0 = 0, y0 = 0, z0 = 0, x1 = 0, y1 = 0, z1 = 0;
+        box.Get(x0, y0, z0, x1, y1, z1);
+        for (const double x : {x0, x1})
+            for (const double y : {y0, y1})
+                for (const double z : {z0, z1}) {
+                    reach_of.low = std::min(reach_of.low, offset(gp_Pnt(x, y, z)));
+                    reach_of.high = std::max(reach_of.high, offset(gp_Pnt(x, y, z)));
+                }
+    }
+    double side = 1;
+    if (std::ranges::any_of(reaches, [&](const Reach& each) { return each.low < -band; })) {
+        if (std::ranges::any_of(reaches, [&](const Reach& each) { return each.high > band; })) return false;
+        side = -1;
+    }
+    for (const Reach& each : reaches) {
+        if (std::min(side * each.low, side * each.high) > band || other.edges.contains(each.edge)) continue;
+        if (!each.ends) return false;
+        const auto [from, to] = *each.ends;
+        const bool first_in = side * offset(from) <= band, last_in = side * offset(to) <= band;
+        if (first_in == last_in) return false;
+        if (std::abs(gp_Vec(from, to).Normalized().Dot(across)) < kLeastSine) return false;
+        TopoDS_Vertex first, last;
+        TopExp::Vertices(each.edge, first, last);
+        if (!other.vertices.contains(first_in ? first : last)) return false;
+    }
+    return true;
+}
+
+/// Two faces on planes that cross: see `keeps_to_one_side`, which one of them must.
+bool cross_along_shared(Facts& a, Facts& b, double reach) {
+    if (a.type() != GeomAbs_Plane || b.type() != GeomAbs_Plane) return false;
+    return keeps_to_one_side(a, b, reach) || keeps_to_one_side(b, a, reach);
+}
+
 /// Two faces, one of them on a torus, whose cells keep apart by more than the reach: no point of one lies
 /// within the reach of the other.
 bool cells_apart(Facts& a, Facts& b, double reach) {
@@ -629,7 +717,7 @@ bool FaceContacts::meet_only_where_shared(const TopoDS_Face& first, const TopoDS
            ends_against(a, b, m_users, reach) || ends_against(b, a, m_users, reach) ||
            rests_along(a, b, reach) || rests_along(b, a, reach) || cross_at_corner(a, b, reach) ||
            runs_clear_of(a, b, reach) || runs_clear_of(b, a, reach) || touch_at_vertex(a, b, reach) ||
-           touch_at_vertex(b, a, reach) || cells_apart(a, b, reach);
+           touch_at_vertex(b, a, reach) || cells_apart(a, b, reach) || cross_along_shared(a, b, reach);
 }
 
 }  // namespace VEK::engine

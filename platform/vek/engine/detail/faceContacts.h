@@ -33,7 +33,11 @@ public:
     ///  - a plane and a cylinder along it that keeps off it, or that touches it along edges they share, as a
     ///    round touches the faces it joins;
     ///  - a plane and a sphere apart, or touching it in a vertex they share;
-    ///  - a face on a torus and another face apart, as boxes over cells of the torus's parameters show.
+    ///  - a face on a torus and another face apart, as boxes over cells of the torus's parameters show;
+    ///  - two faces on planes that cross, where one of them keeps to one side of the line where they cross
+    ///  and
+    ///    comes to it only along edges of the other, and in straight edges that leave it steeply from the
+    ///    other's vertices.
     bool meet_only_where_shared(const TopoDS_Face& a, const TopoDS_Face& b);
 
     struct Facts;

@@ -245,6 +245,51 @@ TEST_F(Check, TellsWallsThatEndOnAFaceFromWallsThatTouchIt) {
     }
 }
 
+// Faces on planes that cross meet only in what they share where one of them keeps to one side of the line in
+// which the planes cross, and comes to it only along the other's edges and from its vertices. A plate that
+// stands on a block, leans on an edge of it or touches a corner, with no edge or vertex shared, still crosses
+// it, and so does one through it.
+TEST_F(Check, TellsPlatesThatMeetAlongSharedEdgesFromPlatesThatTouch) {
+    const auto with_box = [](const TopoDS_Shape& plate) {
+        return engine::compound_of(std::array{engine::shape_of(cube()), plate});
+    };
+    // Over [u0, u1] x [v0, v1] of the plane through `origin`, whose axes are `across` and normal x across.
+    const auto plate = [](const gp_Pnt& origin, const gp_Dir& normal, const gp_Dir& across, double u0,
+                          double u1, double v0, double v1) {
+        return TopoDS_Shape(
+            BRepBuilderAPI_MakeFace(gp_Pln(gp_Ax3(origin, normal, across)), u0, u1, v0, v1).Face());
+    };
+    // A step: its faces meet along convex and concave edges that they share, and one of its sides is an L.
+    const auto step = [] {
+        BODY* blank = cube();
+        ops::boolean(blank, block({0, 0, 0}, {20, 10, 5}), ops::BooleanKind::Unite);
+        return engine::shape_of(blank);
+    };
+    const gp_Dir slant(1, 0, -1), off_edge(1, 0, 1);
+    struct Case {
+        const char* name;
+        TopoDS_Shape shape;
+        bool crosses;
+    };
+    const Case cases[] = {
+        {"a step", step(), false},
+        {"a plate standing on the top", with_box(plate({5, 5, 10}, gp::DX(), gp::DY(), -3, 3, 0, 3)), true},
+        {"a plate through the top", with_box(plate({5, 5, 10}, gp::DX(), gp::DY(), -3, 3, -1, 3)), true},
+        {"a plate leaning on an edge", with_box(plate({10, 5, 10}, slant, gp::DY(), -3, 3, 0, 4)), true},
+        {"a plate touching a corner", with_box(plate({10, 10, 10}, {1, 1, 1}, {1, -1, 0}, -2, 2, -2, 2)),
+         true},
+        {"a plate beside an edge", with_box(plate({10.5, 5, 10.5}, off_edge, gp::DY(), -3, 3, -3, 3)), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<std::vector<engine::ShapePair>> found = engine::crossings(c.shape);
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(!found->empty(), c.crosses);
+        // Where every face is found valid first, the rules alone may spare the search.
+        EXPECT_EQ(engine::is_sound(c.shape, {.no_self_intersection = true}), !c.crosses);
+    }
+}
+
 // Three quarters of a ring and a small plate square to x at the ring's farthest point along x, or along -x,
 // `gap` beyond it: the plate misses the ring or cuts into its tube. The ring starts off the cells in which
 // its parameters are looked at, so that its farthest points lie inside them, and is not symmetric about them.
