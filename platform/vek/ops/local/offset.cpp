@@ -99,13 +99,14 @@ private:
     BRepExtrema_DistShapeShape m_finder;
 };
 
-/// Whether points lie within a reach of a shape. Any point of the shape within that reach settles it: where
-/// the point of the elementary surface of one of its faces that lies near a point is inside the face and near
-/// enough, the point is near the shape, whatever its other faces. Only the points that no foot settles are
-/// measured against the whole shape.
+/// Whether points lie within a reach of the faces of a shape: of its boundary, not of what its solids
+/// enclose. Any point of a face within that reach settles it: where the point of the elementary surface of
+/// one of the faces that lies near a point is inside the face and near enough, the point is near, whatever
+/// the other faces. Only the points that no foot settles are measured against all the faces.
 class NearnessTo {
 public:
-    explicit NearnessTo(const TopoDS_Shape& shape) : m_shape(shape) {
+    explicit NearnessTo(const TopoDS_Shape& shape)
+        : m_faces_only(engine::compound_of(engine::faces_in(shape))) {
         for (const TopoDS_Face& face : engine::faces_in(shape)) {
             auto surface = std::make_unique<BRepAdaptor_Surface>(face);
             if (surface->GetType() > GeomAbs_Torus) continue;
@@ -126,7 +127,7 @@ public:
                 face.inside->Perform(*uv) == TopAbs_IN)
                 return true;
         }
-        if (!m_exact) m_exact = std::make_unique<DistanceTo>(m_shape);
+        if (!m_exact) m_exact = std::make_unique<DistanceTo>(m_faces_only);
         const std::optional<double> distance = m_exact->from(BRepBuilderAPI_MakeVertex(point));
         if (!distance) return std::nullopt;
         return *distance <= reach;
@@ -139,7 +140,8 @@ private:
         Bnd_Box box;
     };
 
-    TopoDS_Shape m_shape;
+    /// The engine measures a point inside a solid as at no distance from it.
+    TopoDS_Shape m_faces_only;
     std::vector<Face> m_faces;
     std::unique_ptr<DistanceTo> m_exact;  // Made when a point is first left unsettled.
 };
@@ -226,6 +228,8 @@ void require_offset_walls(const TopoDS_Shape& solids, const FaceOffsets& offsets
     /// How far from the result a witness may lie, as a share of its offset. A part that is lost takes the
     /// result much further away.
     constexpr double kStray = 0.5;
+    // A witness lies on the offset of its wall, which bounds the result there: one that the result holds
+    // deep inside it shows a wall too thin, as one far outside shows a wall too thick or lost.
     NearnessTo to_result(result);
     for (const Witness& witness : clear_witnesses(solids, offsets, kClearance)) {
         const std::optional<bool> near = to_result.within(witness.point, kStray * witness.thickness);

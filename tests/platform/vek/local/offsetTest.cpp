@@ -233,6 +233,40 @@ TEST(Hollow, LeavesWalls) {
     EXPECT_EQ(error_of([&] { shell(cut_cup(), {{0, 5, 5}}, 0.5); }), error::kOffsetCollapses);
 }
 
+// A cavity whose wall stands off its face by other than the thickness, as where an offset went astray, is
+// refused: each offset wall must bound it wherever no other face comes near enough to overtake it.
+TEST(Hollow, RefusesACavityWhoseWallsAreNotAtTheirThickness) {
+    const TopoDS_Shape open_block = block(), drilled = holed_block();
+    std::vector<TopoDS_Face> walls = engine::faces_in(open_block);
+    std::erase(walls, faces_at(open_block, {kTop}).front());
+    const FaceOffsets open_top = uniform_offsets(engine::compound_of(walls), -2);
+    const FaceOffsets all_round = uniform_offsets(drilled, -2);
+    const auto holed_cavity = [](double radius) {
+        return cut(box({2, 2, 2}, {38, 28, 18}), rod({20, 15, 0}, gp::DZ(), radius, 20));
+    };
+    struct Case {
+        const char* name;
+        const TopoDS_Shape& solid;
+        const FaceOffsets& offsets;
+        TopoDS_Shape cavity;
+        bool right;
+    };
+    const Case cases[] = {
+        {"every wall 2 thick", open_block, open_top, box({2, 2, 2}, {38, 28, 20}), true},
+        {"a side 0.5 thick", open_block, open_top, box({0.5, 2, 2}, {38, 28, 20}), false},
+        {"a side 3.5 thick", open_block, open_top, box({2, 2, 2}, {36.5, 28, 20}), false},
+        {"the floor 4 thick", open_block, open_top, box({2, 2, 4}, {38, 28, 20}), false},
+        {"round a hole, 2 thick", drilled, all_round, holed_cavity(7), true},
+        {"round a hole, 0.5 thick", drilled, all_round, holed_cavity(5.5), false},
+        {"round a hole, 3.5 thick", drilled, all_round, holed_cavity(8.5), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(error_of([&] { require_offset_walls(c.solid, c.offsets, c.cavity); }),
+                  c.right ? 0 : error::kFacesCross);
+    }
+}
+
 TEST(Thicken, FollowsTheNormals) {
     const auto corner = [] { return sheet_of(block(), {kTop, {40, 15, 10}, {20, 0, 10}}); };
     const auto skew = [] {
