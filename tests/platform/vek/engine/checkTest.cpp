@@ -265,6 +265,13 @@ TEST_F(Check, TellsPlatesThatMeetAlongSharedEdgesFromPlatesThatTouch) {
         ops::boolean(blank, block({0, 0, 0}, {20, 10, 5}), ops::BooleanKind::Unite);
         return engine::shape_of(blank);
     };
+    // A disc square to the top, its rim touching the top at a point or running through it: a curved edge in
+    // the band where the planes meet, which no rule of straight edges may clear.
+    const auto disc = [](const gp_Pnt& centre, double radius) {
+        const TopoDS_Edge rim = BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(centre, gp::DX()), radius)).Edge();
+        return TopoDS_Shape(
+            BRepBuilderAPI_MakeFace(gp_Pln(centre, gp::DX()), BRepBuilderAPI_MakeWire(rim).Wire()));
+    };
     const gp_Dir slant(1, 0, -1), off_edge(1, 0, 1);
     struct Case {
         const char* name;
@@ -273,6 +280,9 @@ TEST_F(Check, TellsPlatesThatMeetAlongSharedEdgesFromPlatesThatTouch) {
     };
     const Case cases[] = {
         {"a step", step(), false},
+        {"a disc standing on the top", with_box(disc({5, 5, 12}, 2)), true},
+        {"a disc through the top", with_box(disc({5, 5, 11.5}, 2)), true},
+        {"a disc above the top", with_box(disc({5, 5, 12.5}, 2)), false},
         {"a plate standing on the top", with_box(plate({5, 5, 10}, gp::DX(), gp::DY(), -3, 3, 0, 3)), true},
         {"a plate through the top", with_box(plate({5, 5, 10}, gp::DX(), gp::DY(), -3, 3, -1, 3)), true},
         {"a plate leaning on an edge", with_box(plate({10, 5, 10}, slant, gp::DY(), -3, 3, 0, 4)), true},
