@@ -751,11 +751,17 @@ std::uint8_t sumsAreRational(const Mesh& mesh, std::uint32_t v, bool star) {
         for (const std::uint32_t l : fan)
             if (mesh.edges[mesh.links[l].edge].interval != mesh.edges[mesh.links[fan[0]].edge].interval)
                 return kAtIrregular;
-    std::vector<std::size_t> creased;
-    for (std::size_t i = 0; i < fan.size(); ++i)
-        if (mesh.edges[mesh.links[fan[i]].edge].crease) creased.push_back(i);
-    if (creased.size() == 1 && !mesh.onBorder(v)) return kAtCreaseEnd;
-    return creased.size() == 2 && !(fan.size() == 4 && creased[1] - creased[0] == 2) ? kAtIrregular : 0;
+    std::size_t creased = 0;
+    for (const std::uint32_t l : fan) creased += mesh.edges[mesh.links[l].edge].crease;
+    if (creased == 1 && !mesh.onBorder(v)) return kAtCreaseEnd;
+    return creased == 2 && mesh.creaseTurns(v) ? kAtIrregular : 0;
+}
+
+// Whether a face has a corner where creases turn or meet.
+bool atCreaseTurn(const Mesh& mesh, std::uint32_t face) {
+    for (const std::uint32_t v : mesh.faceVertices(face))
+        if (mesh.creaseTurns(v)) return true;
+    return false;
 }
 
 // How far from one a sum of blending functions may be, in rounding.
@@ -852,7 +858,9 @@ Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bo
                 }
             }
             Chart chart(mesh, grips, frames, stars, unsummed, oddValence, f, depth);
-            if (chart.nearIrregular(2)) {
+            // Where the surface has stars the charts keep to one side of each crease, and the faces at a
+            // crease's turn or junction would part: they are subdivided as the faces round a star are.
+            if (chart.nearIrregular(2) || (oddValence && atCreaseTurn(mesh, f))) {
                 irregular.push_back(f);
                 done = true;
                 break;

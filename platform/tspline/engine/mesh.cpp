@@ -325,6 +325,15 @@ bool Mesh::isStar(std::uint32_t vertex) const {
     return vertexLinks(vertex).size() != 4;
 }
 
+bool Mesh::creaseTurns(std::uint32_t vertex) const {
+    if (!exists(vertex, Kind::kVertex)) return false;
+    const auto fan = vertexLinks(vertex);
+    std::vector<std::size_t> creased;
+    for (std::size_t i = 0; i < fan.size(); ++i)
+        if (edges[links[fan[i]].edge].crease) creased.push_back(i);
+    return creased.size() > 2 || (creased.size() == 2 && !(fan.size() == 4 && creased[1] - creased[0] == 2));
+}
+
 Remap Mesh::compressIndices() {
     auto remap = [](auto& slots) {
         std::vector<std::uint32_t> to(slots.size(), kNone);

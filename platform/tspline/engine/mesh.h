@@ -135,6 +135,9 @@ public:
     bool onCrease(std::uint32_t vertex) const;
     /// An inner vertex that is neither of valence 4 nor a T-junction.
     bool isStar(std::uint32_t vertex) const;
+    /// Whether creases meet at the vertex other than as one line running straight on: two or more of them,
+    /// but not two across each other at a vertex of four edges.
+    bool creaseTurns(std::uint32_t vertex) const;
 
     /// The stored tangent or twist grip of `role` keyed by `key`, or kNone.
     std::uint32_t findGrip(GripRole role, std::uint32_t key) const;

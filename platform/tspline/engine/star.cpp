@@ -1379,46 +1379,36 @@ bool chooseFaces(const Mesh& mesh, const std::vector<std::uint32_t>& start, std:
     }
 }
 
-// Whether the creases at a vertex run on through it as one straight line: two of them, opposite each other
-// at a vertex of four edges. There the crease rules of the subdivision and the ordinary rule's knot line of
-// multiplicity three make the same curve and the same surface to either side.
-bool straightCrease(const Mesh& m, std::uint32_t v) {
-    const auto fan = m.vertexLinks(v);
-    std::vector<std::size_t> creased;
-    for (std::size_t i = 0; i < fan.size(); ++i)
-        if (m.edges[m.links[fan[i]].edge].crease) creased.push_back(i);
-    return fan.size() == 4 && creased.size() == 2 && creased[1] - creased[0] == 2;
+// Whether the creases at a vertex run on through it as one line: two across each other at a vertex of four
+// edges.
+bool runsStraight(const Mesh& m, std::uint32_t v) {
+    if (m.creaseTurns(v)) return false;
+    std::size_t creased = 0;
+    for (const std::uint32_t e : m.vertexEdges(v)) creased += m.edges[e].crease;
+    return creased == 2;
 }
 
-// The faces to subdivide round stars that creases meet. Where a crease ends, turns or meets another, the
-// ordinary rule's knot lines and the subdivision's crease rules make different surfaces; so round such a
-// star the subdivision takes in two more rings of faces, and two rings round every such place of a crease
-// within two rings of the faces taken, until the faces of the ordinary rule beside them see only creases that
-// run straight on. The choice depends on the mesh alone, not on the grips.
-std::vector<std::uint32_t> withCreasedStars(const Mesh& m, const std::vector<std::uint32_t>& faces) {
+// The faces to subdivide near the ends, turns and junctions of creases. Where a crease ends, turns or meets
+// another (at a star too), the ordinary rule's knot lines and the subdivision's crease rules make different
+// surfaces; where it runs straight on they make the same curve and the same surface to either side. So where
+// such a place lies within two rings of the faces to subdivide, the faces within two rings of it are taken
+// too, until the faces of the ordinary rule beside them see only creases that run straight on. The choice
+// depends on the mesh alone, not on the grips.
+std::vector<std::uint32_t> withCreaseEnds(const Mesh& m, const std::vector<std::uint32_t>& faces) {
     constexpr int kRings = 2;
-    std::vector<std::uint32_t> seeds;
-    for (const std::uint32_t f : faces)
-        for (const std::uint32_t v : m.faceVertices(f))
-            if (m.isStar(v) && m.onCrease(v)) {
-                seeds.push_back(f);
-                break;
-            }
-    if (seeds.empty()) return faces;
-    std::set<std::uint32_t> zone = ringsAround(m, seeds, kRings), seen;
+    std::set<std::uint32_t> zone(faces.begin(), faces.end()), seen;
     for (bool grew = true; grew;) {
         grew = false;
         const std::vector<std::uint32_t> inside(zone.begin(), zone.end());
         for (const std::uint32_t f : ringsAround(m, inside, kRings))
             for (const std::uint32_t v : m.faceVertices(f)) {
-                if (!m.onCrease(v) || straightCrease(m, v) || !seen.insert(v).second) continue;
+                if (!m.onCrease(v) || runsStraight(m, v) || !seen.insert(v).second) continue;
                 const auto at = m.vertexFaces(v);
                 for (const std::uint32_t g :
                      ringsAround(m, std::vector<std::uint32_t>(at.begin(), at.end()), kRings))
                     grew = zone.insert(g).second || grew;
             }
     }
-    zone.insert(faces.begin(), faces.end());
     return {zone.begin(), zone.end()};
 }
 
@@ -1445,7 +1435,7 @@ bool extractIrregular(const Mesh& mesh, const std::vector<std::uint32_t>& all, E
         for (const std::uint32_t v : mesh.faceVertices(f)) star = star || mesh.isStar(v);
         nearNgon = nearNgon || !star || mesh.cornerCount(f) != 4;
     }
-    faces = withCreasedStars(mesh, faces);
+    faces = withCreaseEnds(mesh, faces);
     if (!plainAround(mesh, faces, nearNgon ? 3 : 1)) {
         std::vector<std::uint32_t> chosen;
         if (!chooseFaces(mesh, faces, chosen, why)) return false;

@@ -306,6 +306,9 @@ TEST(CreasedSurface, CreasesAtAndThroughStarsKeepTheSurfaceClosedSharpAndSmooth)
          1.2},
         {"from a corner, turning beyond its ring",
          creasedBox(6, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}, {4, 1}}), box6, 0},
+        {"turning off the rim half way along it", creasedBox(6, {{2, 0}, {3, 0}, {3, 1}, {4, 1}}), box6, 0},
+        {"a T on the top",
+         creasedBox(6, {{1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 3}}, {{{{3, 3, 6}, {3, 4, 6}}}}), box6, 0},
         {"a corner of uneven intervals", unevenCreased, unevenBox, 1.2, false},
         {"a quadball edge at a star", quadballCreasedAtAStar(2, 1, 1), ball2, 0.1},
         {"through a quadball star", quadballCreasedAtAStar(2, 2, 2), ball2, 0.1},
@@ -394,8 +397,8 @@ TEST(CreasedSurface, TheFaceBeyondTheFreeEndOfATurningCreaseDoesNotFold) {
     ASSERT_TRUE(p);
     EXPECT_NEAR((*p)[2], 3, 0.02);
     EXPECT_LT(std::hypot((*p)[0] - 2.1, (*p)[1] - 1.1), 0.1);
-    // No inner edge folds (the edge of the top beside the turn bends by about 0.09 rad).
-    EXPECT_LT(bends(m, ex).plain, 0.1);
+    // No inner edge folds or kinks: the edges bend no more than the plain box's do at its corners.
+    EXPECT_LT(bends(m, ex).plain, 0.02);
 }
 
 // Functions that should sum to one and do not are wrong, and their face gets no patches: here the knot
@@ -417,11 +420,14 @@ TEST(CreasedSurface, AFaceWhoseFunctionsDoNotSumToOneHasNoPatches) {
     EXPECT_LT(unityDefect(m), 1e-12);
 }
 
-// A crease that turns where it leaves the rim of a 6 x 6 x 6 box's top, away from the corners: the faces
-// beside the turn see the crease's knot lines differently and part along the edges there. Faces that part get
-// no patches, and the extraction fails; the faces that are left meet.
+// Two creases beside a side whose knot interval is twice its opposite side's: the faces round it see their
+// knot lines differently and part along the edges there. Faces that part get no patches, and the extraction
+// fails; the faces that are left meet. Once the knots are repaired, the surface closes.
 TEST(CreasedSurface, FacesThatPartAlongAnEdgeHaveNoPatches) {
-    const Mesh m = creasedBox(6, {{2, 0}, {3, 0}, {3, 1}, {4, 1}});
+    Mesh m = *buildPlane({}, 0, 0, 5, 5, 5, 5);
+    crease(m, {{1, 1}, {1, 2}});
+    crease(m, {{0, 3}, {1, 3}});
+    m.edges[edgeBetween(m, {1, 2, 0}, {1, 3, 0})].interval = 2;
     const Extraction ex = extract(m);
     EXPECT_NE(ex.failure.find("do not meet"), std::string::npos) << ex.failure;
     std::size_t bare = 0;
@@ -432,8 +438,11 @@ TEST(CreasedSurface, FacesThatPartAlongAnEdgeHaveNoPatches) {
         if (!m.edges[e].live || twin == kNone || ex.faces[m.links[l].face].patches.empty() ||
             ex.faces[m.links[twin].face].patches.empty())
             continue;
-        EXPECT_TRUE(meetAlong(m, ex, l, 1e-9 * 6)) << e;
+        EXPECT_TRUE(meetAlong(m, ex, l, 1e-9 * 5)) << e;
     }
+    ASSERT_FALSE(m.repairKnots());
+    const Extraction repaired = extract(m);
+    EXPECT_TRUE(repaired.complete()) << repaired.failure;
 }
 
 }  // namespace
