@@ -332,11 +332,13 @@ std::optional<TrimmedFace> trim_by_loops(const SurfaceField& surface,
             loop.push_back(&sides[i]);
         }
     }
+    // Seen from the side that the surface looks to.
+    const bool reversed = surface.surface().reversed;
     std::vector<double> areas;
     for (const auto& loop : loops) {
         double length = 0;
         for (const Side* side : loop) length += side->from.Distance(side->to);
-        areas.push_back((surface.surface().reversed ? -1 : 1) * twice_area(loop) / 2);
+        areas.push_back((reversed ? -1 : 1) * twice_area(loop) / 2);
         if (std::abs(areas.back()) <= clearance * length) return {};
     }
     // The loops keep clear of one another, so that a point of one tells whether it lies in another.
@@ -356,7 +358,6 @@ std::optional<TrimmedFace> trim_by_loops(const SurfaceField& surface,
 
     // A piece of a surface that looks the other way holds its edges the other way round, so that they run
     // as given when it is turned over.
-    const bool reversed = surface.surface().reversed;
     const auto wire_of = [&](const std::vector<const Side*>& loop) {
         TopoDS_Wire wire;
         BRep_Builder().MakeWire(wire);
