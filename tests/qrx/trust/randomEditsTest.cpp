@@ -259,6 +259,7 @@ constexpr KeptSeed kKeptSeeds[] = {
     {1584, 24},   // a shell's cell repair fused an extended spline face lying along a plane for minutes
     {11150, 13},  // shells were refused beside a sliver lump too thin to hollow, which stays whole
     {1489, 24},   // subtractions were refused where a tool met a pole of a void that touches a face there
+    {31350, 19},  // a subtraction lost the tip of a cone that the engine left whole inside a ball it leaves
     {24017, 19},  // five booleans at such a pole were refused
 };
 

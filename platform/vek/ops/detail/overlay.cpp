@@ -248,6 +248,12 @@ bool Overlay::lies_in(const Region& region, std::size_t body) const {
                 // A reversed solid reaches beyond its box; asking costs a ray, so only here.
                 if (!within && lies_mostly_outside(shape, box) && !m_bodies[body]->is_unbounded())
                     throw Standard_Failure("a face said to lie in a body lies mostly outside it");
+                // Nor may any of it stick out: the piece that does would be lost with the rest, and the
+                // result would still close up, as where a cone whose tip passes out of a ball was left whole.
+                for (const gp_Pnt& spread : grid_points(shape)) {
+                    if (!is_in_material(spread, body))
+                        throw Standard_Failure("a face said to lie in a body leaves it");
+                }
             }
         }
         return inside > 0;
