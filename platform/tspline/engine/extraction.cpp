@@ -882,6 +882,11 @@ Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bo
         }
         if (!done) failed.emplace_back(f, "a ray of a face's blending functions found no end");
     }
+    // On knots that close round every face, a face that the ordinary rule fails (creases meet in a way that
+    // its rays do not resolve) is subdivided as the faces near a star are. Knots that do not close are left
+    // failed: they want repair.
+    if (irregularToo && !failed.empty() && mesh.knotsBalanced())
+        for (const auto& [f, why] : failed) irregular.push_back(f);
     if (!irregular.empty() && irregularToo) {
         std::string why;
         if (!extractIrregular(mesh, irregular, out, why)) out.failure = why;

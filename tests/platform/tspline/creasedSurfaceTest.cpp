@@ -203,8 +203,8 @@ Mesh cappedCylinder(bool creasedRim) {
     return d.mesh;
 }
 
-// How far the limit points of the vertices where a crease runs straight on (two creased edges across each
-// other, or two at a star) lie from the cubic B-spline curve of the crease's grips, on even intervals.
+// How far the limit points of the inner vertices where a crease runs straight on (two creased edges across
+// each other, or two at a star) lie from the cubic B-spline curve of the crease's grips, on even intervals.
 double offTheCreaseCurve(const Mesh& m, const Extraction& ex) {
     double worst = 0;
     for (std::uint32_t v = 0; v < m.vertices.size(); ++v) {
@@ -213,7 +213,8 @@ double offTheCreaseCurve(const Mesh& m, const Extraction& ex) {
         std::vector<std::size_t> creased;
         for (std::size_t i = 0; i < fan.size(); ++i)
             if (m.edges[m.links[fan[i]].edge].crease) creased.push_back(i);
-        if (creased.size() != 2 || (fan.size() == 4 && creased[1] - creased[0] != 2)) continue;
+        if (creased.size() != 2 || m.onBorder(v) || (fan.size() == 4 && creased[1] - creased[0] != 2))
+            continue;
         auto cartesian = [&](std::uint32_t w) {
             const Hpoint& h = m.grips[m.vertices[w].grip].point;
             return std::array<double, 3>{h[0] / h[3], h[1] / h[3], h[2] / h[3]};
@@ -345,6 +346,30 @@ TEST(CreasedSurface, CreasesAtAndThroughStarsKeepTheSurfaceClosedSharpAndSmooth)
         if (c.even) {
             EXPECT_LT(offTheCreaseCurve(c.mesh, ex), 1e-12 * size);
         }
+    }
+}
+
+// Creases that end, turn and meet close by on a surface without stars, whose functions the ordinary rule
+// cannot make sum to one (a turn beside an end across it; a T beside an end across it): those faces are
+// subdivided with the creases, and the surface closes, sums to one and stays smooth away from the creases.
+TEST(CreasedSurface, CreaseLayoutsThatTheRaysDoNotResolveAreSubdivided) {
+    const double smooth = bends(plane(), extract(plane())).plain;
+    for (const auto& paths : std::vector<std::vector<std::vector<std::array<double, 2>>>>{
+             {{{3, 3}, {3, 4}}, {{5, 5}, {5, 4}, {4, 4}, {4, 5}}},
+             {{{1, 0}, {1, 1}, {0, 1}}, {{1, 1}, {2, 1}}, {{2, 2}, {3, 2}}}}) {
+        const Mesh m = creasedPlane(paths);
+        EXPECT_FALSE(extractOrdinary(m).complete());
+        const Extraction ex = extract(m);
+        ASSERT_TRUE(ex.complete()) << ex.failure;
+        EXPECT_LT(unityDefect(m), 1e-12);
+        for (std::uint32_t e = 0; e < m.edges.size(); ++e) {
+            if (m.edges[e].live && m.links[m.edges[e].link].twin != kNone) {
+                EXPECT_TRUE(meetAlong(m, ex, m.edges[e].link, 1e-12 * 8)) << e;
+            }
+        }
+        const Bends b = bends(m, ex);
+        EXPECT_LE(b.plain, b.creased);
+        EXPECT_LE(b.away, smooth + 1e-3);
     }
 }
 
