@@ -6,6 +6,7 @@
 #include <deque>
 #include <numbers>
 #include <queue>
+#include <ranges>
 #include <vector>
 
 #include <BRepAdaptor_Curve2d.hxx>
@@ -305,7 +306,149 @@ private:
     std::vector<Piece> boundary_;
 };
 
+/// Where boundary curves that meet at a vertex may end apart, in the parameters, for the boundary to count as
+/// closed. A gap adds or takes a strip along it, which the error bound allows for.
+constexpr double kClosedGap = 1e-9;
+/// Relative, of the integral of the magnitude round the boundary: rounding and the surface integral's own
+/// error, which a sign must stand clear of.
+constexpr double kRoundingShare = 1e-9;
+/// Relative, of the same magnitude: where the integration of a piece of the boundary stops refining.
+constexpr double kClosedFormTolerance = 1e-10;
+/// Within this, a scale of a face's place is none.
+constexpr double kUnscaled = 1e-12;
+
+/// The stretch of an elementary surface in the engine's parameters, which depends on v alone, and its
+/// integral along v from 0.
+class Stretch {
+public:
+    static std::optional<Stretch> of(const BRepAdaptor_Surface& surface) {
+        switch (surface.GetType()) {
+            case GeomAbs_Plane:
+                return Stretch(Kind::kFlat, 1, 0);
+            case GeomAbs_Cylinder:
+                return Stretch(Kind::kFlat, surface.Cylinder().Radius(), 0);
+            case GeomAbs_Cone:
+                return Stretch(Kind::kCone, surface.Cone().RefRadius(), std::sin(surface.Cone().SemiAngle()));
+            case GeomAbs_Sphere:
+                return Stretch(Kind::kSphere, surface.Sphere().Radius(), 0);
+            case GeomAbs_Torus:
+                if (surface.Torus().MajorRadius() <= surface.Torus().MinorRadius()) return std::nullopt;
+                return Stretch(Kind::kTorus, surface.Torus().MajorRadius(), surface.Torus().MinorRadius());
+            default:
+                return std::nullopt;
+        }
+    }
+
+    double at(double v) const {
+        switch (kind_) {
+            case Kind::kFlat:
+                return a_;
+            case Kind::kCone:
+                return std::abs(a_ + v * b_);
+            case Kind::kSphere:
+                return a_ * a_ * std::abs(std::cos(v));
+            case Kind::kTorus:
+                return b_ * (a_ + b_ * std::cos(v));
+        }
+        return 0;
+    }
+
+    double integral_to(double v) const {
+        switch (kind_) {
+            case Kind::kFlat:
+                return a_ * v;
+            case Kind::kCone: {
+                const double radius = a_ + v * b_;
+                return radius * std::abs(radius) / (2 * b_);
+            }
+            case Kind::kSphere: {
+                // Over each half turn about a pole |cos| gains 2.
+                const double turns = std::round(v / std::numbers::pi);
+                return a_ * a_ * (2 * turns + std::sin(v - turns * std::numbers::pi));
+            }
+            case Kind::kTorus:
+                return b_ * (a_ * v + b_ * std::sin(v));
+        }
+        return 0;
+    }
+
+private:
+    enum class Kind { kFlat, kCone, kSphere, kTorus };
+
+    Stretch(Kind kind, double a, double b) : kind_(kind), a_(a), b_(b) {}
+
+    Kind kind_;
+    double a_;
+    double b_;
+};
+
 }  // namespace
+
+std::optional<double> area_in_closed_form(const TopoDS_Face& face) {
+    const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+    if (std::abs(std::abs(forward.Location().Transformation().ScaleFactor()) - 1) > kUnscaled)
+        return std::nullopt;
+    const BRepAdaptor_Surface surface(forward, /*R=*/false);
+    const std::optional<Stretch> stretch = Stretch::of(surface);
+    if (!stretch) return std::nullopt;
+
+    // Green's theorem: the area is the integral of -F(v) du round the boundary, F being that of the stretch.
+    struct End {
+        gp_Pnt2d point;
+        TopoDS_Vertex vertex;
+    };
+    ShapeMap<std::vector<gp_Pnt2d>> starts_at;
+    std::vector<End> ends;
+    double area = 0, magnitude = 0, error = 0, reach = 0;
+    bool finite = true;
+    for (TopExp_Explorer edges(forward, TopAbs_EDGE); edges.More(); edges.Next()) {
+        const TopoDS_Edge& use = TopoDS::Edge(edges.Current());
+        if (use.Orientation() > TopAbs_REVERSED) return std::nullopt;
+        const BRepAdaptor_Curve2d trace(use, forward);
+        const double sign = is_reversed(use) ? -1.0 : 1.0;
+        const auto integrand = [&](double t) {
+            gp_Pnt2d uv;
+            gp_Vec2d tangent;
+            trace.D1(t, uv, tangent);
+            const double strip = stretch->integral_to(uv.Y());
+            const double value = -sign * strip * tangent.X();
+            // A curve that gives no number leaves the area to the surface integral.
+            if (!std::isfinite(value)) {
+                finite = false;
+                return 0.0;
+            }
+            reach = std::max({reach, std::abs(uv.X()) * stretch->at(uv.Y()), std::abs(strip)});
+            return value;
+        };
+        const std::vector<double> breaks = spans(trace);
+        for (std::size_t i = 1; i < breaks.size(); ++i) {
+            double missed = 0, size = 0;
+            area += Kronrod::integrate(integrand, breaks[i - 1], breaks[i], /*max_depth=*/4,
+                                       kClosedFormTolerance, &missed, &size);
+            error += missed;
+            magnitude += size;
+        }
+        const TopoDS_Vertex start = TopExp::FirstVertex(use, /*CumOri=*/true),
+                            end = TopExp::LastVertex(use, /*CumOri=*/true);
+        if (start.IsNull() || end.IsNull()) return std::nullopt;
+        const gp_Pnt2d first = trace.Value(trace.FirstParameter()), last = trace.Value(trace.LastParameter());
+        starts_at[start].push_back(sign > 0 ? first : last);
+        ends.push_back({sign > 0 ? last : first, end});
+    }
+    for (const End& end : ends) {
+        const std::vector<gp_Pnt2d>& starts = starts_at[end.vertex];
+        if (starts.empty()) return std::nullopt;
+        const double gap = std::ranges::min(
+            starts | std::views::transform([&](const gp_Pnt2d& start) { return start.Distance(end.point); }));
+        if (gap > kClosedGap) return std::nullopt;
+        // A missing step of this length, along u or along v from wherever the strips start, misses at most
+        // this much.
+        error += 2 * gap * reach;
+    }
+    error += kRoundingShare * magnitude;
+    if (!finite || !(std::abs(area) > error)) return std::nullopt;
+    return area;
+}
 
 Moments area_moments(const TopoDS_Face& face, const position& origin, double accuracy) {
     return FaceIntegral(face, origin, Density::kArea).compute(accuracy);

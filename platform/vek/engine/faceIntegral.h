@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <TopoDS_Face.hxx>
 
 #include "platform/vek/engine/moments.h"
@@ -14,5 +16,13 @@ Moments area_moments(const TopoDS_Face& face, const position& origin, double acc
 
 /// The moments about `apex` of the cone from there to `face`; positive where the face looks away from it.
 Moments cone_moments(const TopoDS_Face& face, const position& apex, double accuracy);
+
+/// The area of `face`, negative if its boundary runs the wrong way round, where its surface stretches by an
+/// amount that depends on v alone and has a closed integral along v: a plane, a cylinder, a cone, a sphere
+/// or a ring torus, without scaling. The integral round the boundary is then the whole work. Nothing for
+/// other faces, for a boundary whose curves leave a gap where they meet or that has internal edges, and
+/// where the area is too close to nought, against what the integration may have missed, for its sign to be
+/// sure: the caller then integrates over the surface.
+std::optional<double> area_in_closed_form(const TopoDS_Face& face);
 
 }  // namespace VEK::engine

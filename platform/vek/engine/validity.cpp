@@ -1,5 +1,7 @@
 #include "platform/vek/engine/validity.h"
 
+#include <optional>
+
 #include <BRepAdaptor_Curve2d.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepCheck_ListOfStatus.hxx>
@@ -8,6 +10,7 @@
 #include <IntRes2d_IntersectionSegment.hxx>
 
 #include "platform/vek/engine/check.h"
+#include "platform/vek/engine/faceIntegral.h"
 #include "platform/vek/engine/shapeMaps.h"
 
 namespace VEK::engine {
@@ -91,6 +94,10 @@ bool is_valid_face_in(const BRepCheck_Analyzer& analyzer, const TopoDS_Face& fac
     return true;
 }
 
-bool is_inside_out(const TopoDS_Face& face) { return TopoDS_Iterator(face).More() && area_of(face) < 0; }
+bool is_inside_out(const TopoDS_Face& face) {
+    if (!TopoDS_Iterator(face).More()) return false;
+    const std::optional<double> area = area_in_closed_form(face);
+    return (area ? *area : area_of(face)) < 0;
+}
 
 }  // namespace VEK::engine

@@ -16,7 +16,8 @@ bool is_valid_face_in(const BRepCheck_Analyzer& analyzer, const TopoDS_Face& fac
 
 /// Whether the boundary of a face runs the wrong way round, so that it encloses a negative area: a sliver
 /// that an offset turned inside out, which the engine's checker takes. A face without a boundary has no way
-/// round. Call it inside a guard.
+/// round. On a plane or a surface of revolution the area comes in closed form from the boundary, elsewhere
+/// from the surface integral. Call it inside a guard.
 bool is_inside_out(const TopoDS_Face& face);
 
 }  // namespace VEK::engine

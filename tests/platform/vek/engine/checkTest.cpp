@@ -19,15 +19,22 @@
 #include <BRep_Tool.hxx>
 #include <GCE2d_MakeSegment.hxx>
 #include <GProp_GProps.hxx>
+#include <GeomConvert.hxx>
 #include <Geom_BSplineSurface.hxx>
+#include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Line.hxx>
+#include <Geom_Plane.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
+#include <Geom_SphericalSurface.hxx>
+#include <Geom_ToroidalSurface.hxx>
 #include <Precision.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array2OfPnt.hxx>
 #include <TopExp.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Pln.hxx>
 
@@ -38,6 +45,7 @@
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/engine/probe.h"
 #include "platform/vek/engine/shapeMaps.h"
+#include "platform/vek/engine/validity.h"
 #include "platform/vek/ops/boolean.h"
 #include "platform/vek/ops/sweep.h"
 #include "tests/platform/vek/engine/bodies.h"
@@ -601,6 +609,74 @@ TEST_F(Check, MeasuresVolumesBoundedBySplines) {
         const TopoDS_Shape spline = BRepBuilderAPI_NurbsConvert(placed).Shape();
         EXPECT_NEAR(engine::volume_of(spline), 50 * kPi, 1e-6);  // The engine's own rule is 1.35 over.
     }
+}
+
+// The check tells a face inside out by the sign of its area. On planes and the surfaces of revolution the
+// area comes in closed form from the boundary alone, and must be the surface integral's; elsewhere, and
+// where the boundary does not close, the surface is integrated.
+TEST_F(Check, TellsAFaceInsideOutOnEveryKindOfSurface) {
+    struct Patch {
+        const char* name;
+        Handle(Geom_Surface) surface;
+        std::array<double, 4> bounds;
+        bool closed_form;
+        /// A seam's two curves change places as its wire turns, so that the turned face is no face.
+        bool turns = true;
+    };
+    const gp_Ax3 tilted(gp_Pnt(3, -2, 7), gp_Dir(1, 1, 2));
+    const Handle(Geom_Surface) cylinder = new Geom_CylindricalSurface(tilted, 5);
+    const Patch patches[] = {
+        {"plane", new Geom_Plane(tilted), {-1, 3, 2, 4}, true},
+        {"cylinder", cylinder, {0.5, 2, -1, 3}, true},
+        {"whole band of a cylinder", cylinder, {0, 2 * kPi, -1, 3}, true, false},
+        {"cone", new Geom_ConicalSurface(tilted, 0.4, 3), {1, 4, -2, 5}, true},
+        {"sphere up to its pole", new Geom_SphericalSurface(tilted, 4), {0.3, 2, -0.5, kPi / 2}, true},
+        {"sphere across its middle",
+         new Geom_SphericalSurface(tilted, 4),
+         {0, 2 * kPi, -1, 0.7},
+         true,
+         false},
+        {"torus", new Geom_ToroidalSurface(tilted, 6, 2), {0.2, 1.5, -2, 3}, true},
+        {"spline",
+         GeomConvert::SurfaceToBSplineSurface(
+             new Geom_RectangularTrimmedSurface(cylinder, 0.5, 2.0, -1.0, 3.0)),
+         {0.2, 0.8, 0.1, 0.9},
+         false},
+    };
+    for (const Patch& patch : patches) {
+        SCOPED_TRACE(patch.name);
+        const auto [u0, u1, v0, v1] = patch.bounds;
+        const TopoDS_Face face = BRepBuilderAPI_MakeFace(patch.surface, u0, u1, v0, v1, 1e-7).Face();
+        TopoDS_Face turned = TopoDS::Face(face.EmptyCopied());
+        for (TopoDS_Iterator wire(face); wire.More(); wire.Next())
+            BRep_Builder().Add(turned, wire.Value().Reversed());
+        GProp_GProps integral;
+        BRepGProp::SurfaceProperties(face, integral);
+        ASSERT_GT(integral.Mass(), 0.1);
+        std::vector<TopoDS_Face> given_faces{face, TopoDS::Face(face.Reversed())};
+        if (patch.turns) given_faces.push_back(turned);
+        for (const TopoDS_Face& given : given_faces) {
+            const bool inside_out = given.TShape() == turned.TShape();
+            EXPECT_EQ(engine::guarded([&] { return engine::is_inside_out(given); }), inside_out);
+            const std::optional<double> area =
+                engine::guarded([&] { return engine::area_in_closed_form(given); });
+            ASSERT_EQ(area.has_value(), patch.closed_form);
+            if (area) {
+                EXPECT_NEAR(*area, inside_out ? -integral.Mass() : integral.Mass(), 1e-6 * integral.Mass());
+            }
+        }
+    }
+    // A side whose parameter curve lies some turns further round leaves the boundary open.
+    const TopoDS_Face strip = BRepBuilderAPI_MakeFace(cylinder, 0, 1, 0, 2, Precision::Confusion()).Face();
+    for (const TopoDS_Edge& edge : engine::edges_in(strip)) {
+        double first = 0, last = 0;
+        const Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(edge, strip, first, last);
+        if (curve->Value(first).X() < 0.5 || curve->Value(last).X() < 0.5) continue;
+        BRep_Builder().UpdateEdge(edge,
+                                  Handle(Geom2d_Curve)::DownCast(curve->Translated(gp_Vec2d(2 * kPi, 0))),
+                                  strip, BRep_Tool::Tolerance(edge));
+    }
+    EXPECT_FALSE(engine::guarded([&] { return engine::area_in_closed_form(strip); }).has_value());
 }
 
 TEST_F(Check, RefusesToMeasureAFaceWhoseCurvesWanderRoundItsAxis) {
