@@ -67,20 +67,20 @@ struct BlendResult : engine::Result {
 ///
 /// | road | takes |
 /// |---|---|
-/// | 1. the engine's fillet or chamfer, proven | rounds that it suits (below), and chamfers of straight edges
-/// between planes, on solids, not rolling on edges | | 2. wedges | all blends, and what road 1 refused | | 3.
+/// | 1. the engine's fillet or chamfer, proven | rounds and chamfers that it suits (below), on solids,
+/// neither rolling on edges nor keeping features | | 2. wedges | all blends, and what road 1 refused | | 3.
 /// wedges in two steps | blends of both convexities, the rarer convexity first | | 4. the engine's fillet or
 /// chamfer | blends that it suits, checked but not proven |
 ///
-/// The engine suits blends of constant size over whole tangent chains with plain ends. Road 1 keeps a
-/// result only where every new face lies where its ball puts it, each corner is one ball, every old face
-/// lives on and each edge is covered from end to end, and where a round between analytic faces is
-/// analytic; a chamfer's faces must lie on the plane between the lines where it meets its faces, and the
-/// flats at its corners be planes bounded by those faces and the old ones. So rounds of different radii at a
-/// corner, rounds that the engine fits further than 1e-5 off their ball, and rounds that run over other
-/// faces, consume a face, cross a hole, end partly on a third face, keep features, stop, set back or vary go
-/// to the wedges. Road 4 is kept for what the wedges cannot make, as where the faces of a round become
-/// tangent.
+/// The engine suits blends of constant size over whole tangent chains with plain ends, round or chamfered,
+/// whose chains no other sharp edge leaves tangentially. Road 1 keeps a result only where every new face lies
+/// where its ball or its chamfer's lines put it, each corner of rounds is one ball and each corner of
+/// chamfers a flat bounded by what was shown right, every old face lives on and each edge is covered from
+/// end to end, and where a round between analytic faces is analytic. So rounds of different radii at a
+/// corner, rounds that the engine fits further than 1e-5 off their ball, chamfers whose corners are not
+/// flat, and blends that run over other faces, consume a face, cross a hole, end partly on a third face, keep
+/// features, stop, set back or vary go to the wedges. Road 4 is kept for what the wedges cannot make, as
+/// where the faces of a round become tangent.
 ///
 /// Fails with `error::kBadArgument`, `error::kBadBlendSize`, `error::kBlendChainNotSmooth`,
 /// `error::kBlendCornerFailed`, `error::kBlendEdgeNotManifold`, `error::kBlendEdgeNotSharp`,

@@ -15,6 +15,7 @@
 
 #include "platform/vek/engine/check.h"
 #include "platform/vek/engine/guard.h"
+#include "platform/vek/engine/probe.h"
 #include "platform/vek/model/interrupt.h"
 #include "platform/vek/ops/blend/blendErrors.h"
 #include "platform/vek/ops/blend/detail/edgeRoads.h"
@@ -157,31 +158,57 @@ TEST_P(BlendByAnyRoad, GivesTheTrueSolid) {
 INSTANTIATE_TEST_SUITE_P(, BlendByAnyRoad, testing::ValuesIn(kCases),
                          [](const auto& info) { return info.param.name; });
 
-// Chamfers of straight edges between planes take the engine's road first, which shows its flats where the
-// distances on each face put them: uneven ones the right way round, and the flat at a corner between them.
-TEST(BlendEdges, ShowsTheEnginesFlatChamfersRight) {
+// Chamfers take the engine's road first, which shows its flats where the distances on each face put them, in
+// the plane square to the edge: uneven ones the right way round, round a rim too, and the flat at a corner
+// between them.
+TEST(BlendEdges, ShowsTheEnginesChamfersRight) {
     struct Flat {
         const char* name;
+        std::function<TopoDS_Shape()> shape;
         std::vector<gp_Pnt> edges;
         EdgeBlend blend;
-        double gain;
+        /// The gain of volume where the left face is a plane, and where it is not.
+        std::array<double, 2> gains;
     };
+    // Pappus: a triangle of legs a along the drum's top and b down its side, turned round the axis.
+    const auto rim = [](double a, double b) { return -kPi * a * b * (10 - a / 3); };
     const Flat flats[] = {
-        {"uneven", {kFrontTop}, {.profile = BlendProfile::Chamfer, .size = 2, .right_size = 4}, -160},
+        {"uneven", box, {kFrontTop}, {.profile = Chamfer, .size = 2, .right_size = 4}, {-160, -160}},
         {"corner",
+         box,
          {kFrontTop, kLeftTop, kFrontLeft},
-         {.profile = BlendProfile::Chamfer, .size = 3},
-         -4.5 * 81 - 22.5},
+         {.profile = Chamfer, .size = 3},
+         {-4.5 * 81 - 22.5, -4.5 * 81 - 22.5}},
+        {"rim", drum, {{10, 0, 20}}, {.profile = Chamfer, .size = 2}, {rim(2, 2), rim(2, 2)}},
+        {"uneven rim",
+         drum,
+         {{10, 0, 20}},
+         {.profile = Chamfer, .size = 1, .right_size = 3},
+         {rim(1, 3), rim(3, 1)}},
     };
     for (const Flat& flat : flats) {
         SCOPED_TRACE(flat.name);
-        const TopoDS_Shape shape = box();
+        const TopoDS_Shape shape = flat.shape();
         const blend::Terrain terrain(shape);
         const std::vector<EdgeBlend> blends = blends_at(shape, flat.edges, flat.blend);
         ASSERT_TRUE(blend::engine_goes_first(terrain, blends, {}));
         const BlendResult result =
             engine::guarded([&] { return blend::blend_by_engine(terrain, blends, true); });
-        EXPECT_NEAR(volume(result.shape) - volume(shape), flat.gain, 1e-6 * std::abs(flat.gain));
+        // The box's chamfers are alike either way; the drum's left face is its top or its side.
+        const double gain = flat.gains[engine::is_plane(terrain.sides(blends[0].chain[0])->left) ? 0 : 1];
+        EXPECT_NEAR(volume(result.shape) - volume(shape), gain, 1e-6 * std::abs(gain));
+    }
+    // Where two cylinders meet, the engine's flat strays 2e-5 off the line between the distances: the proof
+    // refuses it, and the wedges make that chamfer.
+    const TopoDS_Shape crossing = tee();
+    const blend::Terrain terrain(crossing);
+    const std::vector<EdgeBlend> blends = blends_at(crossing, {{5, 0, 10}}, {.profile = Chamfer, .size = 1});
+    ASSERT_TRUE(blend::engine_goes_first(terrain, blends, {}));
+    try {
+        engine::guarded([&] { return blend::blend_by_engine(terrain, blends, true); });
+        ADD_FAILURE() << "the engine's chamfer of the tee was taken";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.error_number(), error::kBlendNotAttached);
     }
 }
 

@@ -16,13 +16,13 @@ BlendResult blend_by_wedges(const Terrain& terrain, std::span<const EdgeBlend> b
 
 /// Whether the engine's fillet or chamfer can be asked for just these blends.
 bool suits_engine(const Terrain& terrain, std::span<const EdgeBlend> blends);
-/// Whether the engine's fillet or chamfer is tried before the wedges: for rounds of solids that it suits, and
-/// chamfers of straight edges between planes, which neither roll on edges nor keep features, since its
-/// result is then shown right or refused.
+/// Whether the engine's fillet or chamfer is tried before the wedges: for rounds and chamfers of solids that
+/// it suits, which neither roll on edges nor keep features, since its result is then shown right or refused.
 bool engine_goes_first(const Terrain& terrain, std::span<const EdgeBlend> blends,
                        const BlendOptions& options);
-/// By the engine. Where `proven`, each round must be shown to lie where its rolling ball puts it, and to
-/// cover its edges from end to end; else only the result's soundness is checked.
+/// By the engine. Where `proven`, each round must be shown to lie where its rolling ball puts it, each
+/// chamfer where the lines between its distances on the two faces put it, and both to cover their edges from
+/// end to end; else only the result's soundness is checked.
 BlendResult blend_by_engine(const Terrain& terrain, std::span<const EdgeBlend> blends, bool proven);
 
 }  // namespace VEK::ops::blend

@@ -13,12 +13,14 @@
 #include <TopoDS.hxx>
 
 #include "platform/vek/engine/check.h"
+#include "platform/vek/engine/edgeLength.h"
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/engine/locator.h"
 #include "platform/vek/engine/probe.h"
 #include "platform/vek/math/constants.h"
 #include "platform/vek/ops/blend/blendErrors.h"
 #include "platform/vek/ops/blend/detail/edgeRoads.h"
+#include "platform/vek/ops/blend/detail/section.h"
 #include "platform/vek/ops/blend/detail/support.h"
 
 namespace VEK::ops::blend {
@@ -180,48 +182,36 @@ public:
         require(m_locator.is_inside(middle) != convex, error::kBlendNotAttached);
     }
 
-    /// The faces that the engine made for `edge`, a straight link between two planes, of a chamfer that meets
-    /// the left face `left` from the edge and the right face `right` from it: pieces of the plane through the
-    /// two lines in which it meets them, between those lines and over the edge, facing the way that the two
-    /// faces face.
+    /// The faces that the engine made for `edge`, a link of a chamfer that meets the left face `left` from
+    /// the edge and the right face `right` from it, as the wedges' chamfer does: in the plane square to the
+    /// edge at each of its points, the chamfer is the line between the points of the two faces at those
+    /// distances from it. So each point of a face lies, in the plane square to the edge through its foot on
+    /// the edge, on that line between its ends, the face facing the way that the two faces face; and the foot
+    /// lies on the edge, since beyond its ends the chamfer is another's, or none.
     void chamfer(const TopoDS_Edge& edge, double left, double right, const std::vector<TopoDS_Face>& faces) {
         const Adjacency::Sides sides = *m_terrain.sides(edge);
         const bool convex = m_terrain.convexity(edge) == Convexity::Convex;
-        // The edge moved into `face`, square to it, by `distance`: each face lies to the left of its uses.
-        const auto line_on = [&](const TopoDS_Face& face, double distance, gp_Vec& out) {
-            const std::vector<TopoDS_Edge> uses = engine::edge_uses_in(face);
-            const auto use =
-                std::ranges::find_if(uses, [&](const TopoDS_Edge& one) { return one.IsSame(edge); });
-            require(use != uses.end(), error::kBlendNotAttached);
-            const gp_Ax1 at = frame_on(*use, 0.5);
-            const gp_Dir normal = normal_of(face, parameters_on(face, *use, 0.5));
-            out = gp_Vec(normal);
-            return at.Location().Translated(gp_Vec(normal).Crossed(gp_Vec(at.Direction())).Normalized() *
-                                            distance);
-        };
-        gp_Vec out_left, out_right;
-        const gp_Pnt first = line_on(sides.left, left, out_left),
-                     second = line_on(sides.right, right, out_right);
-        const gp_Vec span(first, second), along(frame_on(edge, 0.5).Direction());
-        const gp_Vec across = span.Crossed(along);
-        require(across.Magnitude() > resabs, error::kBlendNotAttached);
-        const gp_Vec flat = across.Normalized();
-        const double reach = kOffBall / span.Magnitude();
-        // Over the edge and no further: beyond its ends the chamfer is another's, or none.
-        const gp_Pnt start = frame_on(edge, 0.0).Location(), end = frame_on(edge, 1.0).Location();
-        const gp_Vec run(start, end);
-        const double length = run.Magnitude();
+        const Supports supports{{&m_terrain.surface(sides.left)}, {&m_terrain.surface(sides.right)}};
+        const SectionRule rule{BlendProfile::Chamfer, convex, {left, right}};
+        const double length = engine::length_of(edge);
         require(length > resabs, error::kBlendNotAttached);
-        const gp_Vec forward = run / length;
+        const bool closed = BRep_Tool::IsClosed(edge);
         for (const TopoDS_Face& face : faces) {
-            require(engine::is_plane(face), error::kBlendNotAttached);
             for (const engine::FacePoint& at : samples_of(face)) {
-                const gp_Vec from(first, at.point);
+                const CurveFoot foot = foot_frame_on(edge, at.point);
+                require(closed || (foot.fraction * length >= -kOffBall &&
+                                   (1 - foot.fraction) * length >= -kOffBall),
+                        error::kBlendNotAttached);
+                const std::optional<Section> section = solve_section(supports, rule, foot.frame);
+                require(section.has_value(), error::kBlendNotAttached);
+                const gp_Pnt first = section->contacts[0].point, second = section->contacts[1].point;
+                const gp_Vec span(first, second), from(first, at.point);
+                require(span.Magnitude() > resabs, error::kBlendNotAttached);
                 const double part = from.Dot(span) / span.SquareMagnitude();
-                const double along = gp_Vec(start, at.point).Dot(forward);
-                require(std::abs(from.Dot(flat)) <= kOffBall && part >= -reach && part <= 1 + reach &&
-                            along >= -kOffBall && along <= length + kOffBall &&
-                            gp_Vec(normal_of(face, at.uv)).Dot(out_left + out_right) > 0,
+                const double reach = kOffBall / span.Magnitude();
+                const gp_Vec out = gp_Vec(section->contacts[0].normal) + gp_Vec(section->contacts[1].normal);
+                require((from - span * part).Magnitude() <= kOffBall && part >= -reach && part <= 1 + reach &&
+                            gp_Vec(normal_of(face, at.uv)).Dot(out) > 0,
                         error::kBlendNotAttached);
             }
         }
@@ -497,26 +487,9 @@ bool suits_engine(const Terrain& terrain, std::span<const EdgeBlend> blends) {
     });
 }
 
-namespace {
-
-/// Whether each link of the chamfer is straight and lies between two planes, as `RoundProof::chamfer` asks.
-bool is_flat_chamfer(const Terrain& terrain, const EdgeBlend& blend) {
-    return std::ranges::all_of(blend.chain, [&](const TopoDS_Edge& edge) {
-        const std::optional<Adjacency::Sides> sides = terrain.sides(edge);
-        return sides && BRepAdaptor_Curve(edge).GetType() == GeomAbs_Line && engine::is_plane(sides->left) &&
-               engine::is_plane(sides->right);
-    });
-}
-
-}  // namespace
-
 bool engine_goes_first(const Terrain& terrain, std::span<const EdgeBlend> blends,
                        const BlendOptions& options) {
-    const bool shown = blends[0].profile == BlendProfile::Round ||
-                       (blends[0].profile == BlendProfile::Chamfer &&
-                        std::ranges::all_of(
-                            blends, [&](const EdgeBlend& blend) { return is_flat_chamfer(terrain, blend); }));
-    return shown && !options.preserve_features &&
+    return !options.preserve_features &&
            !TopExp_Explorer(terrain.shape(), TopAbs_FACE, TopAbs_SOLID).More() &&
            std::ranges::none_of(blends, &EdgeBlend::roll_on_edges) && suits_engine(terrain, blends);
 }

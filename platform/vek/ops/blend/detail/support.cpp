@@ -110,15 +110,17 @@ const std::vector<TopoDS_Face>& Surface::tangent_faces(const Adjacency& adjacenc
     return *m_tangent_faces;
 }
 
-gp_Pnt foot_on_curve(const TopoDS_Edge& edge, const gp_Pnt& point) {
+CurveFoot foot_frame_on(const TopoDS_Edge& edge, const gp_Pnt& point) {
     const BRepAdaptor_Curve curve(edge);
     gp_Pnt foot;
     double at = 0.0;
     ShapeAnalysis_Curve().Project(curve, point, Precision::Confusion(), foot, at, false);
+    double settled = at;
     for (int i = 0; i < kMaxSteps; ++i) {
         gp_Vec first;
         gp_Vec second;
         curve.D2(at, foot, first, second);
+        settled = at;
         const gp_Vec away(foot, point);
         const double stiffness = first.SquareMagnitude() - away.Dot(second);
         if (stiffness < kFocal * first.SquareMagnitude()) break;
@@ -126,7 +128,20 @@ gp_Pnt foot_on_curve(const TopoDS_Edge& edge, const gp_Pnt& point) {
         if (std::abs(step) * first.Magnitude() < kSettled) break;
         at += step;
     }
-    return foot;
+    gp_Pnt there;
+    gp_Vec tangent;
+    curve.D1(settled, there, tangent);
+    const bool reversed = engine::is_reversed(edge);
+    const double share =
+        (settled - curve.FirstParameter()) / (curve.LastParameter() - curve.FirstParameter());
+    const double fraction = reversed ? 1 - share : share;
+    const gp_Dir along = tangent.SquareMagnitude() > 0 ? gp_Dir(reversed ? -tangent : tangent)
+                                                       : frame_on(edge, fraction).Direction();
+    return {gp_Ax1(foot, along), fraction};
+}
+
+gp_Pnt foot_on_curve(const TopoDS_Edge& edge, const gp_Pnt& point) {
+    return foot_frame_on(edge, point).frame.Location();
 }
 
 double distance_to(const TopoDS_Edge& edge, const gp_Pnt& point) {

@@ -49,6 +49,14 @@ private:
 
 /// The point of `edge`, or of its curve a little beyond it, that is nearest to `point`.
 gp_Pnt foot_on_curve(const TopoDS_Edge& edge, const gp_Pnt& point);
+struct CurveFoot {
+    /// At the foot, along the edge as it runs.
+    gp_Ax1 frame;
+    /// How far along the edge the foot lies, from 0 at its start to 1 at its end.
+    double fraction;
+};
+/// The same foot, with the edge's direction there.
+CurveFoot foot_frame_on(const TopoDS_Edge& edge, const gp_Pnt& point);
 double distance_to(const TopoDS_Edge& edge, const gp_Pnt& point);
 
 /// What one side of a blend rests on: a surface, or an edge of its face that the ball has run over.
