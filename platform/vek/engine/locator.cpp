@@ -62,7 +62,7 @@ bool Locator::is_inside(const gp_Pnt& point) {
     std::partial_sort(nearest.begin(), nearest.begin() + aimed, nearest.end());
 
     for (std::size_t k = 0; k < aimed; ++k) {
-        const std::optional<FacePoint> target = inner_point(m_walls[nearest[k].second].face);
+        const std::optional<FacePoint>& target = Locator::target(m_walls[nearest[k].second]);
         if (!target) continue;
         const gp_Vec aim(point, target->point);
         if (aim.Magnitude() < Precision::Confusion()) continue;
@@ -129,6 +129,11 @@ std::optional<bool> Locator::meets_from_behind(const gp_Lin& ray, double reach) 
         }
     }
     return behind;
+}
+
+const std::optional<FacePoint>& Locator::target(Wall& wall) {
+    if (!wall.target) wall.target = inner_point(wall.face);
+    return *wall.target;
 }
 
 IntCurvesFace_Intersector& Locator::intersector(Wall& wall) {

@@ -9,6 +9,7 @@
 #include <TopoDS_Face.hxx>
 #include <gp_Lin.hxx>
 
+#include "platform/vek/engine/probe.h"
 #include "platform/vek/model/fwd.h"
 
 class IntCurvesFace_Intersector;
@@ -40,11 +41,14 @@ private:
         TopoDS_Face face;
         Bnd_Box bounds;
         std::unique_ptr<IntCurvesFace_Intersector> intersector;  ///< Made when a ray first comes near.
+        /// Where rays are aimed at the face: found when first wanted, and none if it has no such point.
+        std::optional<std::optional<FacePoint>> target;
     };
 
     /// None when the ray meets nothing, grazes the first face, or meets it at an edge.
     std::optional<bool> meets_from_behind(const gp_Lin& ray, double reach);
     IntCurvesFace_Intersector& intersector(Wall& wall);
+    static const std::optional<FacePoint>& target(Wall& wall);
 
     std::vector<Wall> m_walls;
     Bnd_Box m_bounds;

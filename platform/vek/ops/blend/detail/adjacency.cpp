@@ -124,6 +124,13 @@ TopoDS_Face Adjacency::across(const TopoDS_Edge& edge, const TopoDS_Face& face) 
 }
 
 Convexity Adjacency::convexity(const TopoDS_Edge& edge, double fraction) const {
+    if (fraction != 0.5) return convexity_at(edge, fraction);
+    const auto [entry, fresh] = m_middles.try_emplace(edge, Convexity::Smooth);
+    if (fresh) entry->second = convexity_at(edge, fraction);
+    return entry->second;
+}
+
+Convexity Adjacency::convexity_at(const TopoDS_Edge& edge, double fraction) const {
     const auto both = sides(edge);
     if (!both) return Convexity::Smooth;
     const gp_Dir left = normal_of(both->left, parameters_on(both->left, edge, fraction));

@@ -53,7 +53,7 @@ public:
     std::optional<Sides> sides(const TopoDS_Edge& edge) const;
     /// The other of the edge's `sides`, or null.
     TopoDS_Face across(const TopoDS_Edge& edge, const TopoDS_Face& face) const;
-    /// An edge without `sides` is smooth.
+    /// An edge without `sides` is smooth. Either way round an edge has the same.
     Convexity convexity(const TopoDS_Edge& edge, double fraction = 0.5) const;
     bool is_sharp(const TopoDS_Edge& edge) const { return convexity(edge) != Convexity::Smooth; }
 
@@ -70,8 +70,12 @@ private:
         TopAbs_Orientation sense;
     };
 
+    Convexity convexity_at(const TopoDS_Edge& edge, double fraction) const;
+
     TopoDS_Shape m_shape;
     engine::ShapeSet m_faces;
+    /// Of each edge at its middle, as asked for.
+    mutable engine::ShapeMap<Convexity> m_middles;
     engine::ShapeMap<std::vector<Use>> m_uses;
     engine::ShapeMap<std::vector<TopoDS_Edge>> m_leaving;
 };
