@@ -320,10 +320,12 @@ private:
         BlendResult result;
         result.shape = maker.Shape();
         trace(maker, result);
+        // The proof first: where it refuses, as where a spline round strays off its ball, the search for
+        // crossings would cost as much as the wedges that then make the blend.
+        if (m_proven) prove(maker, result);
         // Against the original: the engine has loosened the tolerances of the copy too.
         engine::check(result.shape, error::kBlendNotAttached,
                       {.input = m_terrain.shape(), .no_self_intersection = true});
-        if (m_proven) prove(maker, result);
         return result;
     }
 
