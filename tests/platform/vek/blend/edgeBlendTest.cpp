@@ -417,6 +417,19 @@ TEST(BlendEdges, KeepsTheEngineFromAChainThatForks) {
     }
 }
 
+TEST(BlendEdges, KeepsTheEngineFromARimThatMeetsALineOfContact) {
+    // A drum beside a taller block touches it along one of the block's upright edges, which thus bounds four
+    // faces. The rim of the drum's top has a vertex on that line: there the engine never stops adding to the
+    // chain. The wedges round the rim.
+    const TopoDS_Shape shape = block({0, 0, 0}, {5, 10, 10}) + rod({7.5, 10, 0}, 2.5, 7.5);
+    const std::vector<EdgeBlend> blends = blends_at(shape, {{7.5, 12.5, 7.5}}, {.size = 1.25});
+    ASSERT_FALSE(blend::suits_engine(blend::Terrain(shape), blends));
+    const BlendResult result = blend_edges(shape, blends);
+    EXPECT_TRUE(engine::is_sound(result.shape, {.input = shape}));
+    EXPECT_NEAR(engine::volume_of(result.shape),
+                500 + kPi * 6.25 * 7.5 - 2 * kPi * 1.25 * 1.25 * k * (2.5 - 1.25 * c), 1e-9);
+}
+
 TEST(BlendEdges, RefusesWhatDoesNotFit) {
     const auto error_of = [](const TopoDS_Shape& shape, const std::vector<gp_Pnt>& edges,
                              const EdgeBlend& blend) {

@@ -148,6 +148,14 @@ std::vector<TopoDS_Edge> Adjacency::sharp_edges_at(const TopoDS_Vertex& vertex) 
     return edges;
 }
 
+bool Adjacency::is_pinched_at(const TopoDS_Vertex& vertex) const {
+    const auto found = m_leaving.find(vertex);
+    return found != m_leaving.end() && std::ranges::any_of(found->second, [&](const TopoDS_Edge& edge) {
+               const auto uses = m_uses.find(edge);
+               return uses != m_uses.end() && uses->second.size() > 2;
+           });
+}
+
 TopoDS_Edge Adjacency::successor(const TopoDS_Edge& edge) const {
     for (const TopoDS_Edge& next : sharp_edges_at(end_of(edge))) {
         if (continues(edge, next)) return next;

@@ -59,6 +59,8 @@ public:
 
     /// The sharp edges at `vertex`, each oriented to leave it.
     std::vector<TopoDS_Edge> sharp_edges_at(const TopoDS_Vertex& vertex) const;
+    /// Whether an edge at `vertex` bounds more than two faces, as where two solids touch along a line.
+    bool is_pinched_at(const TopoDS_Vertex& vertex) const;
     /// The sharp edge that goes on smoothly from the end of `edge`, or null.
     TopoDS_Edge successor(const TopoDS_Edge& edge) const;
     /// The faces that join `face` tangentially.

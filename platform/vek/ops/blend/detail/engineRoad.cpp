@@ -459,15 +459,19 @@ private:
 };
 
 /// Whether a sharp edge off the chain is tangent to it at one of its vertices, either way, as a line that
-/// leaves a circle tangentially at one of its vertices. The engine follows the chain by itself, tangency in
-/// either sense, and round such a circle it never stops.
+/// leaves a circle tangentially at one of its vertices, or an edge there bounds more than two faces, as where
+/// a drum touches a block along one of the block's edges. The engine follows the chain by itself, tangency in
+/// either sense, and round such a circle it never stops; nor, at such an edge, does it ever stop adding to
+/// the chain.
 bool forks(const Terrain& terrain, const EdgeBlend& blend) {
     const engine::ShapeSet chain(blend.chain.begin(), blend.chain.end());
     const auto forks_after = [&](const TopoDS_Edge& edge) {
         const gp_Dir along = frame_on(edge, 1.0).Direction();
-        return std::ranges::any_of(terrain.sharp_edges_at(end_of(edge)), [&](const TopoDS_Edge& next) {
-            return !chain.contains(next) && frame_on(next, 0.0).Direction().IsParallel(along, kSmoothAngle);
-        });
+        return terrain.is_pinched_at(end_of(edge)) ||
+               std::ranges::any_of(terrain.sharp_edges_at(end_of(edge)), [&](const TopoDS_Edge& next) {
+                   return !chain.contains(next) &&
+                          frame_on(next, 0.0).Direction().IsParallel(along, kSmoothAngle);
+               });
     };
     return forks_after(reversed(blend.chain.front())) || std::ranges::any_of(blend.chain, forks_after);
 }
