@@ -9,7 +9,11 @@
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
+#include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom2d_Curve.hxx>
+#include <TopoDS.hxx>
 #include <gp_Circ.hxx>
 #include <gtest/gtest.h>
 
@@ -18,6 +22,7 @@
 #include "platform/vek/engine/probe.h"
 #include "platform/vek/model/interrupt.h"
 #include "platform/vek/ops/blend/blendErrors.h"
+#include "platform/vek/ops/blend/detail/caps.h"
 #include "platform/vek/ops/blend/detail/edgeRoads.h"
 #include "tests/platform/vek/blend/blendShapes.h"
 
@@ -428,6 +433,37 @@ TEST(BlendEdges, KeepsTheEngineFromARimThatMeetsALineOfContact) {
     EXPECT_TRUE(engine::is_sound(result.shape, {.input = shape}));
     EXPECT_NEAR(engine::volume_of(result.shape),
                 500 + kPi * 6.25 * 7.5 - 2 * kPi * 1.25 * 1.25 * k * (2.5 - 1.25 * c), 1e-9);
+}
+
+TEST(BlendCaps, GoRoundOnceWhereTheFaceDoes) {
+    // The side of a drum whose curves lie a hair outside one turn, as a boolean leaves them: a cap across its
+    // seam is the whole turn. Made from the face's range as it stood, it came out a sliver 1e-8 wide, and
+    // the fuse of that sliver with the body never ended.
+    const TopoDS_Shape shape = rod({0, 0, 0}, 2.5, 10);
+    const TopoDS_Face side = face_at(shape, {2.5, 0, 5});
+    TopoDS_Edge seam;
+    for (const TopoDS_Edge& edge : engine::edges_in(side)) {
+        if (BRep_Tool::IsClosed(edge, side)) seam = edge;
+    }
+    double first = 0, last = 0;
+    const Handle(Geom2d_Curve) forward = BRep_Tool::CurveOnSurface(seam, side, first, last);
+    const Handle(Geom2d_Curve) backward =
+        BRep_Tool::CurveOnSurface(TopoDS::Edge(seam.Reversed()), side, first, last);
+    const bool forward_is_low = forward->Value(first).X() < backward->Value(first).X();
+    const Handle(Geom2d_Curve) low =
+        Handle(Geom2d_Curve)::DownCast((forward_is_low ? forward : backward)->Copy());
+    low->Translate(gp_Vec2d(-1e-8, 0));
+    BRep_Builder().UpdateEdge(seam, forward_is_low ? low : forward, forward_is_low ? backward : low, side,
+                              BRep_Tool::Tolerance(seam));
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    BRepTools::UVBounds(side, u0, u1, v0, v1);
+    ASSERT_GT(u1 - u0, 2 * kPi);
+
+    const blend::CapAnchor anchor{side, {u0 + 0.1, 5}, 4};
+    const std::vector<blend::Cap> caps = blend::caps_at(blend::Terrain(shape), {&anchor, 1});
+    ASSERT_EQ(caps.size(), 1u);
+    BRepTools::UVBounds(caps[0].face, u0, u1, v0, v1);
+    EXPECT_NEAR(u1 - u0, 2 * kPi, 1e-12);
 }
 
 TEST(BlendEdges, RefusesWhatDoesNotFit) {

@@ -105,7 +105,9 @@ struct Range {
 
     void keep_within(const Range& other) { *this = {std::max(low, other.low), std::min(high, other.high)}; }
     bool exceeds(double period) const { return high - low > period - resfit; }
-    /// A cap has its seam where the faces on its surface have theirs.
+    /// A cap has its seam where the faces on its surface have theirs. A cap all round is exactly one turn
+    /// wide: the face's own range may be a little wider or narrower, as its curves lie, and a face made a
+    /// hair more than a turn wide is taken round again to a sliver, one a hair less has a gap.
     void fit_period(const Range& turn, const Range& face, bool face_is_piece) {
         const double period = turn.high - turn.low;
         const bool has_seam = face.exceeds(period);
@@ -113,9 +115,9 @@ struct Range {
             const Range& whole = has_seam ? face : turn;
             if (low < whole.low || high > whole.high) *this = whole;
         } else if (exceeds(period)) {
-            const double start = (face.low + face.high - period) / 2;
-            *this = {start, start + period};
+            low = (face.low + face.high - period) / 2;
         }
+        if (exceeds(period)) high = low + period;
     }
 };
 
