@@ -261,6 +261,8 @@ constexpr KeptSeed kKeptSeeds[] = {
     {1489, 24},   // subtractions were refused where a tool met a pole of a void that touches a face there
     {31350, 19},  // a subtraction lost the tip of a cone that the engine left whole inside a ball it leaves
     {24017, 19},  // five booleans at such a pole were refused
+    {11285, 10},  // the engine's fillet added to a rim for ever where a drum touches a block along a line
+    {3680, 19},   // a blend's cap across a seam came out a sliver, whose fuse with the part never ended
 };
 
 TEST_F(RandomEdits, KeepThePartSoundAndComeBackExactly) {
