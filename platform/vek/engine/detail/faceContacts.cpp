@@ -124,42 +124,59 @@ Interval product(const Interval& a, const Interval& b) {
 /// Cells of a torus's parameters no wider than this hold pieces of it whose boxes keep close to them.
 constexpr double kCellAngle = kPi / 6;
 
-/// Boxes that together hold the points of `torus` over the parameters [u0, u1] x [v0, v1], cell by cell.
-/// A point is C + (R + r cos v) (cos u X + sin u Y) + r sin v Z; along each axis, cos u X_k + sin u Y_k is
-/// A_k cos(u - p_k), so that each term has its exact range over a cell and their sum a range that holds it.
-std::vector<Bnd_Box> torus_cells(const gp_Torus& torus, double u0, double u1, double v0, double v1) {
-    const gp_Ax3& place = torus.Position();
-    const gp_XYZ centre = place.Location().XYZ(), x = place.XDirection().XYZ(), y = place.YDirection().XYZ(),
-                 z = place.Direction().XYZ();
-    const double major = torus.MajorRadius(), minor = torus.MinorRadius();
+/// A rectangle of a surface's parameters.
+struct Cell {
+    double u0, u1, v0, v1;
+};
+
+/// The grid of cells no wider than `kCellAngle` over [u0, u1] x [v0, v1].
+std::vector<Cell> grid_of(double u0, double u1, double v0, double v1) {
     const int across = std::max(1, static_cast<int>(std::ceil((u1 - u0) / kCellAngle)));
     const int round = std::max(1, static_cast<int>(std::ceil((v1 - v0) / kCellAngle)));
-    std::vector<Bnd_Box> cells;
+    std::vector<Cell> cells;
     for (int i = 0; i < across; ++i) {
-        const double a0 = std::lerp(u0, u1, 1.0 * i / across), a1 = std::lerp(u0, u1, 1.0 * (i + 1) / across);
         for (int j = 0; j < round; ++j) {
-            const double b0 = std::lerp(v0, v1, 1.0 * j / round),
-                         b1 = std::lerp(v0, v1, 1.0 * (j + 1) / round);
-            const Interval cosine = cosine_over(b0, b1), sine = sine_over(b0, b1);
-            const Interval reach{major + minor * cosine.low, major + minor * cosine.high};
-            std::array<Interval, 3> range{};
-            for (int k = 1; k <= 3; ++k) {
-                const double amplitude = std::hypot(x.Coord(k), y.Coord(k));
-                const double phase = std::atan2(y.Coord(k), x.Coord(k));
-                const Interval turn = cosine_over(a0 - phase, a1 - phase);
-                const Interval ring = product(reach, {amplitude * turn.low, amplitude * turn.high});
-                const Interval height =
-                    product({minor * sine.low, minor * sine.high}, {z.Coord(k), z.Coord(k)});
-                range[k - 1] = {centre.Coord(k) + ring.low + height.low,
-                                centre.Coord(k) + ring.high + height.high};
-            }
-            Bnd_Box& cell = cells.emplace_back();
-            cell.Update(range[0].low, range[1].low, range[2].low, range[0].high, range[1].high,
-                        range[2].high);
+            cells.push_back({std::lerp(u0, u1, 1.0 * i / across), std::lerp(u0, u1, 1.0 * (i + 1) / across),
+                             std::lerp(v0, v1, 1.0 * j / round), std::lerp(v0, v1, 1.0 * (j + 1) / round)});
         }
     }
     return cells;
 }
+
+/// A box that holds the points of `torus` over one cell of its parameters. A point is
+/// C + (R + r cos v) (cos u X + sin u Y) + r sin v Z; along each axis, cos u X_k + sin u Y_k is
+/// A_k cos(u - p_k), so that each term has its exact range over the cell and their sum a range that holds
+/// it. The box of a part of a cell lies within the cell's.
+Bnd_Box torus_box(const gp_Torus& torus, const Cell& cell) {
+    const gp_Ax3& place = torus.Position();
+    const gp_XYZ centre = place.Location().XYZ(), x = place.XDirection().XYZ(), y = place.YDirection().XYZ(),
+                 z = place.Direction().XYZ();
+    const double major = torus.MajorRadius(), minor = torus.MinorRadius();
+    const Interval cosine = cosine_over(cell.v0, cell.v1), sine = sine_over(cell.v0, cell.v1);
+    const Interval reach{major + minor * cosine.low, major + minor * cosine.high};
+    std::array<Interval, 3> range{};
+    for (int k = 1; k <= 3; ++k) {
+        const double amplitude = std::hypot(x.Coord(k), y.Coord(k));
+        const double phase = std::atan2(y.Coord(k), x.Coord(k));
+        const Interval turn = cosine_over(cell.u0 - phase, cell.u1 - phase);
+        const Interval ring = product(reach, {amplitude * turn.low, amplitude * turn.high});
+        const Interval height = product({minor * sine.low, minor * sine.high}, {z.Coord(k), z.Coord(k)});
+        range[k - 1] = {centre.Coord(k) + ring.low + height.low, centre.Coord(k) + ring.high + height.high};
+    }
+    Bnd_Box box;
+    box.Update(range[0].low, range[1].low, range[2].low, range[0].high, range[1].high, range[2].high);
+    return box;
+}
+
+/// Boxes that together hold the points of `torus` over the parameters [u0, u1] x [v0, v1], cell by cell.
+std::vector<Bnd_Box> torus_cells(const gp_Torus& torus, double u0, double u1, double v0, double v1) {
+    std::vector<Bnd_Box> boxes;
+    for (const Cell& cell : grid_of(u0, u1, v0, v1)) boxes.push_back(torus_box(torus, cell));
+    return boxes;
+}
+
+/// Pieces of a boundary's parameter curves, each held by one box.
+constexpr int kPiecesOfTrace = 64;
 
 }  // namespace
 
@@ -215,12 +232,47 @@ struct FaceContacts::Facts {
 
     /// Where `point` of the face's plane lies: only for a plane, and decisive only far from the boundary.
     TopAbs_State classify(const gp_Pnt& point) {
-        if (!m_inside)
-            m_inside = std::make_unique<IntTools_FClass2d>(TopoDS::Face(face.Oriented(TopAbs_FORWARD)),
-                                                           Precision::Confusion());
         double u = 0, v = 0;
         ElSLib::Parameters(surface.Plane(), point, u, v);
-        return m_inside->Perform(gp_Pnt2d(u, v));
+        return inside().Perform(gp_Pnt2d(u, v));
+    }
+
+    /// Whether a point of the face may have its parameters in `cell`: where a piece of the boundary comes
+    /// into it, or else where its middle lies inside the face. A cell that no piece of the boundary comes
+    /// into lies wholly inside the face or wholly outside it. Boxes are taken only round pieces of lines,
+    /// circles and polynomial curves, which hold them; a face bounded by any other curve may hold any cell.
+    bool may_hold(const Cell& cell) {
+        if (!m_traces_known) {
+            m_traces_known = true;
+            m_trace_boxes.emplace();
+            for (TopExp_Explorer it(face, TopAbs_EDGE); it.More() && m_trace_boxes; it.Next()) {
+                const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
+                double first = 0, last = 0;
+                if (BRep_Tool::CurveOnSurface(edge, face, first, last).IsNull()) {
+                    m_trace_boxes.reset();
+                    break;
+                }
+                const BRepAdaptor_Curve2d trace(edge, face);
+                const GeomAbs_CurveType kind = trace.GetType();
+                if (kind != GeomAbs_Line && kind != GeomAbs_Circle && kind != GeomAbs_BezierCurve &&
+                    kind != GeomAbs_BSplineCurve) {
+                    m_trace_boxes.reset();
+                    break;
+                }
+                for (int i = 0; i < kPiecesOfTrace; ++i) {
+                    Bnd_Box2d& piece = m_trace_boxes->emplace_back();
+                    BndLib_Add2dCurve::Add(trace, std::lerp(first, last, 1.0 * i / kPiecesOfTrace),
+                                           std::lerp(first, last, 1.0 * (i + 1) / kPiecesOfTrace),
+                                           Precision::PConfusion(), piece);
+                }
+            }
+        }
+        if (!m_trace_boxes) return true;
+        Bnd_Box2d box;
+        box.Update(cell.u0, cell.v0, cell.u1, cell.v1);
+        if (std::ranges::any_of(*m_trace_boxes, [&](const Bnd_Box2d& piece) { return !piece.IsOut(box); }))
+            return true;
+        return inside().Perform(gp_Pnt2d((cell.u0 + cell.u1) / 2, (cell.v0 + cell.v1) / 2)) != TopAbs_OUT;
     }
 
     /// A point on each loop.
@@ -273,6 +325,15 @@ struct FaceContacts::Facts {
     ShapeSet vertices;
 
 private:
+    IntTools_FClass2d& inside() {
+        if (!m_inside)
+            m_inside = std::make_unique<IntTools_FClass2d>(TopoDS::Face(face.Oriented(TopAbs_FORWARD)),
+                                                           Precision::Confusion());
+        return *m_inside;
+    }
+
+    std::optional<std::vector<Bnd_Box2d>> m_trace_boxes;
+    bool m_traces_known = false;
     std::optional<std::vector<Bnd_Box>> m_edge_boxes;
     std::optional<Bnd_Box> m_box;
     std::optional<std::vector<Bnd_Box>> m_cells;
@@ -683,19 +744,46 @@ bool cross_along_shared(Facts& a, Facts& b, double reach) {
     return keeps_to_one_side(a, b, reach) || keeps_to_one_side(b, a, reach);
 }
 
-/// Two faces, one of them on a torus, whose cells keep apart by more than the reach: no point of one lies
-/// within the reach of the other.
+/// Cells of a torus's parameters that come near another face are split in four, down to cells this many
+/// times narrower than `kCellAngle`.
+constexpr int kFinestSplit = 16;
+
+/// Whether no point of the torus face `ring` over `cell` lies within `reach` of the boxes `others`: where
+/// the cell's box keeps off them, or the cell holds no part of the face, or else each of its quarters does
+/// so, down to the finest cells. The boxes of a torus face's parameters reach well beyond the face where it
+/// is cut obliquely, as where a ring passes through a wall.
+bool keeps_off(Facts& ring, const gp_Torus& torus, const Cell& cell, const std::vector<Bnd_Box>& others,
+               double reach, int split) {
+    Bnd_Box near = torus_box(torus, cell);
+    near.Enlarge(reach);
+    if (std::ranges::none_of(others, [&](const Bnd_Box& other) { return !other.IsOut(near); })) return true;
+    if (!ring.may_hold(cell)) return true;
+    if (split >= kFinestSplit) return false;
+    const double u = (cell.u0 + cell.u1) / 2, v = (cell.v0 + cell.v1) / 2;
+    const std::array quarters{Cell{cell.u0, u, cell.v0, v}, Cell{u, cell.u1, cell.v0, v},
+                              Cell{cell.u0, u, v, cell.v1}, Cell{u, cell.u1, v, cell.v1}};
+    return std::ranges::all_of(quarters, [&](const Cell& quarter) {
+        return keeps_off(ring, torus, quarter, others, reach, 2 * split);
+    });
+}
+
+/// Two faces, one of them on a torus, that keep apart by more than the reach: no point of one lies within
+/// the reach of the other, as the cells of the torus's parameters show against the other's cells. Faces
+/// that share a vertex touch there.
 bool cells_apart(Facts& a, Facts& b, double reach) {
     if (a.type() != GeomAbs_Torus && b.type() != GeomAbs_Torus) return false;
-    const std::vector<Bnd_Box>& others = b.cells();
-    if (others.empty()) return false;
-    for (const Bnd_Box& cell : a.cells()) {
-        Bnd_Box near = cell;
-        near.Enlarge(reach);
-        if (std::ranges::any_of(others, [&](const Bnd_Box& other) { return !other.IsOut(near); }))
-            return false;
-    }
-    return !a.cells().empty();
+    if (std::ranges::any_of(a.vertices,
+                            [&](const TopoDS_Shape& vertex) { return b.vertices.contains(vertex); }))
+        return false;
+    Facts& ring = a.type() == GeomAbs_Torus ? a : b;
+    const std::vector<Bnd_Box>& others = (&ring == &a ? b : a).cells();
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    BRepTools::UVBounds(ring.face, u0, u1, v0, v1);
+    if (others.empty() || !(u0 <= u1 && v0 <= v1)) return false;
+    const gp_Torus torus = ring.surface.Torus();
+    return std::ranges::all_of(grid_of(u0, u1, v0, v1), [&](const Cell& cell) {
+        return keeps_off(ring, torus, cell, others, reach, 1);
+    });
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepAlgoAPI_Common.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
@@ -39,6 +40,7 @@
 #include <gp_Pln.hxx>
 
 #include "platform/vek/engine/check.h"
+#include "platform/vek/engine/detail/faceContacts.h"
 #include "platform/vek/engine/excerpt.h"
 #include "platform/vek/engine/faceIntegral.h"
 #include "platform/vek/engine/fuse.h"
@@ -335,6 +337,38 @@ TEST_F(Check, TellsAPlateBesideARingFromOneThatCutsIntoIt) {
                 EXPECT_EQ(!found->empty(), gap < 0);
             }
         }
+    }
+}
+
+// A ring with a dent cut into the outside of its tube by a plane, so that its parameters' cells reach across
+// the dent, and a plate square to x in the dent, beyond the tube's face, or cutting into the tube. The cells
+// that hold no part of the face count for nothing: the search need not intersect the plate in the dent with
+// the ring. That is what kept the engine's intersector off a round that touches the same torus in another
+// face, where it walked along the contact for ever.
+TEST_F(Check, KeepsARingApartFromAPlateWhereItsFaceIsCutAway) {
+    const TopoDS_Shape ring = BRepPrimAPI_MakeTorus(gp_Ax2({0, 0, 0}, gp::DY(), gp::DX()), 5, 1.25).Shape();
+    const TopoDS_Shape dented =
+        BRepAlgoAPI_Common(ring, BRepPrimAPI_MakeBox(gp_Pnt(-7, -2, -7), gp_Pnt(4, 2, 7)).Shape()).Shape();
+    TopoDS_Face tube;
+    for (const TopoDS_Face& face : engine::faces_in(dented)) {
+        if (BRepAdaptor_Surface(face).GetType() == GeomAbs_Torus) tube = face;
+    }
+    ASSERT_FALSE(tube.IsNull());
+    for (const auto& [x, apart] : {std::pair(6.0, true), std::pair(5.5, true), std::pair(3.9, false)}) {
+        SCOPED_TRACE(testing::Message() << "plate at x = " << x);
+        const TopoDS_Face plate = BRepBuilderAPI_MakeFace(gp_Pln({x, 0, 0}, gp::DX()), -1, 1, -1, 1).Face();
+        const std::vector<TopoDS_Face> faces{tube, plate};
+        engine::EdgeFaces users;
+        for (const TopoDS_Face& face : faces) {
+            for (const TopoDS_Edge& edge : engine::edges_in(face)) users[edge].push_back(face);
+        }
+        engine::FaceContacts contacts(users);
+        EXPECT_EQ(contacts.meet_only_where_shared(tube, plate), apart);
+        EXPECT_EQ(contacts.meet_only_where_shared(plate, tube), apart);
+        const std::optional<std::vector<engine::ShapePair>> found =
+            engine::crossings(engine::compound_of(std::array{TopoDS_Shape(tube), TopoDS_Shape(plate)}));
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(found->empty(), apart);
     }
 }
 
