@@ -263,6 +263,7 @@ constexpr KeptSeed kKeptSeeds[] = {
     {24017, 19},  // five booleans at such a pole were refused
     {11285, 10},  // the engine's fillet added to a rim for ever where a drum touches a block along a line
     {3680, 19},   // a blend's cap across a seam came out a sliver, whose fuse with the part never ended
+    {10390, 12},  // a round's check intersected it for ever with a face on the torus it touches elsewhere
 };
 
 TEST_F(RandomEdits, KeepThePartSoundAndComeBackExactly) {
