@@ -1282,9 +1282,9 @@ tsplines_Code tsplines_FnBuild_fillHole(tsplines_SurfManip op, const tsplines_Co
     if (mode != 3) return 16;
     const auto list = elements<std::uint32_t>(edges);
     SurfaceData probe = i->data();
-    bool ok = true;
-    const bool changed = fillHoles(probe, list, ok);
-    if (!ok) return 6;
+    const std::uint8_t code = fillHoles(probe, list);
+    if (code != tsengine::kDone && code != tsengine::kUnchanged) return code;
+    const bool changed = code == tsengine::kDone;
     if (changed) i->edit() = std::move(probe);
     return changedCode(op, changed);
 }

@@ -1,9 +1,12 @@
 #include "platform/tspline/engine/edits.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <set>
+
+#include "platform/tspline/engine/euler.h"
 
 namespace tsengine {
 
@@ -271,13 +274,33 @@ std::vector<std::uint32_t> borderLoop(const Mesh& m, std::uint32_t start) {
 }
 }  // namespace
 
-bool fillHoles(SurfaceData& data, const std::vector<std::uint32_t>& borderEdges, bool& ok) {
+std::uint8_t fillHoles(SurfaceData& data, const std::vector<std::uint32_t>& borderEdges) {
     Mesh& m = data.mesh;
-    ok = std::all_of(borderEdges.begin(), borderEdges.end(),
-                     [&](std::uint32_t e) { return m.exists(e, Kind::kEdge) && m.edgeOnBorder(e); });
-    if (!ok) return false;
+    if (!std::all_of(borderEdges.begin(), borderEdges.end(),
+                     [&](std::uint32_t e) { return m.exists(e, Kind::kEdge) && m.edgeOnBorder(e); }))
+        return kBadArgument;
+    const std::vector<std::uint32_t> edges = withMirrors(data, Kind::kEdge, borderEdges);
+    auto cartesian = [&](std::uint32_t v) {
+        const Hpoint& h = m.grips[m.vertices[v].grip].point;
+        return std::array<double, 3>{h[0] / h[3], h[1] / h[3], h[2] / h[3]};
+    };
+    double size = 0;
+    for (std::uint32_t v = 0; v < m.vertices.size(); ++v)
+        if (m.vertices[v].live)
+            for (const double c : cartesian(v)) size = std::max(size, std::abs(c));
+    const double tolerance = 1e-10 * std::max(size, 1.0);
+    // Filling one loop leaves the others as they are, so each is judged before any is filled.
+    for (const std::uint32_t e : edges) {
+        if (!m.exists(e, Kind::kEdge) || !m.edgeOnBorder(e)) continue;
+        for (const std::uint32_t l : borderLoop(m, m.edges[e].link)) {
+            const auto a = cartesian(m.links[l].tail), b = cartesian(m.head(l));
+            if (std::abs(a[0] - b[0]) <= tolerance && std::abs(a[1] - b[1]) <= tolerance &&
+                std::abs(a[2] - b[2]) <= tolerance)
+                return kRefused;
+        }
+    }
     bool changed = false;
-    for (const std::uint32_t e : withMirrors(data, Kind::kEdge, borderEdges)) {
+    for (const std::uint32_t e : edges) {
         if (!m.exists(e, Kind::kEdge) || !m.edgeOnBorder(e)) continue;  // a loop filled already
         const auto loop = borderLoop(m, m.edges[e].link);
         if (loop.size() < 2 || loop.size() > m.links.size()) continue;
@@ -292,7 +315,7 @@ bool fillHoles(SurfaceData& data, const std::vector<std::uint32_t>& borderEdges,
         m.addFace(vertices, std::vector<bool>(vertices.size(), true), intervals);
         changed = true;
     }
-    return changed;
+    return changed ? kDone : kUnchanged;
 }
 
 bool pairByVertices(const Mesh& m, Reflection& r) {

@@ -36,8 +36,11 @@ bool freezeReflections(SurfaceData& data);
 bool alignedTangents(const SurfaceData& data);
 bool setSmartGrips(SurfaceData& data, bool on);
 bool setSmartGrip(SurfaceData& data, std::uint32_t grip, bool on, bool& ok);
-/// Closes the border loop through each edge (and the mirrored loops) with one n-gon.
-bool fillHoles(SurfaceData& data, const std::vector<std::uint32_t>& borderEdges, bool& ok);
+/// Closes the border loop through each edge (and the mirrored loops) with one n-gon. Answers 1 when it did, 3
+/// when every loop was closed already, 6 when an edge is missing or not on the border, and 16, changing
+/// nothing, when a loop has a side whose ends coincide: a collapsed loop (a pole) bounds no hole, and an
+/// n-gon there would have corners at one point.
+std::uint8_t fillHoles(SurfaceData& data, const std::vector<std::uint32_t>& borderEdges);
 /// Pairs the edges and faces of a reflection by the images of their vertices (`r.vertices`); false when one
 /// of them has no image.
 bool pairByVertices(const Mesh& mesh, Reflection& r);

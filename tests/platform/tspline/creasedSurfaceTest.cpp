@@ -6,6 +6,7 @@
 
 #include "platform/tspline/engine/build.h"
 #include "platform/tspline/engine/edits.h"
+#include "platform/tspline/engine/euler.h"
 #include "platform/tspline/engine/extraction.h"
 #include "tests/platform/tspline/meshPoints.h"
 
@@ -196,8 +197,7 @@ Mesh cappedCylinder(bool creasedRim) {
             const Hpoint& h = d.mesh.grips[d.mesh.vertices[d.mesh.edgeVertices(e)[0]].grip].point;
             (h[2] / h[3] > 1 ? top : bottom).push_back(e);
         }
-    bool ok = false;
-    EXPECT_TRUE(fillHoles(d, {top[0], bottom[0]}, ok) && ok);
+    EXPECT_EQ(fillHoles(d, {top[0], bottom[0]}), kDone);
     if (creasedRim)
         for (const std::uint32_t e : top) d.mesh.edges[e].crease = true;
     return d.mesh;

@@ -280,6 +280,42 @@ TEST(Edits, FillingABorderLoopClosesTheTube) {
     EXPECT_GT(tsplines_CFnExtract_volume(read.surface()), 0);
 }
 
+// A sphere's poles are border loops whose vertices all lie at one point: they bound no hole, and one n-gon
+// there would have all its corners at the pole. So is a hole that takes in a pole, left by a face at it.
+TEST(Edits, FillingRefusesALoopThatRunsThroughAPole) {
+    for (const bool mirrored : {false, true})
+        for (const bool holeAtPole : {false, true}) {
+            tsplines_SphereBlock block{};
+            block.frame = kWorld;
+            block.centre = {0, 0, 0, 1};
+            block.radius = 1, block.count1 = 6, block.count2 = 4;
+            block.flag1 = block.flag2 = block.flag3 = mirrored;
+            Surface s;
+            ASSERT_EQ(FnBuild::buildSphereSym(block, *defaultChainGroup(), &s, nullptr).code, 1);
+            if (holeAtPole) {
+                // Face 0 lies at the south pole.
+                std::vector<TopoItem> face{{s.instance, 0, 1}};
+                ASSERT_EQ(FnDelete::deleteTopology({1, face.data()}, ManipContext::forSurface(&s)).code, 1);
+            }
+            std::uint32_t border[16], count = 16, faces = 0;
+            {
+                const ChainLock read(s.instance);
+                ASSERT_TRUE(tsplines_FnTopology_getBorderEdges(read.surface(), border, &count));
+                faces = tsplines_TSplineSurface_count(read.surface(), 1);
+            }
+            const auto before = limits(s);
+            for (std::uint32_t k = 0; k < count; ++k) {
+                std::vector<TopoItem> edge{{s.instance, border[k], 0}};
+                EXPECT_EQ(FnBuild::fillHole({1, edge.data()}, 3, false, ManipContext::forSurface(&s)).code,
+                          16)
+                    << "mirrored " << mirrored << " hole " << holeAtPole << " edge " << border[k];
+            }
+            const ChainLock read(s.instance);
+            EXPECT_EQ(tsplines_TSplineSurface_count(read.surface(), 1), faces);
+            EXPECT_EQ(limits(s), before);
+        }
+}
+
 TEST(Edits, SmartGripsAndSets) {
     Surface cube = box(1);
     // A cube's grips are all smart already: nothing to do, and no write lock.
