@@ -256,6 +256,9 @@ TEST(Hollow, RefusesACavityWhoseWallsAreNotAtTheirThickness) {
         {"a side 0.5 thick", open_block, open_top, box({0.5, 2, 2}, {38, 28, 20}), false},
         {"a side 3.5 thick", open_block, open_top, box({2, 2, 2}, {36.5, 28, 20}), false},
         {"the floor 4 thick", open_block, open_top, box({2, 2, 4}, {38, 28, 20}), false},
+        // The floor round the post lies where its offset should, and so does its plane under the post.
+        {"the floor 4 thick under a post", open_block, open_top,
+         cut(box({2, 2, 2}, {38, 28, 20}), rod({20, 15, 0}, gp::DZ(), 1.5, 4)), false},
         {"round a hole, 2 thick", drilled, all_round, holed_cavity(7), true},
         {"round a hole, 0.5 thick", drilled, all_round, holed_cavity(5.5), false},
         {"round a hole, 3.5 thick", drilled, all_round, holed_cavity(8.5), false},
