@@ -281,13 +281,14 @@ bool are_valid(const Novelty& novelty, const TopoDS_Shape& result, const Expecta
 /// valid, or are proven so; the others the result shares with its input, edges and vertices and all, so that
 /// whatever their own parts do on them is as it was before the operation.
 std::optional<bool> crosses_itself(const TopoDS_Shape& result, const Novelty& novelty,
-                                   const std::vector<ShapePair>& met) {
+                                   const Expectation& expectation) {
     Bnd_Box zone;
     for (const TopoDS_Face& face : novelty.faces) zone.Add(loose_bounds(face));
     std::vector<TopoDS_Face> near = faces_in(result);
     std::erase_if(near, [&](const TopoDS_Face& face) { return zone.IsOut(loose_bounds(face)); });
     if (near.empty()) return false;
-    const std::optional<std::vector<ShapePair>> found = crossings(compound_of(near), near, met);
+    const std::optional<std::vector<ShapePair>> found =
+        crossings(compound_of(near), near, expectation.met_faces, expectation.families);
     if (!found) return std::nullopt;
     return !found->empty();
 }
@@ -335,10 +336,14 @@ bool meet_smoothly(const TopoDS_Face& a, const TopoDS_Face& b) {
 ///    and whose meeting it made into edges. Their edges and vertices are still searched against each other
 ///    and the faces, as every other part is: an edge that runs across a face, rather than bounding it, and
 ///    a contact where the faces' rims meet are found there.
+///  - Nor those of two faces of one family (`Expectation::families`), which meet as the faces of the operand
+///    that hold them did. The engine's intersector can walk for ever along a contact of tangent surfaces
+///    beyond the faces, as where a round cut by a tool runs on along the torus that it was rolled against.
 class CrossingFinder final : public BOPAlgo_CheckerSI {
 public:
-    CrossingFinder(ShapeSet valid, std::vector<ShapePair> met)
-        : m_valid(std::move(valid)), m_met(std::move(met)) {}
+    CrossingFinder(ShapeSet valid, std::vector<ShapePair> met,
+                   const std::vector<std::vector<TopoDS_Face>>& families)
+        : m_valid(std::move(valid)), m_met(std::move(met)), m_families(families) {}
 
 protected:
     void PerformVV(const Message_ProgressRange& range) override {
@@ -367,8 +372,20 @@ protected:
             const int one = myDS->Index(first), other = myDS->Index(second);
             if (one >= 0 && other >= 0) met.insert(std::minmax(one, other));
         }
+        std::vector<std::vector<int>> families_of(myDS->NbSourceShapes());
+        for (std::size_t family = 0; family < m_families.size(); ++family) {
+            for (const TopoDS_Face& face : m_families[family]) {
+                if (const int index = myDS->Index(face); index >= 0)
+                    families_of[index].push_back(int(family));
+            }
+        }
+        const auto are_kin = [&](int first, int second) {
+            return std::ranges::any_of(families_of[first], [&](int family) {
+                return std::ranges::find(families_of[second], family) != families_of[second].end();
+            });
+        };
         keep_open(TopAbs_FACE, TopAbs_FACE, [&](int first, int second) {
-            return !met.contains(std::minmax(first, second)) &&
+            return !met.contains(std::minmax(first, second)) && !are_kin(first, second) &&
                    !meet_smoothly(TopoDS::Face(myDS->Shape(first)), TopoDS::Face(myDS->Shape(second)));
         });
         BOPAlgo_CheckerSI::PerformFF(range);
@@ -443,6 +460,7 @@ private:
     std::vector<std::vector<int>> m_faces_of;
     ShapeSet m_valid;
     std::vector<ShapePair> m_met;
+    const std::vector<std::vector<TopoDS_Face>>& m_families;
     std::vector<bool> m_is_valid;
     EdgeFaces m_users;
     FaceContacts m_contacts{m_users};
@@ -502,7 +520,8 @@ bool cleared_by_rules(const TopoDS_Shape& shape, const std::vector<TopoDS_Face>&
 
 std::optional<std::vector<ShapePair>> crossings(const TopoDS_Shape& shape,
                                                 const std::vector<TopoDS_Face>& valid,
-                                                const std::vector<ShapePair>& met) {
+                                                const std::vector<ShapePair>& met,
+                                                const std::vector<std::vector<TopoDS_Face>>& families) {
     std::optional<std::vector<ShapePair>> pairs;
     attempt([&] {
         if (cleared_by_rules(shape, valid)) {
@@ -512,7 +531,7 @@ std::optional<std::vector<ShapePair>> crossings(const TopoDS_Shape& shape,
         // The engine's finder leaves its arguments as they are: it copies what it would update.
         TopTools_ListOfShape arguments;
         arguments.Append(shape);
-        CrossingFinder checker(ShapeSet(valid.begin(), valid.end()), met);
+        CrossingFinder checker(ShapeSet(valid.begin(), valid.end()), met, families);
         checker.SetArguments(arguments);
         checker.Perform(progress());
         if (checker.HasErrors()) return;
@@ -569,7 +588,7 @@ bool is_sound(const TopoDS_Shape& result, const Expectation& expectation) {
         sound = std::ranges::none_of(novelty.vertices, too_loose) && gaps.raised_within(limit) &&
                 are_valid(novelty, result, expectation);
         if (!sound || !expectation.no_self_intersection) return;
-        const std::optional<bool> crosses = crosses_itself(result, novelty, expectation.met_faces);
+        const std::optional<bool> crosses = crosses_itself(result, novelty, expectation);
         sound = crosses ? !*crosses : expectation.crossings_may_be_unknown;
     });
     return sound;

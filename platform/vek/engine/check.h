@@ -38,16 +38,24 @@ struct Expectation {
     /// edge and vertex of either face against the other and its edges: an edge of the result that runs
     /// across a face, rather than bounding it, or a contact at the faces' rims, is still found.
     std::vector<ShapePair> met_faces;
+    /// Faces of the result in families, each the faces of one operand of the construction that the result
+    /// keeps and the pieces cut from them, as a fuse cuts the faces of each operand apart. Two faces of one
+    /// family meet only as the faces of the operand that hold them did, which were checked when that operand
+    /// was made: the search for crossings does not intersect their surfaces again. Their edges and vertices
+    /// are still searched, as for `met_faces`, so that a new edge that runs across a face is still found.
+    std::vector<std::vector<TopoDS_Face>> families;
 };
 
 /// The pairs of parts of `shape` that meet where they share no vertex or edge, in the order of the engine's
 /// indices; nothing where the engine could not work them out. `valid` names faces of `shape` that the
 /// engine's checker has found valid: the edges and vertices of such a face meet one another only where they
 /// share a vertex, so that their pairs on it need no look. The surfaces of the faces of each pair in `met`
-/// are not intersected: see `Expectation::met_faces`.
+/// are not intersected: see `Expectation::met_faces`; nor are those of two faces of one of `families`: see
+/// `Expectation::families`.
 std::optional<std::vector<ShapePair>> crossings(const TopoDS_Shape& shape,
                                                 const std::vector<TopoDS_Face>& valid = {},
-                                                const std::vector<ShapePair>& met = {});
+                                                const std::vector<ShapePair>& met = {},
+                                                const std::vector<std::vector<TopoDS_Face>>& families = {});
 
 /// Whether `result` is sound: its new faces and edges are valid, its solids closed and consistently oriented,
 /// and its tolerances within the limit. Brings the tolerances of its new edges and vertices down to what they

@@ -244,6 +244,21 @@ std::vector<ShapePair> Fuse::met_pieces(const TopoDS_Shape& result) const {
     return pairs;
 }
 
+std::vector<std::vector<TopoDS_Face>> Fuse::families(const TopoDS_Shape& result) const {
+    const std::vector<TopoDS_Face> all = faces_in(result);
+    const ShapeSet kept(all.begin(), all.end());
+    std::vector<std::vector<TopoDS_Face>> families;
+    for (const TopoDS_Shape& operand : m_run->operands) {
+        std::vector<TopoDS_Face>& family = families.emplace_back();
+        for (const TopoDS_Face& face : faces_in(operand)) {
+            for (const TopoDS_Face& piece : pieces(face)) {
+                if (kept.contains(piece)) family.push_back(piece);
+            }
+        }
+    }
+    return families;
+}
+
 bool Fuse::lost_crossings() const {
     return m_run->intersector.HasWarning(STANDARD_TYPE(BOPAlgo_AlertBadPositioning));
 }

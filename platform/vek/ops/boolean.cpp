@@ -407,7 +407,8 @@ private:
         const Expectation kept{.input = compound_of(std::array{blank.known(), tool.known()}),
                                .no_self_intersection = true,
                                .crossings_may_be_unknown = true,
-                               .met_faces = overlay.fuse().met_pieces(faces)};
+                               .met_faces = overlay.fuse().met_pieces(faces),
+                               .families = overlay.fuse().families(faces)};
         if (!is_sound(faces, kept)) return {};
         if (m_recipe.regular && !may_be_open && blank.has_volume() && tool.has_volume() &&
             !volumes_agree(selection.patch, blank, tool, m_recipe))

@@ -13,6 +13,7 @@
 #include <BRepLib.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
@@ -469,6 +470,29 @@ TEST_F(Check, TakesTheFusesMeetingsOnlyWhereTheResultHasTheirEdges) {
     ASSERT_TRUE(found.has_value());
     EXPECT_FALSE(found->empty());
     EXPECT_FALSE(engine::is_sound(both, {.no_self_intersection = true, .met_faces = said}));
+}
+
+TEST_F(Check, IntersectsTheSurfacesOfFacesOfOneOperandOnlyWhereAskedTo) {
+    // A ball r 5 and a plate across it at x = -4, far from the ball's seam: the surfaces meet in a circle
+    // of r 3 inside both faces, which the plate's edges keep clear of where it is 8 wide.
+    const TopoDS_Shape ball = BRepPrimAPI_MakeSphere(gp_Pnt(0, 0, 0), 5).Shape();
+    const auto plate = [](double width) {
+        const double half = width / 2;
+        return BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(-4, 0, 0), gp::DX()), -half, half, -4, 4).Face();
+    };
+    for (const double width : {8.0, 5.0}) {
+        SCOPED_TRACE(width);
+        const TopoDS_Face across = plate(width);
+        const TopoDS_Shape both = engine::compound_of(std::array{ball, TopoDS_Shape(across)});
+        const std::vector<std::vector<TopoDS_Face>> one_family{engine::faces_in(both)};
+        const std::optional<std::vector<engine::ShapePair>> found = engine::crossings(both);
+        const std::optional<std::vector<engine::ShapePair>> among_kin =
+            engine::crossings(both, {}, {}, one_family);
+        ASSERT_TRUE(found.has_value() && among_kin.has_value());
+        EXPECT_FALSE(found->empty());
+        // Where it is 5 wide, two of its edges run through the ball's face: that is still found.
+        EXPECT_EQ(among_kin->empty(), width == 8.0);
+    }
 }
 
 // A boolean that the engine cannot do on faces that go round their surfaces halves them and tries again.
