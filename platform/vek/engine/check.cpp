@@ -336,13 +336,14 @@ bool meet_smoothly(const TopoDS_Face& a, const TopoDS_Face& b) {
 ///    and whose meeting it made into edges. Their edges and vertices are still searched against each other
 ///    and the faces, as every other part is: an edge that runs across a face, rather than bounding it, and
 ///    a contact where the faces' rims meet are found there.
-///  - Nor those of two faces of one family (`Expectation::families`), which meet as the faces of the operand
-///    that hold them did. The engine's intersector can walk for ever along a contact of tangent surfaces
-///    beyond the faces, as where a round cut by a tool runs on along the torus that it was rolled against.
+///  - It leaves out every pair of one family (`Expectation::families`), which meet as the parts of the
+///    operand that hold them did. The engine's intersector can walk for ever along a contact of tangent
+///    surfaces beyond the faces, as where a round cut by a tool runs on along the torus that it was rolled
+///    against, and takes seconds over each edge against a round of some hundred spans.
 class CrossingFinder final : public BOPAlgo_CheckerSI {
 public:
     CrossingFinder(ShapeSet valid, std::vector<ShapePair> met,
-                   const std::vector<std::vector<TopoDS_Face>>& families)
+                   const std::vector<std::vector<TopoDS_Shape>>& families)
         : m_valid(std::move(valid)), m_met(std::move(met)), m_families(families) {}
 
 protected:
@@ -372,20 +373,8 @@ protected:
             const int one = myDS->Index(first), other = myDS->Index(second);
             if (one >= 0 && other >= 0) met.insert(std::minmax(one, other));
         }
-        std::vector<std::vector<int>> families_of(myDS->NbSourceShapes());
-        for (std::size_t family = 0; family < m_families.size(); ++family) {
-            for (const TopoDS_Face& face : m_families[family]) {
-                if (const int index = myDS->Index(face); index >= 0)
-                    families_of[index].push_back(int(family));
-            }
-        }
-        const auto are_kin = [&](int first, int second) {
-            return std::ranges::any_of(families_of[first], [&](int family) {
-                return std::ranges::find(families_of[second], family) != families_of[second].end();
-            });
-        };
         keep_open(TopAbs_FACE, TopAbs_FACE, [&](int first, int second) {
-            return !met.contains(std::minmax(first, second)) && !are_kin(first, second) &&
+            return !met.contains(std::minmax(first, second)) &&
                    !meet_smoothly(TopoDS::Face(myDS->Shape(first)), TopoDS::Face(myDS->Shape(second)));
         });
         BOPAlgo_CheckerSI::PerformFF(range);
@@ -409,13 +398,28 @@ private:
         for (int i = 0; i < pairs.Length(); ++i) {
             int first = 0, second = 0;
             pairs(i).Indices(first, second);
-            if (!settled(first, second) && keep(first, second)) kept.Append(pairs(i));
+            if (!are_kin(first, second) && !settled(first, second) && keep(first, second))
+                kept.Append(pairs(i));
         }
         pairs = kept;
     }
 
-    /// The faces that each vertex, edge and face lies on, by the indices of the engine's data.
+    bool are_kin(int first, int second) const {
+        return std::ranges::any_of(m_families_of[first], [&](int family) {
+            return std::ranges::find(m_families_of[second], family) != m_families_of[second].end();
+        });
+    }
+
+    /// The faces that each vertex, edge and face lies on, and the families of each, by the indices of the
+    /// engine's data.
     void index_faces() {
+        m_families_of.resize(myDS->NbSourceShapes());
+        for (std::size_t family = 0; family < m_families.size(); ++family) {
+            for (const TopoDS_Shape& part : m_families[family]) {
+                if (const int index = myDS->Index(part); index >= 0)
+                    m_families_of[index].push_back(int(family));
+            }
+        }
         m_faces_of.resize(myDS->NbSourceShapes());
         m_is_valid.resize(myDS->NbSourceShapes());
         for (int i = 0; i < myDS->NbSourceShapes(); ++i) {
@@ -460,7 +464,8 @@ private:
     std::vector<std::vector<int>> m_faces_of;
     ShapeSet m_valid;
     std::vector<ShapePair> m_met;
-    const std::vector<std::vector<TopoDS_Face>>& m_families;
+    const std::vector<std::vector<TopoDS_Shape>>& m_families;
+    std::vector<std::vector<int>> m_families_of;
     std::vector<bool> m_is_valid;
     EdgeFaces m_users;
     FaceContacts m_contacts{m_users};
@@ -521,7 +526,7 @@ bool cleared_by_rules(const TopoDS_Shape& shape, const std::vector<TopoDS_Face>&
 std::optional<std::vector<ShapePair>> crossings(const TopoDS_Shape& shape,
                                                 const std::vector<TopoDS_Face>& valid,
                                                 const std::vector<ShapePair>& met,
-                                                const std::vector<std::vector<TopoDS_Face>>& families) {
+                                                const std::vector<std::vector<TopoDS_Shape>>& families) {
     std::optional<std::vector<ShapePair>> pairs;
     attempt([&] {
         if (cleared_by_rules(shape, valid)) {

@@ -38,12 +38,13 @@ struct Expectation {
     /// edge and vertex of either face against the other and its edges: an edge of the result that runs
     /// across a face, rather than bounding it, or a contact at the faces' rims, is still found.
     std::vector<ShapePair> met_faces;
-    /// Faces of the result in families, each the faces of one operand of the construction that the result
-    /// keeps and the pieces cut from them, as a fuse cuts the faces of each operand apart. Two faces of one
-    /// family meet only as the faces of the operand that hold them did, which were checked when that operand
-    /// was made: the search for crossings does not intersect their surfaces again. Their edges and vertices
-    /// are still searched, as for `met_faces`, so that a new edge that runs across a face is still found.
-    std::vector<std::vector<TopoDS_Face>> families;
+    /// Faces, edges and vertices of the result in families, each the parts of one operand of the
+    /// construction that the result keeps and the pieces cut from them, as a fuse cuts the parts of each
+    /// operand apart. Two parts of one family meet only as the parts of the operand that hold them did, which
+    /// were checked when that operand was made: the search for crossings does not look at them again. The
+    /// edges and vertices that the construction made are in no family, so that a new edge that runs across a
+    /// face is still found.
+    std::vector<std::vector<TopoDS_Shape>> families;
 };
 
 /// The pairs of parts of `shape` that meet where they share no vertex or edge, in the order of the engine's
@@ -55,7 +56,7 @@ struct Expectation {
 std::optional<std::vector<ShapePair>> crossings(const TopoDS_Shape& shape,
                                                 const std::vector<TopoDS_Face>& valid = {},
                                                 const std::vector<ShapePair>& met = {},
-                                                const std::vector<std::vector<TopoDS_Face>>& families = {});
+                                                const std::vector<std::vector<TopoDS_Shape>>& families = {});
 
 /// Whether `result` is sound: its new faces and edges are valid, its solids closed and consistently oriented,
 /// and its tolerances within the limit. Brings the tolerances of its new edges and vertices down to what they

@@ -244,15 +244,20 @@ std::vector<ShapePair> Fuse::met_pieces(const TopoDS_Shape& result) const {
     return pairs;
 }
 
-std::vector<std::vector<TopoDS_Face>> Fuse::families(const TopoDS_Shape& result) const {
-    const std::vector<TopoDS_Face> all = faces_in(result);
+std::vector<std::vector<TopoDS_Shape>> Fuse::families(const TopoDS_Shape& result) const {
+    const std::vector<TopoDS_Shape> all = parts_in(result);
     const ShapeSet kept(all.begin(), all.end());
-    std::vector<std::vector<TopoDS_Face>> families;
+    std::vector<std::vector<TopoDS_Shape>> families;
     for (const TopoDS_Shape& operand : m_run->operands) {
-        std::vector<TopoDS_Face>& family = families.emplace_back();
-        for (const TopoDS_Face& face : faces_in(operand)) {
-            for (const TopoDS_Face& piece : pieces(face)) {
-                if (kept.contains(piece)) family.push_back(piece);
+        std::vector<TopoDS_Shape>& family = families.emplace_back();
+        for (const TopoDS_Shape& part : parts_in(operand)) {
+            const TopTools_ListOfShape* images = m_run->images(part);
+            if (!images) {
+                if (kept.contains(part)) family.push_back(part);
+                continue;
+            }
+            for (const TopoDS_Shape& image : *images) {
+                if (kept.contains(image)) family.push_back(image);
             }
         }
     }

@@ -44,9 +44,9 @@ public:
     /// `result` has. Two such pieces meet only there, or where their edges and vertices meet the other: see
     /// `Expectation::met_faces`.
     std::vector<ShapePair> met_pieces(const TopoDS_Shape& result) const;
-    /// For each operand, the faces of `result` that are its faces or pieces of them: see
+    /// For each operand, the faces, edges and vertices of `result` that are its own or pieces of them: see
     /// `Expectation::families`.
-    std::vector<std::vector<TopoDS_Face>> families(const TopoDS_Shape& result) const;
+    std::vector<std::vector<TopoDS_Shape>> families(const TopoDS_Shape& result) const;
 
     /// Each piece is modified from its originals. New edges and vertices are the intersections of the faces
     /// and edges that they split.

@@ -484,13 +484,15 @@ TEST_F(Check, IntersectsTheSurfacesOfFacesOfOneOperandOnlyWhereAskedTo) {
         SCOPED_TRACE(width);
         const TopoDS_Face across = plate(width);
         const TopoDS_Shape both = engine::compound_of(std::array{ball, TopoDS_Shape(across)});
-        const std::vector<std::vector<TopoDS_Face>> one_family{engine::faces_in(both)};
+        // The ball and the plate's face, as though the plate's edges were new.
+        std::vector<std::vector<TopoDS_Shape>> one_family{engine::parts_in(ball)};
+        one_family.front().push_back(across);
         const std::optional<std::vector<engine::ShapePair>> found = engine::crossings(both);
         const std::optional<std::vector<engine::ShapePair>> among_kin =
             engine::crossings(both, {}, {}, one_family);
         ASSERT_TRUE(found.has_value() && among_kin.has_value());
         EXPECT_FALSE(found->empty());
-        // Where it is 5 wide, two of its edges run through the ball's face: that is still found.
+        // Where it is 5 wide, two of its edges run through the ball's face, which is still found.
         EXPECT_EQ(among_kin->empty(), width == 8.0);
     }
 }
