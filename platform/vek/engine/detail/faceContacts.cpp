@@ -16,8 +16,10 @@
 #include <Bnd_Box.hxx>
 #include <Bnd_Box2d.hxx>
 #include <ElSLib.hxx>
+#include <Geom_BSplineSurface.hxx>
 #include <IntTools_FClass2d.hxx>
 #include <Precision.hxx>
+#include <TColStd_Array1OfReal.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -178,6 +180,68 @@ std::vector<Bnd_Box> torus_cells(const gp_Torus& torus, double u0, double u1, do
 /// Pieces of a boundary's parameter curves, each held by one box.
 constexpr int kPiecesOfTrace = 64;
 
+/// Finer cells, for pairs that the cells above do not part: a round rolled against a torus runs on tangent
+/// to it beyond both faces, and the two can lie apart by less than a tenth of their radii.
+constexpr double kFineCellAngle = kCellAngle / 4;
+/// How many times a fine cell that an edge of the face crosses is halved each way.
+constexpr int kEdgeCellHalvings = 3;
+/// How many pieces each span of a spline is cut into each way, so that its poles keep close to it.
+constexpr int kSpanCuts = 2;
+
+/// Boxes that together hold the points of a spline over [u0, u1] x [v0, v1]: a box round the poles of each
+/// span that the range meets, as a span lies within the hull of its poles where no weight is negative. None
+/// for a periodic spline, for a range beyond its own, where it runs on past the hull of its poles, or for one
+/// with a weight that is not positive.
+std::vector<Bnd_Box> span_cells(const Handle(Geom_BSplineSurface) & given, double u0, double u1, double v0,
+                                double v1) {
+    if (given->IsUPeriodic() || given->IsVPeriodic()) return {};
+    double first_u = 0, last_u = 0, first_v = 0, last_v = 0;
+    given->Bounds(first_u, last_u, first_v, last_v);
+    // Within the parameters' own precision of the ends, the spline strays from the hull by far less than the
+    // tolerances that the boxes are kept apart by.
+    const double slack = Precision::PConfusion();
+    if (u0 < first_u - slack || u1 > last_u + slack || v0 < first_v - slack || v1 > last_v + slack) return {};
+    const Handle(Geom_BSplineSurface) spline = Handle(Geom_BSplineSurface)::DownCast(given->Copy());
+    for (const bool along_u : {true, false}) {
+        const int count = along_u ? spline->NbUKnots() : spline->NbVKnots();
+        std::vector<double> knots;
+        for (int i = 1; i <= count; ++i) knots.push_back(along_u ? spline->UKnot(i) : spline->VKnot(i));
+        for (std::size_t i = 0; i + 1 < knots.size(); ++i) {
+            for (int cut = 1; cut < kSpanCuts; ++cut) {
+                const double at = std::lerp(knots[i], knots[i + 1], double(cut) / kSpanCuts);
+                if (along_u)
+                    spline->InsertUKnot(at, 1, 0);
+                else
+                    spline->InsertVKnot(at, 1, 0);
+            }
+        }
+    }
+    if (spline->IsURational() || spline->IsVRational()) {
+        for (int i = 1; i <= spline->NbUPoles(); ++i) {
+            for (int j = 1; j <= spline->NbVPoles(); ++j) {
+                if (!(spline->Weight(i, j) > 0)) return {};
+            }
+        }
+    }
+    const TColStd_Array1OfReal& us = spline->UKnotSequence();
+    const TColStd_Array1OfReal& vs = spline->VKnotSequence();
+    const int p = spline->UDegree(), q = spline->VDegree();
+    std::vector<Bnd_Box> cells;
+    // Span [us(i), us(i + 1)] is held by poles i - p to i, counted from the first of the sequence.
+    for (int i = us.Lower() + p; i < us.Upper() - p; ++i) {
+        if (!(us(i) < us(i + 1)) || us(i + 1) < u0 || us(i) > u1) continue;
+        for (int j = vs.Lower() + q; j < vs.Upper() - q; ++j) {
+            if (!(vs(j) < vs(j + 1)) || vs(j + 1) < v0 || vs(j) > v1) continue;
+            Bnd_Box& cell = cells.emplace_back();
+            for (int k = i - p; k <= i; ++k) {
+                for (int l = j - q; l <= j; ++l)
+                    cell.Add(spline->Pole(k - us.Lower() + 1, l - vs.Lower() + 1));
+            }
+        }
+    }
+    return cells;
+}
+
 }  // namespace
 
 /// What the rules ask of one face.
@@ -228,6 +292,24 @@ struct FaceContacts::Facts {
             if (m_cells->empty() && !box().IsVoid()) m_cells->push_back(box());
         }
         return *m_cells;
+    }
+
+    /// Boxes that together hold the face, finer than `cells` where it can tell: on a torus, cells of its
+    /// parameters that meet the face, halved again where an edge crosses them; on a spline, pieces of its
+    /// spans; else those of `cells`.
+    const std::vector<Bnd_Box>& fine_cells() {
+        if (!m_fine_cells) {
+            m_fine_cells.emplace();
+            double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+            BRepTools::UVBounds(face, u0, u1, v0, v1);
+            if (u0 <= u1 && v0 <= v1) {
+                if (type() == GeomAbs_Torus) *m_fine_cells = torus_cells_in_face(u0, u1, v0, v1);
+                if (type() == GeomAbs_BSplineSurface)
+                    *m_fine_cells = span_cells(surface.BSpline(), u0, u1, v0, v1);
+            }
+            if (m_fine_cells->empty()) *m_fine_cells = cells();
+        }
+        return *m_fine_cells;
     }
 
     /// Where `point` of the face's plane lies: only for a plane, and decisive only far from the boundary.
@@ -321,6 +403,55 @@ struct FaceContacts::Facts {
     TopoDS_Face face;
     BRepAdaptor_Surface surface;
     double own;
+
+private:
+    /// The cells of the torus's parameters over [u0, u1] x [v0, v1] that meet the face. A cell that no edge's
+    /// parameter curve comes into lies wholly inside the face or wholly outside it, as its middle tells; one
+    /// that an edge comes into is halved each way and looked at again, and kept after the last halving.
+    std::vector<Bnd_Box> torus_cells_in_face(double u0, double u1, double v0, double v1) {
+        std::vector<Bnd_Box2d> traces;
+        // Each use of an edge, so that both curves of a seam count.
+        for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) {
+            Bnd_Box2d trace;
+            BndLib_Add2dCurve::Add(BRepAdaptor_Curve2d(TopoDS::Edge(it.Current()), face),
+                                   Precision::PConfusion(), trace);
+            traces.push_back(trace);
+        }
+        const IntTools_FClass2d inside(TopoDS::Face(face.Oriented(TopAbs_FORWARD)), Precision::Confusion());
+        const gp_Torus torus = surface.Torus();
+        std::vector<Bnd_Box> found;
+        const auto visit = [&](auto&& self, double a0, double a1, double b0, double b1,
+                               int halvings) -> void {
+            Bnd_Box2d rectangle;
+            rectangle.Update(a0, b0, a1, b1);
+            const bool crossed =
+                std::ranges::any_of(traces, [&](const Bnd_Box2d& trace) { return !trace.IsOut(rectangle); });
+            if (!crossed) {
+                if (inside.Perform(gp_Pnt2d((a0 + a1) / 2, (b0 + b1) / 2)) == TopAbs_OUT) return;
+            } else if (halvings > 0) {
+                const double a = (a0 + a1) / 2, b = (b0 + b1) / 2;
+                self(self, a0, a, b0, b, halvings - 1);
+                self(self, a, a1, b0, b, halvings - 1);
+                self(self, a0, a, b, b1, halvings - 1);
+                self(self, a, a1, b, b1, halvings - 1);
+                return;
+            }
+            const std::vector<Bnd_Box> cell = torus_cells(torus, a0, a1, b0, b1);
+            found.insert(found.end(), cell.begin(), cell.end());
+        };
+        const int across = std::max(1, static_cast<int>(std::ceil((u1 - u0) / kFineCellAngle)));
+        const int round = std::max(1, static_cast<int>(std::ceil((v1 - v0) / kFineCellAngle)));
+        for (int i = 0; i < across; ++i) {
+            for (int j = 0; j < round; ++j) {
+                visit(visit, std::lerp(u0, u1, 1.0 * i / across), std::lerp(u0, u1, 1.0 * (i + 1) / across),
+                      std::lerp(v0, v1, 1.0 * j / round), std::lerp(v0, v1, 1.0 * (j + 1) / round),
+                      kEdgeCellHalvings);
+            }
+        }
+        return found;
+    }
+
+public:
     ShapeSet edges;
     ShapeSet vertices;
 
@@ -337,6 +468,7 @@ private:
     std::optional<std::vector<Bnd_Box>> m_edge_boxes;
     std::optional<Bnd_Box> m_box;
     std::optional<std::vector<Bnd_Box>> m_cells;
+    std::optional<std::vector<Bnd_Box>> m_fine_cells;
     std::unique_ptr<IntTools_FClass2d> m_inside;
     std::optional<std::vector<gp_Pnt>> m_loop_points;
     bool m_wall_known = false;
@@ -767,9 +899,22 @@ bool keeps_off(Facts& ring, const gp_Torus& torus, const Cell& cell, const std::
     });
 }
 
+/// Whether every box of one list keeps apart from every box of the other by more than the reach.
+bool boxes_apart(const std::vector<Bnd_Box>& ones, const std::vector<Bnd_Box>& others, double reach) {
+    if (ones.empty() || others.empty()) return false;
+    for (const Bnd_Box& cell : ones) {
+        Bnd_Box near = cell;
+        near.Enlarge(reach);
+        if (std::ranges::any_of(others, [&](const Bnd_Box& other) { return !other.IsOut(near); }))
+            return false;
+    }
+    return true;
+}
+
 /// Two faces, one of them on a torus, that keep apart by more than the reach: no point of one lies within
 /// the reach of the other, as the cells of the torus's parameters show against the other's cells. Faces
-/// that share a vertex touch there.
+/// that share a vertex touch there. Where the cells meet and the other is a torus or a spline, the finer
+/// cells of both may still keep apart.
 bool cells_apart(Facts& a, Facts& b, double reach) {
     if (a.type() != GeomAbs_Torus && b.type() != GeomAbs_Torus) return false;
     if (std::ranges::any_of(a.vertices,
@@ -781,9 +926,23 @@ bool cells_apart(Facts& a, Facts& b, double reach) {
     BRepTools::UVBounds(ring.face, u0, u1, v0, v1);
     if (others.empty() || !(u0 <= u1 && v0 <= v1)) return false;
     const gp_Torus torus = ring.surface.Torus();
-    return std::ranges::all_of(grid_of(u0, u1, v0, v1), [&](const Cell& cell) {
-        return keeps_off(ring, torus, cell, others, reach, 1);
-    });
+    if (std::ranges::all_of(grid_of(u0, u1, v0, v1),
+                            [&](const Cell& cell) { return keeps_off(ring, torus, cell, others, reach, 1); }))
+        return true;
+    const auto is_fine = [](const Facts& face) {
+        return face.type() == GeomAbs_Torus || face.type() == GeomAbs_BSplineSurface;
+    };
+    if (!is_fine(a) || !is_fine(b) || a.fine_cells().empty() || b.fine_cells().empty()) return false;
+    // Only the cells of each that come near the other face at all.
+    const auto near = [&](Facts& face, Facts& other) {
+        Bnd_Box zone = other.box();
+        zone.Enlarge(reach);
+        std::vector<Bnd_Box> kept = face.fine_cells();
+        std::erase_if(kept, [&](const Bnd_Box& cell) { return cell.IsOut(zone); });
+        return kept;
+    };
+    const std::vector<Bnd_Box> ones = near(a, b), others_near = near(b, a);
+    return ones.empty() || others_near.empty() || boxes_apart(ones, others_near, reach);
 }
 
 }  // namespace

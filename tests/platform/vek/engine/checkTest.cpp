@@ -19,8 +19,10 @@
 #include <BRep_Builder.hxx>
 #include <BRep_TEdge.hxx>
 #include <BRep_Tool.hxx>
+#include <ElSLib.hxx>
 #include <GCE2d_MakeSegment.hxx>
 #include <GProp_GProps.hxx>
+#include <GeomAPI_PointsToBSplineSurface.hxx>
 #include <GeomConvert.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_ConicalSurface.hxx>
@@ -39,6 +41,7 @@
 #include <TopoDS_Iterator.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Pln.hxx>
+#include <gp_Torus.hxx>
 
 #include "platform/vek/engine/check.h"
 #include "platform/vek/engine/detail/faceContacts.h"
@@ -370,6 +373,46 @@ TEST_F(Check, KeepsARingApartFromAPlateWhereItsFaceIsCutAway) {
             engine::crossings(engine::compound_of(std::array{TopoDS_Shape(tube), TopoDS_Shape(plate)}));
         ASSERT_TRUE(found.has_value());
         EXPECT_EQ(found->empty(), apart);
+    }
+}
+
+// A fitted patch that runs on along a ring's tube beyond the ring's face, as a round rolled against it does,
+// lies apart from the face by a fifth of a turn of the tube; a patch across the tube cuts into it.
+TEST_F(Check, TellsAPatchThatRunsOnAlongARingFromOneThatCutsIntoIt) {
+    constexpr double kMajor = 5, kMinor = 1.25;
+    const gp_Torus torus(gp_Ax3(gp::XOY()), kMajor, kMinor);
+    TopoDS_Face ring;
+    for (const TopoDS_Face& face :
+         engine::faces_in(BRepPrimAPI_MakeTorus(kMajor, kMinor, 0, kPi / 2, kPi / 2).Shape())) {
+        if (BRepAdaptor_Surface(face).GetType() == GeomAbs_Torus) ring = face;
+    }
+    ASSERT_FALSE(ring.IsNull());
+    const auto fitted = [](const std::function<gp_Pnt(double, double)>& at) {
+        constexpr int kSide = 25;
+        TColgp_Array2OfPnt points(1, kSide, 1, kSide);
+        for (int i = 1; i <= kSide; ++i) {
+            for (int j = 1; j <= kSide; ++j)
+                points(i, j) = at((i - 1.0) / (kSide - 1), (j - 1.0) / (kSide - 1));
+        }
+        return BRepBuilderAPI_MakeFace(
+                   GeomAPI_PointsToBSplineSurface(points, 3, 8, GeomAbs_C2, 1e-6).Surface(),
+                   Precision::Confusion())
+            .Face();
+    };
+    // Round the tube from a fifth of a turn beyond the face's rim to the inside of the ring.
+    const TopoDS_Face along = fitted([&](double s, double t) {
+        return ElSLib::Value(kPi / 2 * s, std::lerp(kPi / 2 + 0.4, kPi, t), torus);
+    });
+    // Flat, at the height of the tube's points an eighth of a turn round it.
+    const double height = kMinor * std::sin(kPi / 4);
+    const TopoDS_Face across =
+        fitted([&](double s, double t) { return gp_Pnt(std::lerp(-1, 7, s), std::lerp(-1, 7, t), height); });
+    for (const auto& [patch, crosses] : {std::pair{along, false}, std::pair{across, true}}) {
+        SCOPED_TRACE(crosses);
+        const TopoDS_Shape both = engine::compound_of(std::array{ring, patch});
+        const std::optional<std::vector<engine::ShapePair>> found = engine::crossings(both, {ring, patch});
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(!found->empty(), crosses);
     }
 }
 
