@@ -264,6 +264,10 @@ constexpr KeptSeed kKeptSeeds[] = {
     {11285, 10},  // the engine's fillet added to a rim for ever where a drum touches a block along a line
     {3680, 19},   // a blend's cap across a seam came out a sliver, whose fuse with the part never ended
     {10390, 12},  // a round's check intersected it for ever with a face on the torus it touches elsewhere
+    {6398,
+     18},  // a subtraction's check walked for ever along a round's contact with a ring beyond both faces
+    {12129,
+     25},  // a fillet's check walked for ever along the new round's contact with a ring beyond both faces
 };
 
 TEST_F(RandomEdits, KeepThePartSoundAndComeBackExactly) {
