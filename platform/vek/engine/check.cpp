@@ -24,8 +24,12 @@
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
+#include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_Curve.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
+#include <Geom_BSplineCurve.hxx>
 #include <Precision.hxx>
+#include <TColStd_Array1OfReal.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -47,6 +51,9 @@ namespace {
 constexpr int kGapSteps = 66;
 /// Covers the gap between two samples.
 constexpr double kGapMargin = 1.25;
+/// Where in each span of a spline the gap is measured as well, and at most how many samples an edge takes.
+constexpr double kSpanShares[] = {0.25, 0.5, 0.75};
+constexpr std::size_t kMostGapSamples = 4096;
 constexpr double kEndless = std::numeric_limits<double>::infinity();
 /// Relative. The engine's own rule, fixed or adaptive, takes too few points over the spans of a spline: on a
 /// cylinder made a spline it is a percent out, its adaptive form still two in a million, and it can spend
@@ -190,10 +197,32 @@ private:
             return widen(use, BRep_Tool::Tolerance(use));
         widen(use, BRep_Tool::Tolerance(face));
         const BRepAdaptor_Curve curve(use);
-        for (int step = 0; step <= kGapSteps; ++step) {
-            const double t = std::lerp(curve.FirstParameter(), curve.LastParameter(), 1.0 * step / kGapSteps);
+        for (const double t : gap_samples(face, use, curve))
             widen(use, kGapMargin * curve.Value(t).Distance(trace.Value(t)));
-        }
+    }
+
+    /// Where the gap between an edge's curve and its trace is measured: evenly, and within each span of
+    /// either where they are splines, as the gap between two fits of one curve can rise and fall again within
+    /// a span.
+    static std::vector<double> gap_samples(const TopoDS_Face& face, const TopoDS_Edge& use,
+                                           const BRepAdaptor_Curve& curve) {
+        const double first = curve.FirstParameter(), last = curve.LastParameter();
+        std::vector<double> samples;
+        for (int step = 0; step <= kGapSteps; ++step)
+            samples.push_back(std::lerp(first, last, 1.0 * step / kGapSteps));
+        const auto add_spans = [&](const TColStd_Array1OfReal& knots) {
+            for (int i = knots.Lower(); i < knots.Upper() && samples.size() < kMostGapSamples; ++i) {
+                const double low = std::max(knots(i), first), high = std::min(knots(i + 1), last);
+                if (!(high > low)) continue;
+                for (const double share : kSpanShares) samples.push_back(std::lerp(low, high, share));
+            }
+        };
+        if (curve.GetType() == GeomAbs_BSplineCurve) add_spans(curve.BSpline()->Knots());
+        double from = 0, to = 0;
+        Handle(Geom2d_Curve) trace = BRep_Tool::CurveOnSurface(use, face, from, to);
+        if (const auto trimmed = Handle(Geom2d_TrimmedCurve)::DownCast(trace)) trace = trimmed->BasisCurve();
+        if (const auto spline = Handle(Geom2d_BSplineCurve)::DownCast(trace)) add_spans(spline->Knots());
+        return samples;
     }
 
     void measure(const TopoDS_Edge& edge, const TopoDS_Vertex& vertex) {

@@ -268,6 +268,7 @@ constexpr KeptSeed kKeptSeeds[] = {
      18},  // a subtraction's check walked for ever along a round's contact with a ring beyond both faces
     {12129,
      25},  // a fillet's check walked for ever along the new round's contact with a ring beyond both faces
+    {41058, 10},  // a fillet's new edge was given a tolerance below its gap within a span of its spline
 };
 
 TEST_F(RandomEdits, KeepThePartSoundAndComeBackExactly) {

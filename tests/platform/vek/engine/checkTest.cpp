@@ -22,8 +22,10 @@
 #include <ElSLib.hxx>
 #include <GCE2d_MakeSegment.hxx>
 #include <GProp_GProps.hxx>
+#include <Geom2d_BSplineCurve.hxx>
 #include <GeomAPI_PointsToBSplineSurface.hxx>
 #include <GeomConvert.hxx>
+#include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
@@ -35,10 +37,13 @@
 #include <Precision.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <TColgp_Array1OfPnt2d.hxx>
 #include <TColgp_Array2OfPnt.hxx>
 #include <TopExp.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
+#include <TopoDS_Wire.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Pln.hxx>
 #include <gp_Torus.hxx>
@@ -118,6 +123,62 @@ TEST_F(Check, GivesAnEdgeThatOverhangsItsSurfaceTheToleranceOfTheGap) {
         EXPECT_LE(largest_edge_tolerance(face), std::max(2 * c.overhang, 1e-7));
         EXPECT_TRUE(is_sound(engine::make_body(face)));
     }
+}
+
+// The engine's fits of one curve can part within a span and meet again: a square whose bottom edge rises off
+// the plane by `kBump` within a span of its spline, between two of the checker's even samples.
+TEST_F(Check, LowersAnEdgesToleranceNoFurtherThanItsGapWithinASpan) {
+    constexpr double kBump = 5e-5, kGiven = 1e-4;
+    TColStd_Array1OfReal knots(1, 7);
+    TColStd_Array1OfInteger multiplicities(1, 7);
+    const double inner[] = {0, 0.502, 0.504, 0.506, 0.508, 0.510, 1};
+    for (int i = 1; i <= 7; ++i) {
+        knots(i) = inner[i - 1];
+        multiplicities(i) = i == 1 || i == 7 ? 4 : 1;
+    }
+    // Poles at the Greville abscissae run along x as the parameter does; the fifth alone has the span's bump,
+    // whose peak is two thirds of its height.
+    const double flat[] = {0, 0, 0, 0, 0.502, 0.504, 0.506, 0.508, 0.510, 1, 1, 1, 1};
+    TColgp_Array1OfPnt poles(1, 9);
+    for (int i = 1; i <= 9; ++i) {
+        const double x = 9 * (flat[i] + flat[i + 1] + flat[i + 2]) / 3;
+        poles(i) = gp_Pnt(x, 0, i == 5 ? 1.5 * kBump : 0);
+    }
+    const Handle(Geom_BSplineCurve) bottom = new Geom_BSplineCurve(poles, knots, multiplicities, 3);
+    TColgp_Array1OfPnt2d ends(1, 2);
+    ends(1) = gp_Pnt2d(0, 0);
+    ends(2) = gp_Pnt2d(9, 0);
+    TColStd_Array1OfReal end_knots(1, 2);
+    end_knots(1) = 0;
+    end_knots(2) = 1;
+    TColStd_Array1OfInteger end_multiplicities(1, 2);
+    end_multiplicities.Init(2);
+    const Handle(Geom2d_BSplineCurve) trace = new Geom2d_BSplineCurve(ends, end_knots, end_multiplicities, 1);
+
+    BRep_Builder builder;
+    TopoDS_Face face;
+    builder.MakeFace(face, new Geom_Plane(gp_Pln()), Precision::Confusion());
+    const gp_Pnt corners[] = {{0, 0, 0}, {9, 0, 0}, {9, 9, 0}, {0, 9, 0}};
+    std::vector<TopoDS_Vertex> vertices;
+    for (const gp_Pnt& corner : corners) vertices.push_back(BRepBuilderAPI_MakeVertex(corner).Vertex());
+    for (const int i : {0, 1}) builder.UpdateVertex(vertices[i], kGiven);
+    TopoDS_Edge edge;
+    builder.MakeEdge(edge, bottom, kGiven);
+    builder.Add(edge, vertices[0].Oriented(TopAbs_FORWARD));
+    builder.Add(edge, vertices[1].Oriented(TopAbs_REVERSED));
+    builder.UpdateEdge(edge, trace, face, kGiven);
+    builder.Range(edge, 0, 1);
+    TopoDS_Wire wire;
+    builder.MakeWire(wire);
+    builder.Add(wire, edge);
+    for (int i = 1; i < 4; ++i)
+        builder.Add(wire, BRepBuilderAPI_MakeEdge(vertices[i], vertices[(i + 1) % 4]).Edge());
+    builder.Add(face, wire);
+    ASSERT_TRUE(BRepCheck_Analyzer(face).IsValid());
+
+    ASSERT_TRUE(engine::is_sound(face));
+    EXPECT_GE(BRep_Tool::Tolerance(edge), kBump);
+    EXPECT_LT(BRep_Tool::Tolerance(edge), kGiven);
 }
 
 BODY* combined_drilled() {
