@@ -6,6 +6,7 @@
 #include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
@@ -68,6 +69,8 @@ void PrintTo(const Case& given, std::ostream* out) { *out << given.name; }
 
 TopoDS_Shape box() { return block(); }
 TopoDS_Shape drum() { return rod({0, 0, 0}, 10, 20); }
+/// Its side leaves the base at atan(2) to it.
+TopoDS_Shape frustum() { return BRepPrimAPI_MakeCone(gp_Ax2(gp::Origin(), gp::DZ()), 10, 4, 12).Shape(); }
 TopoDS_Shape tee() { return rod({-30, 0, 0}, 10, 60, {1, 0, 0}) + rod({0, 0, 0}, 5, 25); }
 TopoDS_Shape ell() { return block() - block({20, 10, -1}, {41, 31, 21}); }
 TopoDS_Shape pad() { return block() + block({10, 10, 20}, {30, 20, 30}); }
@@ -83,6 +86,9 @@ const Case kCases[] = {
     {"Dome", drum, {{10, 0, 20}}, {.size = 10}, -1000 * kPi / 3, 3},
     {"RimChamfer", drum, {{10, 0, 20}}, {.profile = Chamfer, .size = 2}, -4 * kPi * 28 / 3, 4},
     {"UnevenChamfer", box, {kFrontTop}, {.profile = Chamfer, .size = 2, .right_size = 4}, -160, 7},
+    // The engine's flat there strays 0.19 off the line between the distances, though it faces the right way.
+    {"UnevenChamferOfConesBase", frustum, {{10, 0, 0}}, {.profile = Chamfer, .size = 2.5, .right_size = 1},
+     -2 * kPi * (29 - 2.5 / std::sqrt(5)) / 3 * 2.5 / std::sqrt(5), 4},
     {"ChamferedCorner", box, {kFrontTop, kLeftTop, kFrontLeft}, {.profile = Chamfer, .size = 3}, -4.5 * 81 - 22.5, 10},
     {"Inverted", box, {kFrontTop}, {.profile = Inverted, .size = 5}, -250 * kPi, 7},
     {"Stops", box, {kFrontTop}, {.size = 5, .start = {.stop = 5}, .end = {.stop = 10}}, -625 * k, 9},
