@@ -642,8 +642,10 @@ double volume_of(const TopoDS_Shape& shape) {
     double volume = 0;
     // Every use of a face counts, as a face that bounds a solid from both sides encloses nothing.
     for (TopExp_Explorer face(shape, TopAbs_FACE); face.More(); face.Next()) {
-        if (face.Current().Orientation() <= TopAbs_REVERSED)
-            volume += cone_moments(TopoDS::Face(face.Current()), apex, kVolumeAccuracy).size;
+        if (face.Current().Orientation() > TopAbs_REVERSED) continue;
+        const TopoDS_Face& wall = TopoDS::Face(face.Current());
+        const std::optional<double> cone = cone_volume_in_closed_form(wall, apex);
+        volume += cone ? *cone : cone_moments(wall, apex, kVolumeAccuracy).size;
     }
     return volume;
 }

@@ -316,6 +316,9 @@ constexpr double kRoundingShare = 1e-9;
 constexpr double kClosedFormTolerance = 1e-10;
 /// Within this, a scale of a face's place is none.
 constexpr double kUnscaled = 1e-12;
+/// Relative, of the integral of the magnitude round the boundary: what a cone's volume in closed form may
+/// miss, as the surface integral of the check may.
+constexpr double kClosedFormAccuracy = 1e-8;
 
 /// The stretch of an elementary surface in the engine's parameters, which depends on v alone, and its
 /// integral along v from 0.
@@ -382,51 +385,64 @@ private:
     double b_;
 };
 
-}  // namespace
+/// An integral round the boundary of a face, and what it may have missed.
+struct BoundaryIntegral {
+    double value = 0;
+    double error = 0;
+    /// The integral of the magnitude of the integrand.
+    double magnitude = 0;
+};
 
-std::optional<double> area_in_closed_form(const TopoDS_Face& face) {
-    const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+/// What the integrand gives at a point of the boundary: its value, and a bound on what a missing step there
+/// costs per unit of its length.
+struct BoundaryValue {
+    double value;
+    double reach;
+};
+
+/// The integral of `integrand(uv, tangent)` round the boundary of the forward face `forward`, in its
+/// parameters. Nothing for a face whose place scales it, for internal edges, for a curve that gives no
+/// number, and for a boundary whose curves leave a gap where they meet.
+template <class Integrand>
+std::optional<BoundaryIntegral> round_boundary(const TopoDS_Face& forward, Integrand integrand) {
     if (std::abs(std::abs(forward.Location().Transformation().ScaleFactor()) - 1) > kUnscaled)
         return std::nullopt;
-    const BRepAdaptor_Surface surface(forward, /*R=*/false);
-    const std::optional<Stretch> stretch = Stretch::of(surface);
-    if (!stretch) return std::nullopt;
-
-    // Green's theorem: the area is the integral of -F(v) du round the boundary, F being that of the stretch.
     struct End {
         gp_Pnt2d point;
         TopoDS_Vertex vertex;
     };
     ShapeMap<std::vector<gp_Pnt2d>> starts_at;
     std::vector<End> ends;
-    double area = 0, magnitude = 0, error = 0, reach = 0;
+    BoundaryIntegral total;
+    double farthest = 0;
     bool finite = true;
+    // A face without edges is unbounded.
+    if (!TopExp_Explorer(forward, TopAbs_EDGE).More()) return std::nullopt;
     for (TopExp_Explorer edges(forward, TopAbs_EDGE); edges.More(); edges.Next()) {
         const TopoDS_Edge& use = TopoDS::Edge(edges.Current());
         if (use.Orientation() > TopAbs_REVERSED) return std::nullopt;
         const BRepAdaptor_Curve2d trace(use, forward);
         const double sign = is_reversed(use) ? -1.0 : 1.0;
-        const auto integrand = [&](double t) {
+        const auto along = [&](double t) {
             gp_Pnt2d uv;
             gp_Vec2d tangent;
             trace.D1(t, uv, tangent);
-            const double strip = stretch->integral_to(uv.Y());
-            const double value = -sign * strip * tangent.X();
-            // A curve that gives no number leaves the area to the surface integral.
-            if (!std::isfinite(value)) {
+            const BoundaryValue at = integrand(uv, tangent);
+            // A curve that gives no number leaves the integral to the surface.
+            if (!std::isfinite(at.value)) {
                 finite = false;
                 return 0.0;
             }
-            reach = std::max({reach, std::abs(uv.X()) * stretch->at(uv.Y()), std::abs(strip)});
-            return value;
+            farthest = std::max(farthest, at.reach);
+            return sign * at.value;
         };
         const std::vector<double> breaks = spans(trace);
         for (std::size_t i = 1; i < breaks.size(); ++i) {
             double missed = 0, size = 0;
-            area += Kronrod::integrate(integrand, breaks[i - 1], breaks[i], /*max_depth=*/4,
-                                       kClosedFormTolerance, &missed, &size);
-            error += missed;
-            magnitude += size;
+            total.value += Kronrod::integrate(along, breaks[i - 1], breaks[i], /*max_depth=*/4,
+                                              kClosedFormTolerance, &missed, &size);
+            total.error += missed;
+            total.magnitude += size;
         }
         const TopoDS_Vertex start = TopExp::FirstVertex(use, /*CumOri=*/true),
                             end = TopExp::LastVertex(use, /*CumOri=*/true);
@@ -441,13 +457,69 @@ std::optional<double> area_in_closed_form(const TopoDS_Face& face) {
         const double gap = std::ranges::min(
             starts | std::views::transform([&](const gp_Pnt2d& start) { return start.Distance(end.point); }));
         if (gap > kClosedGap) return std::nullopt;
-        // A missing step of this length, along u or along v from wherever the strips start, misses at most
-        // this much.
-        error += 2 * gap * reach;
+        total.error += 2 * gap * farthest;
     }
-    error += kRoundingShare * magnitude;
-    if (!finite || !(std::abs(area) > error)) return std::nullopt;
-    return area;
+    total.error += kRoundingShare * total.magnitude;
+    if (!finite) return std::nullopt;
+    return total;
+}
+
+}  // namespace
+
+std::optional<double> area_in_closed_form(const TopoDS_Face& face) {
+    const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+    const BRepAdaptor_Surface surface(forward, /*R=*/false);
+    const std::optional<Stretch> stretch = Stretch::of(surface);
+    if (!stretch) return std::nullopt;
+    // Green's theorem: the area is the integral of -F(v) du round the boundary, F being that of the stretch.
+    // A missing step, along u or along v from wherever the strips start, misses at most its length by the
+    // reach.
+    const std::optional<BoundaryIntegral> area =
+        round_boundary(forward, [&](const gp_Pnt2d& uv, const gp_Vec2d& tangent) {
+            const double strip = stretch->integral_to(uv.Y());
+            return BoundaryValue{-strip * tangent.X(),
+                                 std::max(std::abs(uv.X()) * stretch->at(uv.Y()), std::abs(strip))};
+        });
+    if (!area || !(std::abs(area->value) > area->error)) return std::nullopt;
+    return area->value;
+}
+
+std::optional<double> cone_volume_in_closed_form(const TopoDS_Face& face, const position& apex) {
+    const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+    const BRepAdaptor_Surface surface(forward, /*R=*/false);
+    switch (surface.GetType()) {
+        case GeomAbs_Plane:
+        case GeomAbs_Cylinder:
+        case GeomAbs_Cone:
+        case GeomAbs_Sphere:
+        case GeomAbs_Torus:
+            break;
+        default:
+            return std::nullopt;
+    }
+    const gp_XYZ from(apex.x(), apex.y(), apex.z());
+    // The density of the cone, (S - apex) . (S_u x S_v), is a + b cos u + c sin u at each v on these
+    // surfaces, u being the turn about the axis, and on a plane a constant, so its integral along u is G = a
+    // u + b sin u - c cos u. Green's theorem: the integral over the face is that of G dv round the boundary.
+    const auto density = [&](double u, double v) {
+        gp_Pnt at;
+        gp_Vec du, dv;
+        surface.D1(u, v, at, du, dv);
+        return (at.XYZ() - from).Dot(du.Crossed(dv).XYZ());
+    };
+    // A missing step costs at most its length by the largest G along it.
+    const std::optional<BoundaryIntegral> cone =
+        round_boundary(forward, [&](const gp_Pnt2d& uv, const gp_Vec2d& tangent) {
+            const double ahead = density(0, uv.Y()), across = density(std::numbers::pi / 2, uv.Y()),
+                         behind = density(std::numbers::pi, uv.Y());
+            const double a = (ahead + behind) / 2, b = (ahead - behind) / 2, c = across - a;
+            const double u = uv.X();
+            const double g = a * u + b * std::sin(u) - c * std::cos(u);
+            return BoundaryValue{g * tangent.Y(), std::abs(a * u) + std::abs(b) + std::abs(c)};
+        });
+    // As the surface integral would: to a relative accuracy of the magnitude.
+    if (!cone || cone->error > kClosedFormAccuracy * cone->magnitude) return std::nullopt;
+    return (face.Orientation() == TopAbs_REVERSED ? -cone->value : cone->value) / 3;
 }
 
 Moments area_moments(const TopoDS_Face& face, const position& origin, double accuracy) {

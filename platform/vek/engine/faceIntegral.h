@@ -25,4 +25,10 @@ Moments cone_moments(const TopoDS_Face& face, const position& apex, double accur
 /// sure: the caller then integrates over the surface.
 std::optional<double> area_in_closed_form(const TopoDS_Face& face);
 
+/// The volume of the cone from `apex` to `face`, as `cone_moments` gives it, where the boundary gives it in
+/// closed form: on a plane, a cylinder, a cone, a sphere or a torus, without scaling. Nothing for other
+/// faces, for a boundary that leaves a gap or has internal edges, and where the integration round the
+/// boundary cannot reach the accuracy of the surface integral: the caller then integrates over the surface.
+std::optional<double> cone_volume_in_closed_form(const TopoDS_Face& face, const position& apex);
+
 }  // namespace VEK::engine

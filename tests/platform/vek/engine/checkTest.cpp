@@ -775,9 +775,10 @@ TEST_F(Check, MeasuresVolumesBoundedBySplines) {
     }
 }
 
-// The check tells a face inside out by the sign of its area. On planes and the surfaces of revolution the
-// area comes in closed form from the boundary alone, and must be the surface integral's; elsewhere, and
-// where the boundary does not close, the surface is integrated.
+// The check tells a face inside out by the sign of its area, and a solid by its volume. On planes and the
+// surfaces of revolution the area and the cone to the face come in closed form from the boundary alone, and
+// must be the surface integral's; elsewhere, and where the boundary does not close, the surface is
+// integrated.
 TEST_F(Check, TellsAFaceInsideOutOnEveryKindOfSurface) {
     struct Patch {
         const char* name;
@@ -827,6 +828,18 @@ TEST_F(Check, TellsAFaceInsideOutOnEveryKindOfSurface) {
             ASSERT_EQ(area.has_value(), patch.closed_form);
             if (area) {
                 EXPECT_NEAR(*area, inside_out ? -integral.Mass() : integral.Mass(), 1e-6 * integral.Mass());
+            }
+            // The cone to the face from a point off its axis, which the volume of a solid sums, is the
+            // surface integral's too.
+            const position apex(-4, 9, 1);
+            const std::optional<double> cone =
+                engine::guarded([&] { return engine::cone_volume_in_closed_form(given, apex); });
+            ASSERT_EQ(cone.has_value(), patch.closed_form);
+            if (cone) {
+                const double surface =
+                    engine::guarded([&] { return engine::cone_moments(given, apex, 1e-10); }).size;
+                EXPECT_GT(std::abs(surface), 1);
+                EXPECT_NEAR(*cone, surface, 1e-8 * std::abs(surface));
             }
         }
     }
