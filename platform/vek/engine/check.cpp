@@ -87,16 +87,7 @@ struct Novelty {
 double overhang(const TopoDS_Face& face, const TopoDS_Edge& use) {
     if (BRep_Tool::Degenerated(use) || !BRep_Tool::SameParameter(use)) return 0;
     const BRepAdaptor_Surface surface(face, /*R=*/false);
-    switch (surface.GetType()) {
-        case GeomAbs_Plane:
-        case GeomAbs_Cylinder:
-        case GeomAbs_Cone:
-        case GeomAbs_Sphere:
-        case GeomAbs_Torus:
-            return 0;  // Their equations have no bounds but those of the parameters.
-        default:
-            break;
-    }
+    if (is_elementary(surface.GetType())) return 0;
     const auto bounds = [](bool periodic, double low, double high) {
         if (periodic || Precision::IsInfinite(low) || Precision::IsInfinite(high))
             return std::pair(-kEndless, kEndless);

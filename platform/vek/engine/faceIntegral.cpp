@@ -19,6 +19,7 @@
 #include <TopoDS.hxx>
 #include <boost/math/quadrature/gauss_kronrod.hpp>
 
+#include "platform/vek/engine/probe.h"
 #include "platform/vek/engine/shapeMaps.h"
 #include "platform/vek/engine/spans.h"
 #include "platform/vek/geometry/detail/numerics.h"
@@ -487,16 +488,7 @@ std::optional<double> area_in_closed_form(const TopoDS_Face& face) {
 std::optional<double> cone_volume_in_closed_form(const TopoDS_Face& face, const position& apex) {
     const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
     const BRepAdaptor_Surface surface(forward, /*R=*/false);
-    switch (surface.GetType()) {
-        case GeomAbs_Plane:
-        case GeomAbs_Cylinder:
-        case GeomAbs_Cone:
-        case GeomAbs_Sphere:
-        case GeomAbs_Torus:
-            break;
-        default:
-            return std::nullopt;
-    }
+    if (!is_elementary(surface.GetType())) return std::nullopt;
     const gp_XYZ from(apex.x(), apex.y(), apex.z());
     // The density of the cone, (S - apex) . (S_u x S_v), is a + b cos u + c sin u at each v on these
     // surfaces, u being the turn about the axis, and on a plane a constant, so its integral along u is G = a

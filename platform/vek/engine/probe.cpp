@@ -68,6 +68,11 @@ bool is_plane(const TopoDS_Face& face) {
     return BRepAdaptor_Surface(face, /*R=*/false).GetType() == GeomAbs_Plane;
 }
 
+bool is_elementary(GeomAbs_SurfaceType type) {
+    return type == GeomAbs_Plane || type == GeomAbs_Cylinder || type == GeomAbs_Cone ||
+           type == GeomAbs_Sphere || type == GeomAbs_Torus;
+}
+
 bool share_surface(const TopoDS_Face& a, const TopoDS_Face& b) {
     TopLoc_Location place_a, place_b;
     return BRep_Tool::Surface(a, place_a) == BRep_Tool::Surface(b, place_b) && place_a == place_b;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <Bnd_Box.hxx>
+#include <GeomAbs_SurfaceType.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 #include <gp_Pnt.hxx>
@@ -21,6 +22,9 @@ Bnd_Box loose_bounds(const TopoDS_Shape& shape);
 
 /// Whether the engine holds the surface of `face` as a plane. Edges need no parameter curves there.
 bool is_plane(const TopoDS_Face& face);
+/// Whether `type` is that of a plane, a cylinder, a cone, a sphere or a torus: surfaces of an equation,
+/// unbounded but for their parameters.
+bool is_elementary(GeomAbs_SurfaceType type);
 bool share_surface(const TopoDS_Face& a, const TopoDS_Face& b);
 
 /// A fraction of the way along an edge off the middle, where symmetric parts have their tangencies and

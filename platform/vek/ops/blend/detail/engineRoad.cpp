@@ -246,9 +246,7 @@ public:
 
 private:
     static bool is_analytic(const TopoDS_Face& face) {
-        const GeomAbs_SurfaceType type = BRepAdaptor_Surface(face, false).GetType();
-        return type == GeomAbs_Plane || type == GeomAbs_Cylinder || type == GeomAbs_Cone ||
-               type == GeomAbs_Sphere || type == GeomAbs_Torus;
+        return engine::is_elementary(BRepAdaptor_Surface(face, false).GetType());
     }
 
     static gp_Pnt centre_of(const TopoDS_Face& face, const engine::FacePoint& at, double radius,
