@@ -7,6 +7,7 @@
 #include <set>
 #include <tuple>
 
+#include "platform/tspline/engine/facets.h"
 #include "platform/tspline/engine/gridFaces.h"
 #include "platform/tspline/engine/star.h"
 
@@ -764,6 +765,11 @@ bool atCreaseTurn(const Mesh& mesh, std::uint32_t face) {
     return false;
 }
 
+// How far a patch's normal may turn between neighbouring points of its grid (an eighth of the patch apart)
+// before it counts as folded: well over a right angle, where the faces beside such corners that do not
+// fold turn by two radians at most.
+constexpr double kFoldTurn = 2.2;
+
 // How far from one a sum of blending functions may be, in rounding.
 constexpr double kUnityTolerance = 1e-9;
 
@@ -797,6 +803,25 @@ std::vector<std::uint32_t> partedFaces(const Mesh& mesh, const Extraction& ex,
     return parted;
 }
 
+// The faces within two rings of a corner where the border turns inward (a border vertex of three faces or
+// more, as round a hole cut in a grid). The ordinary rule gives such a vertex one function, which cannot be
+// clamped across the border on the faces beside it and run on where the faces go on: the functions there,
+// and those whose rays stop on the border's lines, leave the faces' derivatives across the border at nought
+// and fold the surface. Two rings out every function that reaches a face is an ordinary one. These faces
+// are subdivided, whose border rules turn smoothly round such a corner.
+std::vector<bool> nearInwardCorners(const Mesh& mesh) {
+    std::vector<bool> out(mesh.faces.size(), false);
+    std::vector<std::uint32_t> at;
+    for (std::uint32_t v = 0; v < mesh.vertices.size(); ++v)
+        if (mesh.vertices[v].live && mesh.onBorder(v)) {
+            const auto faces = mesh.vertexFaces(v);
+            if (faces.size() >= 3) at.insert(at.end(), faces.begin(), faces.end());
+        }
+    if (at.empty()) return out;
+    for (const std::uint32_t f : ringsAround(mesh, at, 2)) out[f] = true;
+    return out;
+}
+
 Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bool>* only,
                        const Predecessor* before, bool irregularToo = true) {
     Extraction out;
@@ -826,8 +851,13 @@ Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bo
             if (moved[face.reach[k]]) return false;
         return true;
     };
+    const std::vector<bool> inward = nearInwardCorners(mesh);
     for (std::uint32_t f = 0; f < mesh.faces.size(); ++f) {
         if (!mesh.faces[f].live || (only && (f >= only->size() || !(*only)[f]))) continue;
+        if (inward[f]) {
+            irregular.push_back(f);
+            continue;
+        }
         if (grid[f] && old && unmoved(old->faces[f])) {
             const FacePatches& kept = old->faces[f];
             out.faces[f] = kept;
@@ -898,6 +928,19 @@ Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bo
         const std::vector<std::uint32_t> parted = partedFaces(mesh, out, grid);
         if (!parted.empty()) out.failure = "the faces on either side of an edge do not meet";
         for (const std::uint32_t f : parted) out.faces[f].patches.clear();
+    }
+    if (irregularToo && out.complete()) {
+        // On coarse grids the border rules round a corner where the border turns inward can fold the faces
+        // beside it: those faces are wrong, and get no patches.
+        for (std::uint32_t f = 0; f < out.faces.size(); ++f) {
+            if (!inward[f]) continue;
+            auto& patches = out.faces[f].patches;
+            if (std::none_of(patches.begin(), patches.end(),
+                             [](const Patch& p) { return folds(p, kFoldTurn); }))
+                continue;
+            out.failure = "the surface folds beside a corner where the border turns inward";
+            patches.clear();
+        }
     }
     out.patchStart.assign(out.faces.size() + 1, 0);
     for (std::size_t f = 0; f < out.faces.size(); ++f)

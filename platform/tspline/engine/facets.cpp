@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <set>
 
 namespace tsengine {
@@ -172,6 +173,32 @@ struct BoundaryPoint {
 };
 
 }  // namespace
+
+bool folds(const Patch& patch, double turn) {
+    constexpr int kSteps = 8;
+    std::array<std::optional<V>, (kSteps + 1) * (kSteps + 1)> normals{};
+    for (int j = 0; j <= kSteps; ++j)
+        for (int i = 0; i <= kSteps; ++i) {
+            const Jet jet = jetOf(patch, static_cast<double>(i) / kSteps, static_cast<double>(j) / kSteps);
+            const V n = cross(jet.du, jet.dv);
+            const double length = norm(n);
+            if (!(length > 1e-12 * norm(jet.du) * norm(jet.dv)) || !std::isfinite(length)) continue;
+            normals[static_cast<std::size_t>(j * (kSteps + 1) + i)] =
+                V{n[0] / length, n[1] / length, n[2] / length};
+        }
+    const double least = std::cos(turn);
+    for (int j = 0; j <= kSteps; ++j)
+        for (int i = 0; i <= kSteps; ++i) {
+            const auto& a = normals[static_cast<std::size_t>(j * (kSteps + 1) + i)];
+            if (!a) continue;
+            for (const auto& [di, dj] : {std::pair{1, 0}, std::pair{0, 1}}) {
+                if (i + di > kSteps || j + dj > kSteps) continue;
+                const auto& b = normals[static_cast<std::size_t>((j + dj) * (kSteps + 1) + i + di)];
+                if (b && dot(*a, *b) < least) return true;
+            }
+        }
+    return false;
+}
 
 Mesher::Mesher(const Mesh& mesh, const Extraction& extraction, double tolerance)
     : mesh_(mesh), extraction_(extraction), tolerance_(tolerance) {}

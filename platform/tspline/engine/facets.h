@@ -21,6 +21,10 @@ struct FaceMesh {
     std::vector<std::array<std::uint32_t, 4>> quads;
 };
 
+/// Whether the patch's normal turns by more than `turn` between neighbouring points of a grid of eight
+/// steps each way. Points where the patch collapses (a pole) have no normal and are passed over.
+bool folds(const Patch& patch, double turn);
+
 class Mesher {
 public:
     /// No chord of the mesh lies farther than `tolerance` from its patch, as far as a bound of the patches'

@@ -857,20 +857,6 @@ bool meetOrdinaryFaces(const Mesh& m, std::uint32_t f, const std::set<std::uint3
     return true;
 }
 
-// The faces within `rings` of the faces, through shared vertices, the faces themselves included.
-std::set<std::uint32_t> ringsAround(const Mesh& m, const std::vector<std::uint32_t>& faces, int rings) {
-    std::set<std::uint32_t> region(faces.begin(), faces.end()), frontier = region;
-    for (int r = 0; r < rings; ++r) {
-        std::set<std::uint32_t> next;
-        for (const std::uint32_t f : frontier)
-            for (const std::uint32_t v : m.faceVertices(f))
-                for (const std::uint32_t g : m.vertexFaces(v))
-                    if (region.insert(g).second) next.insert(g);
-        frontier = std::move(next);
-    }
-    return region;
-}
-
 // Where a face of four corners of our own is cut into a grid for the subdivision: at the T-junctions on its
 // sides that a face across needs as a vertex (a face of our own or an n-gon, or none), and where the lines
 // from them run on into faces of our own. Elsewhere a T-junction on a side of ours is left out, and the side
@@ -1413,6 +1399,19 @@ std::vector<std::uint32_t> withCreaseEnds(const Mesh& m, const std::vector<std::
 }
 
 }  // namespace
+
+std::set<std::uint32_t> ringsAround(const Mesh& m, const std::vector<std::uint32_t>& faces, int rings) {
+    std::set<std::uint32_t> region(faces.begin(), faces.end()), frontier = region;
+    for (int r = 0; r < rings; ++r) {
+        std::set<std::uint32_t> next;
+        for (const std::uint32_t f : frontier)
+            for (const std::uint32_t v : m.faceVertices(f))
+                for (const std::uint32_t g : m.vertexFaces(v))
+                    if (region.insert(g).second) next.insert(g);
+        frontier = std::move(next);
+    }
+    return region;
+}
 
 bool extractIrregular(const Mesh& mesh, const std::vector<std::uint32_t>& all, Extraction& out,
                       std::string& why) {

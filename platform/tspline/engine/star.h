@@ -1,11 +1,16 @@
 #pragma once
 
+#include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/tspline/engine/extraction.h"
 
 namespace tsengine {
+
+/// The faces within `rings` of the faces, through shared vertices, the faces themselves included.
+std::set<std::uint32_t> ringsAround(const Mesh& m, const std::vector<std::uint32_t>& faces, int rings);
 
 /// Extracts the faces near stars and the n-gons: two steps of subdivision, then a patch per sub-face, which
 /// is the B-spline patch where its corners are ordinary and a cap at a star. Where the intervals of the faces

@@ -470,5 +470,33 @@ TEST(CreasedSurface, FacesThatPartAlongAnEdgeHaveNoPatches) {
     EXPECT_TRUE(repaired.complete()) << repaired.failure;
 }
 
+// A face cut out of a grid leaves a border that turns inward at the hole's corners. Beside a box's corner the
+// faces between the hole and the star used to fold right over along their common edge; elsewhere the faces
+// along the hole had no derivative across it. No edge may bend much more than the surface's edges do without
+// the hole; where a grid is too coarse for the border to turn round those corners without folding, the
+// extraction fails rather than give the fold.
+TEST(CreasedSurface, HolesCutInAGridDoNotFold) {
+    struct Case {
+        const char* name;
+        Mesh mesh;
+        std::uint32_t face;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"box, beside a corner", *buildBox({}, {-1, -1, -1}, {1, 2, 1.5}, 3, 3, 3), 0});
+    cases.push_back({"box, amid a side", *buildBox({}, {-1, -1, -1}, {1, 2, 1.5}, 3, 3, 3), 4});
+    cases.push_back({"finer box", *buildBox({}, {0, 0, 0}, {4, 4, 4}, 4, 4, 4), 5});
+    cases.push_back({"cylinder", *buildCylinder({}, 1, 2, 6, 3), 7});
+    cases.push_back({"torus", *buildTorus({}, 1, 5, 8, 8), 9});
+    for (Case& c : cases) {
+        c.mesh.deleteFace(c.face);
+        const Extraction ex = extract(c.mesh);
+        ASSERT_TRUE(ex.complete()) << c.name << ": " << ex.failure;
+        EXPECT_LT(bends(c.mesh, ex).plain, 0.3) << c.name;
+    }
+    Mesh coarse = *buildTorus({}, 1, 3, 4, 6);
+    coarse.deleteFace(5);
+    EXPECT_NE(extract(coarse).failure.find("folds"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tsengine

@@ -260,6 +260,13 @@ Mesh boxLessAFace() {
     return m;
 }
 
+// A hole whose corners, where the border turns inward, lie beside the star at a box's corner.
+Mesh holeBesideACorner() {
+    Mesh m = *buildBox({}, {-1, -1, -1}, {1, 2, 1.5}, 3, 3, 3);
+    m.deleteFace(0);
+    return m;
+}
+
 Mesh boxWithACreaseBesideACorner() {
     Mesh m = *buildBox({}, {0, 0, 0}, {3, 3, 3}, 3, 3, 3);
     m.edges[edgeBetween(m, {1, 1, 3}, {2, 1, 3})].crease = true;
@@ -398,6 +405,7 @@ std::vector<Shape> shapes() {
     out.push_back({"pentagonal prism", pentagonalPrism()});
     out.push_back({"pentagon alone", loneFace(5, 0.7)});
     out.push_back({"box less a face", boxLessAFace()});
+    out.push_back({"hole beside a corner", holeBesideACorner()});
     out.push_back({"crease beside a corner", boxWithACreaseBesideACorner()});
     out.push_back({"plane of creases", planeOfCreases()});
     out.push_back({"uneven intervals", boxOfUnevenIntervals()});
