@@ -8,6 +8,7 @@
 #include "platform/tspline/engine/edits.h"
 #include "platform/tspline/engine/euler.h"
 #include "platform/tspline/engine/extraction.h"
+#include "platform/tspline/engine/facets.h"
 #include "tests/platform/tspline/meshPoints.h"
 
 namespace tsengine {
@@ -496,6 +497,48 @@ TEST(CreasedSurface, HolesCutInAGridDoNotFold) {
     Mesh coarse = *buildTorus({}, 1, 3, 4, 6);
     coarse.deleteFace(5);
     EXPECT_NE(extract(coarse).failure.find("folds"), std::string::npos);
+}
+
+// A box mirrored across its three mid-planes, creased along edges whose images turn at the faces' corners and
+// run into the stars at the box's corners. Each image is creased, and the surface stays as symmetric as its
+// grips, closed, smooth across every other edge and unfolded, also where the faces on the outer side of a
+// turn meet at narrow corners.
+TEST(CreasedSurface, MirroredCreasesThatTurnStaySymmetricClosedAndSmooth) {
+    SurfaceData d;
+    d.mesh = *buildBox({}, {-1, -1, -1}, {1, 2, 1.5}, 3, 3, 3);
+    addMirrors(d, {0, 0.5, 0.25}, {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, 7);
+    ASSERT_EQ(d.reflections.size(), 3u);
+    bool ok = false;
+    ASSERT_TRUE(creaseEdges(d, {9, 103, 4, 29, 13, 72}, true, ok) && ok);
+    const Mesh& m = d.mesh;
+    EXPECT_EQ(std::count_if(m.edges.begin(), m.edges.end(), [](const Edge& e) { return e.live && e.crease; }),
+              28);
+    const Extraction ex = extract(m);
+    ASSERT_TRUE(ex.complete()) << ex.failure;
+    for (const Reflection& r : d.reflections) {
+        for (std::uint32_t e = 0; e < m.edges.size(); ++e) {
+            if (m.edges[e].live && e < r.edges.size() && r.edges[e] != kNone) {
+                EXPECT_EQ(m.edges[e].crease, m.edges[r.edges[e]].crease) << e;
+            }
+        }
+        for (std::uint32_t v = 0; v < m.vertices.size(); ++v) {
+            if (!m.vertices[v].live) continue;
+            const std::uint32_t w = v < r.vertices.size() && r.vertices[v] != kNone ? r.vertices[v] : v;
+            const auto a = vertexLimit(m, ex, v), b = vertexLimit(m, ex, w);
+            ASSERT_TRUE(a && b);
+            const double side =
+                r.plane[0] * (*a)[0] + r.plane[1] * (*a)[1] + r.plane[2] * (*a)[2] + r.plane[3];
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR((*a)[k] - 2 * side * r.plane[k], (*b)[k], 1e-12) << v;
+        }
+    }
+    for (std::uint32_t e = 0; e < m.edges.size(); ++e) {
+        if (m.edges[e].live && !m.edgeOnBorder(e)) {
+            EXPECT_TRUE(meetAlong(m, ex, m.edges[e].link, 1e-12)) << e;
+        }
+    }
+    EXPECT_LT(bends(m, ex).plain, 0.2);
+    for (std::uint32_t f = 0; f < m.faces.size(); ++f)
+        for (const Patch& p : ex.faces[f].patches) EXPECT_FALSE(folds(p, 0.5)) << f;
 }
 
 }  // namespace
