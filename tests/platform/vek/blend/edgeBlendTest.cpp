@@ -223,6 +223,32 @@ TEST(BlendEdges, ShowsTheEnginesChamfersRight) {
     }
 }
 
+// The engine's own chamfer, kept where no other road makes one, still has its flats where the distances put
+// them. Of an uneven chamfer round the base of a spline cone, 3 up its side and 0.5 along its base, the
+// engine's flat strays 0.06 off that line, and the wedges make none: the chamfer fails, or comes out true.
+TEST(BlendEdges, TakesNoChamferOfTheEnginesOffItsLines) {
+    const TopoDS_Shape shape =
+        BRepBuilderAPI_NurbsConvert(BRepPrimAPI_MakeCone(gp_Ax2(gp::Origin(), gp::DZ()), 10, 0, 12).Shape())
+            .Shape();
+    const std::vector<EdgeBlend> blends =
+        blends_at(shape, {{10, 0, 0}}, {.profile = Chamfer, .size = 3, .right_size = 0.5});
+    const blend::Terrain terrain(shape);
+    try {
+        engine::guarded([&] { return blend::blend_by_engine(terrain, blends, false); });
+        ADD_FAILURE() << "the engine's chamfer of the cone was taken";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.error_number(), error::kBlendNotAttached);
+    }
+    // Pappus: the triangle of those legs, at the angle whose sine is 12 / slant, turned round the axis.
+    const double slant = std::sqrt(244.0);
+    const double gain = -2 * kPi * (29.5 - 30 / slant) / 3 * (0.75 * 12 / slant);
+    try {
+        const BlendResult result = blend_edges(shape, blends);
+        EXPECT_NEAR(volume(result.shape) - volume(shape), gain, 1e-4 * std::abs(gain));
+    } catch (const Failure&) {
+    }
+}
+
 /// A round on the arc where a cylinder of axis x meets the face x = 10 of a cube, from the cube's top down to
 /// where the arc runs into a third body. The cylinder and that body stand out of the cube, or are cut into
 /// it.

@@ -320,11 +320,28 @@ private:
         trace(maker, result);
         // The proof first: where it refuses, as where a spline round strays off its ball, the search for
         // crossings would cost as much as the wedges that then make the blend.
-        if (m_proven) prove(maker, result);
+        if (m_proven) {
+            prove(maker, result);
+        } else if (m_blends[0].profile == BlendProfile::Chamfer) {
+            show_flats(maker, result);
+        }
         // Against the original: the engine has loosened the tolerances of the copy too.
         engine::check(result.shape, error::kBlendNotAttached,
                       {.input = m_terrain.shape(), .no_self_intersection = true});
         return result;
+    }
+
+    /// An unproven chamfer still has its flats where its distances put them: the engine's flats of uneven
+    /// chamfers on cones stray far off the lines between them, and such a flat is another chamfer.
+    void show_flats(BRepFilletAPI_LocalOperation& maker, const BlendResult& result) const {
+        RoundProof proof(m_terrain, result.shape);
+        const std::vector<TopoDS_Face> faces = engine::faces_in(result.shape);
+        const engine::ShapeSet present(faces.begin(), faces.end());
+        for (const EdgeBlend& blend : m_blends) {
+            for (const TopoDS_Edge& edge : blend.chain)
+                proof.chamfer(edge, blend.size.at(0.0), blend.right_size.value_or(blend.size).at(0.0),
+                              generated(maker, present, edge));
+        }
     }
 
     /// Shows the engine's rounds right: see `RoundProof`.
