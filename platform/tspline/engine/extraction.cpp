@@ -822,6 +822,34 @@ std::vector<bool> nearInwardCorners(const Mesh& mesh) {
     return out;
 }
 
+// Whether a vertex inside the surface is where a crease ends, turns or meets another, other than two lines
+// that cross. The ordinary rule clamps the functions of such a vertex along their whole reach, past the
+// crease's end, and bends the surface across the edges that go on from it; refining with the crease rules
+// settles to a surface that is bent along the crease alone.
+bool creaseKnot(const Mesh& mesh, std::uint32_t v) {
+    if (!mesh.vertices[v].live || mesh.onBorder(v)) return false;
+    const auto fan = mesh.vertexLinks(v);
+    std::size_t creased = 0;
+    for (const std::uint32_t l : fan) creased += mesh.edges[mesh.links[l].edge].crease;
+    if (creased == 1) return true;
+    return mesh.creaseTurns(v) && !(creased == 4 && fan.size() == 4);
+}
+
+// The faces within two rings of such a vertex, which its functions reach: they are subdivided with the
+// crease rules. Where the knots do not close, none: the ordinary rule tells which faces want repair.
+std::vector<bool> nearCreaseKnots(const Mesh& mesh) {
+    std::vector<bool> out(mesh.faces.size(), false);
+    std::vector<std::uint32_t> at;
+    for (std::uint32_t v = 0; v < mesh.vertices.size(); ++v)
+        if (creaseKnot(mesh, v)) {
+            const auto faces = mesh.vertexFaces(v);
+            at.insert(at.end(), faces.begin(), faces.end());
+        }
+    if (at.empty() || !mesh.knotsBalanced()) return out;
+    for (const std::uint32_t f : ringsAround(mesh, at, 1)) out[f] = true;
+    return out;
+}
+
 Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bool>* only,
                        const Predecessor* before, bool irregularToo = true) {
     Extraction out;
@@ -851,10 +879,10 @@ Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bo
             if (moved[face.reach[k]]) return false;
         return true;
     };
-    const std::vector<bool> inward = nearInwardCorners(mesh);
+    const std::vector<bool> inward = nearInwardCorners(mesh), creaseKnots = nearCreaseKnots(mesh);
     for (std::uint32_t f = 0; f < mesh.faces.size(); ++f) {
         if (!mesh.faces[f].live || (only && (f >= only->size() || !(*only)[f]))) continue;
-        if (inward[f]) {
+        if (inward[f] || creaseKnots[f]) {
             irregular.push_back(f);
             continue;
         }

@@ -412,6 +412,17 @@ CapVertex capVertex(const Mesh& m, std::uint32_t v) {
     return out;
 }
 
+// Whether a crease ends at a vertex inside the surface: the only barrier there. The vertex takes the smooth
+// rules, and the crease fades into the surface towards it: the points next to it along the crease join the
+// faces on either side as across a smooth edge, so the surface has one tangent plane there.
+bool creaseFades(const Mesh& m, std::uint32_t v) {
+    std::size_t sharp = 0;
+    for (const std::uint32_t e : m.vertexEdges(v)) sharp += m.isBarrier(e);
+    bool closed = false;
+    m.vertexLinks(v, &closed);
+    return sharp == 1 && closed;
+}
+
 // The 16 points of a sub-face whose first link is `first`.
 std::array<Hpoint, 16> cap(const Mesh& m, std::uint32_t first) {
     std::array<std::uint32_t, 4> l{first, 0, 0, 0};
@@ -432,11 +443,16 @@ std::array<Hpoint, 16> cap(const Mesh& m, std::uint32_t first) {
         const std::uint32_t twin = m.links[l[i]].twin;
         const std::uint32_t next = l[(i + 1) % 4];
         if (m.isBarrier(m.links[l[i]].edge)) {
-            // The B-spline curve along the line: a third of the way from each end.
+            // The B-spline curve along the line: a third of the way from each end; at the free end of a
+            // crease, the join of the faces.
             const Hpoint& a = at(m, m.links[l[i]].tail);
             const Hpoint& b = at(m, m.links[next].tail);
-            set(side[i][0], side[i][1], scaled(add(scaled(a, 2), b), 1.0 / 3));
-            set(side[i][2], side[i][3], scaled(add(a, scaled(b, 2)), 1.0 / 3));
+            const bool fadesA = twin != kNone && creaseFades(m, m.links[l[i]].tail);
+            const bool fadesB = twin != kNone && creaseFades(m, m.links[next].tail);
+            set(side[i][0], side[i][1],
+                fadesA ? mid(inner(l[i]), inner(m.links[twin].next)) : scaled(add(scaled(a, 2), b), 1.0 / 3));
+            set(side[i][2], side[i][3],
+                fadesB ? mid(inner(next), inner(twin)) : scaled(add(a, scaled(b, 2)), 1.0 / 3));
             continue;
         }
         // Next to the tail of side i: this face's and the neighbour's interior points at that vertex.
@@ -671,11 +687,18 @@ std::array<Hpoint, 16> capByIntervals(const Knots& k, std::uint32_t first,
         const std::uint32_t next = l[(i + 1) % 4];
         const std::uint32_t e = m.links[l[i]].edge;
         if (m.isBarrier(e)) {
-            // The curve along the line, with the intervals beyond its ends.
+            // The curve along the line, with the intervals beyond its ends; at the free end of a crease, the
+            // join of the faces.
             const std::uint32_t a = tail, b = m.links[next].tail;
             const double d = span(m, e), da = beyond(k, e, a), db = beyond(k, e, b), all = da + d + db;
-            set(side[i][0], side[i][1], add(scaled(at(m, a), (d + db) / all), at(m, b), da / all));
-            set(side[i][2], side[i][3], add(scaled(at(m, a), db / all), at(m, b), (da + d) / all));
+            const bool fadesA = twin != kNone && creaseFades(m, a),
+                       fadesB = twin != kNone && creaseFades(m, b);
+            set(side[i][0], side[i][1],
+                fadesA ? join(l[i], m.prev(l[i]), m.links[twin].next, m.links[twin].next)
+                       : add(scaled(at(m, a), (d + db) / all), at(m, b), da / all));
+            set(side[i][2], side[i][3],
+                fadesB ? join(next, next, twin, m.prev(twin))
+                       : add(scaled(at(m, a), db / all), at(m, b), (da + d) / all));
             continue;
         }
         set(side[i][0], side[i][1], join(l[i], m.prev(l[i]), m.links[twin].next, m.links[twin].next));

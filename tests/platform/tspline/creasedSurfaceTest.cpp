@@ -44,8 +44,9 @@ struct Bends {
     double least = 10;  ///< across each crease its largest angle, the least of those
 };
 
-// The angle between the two faces' normals across every inner edge of two four-corner faces, at 7 points.
-Bends bends(const Mesh& m, const Extraction& ex) {
+// The angle between the two faces' normals across every inner edge of two four-corner faces, at the
+// `samples - 1` points that split it evenly.
+Bends bends(const Mesh& m, const Extraction& ex, int samples = 8) {
     Bends out;
     auto normal = [&](std::uint32_t link, double t) -> std::optional<std::array<double, 3>> {
         const std::uint32_t f = m.links[link].face;
@@ -72,8 +73,8 @@ Bends bends(const Mesh& m, const Extraction& ex) {
         const std::uint32_t l = m.edges[e].link, twin = m.links[l].twin;
         if (twin == kNone) continue;
         double worst = -1;
-        for (int k = 1; k <= 7; ++k) {
-            const double t = k / 8.0;
+        for (int k = 1; k < samples; ++k) {
+            const double t = k / static_cast<double>(samples);
             const auto n1 = normal(l, t), n2 = normal(twin, 1 - t);
             if (!n1 || !n2) continue;
             const double c =
@@ -352,14 +353,16 @@ TEST(CreasedSurface, CreasesAtAndThroughStarsKeepTheSurfaceClosedSharpAndSmooth)
 
 // Creases that end, turn and meet close by on a surface without stars, whose functions the ordinary rule
 // cannot make sum to one (a turn beside an end across it; a T beside an end across it): those faces are
-// subdivided with the creases, and the surface closes, sums to one and stays smooth away from the creases.
+// subdivided with the creases (the ordinary rule leaves them out), and the surface closes, sums to one and
+// stays smooth away from the creases.
 TEST(CreasedSurface, CreaseLayoutsThatTheRaysDoNotResolveAreSubdivided) {
     const double smooth = bends(plane(), extract(plane())).plain;
     for (const auto& paths : std::vector<std::vector<std::vector<std::array<double, 2>>>>{
              {{{3, 3}, {3, 4}}, {{5, 5}, {5, 4}, {4, 4}, {4, 5}}},
              {{{1, 0}, {1, 1}, {0, 1}}, {{1, 1}, {2, 1}}, {{2, 2}, {3, 2}}}}) {
         const Mesh m = creasedPlane(paths);
-        EXPECT_FALSE(extractOrdinary(m).complete());
+        const Extraction ordinary = extractOrdinary(m);
+        EXPECT_TRUE(ordinary.faces[faceAt(plane(), {2, 2, 0}, {3, 3, 0})].patches.empty());
         const Extraction ex = extract(m);
         ASSERT_TRUE(ex.complete()) << ex.failure;
         EXPECT_LT(unityDefect(m), 1e-12);
@@ -371,6 +374,56 @@ TEST(CreasedSurface, CreaseLayoutsThatTheRaysDoNotResolveAreSubdivided) {
         const Bends b = bends(m, ex);
         EXPECT_LE(b.plain, b.creased);
         EXPECT_LE(b.away, smooth + 1e-3);
+    }
+}
+
+// A crease that ends inside the surface bends it along the crease alone: across the edges that go on from
+// its ends, and all round them, the surface stays as smooth as without the crease, on tori, tubes and
+// spheres (no stars) as refining the mesh with the crease settles to. Where stars are near, the edges bend
+// no more than the surface's own caps do without the crease. The crease itself stays sharp.
+TEST(CreasedSurface, ACreaseThatEndsBendsTheSurfaceAlongItselfAlone) {
+    struct Row {
+        const char* name;
+        Mesh mesh;
+        std::vector<std::uint32_t> creased;
+        double fold;  ///< the least bend the crease keeps
+    };
+    const std::vector<Row> rows{
+        {"torus 4 x 6, one edge", *buildTorus({}, 1, 5, 4, 6), {0}, 0.5},
+        {"torus 3 x 3, one edge", *buildTorus({}, 1, 5, 3, 3), {0}, 1},
+        {"torus 8 x 8, one edge", *buildTorus({}, 1, 5, 8, 8), {0}, 0.3},
+        {"cylinder 6 x 3, one edge", *buildCylinder({}, 1, 2, 6, 3), {1}, 0.5},
+        {"sphere 6 x 4, one edge", *buildSphere({}, 1, 6, 4), {1}, 0.2},
+        {"cube, two edges", *buildBox({}, {-1, -1, -1}, {1, 1, 1}, 1, 1, 1), {0, 7}, 1},
+        {"box 3 x 3 x 3, one edge", *buildBox({}, {0, 0, 0}, {3, 3, 3}, 3, 3, 3), {21}, 0.3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Mesh m = row.mesh;
+        const Extraction plain = extract(m);
+        ASSERT_TRUE(plain.complete()) << plain.failure;
+        bool stars = false;
+        for (std::uint32_t v = 0; v < m.vertices.size(); ++v) stars = stars || m.isStar(v);
+        for (const std::uint32_t e : row.creased) m.edges[e].crease = true;
+        // The crease ends inside the surface.
+        bool freeEnd = false;
+        for (const std::uint32_t e : row.creased)
+            for (const std::uint32_t v : m.edgeVertices(e)) {
+                std::size_t creased = 0;
+                for (const std::uint32_t x : m.vertexEdges(v)) creased += m.edges[x].crease;
+                freeEnd = freeEnd || (creased == 1 && !m.onBorder(v));
+            }
+        ASSERT_TRUE(freeEnd);
+        const Extraction ex = extract(m);
+        ASSERT_TRUE(ex.complete()) << ex.failure;
+        for (std::uint32_t e = 0; e < m.edges.size(); ++e) {
+            if (m.edges[e].live && m.links[m.edges[e].link].twin != kNone) {
+                EXPECT_TRUE(meetAlong(m, ex, m.edges[e].link, 1e-9 * 6)) << e;
+            }
+        }
+        const Bends b = bends(m, ex, 64);
+        EXPECT_LT(b.plain, stars ? bends(row.mesh, plain, 64).plain + 1e-3 : 1e-3);
+        EXPECT_GT(b.least, row.fold);
     }
 }
 
