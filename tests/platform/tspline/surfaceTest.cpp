@@ -745,10 +745,14 @@ namespace {
 
 // An independent check of the subdivision near stars: a closed mesh of quads refined again and again by
 // knot insertion at the middle of every interval (a star's own point by Catmull-Clark's rule), with the
-// limit of every vertex of valence 4, which two steps on no longer depend on anything but its ring.
+// limit of every vertex of valence 4, which two steps on no longer depend on anything but its ring. Creases
+// (on even intervals) take the sharp rules: a creased edge's point is its middle, a vertex with two creased
+// edges takes the cubic curve's rule along them, one with more stays, and one with a single creased edge
+// (a crease's free end) takes the smooth rule.
 struct Refined {
     std::vector<Hpoint> points;
     std::vector<std::array<std::uint32_t, 4>> faces;
+    std::set<std::pair<std::uint32_t, std::uint32_t>> creases;
     /// The face of the first mesh that each face lies in, and where its corners lie in that face's square.
     std::vector<std::uint32_t> origin;
     std::vector<std::array<std::array<double, 2>, 4>> at;
@@ -776,9 +780,11 @@ Refined refinedFrom(const Mesh& m) {
         r.faces.push_back(q);
         r.origin.push_back(f);
         r.at.push_back(at);
-        for (const std::uint32_t l : m.faceLinks(f))
-            r.spans[Refined::key(index.at(m.links[l].tail), index.at(m.head(l)))] =
-                m.edges[m.links[l].edge].interval;
+        for (const std::uint32_t l : m.faceLinks(f)) {
+            const auto key = Refined::key(index.at(m.links[l].tail), index.at(m.head(l)));
+            r.spans[key] = m.edges[m.links[l].edge].interval;
+            if (m.edges[m.links[l].edge].crease) r.creases.insert(key);
+        }
     }
     return r;
 }
@@ -851,11 +857,24 @@ Refined refine(const Refined& r) {
         const auto [f2, k2] = sideOf.at({b, a});
         const double d1 = depth(f1, k1), d2 = depth(f2, k2);
         edgePoint[e] = static_cast<std::uint32_t>(out.points.size());
+        if (r.creases.count(e)) {
+            out.points.push_back(along(a, b));
+            continue;
+        }
         out.points.push_back(combine({{0.5, along(a, b)},
                                       {0.5 * d2 / (d1 + d2), facePoint[f1]},
                                       {0.5 * d1 / (d1 + d2), facePoint[f2]}}));
     }
     for (std::uint32_t v = 0; v < n; ++v) {
+        std::vector<std::uint32_t> sharp;
+        for (const std::uint32_t x : ring[v])
+            if (r.creases.count(Refined::key(v, x))) sharp.push_back(x);
+        if (sharp.size() == 2) {
+            out.points[v] =
+                combine({{0.75, r.points[v]}, {0.125, r.points[sharp[0]]}, {0.125, r.points[sharp[1]]}});
+            continue;
+        }
+        if (sharp.size() > 2) continue;
         const double valence = static_cast<double>(ring[v].size());
         Hpoint p = combine({{valence == 4 ? 0.25 : (valence - 3) / valence, r.points[v]}});
         for (const auto& [f, k] : corners[v]) {
@@ -902,6 +921,8 @@ Refined refine(const Refined& r) {
             out.spans[Refined::key(e0, c)] = 0.5 * depth(f, k);
             out.spans[Refined::key(c, e1)] = 0.5 * depth(f, before);
             out.spans[Refined::key(e1, q[k])] = 0.5 * r.span(q[before], q[k]);
+            if (r.creases.count(Refined::key(q[k], q[after]))) out.creases.insert(Refined::key(q[k], e0));
+            if (r.creases.count(Refined::key(q[before], q[k]))) out.creases.insert(Refined::key(e1, q[k]));
         }
     }
     return out;
@@ -914,8 +935,11 @@ std::map<std::uint32_t, std::array<double, 3>> limits(const Refined& r, const Re
     for (std::uint32_t f = 0; f < finer.faces.size(); ++f)
         if (finer.faces[f][0] < r.points.size()) faces[finer.faces[f][0]].push_back(f);
     std::map<std::uint32_t, std::array<double, 3>> out;
+    // The ring of a vertex refines on its own by the smooth rules unless a crease runs out of the vertex.
+    std::vector<bool> creased(r.points.size(), false);
+    for (const auto& [a, b] : r.creases) creased[a] = creased[b] = true;
     for (std::uint32_t v = 0; v < r.points.size(); ++v) {
-        if (faces[v].size() != 4) continue;
+        if (faces[v].size() != 4 || creased[v]) continue;
         // The faces at v round it, each face's corners v, x, diagonal, y; x of one is y of the next.
         std::map<std::uint32_t, std::uint32_t> next;
         for (const std::uint32_t f : faces[v]) next[finer.faces[f][1]] = f;
@@ -1067,6 +1091,70 @@ TEST(Surface, StarsFollowTheirIntervalsAsRefiningDoes) {
         }
         EXPECT_LT(far, 1e-12 * size(row.mesh)) << row.name;
         EXPECT_LE(near, row.near * size(row.mesh)) << row.name;
+    }
+}
+
+// A crease on a surface without stars, as refining with the sharp rules settles to: away from the vertices
+// where the crease ends or turns (a quarter of a face), the patches are the limit, on the crease and beside
+// it; nearer, the caps there come within `near` of it (relative to the size). Where a crease ends the limit
+// is smooth and the crease fades into it; the caps there fade it too.
+TEST(Surface, CreasesFollowRefiningWithTheSharpRules) {
+    struct Row {
+        const char* name;
+        std::uint32_t around, tube;
+        std::vector<std::uint32_t> creased;
+        double near;
+    };
+    const std::vector<Row> rows{
+        {"one edge around the axis", 4, 6, {0}, 3e-4}, {"one edge around the tube", 4, 6, {12}, 2e-3},
+        {"two edges in a line", 8, 8, {0, 4}, 2e-4},   {"two edges turning", 8, 8, {0, 1}, 2.5e-3},
+        {"a coarse torus", 3, 3, {9}, 2e-3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Mesh mesh = *buildTorus({}, 1, 3, row.around, row.tube);
+        for (const std::uint32_t e : row.creased) mesh.edges[e].crease = true;
+        const Extraction ex = extract(mesh);
+        ASSERT_TRUE(ex.complete()) << ex.failure;
+        // Where the crease ends or turns.
+        std::vector<std::uint32_t> knots;
+        for (std::uint32_t v = 0; v < mesh.vertices.size(); ++v)
+            if (mesh.onCrease(v) && !(mesh.vertexLinks(v).size() == 4 && !mesh.creaseTurns(v) && [&] {
+                    std::size_t n = 0;
+                    for (const std::uint32_t e : mesh.vertexEdges(v)) n += mesh.edges[e].crease;
+                    return n == 2;
+                }()))
+                knots.push_back(v);
+        ASSERT_FALSE(knots.empty());
+        Refined r = refinedFrom(mesh);
+        for (int level = 0; level < 3; ++level) r = refine(r);
+        std::vector<std::pair<std::uint32_t, int>> where(r.points.size(), {kNone, 0});
+        for (std::uint32_t f = 0; f < r.faces.size(); ++f)
+            for (int k = 0; k < 4; ++k) where[r.faces[f][k]] = {f, k};
+        double far = 0, near = 0;
+        std::size_t farCount = 0;
+        for (const auto& [v, p] : limits(r, refine(r))) {
+            const auto [f, k] = where[v];
+            const std::uint32_t face = r.origin[f];
+            const auto at = r.at[f][k];
+            bool nearKnot = false;
+            for (const std::uint32_t c : knots)
+                if (const auto s = facePosition(mesh, face, c))
+                    nearKnot = nearKnot ||
+                               std::max(std::abs((*s)[0] - at[0]), std::abs((*s)[1] - at[1])) < 0.25 - 1e-9;
+            const auto q = evaluateFace(ex.faces[face], at[0], at[1]);
+            ASSERT_TRUE(q);
+            const double d = std::hypot((*q)[0] - p[0], (*q)[1] - p[1], (*q)[2] - p[2]);
+            if (nearKnot) {
+                near = std::max(near, d);
+            } else {
+                far = std::max(far, d);
+                ++farCount;
+            }
+        }
+        EXPECT_GT(farCount, 0u);
+        EXPECT_LT(far, 1e-12 * size(mesh));
+        EXPECT_LE(near, row.near * size(mesh));
     }
 }
 
