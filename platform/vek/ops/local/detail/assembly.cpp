@@ -47,6 +47,41 @@ int free_form_spans(const std::vector<RoughFace>& faces) {
     return spans;
 }
 
+/// Whether the engine finds where the surface meets another such by walking along the curve that they share,
+/// rather than in closed form: anything but a plane or a natural quadric.
+bool is_walked(const TopoDS_Face& face) {
+    switch (BRepAdaptor_Surface(face, /*R=*/false).GetType()) {
+        case GeomAbs_Plane:
+        case GeomAbs_Cylinder:
+        case GeomAbs_Cone:
+        case GeomAbs_Sphere:
+            return false;
+        default:
+            return true;
+    }
+}
+
+/// Whether a face extended blindly runs on along a face that it met tangentially, both of them on surfaces
+/// that the engine walks. Their surfaces keep in contact beyond the old edge, and the engine's walker, which
+/// cannot follow a tangent contact, ran for minutes along the offsets of a round and a ring and never gave
+/// the cells: a repair that would need them is not tried.
+bool extends_along_contact(const std::vector<RoughFace>& rough, const std::set<int>& extended,
+                           const std::vector<std::pair<int, int>>& tangent_faces) {
+    const auto walked = [&](int source) {
+        bool any = false;
+        for (const RoughFace& face : rough) {
+            if (face.source != source) continue;
+            if (!is_walked(face.face)) return false;
+            any = true;
+        }
+        return any;
+    };
+    return std::ranges::any_of(tangent_faces, [&](const std::pair<int, int>& pair) {
+        return (extended.contains(pair.first) || extended.contains(pair.second)) && walked(pair.first) &&
+               walked(pair.second);
+    });
+}
+
 std::vector<TopoDS_Shape> members(const TopoDS_Shape& shape, TopAbs_ShapeEnum type,
                                   TopAbs_ShapeEnum outside = TopAbs_SHAPE) {
     std::vector<TopoDS_Shape> found;
@@ -342,6 +377,7 @@ std::optional<engine::Result> Assembly::enclosed(Repair repair, const engine::Sh
     std::vector<RoughFace> rough;
     std::vector<TopoDS_Face> settled;
     engine::ShapeSet needed;
+    std::set<int> extended;
     for (int index = 0; index < std::ssize(m_built); ++index) {
         const Face& face = m_network.faces[index];
         const BuiltFace& built = m_built[index];
@@ -365,12 +401,15 @@ std::optional<engine::Result> Assembly::enclosed(Repair repair, const engine::Sh
                 for (const TopoDS_Face& old : face.pieces) provenance.add_generated(old, piece);
             }
         } else if (face.kind == Face::Kind::Own) {
+            extended.insert(index);
             record(provenance, face, rough.emplace_back(loose_face(index)).face);
             if (face.change) needed.insert(rough.back().face);
         }
     }
     widening.surveyed = true;
-    if (free_form_spans(rough) > kMostFreeFormSpans) return {};
+    if (free_form_spans(rough) > kMostFreeFormSpans ||
+        extends_along_contact(rough, extended, m_solution.tangent_faces))
+        return {};
     engine::Result result = enclose(rough, settled);
     if (!needed.empty() && !has_descendant(result, needed)) return {};
     result.provenance = provenance.then(m_trimming).then(result.provenance);

@@ -320,6 +320,7 @@ private:
             angle = std::max(angle, old.left_normal.Angle(old.right_normal));
         }
         if (angle > kTangentAngle) return;
+        m_solution.tangent_faces.emplace_back(edge.left, edge.right);
         // Faces that were not quite tangent part by this much under an offset.
         work.tolerance += displacement(index) * angle * angle;
         if (stays_tangent(index) || crosses_nearby(index)) return;

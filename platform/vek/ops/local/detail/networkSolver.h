@@ -1,5 +1,8 @@
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "platform/vek/ops/local/detail/faceNetwork.h"
 
 namespace VEK::ops::local {
@@ -11,6 +14,8 @@ struct Solution {
     double reach = 0;
     /// The first edge or vertex whose surfaces no longer meet, or null.
     TopoDS_Shape unsolved;
+    /// The pairs of faces, by index, that met tangentially along an edge that has to move.
+    std::vector<std::pair<int, int>> tangent_faces;
 };
 
 /// Finds the edges of `network` on its changed surfaces, and gives a field to every face that they touch.
