@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
@@ -12,6 +13,7 @@
 #include <GeomAdaptor_Surface.hxx>
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
+#include <Geom_Line.hxx>
 #include <Geom_Plane.hxx>
 #include <Geom_SphericalSurface.hxx>
 #include <Geom_SurfaceOfLinearExtrusion.hxx>
@@ -358,6 +360,39 @@ private:
 
 TopoDS_Face patch_face(const PatchSurface& surface, std::span<const PatchSide> boundary) {
     return FaceBuilder(surface).bounded_by(boundary);
+}
+
+std::optional<TopoDS_Face> plane_patch_face(const gp_Pln& plane, std::span<const PatchSide> boundary) {
+    struct Line {
+        TopoDS_Edge edge;
+        gp_Pnt first, last;
+    };
+    std::vector<Line> lines;
+    for (const PatchSide& side : boundary) {
+        double first = 0, last = 0;
+        const Handle(Geom_Curve) curve =
+            side.edge.IsNull() ? Handle(Geom_Curve)() : BRep_Tool::Curve(side.edge, first, last);
+        if (curve.IsNull() || !curve->IsKind(STANDARD_TYPE(Geom_Line))) return std::nullopt;
+        lines.push_back({side.edge, curve->Value(first), curve->Value(last)});
+    }
+    const BRep_Builder builder;
+    TopoDS_Wire wire;
+    builder.MakeWire(wire);
+    for (const Line& line : lines) {
+        const double gap = std::max(plane.Distance(line.first), plane.Distance(line.last));
+        builder.UpdateEdge(line.edge, gap * kToleranceMargin);
+        for (const TopoDS_Vertex& end : {TopExp::FirstVertex(line.edge), TopExp::LastVertex(line.edge)}) {
+            const gp_Pnt point = BRep_Tool::Pnt(end);
+            const double slack = std::min(point.Distance(line.first), point.Distance(line.last));
+            builder.UpdateVertex(end, (gap + slack) * kToleranceMargin);
+        }
+        builder.Add(wire, line.edge);
+    }
+    wire.Closed(true);
+    TopoDS_Face face;
+    builder.MakeFace(face, new Geom_Plane(plane), Precision::Confusion());
+    builder.Add(face, wire);
+    return face;
 }
 
 TopoDS_Face whole_patch_face(const PatchSurface& surface) {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <span>
 
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Vertex.hxx>
+#include <gp_Pln.hxx>
 
 #include "platform/vek/ops/functionFit.h"
 
@@ -33,6 +35,13 @@ struct PatchSide {
 /// one. The edges get their parameter curves and the tolerance that they need, so they must be the caller's
 /// own.
 TopoDS_Face patch_face(const PatchSurface& surface, std::span<const PatchSide> boundary);
+
+/// The face on `plane` inside `boundary`, every side of which is a line edge, where the caller's construction
+/// puts those lines in the plane: the face that `patch_face` would find for such a function, without probing
+/// it. The boundary runs counter-clockwise about the plane's normal. Each edge, and each of its vertices,
+/// gets the tolerance that reaches the plane; along a line the distance from a plane changes evenly, so that
+/// the ends of each line measure it exactly. None where a side is not a line edge.
+std::optional<TopoDS_Face> plane_patch_face(const gp_Pln& plane, std::span<const PatchSide> boundary);
 
 /// The face over the whole of `surface`, with edges of its own. Opposite sides that coincide are a seam, and
 /// a side without length is a pole.

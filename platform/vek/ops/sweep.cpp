@@ -70,9 +70,12 @@ engine::Result prism(sweep::Profile profile, const gp_Vec& by, const SweepOption
     });
     engine::Result swept = sweep::tube(std::move(profile), sweep::translation(by), options.check_crossings,
                                        &expectation.proven_faces);
-    // The caps are the profile's faces moved rigidly, as valid as those. And a planar region that the sweep
-    // has turned to face the way it moves, carried straight along, bounds a solid that cannot be inside out:
-    // its start cap faces back, its end cap forward, and each side out of the region's boundary.
+    // The caps are the profile's faces moved rigidly, as valid as those, and the sides that its lines sweep
+    // are planes laid through each line and the shift, bounded by parallelograms of lines that lie in them
+    // within the tolerances that `plane_patch_face` measures at their ends; the check skips both. And a
+    // planar region that the sweep has turned to face the way it moves, carried straight along, bounds a
+    // solid that cannot be inside out: its start cap faces back, its end cap forward, and each side out of
+    // the region's boundary.
     if (planar) expectation.outward = false;
     return swept;
 }

@@ -6,9 +6,12 @@
 #include <deque>
 #include <map>
 #include <numbers>
+#include <span>
 #include <unordered_map>
 
+#include <BRep_Tool.hxx>
 #include <Geom_Line.hxx>
+#include <Precision.hxx>
 #include <TopoDS.hxx>
 
 #include "platform/vek/math/constants.h"
@@ -71,14 +74,28 @@ Joint joint_between(const Leg& earlier, const Leg& later, const Profile& profile
     return joint;
 }
 
+/// Where `motion` only carries the profile from its own place along one line, neither turning nor drafting
+/// it: how far.
+std::optional<gp_Vec> straight_shift(const Motion& motion) {
+    if (!motion.elementary || motion.closed || motion.legs.size() != 1) return std::nullopt;
+    const Pose start = motion.legs[0].pose(0);
+    const std::optional<gp_Trsf> from = start.rigid(), to = motion.legs[0].pose(1).rigid();
+    if (!from || !to || from->Form() != gp_Translation || to->Form() != gp_Translation ||
+        start.shift.Modulus() != 0)
+        return std::nullopt;
+    return to->TranslationPart();
+}
+
 /// The motion with its joints. Joint `i` lies at the start of leg `i`; an open motion has flush ones at its
 /// ends.
 struct Course {
     Motion motion;
     std::vector<Joint> joints;
     bool drafted = false;
+    std::optional<gp_Vec> shift;
 
-    Course(const Motion& from, const Profile& profile) : motion(remembering(from)), joints(legs() + 1) {
+    Course(const Motion& from, const Profile& profile)
+        : motion(remembering(from)), joints(legs() + 1), shift(straight_shift(from)) {
         for (std::size_t i = motion.closed ? 0 : 1; i < legs(); ++i) {
             joints[i] = joint_between(motion.legs[before(i)], motion.legs[i], profile);
         }
@@ -291,7 +308,7 @@ public:
           provenance_(provenance),
           skin_(region, provenance) {}
 
-    void build(TopoDS_Shape& compound, std::vector<TopoDS_Face>* copied_caps) {
+    void build(TopoDS_Shape& compound, std::vector<TopoDS_Face>* proven) {
         const bool closed = course_.motion.closed;
         for (std::size_t i = 0; i < course_.legs() + (closed ? 0 : 1); ++i) add_section(i);
         const bool capped = region_.solid && !closed;
@@ -299,7 +316,7 @@ public:
         for (std::size_t leg = 0; leg < course_.legs(); ++leg) {
             laterals_.clear();
             for (const Strand& strand : strands_) {
-                if (!strand.rests()) add_side(strand, leg);
+                if (!strand.rests()) add_side(strand, leg, proven);
             }
         }
         if (capped) add_cap(sections_.back(), course_.pose(course_.legs() - 1, 1), Role::EndCap);
@@ -310,7 +327,7 @@ public:
                                                       : Role::EndCap);
         }
         skin_.finish(compound);
-        if (copied_caps) std::ranges::copy(skin_.copied_caps(), std::back_inserter(*copied_caps));
+        if (proven) std::ranges::copy(skin_.copied_caps(), std::back_inserter(*proven));
     }
 
 private:
@@ -399,7 +416,23 @@ private:
         return range;
     }
 
-    void add_side(const Strand& strand, std::size_t leg) {
+    /// What a line sweeps along a straight shift: a plane through the line and the shift, bounded by the
+    /// line, its rigid image and the tracks of its ends, which are all lines of that plane. None for another
+    /// edge, or for a parallelogram too narrow or short to stand clear of the tolerances of its corners.
+    std::optional<TopoDS_Face> flat_side(const Strand& strand, std::span<const PatchSide> boundary) const {
+        constexpr double kRoom = 100;
+        const ChainLink& link = strand.link();
+        if (!course_.shift || link.kind() != GeomAbs_Line) return std::nullopt;
+        const gp_Dir along = link.tangent(0);
+        const gp_Vec across = gp_Vec(along).Crossed(*course_.shift);
+        const double reach = std::max({Precision::Confusion(), BRep_Tool::Tolerance(link.edge()),
+                                       BRep_Tool::Tolerance(link.start()), BRep_Tool::Tolerance(link.end())});
+        if (across.Magnitude() <= kRoom * reach || link.point(0).Distance(link.point(1)) <= kRoom * reach)
+            return std::nullopt;
+        return plane_patch_face(gp_Pln(gp_Ax3(link.point(0), gp_Dir(across), along)), boundary);
+    }
+
+    void add_side(const Strand& strand, std::size_t leg, std::vector<TopoDS_Face>* proven) {
         const TopoDS_Edge& edge = strand.link().edge();
         const std::array boundary{
             PatchSide{section(leg).edge(edge), [&](double u) { return gp_Pnt2d(u, strand.entry(leg, u)); }},
@@ -410,7 +443,9 @@ private:
         const PatchSurface surface{[&](double u, double at) { return strand.point(leg, u, at); },
                                    {0, 1, strand.breaks()},
                                    extent(strand, leg)};
-        const TopoDS_Face face = patch_face(surface, boundary);
+        const std::optional<TopoDS_Face> flat = flat_side(strand, boundary);
+        const TopoDS_Face face = flat ? *flat : patch_face(surface, boundary);
+        if (flat && proven) proven->push_back(face);
         skin_.add_side(face, strand.link());
         if (const TopoDS_Edge& path = course_.motion.legs[leg].source; !path.IsNull()) {
             provenance_.add_generated(path, face);
@@ -430,7 +465,7 @@ private:
 }  // namespace
 
 engine::Result tube(Profile profile, const Motion& motion, bool check_crossings,
-                    std::vector<TopoDS_Face>* copied_caps) {
+                    std::vector<TopoDS_Face>* proven) {
     const Course course(motion, profile);
     profile.face_along([&](const gp_Pnt& point) { return course.motion.velocity_at_home(point); });
     std::vector<Strands> strands;
@@ -440,8 +475,7 @@ engine::Result tube(Profile profile, const Motion& motion, bool check_crossings,
 
     engine::Result result{engine::empty_compound()};
     for (std::size_t i = 0; i < strands.size(); ++i) {
-        TubeBuilder(course, profile.regions[i], strands[i], result.provenance)
-            .build(result.shape, copied_caps);
+        TubeBuilder(course, profile.regions[i], strands[i], result.provenance).build(result.shape, proven);
     }
     require(!engine::faces_in(result.shape).empty(), error::kProfileAlongPath);
     return result;

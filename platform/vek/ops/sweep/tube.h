@@ -13,9 +13,10 @@ namespace VEK::ops::sweep {
 /// two tracks miss each other, as under twist, the less regular leg bends to close the gap.
 ///
 /// Fails with `error::kSelfIntersectingSweep` where the result would fold or run into itself, unless
-/// `check_crossings` is clear. `copied_caps`, where given, gets the caps that are rigid copies of the faces
-/// that the profile was given (not of those made to cover its wires).
+/// `check_crossings` is clear. `proven`, where given, gets the faces that are valid and the right way round
+/// by their construction: the caps that are rigid copies of the faces that the profile was given (not of
+/// those made to cover its wires), and under a straight shift the planes that its lines sweep.
 engine::Result tube(Profile profile, const Motion& motion, bool check_crossings,
-                    std::vector<TopoDS_Face>* copied_caps = nullptr);
+                    std::vector<TopoDS_Face>* proven = nullptr);
 
 }  // namespace VEK::ops::sweep

@@ -1,9 +1,15 @@
 #include <numbers>
 
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRep_Builder.hxx>
+#include <Geom_Line.hxx>
+#include <TopoDS_Wire.hxx>
 #include <gmock/gmock.h>
+#include <gp_Pln.hxx>
 
 #include "platform/vek/api/construct.h"
 #include "platform/vek/api/spirals.h"
+#include "platform/vek/engine/commit.h"
 #include "platform/vek/geometry/surface.h"
 #include "platform/vek/model/apiCall.h"
 #include "platform/vek/model/history.h"
@@ -290,6 +296,43 @@ TEST_F(Sweeps, MakesSheetsOfOpenProfilesAndOnRequest) {
     EXPECT_TRUE(is_sound(walls));
     EXPECT_NEAR(area(walls), 2 * (140 + 10 * kPi), 1e-6);
     EXPECT_FALSE(faces_of(walls)[0]->double_sided());
+}
+
+/// A 4 x 4 square whose lines do not quite meet: each corner's vertex lies between the ends of its two lines,
+/// which miss each other by `gap` across the corner, and is tolerant enough to reach both.
+BODY* loose_square(double gap) {
+    const gp_Pnt corners[] = {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}};
+    const BRep_Builder builder;
+    TopoDS_Vertex vertices[4];
+    for (int i = 0; i < 4; ++i) builder.MakeVertex(vertices[i], corners[i], 2 * gap);
+    TopoDS_Wire wire;
+    builder.MakeWire(wire);
+    for (int i = 0; i < 4; ++i) {
+        const gp_Pnt& from = corners[i];
+        const gp_Pnt& to = corners[(i + 1) % 4];
+        // Every other line lies `gap` outside the square.
+        const gp_Vec out = gp_Vec(from, to).Crossed(gp_Vec(0, 0, -1)).Normalized() * (i % 2 == 0 ? gap : 0);
+        TopoDS_Edge edge;
+        builder.MakeEdge(edge, new Geom_Line(from.Translated(out), gp_Vec(from, to)), gap / 10);
+        builder.Add(edge, vertices[i].Oriented(TopAbs_FORWARD));
+        builder.Add(edge, vertices[(i + 1) % 4].Oriented(TopAbs_REVERSED));
+        builder.Range(edge, 0, from.Distance(to));
+        builder.Add(wire, edge);
+    }
+    wire.Closed(true);
+    return engine::make_body(BRepBuilderAPI_MakeFace(gp_Pln(), wire, true).Face());
+}
+
+TEST_F(Sweeps, SidesOfLinesReachTheirCornersAsLooseAsTheProfiles) {
+    constexpr double kGap = 2e-5;
+    BODY* square = loose_square(kGap);
+    ASSERT_TRUE(is_sound(square));
+    // Straight up, and aslant, so that the tracks of the corners run along neither line's plane.
+    EXPECT_TRUE(is_solid_of(extrude(loose_square(kGap), {0, 0, 3}, {}), 48, 1e-4));
+    EXPECT_TRUE(is_solid_of(extrude(square, {1, 2, 3}, {}), 48, 1e-4));
+    BODY* walls = extrude(loose_square(kGap), {0, 0, 3}, {.solid = false});
+    EXPECT_TRUE(is_sound(walls));
+    EXPECT_NEAR(area(walls), 48, 1e-3);
 }
 
 TEST_F(Sweeps, RefusesWhatCannotBeSwept) {
