@@ -64,13 +64,16 @@ struct OurPlate : Run, Part {
     }
 
     /// The cost of the next hole, which is undone again.
-    double try_cut(int hole) {
-        return best_of(15, [&] {
-            const double cost = cut(hole);
-            ObeTxnMgr::Undo();
-            return cost;
-        });
+    double cut_and_undo(int hole) {
+        const double cost = cut(hole);
+        ObeTxnMgr::Undo();
+        return cost;
     }
+    double try_cut(int hole) {
+        return best_of(kTries, [&] { return cut_and_undo(hole); });
+    }
+
+    static constexpr int kTries = 15;
 
     Layout layout;
 };
@@ -136,8 +139,12 @@ OurPlate& large_plate() {
 }
 
 const Row kLastLargeHole("the 3,200th hole against the 10th", "ms", 1.5, [] {
-    const double last = large_plate().try_cut(kLarge.holes() - 1);
-    return Comparison{last, OurPlate(9, kLarge).try_cut(9)};
+    OurPlate& large = large_plate();
+    OurPlate small(9, kLarge);
+    const auto [last, tenth] = best_of_each(
+        OurPlate::kTries, [&] { return large.cut_and_undo(kLarge.holes() - 1); },
+        [&] { return small.cut_and_undo(9); });
+    return Comparison{last, tenth};
 });
 
 const Row kEngineLargeHole("the 3,200th hole against the engine's", "ms", 1.0 / 20, [] {
