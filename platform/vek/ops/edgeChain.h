@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include <GeomAbs_CurveType.hxx>
 #include <Geom_Curve.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>

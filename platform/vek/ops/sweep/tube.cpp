@@ -417,8 +417,11 @@ private:
     }
 
     /// What a line sweeps along a straight shift: a plane through the line and the shift, bounded by the
-    /// line, its rigid image and the tracks of its ends, which are all lines of that plane. None for another
-    /// edge, or for a parallelogram too narrow or short to stand clear of the tolerances of its corners.
+    /// line, its rigid image and the tracks of its ends, which are all lines of that plane, and which run
+    /// counter-clockwise about its normal, the line's direction crossed with the shift, as the boundary runs
+    /// in the function's parameters. None for another edge, or for a parallelogram too narrow either way to
+    /// stand clear of the tolerances of its corners: there the line and its image, or the two tracks, could
+    /// touch, which only the check can tell.
     std::optional<TopoDS_Face> flat_side(const Strand& strand, std::span<const PatchSide> boundary) const {
         constexpr double kRoom = 100;
         const ChainLink& link = strand.link();
@@ -427,8 +430,11 @@ private:
         const gp_Vec across = gp_Vec(along).Crossed(*course_.shift);
         const double reach = std::max({Precision::Confusion(), BRep_Tool::Tolerance(link.edge()),
                                        BRep_Tool::Tolerance(link.start()), BRep_Tool::Tolerance(link.end())});
-        if (across.Magnitude() <= kRoom * reach || link.point(0).Distance(link.point(1)) <= kRoom * reach)
-            return std::nullopt;
+        // The parallelogram's heights: from the line to its image, and from one track to the other.
+        const double between_lines = across.Magnitude();
+        const double between_tracks =
+            between_lines * link.point(0).Distance(link.point(1)) / course_.shift->Magnitude();
+        if (std::min(between_lines, between_tracks) <= kRoom * reach) return std::nullopt;
         return plane_patch_face(gp_Pln(gp_Ax3(link.point(0), gp_Dir(across), along)), boundary);
     }
 

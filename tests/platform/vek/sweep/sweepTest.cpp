@@ -10,6 +10,7 @@
 #include "platform/vek/api/construct.h"
 #include "platform/vek/api/spirals.h"
 #include "platform/vek/engine/commit.h"
+#include "platform/vek/engine/gather.h"
 #include "platform/vek/geometry/surface.h"
 #include "platform/vek/model/apiCall.h"
 #include "platform/vek/model/history.h"
@@ -19,6 +20,8 @@
 #include "platform/vek/ops/solidSweep.h"
 #include "platform/vek/ops/sweep.h"
 #include "platform/vek/ops/sweep/errors.h"
+#include "platform/vek/ops/sweep/motion.h"
+#include "platform/vek/ops/sweep/tube.h"
 #include "tests/support/kernel/checker.h"
 #include "tests/support/kernel/outline.h"
 
@@ -333,6 +336,41 @@ TEST_F(Sweeps, SidesOfLinesReachTheirCornersAsLooseAsTheProfiles) {
     BODY* walls = extrude(loose_square(kGap), {0, 0, 3}, {.solid = false});
     EXPECT_TRUE(is_sound(walls));
     EXPECT_NEAR(area(walls), 48, 1e-3);
+}
+
+/// The check passes over the faces that the sweep proves: rigid copies of the faces that it was given, and
+/// the planes that lines sweep straight along. Every other side is checked as any new face is.
+TEST_F(Sweeps, ProvesOnlyTheSidesThatLinesSweepStraight) {
+    const gp_Ax1 axis(gp_Pnt(-5, 0, 0), gp_Dir(0, 1, 0));
+    const struct {
+        const char* name;
+        BODY* (*profile)();
+        sweep::Motion motion;
+        std::size_t proven;
+    } cases[] = {
+        {"SquareUp", square, sweep::translation({0, 0, 2}), 6},
+        {"SquareAslant", square, sweep::translation({1, 2, 3}), 6},
+        // The sides of the square's lines along x are a millimetre high but far thinner between their tracks
+        // than a hundred tolerances, so only the other two are proven.
+        {"SquareAlmostAlongItself", square, sweep::translation({1000, 0, 1e-3}), 4},
+        {"PlateWithAHole", plate, sweep::translation({5, 3, -20}), 6},
+        {"ArcsUp", [] { return disc(); }, sweep::translation({0, 0, 2}), 2},
+        // A wire that the sweep covers: only its line's side.
+        {"LineAndArcOfAWire", half_disc, sweep::translation({0, 4, 0}), 1},
+        {"OpenPolyline", upright, sweep::translation({1, 0, 0}), 1},
+        {"SquareTurned", square, sweep::rotation(axis, kPi / 2), 2},
+        // The start cap is the profile in its own place; the end cap has grown.
+        {"SquareTurnedAndDrafted", square, sweep::rotation(axis, kPi / 2, 0, 0.1), 1},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::vector<TopoDS_Face> proven;
+        const engine::Result swept =
+            sweep::tube(sweep::Profile(engine::shape_of(test.profile()), true), test.motion, false, &proven);
+        EXPECT_EQ(proven.size(), test.proven);
+        const std::vector<TopoDS_Face> faces = engine::faces_in(swept.shape);
+        for (const TopoDS_Face& face : proven) EXPECT_NE(std::ranges::find(faces, face), faces.end());
+    }
 }
 
 TEST_F(Sweeps, RefusesWhatCannotBeSwept) {
