@@ -68,6 +68,15 @@ engine::Result prism(sweep::Profile profile, const gp_Vec& by, const SweepOption
     const bool planar = std::ranges::all_of(profile.regions, [](const sweep::Region& region) {
         return !region.solid || (region.plane && region.rear.empty());
     });
+    // Faces that the profile was given, in one plane and apart, carried straight out of it sweep solids and
+    // walls that keep apart too. Other profiles can sweep faces that cross or lie on each other, each of them
+    // valid: faces in several planes whose prisms run into each other, a wire that runs back over itself, or
+    // wires that cross, of which the faces made to cover them show nothing where the walls alone are swept.
+    // Only the search finds those.
+    const bool apart = profile.plane && std::ranges::all_of(profile.regions, [](const sweep::Region& region) {
+                           return !region.faces.empty() && region.plane && !region.covered;
+                       });
+    if (options.check_crossings && !apart) expectation.no_self_intersection = true;
     engine::Result swept = sweep::tube(std::move(profile), sweep::translation(by), options.check_crossings,
                                        &expectation.proven_faces);
     // The caps are the profile's faces moved rigidly, as valid as those, and the sides that its lines sweep

@@ -1,6 +1,7 @@
 #include <numbers>
 
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRep_Builder.hxx>
 #include <Geom_Line.hxx>
 #include <TopoDS_Wire.hxx>
@@ -370,6 +371,52 @@ TEST_F(Sweeps, ProvesOnlyTheSidesThatLinesSweepStraight) {
         EXPECT_EQ(proven.size(), test.proven);
         const std::vector<TopoDS_Face> faces = engine::faces_in(swept.shape);
         for (const TopoDS_Face& face : proven) EXPECT_NE(std::ranges::find(faces, face), faces.end());
+    }
+}
+
+/// Two unit squares, one above the other `apart` away, as one sheet of two faces.
+BODY* stacked_squares(double apart) {
+    std::vector<TopoDS_Face> faces;
+    for (const double z : {0.0, apart}) {
+        BRepBuilderAPI_MakePolygon outline(gp_Pnt(0, 0, z), gp_Pnt(1, 0, z), gp_Pnt(1, 1, z), gp_Pnt(0, 1, z),
+                                           true);
+        faces.push_back(BRepBuilderAPI_MakeFace(outline.Wire(), true).Face());
+    }
+    return engine::make_body(engine::compound_of(faces));
+}
+
+/// Each face that a prism sweeps is valid alone, but a profile other than faces apart in one plane can sweep
+/// faces that cross or lie on each other: those are searched for.
+TEST_F(Sweeps, RefusesPrismsThatRunIntoEachOther) {
+    EXPECT_TRUE(is_solid_of(extrude(stacked_squares(0.5), {0.1, 0, 0.4}, {}), 0.8));
+    const struct {
+        const char* name;
+        BODY* (*make)();
+    } cases[] = {
+        {"stacked squares",
+         [] {
+             return extrude(stacked_squares(0.5), {0.1, 0, 1}, {});
+         }},
+        {"their walls",
+         [] {
+             return extrude(stacked_squares(0.5), {0.1, 0, 1}, {.solid = false});
+         }},
+        {"a wire back over itself",
+         [] {
+             return extrude(polyline({{0, 0, 0}, {2, 0, 0}, {1, 0, 0}}), {0.3, 0.2, 1}, {});
+         }},
+        {"a loop back over itself",
+         [] {
+             return extrude(polygon({{0, 0, 0}, {2, 0, 0}, {1, 0, 0}, {1, 1, 0}}), {0, 0, 1}, {});
+         }},
+        {"walls of a crossed loop",
+         [] {
+             return extrude(polygon({{0, 0, 0}, {2, 2, 0}, {2, 0, 0}, {0, 2, 0}}), {0, 0, 1},
+                            {.solid = false});
+         }},
+    };
+    for (const auto& row : cases) {
+        EXPECT_EQ(api_call(row.make).error_number(), error::kSelfIntersectingSweep) << row.name;
     }
 }
 
