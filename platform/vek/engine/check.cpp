@@ -297,18 +297,27 @@ bool are_valid(const Novelty& novelty, const TopoDS_Shape& result, const Expecta
     return std::ranges::all_of(wire_edges, is_valid_edge) && std::ranges::all_of(faces, is_sound_face);
 }
 
+/// `crossings`, told the loose bounds of the faces of `shape` where they are known.
+std::optional<std::vector<ShapePair>> find_crossings(const TopoDS_Shape& shape,
+                                                     const std::vector<TopoDS_Face>& valid,
+                                                     const std::vector<ShapePair>& met,
+                                                     const std::vector<std::vector<TopoDS_Shape>>& families,
+                                                     const ShapeMap<Bnd_Box>& bounds);
+
 /// Whether new faces cross others; nothing where that cannot be worked out. The new faces have been found
 /// valid, or are proven so; the others the result shares with its input, edges and vertices and all, so that
 /// whatever their own parts do on them is as it was before the operation.
 std::optional<bool> crosses_itself(const TopoDS_Shape& result, const Novelty& novelty,
                                    const Expectation& expectation) {
-    Bnd_Box zone;
-    for (const TopoDS_Face& face : novelty.faces) zone.Add(loose_bounds(face));
     std::vector<TopoDS_Face> near = faces_in(result);
-    std::erase_if(near, [&](const TopoDS_Face& face) { return zone.IsOut(loose_bounds(face)); });
+    ShapeMap<Bnd_Box> bounds;
+    for (const TopoDS_Face& face : near) bounds.try_emplace(face, loose_bounds(face));
+    Bnd_Box zone;
+    for (const TopoDS_Face& face : novelty.faces) zone.Add(bounds.at(face));
+    std::erase_if(near, [&](const TopoDS_Face& face) { return zone.IsOut(bounds.at(face)); });
     if (near.empty()) return false;
     const std::optional<std::vector<ShapePair>> found =
-        crossings(compound_of(near), near, expectation.met_faces, expectation.families);
+        find_crossings(compound_of(near), near, expectation.met_faces, expectation.families, bounds);
     if (!found) return std::nullopt;
     return !found->empty();
 }
@@ -496,7 +505,8 @@ private:
 /// face is known valid, nothing lies outside the faces, each two faces whose boxes meet are shown by
 /// `FaceContacts` to meet only where they share, and no surface is of a kind whose own crossings the finder
 /// seeks. The finder's data, a copy of the shape and its pass over every pair are then spared.
-bool cleared_by_rules(const TopoDS_Shape& shape, const std::vector<TopoDS_Face>& valid) {
+bool cleared_by_rules(const TopoDS_Shape& shape, const std::vector<TopoDS_Face>& valid,
+                      const ShapeMap<Bnd_Box>& bounds) {
     /// Beyond the tolerances, which the finder's boxes of edges and vertices add to theirs.
     constexpr double kBoxMargin = resfit;
     if (TopExp_Explorer(shape, TopAbs_EDGE, TopAbs_FACE).More() ||
@@ -528,7 +538,9 @@ bool cleared_by_rules(const TopoDS_Shape& shape, const std::vector<TopoDS_Face>&
         }
         for (TopExp_Explorer it(face, TopAbs_VERTEX); it.More(); it.Next())
             tolerance = std::max(tolerance, BRep_Tool::Tolerance(TopoDS::Vertex(it.Current())));
-        Bnd_Box& box = boxes.emplace_back(loose_bounds(face));
+        const auto known_bounds = bounds.find(face);
+        Bnd_Box& box =
+            boxes.emplace_back(known_bounds != bounds.end() ? known_bounds->second : loose_bounds(face));
         box.Enlarge(tolerance + kBoxMargin);
     }
     FaceContacts contacts(users);
@@ -541,15 +553,14 @@ bool cleared_by_rules(const TopoDS_Shape& shape, const std::vector<TopoDS_Face>&
     return true;
 }
 
-}  // namespace
-
-std::optional<std::vector<ShapePair>> crossings(const TopoDS_Shape& shape,
-                                                const std::vector<TopoDS_Face>& valid,
-                                                const std::vector<ShapePair>& met,
-                                                const std::vector<std::vector<TopoDS_Shape>>& families) {
+std::optional<std::vector<ShapePair>> find_crossings(const TopoDS_Shape& shape,
+                                                     const std::vector<TopoDS_Face>& valid,
+                                                     const std::vector<ShapePair>& met,
+                                                     const std::vector<std::vector<TopoDS_Shape>>& families,
+                                                     const ShapeMap<Bnd_Box>& bounds) {
     std::optional<std::vector<ShapePair>> pairs;
     attempt([&] {
-        if (cleared_by_rules(shape, valid)) {
+        if (cleared_by_rules(shape, valid, bounds)) {
             pairs.emplace();
             return;
         }
@@ -580,6 +591,15 @@ std::optional<std::vector<ShapePair>> crossings(const TopoDS_Shape& shape,
         pairs = std::move(own);
     });
     return pairs;
+}
+
+}  // namespace
+
+std::optional<std::vector<ShapePair>> crossings(const TopoDS_Shape& shape,
+                                                const std::vector<TopoDS_Face>& valid,
+                                                const std::vector<ShapePair>& met,
+                                                const std::vector<std::vector<TopoDS_Shape>>& families) {
+    return find_crossings(shape, valid, met, families, {});
 }
 
 bool is_closed(const TopoDS_Shape& faces) {

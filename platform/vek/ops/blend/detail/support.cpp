@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <BRep_Tool.hxx>
+#include <ElSLib.hxx>
 #include <IntTools_FClass2d.hxx>
 #include <Precision.hxx>
 #include <ShapeAnalysis_Curve.hxx>
@@ -51,6 +52,12 @@ Surface::Surface(const TopoDS_Face& face)
 Surface::~Surface() = default;
 
 Foot Surface::foot(const gp_Pnt& point) const {
+    // On a plane the foot is the point's projection, where sliding would start and stop at once.
+    if (m_surface.GetType() == GeomAbs_Plane) {
+        double u = 0, v = 0;
+        ElSLib::Parameters(m_surface.Plane(), point, u, v);
+        return {m_surface.Value(u, v), normal_of(m_face, {u, v}), {u, v}, false};
+    }
     return foot(point, m_projector->ValueOfUV(point, Precision::Confusion()));
 }
 
