@@ -52,8 +52,11 @@ void Locator::add_walls(std::span<FACE* const> faces) {
     }
 }
 
-bool Locator::is_inside(const gp_Pnt& point) {
+bool Locator::is_inside(const gp_Pnt& point, const std::optional<gp_Pnt>& aim) {
     if (m_walls.empty()) return false;
+    if (const gp_Vec way = aim ? gp_Vec(point, *aim) : gp_Vec(); way.Magnitude() >= Precision::Confusion()) {
+        if (const auto behind = meets_from_behind(gp_Lin(point, way), 1.01 * way.Magnitude())) return *behind;
+    }
     Bnd_Box at;
     at.Add(point);
     std::vector<std::pair<double, std::size_t>> nearest;

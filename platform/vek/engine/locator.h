@@ -29,8 +29,10 @@ public:
     /// Adds the single-sided faces among `faces`.
     void add_walls(std::span<FACE* const> faces);
 
-    /// For a point that is not on a face. False without faces.
-    bool is_inside(const gp_Pnt& point);
+    /// For a point that is not on a face. False without faces. A ray toward `aim`, where that is given, is
+    /// tried first: a point near the point that the caller knows to lie beyond a face close by costs only
+    /// the faces near the way there.
+    bool is_inside(const gp_Pnt& point, const std::optional<gp_Pnt>& aim = std::nullopt);
     /// Whether `point` lies on one of the faces, within `tolerance` or the tolerance of the face.
     bool is_on(const gp_Pnt& point, double tolerance);
     /// Whether the material reaches to infinity, as that of a reversed solid does.

@@ -159,10 +159,15 @@ public:
         // Between analytic faces the wedges make an analytic round wherever the ball's sweep is one; the
         // engine's spline there is left to them.
         const bool analytic = is_analytic(sides.left) && is_analytic(sides.right);
+        const gp_Pnt middle = frame_on(edge, 0.5).Location();
+        // The ball nearest the middle of the edge, beyond the round from it.
+        std::optional<gp_Pnt> nearest;
         for (const TopoDS_Face& face : faces) {
             require(!analytic || is_analytic(face), error::kBlendNotAttached);
             for (const engine::FacePoint& at : samples_of(face)) {
                 const gp_Pnt centre = centre_of(face, at, radius, convex);
+                if (!nearest || centre.SquareDistance(middle) < nearest->SquareDistance(middle))
+                    nearest = centre;
                 std::array<gp_Vec, 2> contacts;
                 for (int side = 0; side < 2; ++side) {
                     const Foot foot = supports[side]->foot(centre);
@@ -178,8 +183,7 @@ public:
                         error::kBlendNotAttached);
             }
         }
-        const gp_Pnt middle = frame_on(edge, 0.5).Location();
-        require(m_locator.is_inside(middle) != convex, error::kBlendNotAttached);
+        require(m_locator.is_inside(middle, nearest) != convex, error::kBlendNotAttached);
     }
 
     /// The faces that the engine made for `edge`, a link of a chamfer that meets the left face `left` from
