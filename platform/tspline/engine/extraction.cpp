@@ -839,8 +839,14 @@ bool creaseKnot(const Mesh& mesh, std::uint32_t v) {
 // crease rules. Where the knots do not close, none: the ordinary rule tells which faces want repair.
 std::vector<bool> nearCreaseKnots(const Mesh& mesh) {
     std::vector<bool> out(mesh.faces.size(), false);
+    std::vector<std::uint32_t> ends;
+    for (std::uint32_t e = 0; e < mesh.edges.size(); ++e)
+        if (mesh.edges[e].live && mesh.edges[e].crease)
+            for (const std::uint32_t v : mesh.edgeVertices(e)) ends.push_back(v);
+    std::sort(ends.begin(), ends.end());
+    ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
     std::vector<std::uint32_t> at;
-    for (std::uint32_t v = 0; v < mesh.vertices.size(); ++v)
+    for (const std::uint32_t v : ends)
         if (creaseKnot(mesh, v)) {
             const auto faces = mesh.vertexFaces(v);
             at.insert(at.end(), faces.begin(), faces.end());
