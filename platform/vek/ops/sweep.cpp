@@ -2,12 +2,16 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
+
+#include <Bnd_Box.hxx>
 
 #include "platform/vek/engine/check.h"
 #include "platform/vek/engine/commit.h"
 #include "platform/vek/engine/conversion.h"
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/guard.h"
+#include "platform/vek/engine/probe.h"
 #include "platform/vek/model/history.h"
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
@@ -61,6 +65,20 @@ BODY* sweep_profile(ENTITY* profile, const ENTITY* path, const SweepOptions& opt
     return body;
 }
 
+/// Whether the boxes of the profile's regions keep apart. The faces of one region share edges, each between
+/// two of them on its two sides; faces gathered into one sheet from several bodies can lie on each other.
+bool regions_keep_apart(const sweep::Profile& profile) {
+    std::vector<Bnd_Box> boxes;
+    for (const sweep::Region& region : profile.regions) {
+        Bnd_Box& box = boxes.emplace_back();
+        for (const TopoDS_Face& face : region.faces) box.Add(engine::loose_bounds(face));
+    }
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        for (std::size_t j = i + 1; j < boxes.size(); ++j)
+            if (!boxes[i].IsOut(boxes[j])) return false;
+    return true;
+}
+
 engine::Result prism(sweep::Profile profile, const gp_Vec& by, const SweepOptions& options,
                      engine::Expectation& expectation) {
     const double slope = draft_slope(options);
@@ -73,7 +91,8 @@ engine::Result prism(sweep::Profile profile, const gp_Vec& by, const SweepOption
     // valid: faces in several planes whose prisms run into each other, a wire that runs back over itself, or
     // wires that cross, of which the faces made to cover them show nothing where the walls alone are swept.
     // Only the search finds those.
-    const bool apart = profile.plane && std::ranges::all_of(profile.regions, [](const sweep::Region& region) {
+    const bool apart = profile.plane && regions_keep_apart(profile) &&
+                       std::ranges::all_of(profile.regions, [](const sweep::Region& region) {
                            return !region.faces.empty() && region.plane && !region.covered;
                        });
     if (options.check_crossings && !apart) expectation.no_self_intersection = true;

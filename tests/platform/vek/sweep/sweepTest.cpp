@@ -374,21 +374,25 @@ TEST_F(Sweeps, ProvesOnlyTheSidesThatLinesSweepStraight) {
     }
 }
 
-/// Two unit squares, one above the other `apart` away, as one sheet of two faces.
-BODY* stacked_squares(double apart) {
+/// Squares with their lowest corners at (x, y, z) and sides `size` along x and y, as one sheet of faces.
+BODY* squares(std::initializer_list<std::array<double, 4>> corners) {
     std::vector<TopoDS_Face> faces;
-    for (const double z : {0.0, apart}) {
-        BRepBuilderAPI_MakePolygon outline(gp_Pnt(0, 0, z), gp_Pnt(1, 0, z), gp_Pnt(1, 1, z), gp_Pnt(0, 1, z),
-                                           true);
+    for (const auto& [x, y, z, size] : corners) {
+        BRepBuilderAPI_MakePolygon outline(gp_Pnt(x, y, z), gp_Pnt(x + size, y, z),
+                                           gp_Pnt(x + size, y + size, z), gp_Pnt(x, y + size, z), true);
         faces.push_back(BRepBuilderAPI_MakeFace(outline.Wire(), true).Face());
     }
     return engine::make_body(engine::compound_of(faces));
 }
 
+/// Two unit squares, one above the other `apart` away, as one sheet of two faces.
+BODY* stacked_squares(double apart) { return squares({{0, 0, 0, 1}, {0, 0, apart, 1}}); }
+
 /// Each face that a prism sweeps is valid alone, but a profile other than faces apart in one plane can sweep
 /// faces that cross or lie on each other: those are searched for.
 TEST_F(Sweeps, RefusesPrismsThatRunIntoEachOther) {
     EXPECT_TRUE(is_solid_of(extrude(stacked_squares(0.5), {0.1, 0, 0.4}, {}), 0.8));
+    EXPECT_TRUE(is_solid_of(extrude(squares({{0, 0, 0, 1}, {1.5, 0, 0, 1}}), {0.1, 0, 1}, {}), 2));
     const struct {
         const char* name;
         BODY* (*make)();
@@ -400,6 +404,15 @@ TEST_F(Sweeps, RefusesPrismsThatRunIntoEachOther) {
         {"their walls",
          [] {
              return extrude(stacked_squares(0.5), {0.1, 0, 1}, {.solid = false});
+         }},
+        // Faces gathered into one sheet from several bodies can overlap in their plane.
+        {"squares that overlap in one plane",
+         [] {
+             return extrude(squares({{0, 0, 0, 1}, {0.5, 0.5, 0, 1}}), {0.1, 0, 1}, {});
+         }},
+        {"a square on a larger one",
+         [] {
+             return extrude(squares({{0, 0, 0, 2}, {0.5, 0.5, 0, 1}}), {0, 0, 1}, {});
          }},
         {"a wire back over itself",
          [] {
