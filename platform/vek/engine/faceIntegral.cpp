@@ -491,20 +491,32 @@ std::optional<double> cone_volume_in_closed_form(const TopoDS_Face& face, const 
     if (!is_elementary(surface.GetType())) return std::nullopt;
     const gp_XYZ from(apex.x(), apex.y(), apex.z());
     // The density of the cone, (S - apex) . (S_u x S_v), is a + b cos u + c sin u at each v on these
-    // surfaces, u being the turn about the axis, and on a plane a constant, so its integral along u is G = a
-    // u + b sin u - c cos u. Green's theorem: the integral over the face is that of G dv round the boundary.
+    // surfaces, u being the turn about the axis, and on a plane a constant. So its integral along u is
+    // G = a u + b sin u - c cos u, and by Green's theorem the integral over the face is that of G dv round
+    // the boundary.
     const auto density = [&](double u, double v) {
         gp_Pnt at;
         gp_Vec du, dv;
         surface.D1(u, v, at, du, dv);
         return (at.XYZ() - from).Dot(du.Crossed(dv).XYZ());
     };
+    struct Terms {
+        double a, b, c;
+    };
+    const auto terms_at = [&](double v) {
+        const double ahead = density(0, v), across = density(std::numbers::pi / 2, v),
+                     behind = density(std::numbers::pi, v);
+        const double a = (ahead + behind) / 2;
+        return Terms{a, (ahead - behind) / 2, across - a};
+    };
+    // On a plane and a cylinder the density does not change along v.
+    const GeomAbs_SurfaceType type = surface.GetType();
+    const std::optional<Terms> throughout =
+        type == GeomAbs_Plane || type == GeomAbs_Cylinder ? std::optional(terms_at(0)) : std::nullopt;
     // A missing step costs at most its length by the largest G along it.
     const std::optional<BoundaryIntegral> cone =
         round_boundary(forward, [&](const gp_Pnt2d& uv, const gp_Vec2d& tangent) {
-            const double ahead = density(0, uv.Y()), across = density(std::numbers::pi / 2, uv.Y()),
-                         behind = density(std::numbers::pi, uv.Y());
-            const double a = (ahead + behind) / 2, b = (ahead - behind) / 2, c = across - a;
+            const auto [a, b, c] = throughout ? *throughout : terms_at(uv.Y());
             const double u = uv.X();
             const double g = a * u + b * std::sin(u) - c * std::cos(u);
             return BoundaryValue{g * tangent.Y(), std::abs(a * u) + std::abs(b) + std::abs(c)};
