@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Curve2d.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepFilletAPI_MakeChamfer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
@@ -11,6 +12,8 @@
 #include <IntTools_FClass2d.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <gp_Lin2d.hxx>
 
 #include "platform/vek/engine/check.h"
 #include "platform/vek/engine/edgeLength.h"
@@ -111,6 +114,29 @@ bool flank_runs_along_an_edge(const Terrain& terrain, const EdgeBlend& blend) {
 /// splines; one that strays further is taken for wrong, and the wedges make that round instead.
 constexpr double kOffBall = 1e-5;
 
+/// Whether the parameters of `face` span just the box [u0, u1] x [v0, v1] of its one loop: every curve of the
+/// loop is a straight line along u or v on a side of the box, as on a round between planes. Each point within
+/// the box is then on the face: the check that follows the proof refuses a loop that runs back over itself or
+/// the wrong way round.
+bool fills_its_box(const TopoDS_Face& face, double u0, double u1, double v0, double v1) {
+    TopoDS_Iterator loops(face);
+    if (!loops.More() || (loops.Next(), loops.More())) return false;
+    const auto on_side = [&](double at, double low, double high) {
+        return std::min(std::abs(at - low), std::abs(at - high)) <= Precision::PConfusion();
+    };
+    return std::ranges::all_of(engine::edge_uses_in(face), [&](const TopoDS_Edge& edge) {
+        if (BRep_Tool::Degenerated(edge)) return false;
+        const BRepAdaptor_Curve2d trace(edge, face);
+        if (trace.GetType() != GeomAbs_Line) return false;
+        const gp_Lin2d line = trace.Line();
+        if (std::abs(line.Direction().X()) <= Precision::Angular())
+            return on_side(line.Location().X(), u0, u1);
+        if (std::abs(line.Direction().Y()) <= Precision::Angular())
+            return on_side(line.Location().Y(), v0, v1);
+        return false;
+    });
+}
+
 /// The points of `face` at which its shape is checked: a grid over its parameters, those inside it, and the
 /// middles and ends of its edges.
 std::vector<engine::FacePoint> samples_of(const TopoDS_Face& face) {
@@ -122,12 +148,13 @@ std::vector<engine::FacePoint> samples_of(const TopoDS_Face& face) {
     }
     double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
     BRepTools::UVBounds(face, u0, u1, v0, v1);
-    IntTools_FClass2d inside(face, Precision::Confusion());
+    std::optional<IntTools_FClass2d> inside;
+    if (!fills_its_box(face, u0, u1, v0, v1)) inside.emplace(face, Precision::Confusion());
     const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
     for (int i = 1; i < kGrid; ++i) {
         for (int j = 1; j < kGrid; ++j) {
             const gp_Pnt2d uv(u0 + (u1 - u0) * i / kGrid, v0 + (v1 - v0) * j / kGrid);
-            if (inside.Perform(uv) != TopAbs_IN) continue;
+            if (inside && inside->Perform(uv) != TopAbs_IN) continue;
             points.push_back({surface->Value(uv.X(), uv.Y()), uv, {}});
         }
     }
