@@ -79,6 +79,19 @@ bool regions_keep_apart(const sweep::Profile& profile) {
     return true;
 }
 
+/// Whether what the profile sweeps keeps apart without a search. Faces that the profile was given, in one
+/// plane and apart, carried straight out of it, or turned about an axis that they keep to one side of, sweep
+/// solids and walls that keep apart too. Other profiles can sweep faces that cross or lie on each other, each
+/// of them valid: faces in several planes whose sweeps run into each other, a wire that runs back over
+/// itself, or wires that cross, of which the faces made to cover them show nothing where the walls alone
+/// are swept. Only the search finds those.
+bool sweeps_apart(const sweep::Profile& profile) {
+    return profile.plane && regions_keep_apart(profile) &&
+           std::ranges::all_of(profile.regions, [](const sweep::Region& region) {
+               return !region.faces.empty() && region.plane && !region.covered;
+           });
+}
+
 engine::Result prism(sweep::Profile profile, const gp_Vec& by, const SweepOptions& options,
                      engine::Expectation& expectation) {
     const double slope = draft_slope(options);
@@ -86,16 +99,7 @@ engine::Result prism(sweep::Profile profile, const gp_Vec& by, const SweepOption
     const bool planar = std::ranges::all_of(profile.regions, [](const sweep::Region& region) {
         return !region.solid || (region.plane && region.rear.empty());
     });
-    // Faces that the profile was given, in one plane and apart, carried straight out of it sweep solids and
-    // walls that keep apart too. Other profiles can sweep faces that cross or lie on each other, each of them
-    // valid: faces in several planes whose prisms run into each other, a wire that runs back over itself, or
-    // wires that cross, of which the faces made to cover them show nothing where the walls alone are swept.
-    // Only the search finds those.
-    const bool apart = profile.plane && regions_keep_apart(profile) &&
-                       std::ranges::all_of(profile.regions, [](const sweep::Region& region) {
-                           return !region.faces.empty() && region.plane && !region.covered;
-                       });
-    if (options.check_crossings && !apart) expectation.no_self_intersection = true;
+    if (options.check_crossings && !sweeps_apart(profile)) expectation.no_self_intersection = true;
     engine::Result swept = sweep::tube(std::move(profile), sweep::translation(by), options.check_crossings,
                                        &expectation.proven_faces);
     // The caps are the profile's faces moved rigidly, as valid as those, and the sides that its lines sweep
@@ -129,12 +133,14 @@ BODY* revolve(ENTITY* profile, const position& axis_point, const vector& axis, d
               const SweepOptions& options) {
     require(axis_point.is_finite() && axis.is_finite() && !axis.is_zero(resnor));
     require(std::isfinite(angle) && std::abs(angle) > resnor && steps >= 0);
-    return sweep_profile(profile, nullptr, options, [&](sweep::Profile read, engine::Expectation&) {
-        const gp_Lin line(engine::to_engine(axis_point), engine::to_direction(axis));
-        const double draft_rate = draft_slope(options) * line.Distance(read.centre);
-        return sweep::tube(std::move(read), sweep::rotation(line.Position(), angle, steps, draft_rate),
-                           options.check_crossings);
-    });
+    return sweep_profile(
+        profile, nullptr, options, [&](sweep::Profile read, engine::Expectation& expectation) {
+            if (options.check_crossings && !sweeps_apart(read)) expectation.no_self_intersection = true;
+            const gp_Lin line(engine::to_engine(axis_point), engine::to_direction(axis));
+            const double draft_rate = draft_slope(options) * line.Distance(read.centre);
+            return sweep::tube(std::move(read), sweep::rotation(line.Position(), angle, steps, draft_rate),
+                               options.check_crossings);
+        });
 }
 
 BODY* sweep_along(ENTITY* profile, const ENTITY* path, const Attitude& attitude,
@@ -147,6 +153,7 @@ BODY* sweep_along(ENTITY* profile, const ENTITY* path, const Attitude& attitude,
         if (options.draft_angle != 0 && is_straight(motion, chain, attitude)) {
             return prism(std::move(read), motion.legs[0].pose(1).shift, options, expectation);
         }
+        if (options.check_crossings && !sweeps_apart(read)) expectation.no_self_intersection = true;
         return sweep::tube(std::move(read), motion, options.check_crossings);
     });
 }

@@ -388,11 +388,13 @@ BODY* squares(std::initializer_list<std::array<double, 4>> corners) {
 /// Two unit squares, one above the other `apart` away, as one sheet of two faces.
 BODY* stacked_squares(double apart) { return squares({{0, 0, 0, 1}, {0, 0, apart, 1}}); }
 
-/// Each face that a prism sweeps is valid alone, but a profile other than faces apart in one plane can sweep
+/// Each face that a sweep makes is valid alone, but a profile other than faces apart in one plane can sweep
 /// faces that cross or lie on each other: those are searched for.
-TEST_F(Sweeps, RefusesPrismsThatRunIntoEachOther) {
+TEST_F(Sweeps, RefusesSweepsThatRunIntoEachOther) {
     EXPECT_TRUE(is_solid_of(extrude(stacked_squares(0.5), {0.1, 0, 0.4}, {}), 0.8));
     EXPECT_TRUE(is_solid_of(extrude(squares({{0, 0, 0, 1}, {1.5, 0, 0, 1}}), {0.1, 0, 1}, {}), 2));
+    EXPECT_TRUE(is_solid_of(revolve(squares({{1, 0, 0, 1}, {3, 0, 0, 1}}), {}, {0, 1, 0}, kPi / 2, 0, {}),
+                            2.5 * kPi));
     const struct {
         const char* name;
         BODY* (*make)();
@@ -413,6 +415,23 @@ TEST_F(Sweeps, RefusesPrismsThatRunIntoEachOther) {
         {"a square on a larger one",
          [] {
              return extrude(squares({{0, 0, 0, 2}, {0.5, 0.5, 0, 1}}), {0, 0, 1}, {});
+         }},
+        {"squares that overlap, turned",
+         [] {
+             return revolve(squares({{1, 0, 0, 1}, {1.5, 0.5, 0, 1}}), {}, {0, 1, 0}, kPi / 2, 0, {});
+         }},
+        {"squares that overlap, along a line",
+         [] {
+             return sweep_along(squares({{0, 0, 0, 1}, {0.5, 0.5, 0, 1}}),
+                                polyline({{0.5, 0.5, 0}, {0.5, 0.5, 2}}), attitude::Perpendicular{}, {});
+         }},
+        {"stacked squares, turned",
+         [] {
+             return revolve(stacked_squares(0.5), {-1, 0, 0}, {0, 1, 0}, kPi / 2, 0, {});
+         }},
+        {"a wire back over itself, turned",
+         [] {
+             return revolve(polyline({{1, 0, 0}, {3, 0, 0}, {2, 0, 0}}), {}, z_axis, kPi / 2, 0, {});
          }},
         {"a wire back over itself",
          [] {
