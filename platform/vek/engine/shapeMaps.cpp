@@ -1,8 +1,13 @@
 #include "platform/vek/engine/shapeMaps.h"
 
+#include <algorithm>
+#include <array>
+#include <iterator>
+
 #include <BRep_Builder.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
 
 namespace VEK::engine {
 namespace {
@@ -33,13 +38,24 @@ std::vector<TopoDS_Vertex> vertices_in(const TopoDS_Shape& shape) {
 }
 
 std::vector<TopoDS_Shape> parts_in(const TopoDS_Shape& shape) {
-    std::vector<TopoDS_Shape> parts;
+    // One walk, which passes over what it has met before, where a walk for each kind would meet each vertex
+    // again at every use of each of its edges. Each kind comes in the order in which the walks would meet it.
+    if (shape.IsNull()) return {};
+    std::array<std::vector<TopoDS_Shape>, 3> kinds;
     ShapeSet seen;
-    for (const TopAbs_ShapeEnum type : {TopAbs_FACE, TopAbs_EDGE, TopAbs_VERTEX}) {
-        for (TopExp_Explorer it(shape, type); it.More(); it.Next()) {
-            if (seen.insert(it.Current()).second) parts.push_back(it.Current());
+    const auto walk = [&](const auto& self, const TopoDS_Shape& part) -> void {
+        const TopAbs_ShapeEnum type = part.ShapeType();
+        if (type == TopAbs_FACE || type == TopAbs_EDGE || type == TopAbs_VERTEX) {
+            if (!seen.insert(part).second) return;
+            kinds[type == TopAbs_FACE ? 0 : type == TopAbs_EDGE ? 1 : 2].push_back(part);
         }
-    }
+        for (TopoDS_Iterator it(part); it.More(); it.Next()) self(self, it.Value());
+    };
+    walk(walk, shape);
+    std::vector<TopoDS_Shape> parts = std::move(kinds[0]);
+    parts.reserve(parts.size() + kinds[1].size() + kinds[2].size());
+    std::ranges::move(kinds[1], std::back_inserter(parts));
+    std::ranges::move(kinds[2], std::back_inserter(parts));
     return parts;
 }
 
