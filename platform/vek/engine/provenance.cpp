@@ -41,6 +41,10 @@ void Provenance::add_modified(const TopoDS_Shape& from, const TopoDS_Shape& to) 
 
 void Provenance::add_generated(const TopoDS_Shape& from, const TopoDS_Shape& to, Role role) {
     if (from.IsNull() || to.IsNull()) return;
+    if (to.ShapeType() == TopAbs_FACE || to.ShapeType() == TopAbs_EDGE || to.ShapeType() == TopAbs_VERTEX) {
+        const bool other_kind = to.ShapeType() != from.ShapeType();
+        return link(from, to, role == Role::Modified && other_kind ? Role::Generated : role);
+    }
     for (TopExp_Explorer member(to, member_type(to)); member.More(); member.Next()) {
         const bool other_kind = member.Current().ShapeType() != from.ShapeType();
         link(from, member.Current(), role == Role::Modified && other_kind ? Role::Generated : role);
