@@ -286,6 +286,7 @@ bool are_valid(const Novelty& novelty, const TopoDS_Shape& result, const Expecta
     std::vector<TopoDS_Shape> wire_edges;
     for (TopExp_Explorer it(result, TopAbs_EDGE, TopAbs_FACE); it.More(); it.Next())
         add_to(checked, wire_edges.emplace_back(it.Current()));
+    if (faces.empty() && wire_edges.empty()) return true;
     for (const TopoDS_Face& face : faces) add_to(checked, face);
     const TracesOnPlanes traces(faces, novelty);
     const BRepCheck_Analyzer analyzer(checked);
