@@ -124,9 +124,13 @@ std::optional<gp_Pln> plane_of_straight_wire(const EdgeChain& chain, const Veloc
 }  // namespace
 
 Profile::Profile(const TopoDS_Shape& shape, bool solid) {
-    TopTools_ListOfShape blocks;
-    BOPTools_AlgoTools::MakeConnexityBlocks(shape, TopAbs_EDGE, TopAbs_FACE, blocks);
-    for (const TopoDS_Shape& block : blocks) regions.push_back(region_of(engine::faces_in(block), solid));
+    if (std::vector<TopoDS_Face> faces = engine::faces_in(shape); faces.size() == 1) {
+        regions.push_back(region_of(std::move(faces), solid));
+    } else if (!faces.empty()) {
+        TopTools_ListOfShape blocks;
+        BOPTools_AlgoTools::MakeConnexityBlocks(shape, TopAbs_EDGE, TopAbs_FACE, blocks);
+        for (const TopoDS_Shape& block : blocks) regions.push_back(region_of(engine::faces_in(block), solid));
+    }
 
     std::vector<TopoDS_Edge> wire_edges;
     for (TopExp_Explorer edge(shape, TopAbs_EDGE, TopAbs_FACE); edge.More(); edge.Next()) {

@@ -118,6 +118,7 @@ void Skin::add_caps(Section& section, Role role) {
 
 void Skin::add_cap(const TopoDS_Face& face, Role role, std::span<const TopoDS_Face> originals) {
     faces_.push_back(role == Role::StartCap ? TopoDS::Face(face.Reversed()) : face);
+    if (role == Role::StartCap) ++start_caps_;
     for (const TopoDS_Face& original : originals) {
         if (region_.covered) {
             for (const TopoDS_Edge& edge : engine::edges_in(original))
@@ -130,11 +131,22 @@ void Skin::add_cap(const TopoDS_Face& face, Role role, std::span<const TopoDS_Fa
 }
 
 void Skin::finish(TopoDS_Shape& compound) const {
-    TopTools_ListOfShape blocks;
-    BOPTools_AlgoTools::MakeConnexityBlocks(engine::compound_of(faces_), TopAbs_EDGE, TopAbs_FACE, blocks);
     const BRep_Builder builder;
     TopoDS_Solid solid;
     builder.MakeSolid(solid);
+    // A start cap of one face holds every loop of the profile, and each side reaches it through the sides
+    // before it: all is one shell.
+    if (region_.solid && start_caps_ == 1) {
+        TopoDS_Shell shell;
+        builder.MakeShell(shell);
+        for (const TopoDS_Face& face : faces_) builder.Add(shell, face);
+        shell.Closed(BRep_Tool::IsClosed(shell));
+        builder.Add(solid, shell);
+        engine::add_to(compound, solid);
+        return;
+    }
+    TopTools_ListOfShape blocks;
+    BOPTools_AlgoTools::MakeConnexityBlocks(engine::compound_of(faces_), TopAbs_EDGE, TopAbs_FACE, blocks);
     for (const TopoDS_Shape& block : blocks) {
         // The blocks list their faces by neighbourhood; the result keeps the order of the profile.
         const std::vector<TopoDS_Face> listed = engine::faces_in(block);

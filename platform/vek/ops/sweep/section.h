@@ -60,6 +60,7 @@ private:
     engine::Provenance& provenance_;
     std::vector<TopoDS_Face> faces_;
     std::vector<TopoDS_Face> copied_caps_;
+    std::size_t start_caps_ = 0;
 };
 
 }  // namespace VEK::ops::sweep
