@@ -645,10 +645,13 @@ void check(const TopoDS_Shape& result, int error, const Expectation& expectation
 }
 
 double volume_of(const TopoDS_Shape& shape) {
+    // About the middle of the vertices, or of the whole where there are none, so that a body far from the
+    // origin loses no digits.
     Bnd_Box bounds;
-    BRepBndLib::Add(shape, bounds);
+    for (TopExp_Explorer vertex(shape, TopAbs_VERTEX); vertex.More(); vertex.Next())
+        bounds.Add(BRep_Tool::Pnt(TopoDS::Vertex(vertex.Current())));
+    if (bounds.IsVoid()) BRepBndLib::Add(shape, bounds);
     if (bounds.IsVoid()) return 0;
-    // About the middle, so that a body far from the origin loses no digits.
     const gp_XYZ middle = (bounds.CornerMin().XYZ() + bounds.CornerMax().XYZ()) / 2;
     const position apex(middle.X(), middle.Y(), middle.Z());
     double volume = 0;
