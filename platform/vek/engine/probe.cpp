@@ -73,6 +73,18 @@ bool is_elementary(GeomAbs_SurfaceType type) {
            type == GeomAbs_Sphere || type == GeomAbs_Torus;
 }
 
+bool is_walked(const TopoDS_Face& face) {
+    switch (BRepAdaptor_Surface(face, /*R=*/false).GetType()) {
+        case GeomAbs_Plane:
+        case GeomAbs_Cylinder:
+        case GeomAbs_Cone:
+        case GeomAbs_Sphere:
+            return false;
+        default:
+            return true;
+    }
+}
+
 bool share_surface(const TopoDS_Face& a, const TopoDS_Face& b) {
     TopLoc_Location place_a, place_b;
     return BRep_Tool::Surface(a, place_a) == BRep_Tool::Surface(b, place_b) && place_a == place_b;

@@ -26,6 +26,10 @@ bool is_plane(const TopoDS_Face& face);
 /// unbounded but for their parameters.
 bool is_elementary(GeomAbs_SurfaceType type);
 bool share_surface(const TopoDS_Face& a, const TopoDS_Face& b);
+/// Whether the engine finds where the surface of `face` meets another such by walking along the curve that
+/// they share, rather than in closed form: anything but a plane or a natural quadric. The walker cannot
+/// follow a tangent contact, and may walk along one for ever.
+bool is_walked(const TopoDS_Face& face);
 
 /// A fraction of the way along an edge off the middle, where symmetric parts have their tangencies and
 /// crossings.

@@ -9,6 +9,7 @@
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <Bnd_Box2d.hxx>
+#include <GeomLProp_SLProps.hxx>
 #include <GeomLib.hxx>
 #include <Geom_BoundedSurface.hxx>
 #include <Geom_ConicalSurface.hxx>
@@ -20,6 +21,7 @@
 #include "platform/vek/engine/edgeLength.h"
 #include "platform/vek/engine/probe.h"
 #include "platform/vek/math/constants.h"
+#include "platform/vek/ops/blend/blendErrors.h"
 
 namespace VEK::ops::blend {
 namespace {
@@ -121,8 +123,41 @@ struct Range {
     }
 };
 
-/// A spline is extended where the cap reaches beyond it. It keeps its parameters.
-Handle(Geom_Surface) reaching(Handle(Geom_Surface) surface, const Range& u, const Range& v, double length) {
+/// Whether the side of the surface at `at` in one parameter lies tangent on a face of the body that the
+/// engine intersects by walking, over the range that the cap takes in the other: the contact of a round with
+/// the ring that it rolled on. Grown across that side, the cap runs on along the face, and the engine's
+/// walker follows that contact for ever.
+bool lies_tangent_on_the_body(const Terrain& terrain, const TopoDS_Face& own,
+                              const Handle(Geom_Surface) & surface, const TopLoc_Location& place, bool in_u,
+                              double at, const Range& across) {
+    constexpr int kSamples = 16;
+    std::vector<std::pair<const Surface*, Bnd_Box>> others;
+    for (const TopoDS_Face& face : engine::faces_in(terrain.shape())) {
+        if (!share_surface(face, own) && engine::is_walked(face))
+            others.emplace_back(&terrain.surface(face), engine::loose_bounds(face));
+    }
+    int touching = 0;
+    for (int i = 0; i <= kSamples && touching < 2; ++i) {
+        const double along = std::lerp(across.low, across.high, double(i) / kSamples);
+        GeomLProp_SLProps props(surface, in_u ? at : along, in_u ? along : at, 1, resabs);
+        if (!props.IsNormalDefined()) continue;
+        const gp_Pnt point = props.Value().Transformed(place.Transformation());
+        const gp_Dir normal = props.Normal().Transformed(place.Transformation());
+        const bool touches = std::ranges::any_of(others, [&](const auto& other) {
+            if (other.second.IsOut(point)) return false;
+            const Foot foot = other.first->foot(point);
+            return foot.point.Distance(point) < resabs && foot.normal.IsParallel(normal, kSmoothAngle) &&
+                   other.first->holds(foot);
+        });
+        if (touches) ++touching;
+    }
+    return touching >= 2;
+}
+
+/// A spline is extended where the cap reaches beyond it. It keeps its parameters. Fails where the cap would
+/// run on along a face of the body that it lies tangent on.
+Handle(Geom_Surface) reaching(const Terrain& terrain, const TopoDS_Face& own, Handle(Geom_Surface) surface,
+                              const TopLoc_Location& place, const Range& u, const Range& v, double length) {
     if (const auto trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface))
         surface = trimmed->BasisSurface();
     if (!surface->IsKind(STANDARD_TYPE(Geom_BoundedSurface))) return surface;
@@ -132,12 +167,18 @@ Handle(Geom_Surface) reaching(Handle(Geom_Surface) surface, const Range& u, cons
     const bool open_v = !surface->IsVClosed();
     const struct {
         bool needed, in_u, after;
-    } sides[] = {{open_u && u.low < u0, true, false},
-                 {open_u && u.high > u1, true, true},
-                 {open_v && v.low < v0, false, false},
-                 {open_v && v.high > v1, false, true}};
-    for (const auto& side : sides) {
+        double at;
+        Range across;
+    } sides[] = {{open_u && u.low < u0, true, false, u0, v},
+                 {open_u && u.high > u1, true, true, u1, v},
+                 {open_v && v.low < v0, false, false, v0, u},
+                 {open_v && v.high > v1, false, true, v1, u}};
+    const Handle(Geom_Surface) original = surface;
+    for (auto side : sides) {
         if (!side.needed) continue;
+        side.across.keep_within(side.in_u ? Range{v0, v1} : Range{u0, u1});
+        require(!lies_tangent_on_the_body(terrain, own, original, place, side.in_u, side.at, side.across),
+                error::kBlendNotAttached);
         auto extended = Handle(Geom_BoundedSurface)::DownCast(surface->Copy());
         GeomLib::ExtendSurfByLength(extended, length, 1, side.in_u, side.after);
         surface = extended;
@@ -145,13 +186,13 @@ Handle(Geom_Surface) reaching(Handle(Geom_Surface) surface, const Range& u, cons
     return surface;
 }
 
-TopoDS_Face extended_face(const Extension& extension, bool face_is_piece) {
+TopoDS_Face extended_face(const Terrain& terrain, const Extension& extension, bool face_is_piece) {
     Range u{};
     Range v{};
     extension.range.Get(u.low, v.low, u.high, v.high);
     TopLoc_Location place;
-    const Handle(Geom_Surface) surface =
-        reaching(BRep_Tool::Surface(extension.face, place), u, v, extension.length);
+    const Handle(Geom_Surface) surface = reaching(
+        terrain, extension.face, BRep_Tool::Surface(extension.face, place), place, u, v, extension.length);
 
     Range face_u{};
     Range face_v{};
@@ -181,7 +222,7 @@ std::vector<Cap> caps_at(const Terrain& terrain, std::span<const CapAnchor> anch
         const bool is_piece = std::ranges::any_of(
             terrain.smooth_neighbours(extension.face),
             [&](const TopoDS_Face& other) { return share_surface(other, extension.face); });
-        caps.push_back({extended_face(extension, is_piece), extension.face});
+        caps.push_back({extended_face(terrain, extension, is_piece), extension.face});
     }
     return caps;
 }

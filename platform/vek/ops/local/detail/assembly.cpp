@@ -47,20 +47,6 @@ int free_form_spans(const std::vector<RoughFace>& faces) {
     return spans;
 }
 
-/// Whether the engine finds where the surface meets another such by walking along the curve that they share,
-/// rather than in closed form: anything but a plane or a natural quadric.
-bool is_walked(const TopoDS_Face& face) {
-    switch (BRepAdaptor_Surface(face, /*R=*/false).GetType()) {
-        case GeomAbs_Plane:
-        case GeomAbs_Cylinder:
-        case GeomAbs_Cone:
-        case GeomAbs_Sphere:
-            return false;
-        default:
-            return true;
-    }
-}
-
 /// Whether a face extended blindly runs on along a face that it met tangentially, both of them on surfaces
 /// that the engine walks. Their surfaces keep in contact beyond the old edge, and the engine's walker, which
 /// cannot follow a tangent contact, ran for minutes along the offsets of a round and a ring and never gave
@@ -71,7 +57,7 @@ bool extends_along_contact(const std::vector<RoughFace>& rough, const std::set<i
         bool any = false;
         for (const RoughFace& face : rough) {
             if (face.source != source) continue;
-            if (!is_walked(face.face)) return false;
+            if (!engine::is_walked(face.face)) return false;
             any = true;
         }
         return any;
