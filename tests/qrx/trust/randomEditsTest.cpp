@@ -270,6 +270,7 @@ constexpr KeptSeed kKeptSeeds[] = {
      25},  // a fillet's check walked for ever along the new round's contact with a ring beyond both faces
     {41058, 10},  // a fillet's new edge was given a tolerance below its gap within a span of its spline
     {11216, 25},  // a shell's cell repair fused the offsets of a round and the ring it rolled on for minutes
+    {62079, 22},  // a blend's cap grown across a round's contact with a ring ran on along the ring for ever
 };
 
 TEST_F(RandomEdits, KeepThePartSoundAndComeBackExactly) {
