@@ -423,12 +423,62 @@ bool creaseFades(const Mesh& m, std::uint32_t v) {
     return sharp == 1 && closed;
 }
 
+// Where a vertex at the free end of a crease ends up as the steps go on. Its own point takes the smooth
+// rule, but the point on the crease beside it the crease's, so the smooth rule's limit misses. Its ring of
+// quads (the spokes' ends and the faces' far corners) maps onto the ring of the next step by those rules
+// alone, so the steps are repeated on the ring until the vertex settles. Nothing where the faces round it
+// are not quads.
+std::optional<Hpoint> dartLimit(const Mesh& m, std::uint32_t v) {
+    const auto fan = m.vertexLinks(v);
+    const std::size_t n = fan.size();
+    std::vector<Hpoint> spoke(n), far(n);
+    std::vector<bool> sharp(n);
+    // Face k lies between spoke k and spoke `other[k]`.
+    std::vector<std::size_t> other(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        if (m.faceLinks(m.links[fan[k]].face).size() != 4) return std::nullopt;
+        const std::uint32_t before = m.links[m.prev(fan[k])].edge;
+        const auto it =
+            std::find_if(fan.begin(), fan.end(), [&](std::uint32_t l) { return m.links[l].edge == before; });
+        if (it == fan.end()) return std::nullopt;
+        other[k] = static_cast<std::size_t>(it - fan.begin());
+        spoke[k] = at(m, m.head(fan[k]));
+        far[k] = at(m, m.head(m.links[fan[k]].next));
+        sharp[k] = m.isBarrier(m.links[fan[k]].edge);
+    }
+    const double valence = static_cast<double>(n);
+    Hpoint centre = at(m, v);
+    std::vector<Hpoint> face(n), spokes(n);
+    for (int step = 0; step < 96; ++step) {
+        Hpoint next = scaled(centre, (valence - 3) / valence);
+        for (std::size_t k = 0; k < n; ++k) {
+            face[k] = scaled(add(add(centre, spoke[k]), add(far[k], spoke[other[k]])), 0.25);
+            next = add(add(next, face[k], 1 / (valence * valence)), add(centre, spoke[k]),
+                       1 / (valence * valence));
+        }
+        for (std::size_t k = 0; k < n; ++k) spokes[k] = scaled(add(centre, spoke[k]), sharp[k] ? 0.5 : 0.25);
+        // Each face joins the points on its two spokes that are no crease.
+        for (std::size_t k = 0; k < n; ++k)
+            for (const std::size_t s : {k, other[k]})
+                if (!sharp[s]) spokes[s] = add(spokes[s], face[k], 0.25);
+        centre = next, spoke = spokes, far = face;
+    }
+    return centre;
+}
+
 // The 16 points of a sub-face whose first link is `first`.
 std::array<Hpoint, 16> cap(const Mesh& m, std::uint32_t first) {
     std::array<std::uint32_t, 4> l{first, 0, 0, 0};
     for (std::size_t i = 1; i < 4; ++i) l[i] = m.links[l[i - 1]].next;
+    // At the free end of a crease the corner is where the steps settle, and the points next to it move
+    // with it.
+    auto drift = [&](std::uint32_t v) -> Hpoint {
+        if (!creaseFades(m, v)) return {0, 0, 0, 0};
+        const auto limit = dartLimit(m, v);
+        return limit ? add(*limit, capVertex(m, v).limit, -1) : Hpoint{0, 0, 0, 0};
+    };
     auto inner = [&](std::uint32_t link) {
-        return interior(m, link, capVertex(m, m.links[link].tail).valence);
+        return add(interior(m, link, capVertex(m, m.links[link].tail).valence), drift(m.links[link].tail));
     };
     auto mid = [](const Hpoint& a, const Hpoint& b) { return scaled(add(a, b), 0.5); };
     std::array<Hpoint, 16> p{};
@@ -438,7 +488,8 @@ std::array<Hpoint, 16> cap(const Mesh& m, std::uint32_t first) {
     // Along side i (from corner i to i + 1): the points next to each end.
     const std::array<std::array<int, 4>, 4> side{{{1, 0, 2, 0}, {3, 1, 3, 2}, {2, 3, 1, 3}, {0, 2, 0, 1}}};
     for (std::size_t i = 0; i < 4; ++i) {
-        set(corner[i][0], corner[i][1], capVertex(m, m.links[l[i]].tail).limit);
+        set(corner[i][0], corner[i][1],
+            add(capVertex(m, m.links[l[i]].tail).limit, drift(m.links[l[i]].tail)));
         set(inside[i][0], inside[i][1], inner(l[i]));
         const std::uint32_t twin = m.links[l[i]].twin;
         const std::uint32_t next = l[(i + 1) % 4];

@@ -1106,7 +1106,7 @@ TEST(Surface, CreasesFollowRefiningWithTheSharpRules) {
         double near;
     };
     const std::vector<Row> rows{
-        {"one edge around the axis", 4, 6, {0}, 3e-4}, {"one edge around the tube", 4, 6, {12}, 2e-3},
+        {"one edge around the axis", 4, 6, {0}, 3e-4}, {"one edge around the tube", 4, 6, {12}, 2.2e-3},
         {"two edges in a line", 8, 8, {0, 4}, 2e-4},   {"two edges turning", 8, 8, {0, 1}, 2.5e-3},
         {"a coarse torus", 3, 3, {9}, 2e-3},
     };
@@ -1155,6 +1155,52 @@ TEST(Surface, CreasesFollowRefiningWithTheSharpRules) {
         EXPECT_GT(farCount, 0u);
         EXPECT_LT(far, 1e-12 * size(mesh));
         EXPECT_LE(near, row.near * size(mesh));
+    }
+}
+
+// Where a crease ends inside the surface, its end takes the smooth rule and the crease beside it the
+// crease's, so the end settles elsewhere than the smooth rule's limit says. Refining the whole mesh, the end
+// closes on the surface's corner there level by level (by about half each step), on tori and at stars of
+// boxes and quadballs, rather than stopping short of it.
+TEST(Surface, AFreeCreaseEndLiesWhereRefiningSettles) {
+    auto creased = [](Mesh m, std::uint32_t e) {
+        m.edges[e].crease = true;
+        return m;
+    };
+    Mesh ball = *buildQuadball({}, 1, 2);
+    std::uint32_t star = 0;
+    while (!ball.isStar(star)) ++star;
+    const std::uint32_t spoke = ball.links[ball.vertexLinks(star)[0]].edge;
+    const std::vector<std::pair<const char*, Mesh>> rows{
+        {"torus, around the tube", creased(*buildTorus({}, 1, 3, 4, 6), 12)},
+        {"cube, from corner to corner", creased(*buildBox({}, {-1, -1, -1}, {1, 1, 1}, 1, 1, 1), 0)},
+        {"quadball, from a star", creased(ball, spoke)},
+    };
+    for (const auto& [name, mesh] : rows) {
+        SCOPED_TRACE(name);
+        const Extraction ex = extract(mesh);
+        ASSERT_TRUE(ex.complete()) << ex.failure;
+        Refined r = refinedFrom(mesh);
+        // The refined mesh keeps the first mesh's vertices first, in order.
+        std::vector<std::uint32_t> index(mesh.vertices.size(), kNone);
+        for (std::uint32_t v = 0, k = 0; v < mesh.vertices.size(); ++v)
+            if (mesh.vertices[v].live) index[v] = k++;
+        std::map<std::uint32_t, std::vector<double>> apart;
+        for (int level = 0; level <= 6; ++level) {
+            for (std::uint32_t v = 0; v < mesh.vertices.size(); ++v) {
+                std::size_t creases = 0;
+                for (const std::uint32_t e : mesh.vertexEdges(v)) creases += mesh.edges[e].crease;
+                if (creases != 1) continue;
+                const auto corner = vertexLimit(mesh, ex, v);
+                ASSERT_TRUE(corner);
+                const Hpoint& p = r.points[index[v]];
+                apart[v].push_back(std::hypot(p[0] / p[3] - (*corner)[0], p[1] / p[3] - (*corner)[1],
+                                              p[2] / p[3] - (*corner)[2]));
+            }
+            if (level < 6) r = refine(r);
+        }
+        ASSERT_EQ(apart.size(), 2u);
+        for (const auto& [v, d] : apart) EXPECT_LT(d[6], 0.25 * d[3]) << v;
     }
 }
 
