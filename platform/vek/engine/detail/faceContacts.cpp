@@ -454,6 +454,9 @@ private:
 public:
     ShapeSet edges;
     ShapeSet vertices;
+    /// For each edge asked about, whether another face along it may fold back over this one: see
+    /// `may_fold_over`.
+    ShapeMap<bool> folded_over;
 
 private:
     IntTools_FClass2d& inside() {
@@ -567,11 +570,13 @@ bool ends_at(Facts& wall_face, const Wall& wall, Facts& other, double level, con
         if (!edge.heights) return false;
         if (edge.heights->first > level + band || edge.heights->second < level - band) continue;
         if (!edge.straight_up) return false;
-        const auto found = users.find(edge.use);
-        if (found == users.end() || std::ranges::any_of(found->second, [&](const TopoDS_Face& user) {
+        const auto [folded, fresh] = wall_face.folded_over.try_emplace(edge.use, true);
+        if (const auto found = users.find(edge.use); fresh && found != users.end()) {
+            folded->second = std::ranges::any_of(found->second, [&](const TopoDS_Face& user) {
                 return !user.IsSame(wall_face.face) && may_fold_over(wall_face.face, edge.use, user);
-            }))
-            return false;
+            });
+        }
+        if (folded->second) return false;
         for (TopExp_Explorer it(edge.use, TopAbs_VERTEX); it.More(); it.Next()) {
             const double off = wall.upright.height(BRep_Tool::Pnt(TopoDS::Vertex(it.Current()))) - level;
             if (std::abs(off) <= band && !other.vertices.contains(it.Current())) return false;
