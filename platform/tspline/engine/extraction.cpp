@@ -770,6 +770,13 @@ bool atCreaseTurn(const Mesh& mesh, std::uint32_t face) {
 // fold turn by two radians at most.
 constexpr double kFoldTurn = 2.2;
 
+// How far the normals of two faces may part across an edge from a corner where the border turns inward,
+// within a quarter of the edge from it. Refining settles to one tangent plane there, but the subdivision's
+// caps at a border vertex of three faces or more do not share one, and on curved surfaces they part by up to
+// 0.75 rad close to the corner (flat ones: a few hundredths); beyond what the caps give elsewhere (half a
+// radian beside stars cut by T-junctions), such a surface is wrong.
+constexpr double kInwardCornerTurn = 0.5;
+
 // How far from one a sum of blending functions may be, in rounding.
 constexpr double kUnityTolerance = 1e-9;
 
@@ -974,6 +981,20 @@ Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bo
                 continue;
             out.failure = "the surface folds beside a corner where the border turns inward";
             patches.clear();
+        }
+    }
+    if (irregularToo && out.complete() && std::find(inward.begin(), inward.end(), true) != inward.end()) {
+        for (std::uint32_t v = 0; v < mesh.vertices.size(); ++v) {
+            if (!mesh.vertices[v].live || !mesh.onBorder(v)) continue;
+            const auto faces = mesh.vertexFaces(v);
+            if (faces.size() < 3) continue;
+            bool bent = false;
+            for (const std::uint32_t l : mesh.vertexLinks(v))
+                bent = bent || (!mesh.edges[mesh.links[l].edge].crease &&
+                                turnAcross(mesh, out, l, 1.0 / 64, 0.25, 16) > kInwardCornerTurn);
+            if (!bent) continue;
+            out.failure = "the surface bends at a corner where the border turns inward";
+            for (const std::uint32_t f : faces) out.faces[f].patches.clear();
         }
     }
     out.patchStart.assign(out.faces.size() + 1, 0);

@@ -200,6 +200,38 @@ bool folds(const Patch& patch, double turn) {
     return false;
 }
 
+double turnAcross(const Mesh& mesh, const Extraction& extraction, std::uint32_t link, double from, double to,
+                  int samples) {
+    const std::uint32_t twin = mesh.links[link].twin;
+    if (twin == kNone) return 0;
+    // The unit normal of a link's face at share t of the link.
+    auto normal = [&](std::uint32_t l, double t) -> std::optional<V> {
+        const std::uint32_t f = mesh.links[l].face;
+        if (mesh.cornerCount(f) != 4) return std::nullopt;
+        const auto a = facePosition(mesh, f, mesh.links[l].tail), b = facePosition(mesh, f, mesh.head(l));
+        if (!a || !b) return std::nullopt;
+        const double u = (*a)[0] + t * ((*b)[0] - (*a)[0]), v = (*a)[1] + t * ((*b)[1] - (*a)[1]);
+        for (const Patch& p : extraction.faces[f].patches) {
+            if (u < p.u0 - 1e-12 || u > p.u1 + 1e-12 || v < p.v0 - 1e-12 || v > p.v1 + 1e-12) continue;
+            const Jet jet = jetOf(p, std::clamp((u - p.u0) / (p.u1 - p.u0), 0.0, 1.0),
+                                  std::clamp((v - p.v0) / (p.v1 - p.v0), 0.0, 1.0));
+            const V n = cross(jet.du, jet.dv);
+            const double length = norm(n);
+            if (!(length > 1e-12 * norm(jet.du) * norm(jet.dv)) || !std::isfinite(length))
+                return std::nullopt;
+            return V{n[0] / length, n[1] / length, n[2] / length};
+        }
+        return std::nullopt;
+    };
+    double worst = 0;
+    for (int k = 0; k < samples; ++k) {
+        const double t = samples == 1 ? from : from + (to - from) * k / (samples - 1);
+        const auto a = normal(link, t), b = normal(twin, 1 - t);
+        if (a && b) worst = std::max(worst, std::acos(std::clamp(dot(*a, *b), -1.0, 1.0)));
+    }
+    return worst;
+}
+
 Mesher::Mesher(const Mesh& mesh, const Extraction& extraction, double tolerance)
     : mesh_(mesh), extraction_(extraction), tolerance_(tolerance) {}
 

@@ -25,6 +25,12 @@ struct FaceMesh {
 /// steps each way. Points where the patch collapses (a pole) have no normal and are passed over.
 bool folds(const Patch& patch, double turn);
 
+/// The largest angle between the normals of the two faces of a link, at `samples` points evenly spaced
+/// along it from share `from` of it (from its tail) to share `to`. Only between faces of four corners; 0
+/// where the link has no twin or a face has no patches there.
+double turnAcross(const Mesh& mesh, const Extraction& extraction, std::uint32_t link, double from, double to,
+                  int samples);
+
 class Mesher {
 public:
     /// No chord of the mesh lies farther than `tolerance` from its patch, as far as a bound of the patches'

@@ -451,7 +451,8 @@ TEST(Surface, NeighbouringFacesAgreeAlongEveryEdge) {
 
 // The patches are linear in the homogeneous grips: those of the sum of two sets of grips are the sum of
 // theirs, which exact insertion relies on. Near stars the faces to subdivide are chosen alike for both, also
-// where one set is all one point, so that no faces part.
+// where one set is all one point, so that no faces part. The point's weights are small, so that the sum
+// keeps the shape of the other set and is no more bent.
 TEST(Surface, ThePatchesAreLinearInTheGrips) {
     for (const Shape& shape : shapes()) {
         Mesh other = shape.mesh, point = shape.mesh, sum = shape.mesh;
@@ -460,11 +461,12 @@ TEST(Surface, ThePatchesAreLinearInTheGrips) {
             for (std::size_t k = 0; k < 3; ++k)
                 p[k] += 0.3 * std::sin(7.0 * g + 3.0 * static_cast<double>(k));
             p[3] *= 1 + 0.2 * std::cos(5.0 * g);
-            point.grips[g].point = {0, 0, 0, 1 + 0.1 * std::sin(3.0 * g)};
+            point.grips[g].point = {0, 0, 0, 0.1 + 0.01 * std::sin(3.0 * g)};
             for (std::size_t k = 0; k < 4; ++k) sum.grips[g].point[k] = point.grips[g].point[k] + p[k];
         }
         const Extraction a = extract(point), b = extract(other), c = extract(sum);
-        ASSERT_TRUE(a.complete() && b.complete() && c.complete()) << shape.name;
+        ASSERT_TRUE(a.complete() && b.complete() && c.complete())
+            << shape.name << ": " << a.failure << b.failure << c.failure;
         double worst = 0;
         for (std::uint32_t f = 0; f < a.faces.size(); ++f) {
             ASSERT_EQ(a.faces[f].patches.size(), c.faces[f].patches.size()) << shape.name;
