@@ -16,6 +16,8 @@
 #include <Geom2d_Curve.hxx>
 #include <TopoDS.hxx>
 #include <gp_Circ.hxx>
+#include <gp_Pnt2d.hxx>
+#include <gp_Vec2d.hxx>
 #include <gtest/gtest.h>
 
 #include "platform/vek/engine/check.h"
@@ -55,6 +57,23 @@ double over_disc() {
     return sum;
 }
 
+/// The area that a round of radius `r` takes off the tip of a knife edge, where a groove of radius `big` runs
+/// tangent into a plane side: the triangle of the tip and the two contacts, less the segments of the groove
+/// and the round.
+double knife_tip(double big, double r) {
+    const gp_Pnt2d tip(0, 0);
+    const gp_Pnt2d groove(big, 0);
+    const gp_Pnt2d ball(r, -std::sqrt(4 * big * r));
+    const gp_Pnt2d on_side(0, ball.Y());
+    const gp_Pnt2d on_groove = groove.Translated(gp_Vec2d(groove, ball).Normalized() * big);
+    const double triangle = std::abs(gp_Vec2d(on_side, tip).Crossed(gp_Vec2d(on_side, on_groove))) / 2;
+    const auto segment = [](const gp_Pnt2d& centre, const gp_Pnt2d& a, const gp_Pnt2d& b, double radius) {
+        const double angle = std::abs(gp_Vec2d(centre, a).Angle(gp_Vec2d(centre, b)));
+        return radius * radius * (angle - std::sin(angle)) / 2;
+    };
+    return triangle - segment(groove, tip, on_groove, big) - segment(ball, on_side, on_groove, r);
+}
+
 struct Case {
     const char* name;
     std::function<TopoDS_Shape()> shape;
@@ -74,6 +93,8 @@ TopoDS_Shape frustum() { return BRepPrimAPI_MakeCone(gp_Ax2(gp::Origin(), gp::DZ
 TopoDS_Shape tee() { return rod({-30, 0, 0}, 10, 60, {1, 0, 0}) + rod({0, 0, 0}, 5, 25); }
 TopoDS_Shape ell() { return block() - block({20, 10, -1}, {41, 31, 21}); }
 TopoDS_Shape pad() { return block() + block({10, 10, 20}, {30, 20, 30}); }
+/// A groove along the top, tangent to the side x = 0: a knife edge, whose faces leave it the same way.
+TopoDS_Shape knife() { return block() - rod({5, -1, 20}, 5, 32, {0, 1, 0}); }
 
 // clang-format off
 const Case kCases[] = {
@@ -111,6 +132,8 @@ const Case kCases[] = {
      -80 * (25 * k - (5 - 0.5 * std::sqrt(24) - 12.5 * std::asin(0.2))), 7},
     {"Concave", bracket, {{10, 15, 10}}, {.size = 4}, 480 * k, 9},
     {"ConcaveAcrossHole", [] { return bracket() - rod({15, 15, -1}, 2, 22); }, {{10, 15, 10}}, {.size = 5}, 750 * k - over_disc(), 10},
+    {"KnifeEdge", knife, {{0, 15, 20}}, {.size = 5}, -30 * knife_tip(5, 5), 8},
+    {"NarrowKnifeEdge", knife, {{0, 15, 20}}, {.size = 2}, -30 * knife_tip(5, 2), 8},
     {"EndsOnWall", bracket, {{25, 0, 10}}, {.size = 4}, -480 * k, 9},
     {"OneProngOfFork", [] { return box() - block({18, -1, -1}, {22, 20, 21}); }, {{9, 0, 20}}, {.size = 5}, -450 * k, 11},
     {"FootOfPad", pad, {{20, 10, 20}, {20, 20, 20}, {10, 15, 20}, {30, 15, 20}}, {.size = 2}, 240 * k + 32 * kMitre, 15},

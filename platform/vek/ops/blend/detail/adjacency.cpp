@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
@@ -136,8 +137,22 @@ Convexity Adjacency::convexity_at(const TopoDS_Edge& edge, double fraction) cons
     const gp_Dir left = normal_of(both->left, parameters_on(both->left, edge, fraction));
     const gp_Dir right = normal_of(both->right, parameters_on(both->right, edge, fraction));
     if (left.IsEqual(right, kSmoothAngle)) return Convexity::Smooth;
+    if (left.IsOpposite(right, kSmoothAngle)) return cusp_convexity(edge);
     return frame_on(edge, fraction).Direction().DotCross(left, right) > 0 ? Convexity::Convex
                                                                           : Convexity::Concave;
+}
+
+Convexity Adjacency::cusp_convexity(const TopoDS_Edge& edge) const {
+    std::vector<engine::Wing> wings;
+    for (const Use& use : m_uses.at(edge))
+        wings.push_back({use.face, TopoDS::Edge(edge.Oriented(use.sense))});
+    const std::vector<double> angles = engine::wing_angles(wings);
+    // The normal of a wing whose use is unreversed points towards greater angles: the material runs from the
+    // other wing round to it.
+    const std::size_t last = engine::is_reversed(wings[0].use) ? 1 : 0;
+    constexpr double kTurn = 2 * std::numbers::pi;
+    const double material = std::fmod(angles[last] - angles[1 - last] + kTurn, kTurn);
+    return material < std::numbers::pi ? Convexity::Convex : Convexity::Concave;
 }
 
 std::vector<TopoDS_Edge> Adjacency::sharp_edges_at(const TopoDS_Vertex& vertex) const {

@@ -73,6 +73,9 @@ private:
     };
 
     Convexity convexity_at(const TopoDS_Edge& edge, double fraction) const;
+    /// Faces that leave an edge the same way, with opposite normals, close a sector of no width: of material
+    /// at a knife edge, which is convex, or of air at a crack, which is concave. How they bend tells which.
+    Convexity cusp_convexity(const TopoDS_Edge& edge) const;
 
     TopoDS_Shape m_shape;
     engine::ShapeSet m_faces;

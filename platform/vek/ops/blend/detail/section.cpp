@@ -62,6 +62,39 @@ void touch(Section& section, bool use_brinks) {
     }
 }
 
+/// Where the supports leave a knife edge or a crack tangentially, their normals are opposite there and
+/// Newton's method has no step. The ball rests where they have drawn apart far enough: its centre moves off
+/// one support, away from the edge, until it is far enough from the other, in steps that grow by a quarter.
+/// Along a support that curves away from the other, the ball may be reached only from that other.
+bool leave_cusp(Section& section, const gp_Ax1& frame) {
+    constexpr double kFirst = 1.0 / 16;
+    constexpr double kGrowth = 1.25;
+    constexpr double kFarthest = 64;
+    const bool convex = section.rule.convex;
+    const double size = std::max(section.rule.sizes[0], section.rule.sizes[1]);
+    for (const int from : {0, 1}) {
+        const int to = 1 - from;
+        const Support& base = section.supports[from];
+        const gp_Vec across = gp_Vec(section.contacts[from].normal).Crossed(frame.Direction());
+        for (const double sense : {1.0, -1.0}) {
+            for (double along = kFirst * size; along < kFarthest * size; along *= kGrowth) {
+                const Foot foot = base.surface->foot(frame.Location().Translated(across * (sense * along)));
+                if (!base.surface->holds(foot)) break;
+                const gp_Pnt centre =
+                    foot.point.Translated(gp_Vec(towards_ball(foot, convex)) * section.rule.sizes[from]);
+                const Foot other = section.supports[to].surface->foot(centre);
+                if (gp_Vec(other.point, centre).Dot(towards_ball(other, convex)) < section.rule.sizes[to])
+                    continue;
+                section.contacts[from] = foot;
+                section.contacts[to] = other;
+                section.hub = centre;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 /// Newton's method on the distances from the centre to the supports, whose gradients are the normals.
 bool settle_ball(Section& section, const gp_Ax1& frame, bool use_brinks) {
     const bool convex = section.rule.convex;
@@ -214,6 +247,10 @@ std::optional<Section> solve_section(const Supports& supports, const SectionRule
     for (const Support& support : supports) section.contacts.push_back(support.surface->foot(section.hub));
 
     const bool has_brink = std::ranges::any_of(supports, [](const Support& s) { return !s.brink.IsNull(); });
+    if (has_ball(rule.profile) && supports.size() == 2 &&
+        section.contacts[0].normal.IsOpposite(section.contacts[1].normal, kSmoothAngle) &&
+        !leave_cusp(section, frame))
+        return {};
     const bool solved =
         has_ball(rule.profile)
             ? settle_ball(section, frame, false) && (!has_brink || settle_ball(section, frame, true))
