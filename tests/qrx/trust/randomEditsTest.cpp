@@ -271,6 +271,7 @@ constexpr KeptSeed kKeptSeeds[] = {
     {41058, 10},  // a fillet's new edge was given a tolerance below its gap within a span of its spline
     {11216, 25},  // a shell's cell repair fused the offsets of a round and the ring it rolled on for minutes
     {62079, 22},  // a blend's cap grown across a round's contact with a ring ran on along the ring for ever
+    {61080, 22},  // fillets of a knife edge, where a groove runs tangent into a side, were refused
 };
 
 TEST_F(RandomEdits, KeepThePartSoundAndComeBackExactly) {
