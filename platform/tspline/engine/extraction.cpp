@@ -113,15 +113,33 @@ public:
         // of a crease then see the functions that run past its ends, however far round its ends the way
         // between them is. Round a vertex of another valence the faces do not tile the plane, and the chart
         // keeps to one side of each crease (near stars the faces that part are subdivided).
-        build(face, depth, !oddValence);
+        acrossCreases_ = !oddValence;
+        build(face, depth, acrossCreases_);
     }
 
-    /// Whether the face has a star for a corner, or an n-gon lies within `hops` faces.
+    /// Whether the face has a star for a corner, or an n-gon lies within `hops` faces. The n-gons are found
+    /// across the mesh's edges, as the chart runs, and not among the faces placed: round a star a face that
+    /// would cover a place already taken is left out of the chart, yet its corners' functions reach ours.
     bool nearIrregular(int hops) const {
-        for (const std::uint32_t v : mesh_.faceVertices(placed_.front().face))
+        const std::uint32_t face = placed_.front().face;
+        for (const std::uint32_t v : mesh_.faceVertices(face))
             if (stars_[v]) return true;
-        for (const Placement& p : placed_)
-            if (p.hops <= hops && mesh_.cornerCount(p.face) != 4) return true;
+        std::set<std::uint32_t> seen{face};
+        std::vector<std::uint32_t> ring{face};
+        for (int hop = 0; hop <= hops; ++hop) {
+            std::vector<std::uint32_t> next;
+            for (const std::uint32_t f : ring) {
+                if (mesh_.cornerCount(f) != 4) return true;
+                if (hop == hops) continue;
+                for (const std::uint32_t l : mesh_.faceLinks(f)) {
+                    const Link& link = mesh_.links[l];
+                    if (link.twin == kNone || (mesh_.edges[link.edge].crease && !acrossCreases_)) continue;
+                    const std::uint32_t other = mesh_.links[link.twin].face;
+                    if (seen.insert(other).second) next.push_back(other);
+                }
+            }
+            ring = std::move(next);
+        }
         return false;
     }
 
@@ -555,6 +573,7 @@ private:
     std::vector<FaceFrame>& frames_;
     const std::vector<std::uint8_t>& stars_;
     const std::vector<std::uint8_t>& unsummed_;
+    bool acrossCreases_ = true;
     std::vector<Placement> placed_;
     std::vector<PlacedVertex> vertices_;
     std::vector<Segment> horizontal_, vertical_;

@@ -572,6 +572,45 @@ TEST(CreasedSurface, HolesCutInAGridDoNotFold) {
     }
 }
 
+// Faces deleted across a box's edge and the hole filled: an n-gon with a corner of two faces beside it. Round
+// the stars the chart leaves out a face that would cover a place already taken, the n-gon among them, yet the
+// functions of its corners reach the quads two faces off: those are subdivided too, and the surface stays
+// smooth across every edge of two quads (it turned by 1.2 radians beside the n-gon).
+TEST(CreasedSurface, QuadsBesideAFilledHoleAreSmooth) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> faces;
+        bool mirrored;
+    };
+    const std::vector<Case> cases{{"two faces round a corner", {0, 16}, false},
+                                  {"two faces across an edge", {5, 12}, false},
+                                  {"a mirrored box", {10}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SurfaceData d;
+        d.mesh = *buildBox({}, {-1, -1, -1}, {1, 2, 1.5}, 3, 2, 1);
+        if (c.mirrored) addMirrors(d, {0, 0.5, 0.25}, {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, 7);
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> items;
+        for (const std::uint32_t f : c.faces) items.emplace_back(f, static_cast<std::uint32_t>(Kind::kFace));
+        bool ok = false;
+        ASSERT_TRUE(deleteTopology(d, items, ok) && ok);
+        for (std::uint32_t e = 0; e < d.mesh.edges.size(); ++e)
+            if (d.mesh.edges[e].live && d.mesh.edgeOnBorder(e)) {
+                ASSERT_EQ(fillHoles(d, {e}), 1);
+            }
+        const Mesh& m = d.mesh;
+        const Extraction ex = extract(m);
+        ASSERT_TRUE(ex.complete()) << ex.failure;
+        for (std::uint32_t e = 0; e < m.edges.size(); ++e) {
+            if (m.edges[e].live) {
+                ASSERT_FALSE(m.edgeOnBorder(e)) << e;
+                EXPECT_TRUE(meetAlong(m, ex, m.edges[e].link, 1e-12)) << e;
+            }
+        }
+        EXPECT_LT(bends(m, ex).plain, 0.05);
+    }
+}
+
 // A box mirrored across its three mid-planes, creased along edges whose images turn at the faces' corners and
 // run into the stars at the box's corners. Each image is creased, and the surface stays as symmetric as its
 // grips, closed, smooth across every other edge and unfolded, also where the faces on the outer side of a
