@@ -40,7 +40,8 @@ HuxResult make_body_from_faces(const ObeVector<QRxFACE>& faces, QRxBODY& body, O
 /// where they close up.
 HuxResult kapi_create_body_from_faces(const ObeVector<QRxFACE>& copied, const ObeVector<QRxFACE>& consumed,
                                       QRxBODY& body, ObeRef<QRxPartition> target, bool stitch);
-/// Of copies, which are joined where the originals are.
+/// Of copies, which are joined where the originals are; refused where faces cross, overlap or touch
+/// elsewhere.
 HuxResult make_sheet_from_faces(const ObeVector<QRxFACE>& faces, QRxBODY& sheet, ObeRef<QRxPartition> target);
 HuxResult make_sheet_from_face(ObeRef<QRxPartition> target, const QRxFACE& face, QRxBODY& sheet);
 

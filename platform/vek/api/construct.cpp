@@ -1,6 +1,10 @@
 #include "platform/vek/api/construct.h"
 
+#include <TopExp_Explorer.hxx>
+
 #include "platform/vek/api/detail/making.h"
+#include "platform/vek/engine/check.h"
+#include "platform/vek/engine/gather.h"
 #include "platform/vek/geometry/curves.h"
 #include "platform/vek/geometry/surfaces.h"
 #include "platform/vek/model/topology.h"
@@ -51,6 +55,25 @@ BODY* body_of_faces(std::span<FACE* const> consumed, std::span<FACE* const> copi
     BODY* body = ops::copy_faces(copied);
     if (!consumed.empty()) ops::move_faces_into(body, consumed);
     return body;
+}
+
+/// Refuses a sheet whose faces cross, overlap or touch other than along the edges and vertices that they
+/// share. The copies are joined where the originals were, so the faces of one shell are those of one body
+/// that met as they do: only faces of different shells are searched against each other.
+void require_apart(const BODY* sheet) {
+    const std::vector<SHELL*> shells = shells_of(sheet);
+    if (shells.size() < 2) return;
+    std::vector<std::vector<TopoDS_Shape>> families;
+    for (const SHELL* shell : shells) {
+        std::vector<TopoDS_Shape>& family = families.emplace_back();
+        const TopoDS_Shape shape = engine::shape_of(shell);
+        for (const TopAbs_ShapeEnum type : {TopAbs_FACE, TopAbs_EDGE, TopAbs_VERTEX}) {
+            for (TopExp_Explorer part(shape, type); part.More(); part.Next())
+                family.push_back(part.Current());
+        }
+    }
+    const auto pairs = engine::crossings(engine::shape_of(sheet), {}, {}, families);
+    require(pairs.has_value() && pairs->empty(), error::kInvalidResult);
 }
 
 }  // namespace
@@ -160,7 +183,11 @@ outcome wire_from_curve(const curve* path, BODY*& body) {
 }
 
 outcome sheet_from_faces(std::span<FACE* const> faces, BODY*& body) {
-    return making(body, [&] { return body_of_faces({}, faces); });
+    return making(body, [&] {
+        BODY* sheet = body_of_faces({}, faces);
+        require_apart(sheet);
+        return sheet;
+    });
 }
 
 }  // namespace KAPI_CONSTRUCT

@@ -55,7 +55,8 @@ outcome wire_from_edges(std::span<EDGE* const> edges, BODY*& body, bool copy_edg
 outcome wire_from_points(BODY* existing, std::span<const position> points, BODY*& body);
 /// An edge for each smooth part of the curve.
 outcome wire_from_curve(const curve* path, BODY*& body);
-/// A body of copies of the faces, joined where the originals are. Each keeps its sides.
+/// A body of copies of the faces, joined where the originals are. Each keeps its sides. Fails with
+/// `error::kInvalidResult` where faces cross, overlap or touch other than where the originals are joined.
 outcome sheet_from_faces(std::span<FACE* const> faces, BODY*& body);
 
 }  // namespace KAPI_CONSTRUCT

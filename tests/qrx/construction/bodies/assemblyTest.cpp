@@ -92,6 +92,47 @@ TEST_F(Assembly, FacesAreCopiedOrConsumedAndStayJoined) {
     EXPECT_TRUE(HasArea(plate, 2600 - 25 * kPi));
 }
 
+TEST_F(Assembly, SheetsOfFacesThatCrossOrOverlapAreRefused) {
+    const auto square = [](const GqGePoint3d& corner, double side) {
+        return Parallelogram(corner, {side, 0, 0}, {0, side, 0});
+    };
+    const struct {
+        const char* name;
+        QRxBODY first, second;
+        bool apart;
+    } cases[] = {
+        {"overlapping squares", square({0, 0, 0}, 1), square({0.5, 0.5, 0}, 1), false},
+        {"a square on a larger one", square({1, 1, 0}, 1), square({0, 0, 0}, 4), false},
+        {"squares across each other", square({0, 0, 0}, 2), Parallelogram({1, -1, -1}, {0, 4, 0}, {0, 0, 2}),
+         false},
+        {"a disc through a tube", Disk({0, 0, 2}, {0, 0, 1}, 5), Tube({0, 0, 0}, {0, 0, 4}, 3), false},
+        // Faces of two bodies that only touch are not joined, and touch where they share no edge.
+        {"squares side by side", square({0, 0, 0}, 1), square({1, 0, 0}, 1), false},
+        {"squares apart", square({0, 0, 0}, 1), square({2, 0, 0}, 1), true},
+        {"squares one above the other", square({0, 0, 0}, 1), square({0, 0, 1}, 1), true},
+    };
+    for (const auto& given : cases) {
+        SCOPED_TRACE(given.name);
+        ObeVector<QRxFACE> faces = FacesOf(given.first);
+        faces.push_back(FacesOf(given.second).front());
+        const HuxResult made = qrx::make_sheet_from_faces(faces, body, partition);
+        if (given.apart) {
+            ASSERT_OK(made);
+            EXPECT_TRUE(HasArea(body, 2));
+        } else {
+            EXPECT_FALSE(made.IsOk());
+            EXPECT_TRUE(body.IsNULL());
+        }
+    }
+    // Faces of one body come out joined as they were, as do faces of one body beside another's.
+    const QRxBODY cube = Cube();
+    ObeVector<QRxFACE> faces{FaceAt(cube, {5, 5, 10}), FaceAt(cube, {5, 0, 5}), FaceAt(cube, {5, 5, 0})};
+    faces.push_back(FacesOf(Parallelogram({0, 0, 11}, {10, 0, 0}, {0, 10, 0})).front());
+    ASSERT_OK(qrx::make_sheet_from_faces(faces, body, partition));
+    EXPECT_TRUE(HasArea(body, 400));
+    EXPECT_EQ(VEK::shells_of(GetPointer(body)).size(), 2u);
+}
+
 TEST_F(Assembly, OpenEdgesAreMergedOnlyOnRequest) {
     const QRxBODY strip = Rectangle(4, 3);
     bool changed = false;
