@@ -70,7 +70,8 @@ struct BlendResult : engine::Result {
 /// | 1. the engine's fillet or chamfer, proven | rounds and chamfers that it suits (below), on solids,
 /// neither rolling on edges nor keeping features | | 2. wedges | all blends, and what road 1 refused | | 3.
 /// wedges in two steps | blends of both convexities, the rarer convexity first | | 4. the engine's fillet or
-/// chamfer | blends that it suits, checked; rounds not proven, chamfers' flats shown on their lines |
+/// chamfer | blends that it suits, checked; rounds proven as on road 1 but for being analytic, chamfers'
+/// flats shown on their lines |
 ///
 /// The engine suits blends of constant size over whole tangent chains with plain ends, round or chamfered,
 /// whose chains no other sharp edge leaves tangentially. Road 1 keeps a result only where every new face lies
@@ -79,8 +80,9 @@ struct BlendResult : engine::Result {
 /// end to end, and where a round between analytic faces is analytic. So rounds of different radii at a
 /// corner, rounds that the engine fits further than 1e-5 off their ball, chamfers whose corners are not
 /// flat, and blends that run over other faces, consume a face, cross a hole, end partly on a third face, keep
-/// features, stop, set back or vary go to the wedges. Road 4 is kept for what the wedges cannot make, as
-/// where the faces of a round become tangent; a chamfer that it makes off its lines fails there too.
+/// features, stop, set back or vary go to the wedges. Road 4 is kept for what the wedges cannot make, as the
+/// blends of sheets; a round that it makes off its ball, as the engine's spline rounds between cylinders and
+/// where the faces of a round become tangent are, or a chamfer off its lines, fails there too.
 ///
 /// Fails with `error::kBadArgument`, `error::kBadBlendSize`, `error::kBlendChainNotSmooth`,
 /// `error::kBlendCornerFailed`, `error::kBlendEdgeNotManifold`, `error::kBlendEdgeNotSharp`,

@@ -6,6 +6,7 @@
 #include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
@@ -13,7 +14,9 @@
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
 #include <Geom2d_Curve.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Pnt2d.hxx>
@@ -410,13 +413,42 @@ TEST(BlendEdges, JoinsRoundsOfDifferentRadii) {
     EXPECT_NEAR(24000 - volume(result.shape), k * (160 + 270 + 320), 10);
 }
 
-TEST(BlendEdges, FallsBackOnTheEngineForASheet) {
+TEST(BlendEdges, FallsBackOnTheEngineForASheetWhereItsRoundsKeepTheirBalls) {
     const TopoDS_Shape solid = box();
     TopoDS_Shell sheet;
     BRep_Builder().MakeShell(sheet);
     for (const gp_Pnt& point : {gp_Pnt(20, 15, 20), gp_Pnt(20, 0, 10)})
         engine::add_to(sheet, face_at(solid, point));
     EXPECT_EQ(engine::faces_in(rounded(sheet, {kFrontTop}, 5)).size(), 3u);
+
+    // The shells of solids, as sheets: the wedges take no sheet. The engine's rounds between cylinders, or a
+    // cone and a cylinder, stray off their balls (by 0.011 at radius 3 on the tee) and are refused.
+    const TopoDS_Shape cone_tee =
+        BRepPrimAPI_MakeCone(gp_Ax2({-30, 0, 0}, {1, 0, 0}), 10, 6, 60).Shape() + rod({0, 0, 0}, 4, 25);
+    const struct {
+        const char* name;
+        TopoDS_Shape solid;
+        gp_Pnt edge;
+        double radius;
+        double area;  ///< Zero where the round is refused.
+    } cases[] = {
+        {"drum", drum(), {10, 0, 20}, 1, 563 * kPi + 9 * kPi * kPi},
+        {"drum, wider", drum(), {10, 0, 20}, 3, 507 * kPi + 21 * kPi * kPi},
+        {"tee", tee(), {0, 5, std::sqrt(75.0)}, 3, 0},
+        {"cone on a rod", cone_tee, {0, 4, 0}, 2, 0},
+    };
+    for (const auto& given : cases) {
+        SCOPED_TRACE(given.name);
+        const TopoDS_Shape shell = TopExp_Explorer(given.solid, TopAbs_SHELL).Current();
+        try {
+            GProp_GProps properties;
+            BRepGProp::SurfaceProperties(rounded(shell, {given.edge}, given.radius), properties, 1e-9);
+            EXPECT_NEAR(properties.Mass(), given.area, 1e-6 * given.area);
+        } catch (const Failure& failure) {
+            EXPECT_EQ(given.area, 0);
+            EXPECT_EQ(failure.error_number(), error::kBlendNotAttached);
+        }
+    }
 }
 
 TEST(BlendEdges, KeepsTheEngineFromABallThatRunsAlongAnEdge) {

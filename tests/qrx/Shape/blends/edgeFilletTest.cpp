@@ -144,14 +144,15 @@ TEST_F(EdgeFillet, MakesOneFaceRoundAFittedRing) {
     EXPECT_EQ(counts(tee), (Counts{6, 5, 5}));
 }
 
-TEST_F(EdgeFillet, FadesOutWhereTheFacesBecomeTangent) {
+TEST_F(EdgeFillet, RefusesARoundThatFadesOutWhereTheFacesBecomeTangent) {
+    // Where the faces become tangent the wedges find no ball; the engine's round there lies 1.5e-3 off its
+    // ball halfway between its contacts, so nothing shows it right.
     QRxBODY tee = United(Cylinder({-20, 0, 0}, {20, 0, 0}, 8), Cylinder({0, 0, 0}, {0, 0, 20}, 8));
     const ObeVector<QRxFACE> before = qrx::faces_of(tee);
     const double sharp = volume(tee);
-    ASSERT_OK(Round(tee, {EdgeAt(tee, {8, 0, 8})}, 1.5));
-    EXPECT_TRUE(is_sound(tee, {.tolerance = 1e-3}));
-    EXPECT_NEAR(volume(tee) - sharp, 4.8, 0.1);
-    EXPECT_THAT(qrx::faces_of(tee), testing::IsSupersetOf(before));
+    EXPECT_TRUE(FailedWith(Round(tee, {EdgeAt(tee, {8, 0, 8})}, 1.5), 0xE01200E6));
+    EXPECT_EQ(volume(tee), sharp);
+    EXPECT_EQ(qrx::faces_of(tee), before);
 }
 
 TEST_F(EdgeFillet, HonoursAPendingTransformAndLeavesOtherLumps) {

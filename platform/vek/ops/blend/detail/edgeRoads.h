@@ -20,9 +20,9 @@ bool suits_engine(const Terrain& terrain, std::span<const EdgeBlend> blends);
 /// it suits, which neither roll on edges nor keep features, since its result is then shown right or refused.
 bool engine_goes_first(const Terrain& terrain, std::span<const EdgeBlend> blends,
                        const BlendOptions& options);
-/// By the engine. Where `proven`, each round must be shown to lie where its rolling ball puts it, each
-/// chamfer where the lines between its distances on the two faces put it, and both to cover their edges from
-/// end to end; else only the result's soundness is checked.
+/// By the engine. Each round must be shown to lie where its rolling ball puts it and to cover its edges from
+/// end to end; where `proven`, a round between analytic faces must be analytic too. Each chamfer must lie
+/// where the lines between its distances on the two faces put it, and where `proven` cover its edges too.
 BlendResult blend_by_engine(const Terrain& terrain, std::span<const EdgeBlend> blends, bool proven);
 
 }  // namespace VEK::ops::blend

@@ -170,7 +170,9 @@ std::vector<engine::FacePoint> samples_of(const TopoDS_Face& face) {
 /// putting a face off its ball.
 class RoundProof {
 public:
-    RoundProof(const Terrain& terrain, const TopoDS_Shape& result) : m_terrain(terrain) {
+    /// Unless `analytic_rounds`, a spline round between analytic faces is taken where it lies on its ball.
+    RoundProof(const Terrain& terrain, const TopoDS_Shape& result, bool analytic_rounds = true)
+        : m_terrain(terrain), m_analytic_rounds(analytic_rounds) {
         for (const TopoDS_Face& face : engine::faces_in(result)) {
             Bnd_Box bounds;
             BRepBndLib::Add(face, bounds);
@@ -185,7 +187,7 @@ public:
         const std::array supports{&m_terrain.surface(sides.left), &m_terrain.surface(sides.right)};
         // Between analytic faces the wedges make an analytic round wherever the ball's sweep is one; the
         // engine's spline there is left to them.
-        const bool analytic = is_analytic(sides.left) && is_analytic(sides.right);
+        const bool analytic = m_analytic_rounds && is_analytic(sides.left) && is_analytic(sides.right);
         const gp_Pnt middle = frame_on(edge, 0.5).Location();
         // The ball nearest the middle of the edge, beyond the round from it.
         std::optional<gp_Pnt> nearest;
@@ -286,6 +288,7 @@ private:
     }
 
     const Terrain& m_terrain;
+    bool m_analytic_rounds;
     engine::Locator m_locator;
 };
 
@@ -351,9 +354,9 @@ private:
         trace(maker, result);
         // The proof first: where it refuses, as where a spline round strays off its ball, the search for
         // crossings would cost as much as the wedges that then make the blend.
-        if (m_proven) {
+        if (m_proven || m_blends[0].profile == BlendProfile::Round) {
             prove(maker, result);
-        } else if (m_blends[0].profile == BlendProfile::Chamfer) {
+        } else {
             show_flats(maker, result);
         }
         // Against the original: the engine has loosened the tolerances of the copy too.
@@ -375,9 +378,11 @@ private:
         }
     }
 
-    /// Shows the engine's rounds right: see `RoundProof`.
+    /// Shows the engine's rounds right: see `RoundProof`. After the wedges have failed, a spline round
+    /// between analytic faces is taken too, where it lies on its ball; the engine's rounds between cylinders
+    /// stray up to a few parts in a thousand of their radius off it.
     void prove(BRepFilletAPI_LocalOperation& maker, const BlendResult& result) const {
-        RoundProof proof(m_terrain, result.shape);
+        RoundProof proof(m_terrain, result.shape, m_proven);
         const std::vector<TopoDS_Face> faces = engine::faces_in(result.shape);
         const engine::ShapeSet present(faces.begin(), faces.end());
         const std::vector<TopoDS_Face> old_faces = engine::faces_in(m_copy.shape);
