@@ -62,26 +62,16 @@ void Excerpt::add_wire(const WIRE* wire) {
     }
 }
 
-/// The outer loop of a planar face has the face's own box, so a loop that misses the zone is a hole. Only
-/// the boxes are walked, not the holes.
+/// Only the boxes are walked, not the holes.
 std::optional<TopoDS_Face> Excerpt::without_far_holes(FACE* face, const Bnd_Box& zone) {
     const std::vector<TopoDS_Face>& pieces = pieces_of(face);
     if (face->loops().size() < 2 || pieces.size() > 1 || !is_plane(pieces.front())) return {};
 
     std::shared_ptr<const LoopBoxes> all = loop_boxes_of(face);
-    std::vector<std::size_t> near;
-    for (std::size_t i = 0; i < all->boxes.size(); ++i) {
-        // A loop that is not a wire of its own shares one with a loop that may be near.
-        if (i == 0 || !all->curved[i] || all->wires[i].IsNull() || !zone.IsOut(all->boxes[i]))
-            near.push_back(i);
-    }
+    std::vector<std::size_t> near = loops_near(*all, zone);
     if (near.size() == all->boxes.size()) return {};
 
-    TopoDS_Face reduced = TopoDS::Face(pieces.front().EmptyCopied());
-    for (const std::size_t i : near) {
-        if (!all->wires[i].IsNull()) add_to(reduced, all->wires[i]);
-    }
-    for (const TopoDS_Shape& odd : all->odd_wires) add_to(reduced, odd);
+    const TopoDS_Face reduced = with_loops(pieces.front(), *all, near);
     m_reduction.add_modified(pieces.front(), reduced);
     m_replaced.spared.push_back({face, std::move(all), std::move(near)});
     return reduced;

@@ -244,6 +244,25 @@ std::shared_ptr<const LoopBoxes> loop_boxes_of(const FACE* face) {
     return shape.loop_boxes;
 }
 
+std::vector<std::size_t> loops_near(const LoopBoxes& loops, const Bnd_Box& zone) {
+    std::vector<std::size_t> near;
+    for (std::size_t i = 0; i < loops.boxes.size(); ++i) {
+        // A loop that is not a wire of its own shares one with a loop that may be near.
+        if (i == 0 || !loops.curved[i] || loops.wires[i].IsNull() || !zone.IsOut(loops.boxes[i]))
+            near.push_back(i);
+    }
+    return near;
+}
+
+TopoDS_Face with_loops(const TopoDS_Face& piece, const LoopBoxes& loops, std::span<const std::size_t> kept) {
+    TopoDS_Face reduced = TopoDS::Face(piece.EmptyCopied());
+    for (const std::size_t i : kept) {
+        if (!loops.wires[i].IsNull()) add_to(reduced, loops.wires[i]);
+    }
+    for (const TopoDS_Shape& odd : loops.odd_wires) add_to(reduced, odd);
+    return reduced;
+}
+
 void keep_loop_boxes(const FACE* face, LoopBoxes boxes) {
     const Children<LOOP>& loops = face->state().loops;
     require(face->state().shape && boxes.boxes.size() == loops.size() &&

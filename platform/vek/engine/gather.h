@@ -43,6 +43,12 @@ std::shared_ptr<const LoopBoxes> loop_boxes_of(const FACE* face);
 /// Keeps `boxes` as those of the loops that the face has now, for the commit, which knows most of them.
 /// `boxes.loops` is set here.
 void keep_loop_boxes(const FACE* face, LoopBoxes boxes);
+/// Of a face of one piece, the indices of the loops that may reach `zone`: the first, those that are not a
+/// wire of their own or have no curve, and those whose boxes meet the zone. The outer loop of a planar face
+/// has the face's own box, so that a loop left out is a hole that misses the zone.
+std::vector<std::size_t> loops_near(const LoopBoxes& loops, const Bnd_Box& zone);
+/// `piece`, the one piece of a face, with only the `kept` of its loops and the wires that are no loop's own.
+TopoDS_Face with_loops(const TopoDS_Face& piece, const LoopBoxes& loops, std::span<const std::size_t> kept);
 /// Finds among `wires`, as a piece of a face gives them, the one that each of `loops` of the face is: the
 /// wire whose edges are those of the loop and no other. Those that no loop is go into `odd`.
 std::vector<TopoDS_Shape> wires_of_loops(std::span<const LOOP* const> loops,

@@ -5,9 +5,11 @@
 #include <numbers>
 #include <numeric>
 
+#include <BRepAdaptor_Surface.hxx>
 #include <BRep_Tool.hxx>
 #include <IntCurvesFace_Intersector.hxx>
 #include <Precision.hxx>
+#include <gp_Pln.hxx>
 
 #include "platform/vek/engine/check.h"
 #include "platform/vek/engine/gather.h"
@@ -23,6 +25,9 @@ constexpr std::size_t kAimedRays = 8;
 constexpr int kScatteredRays = 64;
 /// A ray that meets a face at a smaller cosine than this may as well have missed it.
 constexpr double kGrazing = 1e-3;
+/// A plane with more loops than this is met by a ray with only the loops near where the ray crosses it: the
+/// engine's classifier of points on a face walks every loop when it is made.
+constexpr std::size_t kManyLoops = 32;
 /// A volume enclosed by walls, as a share of the cube on their box's diagonal, whose sign is beyond doubt.
 constexpr double kClearVolume = 1e-4;
 
@@ -46,9 +51,13 @@ void Locator::add(const TopoDS_Face& face, const Bnd_Box& bounds) {
 }
 
 void Locator::add_walls(std::span<FACE* const> faces) {
+    m_walls.reserve(m_walls.size() + faces.size());
     for (const FACE* face : faces) {
         if (face->double_sided()) continue;
-        for (const TopoDS_Face& piece : pieces_of(face)) add(piece, bounds_of(face));
+        const std::vector<TopoDS_Face>& pieces = pieces_of(face);
+        for (const TopoDS_Face& piece : pieces) add(piece, bounds_of(face));
+        if (pieces.size() == 1 && face->loops().size() > kManyLoops && is_plane(pieces.front()))
+            m_walls.back().loops = loop_boxes_of(face);
     }
 }
 
@@ -87,9 +96,9 @@ bool Locator::is_on(const gp_Pnt& point, double tolerance) {
             Bnd_Box near = wall.bounds;
             near.Enlarge(reach);
             if (near.IsOut(point)) continue;
-            IntCurvesFace_Intersector& hits = intersector(wall);
-            hits.Perform(ray, -reach, reach);
-            if (hits.IsDone() && hits.NbPnt() > 0) return true;
+            std::unique_ptr<IntCurvesFace_Intersector> part;
+            const IntCurvesFace_Intersector& met = hits(wall, ray, -reach, reach, part);
+            if (met.IsDone() && met.NbPnt() > 0) return true;
         }
     }
     return false;
@@ -118,14 +127,14 @@ std::optional<bool> Locator::meets_from_behind(const gp_Lin& ray, double reach) 
     std::optional<bool> behind;
     for (Wall& wall : m_walls) {
         if (wall.bounds.IsOut(path) || wall.bounds.IsOut(ray)) continue;
-        IntCurvesFace_Intersector& hits = intersector(wall);
-        hits.Perform(ray, 0, reach);
-        for (int i = 1; hits.IsDone() && i <= hits.NbPnt(); ++i) {
-            const double distance = hits.WParameter(i);
+        std::unique_ptr<IntCurvesFace_Intersector> part;
+        const IntCurvesFace_Intersector& met = hits(wall, ray, 0, reach, part);
+        for (int i = 1; met.IsDone() && i <= met.NbPnt(); ++i) {
+            const double distance = met.WParameter(i);
             if (distance > first + Precision::Confusion()) continue;
             const double cosine =
-                normal_at(wall.face, {hits.UParameter(i), hits.VParameter(i)}) * ray.Direction();
-            const bool clean = hits.State(i) == TopAbs_IN && std::abs(cosine) > kGrazing &&
+                normal_at(wall.face, {met.UParameter(i), met.VParameter(i)}) * ray.Direction();
+            const bool clean = met.State(i) == TopAbs_IN && std::abs(cosine) > kGrazing &&
                                distance < first - Precision::Confusion();
             behind = clean ? std::optional(cosine > 0) : std::nullopt;
             first = std::min(first, distance);
@@ -135,8 +144,37 @@ std::optional<bool> Locator::meets_from_behind(const gp_Lin& ray, double reach) 
 }
 
 const std::optional<FacePoint>& Locator::target(Wall& wall) {
-    if (!wall.target) wall.target = inner_point(wall.face);
+    // Any point of a plane of many loops will do, as a ray aimed there is met as any other: one within its
+    // first loop is found without walking the others.
+    if (!wall.target) {
+        wall.target = inner_point(
+            wall.loops ? with_loops(wall.face, *wall.loops, loops_near(*wall.loops, Bnd_Box())) : wall.face);
+    }
     return *wall.target;
+}
+
+IntCurvesFace_Intersector& Locator::hits(Wall& wall, const gp_Lin& ray, double from, double to,
+                                         std::unique_ptr<IntCurvesFace_Intersector>& part) {
+    if (wall.loops) {
+        // A plane meets a line that does not lie in it once, and a point of the face there lies within a
+        // loop only where it lies within the loop's box.
+        const gp_Pln plane = BRepAdaptor_Surface(wall.face, /*R=*/false).Plane();
+        const double across = gp_Vec(plane.Axis().Direction()) * gp_Vec(ray.Direction());
+        const double off = gp_Vec(plane.Location(), ray.Location()) * gp_Vec(plane.Axis().Direction());
+        if (std::abs(across) > kGrazing) {
+            Bnd_Box crossing;
+            crossing.Add(ray.Location().Translated(gp_Vec(ray.Direction()) * (-off / across)));
+            crossing.Enlarge(Precision::Confusion());
+            part = std::make_unique<IntCurvesFace_Intersector>(
+                with_loops(wall.face, *wall.loops, loops_near(*wall.loops, crossing)),
+                Precision::Confusion());
+            part->Perform(ray, from, to);
+            return *part;
+        }
+    }
+    IntCurvesFace_Intersector& met = intersector(wall);
+    met.Perform(ray, from, to);
+    return met;
 }
 
 IntCurvesFace_Intersector& Locator::intersector(Wall& wall) {

@@ -9,6 +9,7 @@
 #include <TopoDS_Face.hxx>
 #include <gp_Lin.hxx>
 
+#include "platform/vek/engine/entityShapes.h"
 #include "platform/vek/engine/probe.h"
 #include "platform/vek/model/fwd.h"
 
@@ -45,10 +46,17 @@ private:
         std::unique_ptr<IntCurvesFace_Intersector> intersector;  ///< Made when a ray first comes near.
         /// Where rays are aimed at the face: found when first wanted, and none if it has no such point.
         std::optional<std::optional<FacePoint>> target;
+        /// Of a plane of many loops: their boxes, so that a ray is met with the loops near where it crosses
+        /// the plane, and not with all of them.
+        std::shared_ptr<const LoopBoxes> loops;
     };
 
     /// None when the ray meets nothing, grazes the first face, or meets it at an edge.
     std::optional<bool> meets_from_behind(const gp_Lin& ray, double reach);
+    /// The intersector of the wall, or of the part of it that `ray` can meet, which `part` then holds; done
+    /// with the ray between `from` and `to`.
+    IntCurvesFace_Intersector& hits(Wall& wall, const gp_Lin& ray, double from, double to,
+                                    std::unique_ptr<IntCurvesFace_Intersector>& part);
     IntCurvesFace_Intersector& intersector(Wall& wall);
     static const std::optional<FacePoint>& target(Wall& wall);
 

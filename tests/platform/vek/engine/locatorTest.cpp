@@ -51,5 +51,49 @@ TEST_F(Locate, TellsTheSameWhereverItsFirstRayIsAimed) {
     }
 }
 
+/// A 10 x 10 x 1 plate with a hole of radius 0.3 at each point of a grid of pitch 1: planes of more loops
+/// than a ray is met with all at once.
+BODY* drilled_plate() {
+    TopTools_ListOfShape plate, holes;
+    plate.Append(BRepPrimAPI_MakeBox(10, 10, 1).Shape());
+    for (int i = 0; i < 100; ++i) {
+        holes.Append(
+            BRepPrimAPI_MakeCylinder(gp_Ax2({i % 10 + 0.5, i / 10 + 0.5, -1}, gp::DZ()), 0.3, 3).Shape());
+    }
+    BRepAlgoAPI_Cut cut;
+    cut.SetArguments(plate);
+    cut.SetTools(holes);
+    cut.Build();
+    return engine::make_body(cut.Shape());
+}
+
+/// A ray that leaves a hole through its opening passes the plane there; one from the material meets the plane
+/// from behind.
+TEST_F(Locate, PassesThroughTheOpeningsOfAPlaneOfManyLoops) {
+    BODY* plate = drilled_plate();
+    const std::vector<FACE*> faces = faces_of(plate);
+    engine::Locator locator;
+    locator.add_walls(faces);
+    const struct {
+        const char* name;
+        gp_Pnt point;
+        std::optional<gp_Pnt> aim;
+        bool inside;
+    } cases[] = {
+        {"in a hole, out at its top", {3.5, 4.5, 0.5}, gp_Pnt(3.5, 4.5, 3), false},
+        {"in a hole, out at its bottom aslant", {3.4, 4.5, 0.5}, gp_Pnt(3.6, 4.6, -2), false},
+        {"in a hole", {3.5 + 0.29, 4.5, 0.5}, std::nullopt, false},
+        {"in the material, up through the top", {3, 4, 0.5}, gp_Pnt(3, 4, 3), true},
+        {"in the material beside a hole", {3.5 + 0.31, 4.5, 0.5}, std::nullopt, true},
+        {"above a hole, down through it", {3.5, 4.5, 1.5}, gp_Pnt(3.5, 4.5, -3), false},
+        {"above the material", {3, 4, 1.5}, gp_Pnt(3, 4, -3), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(engine::guarded([&] { return locator.is_inside(c.point, c.aim); }), c.inside) << c.name;
+    }
+    EXPECT_TRUE(engine::guarded([&] { return locator.is_on({3, 4, 1}, 1e-7); }));
+    EXPECT_FALSE(engine::guarded([&] { return locator.is_on({3.5, 4.5, 1}, 1e-7); }));
+}
+
 }  // namespace
 }  // namespace VEK::test
