@@ -949,8 +949,10 @@ Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bo
             }
             Chart chart(mesh, grips, frames, stars, unsummed, oddValence, f, depth);
             // Where the surface has stars the charts keep to one side of each crease, and the faces at a
-            // crease's turn or junction would part: they are subdivided as the faces round a star are.
-            if (chart.nearIrregular(2) || (oddValence && atCreaseTurn(mesh, f))) {
+            // crease's turn or junction would part: they are subdivided as the faces round a star are. The
+            // functions of a face's ring reach two faces past it, so an n-gon three faces off (round a
+            // corner of the ring) bends their rays too.
+            if (chart.nearIrregular(3) || (oddValence && atCreaseTurn(mesh, f))) {
                 irregular.push_back(f);
                 done = true;
                 break;

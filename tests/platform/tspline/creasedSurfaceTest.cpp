@@ -575,7 +575,8 @@ TEST(CreasedSurface, HolesCutInAGridDoNotFold) {
 // Faces deleted across a box's edge and the hole filled: an n-gon with a corner of two faces beside it. Round
 // the stars the chart leaves out a face that would cover a place already taken, the n-gon among them, yet the
 // functions of its corners reach the quads two faces off: those are subdivided too, and the surface stays
-// smooth across every edge of two quads (it turned by 1.2 radians beside the n-gon).
+// smooth across every edge of two quads (it turned by 1.2 radians beside the n-gon). On the torus the n-gon
+// lies three faces from quads whose functions run into it (0.31 radians where only two were looked at).
 TEST(CreasedSurface, QuadsBesideAFilledHoleAreSmooth) {
     struct Case {
         const char* name;
@@ -584,11 +585,13 @@ TEST(CreasedSurface, QuadsBesideAFilledHoleAreSmooth) {
     };
     const std::vector<Case> cases{{"two faces round a corner", {0, 16}, false},
                                   {"two faces across an edge", {5, 12}, false},
-                                  {"a mirrored box", {10}, true}};
+                                  {"a mirrored box", {10}, true},
+                                  {"four faces of a torus", {12, 19, 20, 27}, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SurfaceData d;
-        d.mesh = *buildBox({}, {-1, -1, -1}, {1, 2, 1.5}, 3, 2, 1);
+        d.mesh = c.faces.size() == 4 ? *buildTorus({}, 1, 5, 8, 8)
+                                     : *buildBox({}, {-1, -1, -1}, {1, 2, 1.5}, 3, 2, 1);
         if (c.mirrored) addMirrors(d, {0, 0.5, 0.25}, {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, 7);
         std::vector<std::pair<std::uint32_t, std::uint32_t>> items;
         for (const std::uint32_t f : c.faces) items.emplace_back(f, static_cast<std::uint32_t>(Kind::kFace));
