@@ -10,6 +10,7 @@
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/bodyParts.h"
+#include "platform/vek/ops/check/faceOverlap.h"
 #include "platform/vek/ops/copy.h"
 #include "platform/vek/ops/orientation.h"
 #include "platform/vek/ops/primitives.h"
@@ -331,6 +332,8 @@ outcome KAPI_MAKE_BODY_FROM_FACES::make_body() {
     body_ = nullptr;
     return recorded_call([&] {
         BODY* body = body_of_faces(consumed_, copied_);
+        // Faces that are still to be stitched may touch, but none may lie on another.
+        require(ops::overlapping_faces(body, resabs, true).empty(), error::kInvalidResult);
         if (double_sided_) ops::make_double_sided(body);
         body_ = body;
     });

@@ -107,6 +107,7 @@ public:
     /// Otherwise each face keeps its sides.
     outcome set_make_faces_double_sided(bool double_sided);
 
+    /// Fails with `error::kInvalidResult` where two faces lie on one surface and share some area.
     outcome make_body();
     outcome stitch();
     /// With `make_single_sided` its sheets get material first, so that a closed one is a solid.

@@ -133,6 +133,23 @@ TEST_F(Assembly, SheetsOfFacesThatCrossOrOverlapAreRefused) {
     EXPECT_EQ(VEK::shells_of(GetPointer(body)).size(), 2u);
 }
 
+TEST_F(Assembly, BodiesOfFacesThatLieOnEachOtherAreRefused) {
+    const auto squares = [](const GqGePoint3d& second) {
+        ObeVector<QRxFACE> faces = FacesOf(Parallelogram({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+        faces.push_back(FacesOf(Parallelogram(second, {1, 0, 0}, {0, 1, 0})).front());
+        return faces;
+    };
+    EXPECT_FALSE(qrx::make_body_from_faces(squares({0.5, 0.5, 0}), body, partition).IsOk());
+    EXPECT_TRUE(body.IsNULL());
+    EXPECT_FALSE(qrx::kapi_create_body_from_faces(squares({0.5, 0.5, 0}), {}, body, partition, true).IsOk());
+    EXPECT_TRUE(body.IsNULL());
+    // Faces that only touch are left for the stitch to join.
+    ASSERT_OK(qrx::kapi_create_body_from_faces(squares({1, 0, 0}), {}, body, partition, true));
+    EXPECT_EQ(counts(body), (Counts{2, 7, 6}));
+    ASSERT_OK(qrx::make_body_from_faces(squares({1, 0, 0}), body, partition));
+    EXPECT_TRUE(HasArea(body, 2));
+}
+
 TEST_F(Assembly, OpenEdgesAreMergedOnlyOnRequest) {
     const QRxBODY strip = Rectangle(4, 3);
     bool changed = false;
