@@ -437,18 +437,29 @@ TEST(BlendEdges, FallsBackOnTheEngineForASheetWhereItsRoundsKeepTheirBalls) {
         {"tee", tee(), {0, 5, std::sqrt(75.0)}, 3, 0},
         {"cone on a rod", cone_tee, {0, 4, 0}, 2, 0},
     };
+    const auto area_of = [](const TopoDS_Shape& shape) {
+        GProp_GProps properties;
+        BRepGProp::SurfaceProperties(shape, properties, 1e-9);
+        return properties.Mass();
+    };
+    const auto shell_of = [](const TopoDS_Shape& solid) {
+        return TopExp_Explorer(solid, TopAbs_SHELL).Current();
+    };
     for (const auto& given : cases) {
         SCOPED_TRACE(given.name);
-        const TopoDS_Shape shell = TopExp_Explorer(given.solid, TopAbs_SHELL).Current();
         try {
-            GProp_GProps properties;
-            BRepGProp::SurfaceProperties(rounded(shell, {given.edge}, given.radius), properties, 1e-9);
-            EXPECT_NEAR(properties.Mass(), given.area, 1e-6 * given.area);
+            EXPECT_NEAR(area_of(rounded(shell_of(given.solid), {given.edge}, given.radius)), given.area,
+                        1e-6 * given.area);
         } catch (const Failure& failure) {
             EXPECT_EQ(given.area, 0);
             EXPECT_EQ(failure.error_number(), error::kBlendNotAttached);
         }
     }
+    // Fitted closely, the engine's round between a sphere and a rod lies on its ball, and on the solid's.
+    const TopoDS_Shape knob = BRepPrimAPI_MakeSphere(gp::Origin(), 10).Shape() + rod({0, 0, 0}, 4, 25);
+    const gp_Pnt rim(4, 0, std::sqrt(84.0));
+    const double whole = area_of(rounded(knob, {rim}, 1));
+    EXPECT_NEAR(area_of(rounded(shell_of(knob), {rim}, 1)), whole, 1e-9 * whole);
 }
 
 TEST(BlendEdges, KeepsTheEngineFromABallThatRunsAlongAnEdge) {

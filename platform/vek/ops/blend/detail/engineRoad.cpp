@@ -310,6 +310,10 @@ public:
                     m_blends, [&](const EdgeBlend& blend) { return runs_along_an_edge(m_terrain, blend); }),
                 error::kBlendNotAttached);
         BRepFilletAPI_MakeFillet maker(m_copy.shape);
+        // After the wedges have failed, the engine fits its spline rounds closer than it does by default
+        // (1e-4, and 1e-3 for the sag), so that those it can make right come within the proof: its round
+        // between a sphere and a cylinder lies 1.8e-5 off its ball by default and 5e-8 so.
+        if (!m_proven) maker.SetParams(1e-2, 1e-6, 1e-5, 1e-6, 1e-5, 1e-6);
         for (const EdgeBlend& blend : m_blends) maker.Add(copy_of(blend.chain[0]));
         for (const EdgeBlend& blend : m_blends) {
             for (const TopoDS_Edge& edge : blend.chain) {
