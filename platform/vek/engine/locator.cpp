@@ -46,7 +46,9 @@ Locator::Locator(Locator&&) noexcept = default;
 Locator::~Locator() = default;
 
 void Locator::add(const TopoDS_Face& face, const Bnd_Box& bounds) {
-    m_walls.push_back({face, bounds, nullptr});
+    Wall& wall = m_walls.emplace_back(Wall{face, bounds, nullptr});
+    if (!bounds.IsVoid() && !bounds.IsOpen())
+        wall.corners.emplace(bounds.CornerMin().XYZ(), bounds.CornerMax().XYZ());
     m_bounds.Add(bounds);
 }
 
@@ -56,7 +58,7 @@ void Locator::add_walls(std::span<FACE* const> faces) {
         if (face->double_sided()) continue;
         const std::vector<TopoDS_Face>& pieces = pieces_of(face);
         for (const TopoDS_Face& piece : pieces) add(piece, bounds_of(face));
-        if (pieces.size() == 1 && face->loops().size() > kManyLoops && is_plane(pieces.front()))
+        if (pieces.size() == 1 && face->state().loops.size() > kManyLoops && is_plane(pieces.front()))
             m_walls.back().loops = loop_boxes_of(face);
     }
 }
@@ -69,7 +71,19 @@ bool Locator::is_inside(const gp_Pnt& point, const std::optional<gp_Pnt>& aim) {
     Bnd_Box at;
     at.Add(point);
     std::vector<std::pair<double, std::size_t>> nearest;
-    for (std::size_t i = 0; i < m_walls.size(); ++i) nearest.emplace_back(m_walls[i].bounds.Distance(at), i);
+    const auto distance = [&](const Wall& wall) {
+        if (!wall.corners) return wall.bounds.Distance(at);
+        double square = 0;
+        for (int k = 1; k <= 3; ++k) {
+            const double c = point.Coord(k);
+            const double out =
+                std::max({wall.corners->first.Coord(k) - c, c - wall.corners->second.Coord(k), 0.0});
+            square += out * out;
+        }
+        return std::sqrt(square);
+    };
+    nearest.reserve(m_walls.size());
+    for (std::size_t i = 0; i < m_walls.size(); ++i) nearest.emplace_back(distance(m_walls[i]), i);
     const std::size_t aimed = std::min(kAimedRays, nearest.size());
     std::partial_sort(nearest.begin(), nearest.begin() + aimed, nearest.end());
 

@@ -49,6 +49,8 @@ private:
         /// Of a plane of many loops: their boxes, so that a ray is met with the loops near where it crosses
         /// the plane, and not with all of them.
         std::shared_ptr<const LoopBoxes> loops;
+        /// The corners of `bounds` where it is finite, so that the distance to a point is quick to measure.
+        std::optional<std::pair<gp_XYZ, gp_XYZ>> corners;
     };
 
     /// None when the ray meets nothing, grazes the first face, or meets it at an edge.
