@@ -15,7 +15,7 @@ FUZZ_SECONDS ?= 600
 only = $(subst /,_,$(ONLY))
 # $(call run_tests,<build folder>)
 run_tests = cmake --build $1 -j $(JOBS) $(if $(ONLY),--target test_$(only)) && \
-	ctest --test-dir $1 -j $(JOBS) --output-on-failure $(if $(ONLY),-R '^$(only)$$')
+	ctest --test-dir $1 -j $(JOBS) --output-on-failure $(if $(ONLY),-R '^$(only)(_[0-9]+)?$$')
 
 .PHONY: all test demo sanitize bench fuzz format install clean packages
 

@@ -245,6 +245,10 @@ using RandomEdits = ModelTest;
 struct KeptSeed {
     unsigned seed;
     int steps;
+
+    friend void PrintTo(const KeptSeed& kept, std::ostream* out) {
+        *out << "seed " << kept.seed << ", " << kept.steps << " steps";
+    }
 };
 constexpr KeptSeed kKeptSeeds[] = {
     {796, 21},   // a subtraction left an edge off the surface of its face
@@ -274,31 +278,45 @@ constexpr KeptSeed kKeptSeeds[] = {
     {61080, 22},  // fillets of a knife edge, where a groove runs tangent into a side, were refused
 };
 
+/// Runs a seed for its number of steps, stopping at its first failure; gives the edits made and refused.
+std::pair<int, int> RunSeed(unsigned seed, int steps) {
+    const testing::TestResult& result = *testing::UnitTest::GetInstance()->current_test_info()->result();
+    const int failures = result.total_part_count();
+    const int edits = RandomPart::edits, refusals = RandomPart::refusals;
+    RandomPart part(seed);
+    for (int step = 0; step < steps && result.total_part_count() == failures; ++step) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ", step " << step);
+        part.Step();
+        part.Check();
+    }
+    return {RandomPart::edits - edits, RandomPart::refusals - refusals};
+}
+
 TEST_F(RandomEdits, KeepThePartSoundAndComeBackExactly) {
     unsigned first = 0, count = 4;
-    std::vector<KeptSeed> seeds;
-    if (const char* range = std::getenv("QRX_TRUST_SEEDS")) {
-        std::sscanf(range, "%u %u", &first, &count);
-    } else {
-        seeds.assign(std::begin(kKeptSeeds), std::end(kKeptSeeds));
+    if (const char* range = std::getenv("QRX_TRUST_SEEDS")) std::sscanf(range, "%u %u", &first, &count);
+    int edits = 0, refusals = 0;
+    for (unsigned seed = first; seed < first + count; ++seed) {
+        const auto [made, refused] = RunSeed(seed, kStepsPerSeed);
+        edits += made;
+        refusals += refused;
     }
-    for (unsigned seed = first; seed < first + count; ++seed) seeds.push_back({seed, kStepsPerSeed});
-
-    const testing::TestResult& result = *testing::UnitTest::GetInstance()->current_test_info()->result();
-    int steps = 0;
-    for (const auto& [seed, steps_of_seed] : seeds) {
-        const int failures = result.total_part_count();
-        RandomPart part(seed);
-        for (int step = 0; step < steps_of_seed && result.total_part_count() == failures; ++step) {
-            SCOPED_TRACE(testing::Message() << "seed " << seed << ", step " << step);
-            part.Step();
-            part.Check();
-        }
-        steps += steps_of_seed;
-    }
-    std::printf("%d steps: %d edits made, %d refused\n", steps, RandomPart::edits, RandomPart::refusals);
-    EXPECT_GT(RandomPart::edits, 2 * RandomPart::refusals);
+    std::printf("%u steps: %d edits made, %d refused\n", count * kStepsPerSeed, edits, refusals);
+    EXPECT_GT(edits, 2 * refusals);
 }
+
+/// Each kept seed is a test of its own, so that the runs of the suite can share them out.
+class KeptSeeds : public ModelTest, public testing::WithParamInterface<KeptSeed> {};
+
+TEST_P(KeptSeeds, KeepThePartSoundAndComeBackExactly) {
+    const auto [made, refused] = RunSeed(GetParam().seed, GetParam().steps);
+    EXPECT_GT(made, 2 * refused);
+}
+
+INSTANTIATE_TEST_SUITE_P(RandomEdits, KeptSeeds, testing::ValuesIn(kKeptSeeds),
+                         [](const testing::TestParamInfo<KeptSeed>& info) {
+                             return std::to_string(info.param.seed);
+                         });
 
 }  // namespace
 }  // namespace test
