@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -411,6 +413,75 @@ TEST(Files, ReflectionsSetsAndCreasesComeBackAndADamagedFileMakesNothing) {
 
 namespace tspline {
 namespace {
+
+// Where a row of a section of a surface's text starts, and its words.
+std::size_t rowStart(const std::string& text, const std::string& section, std::size_t row) {
+    std::size_t at = text.find('\n', text.find("\n" + section + " ") + 1) + 1;
+    for (std::size_t r = 0; r < row; ++r) at = text.find('\n', at) + 1;
+    return at;
+}
+std::vector<std::string> rowWords(const std::string& text, const std::string& section, std::size_t row) {
+    const std::size_t at = rowStart(text, section, row);
+    std::istringstream words(text.substr(at, text.find('\n', at) - at));
+    return {std::istream_iterator<std::string>(words), {}};
+}
+
+// The text with one word of one row of a section replaced.
+std::string withField(const std::string& text, const std::string& section, std::size_t row, std::size_t field,
+                      const std::string& value) {
+    std::vector<std::string> words = rowWords(text, section, row);
+    words.at(field) = value;
+    std::string line;
+    for (const std::string& w : words) line += (line.empty() ? "" : " ") + w;
+    const std::size_t at = rowStart(text, section, row);
+    return text.substr(0, at) + line + text.substr(text.find('\n', at));
+}
+
+TEST(Files, ATextWhoseElementsDoNotNameEachOtherBackMakesNothing) {
+    auto save = [](const Surface& s) {
+        std::string text;
+        tsplines_writeSurface(
+            s.instance.get(),
+            [](void* c, const char* b, std::size_t n) { static_cast<std::string*>(c)->append(b, n); }, &text);
+        return text;
+    };
+    const std::string mirrored = save(box(1, true));
+    Surface square;
+    const tsplines_PlaneBlock unit{kWorld, {0, 0, 1}, {1, 1, 1}, 1, 1, false, false};
+    ASSERT_EQ(FnBuild::buildPlaneSym(unit, *defaultChainGroup(), &square, nullptr).code, 1);
+    const std::string bordered = save(square);
+    // The square's first tangent grip, keyed to the other end of its link.
+    std::uint32_t tangent = 0;
+    {
+        const ChainLock read(square.instance);
+        while (tsplines_Grip_isCentral(read.surface(), tangent)) ++tangent;
+    }
+    const std::string otherEnd = std::to_string(std::stoul(rowWords(bordered, "grips", tangent).at(7)) ^ 1u);
+    struct Case {
+        const char* what;
+        const std::string& text;
+        const char* section;
+        std::size_t row, field;
+        std::string value;
+    } const cases[] = {
+        {"a vertex with another's central grip", mirrored, "vertices", 1, 2, "0"},
+        {"a vertex without a link of its own", mirrored, "vertices", 0, 1, "-"},
+        {"a vertex naming a link of another vertex", mirrored, "vertices", 0, 1, "1"},
+        {"a central grip of another vertex", mirrored, "grips", 0, 5, "1"},
+        {"a tangent grip keyed to a link away from its vertex", bordered, "grips", tangent, 7, otherEnd},
+        {"an edge naming a link of another edge", mirrored, "edges", 0, 1, "1"},
+        {"a face starting off its corners", mirrored, "links", 0, 6, "0"},
+        {"a reflection across no plane", mirrored, "reflections", 0, 0, "0"},
+        {"a reflection pairing one way only", mirrored, "reflections", 0, 6, "7"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(InstanceRef::adopt(tsplines_readSurface(c.text.data(), c.text.size())).exists())
+            << c.what;
+        const std::string damaged = withField(c.text, c.section, c.row, c.field, c.value);
+        ASSERT_NE(damaged, c.text) << c.what;
+        EXPECT_EQ(tsplines_readSurface(damaged.data(), damaged.size()), 0u) << c.what;
+    }
+}
 
 TEST(Nurbs, TheConvertedSurfaceIsTheNurbsValue) {
     const double u[]{0, 0, 0, 0, 1, 3, 4, 4, 4, 4}, v[]{0, 0, 0, 0, 2, 5, 5, 5, 5};
