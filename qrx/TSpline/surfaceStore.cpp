@@ -196,11 +196,17 @@ void CacheCurrentTSpline::DeleteTSplinesOnClose() {
 }
 
 void CacheCurrentTSpline::DeleteTSplinesOnCloseDb(ObeDatabase* database) {
-    const auto found = maps().find(database);
-    if (found == maps().end()) return;
     std::set<TSplineUndoChain*> chains;
     std::set<tspline::Surface*> edited;
+    // The document's undo chains go even where none of its bodies has an entry: left behind, their packets
+    // would stop the other documents' undo at the cursor, and an undo would reach surfaces of a closed
+    // document.
     TSplineUndoChain::CleanupOnCloseDb(database, chains, edited);
+    const auto found = maps().find(database);
+    if (found == maps().end()) {
+        for (TSplineUndoChain* chain : chains) delete chain;
+        return;
+    }
     // Bodies are closed by the database they were stored under: a deleted body is never asked for its
     // partition.
     std::set<tspline::Surface*> doomed;

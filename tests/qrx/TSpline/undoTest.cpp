@@ -222,6 +222,34 @@ TEST_F(Undo, ClosingOneDocumentKeepsTheOthersSteps) {
     EXPECT_TRUE(sy->instance == seen[0]);
 }
 
+TEST_F(Undo, ClosingADocumentWhoseSurfacesHaveNoBodiesDropsItsStepsToo) {
+    test::Document x, y;
+    tspline::Surface *sx = nullptr, *sy = nullptr;
+    x.Transact([&] { sx = own(cube(&x)), TSxTransactionObserver::CreateChain(&x, sx); });
+    y.Transact([&] { sy = own(cube(&y)), TSxTransactionObserver::CreateChain(&y, sy); });
+    const auto edges = allEdges(*sx);
+    std::vector<tspline::InstanceRef> seen{sy->instance};
+    for (int round = 0; round < 2; ++round)
+        for (auto [doc, surface] : {std::pair{&x, sx}, std::pair{&y, sy}}) {
+            doc->Transact([&] {
+                const TSplineUndoableTransaction edit(ObeTxnMgr::GetTxnId(ObeTxnMgr::eOutermostTxn), doc,
+                                                      TSxTransactionObserver::GetTSplineUndoChain(surface));
+                EXPECT_TRUE(CreaseEdges(doc, *surface, edges, round == 0));
+            });
+            if (surface == sy) seen.push_back(sy->instance);
+        }
+    // No body of X stands in the store: its chain goes all the same.
+    CacheCurrentTSpline::DeleteTSplinesOnCloseDb(&x);
+    EXPECT_EQ(TSxTransactionObserver::GetTSplineUndoChain(sx), nullptr);
+    const tspline::InstanceRef closed = sx->instance;
+    // The host still lists X's steps here; undoing them moves nothing, and Y's steps go back in turn.
+    for (const std::size_t expected : {1, 1, 0}) {
+        ASSERT_FALSE(ObeTxnMgr::Undo().IsError());
+        EXPECT_TRUE(sy->instance == seen[expected]);
+        EXPECT_TRUE(sx->instance == closed);
+    }
+}
+
 TEST_F(Undo, DeletingASurfaceDropsTheChainsThatEditIt) {
     test::Document doc;
     tspline::Surface* box = nullptr;
