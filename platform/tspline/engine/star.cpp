@@ -1095,6 +1095,123 @@ void loneFace(const Mesh& m, const GripIndex& grips, std::uint32_t face, FacePat
     }
 }
 
+// The link of a sub-face that runs along the u of the face it lies in.
+std::uint32_t alongU(const Mesh& m, std::uint32_t s, const Origin& o) {
+    const auto links = m.faceLinks(s);
+    const int rot = o.ex[0] > 0 ? 0 : o.ex[1] > 0 ? 1 : o.ex[0] < 0 ? 2 : 3;
+    return links[static_cast<std::size_t>((4 - rot) & 3)];
+}
+
+// A sub-face's patch over the part of its face's square where it lies.
+Patch placed(const Origin& o, const std::array<Hpoint, 16>& points) {
+    Patch patch;
+    patch.points = points;
+    patch.sector = o.sector;
+    const double x1 = o.ox + o.ex[0] + o.ey[0], y1 = o.oy + o.ex[1] + o.ey[1];
+    patch.u0 = std::min(o.ox, x1), patch.u1 = std::max(o.ox, x1);
+    patch.v0 = std::min(o.oy, y1), patch.v1 = std::max(o.oy, y1);
+    return patch;
+}
+
+// The patches of each of a face's squares cut into a grid at every line where one of them ends; the surface
+// stays the same.
+void asGrid(std::vector<Patch>& patches) {
+    std::map<std::uint32_t, std::array<std::set<double>, 2>> lines;
+    for (const Patch& p : patches) {
+        auto& at = lines[p.sector];
+        at[0].insert({p.u0, p.u1});
+        at[1].insert({p.v0, p.v1});
+    }
+    for (const auto& [sector, at] : lines)
+        for (int along = 0; along < 2; ++along)
+            for (const double x : at[static_cast<std::size_t>(along)]) splitAt(patches, sector, along, x);
+}
+
+// How many more steps the faces round a crease's free end take. The part of the surface that the caps make
+// shrinks by half each step, and their distance from the limit by three to five times: four steps bring it
+// from about 1e-2 of the surface's size to a few 1e-5.
+constexpr int kCreaseEndSteps = 4;
+
+// The faces round vertex `v` and those that share a vertex with them, as a mesh of their own with their
+// origins and the vertex's index there. One step of subdivision of it gives the same points as the whole
+// mesh's on the faces round `v` and half way into those beside them, which is all that the sub-faces of
+// the faces round `v` need. Nothing where a face there is not a plain quad.
+struct Around {
+    Mesh mesh;
+    std::vector<Origin> origins;
+    std::uint32_t centre = kNone;
+    std::vector<bool> inner;  ///< by face: one of the faces round the vertex
+};
+
+std::optional<Around> cutAround(const Mesh& m, const std::vector<Origin>& origins, std::uint32_t v) {
+    const auto fan = m.vertexFaces(v);
+    const std::set<std::uint32_t> inner(fan.begin(), fan.end());
+    Around out;
+    std::map<std::uint32_t, std::uint32_t> index;
+    auto local = [&](std::uint32_t x) {
+        const auto [it, added] = index.emplace(x, 0);
+        if (added) it->second = out.mesh.addVertex(at(m, x));
+        return it->second;
+    };
+    out.centre = local(v);
+    try {
+        for (const std::uint32_t f : ringsAround(m, fan, 1)) {
+            const auto links = m.faceLinks(f);
+            if (links.size() != 4 || m.cornerCount(f) != 4) return std::nullopt;
+            std::vector<std::uint32_t> loop;
+            std::vector<double> intervals;
+            for (const std::uint32_t l : links) {
+                loop.push_back(local(m.links[l].tail));
+                intervals.push_back(span(m, m.links[l].edge));
+            }
+            const std::uint32_t g = out.mesh.addFace(loop, {true, true, true, true}, intervals);
+            const auto ours = out.mesh.faceLinks(g);
+            for (std::size_t k = 0; k < 4; ++k)
+                if (m.edges[m.links[links[k]].edge].crease)
+                    out.mesh.edges[out.mesh.links[ours[k]].edge].crease = true;
+            out.origins.push_back(origins[f]);
+            out.inner.push_back(inner.count(f) > 0);
+        }
+    } catch (const std::invalid_argument&) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+// At a crease's free end the caps of the sub-faces round it are not the limit: its vertex takes the smooth
+// rule and the crease beside it the crease's. So the faces round the end take further steps on their own.
+// After each, the sub-faces that have no corner at the end are B-spline patches, which are the limit there,
+// and only those at the end go on; the last are capped, with their corner where the end settles.
+template <class Emit>
+void refineCreaseEnd(const Mesh& level, const std::vector<Origin>& origins, std::uint32_t end, Emit&& emit) {
+    const Mesh* m = &level;
+    const std::vector<Origin>* from = &origins;
+    Mesh finer;
+    std::vector<Origin> below;
+    for (int step = 0; step < kCreaseEndSteps; ++step) {
+        auto around = cutAround(*m, *from, end);
+        if (!around) break;
+        std::vector<Origin> to;
+        Mesh next = subdivide(around->mesh, around->origins, to, true);
+        // The points of a step come faces first, then edges, then vertices, each in order; its faces come
+        // four to each face, from its corners in order.
+        const Mesh& a = around->mesh;
+        const auto centre = static_cast<std::uint32_t>(a.faces.size() + a.edges.size() + around->centre);
+        for (std::uint32_t s = 0; s < next.faces.size(); ++s) {
+            if (!around->inner[s / 4]) continue;
+            const auto corners = next.faceVertices(s);
+            if (std::find(corners.begin(), corners.end(), centre) == corners.end())
+                emit(to[s], cap(next, alongU(next, s, to[s])));
+        }
+        finer = std::move(next);
+        below = std::move(to);
+        m = &finer;
+        from = &below;
+        end = centre;
+    }
+    for (const std::uint32_t s : m->vertexFaces(end)) emit((*from)[s], cap(*m, alongU(*m, s, (*from)[s])));
+}
+
 // The faces by two steps of subdivision, beside the others' patches.
 bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, Extraction& out,
                     std::string& why) {
@@ -1285,24 +1402,36 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
             if (second.vertices[v].live && knots->star(v))
                 if (auto points = starCap(second, v)) stars.emplace(v, std::move(*points));
     }
-    for (std::uint32_t s = 0; s < second.faces.size(); ++s) {
-        Origin o = twice[s];
-        o.face = meshFace[o.face];
-        if (!wanted.count(o.face)) continue;
-        // Start at the link that runs along the face's own u.
-        const auto links = second.faceLinks(s);
-        const int rot = o.ex[0] > 0 ? 0 : o.ex[1] > 0 ? 1 : o.ex[0] < 0 ? 2 : 3;
-        const std::uint32_t start = links[static_cast<std::size_t>((4 - rot) & 3)];
-        Patch patch;
-        patch.points = even ? cap(second, start) : capByIntervals(*knots, start, stars);
-        patch.sector = o.sector;
-        const double x1 = o.ox + o.ex[0] + o.ey[0], y1 = o.oy + o.ex[1] + o.ey[1];
-        patch.u0 = std::min(o.ox, x1), patch.u1 = std::max(o.ox, x1);
-        patch.v0 = std::min(o.oy, y1), patch.v1 = std::max(o.oy, y1);
-        out.faces[o.face].patches.push_back(patch);
+    // The sub-faces at the free ends of creases are refined further on their own, where the intervals are
+    // even: with others the end's corner is not where the steps settle, and the steps would only make its
+    // miss steeper.
+    std::vector<bool> atEnd(second.faces.size(), false);
+    std::vector<std::uint32_t> ends;
+    for (std::uint32_t v = 0; even && v < second.vertices.size(); ++v) {
+        if (!second.vertices[v].live || !creaseFades(second, v)) continue;
+        const auto fan = second.vertexFaces(v);
+        if (std::none_of(fan.begin(), fan.end(),
+                         [&](std::uint32_t s) { return wanted.count(meshFace[twice[s].face]) > 0; }) ||
+            std::any_of(fan.begin(), fan.end(), [&](std::uint32_t s) { return atEnd[s]; }))
+            continue;
+        ends.push_back(v);
+        for (const std::uint32_t s : fan) atEnd[s] = true;
     }
+    auto emit = [&](const Origin& from, const std::array<Hpoint, 16>& points) {
+        Origin o = from;
+        o.face = meshFace[o.face];
+        if (!wanted.count(o.face)) return;
+        out.faces[o.face].patches.push_back(placed(o, points));
+    };
+    for (std::uint32_t s = 0; s < second.faces.size(); ++s) {
+        if (atEnd[s] || !wanted.count(meshFace[twice[s].face])) continue;
+        const std::uint32_t start = alongU(second, s, twice[s]);
+        emit(twice[s], even ? cap(second, start) : capByIntervals(*knots, start, stars));
+    }
+    for (const std::uint32_t v : ends) refineCreaseEnd(second, twice, v, emit);
     for (const std::uint32_t f : faces) {
         auto& list = out.faces[f].patches;
+        if (!ends.empty()) asGrid(list);
         std::sort(list.begin(), list.end(), [](const Patch& a, const Patch& b) {
             return std::tie(a.sector, a.v0, a.u0) < std::tie(b.sector, b.v0, b.u0);
         });

@@ -791,7 +791,9 @@ Refined refinedFrom(const Mesh& m) {
     return r;
 }
 
-// The rules of one step, on a mesh whose faces have equal opposite sides.
+// The rules of one step, on a mesh whose faces have equal opposite sides. A part cut out of a mesh (see
+// `cutAround`) has a border, whose points stay or take the middles of its edges: wrong, but what they spoil
+// creeps in by about a face a step.
 Refined refine(const Refined& r) {
     const std::size_t n = r.points.size();
     std::map<std::pair<std::uint32_t, std::uint32_t>, std::pair<std::uint32_t, int>> sideOf;  // directed
@@ -824,8 +826,9 @@ Refined refine(const Refined& r) {
     };
     auto across = [&](std::uint32_t f, int k) {
         const auto& q = r.faces[f];
-        const auto [g, j] = sideOf.at({q[(k + 1) % 4], q[k]});
-        return depth(g, j);
+        const auto it = sideOf.find({q[(k + 1) % 4], q[k]});
+        if (it == sideOf.end()) return depth(f, k);
+        return depth(it->second.first, it->second.second);
     };
     auto combine = [](std::initializer_list<std::pair<double, Hpoint>> terms) {
         Hpoint p{0, 0, 0, 0};
@@ -855,14 +858,15 @@ Refined refine(const Refined& r) {
     std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> edgePoint;
     for (const auto& [e, d] : r.spans) {
         const auto [a, b] = e;
-        const auto [f1, k1] = sideOf.at({a, b});
-        const auto [f2, k2] = sideOf.at({b, a});
-        const double d1 = depth(f1, k1), d2 = depth(f2, k2);
         edgePoint[e] = static_cast<std::uint32_t>(out.points.size());
-        if (r.creases.count(e)) {
+        const auto one = sideOf.find({a, b}), other = sideOf.find({b, a});
+        if (r.creases.count(e) || one == sideOf.end() || other == sideOf.end()) {
             out.points.push_back(along(a, b));
             continue;
         }
+        const auto [f1, k1] = one->second;
+        const auto [f2, k2] = other->second;
+        const double d1 = depth(f1, k1), d2 = depth(f2, k2);
         out.points.push_back(combine({{0.5, along(a, b)},
                                       {0.5 * d2 / (d1 + d2), facePoint[f1]},
                                       {0.5 * d1 / (d1 + d2), facePoint[f2]}}));
@@ -876,7 +880,7 @@ Refined refine(const Refined& r) {
                 combine({{0.75, r.points[v]}, {0.125, r.points[sharp[0]]}, {0.125, r.points[sharp[1]]}});
             continue;
         }
-        if (sharp.size() > 2) continue;
+        if (sharp.size() > 2 || ring[v].size() != corners[v].size()) continue;
         const double valence = static_cast<double>(ring[v].size());
         Hpoint p = combine({{valence == 4 ? 0.25 : (valence - 3) / valence, r.points[v]}});
         for (const auto& [f, k] : corners[v]) {
@@ -926,6 +930,41 @@ Refined refine(const Refined& r) {
             if (r.creases.count(Refined::key(q[k], q[after]))) out.creases.insert(Refined::key(q[k], e0));
             if (r.creases.count(Refined::key(q[before], q[k]))) out.creases.insert(Refined::key(e1, q[k]));
         }
+    }
+    return out;
+}
+
+// The faces of `r` that lie within `reach` of one of the vertices `at` of `m`, in the squares of the faces of
+// `m` that have those vertices as corners: the part of the mesh to go on refining near them.
+Refined cutAround(const Refined& r, const Mesh& m, const std::vector<std::uint32_t>& at, double reach) {
+    Refined out;
+    std::map<std::uint32_t, std::uint32_t> index;
+    for (std::uint32_t f = 0; f < r.faces.size(); ++f) {
+        bool near = false;
+        for (const std::uint32_t v : at)
+            if (const auto s = facePosition(m, r.origin[f], v)) {
+                double d = 0;
+                for (const auto& x : r.at[f])
+                    d = std::max({d, std::abs((*s)[0] - x[0]), std::abs((*s)[1] - x[1])});
+                near = near || d <= reach + 1e-12;
+            }
+        if (!near) continue;
+        std::array<std::uint32_t, 4> q{};
+        for (std::size_t k = 0; k < 4; ++k) {
+            const auto [it, added] =
+                index.emplace(r.faces[f][k], static_cast<std::uint32_t>(out.points.size()));
+            if (added) out.points.push_back(r.points[r.faces[f][k]]);
+            q[k] = it->second;
+        }
+        for (std::size_t k = 0; k < 4; ++k) {
+            const auto key = Refined::key(q[k], q[(k + 1) % 4]);
+            out.spans[key] = r.span(r.faces[f][k], r.faces[f][(k + 1) % 4]);
+            if (r.creases.count(Refined::key(r.faces[f][k], r.faces[f][(k + 1) % 4])))
+                out.creases.insert(key);
+        }
+        out.faces.push_back(q);
+        out.origin.push_back(r.origin[f]);
+        out.at.push_back(r.at[f]);
     }
     return out;
 }
@@ -1096,67 +1135,127 @@ TEST(Surface, StarsFollowTheirIntervalsAsRefiningDoes) {
     }
 }
 
-// A crease on a surface without stars, as refining with the sharp rules settles to: away from the vertices
-// where the crease ends or turns (a quarter of a face), the patches are the limit, on the crease and beside
-// it; nearer, the caps there come within `near` of it (relative to the size). Where a crease ends the limit
-// is smooth and the crease fades into it; the caps there fade it too.
+// How far a face's surface lies from a point, searched from the parameters `at`: the nearest point of its
+// patches there, by Gauss-Newton steps.
+double gapFrom(const FacePatches& face, std::array<double, 2> at, const std::array<double, 3>& p) {
+    auto point = [&](double u, double v) {
+        return *evaluateFace(face, std::clamp(u, 0.0, 1.0), std::clamp(v, 0.0, 1.0));
+    };
+    for (int step = 0; step < 12; ++step) {
+        const auto x = point(at[0], at[1]);
+        const double hu = at[0] > 0.5 ? -1e-6 : 1e-6, hv = at[1] > 0.5 ? -1e-6 : 1e-6;
+        const auto xu = point(at[0] + hu, at[1]), xv = point(at[0], at[1] + hv);
+        double a = 0, b = 0, c = 0, ru = 0, rv = 0;
+        for (std::size_t k = 0; k < 3; ++k) {
+            const double du = (xu[k] - x[k]) / hu, dv = (xv[k] - x[k]) / hv, r = p[k] - x[k];
+            a += du * du, b += du * dv, c += dv * dv, ru += du * r, rv += dv * r;
+        }
+        const double det = a * c - b * b;
+        if (!(det > 0)) break;
+        at = {std::clamp(at[0] + (c * ru - b * rv) / det, 0.0, 1.0),
+              std::clamp(at[1] + (a * rv - b * ru) / det, 0.0, 1.0)};
+    }
+    const auto x = point(at[0], at[1]);
+    return std::hypot(x[0] - p[0], x[1] - p[1], x[2] - p[2]);
+}
+
+// A crease as refining with the sharp rules settles to. Away from the vertices where it ends or turns (a
+// quarter of a face) and from stars (half a face), the patches are the limit, on the crease and beside it.
+// Near an end, refined on there to a 128th of a face, they lie within 1e-4 of the size from the limit: at
+// the same parameters, and at a star, whose caps are parametrised their own way, as a distance. Near a turn
+// they come within `turn`. Where a crease ends the limit is smooth and the crease fades into it.
 TEST(Surface, CreasesFollowRefiningWithTheSharpRules) {
     struct Row {
         const char* name;
-        std::uint32_t around, tube;
-        std::vector<std::uint32_t> creased;
-        double near;
+        Mesh mesh;
+        double turn;
     };
+    auto creased = [](Mesh m, const std::vector<std::uint32_t>& edges) {
+        for (const std::uint32_t e : edges) m.edges[e].crease = true;
+        return m;
+    };
+    auto torus = [&](std::uint32_t around, std::uint32_t tube, const std::vector<std::uint32_t>& edges) {
+        return creased(*buildTorus({}, 1, 3, around, tube), edges);
+    };
+    Mesh ball = *buildQuadball({}, 1, 2);
+    std::uint32_t star = 0;
+    while (!ball.isStar(star)) ++star;
     const std::vector<Row> rows{
-        {"one edge around the axis", 4, 6, {0}, 3e-4}, {"one edge around the tube", 4, 6, {12}, 2.2e-3},
-        {"two edges in a line", 8, 8, {0, 4}, 2e-4},   {"two edges turning", 8, 8, {0, 1}, 2.5e-3},
-        {"a coarse torus", 3, 3, {9}, 2e-3},
+        {"one edge around the axis", torus(4, 6, {0}), 0},
+        {"one edge around the tube", torus(4, 6, {12}), 0},
+        {"two edges in a line", torus(8, 8, {0, 4}), 0},
+        {"two edges turning", torus(8, 8, {0, 1}), 2.5e-3},
+        {"a coarse torus", torus(3, 3, {9}), 0},
+        {"a cube, from corner to corner", creased(*buildBox({}, {-1, -1, -1}, {1, 1, 1}, 1, 1, 1), {0}), 0},
+        {"a quadball, from a star", creased(ball, {ball.links[ball.vertexLinks(star)[0]].edge}), 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Mesh mesh = *buildTorus({}, 1, 3, row.around, row.tube);
-        for (const std::uint32_t e : row.creased) mesh.edges[e].crease = true;
+        const Mesh& mesh = row.mesh;
         const Extraction ex = extract(mesh);
         ASSERT_TRUE(ex.complete()) << ex.failure;
-        // Where the crease ends or turns.
-        std::vector<std::uint32_t> knots;
-        for (std::uint32_t v = 0; v < mesh.vertices.size(); ++v)
-            if (mesh.onCrease(v) && !(mesh.vertexLinks(v).size() == 4 && !mesh.creaseTurns(v) && [&] {
-                    std::size_t n = 0;
-                    for (const std::uint32_t e : mesh.vertexEdges(v)) n += mesh.edges[e].crease;
-                    return n == 2;
-                }()))
-                knots.push_back(v);
-        ASSERT_FALSE(knots.empty());
+        std::vector<std::uint32_t> ends, turns, stars;
+        for (std::uint32_t v = 0; v < mesh.vertices.size(); ++v) {
+            if (!mesh.vertices[v].live) continue;
+            std::size_t creases = 0;
+            for (const std::uint32_t e : mesh.vertexEdges(v)) creases += mesh.edges[e].crease;
+            const bool valence4 = mesh.vertexLinks(v).size() == 4;
+            if (creases == 1) ends.push_back(v);
+            if (creases > 1 && !(valence4 && creases == 2 && !mesh.creaseTurns(v))) turns.push_back(v);
+            if (!valence4) stars.push_back(v);
+        }
+        ASSERT_FALSE(ends.empty());
+        // How far a point of a face's square lies from the nearest of some vertices.
+        auto apart = [&](std::uint32_t face, const std::array<double, 2>& at,
+                         const std::vector<std::uint32_t>& from) {
+            double d = 1;
+            for (const std::uint32_t c : from)
+                if (const auto s = facePosition(mesh, face, c))
+                    d = std::min(d, std::max(std::abs((*s)[0] - at[0]), std::abs((*s)[1] - at[1])));
+            return d;
+        };
         Refined r = refinedFrom(mesh);
         for (int level = 0; level < 3; ++level) r = refine(r);
-        std::vector<std::pair<std::uint32_t, int>> where(r.points.size(), {kNone, 0});
-        for (std::uint32_t f = 0; f < r.faces.size(); ++f)
-            for (int k = 0; k < 4; ++k) where[r.faces[f][k]] = {f, k};
-        double far = 0, near = 0;
-        std::size_t farCount = 0;
-        for (const auto& [v, p] : limits(r, refine(r))) {
-            const auto [f, k] = where[v];
-            const std::uint32_t face = r.origin[f];
-            const auto at = r.at[f][k];
-            bool nearKnot = false;
-            for (const std::uint32_t c : knots)
-                if (const auto s = facePosition(mesh, face, c))
-                    nearKnot = nearKnot ||
-                               std::max(std::abs((*s)[0] - at[0]), std::abs((*s)[1] - at[1])) < 0.25 - 1e-9;
-            const auto q = evaluateFace(ex.faces[face], at[0], at[1]);
-            ASSERT_TRUE(q);
-            const double d = std::hypot((*q)[0] - p[0], (*q)[1] - p[1], (*q)[2] - p[2]);
-            if (nearKnot) {
-                near = std::max(near, d);
-            } else {
-                far = std::max(far, d);
-                ++farCount;
+        // Whether each limit lies where the patches of its face are at the point's parameters: a visitor of
+        // (face, parameters, limit).
+        auto visit = [](const Refined& at, const auto& f) {
+            std::vector<std::pair<std::uint32_t, int>> where(at.points.size(), {kNone, 0});
+            for (std::uint32_t g = 0; g < at.faces.size(); ++g)
+                for (int k = 0; k < 4; ++k) where[at.faces[g][k]] = {g, k};
+            for (const auto& [v, p] : limits(at, refine(at))) {
+                const auto [g, k] = where[v];
+                f(at.origin[g], at.at[g][k], p);
             }
-        }
+        };
+        double far = 0, nearTurn = 0, nearEnd = 0;
+        std::size_t farCount = 0, endCount = 0;
+        auto miss = [&](std::uint32_t face, const std::array<double, 2>& at, const std::array<double, 3>& p) {
+            const auto q = evaluateFace(ex.faces[face], at[0], at[1]);
+            return q ? std::hypot((*q)[0] - p[0], (*q)[1] - p[1], (*q)[2] - p[2]) : 1e300;
+        };
+        visit(r, [&](std::uint32_t face, const std::array<double, 2>& at, const std::array<double, 3>& p) {
+            if (apart(face, at, ends) < 0.25 - 1e-9 || apart(face, at, stars) < 0.5 - 1e-9) return;
+            if (apart(face, at, turns) < 0.25 - 1e-9) {
+                nearTurn = std::max(nearTurn, miss(face, at, p));
+                return;
+            }
+            far = std::max(far, miss(face, at, p));
+            ++farCount;
+        });
+        // On near the ends alone, each step a little less far out than what the cut spoils reaches.
+        for (int level = 3; level < 7; ++level)
+            r = refine(cutAround(r, mesh, ends, 0.25 + std::ldexp(1, 2 - level)));
+        visit(r, [&](std::uint32_t face, const std::array<double, 2>& at, const std::array<double, 3>& p) {
+            if (apart(face, at, ends) > 0.25 + 1e-9) return;
+            const bool atStar = apart(face, at, stars) < 0.5 - 1e-9;
+            nearEnd = std::max(nearEnd, atStar ? gapFrom(ex.faces[face], at, p) : miss(face, at, p));
+            ++endCount;
+        });
         EXPECT_GT(farCount, 0u);
         EXPECT_LT(far, 1e-12 * size(mesh));
-        EXPECT_LE(near, row.near * size(mesh));
+        EXPECT_LE(nearTurn, row.turn * size(mesh));
+        EXPECT_GT(endCount, 1000u);
+        EXPECT_LE(nearEnd, 1e-4 * size(mesh));
     }
 }
 

@@ -154,6 +154,17 @@ void fold(Surface& strip, double length, double under) {
     });
 }
 
+/// A torus with one edge creased, whose ends lie inside the surface: the faces round them are refined on
+/// towards the ends, each in more patches than the ones of its neighbours.
+Surface creased_torus() {
+    Surface surface = torus(1, 5, 8, 8);
+    const std::uint32_t edge = 0;
+    edit(surface, [&](tsplines_SurfManip op, tsplines_TSplineSurface) {
+        return tsplines_FnCrease_setEdges(op, &edge, 1, true);
+    });
+    return surface;
+}
+
 /// The area and the corners of the box of every face of the body, face after face.
 std::vector<double> samples(const BODY* body) {
     std::vector<double> measures;
@@ -192,6 +203,7 @@ TEST_F(TSplineBodies, ShowTheSurfaceFaceForFaceWithItsVolumeAndArea) {
     const Case cases[] = {
         {"box", box(0, 0, 0, 4, 3, 2, 3, 2, 1), 17.29044, {22, 44, 24}, 1e-4},
         {"torus", torus(1, 5, 8, 8), 98.45522, {64, 128, 64}},
+        {"torus with a crease ending inside", creased_torus(), 0, {64, 128, 64}},
         {"sphere", sphere(2, 8, 4), 0, {32, 56, 26}},
         {"cylinder", cylinder(2, 5, 8, 1), 0, {8, 24, 16}},
         {"plane", plane(2, 1, 4, 2), 0, {8, 22, 15}},
