@@ -100,8 +100,9 @@ tspline::Surface* GetTSplineSurface(const QRxBODY& body) {
     for (auto& [database, bodies] : maps()) {
         const auto it = bodies.find(key);
         if (it == bodies.end()) continue;
+        // A body that is gone is passed over, not forgotten: the host's undo may bring it back, and its
+        // document's close frees the surface.
         if (stands(it->second, key)) return it->second.surface;
-        if (it->second.surface) bodies.erase(it);  // a body that is gone: its address may be another's now
     }
     if (isPreview(body)) return nullptr;
     VEK::vek_array<VEK::FACE*> faces;

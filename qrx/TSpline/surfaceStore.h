@@ -20,7 +20,7 @@ QRxBODY PreviewPseudoBody();
 tsplines_ChainGroup* GetDefaultChainGroup();
 
 /// The body's surface, found in the store or made from the T-spline data of its first face; null for a body
-/// without. A body's entry lapses when the body is deleted.
+/// without. A body that is deleted has none, and has its own again when the host brings it back.
 tspline::Surface* GetTSplineSurface(const QRxBODY& body);
 bool InitializeTSplineSurface(const QRxBODY& body);
 /// Stores `surface` under the body, replacing an earlier one without freeing it (the caller owns that).

@@ -43,7 +43,8 @@ TEST_F(BodyEntries, AnEntryLapsesWithItsBodyAndAClearedBodyKeepsOrFreesItsSurfac
     SetTSplineInCache(other, again);
     ASSERT_TRUE(qrx::delete_entity(other).IsOk());
     EXPECT_EQ(GetTSplineSurface(other), nullptr);
-    delete again;
+    // The store still owns it, for the host to bring the body back.
+    ClearTSplineSurfaceCache(other, true);
 }
 
 }  // namespace
