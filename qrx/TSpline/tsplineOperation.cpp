@@ -46,8 +46,10 @@ QRxTSpline::QRxTSpline(ObeRef<QRxPartition> partition, const QRxBODY& body, long
     if (body.IsNULL() || partition.Get() == QRxScratchPartition::GetScratchPartition().Get()) return;
     ObeDatabase* database = Obe::DatabaseOf(partition);
     if (TSWrapper::TSplineUndoableTransaction::InTransaction(database)) return;
+    // The edit is the innermost transaction's: an abort of that one takes it back, and the undo and redo of
+    // the outermost one take it with the rest.
     transaction_ = std::make_unique<TSWrapper::TSplineUndoableTransaction>(
-        ObeTxnMgr::GetTxnId(ObeTxnMgr::eOutermostTxn), database, UndoChainOf(body));
+        ObeTxnMgr::GetTxnId(ObeTxnMgr::eInnermostTxn), database, UndoChainOf(body));
 }
 
 QRxTSpline::~QRxTSpline() {

@@ -357,7 +357,7 @@ TSWrapper::TSplineUndoChain* TSxTransactionObserver::CreateChain(ObeDatabase* da
                                                                  tspline::Surface* surface) {
     GetObserver();
     TSWrapper::TSplineUndoChain* chain =
-        TSWrapper::TSplineUndoChain::Create(database, surface, ObeTxnMgr::GetTxnId(ObeTxnMgr::eOutermostTxn));
+        TSWrapper::TSplineUndoChain::Create(database, surface, ObeTxnMgr::GetTxnId(ObeTxnMgr::eInnermostTxn));
     if (chain) TSWrapper::TSplineUndoableTransaction::SetActiveChain(database, chain);
     return chain;
 }
@@ -401,7 +401,8 @@ void TSxTransactionObserver::OnRedo(const ObeTxn& transaction) {
     using namespace TSWrapper;
     std::uint32_t oldest = 0, newest = 0;
     if (!ObeTxnMgr::GetUndoRedoRange(oldest, newest)) return;
-    newest = transaction.Id();
+    // The range runs from the transaction to the last one nested in it, whose edits come back with it.
+    newest = std::max(newest, transaction.Id());
     while (NextUndoChain() && oldest <= NextTxnId() && NextTxnId() <= newest) {
         NextUndoChain()->Redo();
         notifyHost();

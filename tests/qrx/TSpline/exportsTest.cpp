@@ -596,3 +596,56 @@ TEST_F(Exports, ATorusBodySavedAndReopenedAfterTheStoreClosedHasItsSurfaceBack) 
 }
 
 }  // namespace
+
+namespace {
+
+// The limit of the box's first vertex: ±0.5 smooth, ±1 with every box edge creased.
+double corner(const QRxBODY& body) {
+    const tspline::ChainLock read(tsx::GetTSplineSurface(body)->instance);
+    tsplines_Point p{};
+    EXPECT_TRUE(tsplines_CFnExtract_getSurfPoint3d(read.surface(), 0, &p));
+    return std::abs(p.x / p.w);
+}
+
+TEST_F(Exports, AnEditInANestedTransactionGoesWithItsAbortAndWithTheUndoOfTheOuterOne) {
+    QRxBODY box;
+    doc.Transact([&] {
+        QRxTSpline make(own, QRxBODY(), 0, nullptr);
+        ASSERT_TRUE(
+            tsx::CreateBoxPrimitive(kWorld, {-1, -1, -1}, {1, 1, 1}, 1, 1, 1, false, false, false, make)
+                .IsOk());
+        box = make.GetOutputBody();
+        hold(box);
+    });
+    const std::vector<TSxEDGE> edges = box_edges(box, {-1, -1, -1}, {1, 1, 1});
+    auto crease = [&](bool on) {
+        QRxTSpline edit(own, box, 0, nullptr);
+        ASSERT_TRUE(tsx::CreaseEdges(&doc, box, edges, on).IsOk());
+    };
+    doc.Transact([&] {
+        // Aborted with its edit pending, and after its edit ended: the surface is as before either way.
+        ObeTxnMgr::BeginTxn(&doc);
+        {
+            const QRxTSpline pending(own, box, 0, nullptr);
+            ASSERT_TRUE(tsx::CreaseEdges(&doc, box, edges, true).IsOk());
+            EXPECT_NEAR(corner(box), 1, 1e-12);
+            ASSERT_FALSE(ObeTxnMgr::AbortTxn().IsError());
+        }
+        EXPECT_NEAR(corner(box), 0.5, 1e-12);
+        doc.TransactAndAbort([&] {
+            doc.Transact([&] { crease(true); });
+            EXPECT_NEAR(corner(box), 1, 1e-12);
+        });
+        EXPECT_NEAR(corner(box), 0.5, 1e-12);
+        // A sibling's edit stays when a later sibling is aborted.
+        doc.Transact([&] { crease(true); });
+        doc.TransactAndAbort([] {});
+        EXPECT_NEAR(corner(box), 1, 1e-12);
+    });
+    ASSERT_FALSE(ObeTxnMgr::Undo().IsError());
+    EXPECT_NEAR(corner(box), 0.5, 1e-12);
+    ASSERT_FALSE(ObeTxnMgr::Redo().IsError());
+    EXPECT_NEAR(corner(box), 1, 1e-12);
+}
+
+}  // namespace
