@@ -15,6 +15,8 @@
 // edges and vertices; two top-level entities never do.
 namespace VEK::engine {
 
+class FaceIndex;
+
 struct VertexShape {
     TopoDS_Vertex vertex;
 };
@@ -53,6 +55,8 @@ struct LoopBoxes {
 struct FaceBoxes {
     Children<FACE> faces;
     std::vector<Bnd_Box> boxes;
+    /// Made when first asked for, or handed on by the commit with what changed. See `face_index_of`.
+    mutable std::shared_ptr<const FaceIndex> index;
 };
 
 struct FaceShape {

@@ -220,7 +220,7 @@ std::vector<TopoDS_Shape> Excerpt::rim() const {
 Locator& Excerpt::locator() {
     if (!m_locator) {
         m_locator.emplace();
-        for (const SHELL* shell : m_closed_shells) m_locator->add_walls(shell->state().faces);
+        for (const SHELL* shell : m_closed_shells) m_locator->add_shell(shell);
     }
     return *m_locator;
 }

@@ -14,6 +14,7 @@
 #include "platform/vek/engine/assembly.h"
 #include "platform/vek/engine/conversion.h"
 #include "platform/vek/engine/entityShapes.h"
+#include "platform/vek/engine/faceIndex.h"
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/engine/probe.h"
 #include "platform/vek/engine/transformed.h"
@@ -322,6 +323,11 @@ std::shared_ptr<const FaceBoxes> face_boxes_of(const SHELL* shell) {
     for (const FACE* face : found->faces) found->boxes.push_back(bounds_of(face));
     shell->know_face_boxes(found);
     return found;
+}
+
+const FaceIndex& face_index_of(const FaceBoxes& boxes) {
+    if (!boxes.index) boxes.index = std::make_shared<const FaceIndex>(boxes);
+    return *boxes.index;
 }
 
 namespace {

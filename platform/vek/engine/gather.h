@@ -58,6 +58,9 @@ std::vector<TopoDS_Shape> wires_of_loops(std::span<const LOOP* const> loops,
 /// The boxes of the shell's faces, from the cached boxes. Kept for the shell's version, and handed on by the
 /// commit.
 std::shared_ptr<const FaceBoxes> face_boxes_of(const SHELL* shell);
+class FaceIndex;
+/// The index of the boxes, made where it was not.
+const FaceIndex& face_index_of(const FaceBoxes& boxes);
 
 /// Whether the shell has single-sided faces, and they close up round a volume. Kept for the shell's version.
 bool is_closed(const SHELL* shell);

@@ -6,12 +6,15 @@
 #include <numeric>
 
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepClass_FaceClassifier.hxx>
 #include <BRep_Tool.hxx>
 #include <IntCurvesFace_Intersector.hxx>
 #include <Precision.hxx>
 #include <gp_Pln.hxx>
 
 #include "platform/vek/engine/check.h"
+#include "platform/vek/engine/entityShapes.h"
+#include "platform/vek/engine/faceIndex.h"
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/probe.h"
 #include "platform/vek/engine/shapeMaps.h"
@@ -46,51 +49,81 @@ Locator::Locator(Locator&&) noexcept = default;
 Locator::~Locator() = default;
 
 void Locator::add(const TopoDS_Face& face, const Bnd_Box& bounds) {
-    Wall& wall = m_walls.emplace_back(Wall{face, bounds, nullptr});
-    if (!bounds.IsVoid() && !bounds.IsOpen())
-        wall.corners.emplace(bounds.CornerMin().XYZ(), bounds.CornerMax().XYZ());
+    m_own.push_back(m_walls.size());
+    m_walls.emplace_back(Wall{face, bounds, nullptr});
     m_bounds.Add(bounds);
 }
 
+std::pair<std::size_t, std::size_t> Locator::make_walls(const FACE* face, const Bnd_Box& bounds) {
+    const std::size_t first = m_walls.size();
+    if (face->double_sided()) return {first, first};
+    const std::vector<TopoDS_Face>& pieces = pieces_of(face);
+    for (const TopoDS_Face& piece : pieces) m_walls.emplace_back(Wall{piece, bounds, nullptr});
+    m_bounds.Add(bounds);
+    if (pieces.size() == 1 && face->state().loops.size() > kManyLoops && is_plane(pieces.front()))
+        m_walls.back().loops = loop_boxes_of(face);
+    return {first, m_walls.size()};
+}
+
 void Locator::add_walls(std::span<FACE* const> faces) {
-    m_walls.reserve(m_walls.size() + faces.size());
     for (const FACE* face : faces) {
-        if (face->double_sided()) continue;
-        const std::vector<TopoDS_Face>& pieces = pieces_of(face);
-        for (const TopoDS_Face& piece : pieces) add(piece, bounds_of(face));
-        if (pieces.size() == 1 && face->state().loops.size() > kManyLoops && is_plane(pieces.front()))
-            m_walls.back().loops = loop_boxes_of(face);
+        const auto [first, end] = make_walls(face, bounds_of(face));
+        for (std::size_t i = first; i < end; ++i) m_own.push_back(i);
+    }
+}
+
+void Locator::add_shell(const SHELL* shell) { m_shells.push_back({face_boxes_of(shell), {}}); }
+
+std::pair<std::size_t, std::size_t> Locator::walls_of(Shell& shell, FACE* face, const Bnd_Box& bounds) {
+    const auto [found, is_new] = shell.walls.try_emplace(face);
+    if (is_new) found->second = make_walls(face, bounds);
+    return found->second;
+}
+
+void Locator::for_walls(const std::function<bool(const Bnd_Box&)>& meets,
+                        const std::function<void(Wall&)>& visit) {
+    for (const std::size_t i : m_own) {
+        if (meets(m_walls[i].bounds)) visit(m_walls[i]);
+    }
+    for (Shell& shell : m_shells) {
+        face_index_of(*shell.boxes).select(meets, [&](FACE* face, const Bnd_Box& bounds) {
+            const auto [first, end] = walls_of(shell, face, bounds);
+            for (std::size_t i = first; i < end; ++i) visit(m_walls[i]);
+        });
+    }
+}
+
+void Locator::make_all() {
+    for (Shell& shell : m_shells) {
+        for (std::size_t i = 0; i < shell.boxes->faces.size(); ++i)
+            walls_of(shell, shell.boxes->faces[i], shell.boxes->boxes[i]);
     }
 }
 
 bool Locator::is_inside(const gp_Pnt& point, const std::optional<gp_Pnt>& aim) {
-    if (m_walls.empty()) return false;
     if (const gp_Vec way = aim ? gp_Vec(point, *aim) : gp_Vec(); way.Magnitude() >= Precision::Confusion()) {
         if (const auto behind = meets_from_behind(gp_Lin(point, way), 1.01 * way.Magnitude())) return *behind;
     }
-    Bnd_Box at;
-    at.Add(point);
+    // The walls whose boxes lie nearest, of those added one by one and of each shell.
     std::vector<std::pair<double, std::size_t>> nearest;
-    const auto distance = [&](const Wall& wall) {
-        if (!wall.corners) return wall.bounds.Distance(at);
-        double square = 0;
-        for (int k = 1; k <= 3; ++k) {
-            const double c = point.Coord(k);
-            const double out =
-                std::max({wall.corners->first.Coord(k) - c, c - wall.corners->second.Coord(k), 0.0});
-            square += out * out;
-        }
-        return std::sqrt(square);
-    };
-    nearest.reserve(m_walls.size());
-    for (std::size_t i = 0; i < m_walls.size(); ++i) nearest.emplace_back(distance(m_walls[i]), i);
+    for (const std::size_t i : m_own) nearest.emplace_back(distance_to(m_walls[i].bounds, point), i);
+    for (Shell& shell : m_shells) {
+        std::size_t found = 0;
+        face_index_of(*shell.boxes).nearest(point, [&](FACE* face, const Bnd_Box& bounds, double distance) {
+            const auto [first, end] = walls_of(shell, face, bounds);
+            for (std::size_t i = first; i < end; ++i) nearest.emplace_back(distance, i);
+            found += end - first;
+            return found < kAimedRays;
+        });
+    }
+    if (nearest.empty()) return false;
     const std::size_t aimed = std::min(kAimedRays, nearest.size());
     std::partial_sort(nearest.begin(), nearest.begin() + aimed, nearest.end());
 
     for (std::size_t k = 0; k < aimed; ++k) {
-        const std::optional<FacePoint>& target = Locator::target(m_walls[nearest[k].second]);
+        const std::optional<gp_Pnt> target = aim_from(m_walls[nearest[k].second], point);
         if (!target) continue;
-        const gp_Vec aim(point, target->point);
+        const gp_Vec aim(point, *target);
         if (aim.Magnitude() < Precision::Confusion()) continue;
         if (const auto behind = meets_from_behind(gp_Lin(point, aim), 1.01 * aim.Magnitude())) return *behind;
     }
@@ -102,6 +135,7 @@ bool Locator::is_inside(const gp_Pnt& point, const std::optional<gp_Pnt>& aim) {
 }
 
 bool Locator::is_on(const gp_Pnt& point, double tolerance) {
+    make_all();
     // Two rays through the point, of which one at least crosses the surface that it lies on.
     for (int k = 0; k < 2; ++k) {
         const gp_Lin ray(point, scattered_direction(k));
@@ -119,6 +153,7 @@ bool Locator::is_on(const gp_Pnt& point, double tolerance) {
 }
 
 bool Locator::is_unbounded() {
+    make_all();
     if (m_walls.empty()) return false;
     if (m_bounds.IsOpen()) return true;
     // Each wall has material behind it and none in front, so the walls enclose the volume of the material
@@ -139,8 +174,8 @@ std::optional<bool> Locator::meets_from_behind(const gp_Lin& ray, double reach) 
 
     double first = reach + 1;
     std::optional<bool> behind;
-    for (Wall& wall : m_walls) {
-        if (wall.bounds.IsOut(path) || wall.bounds.IsOut(ray)) continue;
+    const auto meets = [&](const Bnd_Box& bounds) { return !bounds.IsOut(path) && !bounds.IsOut(ray); };
+    for_walls(meets, [&](Wall& wall) {
         std::unique_ptr<IntCurvesFace_Intersector> part;
         const IntCurvesFace_Intersector& met = hits(wall, ray, 0, reach, part);
         for (int i = 1; met.IsDone() && i <= met.NbPnt(); ++i) {
@@ -153,8 +188,26 @@ std::optional<bool> Locator::meets_from_behind(const gp_Lin& ray, double reach) 
             behind = clean ? std::optional(cosine > 0) : std::nullopt;
             first = std::min(first, distance);
         }
-    }
+    });
     return behind;
+}
+
+std::optional<gp_Pnt> Locator::aim_from(Wall& wall, const gp_Pnt& point) {
+    // On a plane of many loops, the foot of the point where the face holds it: the way there is short, and
+    // crosses few other walls, where the way to a point far off in a large plate crosses many.
+    if (wall.loops) {
+        if (const std::optional<gp_Pnt2d> foot =
+                elementary_parameters(BRepAdaptor_Surface(wall.face, /*R=*/false), point)) {
+            const gp_Pnt at = BRep_Tool::Surface(wall.face)->Value(foot->X(), foot->Y());
+            Bnd_Box near;
+            near.Add(at);
+            near.Enlarge(Precision::Confusion());
+            const TopoDS_Face part = with_loops(wall.face, *wall.loops, loops_near(*wall.loops, near));
+            if (BRepClass_FaceClassifier(part, *foot, Precision::Confusion()).State() == TopAbs_IN) return at;
+        }
+    }
+    const std::optional<FacePoint>& target = Locator::target(wall);
+    return target ? std::optional(target->point) : std::nullopt;
 }
 
 const std::optional<FacePoint>& Locator::target(Wall& wall) {

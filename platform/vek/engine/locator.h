@@ -1,8 +1,12 @@
 #pragma once
 
+#include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <Bnd_Box.hxx>
@@ -29,6 +33,10 @@ public:
     void add(const TopoDS_Face& face, const Bnd_Box& bounds);
     /// Adds the single-sided faces among `faces`.
     void add_walls(std::span<FACE* const> faces);
+    /// Adds the single-sided faces of `shell`, found through the index of its faces' boxes: a face becomes a
+    /// wall only once a ray or a point comes near it, so that a point near a small part of a large shell
+    /// costs only that part.
+    void add_shell(const SHELL* shell);
 
     /// For a point that is not on a face. False without faces. A ray toward `aim`, where that is given, is
     /// tried first: a point near the point that the caller knows to lie beyond a face close by costs only
@@ -49,9 +57,20 @@ private:
         /// Of a plane of many loops: their boxes, so that a ray is met with the loops near where it crosses
         /// the plane, and not with all of them.
         std::shared_ptr<const LoopBoxes> loops;
-        /// The corners of `bounds` where it is finite, so that the distance to a point is quick to measure.
-        std::optional<std::pair<gp_XYZ, gp_XYZ>> corners;
     };
+    /// The walls of the faces of a shell that were wanted so far, by the face.
+    struct Shell {
+        std::shared_ptr<const FaceBoxes> boxes;
+        std::unordered_map<const FACE*, std::pair<std::size_t, std::size_t>> walls;
+    };
+
+    /// Makes the walls of `face` where it is single-sided, and gives where they lie in `m_walls`.
+    std::pair<std::size_t, std::size_t> make_walls(const FACE* face, const Bnd_Box& bounds);
+    std::pair<std::size_t, std::size_t> walls_of(Shell& shell, FACE* face, const Bnd_Box& bounds);
+    /// Every wall whose box `meets`, which must also hold of every box round one that it holds of.
+    void for_walls(const std::function<bool(const Bnd_Box&)>& meets, const std::function<void(Wall&)>& visit);
+    /// Makes the walls of every face of the shells.
+    void make_all();
 
     /// None when the ray meets nothing, grazes the first face, or meets it at an edge.
     std::optional<bool> meets_from_behind(const gp_Lin& ray, double reach);
@@ -60,9 +79,15 @@ private:
     IntCurvesFace_Intersector& hits(Wall& wall, const gp_Lin& ray, double from, double to,
                                     std::unique_ptr<IntCurvesFace_Intersector>& part);
     IntCurvesFace_Intersector& intersector(Wall& wall);
+    /// Where a ray from `point` is aimed at the wall; none where the wall has no such point.
+    static std::optional<gp_Pnt> aim_from(Wall& wall, const gp_Pnt& point);
     static const std::optional<FacePoint>& target(Wall& wall);
 
-    std::vector<Wall> m_walls;
+    /// A deque, so that a wall made while others are visited moves none of them.
+    std::deque<Wall> m_walls;
+    /// The walls that were added one by one, and not through a shell.
+    std::vector<std::size_t> m_own;
+    std::vector<Shell> m_shells;
     Bnd_Box m_bounds;
 };
 

@@ -13,6 +13,7 @@
 #include <TopoDS_Iterator.hxx>
 
 #include "platform/vek/engine/conversion.h"
+#include "platform/vek/engine/faceIndex.h"
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/engine/probe.h"
 #include "platform/vek/math/disjointSets.h"
@@ -542,16 +543,22 @@ void Writer::hand_on_face_boxes(const FaceBoxes* old, const BODY* body) const {
     auto boxes = std::make_shared<FaceBoxes>();
     boxes->faces = after->state().faces;
     boxes->boxes.reserve(boxes->faces.size());
+    // The index learns of the faces that went or were written again, and of the new boxes.
+    std::vector<const FACE*> gone(written.begin(), written.end());
+    std::vector<std::size_t> made;
     std::size_t next = 0;
     for (const FACE* face : boxes->faces) {
         if (std::ranges::binary_search(written, face)) {
+            made.push_back(boxes->boxes.size());
             boxes->boxes.push_back(bounds_of(face));
             continue;
         }
-        while (next < old->faces.size() && old->faces[next] != face) ++next;
+        for (; next < old->faces.size() && old->faces[next] != face; ++next) gone.push_back(old->faces[next]);
         if (next == old->faces.size()) return;
         boxes->boxes.push_back(old->boxes[next++]);
     }
+    gone.insert(gone.end(), old->faces.begin() + static_cast<std::ptrdiff_t>(next), old->faces.end());
+    if (old->index) boxes->index = std::make_shared<const FaceIndex>(*old->index, gone, made, *boxes);
     after->know_face_boxes(std::move(boxes));
 }
 

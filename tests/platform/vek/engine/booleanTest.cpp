@@ -6,6 +6,7 @@
 #include <gp_Circ.hxx>
 
 #include "platform/vek/engine/entityShapes.h"
+#include "platform/vek/engine/faceIndex.h"
 #include "platform/vek/engine/gather.h"
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/model/namedAttrib.h"
@@ -405,6 +406,19 @@ void face_boxes_hold(const BODY* body, bool handed_on) {
         ASSERT_TRUE(kept->boxes[i].CornerMin().IsEqual(fresh.CornerMin(), 0) &&
                     kept->boxes[i].CornerMax().IsEqual(fresh.CornerMax(), 0))
             << "face " << i;
+    }
+    // The index handed on with them finds the faces that meet each face's box, as reading every box does.
+    if (!kept->index) return;
+    for (const Bnd_Box& zone : kept->boxes) {
+        std::vector<const FACE*> read, found;
+        for (std::size_t i = 0; i < kept->faces.size(); ++i) {
+            if (!kept->boxes[i].IsOut(zone)) read.push_back(kept->faces[i]);
+        }
+        kept->index->select([&](const Bnd_Box& box) { return !box.IsOut(zone); },
+                            [&](FACE* face, const Bnd_Box&) { found.push_back(face); });
+        std::ranges::sort(read);
+        std::ranges::sort(found);
+        ASSERT_EQ(found, read);
     }
 }
 
