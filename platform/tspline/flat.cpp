@@ -458,9 +458,14 @@ void tsplines_FnRepair_prepareForDocument(tsplines_SurfManip op) {
     if (!i) return;
     const bool balanced = i->data().mesh.knotsBalanced();
     if (balanced && !tsengine::tJunctionsNearStars(i->data().mesh)) return;
-    // The knots first, then the T-junctions that the faces round a star cannot follow.
+    // The knots first, then the T-junctions that the faces round a star cannot follow. Knots that no number
+    // of passes balances stay as they were, so that a second preparation finds what the first left.
     SurfaceData probe = i->data();
-    const bool repaired = !balanced && !probe.mesh.repairKnots();
+    bool repaired = false;
+    if (!balanced) {
+        repaired = probe.mesh.balanceKnots();
+        if (!repaired) probe.mesh = i->data().mesh;
+    }
     const bool extended = tsengine::extendTJunctions(probe);
     if (!repaired && !extended) return;
     i->edit() = std::move(probe);
@@ -472,11 +477,7 @@ bool tsplines_FnRepair_repairKnots(tsplines_SurfManip op) {
     if (!i) return false;
     if (i->data().mesh.knotsBalanced()) return true;
     Mesh probe = i->data().mesh;
-    // A stretched side can unbalance the face across it: repeat until every face agrees.
-    bool clean = probe.repairKnots();
-    if (clean) return true;
-    for (int pass = 0; pass < 64 && !clean; ++pass) clean = probe.repairKnots();
-    if (!clean || !probe.isValid()) return false;
+    if (!probe.balanceKnots() || !probe.isValid()) return false;
     i->edit().mesh = std::move(probe);
     ++manipOf(op)->count;
     return true;

@@ -443,6 +443,14 @@ bool Mesh::repairKnots() {
     return clean;
 }
 
+bool Mesh::balanceKnots() {
+    bool clean = false;
+    for (int pass = 0; pass < 64 && !clean; ++pass) clean = repairKnots();
+    return clean && std::all_of(edges.begin(), edges.end(), [](const Edge& e) {
+               return !e.live || (std::isfinite(e.interval) && e.interval > 0);
+           });
+}
+
 bool Mesh::isValid(std::string* why) const {
     auto fail = [why](const char* text) {
         if (why) *why = text;

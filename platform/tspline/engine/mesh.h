@@ -152,6 +152,9 @@ public:
     bool repairKnots();
     /// Whether `repairKnots` would find nothing to do.
     bool knotsBalanced() const;
+    /// Repairs again while a stretched side has unbalanced the face across it; answers whether every face
+    /// is balanced in the end, with finite intervals. Leaves the mesh as it came out of the last pass.
+    bool balanceKnots();
     /// Structure, intervals and finite numbers.
     bool isValid(std::string* why = nullptr) const;
 

@@ -11,6 +11,7 @@
 #include "platform/tspline/build.h"
 #include "platform/tspline/edits.h"
 #include "platform/tspline/geometry.h"
+#include "platform/tspline/match.h"
 
 namespace tspline {
 namespace {
@@ -575,6 +576,42 @@ TEST(Edits, ANewChainIsRepairedUnlessAskedNot) {
     EXPECT_TRUE(tsplines_FnVerify_isValid(read.surface()));
     // Finished: it cannot be locked for writing again.
     EXPECT_EQ(tsplines_acquireChainLock(made.get(), 1), 0u);
+}
+
+// The repair settles every face whose sides a stretched neighbour unbalanced: preparing again finds nothing.
+TEST(Edits, PreparingASurfaceTwiceChangesItOnce) {
+    Surface square;
+    const tsplines_PlaneBlock grid{kWorld, {0, 0, 1}, {4, 4, 1}, 4, 4, false, false};
+    ASSERT_EQ(FnBuild::buildPlaneSym(grid, *defaultChainGroup(), &square, nullptr).code, 1);
+    std::string text;
+    tsplines_writeSurface(
+        square.instance.get(),
+        [](void* c, const char* b, std::size_t n) { static_cast<std::string*>(c)->append(b, n); }, &text);
+    // One preparation as its own edit: how many changes it made.
+    auto prepare = [](Surface& surface) {
+        const tsplines_ChainLock lock =
+            tsplines_acquireChainLock(tsplines_ChainGroup_getInstance(surface.instance.get()), 1);
+        const tsplines_SurfManip op = tsplines_ChainLock_getOp(lock, 0);
+        tsplines_FnRepair_prepareForDocument(op);
+        const std::uint32_t changes = tsplines_SurfManip_getManipCount(op);
+        tsplines_SurfManip_finalize(op);
+        surface.instance = InstanceRef::share(tsplines_ChainLock_surfInst(lock));
+        tsplines_destroyChainLock(lock);
+        return changes;
+    };
+    // Inner edges whose longer interval spreads across the grid.
+    for (const std::size_t edge : {5, 8, 11})
+        for (const char* interval : {"2", "3.25"}) {
+            const std::string stretched = withField(text, "edges", edge, 2, interval);
+            Surface surface{InstanceRef::adopt(tsplines_readSurface(stretched.data(), stretched.size()))};
+            ASSERT_TRUE(surface.instance.exists());
+            EXPECT_EQ(prepare(surface), 1u) << edge << " " << interval;
+            const InstanceRef prepared = surface.instance;
+            EXPECT_EQ(prepare(surface), 0u) << edge << " " << interval;
+            EXPECT_TRUE(tsplines_ChainGroup_isSameSurface(surface.instance.get(), prepared.get()));
+            EXPECT_TRUE(FnRepair::repairKnots(&surface, ManipContext::forSurface(&surface)).isSuccess());
+            EXPECT_TRUE(tsplines_ChainGroup_isSameSurface(surface.instance.get(), prepared.get()));
+        }
 }
 
 // The finish's refresh answers as the face patches would, without their records: items of another kind or
