@@ -927,14 +927,6 @@ std::vector<std::uint32_t> faceComponents(const Mesh& mesh, std::uint32_t* count
     return out;
 }
 
-std::uint8_t cutSurface(SurfaceData& data, const std::vector<CutPosition>& positions, EditRecord* record) {
-    if (positions.empty()) return kUnchanged;
-    EditRecord local;
-    std::vector<CutPoint> seq;
-    for (const CutPosition& p : positions) seq.push_back({p.vertex, p.point});
-    return cutSequences(data, {seq}, record ? *record : local);
-}
-
 namespace {
 std::uint8_t insertLines(SurfaceData& data, const std::vector<std::vector<CutPoint>>& lines,
                          EditRecord* record, std::vector<std::uint32_t>* newEdges = nullptr) {
@@ -947,7 +939,83 @@ std::uint8_t insertLines(SurfaceData& data, const std::vector<std::vector<CutPoi
     if (record) *record = std::move(rec);
     return kDone;
 }
+
+/// Whether the cut along `line` puts a new vertex on a face that the surface subdivides (near a star or an
+/// n-gon), or on a face beside one. No grips keep the surface there: the subdivision follows a T-junction's
+/// line across such faces with points on the straight lines between its neighbours, which is not knot
+/// insertion, and a face beside them hands them its curves. (Looking first spares the fit, which is slow
+/// near stars.)
+bool cutsSubdividedFaces(const SurfaceData& data, const std::vector<CutPoint>& line) {
+    SurfaceData trial = data;
+    EditRecord rec;
+    if (cutSequences(trial, {line}, rec) != kDone) return false;
+    const Mesh& m = trial.mesh;
+    std::vector<bool> only(m.faces.size(), false);
+    for (const auto& [v, places] : rec.places)
+        for (const std::uint32_t f : m.vertexFaces(v))
+            for (const std::uint32_t w : m.faceVertices(f))
+                for (const std::uint32_t g : m.vertexFaces(w)) only[g] = true;
+    const Extraction ordinary = extractOrdinary(m, &only);
+    for (std::uint32_t f = 0; f < m.faces.size(); ++f)
+        if (only[f] && (f >= ordinary.faces.size() || ordinary.faces[f].patches.empty())) return true;
+    return false;
+}
+
+/// The knot line on from an end of a cut that lies on an edge, away from the cut's face next to it, in order
+/// from the end; empty where the end is a vertex.
+std::vector<CutPoint> lineOnFrom(const Mesh& m, const CutPoint& end, const CutPoint* next) {
+    if (end.vertex != kNone) return {};
+    const std::uint32_t l = m.edges[end.point.edge].link, twin = m.links[l].twin;
+    auto holds = [&](std::uint32_t link) {
+        if (!next || link == kNone) return false;
+        const std::uint32_t f = m.links[link].face;
+        if (next->vertex != kNone) {
+            const auto vs = m.faceVertices(f);
+            return std::find(vs.begin(), vs.end(), next->vertex) != vs.end();
+        }
+        const auto fs = m.edgeFaces(next->point.edge);
+        return std::find(fs.begin(), fs.end(), f) != fs.end();
+    };
+    const bool ahead = holds(l), behind = holds(twin);
+    if (ahead == behind) return {};
+    const auto line = knotLine(m, end.point, [](std::uint32_t) { return true; });
+    const auto at = std::find_if(line.begin(), line.end(), [&](const CutPoint& c) {
+        return c.vertex == kNone && c.point.edge == end.point.edge &&
+               std::abs(c.point.s - end.point.s) <= kEps;
+    });
+    if (at == line.end()) return {};
+    // The line runs from behind the edge's first link to ahead of it.
+    if (behind) return {at + 1, line.end()};
+    std::vector<CutPoint> out(line.begin(), at);
+    std::reverse(out.begin(), out.end());
+    return out;
+}
 }  // namespace
+
+std::uint8_t cutSurface(SurfaceData& data, const std::vector<CutPosition>& positions, EditRecord* record) {
+    if (positions.empty()) return kUnchanged;
+    std::vector<CutPoint> seq;
+    for (const CutPosition& p : positions) seq.push_back({p.vertex, p.point});
+    if (cutsSubdividedFaces(data, seq)) return kRefused;
+    const std::uint8_t code = insertLines(data, {seq}, record);
+    if (code != kRefused || seq.size() < 2) return code;
+    // A line that ends inside the surface keeps it only where the blending functions beside its ends can
+    // follow it: run it on straight from its ends, a few faces and then further, until the surface keeps.
+    const Mesh& m = data.mesh;
+    const std::vector<CutPoint> first = lineOnFrom(m, seq.front(), &seq[1]),
+                                last = lineOnFrom(m, seq.back(), &seq[seq.size() - 2]);
+    const std::size_t longest = std::max(first.size(), last.size());
+    for (std::size_t k = 1; k < 2 * longest; k *= 2) {
+        const std::size_t a = std::min(k, first.size()), b = std::min(k, last.size());
+        std::vector<CutPoint> line(first.rend() - static_cast<std::ptrdiff_t>(a), first.rend());
+        line.insert(line.end(), seq.begin(), seq.end());
+        line.insert(line.end(), last.begin(), last.begin() + static_cast<std::ptrdiff_t>(b));
+        if (cutsSubdividedFaces(data, line)) break;
+        if (insertLines(data, {line}, record) == kDone) return kDone;
+        if (a == first.size() && b == last.size()) break;
+    }
+    return kRefused;
+}
 
 namespace {
 /// Whether a face lies within two rings of a star: some face at one of its vertices is at a star.

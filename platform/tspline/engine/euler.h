@@ -49,8 +49,10 @@ struct CutPosition {
     EdgePoint point;
 };
 
-/// Splits edges at the positions and joins consecutive positions that share a face with a new edge. New
-/// vertices lie on the straight line between the edge's ends: the shape may change.
+/// Splits edges at the positions and joins consecutive positions that share a face with a new edge, and sets
+/// the grips near the cut by knot insertion, so that the surface keeps its shape. 16 where the cut cannot
+/// keep it (a face cut into n-gons, a line that ends where the blending functions cannot follow it, or near
+/// a star), with `data` then unchanged.
 std::uint8_t cutSurface(SurfaceData& data, const std::vector<CutPosition>& positions,
                         EditRecord* record = nullptr);
 

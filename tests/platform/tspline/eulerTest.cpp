@@ -12,6 +12,7 @@
 #include "platform/tspline/engine/edits.h"
 #include "platform/tspline/engine/euler.h"
 #include "platform/tspline/engine/extraction.h"
+#include "tests/platform/tspline/meshPoints.h"
 
 namespace tsengine {
 namespace {
@@ -99,7 +100,7 @@ TEST(EulerOperations, KeepOldIdsAndGiveNewSlots) {
          [&](SurfaceData& d) { return unweld(d, edgesWhere(d.mesh, lineX(2)), {}); },
          {30, 44, 16},
          2},
-        {"cut across one inner face",
+        {"cut across one inner face, run on to the borders",
          [](SurfaceData& d) {
              const Mesh& m = d.mesh;
              const std::uint32_t low = m.findLink(vertexAt(m, 1, 1), vertexAt(m, 2, 1));
@@ -107,7 +108,7 @@ TEST(EulerOperations, KeepOldIdsAndGiveNewSlots) {
              const std::uint32_t a = m.links[low].edge, b = m.links[high].edge;
              return cutSurface(d, {{kNone, {a, 0.5}}, {kNone, {b, 0.5}}});
          },
-         {27, 43, 17},
+         {30, 49, 20},
          1},
         {"subdivide one inner face 2 x 2",
          [](SurfaceData& d) {
@@ -296,7 +297,97 @@ double largestSampleMove(const SurfaceData& before, const SurfaceData& after, co
     return worst;
 }
 
-// On boxes the stars are the corners. A cut 2 faces from a corner's faces leaves T-junctions that the faces
+/// The positions across a face of four single-edge sides, from `at` along its first side to the opposite
+/// point of its third.
+std::vector<CutPosition> across(const Mesh& m, std::uint32_t face, double at) {
+    std::vector<std::uint32_t> sides;
+    for (const std::uint32_t l : m.faceLinks(face)) sides.push_back(l);
+    EXPECT_EQ(sides.size(), 4u);
+    if (sides.size() != 4) return {};
+    auto point = [&](std::uint32_t l, double t) {
+        const std::uint32_t e = m.links[l].edge;
+        const double d = m.edges[e].interval;
+        return CutPosition{kNone, {e, m.edges[e].link == l ? t * d : (1 - t) * d}};
+    };
+    return {point(sides[0], at), point(sides[2], 1 - at)};
+}
+
+// A cut keeps the surface: every old vertex's limit and every face at the places it was cut from stay, and
+// where the line cannot end inside the surface it runs on until it can. Where no line keeps the surface
+// (beside a star or an n-gon, whose faces are subdivided) the cut changes nothing.
+TEST(EulerOperations, ACutKeepsTheSurfaceOrChangesNothing) {
+    auto torus = [](std::uint32_t a, std::uint32_t b) { return *buildTorus(Frame{}, 1, 3, a, b); };
+    using Cut = std::function<std::uint8_t(SurfaceData&, EditRecord&)>;
+    auto acrossFace = [](std::uint32_t face, double at) -> Cut {
+        return [=](SurfaceData& d, EditRecord& r) { return cutSurface(d, across(d.mesh, face, at), &r); };
+    };
+    // From a T-junction that an earlier cut left on a side of a face to the middle of the side across.
+    const Cut fromJunction = [](SurfaceData& d, EditRecord& r) -> std::uint8_t {
+        const Mesh& m = d.mesh;
+        for (std::uint32_t f = 0; f < m.faces.size(); ++f) {
+            const auto loop = m.faceLinks(f);
+            if (!m.faces[f].live || m.cornerCount(f) != 4 || loop.size() != 5) continue;
+            for (std::size_t i = 0; i < loop.size(); ++i) {
+                if (m.links[loop[i]].corner) continue;
+                const std::uint32_t e = m.links[loop[(i + 2) % 5]].edge;
+                return cutSurface(d, {{m.links[loop[i]].tail, {}}, {kNone, {e, 0.5 * m.edges[e].interval}}},
+                                  &r);
+            }
+        }
+        return kMissing;
+    };
+    auto cut = [](Mesh m, std::uint32_t face) {
+        SurfaceData d;
+        d.mesh = std::move(m);
+        EXPECT_EQ(cutSurface(d, across(d.mesh, face, 0.5)), kDone);
+        return d.mesh;
+    };
+    struct Case {
+        std::string name;
+        Mesh mesh;
+        Cut cut;
+        bool keeps;
+        std::uint32_t newVertices;  ///< where it keeps: those that the cut made, its lines run on included
+    };
+    const std::vector<Case> cases{
+        {"plane 8 x 8, a middle face", *buildPlane(Frame{}, 0, 0, 8, 8, 8, 8), acrossFace(27, 0.5), true, 2},
+        {"plane 4 x 4 beside its border: runs on to it", *buildPlane(Frame{}, 0, 0, 4, 4, 4, 4),
+         acrossFace(5, 0.5), true, 5},
+        {"torus 4 x 6, off the middle", torus(4, 6), acrossFace(5, 0.3), true, 2},
+        {"torus 8 x 8, from a T-junction of an earlier cut", cut(torus(8, 8), 5), fromJunction, true, 1},
+        {"sphere 6 x 4 at a pole", *buildSphere(Frame{}, 1, 6, 4), acrossFace(0, 0.5), true, 2},
+        {"cylinder 6 x 3: runs on to both borders", *buildCylinder(Frame{}, 1, 2, 6, 3), acrossFace(7, 0.5),
+         true, 4},
+        {"box 3 x 3 x 3 beside a star", *buildBox(Frame{}, {-1, -1, -1}, {1, 1, 1}, 3, 3, 3),
+         acrossFace(0, 0.5), false, 0},
+        {"box 3 x 3 x 3 in a side's middle", *buildBox(Frame{}, {-1, -1, -1}, {1, 1, 1}, 3, 3, 3),
+         acrossFace(4, 0.5), false, 0},
+        {"quadball", *buildQuadball(Frame{}, 1, 2), acrossFace(3, 0.5), false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SurfaceData before;
+        before.mesh = c.mesh;
+        SurfaceData d = before;
+        EditRecord record;
+        const std::uint8_t code = c.cut(d, record);
+        if (!c.keeps) {
+            EXPECT_EQ(code, kRefused);
+            EXPECT_TRUE(saveText(d) == saveText(before));
+            continue;
+        }
+        ASSERT_EQ(code, kDone);
+        EXPECT_EQ(d.mesh.count(Kind::kVertex), before.mesh.count(Kind::kVertex) + c.newVertices);
+        EXPECT_TRUE(d.mesh.isValid());
+        const Extraction ex = extract(d.mesh);
+        ASSERT_TRUE(ex.complete()) << ex.failure;
+        EXPECT_LT(largestMove(before, d), 1e-12);
+        EXPECT_LT(largestSampleMove(before, d, record), 1e-12);
+        EXPECT_LT(worstGap(d.mesh, ex), 1e-12);
+    }
+}
+
+// On boxes the stars are the corners. A split 2 faces from a corner's faces leaves T-junctions that the faces
 // beside the corner's see: the corner's faces follow them along their sides, and the surface stays closed. An
 // exact insertion in the middle of a side of 8 x 8 x 8 keeps every point of the surface.
 TEST(EulerOperations, CutsAndInsertionsBesideAStarsRing) {
@@ -312,7 +403,7 @@ TEST(EulerOperations, CutsAndInsertionsBesideAStarsRing) {
         const auto a = edgesWhere(d.mesh, onTop(-1, 3)), b = edgesWhere(d.mesh, onTop(0, 3));
         ASSERT_EQ(a.size() + b.size(), 2u);
         SurfaceData holed = d;
-        ASSERT_EQ(cutSurface(d, {{kNone, {a[0], 0.5}}, {kNone, {b[0], 0.5}}}), kDone);
+        fixtures::splitAcross(d, a[0], b[0]);
         const Extraction ex = extract(d.mesh);
         ASSERT_TRUE(ex.complete()) << ex.failure;
         EXPECT_LT(worstGap(d.mesh, ex), 1e-12);
@@ -413,9 +504,9 @@ TEST(EulerOperations, AFaceCutInBothDirectionsKeepsTheSurface) {
     for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR((*limit)[k], (*middle)[k], 1e-12);
 }
 
-// A pentagonal prism of two layers with a cut down the lower quad between its first corners: the cut puts a
-// T-junction on the bottom of the upper quad, whose line across that quad would end inside a side of the top
-// pentagon, which the surface cannot follow.
+// A pentagonal prism of two layers with a split down the lower quad between its first corners: the split puts
+// a T-junction on the bottom of the upper quad, whose line across that quad would end inside a side of the
+// top pentagon, which the surface cannot follow.
 SurfaceData cutPrism() {
     SurfaceData d;
     Mesh& m = d.mesh;
@@ -433,7 +524,7 @@ SurfaceData cutPrism() {
                       {1, 1, 1, 1});
         }
     const std::uint32_t bottom = m.links[m.findLink(0, 1)].edge, middle = m.links[m.findLink(5, 6)].edge;
-    EXPECT_EQ(cutSurface(d, {{kNone, {bottom, 0.5}}, {kNone, {middle, 0.5}}}), kDone);
+    fixtures::splitAcross(d, bottom, middle);
     return d;
 }
 
@@ -452,7 +543,7 @@ TEST(EulerOperations, TJunctionsOnTheFacesRoundAStarRunOnAcrossThem) {
         d.mesh = *buildBox(Frame{}, {0, 0, 0}, {4, 4, 4}, 4, 4, 4);
         const auto a = edgesWhere(d.mesh, onTop(x, y)), b = edgesWhere(d.mesh, onTop(x, y + 1));
         EXPECT_EQ(a.size() + b.size(), 2u);
-        EXPECT_EQ(cutSurface(d, {{kNone, {a[0], 0.5}}, {kNone, {b[0], 0.5}}}), kDone);
+        fixtures::splitAcross(d, a[0], b[0]);
         return d;
     };
     {

@@ -1,7 +1,8 @@
 #pragma once
 
 // The vertices and edges of a test mesh found by where their central grips lie, creases along polylines of
-// such points, and a curved height field for flat meshes.
+// such points, a curved height field for flat meshes, and faces split in two where the split leaves
+// T-junctions beside it.
 
 #include <array>
 #include <cmath>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/tspline/engine/euler.h"
 #include "platform/tspline/engine/mesh.h"
 
 namespace tsengine::fixtures {
@@ -51,6 +53,25 @@ inline void bend(Mesh& m) {
         const double x = g.point[0] / g.point[3], y = g.point[1] / g.point[3];
         g.point[2] = (0.3 * std::sin(0.7 * x + 0.2) * std::cos(0.5 * y) + 0.04 * x * y) * g.point[3];
     }
+}
+
+/// Splits the face between edges a and b, each alone on opposite sides of it, in two through their middles,
+/// the grips left as the split puts them: the T-junctions beside the split stay, however the surface then
+/// changes. (A cut keeps the surface, or does nothing.)
+inline void splitAcross(SurfaceData& d, std::uint32_t a, std::uint32_t b) {
+    const Mesh& m = d.mesh;
+    std::uint32_t face = kNone;
+    for (const std::uint32_t f : m.edgeFaces(a))
+        for (const std::uint32_t g : m.edgeFaces(b))
+            if (f == g) face = f;
+    ASSERT_NE(face, kNone);
+    int side = -1, sideOfA = -1;
+    for (const std::uint32_t l : m.faceLinks(face)) {
+        if (m.links[l].corner) ++side;
+        if (m.links[l].edge == a) sideOfA = side;
+    }
+    const bool along = sideOfA % 2 == 0;
+    ASSERT_EQ(increaseFaceSpans(d, {face}, along ? 2 : 1, along ? 1 : 2, false), kDone);
 }
 
 }  // namespace tsengine::fixtures

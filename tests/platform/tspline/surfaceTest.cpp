@@ -251,6 +251,7 @@ Mesh pentagonalPrism() {
 using fixtures::bend;
 using fixtures::crease;
 using fixtures::edgeBetween;
+using fixtures::splitAcross;
 using fixtures::vertexAt;
 
 // Near the stars at a box's corners: a border (a box less a face), a crease, other intervals and T-junctions.
@@ -299,14 +300,14 @@ Mesh boxOfUnevenIntervals() {
     return m;
 }
 
-// A cut on the top of a 4 x 4 x 4 box across the face from (x, y) to (x + 1, y + 1), through the middles of
+// A split on the top of a 4 x 4 x 4 box across the face from (x, y) to (x + 1, y + 1), through the middles of
 // its sides: beside the corner at the origin, T-junctions in the ring of the corner's faces.
 Mesh boxCutBesideACorner(double x, double y) {
     SurfaceData d;
     d.mesh = *buildBox({}, {0, 0, 0}, {4, 4, 4}, 4, 4, 4);
     const std::uint32_t a = edgeBetween(d.mesh, {x, y, 4}, {x + 1, y, 4}),
                         b = edgeBetween(d.mesh, {x, y + 1, 4}, {x + 1, y + 1, 4});
-    EXPECT_EQ(cutSurface(d, {{kNone, {a, 0.5}}, {kNone, {b, 0.5}}}), kDone);
+    splitAcross(d, a, b);
     return d.mesh;
 }
 

@@ -46,10 +46,11 @@ std::uint32_t faces(const Surface& s) {
     return tsplines_TSplineSurface_count(read.surface(), 1);
 }
 
-// A cut beside a corner of a box puts a T-junction on a side that two of the corner's faces share: the
-// surface follows it there, so the repair that follows the edit leaves it, and the cut stands with every
-// face's patches made.
-TEST(TopologyDrivers, ACutBesideAStarIsRepairedIntoALineTheSurfaceFollows) {
+// A face split beside a corner of a box puts a T-junction on a side that two of the corner's faces share:
+// the surface follows it there, so the repair that follows the edit leaves it, and the split stands with
+// every face's patches made. A cut there is refused, as no grips keep the surface beside a star, and leaves
+// the surface as it was.
+TEST(TopologyDrivers, ASplitBesideAStarIsRepairedIntoALineTheSurfaceFollows) {
     Surface box;
     const tsplines_BoxBlock block{kWorld, {0, 0, 0, 1}, {4, 4, 4, 1}, 4, 4, 4, false, false, false};
     ASSERT_EQ(FnBuild::buildBoxSym(block, *defaultChainGroup(), &box, nullptr).code, 1);
@@ -82,8 +83,40 @@ TEST(TopologyDrivers, ACutBesideAStarIsRepairedIntoALineTheSurfaceFollows) {
     p.index = a, p.s = da / 2, p.instance = box.instance;
     q.index = b, q.s = db / 2, q.instance = box.instance;
     const std::uint32_t before = faces(box);
-    ASSERT_TRUE(FnInsertPoint::cutSurface({p, q}, ManipContext::forSurface(&box)).isSuccess());
-    // The cut's face alone.
+    const tsplines_SurfInst was = box.instance.get();
+    EXPECT_EQ(FnInsertPoint::cutSurface({p, q}, ManipContext::forSurface(&box)).code, 16);
+    EXPECT_EQ(box.instance.get(), was);
+    EXPECT_EQ(faces(box), before);
+    // The face between the two edges, split across them.
+    std::uint32_t face = 0xFFFFFFFFu;
+    {
+        const ChainLock read(box.instance);
+        std::uint32_t fa[2], fb[2], na = 0, nb = 0;
+        ASSERT_TRUE(tsplines_getEdgeFaces(read.surface(), a, fa, 2, &na));
+        ASSERT_TRUE(tsplines_getEdgeFaces(read.surface(), b, fb, 2, &nb));
+        for (std::uint32_t i = 0; i < na; ++i)
+            for (std::uint32_t j = 0; j < nb; ++j)
+                if (fa[i] == fb[j]) face = fa[i];
+    }
+    ASSERT_NE(face, 0xFFFFFFFFu);
+    // Which way the face runs: whether the edges lie on its first and third sides.
+    bool along = false;
+    {
+        const ChainLock read(box.instance);
+        std::array<tsplines_FacePos, 8> loop{};
+        std::uint32_t n = 0;
+        ASSERT_TRUE(tsplines_getFacePos(read.surface(), face, loop.data(), 8, &n));
+        int side = -1;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            side += loop[i].corner ? 1 : 0;
+            if (tsplines_Link_edge(read.surface(), loop[i].link) == a) along = side % 2 == 0;
+        }
+    }
+    const std::array<TopoItem, 1> split{TopoItem{box.instance, face, 1}};
+    const Outcome made = FnTopology::increaseFaceSpans({1, split.data()}, along ? 2 : 1, along ? 1 : 2, false,
+                                                       nullptr, ManipContext::forSurface(&box));
+    ASSERT_TRUE(made.isSuccess()) << int(made.code);
+    // The split's face alone.
     EXPECT_EQ(faces(box), before + 1);
     const ChainLock read(box.instance);
     const char* why = nullptr;

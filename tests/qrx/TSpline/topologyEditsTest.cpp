@@ -296,8 +296,24 @@ TEST_F(TopologyEdits, InsertPointsKeepTheSurfaceWhereAsked) {
                       .Code(),
                   0xE0120147u);
         EXPECT_EQ(limits(cube), cubeLimits);
+        // So does a cut there, across the top face from x = 0 to x = 1.
+        auto topSide = [&](double y) {
+            return edgesWhere(cube, [y](const Point& p) { return p[2] > 0.5 && p[1] == y && p[0] >= 0; });
+        };
+        const auto near = topSide(0), far = topSide(1);
+        ASSERT_EQ(near.size() + far.size(), 2u);
+        EXPECT_EQ(onBody(cube,
+                         [&](QRxTSpline& op) {
+                             return tsx::InsertPointSimple(
+                                 {{TSxENTITY(near.front()), 0.5}, {TSxENTITY(far.front()), 0.5}}, op);
+                         })
+                      .Code(),
+                  0xE0120147u);
+        EXPECT_EQ(limits(cube), cubeLimits);
 
-        QRxBODY flat = plane();
+        // A cut across a face beside the border keeps the surface: its line runs on to the borders.
+        QRxBODY flat = bump();
+        const auto flatLimits = limits(flat);
         const auto low = edgesWhere(flat, [](const Point& p) { return p[1] == 1 && p[0] >= 1 && p[0] <= 2; });
         const auto high =
             edgesWhere(flat, [](const Point& p) { return p[1] == 2 && p[0] >= 1 && p[0] <= 2; });
@@ -305,7 +321,8 @@ TEST_F(TopologyEdits, InsertPointsKeepTheSurfaceWhereAsked) {
                         return tsx::InsertPointSimple(
                             {{TSxENTITY(low.front()), 0.5}, {TSxENTITY(high.front()), 0.5}}, op);
                     }).IsOk());
-        EXPECT_EQ(counts(flat), (Counts{27, 43, 17}));
+        EXPECT_EQ(counts(flat), (Counts{30, 49, 20}));
+        EXPECT_LT(largestMove(flatLimits, limits(flat)), 1e-12);
 
         // No point on an edge: nothing to do.
         const Counts was = counts(flat);
