@@ -3,6 +3,7 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "platform/vek/math/addressSet.h"
 #include "platform/vek/math/outcome.h"
 #include "platform/vek/model/attrib.h"
 #include "platform/vek/model/entityList.h"
@@ -40,11 +41,11 @@ class EntityTable {
 public:
     void add(const void* address) {
         const std::scoped_lock lock(mutex_);
-        addresses_.insert(address);
+        addresses_.add(address);
     }
     void remove(const void* address) {
         const std::scoped_lock lock(mutex_);
-        addresses_.erase(address);
+        addresses_.remove(address);
     }
     bool holds(const void* address) {
         const std::scoped_lock lock(mutex_);
@@ -53,7 +54,7 @@ public:
 
 private:
     std::mutex mutex_;
-    std::unordered_set<const void*> addresses_;
+    AddressSet addresses_;
 };
 
 EntityTable& entity_table() {
