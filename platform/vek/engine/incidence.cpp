@@ -10,7 +10,18 @@
 namespace VEK::engine {
 
 Incidence::Incidence(const Patch& patch) {
-    for (const SidedFace& face : patch.faces) add(face);
+    // The entries hold engine shapes, which a growing list copies rather than moves, so room is made first:
+    // there are no more edges than uses of them, and not many more vertices.
+    std::vector<std::vector<TopoDS_Edge>> face_uses;
+    face_uses.reserve(patch.faces.size());
+    std::size_t all_uses = 0;
+    for (const SidedFace& face : patch.faces)
+        all_uses += face_uses.emplace_back(edge_uses_in(face.face)).size();
+    faces.reserve(patch.faces.size());
+    uses.reserve(all_uses);
+    edges.reserve(all_uses + patch.wire_edges.size());
+    vertices.reserve(all_uses + 2 * patch.wire_edges.size() + patch.lone_vertices.size());
+    for (std::size_t face = 0; face < patch.faces.size(); ++face) add(patch.faces[face], face_uses[face]);
     for (const TopoDS_Edge& edge : patch.wire_edges) {
         if (m_numbers.contains(edge) || BRep_Tool::Degenerated(edge)) continue;
         wire_edges.push_back({add(edge), is_reversed(edge)});
@@ -20,9 +31,12 @@ Incidence::Incidence(const Patch& patch) {
     }
 }
 
-std::size_t Incidence::add(const SidedFace& face) {
+std::size_t Incidence::add(const SidedFace& face) { return add(face, edge_uses_in(face.face)); }
+
+std::size_t Incidence::add(const SidedFace& face, const std::vector<TopoDS_Edge>& edge_uses) {
     Face entry{face.face, face.sides, {}, {}};
-    for (const TopoDS_Edge& use : edge_uses_in(face.face)) {
+    entry.uses.reserve(edge_uses.size());
+    for (const TopoDS_Edge& use : edge_uses) {
         const std::size_t edge = add(use);
         entry.uses.push_back(uses.size());
         edges[edge].uses.push_back(uses.size());

@@ -59,6 +59,8 @@ struct Incidence {
     std::vector<std::size_t> lone_vertices;
 
 private:
+    std::size_t add(const SidedFace& face, const std::vector<TopoDS_Edge>& edge_uses);
+
     ShapeMap<std::size_t> m_numbers;  ///< Of the edges and of the vertices.
 };
 

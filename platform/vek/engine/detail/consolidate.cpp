@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <numbers>
+#include <optional>
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Curve2d.hxx>
@@ -14,6 +15,7 @@
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <TopoDS_Wire.hxx>
 
 #include "platform/vek/engine/detail/outline.h"
@@ -212,9 +214,34 @@ private:
     ShapeMap<TopoDS_Edge> m_replaced;
 };
 
+/// Whether a face holds nothing but wires of edges that are not slits: a hidden slit or point is always
+/// held as an INTERNAL edge or vertex.
+bool has_only_plain_wires(const TopoDS_Face& face) {
+    for (TopoDS_Iterator wire(face); wire.More(); wire.Next()) {
+        if (wire.Value().ShapeType() != TopAbs_WIRE) return false;
+        for (TopoDS_Iterator edge(wire.Value()); edge.More(); edge.Next()) {
+            if (edge.Value().ShapeType() != TopAbs_EDGE || edge.Value().Orientation() == TopAbs_INTERNAL)
+                return false;
+        }
+    }
+    return true;
+}
+
+/// Whether consolidation would leave the outline as it is: no edge or face has pieces to join, and no face
+/// has a slit to drop. Most results of a sweep or a boolean are so, and are then not copied.
+bool has_nothing_to_join(const Outline& outline) {
+    const auto in_pieces = [](const auto& entity) { return entity.pieces.size() > 1; };
+    if (std::ranges::any_of(outline.edges, in_pieces) || std::ranges::any_of(outline.faces, in_pieces))
+        return false;
+    return std::ranges::all_of(outline.faces, [](const Outline::Face& face) {
+        return std::ranges::all_of(face.pieces, has_only_plain_wires);
+    });
+}
+
 }  // namespace
 
-Outline consolidated(const Outline& given, const Scope& scope) {
+std::optional<Outline> consolidated(const Outline& given, const Scope& scope) {
+    if (has_nothing_to_join(given)) return std::nullopt;
     Outline outline = given;
     Consolidation(outline, scope).run();
     // The engine has its own ideas about the wires of a face that touches itself.
@@ -222,7 +249,7 @@ Outline consolidated(const Outline& given, const Scope& scope) {
         const std::vector<TopoDS_Face>& before = given.faces[face].pieces;
         for (const TopoDS_Face& piece : outline.faces[face].pieces) {
             if (std::ranges::find(before, piece) == before.end() && !BRepCheck_Analyzer(piece).IsValid())
-                return given;
+                return std::nullopt;
         }
     }
     return outline;

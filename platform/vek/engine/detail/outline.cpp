@@ -76,6 +76,13 @@ public:
         : m_in(std::move(result)), m_lineage(lineage), m_provenance(provenance), m_scope(scope) {}
 
     Outline run() && {
+        // An entry holds engine shapes, which a growing list copies rather than moves. Each vertex can add an
+        // edge that stands for it.
+        m_out.faces.reserve(m_in.faces.size());
+        m_out.edges.reserve(m_in.edges.size() + m_in.vertices.size());
+        m_out.vertices.reserve(m_in.vertices.size());
+        m_edge_hidden.reserve(m_in.edges.size());
+        m_joint.reserve(m_in.vertices.size());
         for (std::size_t edge = 0; edge < m_in.edges.size(); ++edge)
             m_edge_hidden.push_back(hides_edge(edge));
         group_faces();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "platform/vek/engine/detail/lineage.h"
@@ -43,7 +44,8 @@ Outline outline_of(Incidence result, const Lineage& lineage, const Provenance& p
                    const Scope& scope);
 
 /// Where it is easy, replaces the pieces of an edge or face by one engine shape, and drops hidden slits: the
-/// engine's blends and offsets do better without them. Call it inside a guard.
-Outline consolidated(const Outline& given, const Scope& scope);
+/// engine's blends and offsets do better without them. None where `given` stays as it is. Call it inside a
+/// guard.
+std::optional<Outline> consolidated(const Outline& given, const Scope& scope);
 
 }  // namespace VEK::engine

@@ -144,13 +144,20 @@ Writer::Writer(const Patch& patch, const Provenance& provenance, const std::vect
     guarded([&] {
         Incidence result(patch);
         const Lineage lineage = trace_lineage(result, provenance, m_scope, index);
-        m_given = outline_of(std::move(result), lineage, provenance, m_scope);
-        m_outline = consolidated(m_given, m_scope);
+        Outline given = outline_of(std::move(result), lineage, provenance, m_scope);
+        if (std::optional<Outline> joined = consolidated(given, m_scope)) {
+            m_given = std::move(given);
+            m_outline = std::move(*joined);
+        } else {
+            m_outline = std::move(given);
+        }
         fit_geometry();
     });
 }
 
 void Writer::fit_geometry() {
+    m_edge_fits.reserve(m_outline.edges.size());
+    m_face_fits.reserve(m_outline.faces.size());
     for (const Outline::Edge& edge : m_outline.edges) {
         const EDGE* ancestor = first_ancestor<EDGE>(edge.heritage);
         m_edge_fits.push_back(fit_edge(edge.pieces, ancestor));
@@ -608,14 +615,15 @@ void Writer::write_into(BODY* body, const std::vector<BODY*>& consumed) {
 }
 
 EntityIndex Writer::placement() const {
+    const Outline& given = m_given ? *m_given : m_outline;
     EntityIndex index;
     for (std::size_t i = 0; i < m_faces.size(); ++i) {
-        for (const TopoDS_Face& piece : m_given.faces[i].pieces) index.add(piece, m_faces[i]);
+        for (const TopoDS_Face& piece : given.faces[i].pieces) index.add(piece, m_faces[i]);
     }
     for (std::size_t i = 0; i < m_edges.size(); ++i) {
-        for (const TopoDS_Edge& piece : m_given.edges[i].pieces) index.add(piece, m_edges[i]);
+        for (const TopoDS_Edge& piece : given.edges[i].pieces) index.add(piece, m_edges[i]);
     }
-    for (std::size_t i = 0; i < m_vertices.size(); ++i) index.add(m_given.vertices[i].shape, m_vertices[i]);
+    for (std::size_t i = 0; i < m_vertices.size(); ++i) index.add(given.vertices[i].shape, m_vertices[i]);
     return index;
 }
 

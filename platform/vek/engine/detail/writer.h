@@ -50,7 +50,8 @@ private:
 
     const Patch& m_patch;
     const Scope m_scope;
-    Outline m_given;  ///< With the patch's own engine shapes.
+    /// With the patch's own engine shapes, where consolidation changed them.
+    std::optional<Outline> m_given;
     Outline m_outline;
     std::vector<EdgeFit> m_edge_fits;
     std::vector<FaceFit> m_face_fits;
