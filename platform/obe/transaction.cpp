@@ -282,11 +282,14 @@ void ObeTxnBulletin::Abort() { Undo(); }
 
 void ObeTxnMgr::BeginTxn(ObeDatabase* database) {
     Manager& m = manager();
-    if (SettleIfIdle()) {
+    if (!SettleIfIdle()) {
+        BookWrites();
+    } else if (!m.undone.empty() || !m.unattached.empty()) {
         DropUndone();
         DestroyNewestFirst(std::exchange(m.unattached, {}));
+        BookWrites();
     }
-    BookWrites();
+    // Otherwise the settling was the last thing to touch memory, and booked all that was written.
     m.open.push_back({ObeTxn(database, ++m.last_id, m.open.empty())});
 }
 

@@ -1,6 +1,7 @@
 #include "platform/obe/detail/pagedMemory.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -72,13 +73,23 @@ private:
     int descriptor_;
 };
 
+/// This process's id. Asking the system for it cost as much as the rest of a checkpoint that finds a few
+/// pages written, so it is asked once, and again in the child of each fork.
+pid_t ThisProcess() {
+    static pid_t process = [] {
+        pthread_atfork(nullptr, nullptr, [] { process = getpid(); });
+        return getpid();
+    }();
+    return process;
+}
+
 /// The system's table of this process's pages.
 class PageMap {
 public:
     /// A forked process gets a map of its own.
     static const PageMap& OfThisProcess() {
         static PageMap* map = new PageMap;
-        if (map->process_ != getpid()) delete std::exchange(map, new PageMap);
+        if (map->process_ != ThisProcess()) delete std::exchange(map, new PageMap);
         return *map;
     }
 
@@ -111,7 +122,7 @@ private:
     }
 
     File file_{open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC)};
-    pid_t process_ = getpid();
+    pid_t process_ = ThisProcess();
     bool truthful_ = false;
 };
 
@@ -149,7 +160,7 @@ void PagedMemory::MapFile() {
     checkpoint_ = Map(nullptr, kRangeSize, MAP_SHARED | MAP_NORESERVE, file.Descriptor());
     madvise(checkpoint_, kRangeSize, MADV_DONTDUMP);
     Map(live_, kRangeSize, MAP_PRIVATE | MAP_NORESERVE | MAP_FIXED, file.Descriptor());
-    process_ = getpid();
+    process_ = ThisProcess();
 }
 
 /// A forked process shares the file with its parent, and must not write to it.
@@ -185,23 +196,32 @@ std::vector<std::size_t> PagedMemory::WrittenPages() const {
     return offsets;
 }
 
-/// Puts the page into the file and drops the private copy, so that the next write is seen again.
-void PagedMemory::Accept(std::size_t offset) {
-    CopyPage(checkpoint_ + offset, live_ + offset);
-    madvise(live_ + offset, PageSize(), MADV_DONTNEED);
+/// Puts the pages into the file and drops their private copies, so that the next write is seen again.
+void PagedMemory::Accept(std::size_t offset, std::size_t pages) {
+    for (std::size_t page = 0; page < pages; ++page) {
+        const std::size_t at = offset + page * PageSize();
+        CopyPage(checkpoint_ + at, live_ + at);
+    }
+    madvise(live_ + offset, pages * PageSize(), MADV_DONTNEED);
 }
 
 bool PagedMemory::Checkpoint(const std::vector<PageImages*>& records) {
-    if (process_ != getpid()) LeaveParentsFile();
+    if (process_ != ThisProcess()) LeaveParentsFile();
     bool changed = false;
-    for (const std::size_t offset : WrittenPages()) {
+    const std::vector<std::size_t> written = WrittenPages();
+    // Written pages tend to lie side by side, and each run of them is dropped in one call.
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        const std::size_t offset = written[i];
         if (!SamePage(live_ + offset, checkpoint_ + offset)) {
             changed = true;
             for (PageImages* record : records)
                 if (!record->contains(live_ + offset))
                     record->emplace(live_ + offset, ImageOf(checkpoint_ + offset));
         }
-        Accept(offset);
+        if (i + 1 < written.size() && written[i + 1] == offset + PageSize()) continue;
+        Accept(written[run], i + 1 - run);
+        run = i + 1;
     }
     return changed;
 }
@@ -210,7 +230,7 @@ void PagedMemory::Exchange(std::byte* page, std::byte* image) {
     const std::size_t offset = page - live_;
     CopyPage(page, image);
     CopyPage(image, checkpoint_ + offset);
-    Accept(offset);
+    Accept(offset, 1);
 }
 
 }  // namespace Obe::detail

@@ -51,7 +51,7 @@ private:
     void LeaveParentsFile();
     void Release();
     std::vector<std::size_t> WrittenPages() const;
-    void Accept(std::size_t offset);
+    void Accept(std::size_t offset, std::size_t pages);
 
     std::byte* live_ = nullptr;
     std::byte* checkpoint_ = nullptr;  // A shared view of the file; null when untracked.
