@@ -1,10 +1,15 @@
 #include "platform/vek/ops/sweep/section.h"
 
+#include <algorithm>
+#include <limits>
+#include <vector>
+
 #include <BOPTools_AlgoTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom_Plane.hxx>
 #include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
@@ -130,6 +135,39 @@ void Skin::add_cap(const TopoDS_Face& face, Role role, std::span<const TopoDS_Fa
     }
 }
 
+namespace {
+
+/// The engine's test of a closed shell, that each of its edges but degenerate, inner and outer ones comes
+/// twice, or an even number of times: the engine's own takes a pool of memory for its table that cost as much
+/// as the rest of it on a small part.
+bool is_closed_shell(const TopoDS_Shell& shell) {
+    std::vector<TopoDS_Edge> edges;
+    for (TopExp_Explorer it(shell.Oriented(TopAbs_FORWARD), TopAbs_EDGE); it.More(); it.Next()) {
+        const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
+        const TopAbs_Orientation orientation = edge.Orientation();
+        if (orientation == TopAbs_INTERNAL || orientation == TopAbs_EXTERNAL || BRep_Tool::Degenerated(edge))
+            continue;
+        edges.push_back(edge);
+    }
+    const auto key = [](const TopoDS_Edge& edge) {
+        return std::pair(edge.TShape().get(), edge.Location().HashCode(std::numeric_limits<int>::max()));
+    };
+    std::ranges::sort(edges, {}, key);
+    for (auto run = edges.begin(); run != edges.end();) {
+        const auto end =
+            std::find_if(run, edges.end(), [&](const TopoDS_Edge& edge) { return key(edge) != key(*run); });
+        // Places that share a hash are told apart.
+        for (auto it = run; it != end; ++it) {
+            if (std::count_if(run, end, [&](const TopoDS_Edge& other) { return other.IsSame(*it); }) % 2 != 0)
+                return false;
+        }
+        run = end;
+    }
+    return !edges.empty();
+}
+
+}  // namespace
+
 void Skin::finish(TopoDS_Shape& compound) const {
     const BRep_Builder builder;
     TopoDS_Solid solid;
@@ -140,7 +178,7 @@ void Skin::finish(TopoDS_Shape& compound) const {
         TopoDS_Shell shell;
         builder.MakeShell(shell);
         for (const TopoDS_Face& face : faces_) builder.Add(shell, face);
-        shell.Closed(BRep_Tool::IsClosed(shell));
+        shell.Closed(is_closed_shell(shell));
         builder.Add(solid, shell);
         engine::add_to(compound, solid);
         return;
@@ -156,7 +194,7 @@ void Skin::finish(TopoDS_Shape& compound) const {
         for (const TopoDS_Face& face : faces_) {
             if (members.contains(face)) builder.Add(shell, face);
         }
-        shell.Closed(BRep_Tool::IsClosed(shell));
+        shell.Closed(is_closed_shell(shell));
         engine::add_to(region_.solid ? solid : compound, shell);
     }
     if (region_.solid) engine::add_to(compound, solid);

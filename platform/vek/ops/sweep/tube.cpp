@@ -297,6 +297,15 @@ void check_sweep(const Profile& profile, const Course& course, const std::vector
             error::kSelfIntersectingSweep);
 }
 
+/// The track of a point that a straight shift carries: the line from where it starts to where it ends, run
+/// uniformly, which is what the fit finds after sampling it. A shift too short for the line goes to the fit.
+FittedCurve straight_track(const CurveFunction& track, const Breaks& breaks) {
+    const gp_Pnt start = track(0);
+    const gp_Vec chord(start, track(1));
+    if (chord.Magnitude() <= kFitTarget) return fit_curve(track, breaks);
+    return {new Geom_Line(start, chord), 0, chord.Magnitude()};
+}
+
 /// Builds what one region sweeps.
 class TubeBuilder {
 public:
@@ -394,7 +403,8 @@ private:
         if (edge.IsNull()) {
             Breaks breaks = course_.motion.legs[leg].breaks;
             for (Break& at : breaks) at.at = (at.at - entry) / (exit - entry);
-            edge = edge_along(fit_curve([&](double at) { return strand.point_between(leg, u, at); }, breaks),
+            const CurveFunction track = [&](double at) { return strand.point_between(leg, u, at); };
+            edge = edge_along(course_.shift ? straight_track(track, breaks) : fit_curve(track, breaks),
                               section(leg).vertex(vertex), section(leg + 1).vertex(vertex));
             provenance_.add_generated(vertex, edge, Role::Side);
         }
