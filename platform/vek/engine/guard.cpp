@@ -21,6 +21,10 @@ constexpr std::array kFaults{SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 struct ThreadState {
     /// How many guards are open. Zero while the host's interrupt callback runs: its faults are its own.
     int depth = 0;
+    /// How many spans are open, which keep the fault signals held between their guards.
+    int spans = 0;
+    /// Whether this thread holds the fault signals, and counts among `s_threads`.
+    bool holds_faults = false;
     /// The signal of a fault that no guard has reported yet. The engine often catches the jump itself.
     volatile sig_atomic_t fault = 0;
     /// The callback may say so only once, and the engine just stops short.
@@ -33,7 +37,7 @@ struct ThreadState {
 class FaultTrap {
 public:
     FaultTrap() {
-        if (t_state.depth++ > 0) return;
+        if (t_state.depth++ > 0 || std::exchange(t_state.holds_faults, true)) return;
         const std::scoped_lock lock(s_mutex);
         if (s_threads++ > 0) return;
         struct sigaction action {};
@@ -44,7 +48,12 @@ public:
     }
 
     ~FaultTrap() {
-        if (--t_state.depth > 0) return;
+        if (--t_state.depth == 0 && t_state.spans == 0) release();
+    }
+
+    /// Gives the host back its handlers once no thread holds the fault signals.
+    static void release() {
+        if (!std::exchange(t_state.holds_faults, false)) return;
         const std::scoped_lock lock(s_mutex);
         if (--s_threads > 0) return;
         for (const int signal : kFaults) sigaction(signal, &s_host_actions[signal], nullptr);
@@ -105,6 +114,12 @@ outcome run_trapped(const std::function<void()>& run, int error) {
 }
 
 }  // namespace
+
+GuardSpan::GuardSpan() { ++t_state.spans; }
+
+GuardSpan::~GuardSpan() {
+    if (--t_state.spans == 0 && t_state.depth == 0) FaultTrap::release();
+}
 
 void detail::run_guarded(const std::function<void()>& run, int error) {
     struct Exit {

@@ -32,6 +32,17 @@ auto guarded(Run&& run, int error = kEngineFailed) {
     }
 }
 
+/// Keeps the handlers of the fault signals in place from the first guard inside it to its end, so that the
+/// guards of one operation put them in place once: that costs eight system calls. A fault between those
+/// guards still reaches the host's handler, as a fault on another thread does while a guard is open.
+class GuardSpan {
+public:
+    GuardSpan();
+    GuardSpan(const GuardSpan&) = delete;
+    GuardSpan& operator=(const GuardSpan&) = delete;
+    ~GuardSpan();
+};
+
 /// Runs `run` as `guarded` does, and answers whether it got through: for a road that has a fallback.
 /// An interrupt is still thrown.
 bool attempt(const std::function<void()>& run);

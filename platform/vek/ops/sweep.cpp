@@ -42,6 +42,7 @@ BODY* sweep_profile(ENTITY* profile, const ENTITY* path, const SweepOptions& opt
                     const Sweeper& sweeper) {
     require_alive(profile);
     const StreamScope scope(profile);
+    const engine::GuardSpan guards;
     BODY* body = body_of(profile);
     if (body) bake_transform(body);
     const TopoDS_Shape shape = engine::shape_of(profile);

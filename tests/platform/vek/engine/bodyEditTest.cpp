@@ -273,5 +273,31 @@ TEST_F(BodyEdit, AFaultInsideTheGuardFailsTheCallAndNothingElse) {
     EXPECT_NEAR(volume(drilled_cube()), 1000 - 40 * kPi, 1e-6);
 }
 
+TEST_F(BodyEdit, ASpanOfGuardsKeepsTheirHandlerAndLeavesFaultsBetweenThemToTheHost) {
+    static int host_saw = 0;
+    install_signal_callback([](int) {});
+    struct sigaction host {
+    }, before{}, during{}, after{};
+    host.sa_sigaction = [](int signal, siginfo_t*, void*) { host_saw = signal; };
+    host.sa_flags = SA_SIGINFO;
+    sigaction(SIGSEGV, &host, &before);
+    int inside = -1;
+    {
+        const engine::GuardSpan span;
+        EXPECT_FALSE(engine::attempt([] { raise(SIGSEGV); }));
+        inside = host_saw;
+        sigaction(SIGSEGV, nullptr, &during);
+        raise(SIGSEGV);
+    }
+    sigaction(SIGSEGV, nullptr, &after);
+    sigaction(SIGSEGV, &before, nullptr);
+    install_signal_callback(nullptr);
+
+    EXPECT_EQ(inside, 0);
+    EXPECT_NE(during.sa_sigaction, host.sa_sigaction);
+    EXPECT_EQ(host_saw, SIGSEGV);
+    EXPECT_EQ(after.sa_sigaction, host.sa_sigaction);
+}
+
 }  // namespace
 }  // namespace VEK::test
