@@ -65,7 +65,10 @@ struct AnnotationRecord::State {
     void note(std::span<const Entry> entries) {
         // All descents of one change refer to the state before it.
         std::vector<Annotation> fresh;
+        fresh.reserve(entries.size());
         for (const Entry& entry : entries) fresh.push_back({entry.entity, net_progenitors(entry.descents)});
+        annotations.reserve(annotations.size() + fresh.size());
+        numbers.reserve(numbers.size() + fresh.size());
         for (Annotation& annotation : fresh) {
             const auto [number, is_new] =
                 numbers.try_emplace(annotation.entity.unsafe_ptr(), annotations.size());
