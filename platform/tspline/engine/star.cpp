@@ -423,6 +423,14 @@ bool creaseFades(const Mesh& m, std::uint32_t v) {
     return sharp == 1 && closed;
 }
 
+// Whether creases turn or meet at a vertex inside the surface, other than two lines that cross there (whose
+// quarters are B-spline patches clamped along both).
+bool creaseBends(const Mesh& m, std::uint32_t v) {
+    bool closed = false;
+    const auto fan = m.vertexLinks(v, &closed);
+    return closed && m.creaseTurns(v) && !(fan.size() == 4 && barriersAt(m, v).size() == 4);
+}
+
 // Where a vertex at the free end of a crease ends up as the steps go on. Its own point takes the smooth
 // rule, but the point on the crease beside it the crease's, so the smooth rule's limit misses. Its ring of
 // quads (the spokes' ends and the faces' far corners) maps onto the ring of the next step by those rules
@@ -1127,10 +1135,14 @@ void asGrid(std::vector<Patch>& patches) {
             for (const double x : at[static_cast<std::size_t>(along)]) splitAt(patches, sector, along, x);
 }
 
-// How many more steps the faces round a crease's free end take. The part of the surface that the caps make
-// shrinks by half each step, and their distance from the limit by three to five times: four steps bring it
-// from about 1e-2 of the surface's size to a few 1e-5.
+// How many more steps the faces round a crease's free end, turn or junction take. The part of the surface
+// that the caps make shrinks by half each step. At a free end their distance from the limit falls by three
+// to five times a step: four bring it from about 1e-2 of the surface's size to a few 1e-5. At a turn it falls
+// by half, and the normals of the caps part across the edges from the turn by a quarter less each step,
+// where the limit has one tangent plane: six steps bring the distance from 8e-3 to 2.5e-5 and the parting of
+// the normals from 0.44 to 0.09 radians.
 constexpr int kCreaseEndSteps = 4;
+constexpr int kCreaseTurnSteps = 6;
 
 // The faces round vertex `v` and those that share a vertex with them, as a mesh of their own with their
 // origins and the vertex's index there. One step of subdivision of it gives the same points as the whole
@@ -1178,17 +1190,20 @@ std::optional<Around> cutAround(const Mesh& m, const std::vector<Origin>& origin
     return out;
 }
 
-// At a crease's free end the caps of the sub-faces round it are not the limit: its vertex takes the smooth
-// rule and the crease beside it the crease's. So the faces round the end take further steps on their own.
-// After each, the sub-faces that have no corner at the end are B-spline patches, which are the limit there,
-// and only those at the end go on; the last are capped, with their corner where the end settles.
+// At a crease's free end, turn or junction the caps of the sub-faces round it are not the limit: at an end
+// its vertex takes the smooth rule and the crease beside it the crease's; at a turn the crease's rule on one
+// side of the vertex is the smooth one's on the other. So the faces round such a vertex take further steps
+// on their own. After each, the sub-faces that have no corner there are B-spline patches, which are the
+// limit, and only those at the vertex go on; the last are capped, at an end with their corner where the
+// end settles.
 template <class Emit>
 void refineCreaseEnd(const Mesh& level, const std::vector<Origin>& origins, std::uint32_t end, Emit&& emit) {
+    const int steps = creaseFades(level, end) ? kCreaseEndSteps : kCreaseTurnSteps;
     const Mesh* m = &level;
     const std::vector<Origin>* from = &origins;
     Mesh finer;
     std::vector<Origin> below;
-    for (int step = 0; step < kCreaseEndSteps; ++step) {
+    for (int step = 0; step < steps; ++step) {
         auto around = cutAround(*m, *from, end);
         if (!around) break;
         std::vector<Origin> to;
@@ -1402,13 +1417,13 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
             if (second.vertices[v].live && knots->star(v))
                 if (auto points = starCap(second, v)) stars.emplace(v, std::move(*points));
     }
-    // The sub-faces at the free ends of creases are refined further on their own, where the intervals are
-    // even: with others the end's corner is not where the steps settle, and the steps would only make its
-    // miss steeper.
+    // The sub-faces at the free ends, turns and junctions of creases are refined further on their own, where
+    // the intervals are even: with others a free end's corner is not where the steps settle, and the steps
+    // would only make its miss steeper.
     std::vector<bool> atEnd(second.faces.size(), false);
     std::vector<std::uint32_t> ends;
     for (std::uint32_t v = 0; even && v < second.vertices.size(); ++v) {
-        if (!second.vertices[v].live || !creaseFades(second, v)) continue;
+        if (!second.vertices[v].live || !(creaseFades(second, v) || creaseBends(second, v))) continue;
         const auto fan = second.vertexFaces(v);
         if (std::none_of(fan.begin(), fan.end(),
                          [&](std::uint32_t s) { return wanted.count(meshFace[twice[s].face]) > 0; }) ||

@@ -1160,16 +1160,15 @@ double gapFrom(const FacePatches& face, std::array<double, 2> at, const std::arr
     return std::hypot(x[0] - p[0], x[1] - p[1], x[2] - p[2]);
 }
 
-// A crease as refining with the sharp rules settles to. Away from the vertices where it ends or turns (a
-// quarter of a face) and from stars (half a face), the patches are the limit, on the crease and beside it.
-// Near an end, refined on there to a 128th of a face, they lie within 1e-4 of the size from the limit: at
-// the same parameters, and at a star, whose caps are parametrised their own way, as a distance. Near a turn
-// they come within `turn`. Where a crease ends the limit is smooth and the crease fades into it.
+// A crease as refining with the sharp rules settles to. Away from the vertices where it ends, turns or meets
+// another (a quarter of a face) and from stars (half a face), the patches are the limit, on the crease and
+// beside it. Nearer, refined on there to a 128th of a face, they lie within 1e-4 of the size from the limit:
+// at the same parameters, and at a star, whose caps are parametrised their own way, as a distance. Where a
+// crease ends the limit is smooth and the crease fades into it.
 TEST(Surface, CreasesFollowRefiningWithTheSharpRules) {
     struct Row {
         const char* name;
         Mesh mesh;
-        double turn;
     };
     auto creased = [](Mesh m, const std::vector<std::uint32_t>& edges) {
         for (const std::uint32_t e : edges) m.edges[e].crease = true;
@@ -1181,31 +1180,37 @@ TEST(Surface, CreasesFollowRefiningWithTheSharpRules) {
     Mesh ball = *buildQuadball({}, 1, 2);
     std::uint32_t star = 0;
     while (!ball.isStar(star)) ++star;
+    Mesh box = *buildBox({}, {-1, -1, -1}, {1, 1, 1}, 4, 4, 4);
+    std::uint32_t inner = 0;
+    while (box.onBorder(inner) || box.vertexLinks(inner).size() != 4) ++inner;
+    const auto spokes = box.vertexLinks(inner);
+    auto spoke = [&](std::size_t k) { return box.links[spokes[k]].edge; };
     const std::vector<Row> rows{
-        {"one edge around the axis", torus(4, 6, {0}), 0},
-        {"one edge around the tube", torus(4, 6, {12}), 0},
-        {"two edges in a line", torus(8, 8, {0, 4}), 0},
-        {"two edges turning", torus(8, 8, {0, 1}), 2.5e-3},
-        {"a coarse torus", torus(3, 3, {9}), 0},
-        {"a cube, from corner to corner", creased(*buildBox({}, {-1, -1, -1}, {1, 1, 1}, 1, 1, 1), {0}), 0},
-        {"a quadball, from a star", creased(ball, {ball.links[ball.vertexLinks(star)[0]].edge}), 0},
+        {"one edge around the axis", torus(4, 6, {0})},
+        {"one edge around the tube", torus(4, 6, {12})},
+        {"two edges in a line", torus(8, 8, {0, 4})},
+        {"two edges turning", torus(8, 8, {0, 1})},
+        {"a coarse torus", torus(3, 3, {9})},
+        {"a cube, from corner to corner", creased(*buildBox({}, {-1, -1, -1}, {1, 1, 1}, 1, 1, 1), {0})},
+        {"a quadball, from a star", creased(ball, {ball.links[ball.vertexLinks(star)[0]].edge})},
+        {"a box, turning", creased(box, {spoke(0), spoke(1)})},
+        {"a box, three meeting", creased(box, {spoke(0), spoke(1), spoke(2)})},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const Mesh& mesh = row.mesh;
         const Extraction ex = extract(mesh);
         ASSERT_TRUE(ex.complete()) << ex.failure;
-        std::vector<std::uint32_t> ends, turns, stars;
+        std::vector<std::uint32_t> knots, stars;
         for (std::uint32_t v = 0; v < mesh.vertices.size(); ++v) {
             if (!mesh.vertices[v].live) continue;
             std::size_t creases = 0;
             for (const std::uint32_t e : mesh.vertexEdges(v)) creases += mesh.edges[e].crease;
             const bool valence4 = mesh.vertexLinks(v).size() == 4;
-            if (creases == 1) ends.push_back(v);
-            if (creases > 1 && !(valence4 && creases == 2 && !mesh.creaseTurns(v))) turns.push_back(v);
+            if (creases == 1 || (creases > 1 && mesh.creaseTurns(v))) knots.push_back(v);
             if (!valence4) stars.push_back(v);
         }
-        ASSERT_FALSE(ends.empty());
+        ASSERT_FALSE(knots.empty());
         // How far a point of a face's square lies from the nearest of some vertices.
         auto apart = [&](std::uint32_t face, const std::array<double, 2>& at,
                          const std::vector<std::uint32_t>& from) {
@@ -1228,35 +1233,30 @@ TEST(Surface, CreasesFollowRefiningWithTheSharpRules) {
                 f(at.origin[g], at.at[g][k], p);
             }
         };
-        double far = 0, nearTurn = 0, nearEnd = 0;
-        std::size_t farCount = 0, endCount = 0;
+        double far = 0, near = 0;
+        std::size_t farCount = 0, nearCount = 0;
         auto miss = [&](std::uint32_t face, const std::array<double, 2>& at, const std::array<double, 3>& p) {
             const auto q = evaluateFace(ex.faces[face], at[0], at[1]);
             return q ? std::hypot((*q)[0] - p[0], (*q)[1] - p[1], (*q)[2] - p[2]) : 1e300;
         };
         visit(r, [&](std::uint32_t face, const std::array<double, 2>& at, const std::array<double, 3>& p) {
-            if (apart(face, at, ends) < 0.25 - 1e-9 || apart(face, at, stars) < 0.5 - 1e-9) return;
-            if (apart(face, at, turns) < 0.25 - 1e-9) {
-                nearTurn = std::max(nearTurn, miss(face, at, p));
-                return;
-            }
+            if (apart(face, at, knots) < 0.25 - 1e-9 || apart(face, at, stars) < 0.5 - 1e-9) return;
             far = std::max(far, miss(face, at, p));
             ++farCount;
         });
-        // On near the ends alone, each step a little less far out than what the cut spoils reaches.
+        // On near those vertices alone, each step a little less far out than what the cut spoils reaches.
         for (int level = 3; level < 7; ++level)
-            r = refine(cutAround(r, mesh, ends, 0.25 + std::ldexp(1, 2 - level)));
+            r = refine(cutAround(r, mesh, knots, 0.25 + std::ldexp(1, 2 - level)));
         visit(r, [&](std::uint32_t face, const std::array<double, 2>& at, const std::array<double, 3>& p) {
-            if (apart(face, at, ends) > 0.25 + 1e-9) return;
+            if (apart(face, at, knots) > 0.25 + 1e-9) return;
             const bool atStar = apart(face, at, stars) < 0.5 - 1e-9;
-            nearEnd = std::max(nearEnd, atStar ? gapFrom(ex.faces[face], at, p) : miss(face, at, p));
-            ++endCount;
+            near = std::max(near, atStar ? gapFrom(ex.faces[face], at, p) : miss(face, at, p));
+            ++nearCount;
         });
         EXPECT_GT(farCount, 0u);
         EXPECT_LT(far, 1e-12 * size(mesh));
-        EXPECT_LE(nearTurn, row.turn * size(mesh));
-        EXPECT_GT(endCount, 1000u);
-        EXPECT_LE(nearEnd, 1e-4 * size(mesh));
+        EXPECT_GT(nearCount, 1000u);
+        EXPECT_LE(near, 1e-4 * size(mesh));
     }
 }
 
