@@ -336,6 +336,33 @@ TEST(EulerOperations, ACutKeepsTheSurfaceOrChangesNothing) {
         }
         return kMissing;
     };
+    // A torus creased along its top circle, and a cut across the crease through the middles of the far sides
+    // of the faces on both sides of its first edge.
+    const Mesh creased = [&] {
+        Mesh m = torus(8, 8);
+        double top = -1;
+        for (std::uint32_t v = 0; v < m.vertices.size(); ++v) top = std::max(top, at(m, v)[2]);
+        for (std::uint32_t e = 0; e < m.edges.size(); ++e) {
+            const auto ends = m.edgeVertices(e);
+            m.edges[e].crease =
+                std::abs(at(m, ends[0])[2] - top) < 1e-9 && std::abs(at(m, ends[1])[2] - top) < 1e-9;
+        }
+        return m;
+    }();
+    const Cut acrossTheCrease = [](SurfaceData& d, EditRecord& r) -> std::uint8_t {
+        const Mesh& m = d.mesh;
+        std::uint32_t crease = 0;
+        while (!m.edges[crease].crease) ++crease;
+        auto middle = [&](std::uint32_t e) { return CutPosition{kNone, {e, 0.5 * m.edges[e].interval}}; };
+        std::vector<CutPosition> line;
+        for (const std::uint32_t f : m.edgeFaces(crease)) {
+            const auto loop = m.faceLinks(f);
+            for (std::size_t i = 0; i < loop.size(); ++i)
+                if (m.links[loop[i]].edge == crease) line.push_back(middle(m.links[loop[(i + 2) % 4]].edge));
+        }
+        line.insert(line.begin() + 1, middle(crease));
+        return cutSurface(d, line, &r);
+    };
     auto cut = [](Mesh m, std::uint32_t face) {
         SurfaceData d;
         d.mesh = std::move(m);
@@ -355,6 +382,7 @@ TEST(EulerOperations, ACutKeepsTheSurfaceOrChangesNothing) {
          acrossFace(5, 0.5), true, 5},
         {"torus 4 x 6, off the middle", torus(4, 6), acrossFace(5, 0.3), true, 2},
         {"torus 8 x 8, from a T-junction of an earlier cut", cut(torus(8, 8), 5), fromJunction, true, 1},
+        {"torus 8 x 8 across a crease round it", creased, acrossTheCrease, true, 3},
         {"sphere 6 x 4 at a pole", *buildSphere(Frame{}, 1, 6, 4), acrossFace(0, 0.5), true, 2},
         {"cylinder 6 x 3: runs on to both borders", *buildCylinder(Frame{}, 1, 2, 6, 3), acrossFace(7, 0.5),
          true, 4},
