@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <map>
 #include <numbers>
 #include <optional>
@@ -1140,9 +1141,103 @@ void asGrid(std::vector<Patch>& patches) {
 // to five times a step: four bring it from about 1e-2 of the surface's size to a few 1e-5. At a turn it falls
 // by half, and the normals of the caps part across the edges from the turn by a quarter less each step,
 // where the limit has one tangent plane: six steps bring the distance from 8e-3 to 2.5e-5 and the parting of
-// the normals from 0.44 to 0.09 radians.
+// the normals from 0.44 to 0.09 radians, and the caps' points next to the turn in the tangent plane to 0.03.
 constexpr int kCreaseEndSteps = 4;
 constexpr int kCreaseTurnSteps = 6;
+
+// The ring of a vertex where a crease turns (the vertex, its spokes' ends and its faces' far corners) with
+// all but its part in the limit's tangent plane taken out. The ring maps onto the ring of the next step by
+// the rules alone; its eigenvectors of the largest eigenvalues, 1 (the limit point) and the two next (the
+// crease's tangent, 1/2, and the direction into the surface), span the tangent plane, and the others fade.
+// Points made of the ring so projected lie in that plane, and are linear in the ring's points, as the limit
+// is. Nothing where the faces round the vertex are not quads, or the two eigenvalues are not two real ones
+// above the rest.
+std::optional<std::map<std::uint32_t, Hpoint>> settledRing(const Mesh& m, std::uint32_t v) {
+    const auto sharpEdges = barriersAt(m, v);
+    bool closed = false;
+    const auto fan = m.vertexLinks(v, &closed);
+    if (!closed || sharpEdges.size() != 2) return std::nullopt;
+    const std::size_t n = fan.size();
+    std::vector<std::size_t> other(n);
+    std::vector<bool> sharp(n);
+    std::vector<std::uint32_t> index{v};
+    for (std::size_t k = 0; k < n; ++k) {
+        if (m.faceLinks(m.links[fan[k]].face).size() != 4) return std::nullopt;
+        const std::uint32_t before = m.links[m.prev(fan[k])].edge;
+        const auto it =
+            std::find_if(fan.begin(), fan.end(), [&](std::uint32_t l) { return m.links[l].edge == before; });
+        if (it == fan.end()) return std::nullopt;
+        other[k] = static_cast<std::size_t>(it - fan.begin());
+        sharp[k] = m.isBarrier(m.links[fan[k]].edge);
+    }
+    for (std::size_t k = 0; k < n; ++k) index.push_back(m.head(fan[k]));
+    for (std::size_t k = 0; k < n; ++k) index.push_back(m.head(m.links[fan[k]].next));
+    // One step on the ring: the vertex first, then the spokes' ends, then the far corners.
+    const auto size = static_cast<Eigen::Index>(2 * n + 1);
+    Eigen::MatrixXd step = Eigen::MatrixXd::Zero(size, size);
+    auto spokeOf = [](std::size_t k) { return static_cast<Eigen::Index>(1 + k); };
+    auto farOf = [n](std::size_t k) { return static_cast<Eigen::Index>(1 + n + k); };
+    for (std::size_t k = 0; k < n; ++k) {
+        for (const Eigen::Index c : {Eigen::Index{0}, spokeOf(k), farOf(k), spokeOf(other[k])})
+            step(farOf(k), c) += 0.25;
+        if (sharp[k]) {
+            step(0, spokeOf(k)) += 0.125;
+            step(spokeOf(k), 0) += 0.5, step(spokeOf(k), spokeOf(k)) += 0.5;
+        } else {
+            step(spokeOf(k), 0) += 0.25, step(spokeOf(k), spokeOf(k)) += 0.25;
+        }
+    }
+    step(0, 0) = 0.75;
+    // Each face joins the points on its two spokes that are no crease.
+    for (std::size_t k = 0; k < n; ++k)
+        for (const std::size_t s : {k, other[k]})
+            if (!sharp[s]) step.row(spokeOf(s)) += 0.25 * step.row(farOf(k));
+    const Eigen::EigenSolver<Eigen::MatrixXd> solver(step);
+    if (solver.info() != Eigen::Success) return std::nullopt;
+    const Eigen::VectorXcd values = solver.eigenvalues();
+    std::vector<Eigen::Index> order(static_cast<std::size_t>(size));
+    for (Eigen::Index k = 0; k < size; ++k) order[static_cast<std::size_t>(k)] = k;
+    std::sort(order.begin(), order.end(),
+              [&](Eigen::Index a, Eigen::Index b) { return std::abs(values(a)) > std::abs(values(b)); });
+    const auto value = [&](std::size_t k) { return values(order[k]); };
+    if (size < 4 || std::abs(value(0) - 1.0) > 1e-9 || std::abs(value(1).imag()) > 1e-12 ||
+        std::abs(value(2).imag()) > 1e-12 || value(2).real() <= 0 ||
+        std::abs(value(3)) > value(2).real() - 1e-9)
+        return std::nullopt;
+    // The left eigenvectors from the transposed step, each matched to its eigenvalue; the right ones of the
+    // tangents made to have no part of the limit point, the left ones to weigh the points by nought in all,
+    // so that the projection keeps affine combinations affine.
+    const Eigen::EigenSolver<Eigen::MatrixXd> transposed(step.transpose());
+    if (transposed.info() != Eigen::Success) return std::nullopt;
+    auto leftOf = [&](std::complex<double> lambda) {
+        Eigen::Index best = 0;
+        for (Eigen::Index k = 1; k < size; ++k)
+            if (std::abs(transposed.eigenvalues()(k) - lambda) <
+                std::abs(transposed.eigenvalues()(best) - lambda))
+                best = k;
+        return Eigen::VectorXd(transposed.eigenvectors().col(best).real());
+    };
+    const Eigen::VectorXd ones = Eigen::VectorXd::Ones(size);
+    const Eigen::VectorXd limit = leftOf(value(0)) / leftOf(value(0)).sum();
+    Eigen::MatrixXd keep = ones * limit.transpose();
+    for (std::size_t k = 1; k < 3; ++k) {
+        Eigen::VectorXd right = solver.eigenvectors().col(order[k]).real();
+        Eigen::VectorXd left = leftOf(value(k));
+        right -= limit.dot(right) * ones;
+        left -= left.sum() * limit;
+        const double scale = left.dot(right);
+        if (!(std::abs(scale) > 1e-9 * left.norm() * right.norm())) return std::nullopt;
+        keep += right * left.transpose() / scale;
+    }
+    std::map<std::uint32_t, Hpoint> out;
+    for (Eigen::Index i = 0; i < size; ++i) {
+        Hpoint p{0, 0, 0, 0};
+        for (Eigen::Index j = 0; j < size; ++j)
+            p = add(p, at(m, index[static_cast<std::size_t>(j)]), keep(i, j));
+        out[index[static_cast<std::size_t>(i)]] = p;
+    }
+    return out;
+}
 
 // The faces round vertex `v` and those that share a vertex with them, as a mesh of their own with their
 // origins and the vertex's index there. One step of subdivision of it gives the same points as the whole
@@ -1224,7 +1319,33 @@ void refineCreaseEnd(const Mesh& level, const std::vector<Origin>& origins, std:
         from = &below;
         end = centre;
     }
-    for (const std::uint32_t s : m->vertexFaces(end)) emit((*from)[s], cap(*m, alongU(*m, s, (*from)[s])));
+    // At a turn the points of the caps next to the vertex come from its ring as the steps leave it in the
+    // end, in the limit's tangent plane.
+    const auto ring = settledRing(*m, end);
+    Mesh flat;
+    if (ring) {
+        flat = *m;
+        for (const auto& [v, p] : *ring) flat.grips[flat.vertices[v].grip].point = p;
+    }
+    for (const std::uint32_t s : m->vertexFaces(end)) {
+        const std::uint32_t start = alongU(*m, s, (*from)[s]);
+        auto points = cap(*m, start);
+        if (ring) {
+            const auto near = cap(flat, start);
+            std::array<std::uint32_t, 4> l{start, 0, 0, 0};
+            for (std::size_t k = 1; k < 4; ++k) l[k] = m->links[l[k - 1]].next;
+            std::size_t i = 0;
+            while (m->links[l[i]].tail != end) ++i;
+            // Next to corner i: the point inside, and the points on side i and on the side before, which
+            // along a crease already lie on its curve.
+            static constexpr std::array<std::array<std::size_t, 3>, 4> kNear{
+                {{5, 1, 4}, {6, 7, 2}, {10, 14, 11}, {9, 8, 13}}};
+            points[kNear[i][0]] = near[kNear[i][0]];
+            if (!m->isBarrier(m->links[l[i]].edge)) points[kNear[i][1]] = near[kNear[i][1]];
+            if (!m->isBarrier(m->links[l[(i + 3) % 4]].edge)) points[kNear[i][2]] = near[kNear[i][2]];
+        }
+        emit((*from)[s], points);
+    }
 }
 
 // The faces by two steps of subdivision, beside the others' patches.

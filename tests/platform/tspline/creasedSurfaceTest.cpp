@@ -428,6 +428,46 @@ TEST(CreasedSurface, ACreaseThatEndsBendsTheSurfaceAlongItselfAlone) {
     }
 }
 
+// Where a crease turns inside the surface (two creased edges side by side at a vertex of four), refining
+// settles to one tangent plane at the turn and to a surface that is smooth across the edges that leave it.
+// Ours takes that plane at the turn, and across those edges its normals part by a few hundredths of a
+// radian at most, within a 256th of a face of the turn, on tori, spheres, a tube and a box whose stars are
+// near.
+TEST(CreasedSurface, ACreaseThatTurnsKeepsTheSurfaceSmoothAcrossTheEdgesFromTheTurn) {
+    const std::vector<std::pair<const char*, Mesh>> rows{
+        {"torus 8 x 8", *buildTorus({}, 1, 3, 8, 8)},
+        {"sphere 4 x 3", *buildSphere({}, 1, 4, 3)},
+        {"cylinder 4 x 2", *buildCylinder({}, 1, 2, 4, 2)},
+        {"box 3 x 3 x 3", *buildBox({}, {-1, -1, -1}, {1, 1, 1}, 3, 3, 3)},
+    };
+    for (const auto& [name, base] : rows) {
+        std::size_t turns = 0;
+        for (std::uint32_t v = 0; v < base.vertices.size() && turns < 6; ++v) {
+            bool closed = false;
+            const auto fan = base.vertexLinks(v, &closed);
+            if (!base.vertices[v].live || !closed || fan.size() != 4) continue;
+            SCOPED_TRACE(std::string(name) + ", vertex " + std::to_string(v));
+            ++turns;
+            Mesh m = base;
+            m.edges[m.links[fan[0]].edge].crease = m.edges[m.links[fan[1]].edge].crease = true;
+            ASSERT_TRUE(m.creaseTurns(v));
+            const Extraction ex = extract(m);
+            ASSERT_TRUE(ex.complete()) << ex.failure;
+            // Along the two edges that are no crease, from a millionth of the edge to a quarter.
+            double atTurn = 0, near = 0;
+            for (const std::uint32_t l : {fan[2], fan[3]})
+                for (int k = 0; k <= 36; ++k) {
+                    const double t = std::ldexp(1.0, -20 + k / 2) * (k % 2 ? std::sqrt(2.0) : 1.0);
+                    double& worst = t <= std::ldexp(1.0, -16) ? atTurn : near;
+                    worst = std::max(worst, turnAcross(m, ex, l, t, t, 1));
+                }
+            EXPECT_LT(atTurn, 2e-3);
+            EXPECT_LT(near, 0.04);
+        }
+        EXPECT_GT(turns, 0u) << name;
+    }
+}
+
 // Two creases whose free ends lie at opposite corners of one face, one along each parameter: there the
 // clamped functions of the two ends overlap as a T-junction's lines do, and the rational form divides by
 // their sum. The surface closes, and the face between the ends lies where the surface without the creases
