@@ -55,8 +55,9 @@ void tsplines_FnTopology_getGrips(tsplines_TSplineSurface surface, const tspline
 
 // ---- Points
 /// Splits edges at the positions (tsplines_PosPart: a vertex, or s along an edge from the tail of its origin
-/// link, index the edge) and joins consecutive positions that share a face. New grips lie on the straight
-/// line between the edge's ends: the shape may change. 25 for a position that is neither.
+/// link, index the edge) and joins consecutive positions that share a face, keeping the surface: the grips
+/// come by knot insertion, and a line that cannot end where it was asked runs on from its ends until the
+/// surface keeps. 16 where no line keeps it (beside a star or an n-gon), 25 for a position that is neither.
 tsplines_Code tsplines_FnInsertPoint_cutSurface(tsplines_SurfManip op, const tsplines_Container* positions);
 /// Runs a knot line through each point (edge, s from its origin link's tail), across the edges of its list (a
 /// container of `tsplines_ItemList`) and as far along the ring of faces as the shape needs, by knot

@@ -46,7 +46,8 @@ VEK::outcome UnWeldEdges(ObeDatabase* database, tspline::Surface* surface, const
 bool WillUnWeldDestroySymmetry(ObeDatabase* database, tspline::Surface* surface, const TSplineIdArray& edges);
 
 /// Splits edges at the points and joins consecutive points that share a face; `close` repeats the first
-/// point at the end. The shape may change.
+/// point at the end. The surface keeps its shape (the line may run on past its ends for it), or the edit
+/// fails and changes nothing.
 VEK::outcome InsertPointSimple(ObeDatabase* database, tspline::Surface* surface,
                                std::vector<InsertPointRecord> points, bool close);
 /// A point on the first edge at t of its interval, with a knot line across the edges of `exactEdges` and as

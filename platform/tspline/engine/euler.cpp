@@ -1000,12 +1000,14 @@ std::uint8_t cutSurface(SurfaceData& data, const std::vector<CutPosition>& posit
     const std::uint8_t code = insertLines(data, {seq}, record);
     if (code != kRefused || seq.size() < 2) return code;
     // A line that ends inside the surface keeps it only where the blending functions beside its ends can
-    // follow it: run it on straight from its ends, a few faces and then further, until the surface keeps.
+    // follow it: run it on straight from its ends, one face and two, which is as far as a junction's
+    // functions reach, and else as far as it goes.
     const Mesh& m = data.mesh;
     const std::vector<CutPoint> first = lineOnFrom(m, seq.front(), &seq[1]),
                                 last = lineOnFrom(m, seq.back(), &seq[seq.size() - 2]);
     const std::size_t longest = std::max(first.size(), last.size());
-    for (std::size_t k = 1; k < 2 * longest; k *= 2) {
+    if (longest == 0) return kRefused;
+    for (const std::size_t k : {std::size_t{1}, std::size_t{2}, longest}) {
         const std::size_t a = std::min(k, first.size()), b = std::min(k, last.size());
         std::vector<CutPoint> line(first.rend() - static_cast<std::ptrdiff_t>(a), first.rend());
         line.insert(line.end(), seq.begin(), seq.end());
