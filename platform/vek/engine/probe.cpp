@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include <BOPTools_AlgoTools3D.hxx>
 #include <BRepAdaptor_Curve.hxx>
@@ -10,12 +11,15 @@
 #include <BRepBndLib.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
+#include <ElCLib.hxx>
 #include <ElSLib.hxx>
 #include <Geom2d_Curve.hxx>
+#include <Geom_Line.hxx>
 #include <IntTools_Context.hxx>
 #include <Precision.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
 
 #include "platform/vek/engine/shapeMaps.h"
 
@@ -54,13 +58,58 @@ gp_Vec bend_along(const TopoDS_Face& face, const gp_Pnt2d& uv, const gp_Vec& dir
     return duu * (a * a) + duv * (2 * a * b) + dvv * (b * b);
 }
 
+/// Adds a straight edge to `bounds` as the engine's bounds of a curve do: its two ends on the line, and then
+/// the edge's tolerance, but without the adaptor that the engine builds for every curve, which cost more than
+/// the rest of a small part's boxes. False, adding nothing, for any other edge.
+bool add_straight(const TopoDS_Edge& edge, Bnd_Box& bounds) {
+    TopLoc_Location place;
+    double first = 0, last = 0;
+    const Handle(Geom_Curve)& curve = BRep_Tool::Curve(edge, place, first, last);
+    if (curve.IsNull() || curve->DynamicType() != STANDARD_TYPE(Geom_Line) || Precision::IsInfinite(first) ||
+        Precision::IsInfinite(last))
+        return false;
+    gp_Lin line = static_cast<const Geom_Line&>(*curve).Lin();
+    if (!place.IsIdentity()) line.Transform(place.Transformation());
+    bounds.Add(ElCLib::Value(first, line));
+    bounds.Add(ElCLib::Value(last, line));
+    bounds.Enlarge(BRep_Tool::Tolerance(edge));
+    return true;
+}
+
+/// The engine's box of an edge or a plane all of whose edges are straight, as it works it out; none for any
+/// other shape. The engine bounds an edge by its polygon where it has one, and a plane by its edges.
+std::optional<Bnd_Box> straight_bounds(const TopoDS_Shape& shape) {
+    Bnd_Box bounds;
+    if (shape.ShapeType() == TopAbs_EDGE) {
+        const TopoDS_Edge& edge = TopoDS::Edge(shape);
+        TopLoc_Location place;
+        if (!BRep_Tool::Polygon3D(edge, place).IsNull() || !add_straight(edge, bounds)) return std::nullopt;
+        return bounds;
+    }
+    if (shape.ShapeType() != TopAbs_FACE) return std::nullopt;
+    const TopoDS_Face& face = TopoDS::Face(shape);
+    // A point held in the face counts too.
+    for (TopoDS_Iterator part(face); part.More(); part.Next()) {
+        if (part.Value().ShapeType() != TopAbs_WIRE) return std::nullopt;
+    }
+    if (face.NbChildren() == 0 || face.Infinite() || !is_plane(face)) return std::nullopt;
+    for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) {
+        if (!add_straight(TopoDS::Edge(it.Current()), bounds)) return std::nullopt;
+    }
+    if (bounds.IsVoid()) return std::nullopt;
+    bounds.Enlarge(BRep_Tool::Tolerance(face));
+    return bounds;
+}
+
 }  // namespace
 
 Bnd_Box loose_bounds(const TopoDS_Shape& shape) {
+    if (shape.IsNull()) return {};
+    if (std::optional<Bnd_Box> straight = straight_bounds(shape)) return *straight;
     Bnd_Box bounds;
     BRepBndLib::Add(shape, bounds, /*useTriangulation=*/false);
     // The engine bounds a plane by its edges, even where those are all holes.
-    if (!shape.IsNull() && shape.ShapeType() == TopAbs_FACE && shape.Infinite()) bounds.SetWhole();
+    if (shape.ShapeType() == TopAbs_FACE && shape.Infinite()) bounds.SetWhole();
     return bounds;
 }
 

@@ -1,5 +1,6 @@
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Common.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
@@ -34,6 +35,7 @@
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_SphericalSurface.hxx>
 #include <Geom_ToroidalSurface.hxx>
+#include <Poly_Polygon3D.hxx>
 #include <Precision.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
@@ -878,6 +880,66 @@ TEST_F(Check, RefusesToMeasureAFaceWhoseCurvesWanderRoundItsAxis) {
                   turns == 0);
         if (turns == 0) {
             EXPECT_NEAR(area, 10, 1e-9);
+        }
+    }
+}
+
+// Boxes are saved with the shapes, so the quick road for straight edges and planes must give the engine's own
+// box to the last bit, and leave every other shape to the engine.
+TEST_F(Check, BoundsStraightShapesExactlyAsTheEngineDoes) {
+    const TopoDS_Shape moved = BRepBuilderAPI_Transform(
+        BRepPrimAPI_MakeBox(gp_Pnt(0.1, 0.2, 0.3), 4, 5, 6).Shape(), gp_Trsf().Multiplied([] {
+            gp_Trsf turn;
+            turn.SetRotation(gp_Ax1(gp_Pnt(1, 2, 3), gp_Dir(1, 1, 1)), 0.7);
+            return turn;
+        }()),
+        /*Copy=*/false);
+    TopoDS_Face holed =
+        BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0),
+                                                           gp_Pnt(10, 10, 0), gp_Pnt(0, 10, 0),
+                                                           /*Close=*/true)
+                                    .Wire())
+            .Face();
+    BRep_Builder().Add(holed, BRepBuilderAPI_MakePolygon(gp_Pnt(2, 2, 0), gp_Pnt(2, 4, 0), gp_Pnt(4, 4, 0),
+                                                         /*Close=*/true)
+                                  .Wire());
+    TopoDS_Face endless = BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 1), gp::DZ())).Face();
+    endless.Infinite(true);
+    BRep_Builder().Add(endless, BRepBuilderAPI_MakePolygon(gp_Pnt(2, 2, 1), gp_Pnt(2, 4, 1), gp_Pnt(4, 4, 1),
+                                                           /*Close=*/true)
+                                    .Wire());
+    const TopoDS_Edge loose = BRepBuilderAPI_MakeEdge(gp_Pnt(1, 2, 3), gp_Pnt(-4, 5, 9));
+    BRep_Builder().UpdateEdge(loose, 0.01);
+    const TopoDS_Edge meshed = BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(3, 0, 0));
+    TColgp_Array1OfPnt nodes(1, 2);
+    nodes(1) = gp_Pnt(0, 0, 0);
+    nodes(2) = gp_Pnt(3, 1, 0);
+    BRep_Builder().UpdateEdge(meshed, new Poly_Polygon3D(nodes));
+
+    std::vector<std::pair<std::string, TopoDS_Shape>> shapes{
+        {"a holed square", holed},
+        {"an endless plane with a hole", endless},
+        {"a line with a loose tolerance", loose},
+        {"an edge with a polygon", meshed},
+        {"a circle", BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(1, 1, 1), gp::DZ()), 2))},
+        {"a cylinder's side",
+         engine::faces_in(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(1, 1, 1), gp::DX()), 2, 3).Shape()).front()},
+    };
+    for (const TopoDS_Face& face : engine::faces_in(moved)) shapes.push_back({"a turned box's face", face});
+    for (const TopoDS_Edge& edge : engine::edges_in(moved)) shapes.push_back({"a turned box's edge", edge});
+    for (const auto& [name, shape] : shapes) {
+        SCOPED_TRACE(name);
+        Bnd_Box expected;
+        BRepBndLib::Add(shape, expected, /*useTriangulation=*/false);
+        if (shape.ShapeType() == TopAbs_FACE && shape.Infinite()) expected.SetWhole();
+        const Bnd_Box box = engine::loose_bounds(shape);
+        ASSERT_EQ(box.IsWhole(), expected.IsWhole());
+        if (expected.IsWhole()) continue;
+        EXPECT_EQ(box.GetGap(), expected.GetGap());
+        for (const auto corner : {&Bnd_Box::CornerMin, &Bnd_Box::CornerMax}) {
+            EXPECT_EQ((box.*corner)().X(), (expected.*corner)().X());
+            EXPECT_EQ((box.*corner)().Y(), (expected.*corner)().Y());
+            EXPECT_EQ((box.*corner)().Z(), (expected.*corner)().Z());
         }
     }
 }
