@@ -1,7 +1,6 @@
 #include "platform/vek/ops/sweep/section.h"
 
 #include <algorithm>
-#include <limits>
 #include <vector>
 
 #include <BOPTools_AlgoTools.hxx>
@@ -142,6 +141,7 @@ namespace {
 /// as the rest of it on a small part.
 bool is_closed_shell(const TopoDS_Shell& shell) {
     std::vector<TopoDS_Edge> edges;
+    edges.reserve(4 * shell.NbChildren());
     for (TopExp_Explorer it(shell.Oriented(TopAbs_FORWARD), TopAbs_EDGE); it.More(); it.Next()) {
         const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
         const TopAbs_Orientation orientation = edge.Orientation();
@@ -149,14 +149,12 @@ bool is_closed_shell(const TopoDS_Shell& shell) {
             continue;
         edges.push_back(edge);
     }
-    const auto key = [](const TopoDS_Edge& edge) {
-        return std::pair(edge.TShape().get(), edge.Location().HashCode(std::numeric_limits<int>::max()));
-    };
-    std::ranges::sort(edges, {}, key);
+    const auto shared = [](const TopoDS_Edge& edge) { return edge.TShape().get(); };
+    std::ranges::sort(edges, {}, shared);
     for (auto run = edges.begin(); run != edges.end();) {
-        const auto end =
-            std::find_if(run, edges.end(), [&](const TopoDS_Edge& edge) { return key(edge) != key(*run); });
-        // Places that share a hash are told apart.
+        const auto end = std::find_if(run, edges.end(),
+                                      [&](const TopoDS_Edge& edge) { return shared(edge) != shared(*run); });
+        // The uses of one edge in several places are told apart.
         for (auto it = run; it != end; ++it) {
             if (std::count_if(run, end, [&](const TopoDS_Edge& other) { return other.IsSame(*it); }) % 2 != 0)
                 return false;

@@ -273,8 +273,9 @@ bool has_area(const Ribbon& ribbon) {
 void check_sweep(const Profile& profile, const Course& course, const std::vector<Strands>& strands) {
     std::vector<Strip> strips;
     for (std::size_t leg = 0; leg < course.legs(); ++leg) {
-        // An elementary motion is the same all along, so that its first stretch tells all.
-        const int count = strips_along(course.motion.legs[leg], profile.centre);
+        // An elementary motion is the same all along, so that its first stretch tells all; a straight shift
+        // turns nothing, and is one strip.
+        const int count = course.shift ? 1 : strips_along(course.motion.legs[leg], profile.centre);
         for (int i = 0; i < (course.motion.elementary ? 1 : count); ++i) {
             Strip& strip = strips.emplace_back();
             const Pose middle = course.pose(leg, (i + 0.5) / count);
