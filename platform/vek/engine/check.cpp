@@ -65,8 +65,9 @@ struct Novelty {
     Novelty(const TopoDS_Shape& result, const TopoDS_Shape& input) {
         const std::vector<TopoDS_Shape> old_parts = parts_in(input);
         const ShapeSet old(old_parts.begin(), old_parts.end());
-        for (const TopoDS_Vertex& vertex : vertices_in(input)) {
-            old_tolerance = std::max(old_tolerance, BRep_Tool::Tolerance(vertex));
+        for (const TopoDS_Shape& part : old_parts) {
+            if (part.ShapeType() == TopAbs_VERTEX)
+                old_tolerance = std::max(old_tolerance, BRep_Tool::Tolerance(TopoDS::Vertex(part)));
         }
         for (const TopoDS_Shape& part : parts_in(result)) {
             if (old.contains(part)) continue;

@@ -62,12 +62,18 @@ std::size_t Incidence::add(const TopoDS_Edge& edge) {
     vertices[start].edges.push_back(edges.size());
     vertices[end].edges.push_back(edges.size());
     edges.push_back({forward, start, end, BRep_Tool::Degenerated(edge), {}});
+    // Most edges have two uses.
+    edges.back().uses.reserve(2);
     return edges.size() - 1;
 }
 
 std::size_t Incidence::add(const TopoDS_Vertex& vertex) {
     const auto [known, is_new] = m_numbers.try_emplace(vertex, vertices.size());
-    if (is_new) vertices.push_back({TopoDS::Vertex(vertex.Oriented(TopAbs_FORWARD)), {}});
+    if (is_new) {
+        // Most vertices have three or four edges.
+        vertices.push_back({TopoDS::Vertex(vertex.Oriented(TopAbs_FORWARD)), {}});
+        vertices.back().edges.reserve(4);
+    }
     return known->second;
 }
 

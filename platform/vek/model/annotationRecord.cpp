@@ -1,6 +1,7 @@
 #include "platform/vek/model/annotationRecord.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 
 #include "platform/vek/model/entity.h"
@@ -22,6 +23,23 @@ struct AnnotationRecord::State {
     static std::vector<State*>& listening() {
         thread_local std::vector<State*> states;
         return states;
+    }
+
+    /// Runs `each` on the records that are on. A creator is the host's, and may start or stop records, so a
+    /// copy of the list is walked; a commit asks for every entity that it writes, and seldom are more than a
+    /// few records on, so the copy is kept on the stack where they fit.
+    template <class Each>
+    static void for_each_listening(Each each) {
+        constexpr std::size_t kOnStack = 4;
+        const std::vector<State*>& now = listening();
+        if (now.size() > kOnStack) {
+            for (State* state : std::vector(now)) each(state);
+            return;
+        }
+        std::array<State*, kOnStack> copy{};
+        const std::size_t count = now.size();
+        std::ranges::copy(now, copy.begin());
+        for (std::size_t i = 0; i < count; ++i) each(copy[i]);
     }
 
     /// Null also where a cleared stream has freed the entity, and another now has its address.
@@ -128,14 +146,13 @@ std::span<const Progenitor> AnnotationRecord::progenitors(const ENTITY* entity) 
 bool AnnotationRecord::any_is_on() { return !State::listening().empty(); }
 
 void AnnotationRecord::announce(ENTITY* progenitor) {
-    // A creator is the host's, and may start or stop records.
-    for (State* state : std::vector(State::listening())) {
+    State::for_each_listening([&](State* state) {
         if (!state->find(progenitor)) state->snapshot(progenitor);
-    }
+    });
 }
 
 void AnnotationRecord::note(std::span<const Entry> entries) {
-    for (State* state : std::vector(State::listening())) state->note(entries);
+    State::for_each_listening([&](State* state) { state->note(entries); });
 }
 
 }  // namespace VEK

@@ -33,6 +33,9 @@ public:
         : m_result(result), m_provenance(provenance), m_scope(scope), m_references(references) {}
 
     Lineage run() && {
+        m_lineage.faces.reserve(m_result.faces.size());
+        m_lineage.edges.reserve(m_result.edges.size());
+        m_lineage.vertices.reserve(m_result.vertices.size());
         for (const Incidence::Face& face : m_result.faces) m_lineage.faces.push_back(declared(face.shape));
         for (const Incidence::Edge& edge : m_result.edges) m_lineage.edges.push_back(declared(edge.shape));
         for (const Incidence::Vertex& vertex : m_result.vertices)

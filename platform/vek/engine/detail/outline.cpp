@@ -203,12 +203,14 @@ private:
         m_points.resize(m_out.faces.size());
         m_is_point.assign(m_in.vertices.size(), false);
         for (std::size_t v = 0; v < m_in.vertices.size(); ++v) {
+            const std::vector<std::size_t> shown = shown_edges_at(v);
             std::vector<std::size_t> bounded;
-            for (const std::size_t edge : shown_edges_at(v)) {
-                for (const std::size_t face : faces_at(edge)) bounded.push_back(face);
+            for (const std::size_t edge : shown) {
+                for (const std::size_t use : m_in.edges[edge].uses)
+                    bounded.push_back(m_face_of[m_in.uses[use].face]);
             }
             const std::vector<std::size_t> around = faces_around(v);
-            const bool is_contact = around.size() > 1 || !shown_edges_at(v).empty();
+            const bool is_contact = around.size() > 1 || !shown.empty();
             const Heritage& heritage = m_lineage.vertices[v];
             const bool is_wanted = m_provenance.is_shown(m_in.vertices[v].shape) || is_fixed(heritage);
             for (const std::size_t face : around) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <numeric>
 #include <optional>
+#include <span>
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepClass_FaceClassifier.hxx>
@@ -233,6 +235,8 @@ void Writer::settle_entities() {
     m_vertices = m_succession.settle<VERTEX>(ancestors_of(m_outline.vertices));
     m_edges = m_succession.settle<EDGE>(ancestors_of(m_outline.edges));
     m_faces = m_succession.settle<FACE>(ancestors_of(m_outline.faces));
+    if (AnnotationRecord::any_is_on())
+        m_annotations.reserve(m_faces.size() + m_edges.size() + m_vertices.size());
     for (std::size_t i = 0; i < m_faces.size(); ++i) {
         note_change(m_faces[i], m_outline.faces[i].heritage, m_faces[i]->shape() != m_face_fits[i].shape);
     }
@@ -354,7 +358,13 @@ std::vector<Member> Writer::write_boundaries() {
 
 void Writer::write_coedges(const std::vector<Outline::Coedge>& outlines,
                            const std::vector<COEDGE*>& coedges) {
-    std::vector<std::vector<COEDGE*>> users(m_edges.size());
+    // The users of each edge, in the order of the coedges, in one list: edge `e` has those from `first[e]`
+    // to `first[e + 1]`.
+    std::vector<std::size_t> first(m_edges.size() + 1);
+    for (const Outline::Coedge& outline : outlines) ++first[outline.edge + 1];
+    std::partial_sum(first.begin(), first.end(), first.begin());
+    std::vector<COEDGE*> users(coedges.size());
+    std::vector<std::size_t> next(first.begin(), first.end() - 1);
     for (std::size_t i = 0; i < coedges.size(); ++i) {
         COEDGE* coedge = coedges[i];
         const auto [edge, reversed] = outlines[i];
@@ -364,13 +374,13 @@ void Writer::write_coedges(const std::vector<Outline::Coedge>& outlines,
             coedge->set_geometry(nullptr);
         }
         coedge->set_reversed(reversed);
-        users[edge].push_back(coedge);
+        users[next[edge]++] = coedge;
     }
     for (std::size_t edge = 0; edge < m_edges.size(); ++edge) {
+        const std::span<COEDGE* const> own(users.begin() + first[edge], users.begin() + first[edge + 1]);
         std::vector<COEDGE*> ring = m_edges[edge]->coedges();
-        std::erase_if(
-            ring, [&](const COEDGE* old) { return m_scope.contains(old) && !is_listed(users[edge], old); });
-        for (COEDGE* user : users[edge]) {
+        std::erase_if(ring, [&](const COEDGE* old) { return m_scope.contains(old) && !is_listed(own, old); });
+        for (COEDGE* user : own) {
             append_once(ring, user);
         }
         m_edges[edge]->set_coedges(ring);
