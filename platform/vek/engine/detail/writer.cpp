@@ -199,6 +199,15 @@ void Writer::put_back(const SparedHoles& holes) {
         return places.back();
     };
     const LoopBoxes& all = *holes.all;
+    // Of a plate of thousands of holes the lists are long: they grow once, not by steps.
+    if (places.size() == 1) {
+        const std::size_t far = all.loops.size() - holes.near.size();
+        Spared& spared = m_spared[places.front().face];
+        spared.loops.reserve(spared.loops.size() + far);
+        spared.boxes.reserve(spared.boxes.size() + far);
+        spared.wires.reserve(spared.wires.size() + far);
+        places.front().wires.reserve(far);
+    }
     std::size_t next_near = 0;
     for (std::size_t i = 0; i < all.loops.size(); ++i) {
         if (next_near < holes.near.size() && holes.near[next_near] == i) {
@@ -211,7 +220,7 @@ void Writer::put_back(const SparedHoles& holes) {
         place.wires.push_back(&all.wires[i]);
         Spared& spared = m_spared[place.face];
         spared.loops.push_back(loop);
-        spared.boxes.push_back(all.boxes[i]);
+        spared.boxes.push_back(&all.boxes[i]);
         spared.wires.push_back(&all.wires[i]);
     }
 
@@ -423,7 +432,7 @@ void Writer::keep_boxes_of_spared_loops(std::size_t face) const {
     std::size_t next = 0;
     for (const LOOP* loop : m_faces[face]->state().loops) {
         if (next < spared.loops.size() && loop == spared.loops[next]) {
-            kept.boxes.push_back(spared.boxes[next]);
+            kept.boxes.push_back(*spared.boxes[next]);
             kept.curved.push_back(true);
             if (one_piece) {
                 if (next + kAhead < spared.wires.size()) fetch_ahead(*spared.wires[next + kAhead]);

@@ -58,7 +58,7 @@ private:
     /// What a face of the outline gets back of the holes that the patch spared.
     struct Spared {
         std::vector<LOOP*> loops;
-        std::vector<Bnd_Box> boxes;
+        std::vector<const Bnd_Box*> boxes;       ///< Of the patch.
         std::vector<const TopoDS_Shape*> wires;  ///< Of the patch.
         /// Those of its one piece before they were put back.
         std::vector<TopoDS_Shape> own_wires;
