@@ -6,7 +6,6 @@
 #include <numeric>
 
 #include <BRepAdaptor_Surface.hxx>
-#include <BRepClass_FaceClassifier.hxx>
 #include <BRep_Tool.hxx>
 #include <IntCurvesFace_Intersector.hxx>
 #include <Precision.hxx>
@@ -144,8 +143,7 @@ bool Locator::is_on(const gp_Pnt& point, double tolerance) {
             Bnd_Box near = wall.bounds;
             near.Enlarge(reach);
             if (near.IsOut(point)) continue;
-            std::unique_ptr<IntCurvesFace_Intersector> part;
-            const IntCurvesFace_Intersector& met = hits(wall, ray, -reach, reach, part);
+            const IntCurvesFace_Intersector& met = hits(wall, ray, -reach, reach);
             if (met.IsDone() && met.NbPnt() > 0) return true;
         }
     }
@@ -176,8 +174,7 @@ std::optional<bool> Locator::meets_from_behind(const gp_Lin& ray, double reach) 
     std::optional<bool> behind;
     const auto meets = [&](const Bnd_Box& bounds) { return !bounds.IsOut(path) && !bounds.IsOut(ray); };
     for_walls(meets, [&](Wall& wall) {
-        std::unique_ptr<IntCurvesFace_Intersector> part;
-        const IntCurvesFace_Intersector& met = hits(wall, ray, 0, reach, part);
+        const IntCurvesFace_Intersector& met = hits(wall, ray, 0, reach);
         for (int i = 1; met.IsDone() && i <= met.NbPnt(); ++i) {
             const double distance = met.WParameter(i);
             if (distance > first + Precision::Confusion()) continue;
@@ -199,11 +196,7 @@ std::optional<gp_Pnt> Locator::aim_from(Wall& wall, const gp_Pnt& point) {
         if (const std::optional<gp_Pnt2d> foot =
                 elementary_parameters(BRepAdaptor_Surface(wall.face, /*R=*/false), point)) {
             const gp_Pnt at = BRep_Tool::Surface(wall.face)->Value(foot->X(), foot->Y());
-            Bnd_Box near;
-            near.Add(at);
-            near.Enlarge(Precision::Confusion());
-            const TopoDS_Face part = with_loops(wall.face, *wall.loops, loops_near(*wall.loops, near));
-            if (BRepClass_FaceClassifier(part, *foot, Precision::Confusion()).State() == TopAbs_IN) return at;
+            if (near_part(wall, at).ClassifyUVPoint(*foot) == TopAbs_IN) return at;
         }
     }
     const std::optional<FacePoint>& target = Locator::target(wall);
@@ -220,8 +213,7 @@ const std::optional<FacePoint>& Locator::target(Wall& wall) {
     return *wall.target;
 }
 
-IntCurvesFace_Intersector& Locator::hits(Wall& wall, const gp_Lin& ray, double from, double to,
-                                         std::unique_ptr<IntCurvesFace_Intersector>& part) {
+IntCurvesFace_Intersector& Locator::hits(Wall& wall, const gp_Lin& ray, double from, double to) {
     if (wall.loops) {
         // A plane meets a line that does not lie in it once, and a point of the face there lies within a
         // loop only where it lies within the loop's box.
@@ -229,19 +221,28 @@ IntCurvesFace_Intersector& Locator::hits(Wall& wall, const gp_Lin& ray, double f
         const double across = gp_Vec(plane.Axis().Direction()) * gp_Vec(ray.Direction());
         const double off = gp_Vec(plane.Location(), ray.Location()) * gp_Vec(plane.Axis().Direction());
         if (std::abs(across) > kGrazing) {
-            Bnd_Box crossing;
-            crossing.Add(ray.Location().Translated(gp_Vec(ray.Direction()) * (-off / across)));
-            crossing.Enlarge(Precision::Confusion());
-            part = std::make_unique<IntCurvesFace_Intersector>(
-                with_loops(wall.face, *wall.loops, loops_near(*wall.loops, crossing)),
-                Precision::Confusion());
-            part->Perform(ray, from, to);
-            return *part;
+            IntCurvesFace_Intersector& met =
+                near_part(wall, ray.Location().Translated(gp_Vec(ray.Direction()) * (-off / across)));
+            met.Perform(ray, from, to);
+            return met;
         }
     }
     IntCurvesFace_Intersector& met = intersector(wall);
     met.Perform(ray, from, to);
     return met;
+}
+
+IntCurvesFace_Intersector& Locator::near_part(Wall& wall, const gp_Pnt& at) {
+    Bnd_Box zone;
+    zone.Add(at);
+    zone.Enlarge(Precision::Confusion());
+    std::vector<std::size_t> near = loops_near(*wall.loops, zone);
+    if (!wall.near_part || near != wall.near) {
+        wall.near_part = std::make_unique<IntCurvesFace_Intersector>(with_loops(wall.face, *wall.loops, near),
+                                                                     Precision::Confusion());
+        wall.near = std::move(near);
+    }
+    return *wall.near_part;
 }
 
 IntCurvesFace_Intersector& Locator::intersector(Wall& wall) {

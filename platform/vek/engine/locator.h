@@ -57,6 +57,10 @@ private:
         /// Of a plane of many loops: their boxes, so that a ray is met with the loops near where it crosses
         /// the plane, and not with all of them.
         std::shared_ptr<const LoopBoxes> loops;
+        /// Of such a plane, the loops near where a ray last crossed it, and the intersector of the face with
+        /// those alone: the next ray that crosses near the same loops uses it again.
+        std::vector<std::size_t> near;
+        std::unique_ptr<IntCurvesFace_Intersector> near_part;
     };
     /// The walls of the faces of a shell that were wanted so far, by the face.
     struct Shell {
@@ -74,11 +78,12 @@ private:
 
     /// None when the ray meets nothing, grazes the first face, or meets it at an edge.
     std::optional<bool> meets_from_behind(const gp_Lin& ray, double reach);
-    /// The intersector of the wall, or of the part of it that `ray` can meet, which `part` then holds; done
-    /// with the ray between `from` and `to`.
-    IntCurvesFace_Intersector& hits(Wall& wall, const gp_Lin& ray, double from, double to,
-                                    std::unique_ptr<IntCurvesFace_Intersector>& part);
+    /// The intersector of the wall, or of the part of it that `ray` can meet, done with the ray between
+    /// `from` and `to`.
+    IntCurvesFace_Intersector& hits(Wall& wall, const gp_Lin& ray, double from, double to);
     IntCurvesFace_Intersector& intersector(Wall& wall);
+    /// Of a plane of many loops, the intersector of the face with the loops near `at`, a point of its plane.
+    static IntCurvesFace_Intersector& near_part(Wall& wall, const gp_Pnt& at);
     /// Where a ray from `point` is aimed at the wall; none where the wall has no such point.
     static std::optional<gp_Pnt> aim_from(Wall& wall, const gp_Pnt& point);
     static const std::optional<FacePoint>& target(Wall& wall);
