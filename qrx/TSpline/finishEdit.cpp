@@ -32,14 +32,13 @@ bool refresh(const tspline::Surface& surface) {
 bool FinishEdit(ObeDatabase* database, tspline::Surface* surface, const tspline::Surface* original,
                 bool keep) {
     if (!surface) return keep;
+    TSplineUndoChain* active = TSplineUndoableTransaction::GetActiveChain(database);
+    const bool recorded =
+        active && TSplineUndoableTransaction::InTransaction(database) && active->GetSurface() == surface;
+    if (recorded && original) TSplineUndoChain::MarkEditStart(active, original->instance);
     const bool kept = keep && refresh(*surface);
-    if (!kept) {
-        const TSplineUndoChain* active = TSplineUndoableTransaction::GetActiveChain(database);
-        const bool recorded =
-            active && TSplineUndoableTransaction::InTransaction(database) && active->GetSurface() == surface;
-        if (!recorded && original && !(surface->instance == original->instance))
-            surface->instance = original->instance;
-    }
+    if (!kept && !recorded && original && !(surface->instance == original->instance))
+        surface->instance = original->instance;
     LogSurface(surface);
     return kept;
 }

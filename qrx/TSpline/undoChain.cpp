@@ -106,6 +106,7 @@ public:
         state().pending = TSplineUndoPacket(transactionId, this, current_);
         discardRedo();
         pending_ = true;
+        starts_.clear();
     }
 
     void EndEdit() override {
@@ -138,6 +139,7 @@ public:
 
 private:
     void record() {
+        starts_.clear();
         UndoState& s = state();
         s.pending.after = current_;
         s.packets.push_back(s.pending);
@@ -154,6 +156,29 @@ private:
     }
 
 public:
+    // Where the surface stood before its first edit under a transaction that began inside the pending edit's
+    // own.
+    void markStart(std::uint32_t transactionId, const tspline::InstanceRef& before) {
+        if (!pending_ || transactionId == state().pending.transactionId) return;
+        for (const auto& [id, instance] : starts_)
+            if (id == transactionId) return;
+        starts_.emplace_back(transactionId, before);
+    }
+
+    // An aborted transaction that began inside the pending edit's own takes back what was edited under it
+    // and its children; the edit stays pending. Answers whether the surface moved.
+    bool abortInside(const std::vector<std::uint32_t>& taken) {
+        auto isTaken = [&](const auto& start) {
+            return std::find(taken.begin(), taken.end(), start.first) != taken.end();
+        };
+        const auto first = std::find_if(starts_.begin(), starts_.end(), isTaken);
+        if (first == starts_.end()) return false;
+        const bool moved = !(surface_->instance == first->second);
+        showInstance(surface_, tspline::InstanceRef(first->second));
+        std::erase_if(starts_, isTaken);
+        return moved;
+    }
+
     // The instances after the one shown: only packets after the cursor name them.
     void dropLaterInstances() {
         if (instances_.size() > current_ + 1) instances_.resize(current_ + 1);
@@ -177,6 +202,7 @@ public:
 private:
     std::vector<tspline::InstanceRef> instances_;
     std::uint64_t current_ = 0;
+    std::vector<std::pair<std::uint32_t, tspline::InstanceRef>> starts_;
     tspline::Surface* surface_;
     ObeDatabase* database_;
     bool pending_ = false;
@@ -198,6 +224,12 @@ TSplineUndoChain* TSplineUndoChain::GetUndoChain(const tspline::Surface* surface
     for (const TSplineUndoPacket& p : state().packets)
         if (p.chain && p.chain->GetSurface() == surface) return p.chain;
     return nullptr;
+}
+
+void TSplineUndoChain::MarkEditStart(TSplineUndoChain* chain, const tspline::InstanceRef& before) {
+    if (chain)
+        static_cast<TSplineUndoChainImpl*>(chain)->markStart(ObeTxnMgr::GetTxnId(ObeTxnMgr::eInnermostTxn),
+                                                             before);
 }
 
 void TSplineUndoChain::DropChainsOf(const tspline::Surface* surface) {
@@ -377,7 +409,14 @@ void TSxTransactionObserver::OnAbort(const ObeTxn& transaction) {
     std::vector<std::uint32_t> taken = ObeTxnMgr::GetTxnStack(ObeTxnMgr::eFinishedChildren);
     taken.push_back(transaction.Id());
     TSplineUndoChain* chain = TSplineUndoableTransaction::GetActiveChain(transaction.Database());
-    if (chain && chain->IsPending()) chain->EndEdit();
+    if (chain && chain->IsPending()) {
+        // An edit begun in an enclosing transaction goes on after this one: only what was edited under this
+        // one goes back.
+        if (std::find(taken.begin(), taken.end(), state().pending.transactionId) != taken.end())
+            chain->EndEdit();
+        else if (static_cast<TSplineUndoChainImpl*>(chain)->abortInside(taken))
+            notifyHost();
+    }
     while (TSplineUndoChain* last = LastUndoChain()) {
         const std::uint32_t id = LastTxnId();
         if (std::find(taken.begin(), taken.end(), id) == taken.end()) break;

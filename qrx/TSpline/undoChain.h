@@ -54,6 +54,9 @@ public:
                                     std::uint32_t transactionId);
     /// The chain of the first packet whose chain edits the surface.
     static TSplineUndoChain* GetUndoChain(const tspline::Surface* surface);
+    /// Notes, for the chain's pending edit, the surface's instance before an edit under the innermost open
+    /// transaction, so that an abort of that transaction alone can put it back.
+    static void MarkEditStart(TSplineUndoChain* chain, const tspline::InstanceRef& before);
     /// Deletes every chain that edits the surface, with its packets and active entries.
     static void DropChainsOf(const tspline::Surface* surface);
     /// The host can redo nothing any more: the packets after the cursor go, with the instances that only they

@@ -1,5 +1,6 @@
 #include <array>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -646,6 +647,44 @@ TEST_F(Exports, AnEditInANestedTransactionGoesWithItsAbortAndWithTheUndoOfTheOut
     EXPECT_NEAR(corner(box), 0.5, 1e-12);
     ASSERT_FALSE(ObeTxnMgr::Redo().IsError());
     EXPECT_NEAR(corner(box), 1, 1e-12);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Exports, AnOperationBegunOutsideAnAbortedTransactionLosesOnlyWhatWasEditedInIt) {
+    QRxBODY box;
+    doc.Transact([&] {
+        QRxTSpline make(own, QRxBODY(), 0, nullptr);
+        ASSERT_TRUE(
+            tsx::CreateBoxPrimitive(kWorld, {-1, -1, -1}, {1, 1, 1}, 1, 1, 1, false, false, false, make)
+                .IsOk());
+        box = make.GetOutputBody();
+        hold(box);
+    });
+    const std::vector<TSxEDGE> edges = box_edges(box, {-1, -1, -1}, {1, 1, 1});
+    std::optional<tspline::InstanceRef> last;
+    doc.Transact([&] {
+        const QRxTSpline operation(own, box, 0, nullptr);
+        ASSERT_TRUE(tsx::CreaseEdges(&doc, box, edges, true).IsOk());
+        // A nested step, aborted after it edited the surface twice and once more in a child of its own.
+        doc.TransactAndAbort([&] {
+            ASSERT_TRUE(tsx::CreaseEdges(&doc, box, {edges[0]}, false).IsOk());
+            doc.Transact([&] { ASSERT_TRUE(tsx::CreaseEdges(&doc, box, edges, false).IsOk()); });
+            EXPECT_NEAR(corner(box), 0.5, 1e-12);
+        });
+        EXPECT_NEAR(corner(box), 1, 1e-12);
+        // The operation goes on; what it does next is part of its edit.
+        const tspline::InstanceRef afterAbort = tsx::GetTSplineSurface(box)->instance;
+        ASSERT_TRUE(tsx::CreaseEdges(&doc, box, {edges[1]}, false).IsOk());
+        last = tsx::GetTSplineSurface(box)->instance;
+        EXPECT_FALSE(*last == afterAbort);
+    });
+    ASSERT_FALSE(ObeTxnMgr::Undo().IsError());
+    EXPECT_NEAR(corner(box), 0.5, 1e-12);
+    ASSERT_FALSE(ObeTxnMgr::Redo().IsError());
+    EXPECT_TRUE(tsx::GetTSplineSurface(box)->instance == *last);
 }
 
 }  // namespace
