@@ -91,6 +91,8 @@ public:
     bool IsPending() const override { return pending_; }
 
     void Start(std::uint32_t transactionId) {
+        // A surface made while another chain's edit is pending leaves that edit's packet as it was.
+        const TSplineUndoPacket enclosing = state().pending;
         instances_.push_back(surface_->instance);
         current_ = 0;
         state().pending = TSplineUndoPacket(transactionId, this, 0);
@@ -100,6 +102,7 @@ public:
         instances_.push_back(surface_->instance);
         current_ = 1;
         record();
+        state().pending = enclosing;
     }
 
     void BeginEdit(std::uint32_t transactionId) override {
@@ -390,7 +393,9 @@ TSWrapper::TSplineUndoChain* TSxTransactionObserver::CreateChain(ObeDatabase* da
     GetObserver();
     TSWrapper::TSplineUndoChain* chain =
         TSWrapper::TSplineUndoChain::Create(database, surface, ObeTxnMgr::GetTxnId(ObeTxnMgr::eInnermostTxn));
-    if (chain) TSWrapper::TSplineUndoableTransaction::SetActiveChain(database, chain);
+    // A chain whose edit is pending stays the database's active one, for its undoable transaction to end.
+    if (chain && !TSWrapper::TSplineUndoableTransaction::InTransaction(database))
+        TSWrapper::TSplineUndoableTransaction::SetActiveChain(database, chain);
     return chain;
 }
 

@@ -102,7 +102,8 @@ class TSxTransactionObserver : public ObeTxnObserver {
 public:
     /// The one observer, made on first request (again after the framework ended the last one).
     static TSxTransactionObserver* GetObserver();
-    /// A new undo chain for a new surface, made the database's active chain.
+    /// A new undo chain for a new surface, made the database's active chain unless that one has an edit
+    /// pending.
     static TSWrapper::TSplineUndoChain* CreateChain(ObeDatabase* database, tspline::Surface* surface);
     static TSWrapper::TSplineUndoChain* GetTSplineUndoChain(const tspline::Surface* surface);
 

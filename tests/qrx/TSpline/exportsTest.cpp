@@ -688,3 +688,43 @@ TEST_F(Exports, AnOperationBegunOutsideAnAbortedTransactionLosesOnlyWhatWasEdite
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Exports, APrimitiveMadeDuringAnOperationLeavesThatOperationsEditToUndo) {
+    QRxBODY box;
+    doc.Transact([&] {
+        QRxTSpline make(own, QRxBODY(), 0, nullptr);
+        ASSERT_TRUE(
+            tsx::CreateBoxPrimitive(kWorld, {-1, -1, -1}, {1, 1, 1}, 1, 1, 1, false, false, false, make)
+                .IsOk());
+        box = make.GetOutputBody();
+        hold(box);
+    });
+    const std::vector<TSxEDGE> edges = box_edges(box, {-1, -1, -1}, {1, 1, 1});
+    const tspline::InstanceRef before = tsx::GetTSplineSurface(box)->instance;
+    doc.Transact([&] {
+        const QRxTSpline operation(own, box, 0, nullptr);
+        ASSERT_TRUE(tsx::CreaseEdges(&doc, box, edges, true).IsOk());
+        QRxTSpline make(own, QRxBODY(), 0, nullptr);
+        ASSERT_TRUE(
+            tsx::CreateBoxPrimitive(kWorld, {3, -1, -1}, {5, 1, 1}, 1, 1, 1, false, false, false, make)
+                .IsOk());
+        hold(make.GetOutputBody());
+        ASSERT_TRUE(tsx::CreaseEdges(&doc, box, {edges[1]}, false).IsOk());
+    });
+    const tspline::InstanceRef done = tsx::GetTSplineSurface(box)->instance;
+    doc.Transact([&] {
+        const QRxTSpline operation(own, box, 0, nullptr);
+        ASSERT_TRUE(tsx::CreaseEdges(&doc, box, edges, false).IsOk());
+    });
+    // Each operation is one step back.
+    for (const tspline::InstanceRef* expected : {&done, &before}) {
+        ASSERT_FALSE(ObeTxnMgr::Undo().IsError());
+        EXPECT_TRUE(tsx::GetTSplineSurface(box)->instance == *expected);
+    }
+    ASSERT_FALSE(ObeTxnMgr::Redo().IsError());
+    EXPECT_TRUE(tsx::GetTSplineSurface(box)->instance == done);
+}
+
+}  // namespace
