@@ -39,6 +39,9 @@ bool FinishEdit(ObeDatabase* database, tspline::Surface* surface, const tspline:
     const bool kept = keep && refresh(*surface);
     if (!kept && !recorded && original && !(surface->instance == original->instance))
         surface->instance = original->instance;
+    // Edited while the document records another surface's edit: the surface's own chain takes the step.
+    if (kept && !recorded && original && TSplineUndoableTransaction::InTransaction(database))
+        TSplineUndoChain::RecordBeside(TSplineUndoChain::GetUndoChain(surface), original->instance);
     LogSurface(surface);
     return kept;
 }

@@ -168,6 +168,21 @@ public:
         starts_.emplace_back(transactionId, before);
     }
 
+    // An edit of this chain's surface while another chain's edit is pending is a step of its own, recorded at
+    // once; the pending step stays as it was.
+    void recordBeside(std::uint32_t transactionId, const tspline::InstanceRef& before) {
+        if (pending_ || surface_->instance == before) return;
+        const TSplineUndoPacket enclosing = state().pending;
+        if (!(instances_[current_] == before)) {
+            dropLaterInstances();
+            instances_.push_back(before);
+            current_ = instances_.size() - 1;
+        }
+        BeginEdit(transactionId);
+        EndEdit();
+        state().pending = enclosing;
+    }
+
     // An aborted transaction that began inside the pending edit's own takes back what was edited under it
     // and its children; the edit stays pending. Answers whether the surface moved.
     bool abortInside(const std::vector<std::uint32_t>& taken) {
@@ -233,6 +248,12 @@ void TSplineUndoChain::MarkEditStart(TSplineUndoChain* chain, const tspline::Ins
     if (chain)
         static_cast<TSplineUndoChainImpl*>(chain)->markStart(ObeTxnMgr::GetTxnId(ObeTxnMgr::eInnermostTxn),
                                                              before);
+}
+
+void TSplineUndoChain::RecordBeside(TSplineUndoChain* chain, const tspline::InstanceRef& before) {
+    if (chain)
+        static_cast<TSplineUndoChainImpl*>(chain)->recordBeside(ObeTxnMgr::GetTxnId(ObeTxnMgr::eInnermostTxn),
+                                                                before);
 }
 
 void TSplineUndoChain::DropChainsOf(const tspline::Surface* surface) {

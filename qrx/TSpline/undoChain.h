@@ -57,6 +57,9 @@ public:
     /// Notes, for the chain's pending edit, the surface's instance before an edit under the innermost open
     /// transaction, so that an abort of that transaction alone can put it back.
     static void MarkEditStart(TSplineUndoChain* chain, const tspline::InstanceRef& before);
+    /// Records an edit of the chain's surface from `before` as a step of its own under the innermost open
+    /// transaction, while another chain's edit is pending.
+    static void RecordBeside(TSplineUndoChain* chain, const tspline::InstanceRef& before);
     /// Deletes every chain that edits the surface, with its packets and active entries.
     static void DropChainsOf(const tspline::Surface* surface);
     /// The host can redo nothing any more: the packets after the cursor go, with the instances that only they

@@ -728,3 +728,39 @@ TEST_F(Exports, APrimitiveMadeDuringAnOperationLeavesThatOperationsEditToUndo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Exports, AnOperationInsideAnotherOnASecondSurfaceIsUndoneAndAbortedWithIt) {
+    QRxBODY a, b;
+    doc.Transact([&] {
+        for (QRxBODY* body : {&a, &b}) {
+            QRxTSpline make(own, QRxBODY(), 0, nullptr);
+            ASSERT_TRUE(
+                tsx::CreateBoxPrimitive(kWorld, {-1, -1, -1}, {1, 1, 1}, 1, 1, 1, false, false, false, make)
+                    .IsOk());
+            *body = make.GetOutputBody();
+            hold(*body);
+        }
+    });
+    const std::vector<TSxEDGE> ea = box_edges(a, {-1, -1, -1}, {1, 1, 1}),
+                               eb = box_edges(b, {-1, -1, -1}, {1, 1, 1});
+    auto both = [&] {
+        const QRxTSpline outer(own, a, 0, nullptr);
+        ASSERT_TRUE(tsx::CreaseEdges(&doc, a, ea, true).IsOk());
+        const QRxTSpline inner(own, b, 0, nullptr);
+        ASSERT_TRUE(tsx::CreaseEdges(&doc, b, eb, true).IsOk());
+    };
+    doc.TransactAndAbort(both);
+    EXPECT_NEAR(corner(a), 0.5, 1e-12);
+    EXPECT_NEAR(corner(b), 0.5, 1e-12);
+    doc.Transact(both);
+    for (const auto& [roll, expected] :
+         {std::pair{&ObeTxnMgr::Undo, 0.5}, std::pair{&ObeTxnMgr::Redo, 1.0}}) {
+        ASSERT_FALSE(roll().IsError());
+        EXPECT_NEAR(corner(a), expected, 1e-12);
+        EXPECT_NEAR(corner(b), expected, 1e-12);
+    }
+}
+
+}  // namespace
