@@ -522,6 +522,141 @@ std::array<Hpoint, 16> cap(const Mesh& m, std::uint32_t first) {
     return p;
 }
 
+// A corner where the border turns inward: a border vertex of three quads, no crease at it. The border rules
+// leave the border the cubic B-spline of its points, and refining settles the three faces into one tangent
+// plane, spanned by the border's tangent and the direction of the ring's largest eigenvalue below one (about
+// 0.58; the border's is 1/2). Its ring in turning order: the vertex, the spokes' ends from border to border,
+// the faces' far corners. Nothing where the vertex is not such a corner.
+struct InwardCorner {
+    std::array<std::uint32_t, 3> fan{};
+    std::array<Hpoint, 8> ring{};
+};
+
+std::optional<InwardCorner> inwardCorner(const Mesh& m, std::uint32_t v) {
+    bool closed = true;
+    const auto fan = m.vertexLinks(v, &closed);
+    if (closed || fan.size() != 3) return std::nullopt;
+    InwardCorner out;
+    out.ring[0] = at(m, v);
+    out.ring[1] = at(m, m.links[m.prev(fan[0])].tail);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::uint32_t l = fan[i];
+        if (m.faceLinks(m.links[l].face).size() != 4) return std::nullopt;
+        const bool border = i == 2;
+        if (m.edges[m.links[l].edge].crease || (!border && m.links[l].twin == kNone) ||
+            (border && m.links[l].twin != kNone))
+            return std::nullopt;
+        out.fan[i] = l;
+        out.ring[2 + i] = at(m, m.head(l));
+        out.ring[5 + i] = at(m, m.head(m.links[l].next));
+    }
+    if (m.edges[m.links[m.prev(fan[0])].edge].crease) return std::nullopt;
+    return out;
+}
+
+// What the caps at such a corner take of its ring. `across`: the stencil of the tangent across the border,
+// the left eigenvector of one step of the rules on the ring for its largest eigenvalue below one that is not
+// the border's. `reach`: how far along it the spokes' tangents reach, as the caps' own rules put them on the
+// ring that the steps settle to (the right eigenvector), so that the caps keep their size.
+struct InwardStencil {
+    std::array<double, 8> across{};
+    double reach = 0;
+};
+
+const InwardStencil& inwardStencil() {
+    static const InwardStencil stencil = [] {
+        // Ring order: vertex, spoke ends n0 (border), n1, n2, n3 (border), far corners d0, d1, d2; face i is
+        // (vertex, n_{i+1}, d_i, n_i).
+        Eigen::Matrix<double, 8, 8> step = Eigen::Matrix<double, 8, 8>::Zero();
+        step(0, 0) = 0.75, step(0, 1) = step(0, 4) = 0.125;
+        step(1, 0) = step(1, 1) = 0.5;
+        step(4, 0) = step(4, 4) = 0.5;
+        for (int i = 0; i < 3; ++i)
+            for (const int c : {0, 1 + i, 2 + i, 5 + i}) step(5 + i, c) += 0.25;
+        for (int j = 1; j <= 2; ++j) {
+            step(1 + j, 0) += 0.25, step(1 + j, 1 + j) += 0.25;
+            for (const int face : {j - 1, j}) step.row(1 + j) += 0.25 * step.row(5 + face);
+        }
+        auto largest = [](const Eigen::EigenSolver<Eigen::Matrix<double, 8, 8>>& solver) {
+            int best = -1;
+            for (int k = 0; k < 8; ++k) {
+                const double value = solver.eigenvalues()[k].real();
+                if (std::abs(solver.eigenvalues()[k].imag()) > 1e-12 || value > 1 - 1e-9) continue;
+                if (best < 0 || value > solver.eigenvalues()[best].real()) best = k;
+            }
+            return best;
+        };
+        const Eigen::EigenSolver<Eigen::Matrix<double, 8, 8>> left(step.transpose()), right(step);
+        const int l = largest(left), r = largest(right);
+        InwardStencil out;
+        std::array<double, 8> ring{};
+        double across = 0;
+        for (std::size_t k = 0; k < 8; ++k) {
+            const auto i = static_cast<Eigen::Index>(k);
+            out.across[k] = left.eigenvectors()(i, l).real();
+            ring[k] = right.eigenvectors()(i, r).real();
+            across += out.across[k] * ring[k];
+        }
+        // The caps' points inside next to the vertex, and their spokes' tangents from the corner's limit.
+        auto inside = [&](std::size_t i) {
+            return (4 * ring[0] + 2 * ring[2 + i] + 2 * ring[1 + i] + ring[5 + i]) / 9;
+        };
+        const double limit = (4 * ring[0] + ring[1] + ring[4]) / 6;
+        out.reach = ((inside(0) + 2 * inside(1) + inside(2)) / 4 - limit) / across;
+        return out;
+    }();
+    return stencil;
+}
+
+// The caps of the three faces at such a corner, each with its corner at the vertex (`cap` of the fan's
+// link), made tangent-continuous there. The border's tangents stay; the spokes' tangents are laid into the
+// limit's tangent plane so that across each spoke the tangents on either side sum to the spoke's (a third of
+// a half-turn apart), and the faces' points inside next to the vertex move as little as they can so that
+// the derivative across each spoke keeps to the plane of the spoke and the surface along it: along a spoke
+// the two faces' derivatives across it sum to (1 - t) times its tangent, which at its far end, an ordinary
+// vertex, is what they were.
+std::array<std::array<Hpoint, 16>, 3> inwardCaps(const Mesh& m, const InwardCorner& c) {
+    std::array<std::array<Hpoint, 16>, 3> q{};
+    for (std::size_t i = 0; i < 3; ++i) q[i] = cap(m, c.fan[i]);
+    // In face i's cap (u along the fan's link i, spoke i + 1; v along spoke i) point (x, y) is q[i][4y + x].
+    const Hpoint& p0 = q[0][0];
+    const InwardStencil& stencil = inwardStencil();
+    Hpoint across{0, 0, 0, 0};
+    for (std::size_t k = 0; k < 8; ++k) across = add(across, c.ring[k], stencil.across[k]);
+    const Hpoint t0 = add(q[0][4], p0, -1);  // along the border from face 0
+    // Spoke 1 lies between faces 0 and 1, spoke 2 between faces 1 and 2: their tangents are half the
+    // border's each way and the same way across it.
+    const Hpoint t1 = add(scaled(t0, 0.5), across, stencil.reach);
+    const Hpoint t2 = add(t1, t0, -1);
+    const std::array<Hpoint, 2> tangent{t1, t2};
+    std::array<Hpoint, 2> r{};
+    for (std::size_t j = 0; j < 2; ++j) {
+        const Hpoint p1 = add(p0, tangent[j]);
+        q[j][1] = p1, q[j + 1][4] = p1;
+        const Hpoint& p2 = q[j][2];
+        // innerA + innerB = 2 p1 + (2/3)(p2 - p1).
+        r[j] = add(add(scaled(p1, 2), add(p2, p1, -1), 2.0 / 3), add(q[j][5], q[j + 1][5]), -1);
+    }
+    const Hpoint mu1 = scaled(add(scaled(r[0], 2), r[1], -1), 1.0 / 3),
+                 mu2 = scaled(add(scaled(r[1], 2), r[0], -1), 1.0 / 3);
+    q[0][5] = add(q[0][5], mu1);
+    q[1][5] = add(add(q[1][5], mu1), mu2);
+    q[2][5] = add(q[2][5], mu2);
+    return q;
+}
+
+// The points of a face's cap from the link `turns` places before the one it was made from: point (x, y)
+// of the cap from a link is point (y, 3 - x) of the cap from the link after it.
+std::array<Hpoint, 16> turned(const std::array<Hpoint, 16>& q, int turns) {
+    std::array<Hpoint, 16> p = q;
+    for (int t = 0; t < (turns & 3); ++t) {
+        const std::array<Hpoint, 16> from = p;
+        for (std::size_t y = 0; y < 4; ++y)
+            for (std::size_t x = 0; x < 4; ++x) p[y * 4 + x] = from[(3 - x) * 4 + y];
+    }
+    return p;
+}
+
 // The point inside a face near its corner at the tail of `link` where the intervals are not even: the
 // B-spline patch's of the face's intervals, those past its corners included.
 Hpoint interiorByIntervals(const Knots& k, std::uint32_t link) {
@@ -1144,6 +1279,9 @@ void asGrid(std::vector<Patch>& patches) {
 // the normals from 0.44 to 0.09 radians, and the caps' points next to the turn in the tangent plane to 0.03.
 constexpr int kCreaseEndSteps = 4;
 constexpr int kCreaseTurnSteps = 6;
+// How many the faces round a corner where the border turns inward take: their caps' distance from the limit
+// falls by two to four times a step, from about 4e-3 of the surface's size to below 6e-5 in five.
+constexpr int kInwardCornerSteps = 5;
 
 // The ring of a vertex where a crease turns (the vertex, its spokes' ends and its faces' far corners) with
 // all but its part in the limit's tangent plane taken out. The ring maps onto the ring of the next step by
@@ -1287,13 +1425,17 @@ std::optional<Around> cutAround(const Mesh& m, const std::vector<Origin>& origin
 
 // At a crease's free end, turn or junction the caps of the sub-faces round it are not the limit: at an end
 // its vertex takes the smooth rule and the crease beside it the crease's; at a turn the crease's rule on one
-// side of the vertex is the smooth one's on the other. So the faces round such a vertex take further steps
-// on their own. After each, the sub-faces that have no corner there are B-spline patches, which are the
-// limit, and only those at the vertex go on; the last are capped, at an end with their corner where the
-// end settles.
+// side of the vertex is the smooth one's on the other. At a corner where the border turns inward the
+// limit's faces close up round the middle one, which caps of tangents a third of a half-turn apart cannot
+// follow. So the faces round such a vertex take further steps on their own. After each, the sub-faces that
+// have no corner there are B-spline patches, which are the limit, and only those at the vertex go on; the
+// last are capped, at an end with their corner where the end settles, at an inward corner
+// tangent-continuous.
 template <class Emit>
-void refineCreaseEnd(const Mesh& level, const std::vector<Origin>& origins, std::uint32_t end, Emit&& emit) {
-    const int steps = creaseFades(level, end) ? kCreaseEndSteps : kCreaseTurnSteps;
+void refineAround(const Mesh& level, const std::vector<Origin>& origins, std::uint32_t end, Emit&& emit) {
+    const int steps = inwardCorner(level, end)  ? kInwardCornerSteps
+                      : creaseFades(level, end) ? kCreaseEndSteps
+                                                : kCreaseTurnSteps;
     const Mesh* m = &level;
     const std::vector<Origin>* from = &origins;
     Mesh finer;
@@ -1318,6 +1460,19 @@ void refineCreaseEnd(const Mesh& level, const std::vector<Origin>& origins, std:
         m = &finer;
         from = &below;
         end = centre;
+    }
+    if (const auto corner = inwardCorner(*m, end)) {
+        const auto caps = inwardCaps(*m, *corner);
+        for (std::size_t i = 0; i < 3; ++i) {
+            const std::uint32_t s = m->links[corner->fan[i]].face;
+            const auto links = m->faceLinks(s);
+            auto index = [&](std::uint32_t l) {
+                return static_cast<int>(std::find(links.begin(), links.end(), l) - links.begin());
+            };
+            const int turns = index(corner->fan[i]) - index(alongU(*m, s, (*from)[s]));
+            emit((*from)[s], turned(caps[i], (turns + 4) % 4));
+        }
+        return;
     }
     // At a turn the points of the caps next to the vertex come from its ring as the steps leave it in the
     // end, in the limit's tangent plane.
@@ -1538,13 +1693,15 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
             if (second.vertices[v].live && knots->star(v))
                 if (auto points = starCap(second, v)) stars.emplace(v, std::move(*points));
     }
-    // The sub-faces at the free ends, turns and junctions of creases are refined further on their own, where
-    // the intervals are even: with others a free end's corner is not where the steps settle, and the steps
-    // would only make its miss steeper.
+    // The sub-faces at the free ends, turns and junctions of creases, and at corners where the border turns
+    // inward, are refined further on their own, where the intervals are even: with others a free end's corner
+    // is not where the steps settle, and the steps would only make its miss steeper.
     std::vector<bool> atEnd(second.faces.size(), false);
     std::vector<std::uint32_t> ends;
     for (std::uint32_t v = 0; even && v < second.vertices.size(); ++v) {
-        if (!second.vertices[v].live || !(creaseFades(second, v) || creaseBends(second, v))) continue;
+        if (!second.vertices[v].live ||
+            !(creaseFades(second, v) || creaseBends(second, v) || inwardCorner(second, v)))
+            continue;
         const auto fan = second.vertexFaces(v);
         if (std::none_of(fan.begin(), fan.end(),
                          [&](std::uint32_t s) { return wanted.count(meshFace[twice[s].face]) > 0; }) ||
@@ -1564,7 +1721,7 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
         const std::uint32_t start = alongU(second, s, twice[s]);
         emit(twice[s], even ? cap(second, start) : capByIntervals(*knots, start, stars));
     }
-    for (const std::uint32_t v : ends) refineCreaseEnd(second, twice, v, emit);
+    for (const std::uint32_t v : ends) refineAround(second, twice, v, emit);
     for (const std::uint32_t f : faces) {
         auto& list = out.faces[f].patches;
         if (!ends.empty()) asGrid(list);

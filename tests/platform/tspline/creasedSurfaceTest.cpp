@@ -569,8 +569,9 @@ TEST(CreasedSurface, FacesThatPartAlongAnEdgeHaveNoPatches) {
 // faces between the hole and the star used to fold right over along their common edge; elsewhere the faces
 // along the hole had no derivative across it. No edge may bend much more than the surface's edges do without
 // the hole; where a grid is too coarse for the border to turn round those corners without folding, the
-// extraction fails rather than give the fold. Close to those corners (within a quarter of an edge) the
-// faces part by less than half a radian, or the extraction fails: on a torus the caps there parted by 0.75.
+// extraction fails rather than give the fold. At a corner of three faces the surface has one tangent plane:
+// from a 4096th of an edge out to a quarter of it the faces across each edge from the corner part by a few
+// hundredths of a radian at most (on tori the caps there parted by 0.75, and such holes were refused).
 TEST(CreasedSurface, HolesCutInAGridDoNotFold) {
     struct Case {
         const char* name;
@@ -583,6 +584,9 @@ TEST(CreasedSurface, HolesCutInAGridDoNotFold) {
     cases.push_back({"finer box", *buildBox({}, {0, 0, 0}, {4, 4, 4}, 4, 4, 4), 5});
     cases.push_back({"cylinder", *buildCylinder({}, 1, 2, 6, 3), 7});
     cases.push_back({"torus beside its outer rim", *buildTorus({}, 1, 3, 4, 6), 1});
+    cases.push_back({"torus, amid its inner rows", *buildTorus({}, 1, 5, 8, 8), 9});
+    cases.push_back({"coarse torus, amid its inner rows", *buildTorus({}, 1, 3, 4, 6), 9});
+    cases.push_back({"coarsest torus", *buildTorus({}, 1, 3, 3, 3), 1});
     for (Case& c : cases) {
         c.mesh.deleteFace(c.face);
         const Extraction ex = extract(c.mesh);
@@ -591,7 +595,7 @@ TEST(CreasedSurface, HolesCutInAGridDoNotFold) {
         for (std::uint32_t v = 0; v < c.mesh.vertices.size(); ++v) {
             if (!c.mesh.vertices[v].live || !c.mesh.onBorder(v) || c.mesh.vertexFaces(v).size() < 3) continue;
             for (const std::uint32_t l : c.mesh.vertexLinks(v)) {
-                EXPECT_LE(turnAcross(c.mesh, ex, l, 1.0 / 64, 0.25, 16), 0.5) << c.name;
+                EXPECT_LE(turnAcross(c.mesh, ex, l, 1.0 / 4096, 0.25, 64), 0.03) << c.name;
             }
         }
     }
@@ -603,8 +607,7 @@ TEST(CreasedSurface, HolesCutInAGridDoNotFold) {
     };
     std::vector<Refused> refused;
     refused.push_back({"coarse torus", *buildTorus({}, 1, 3, 4, 6), 5, "folds"});
-    refused.push_back({"torus, amid its inner rows", *buildTorus({}, 1, 5, 8, 8), 9, "bends"});
-    refused.push_back({"coarse torus, amid its inner rows", *buildTorus({}, 1, 3, 4, 6), 9, "bends"});
+    refused.push_back({"coarsest torus", *buildTorus({}, 1, 3, 3, 3), 4, "folds"});
     for (Refused& r : refused) {
         r.mesh.deleteFace(r.face);
         const Extraction ex = extract(r.mesh);

@@ -751,7 +751,8 @@ namespace {
 // limit of every vertex of valence 4, which two steps on no longer depend on anything but its ring. Creases
 // (on even intervals) take the sharp rules: a creased edge's point is its middle, a vertex with two creased
 // edges takes the cubic curve's rule along them, one with more stays, and one with a single creased edge
-// (a crease's free end) takes the smooth rule.
+// (a crease's free end) takes the smooth rule. A border takes the same sharp rules, the face beside it
+// reaching across it as far as it reaches in.
 struct Refined {
     std::vector<Hpoint> points;
     std::vector<std::array<std::uint32_t, 4>> faces;
@@ -786,7 +787,7 @@ Refined refinedFrom(const Mesh& m) {
         for (const std::uint32_t l : m.faceLinks(f)) {
             const auto key = Refined::key(index.at(m.links[l].tail), index.at(m.head(l)));
             r.spans[key] = m.edges[m.links[l].edge].interval;
-            if (m.edges[m.links[l].edge].crease) r.creases.insert(key);
+            if (m.isBarrier(m.links[l].edge)) r.creases.insert(key);
         }
     }
     return r;
@@ -825,6 +826,7 @@ Refined refine(const Refined& r) {
         const auto& q = r.faces[f];
         return 0.5 * (r.span(q[(k + 1) % 4], q[(k + 2) % 4]) + r.span(q[(k + 3) % 4], q[k]));
     };
+    // Across a border the face itself, mirrored.
     auto across = [&](std::uint32_t f, int k) {
         const auto& q = r.faces[f];
         const auto it = sideOf.find({q[(k + 1) % 4], q[k]});
@@ -1303,6 +1305,123 @@ TEST(Surface, AFreeCreaseEndLiesWhereRefiningSettles) {
         }
         ASSERT_EQ(apart.size(), 2u);
         for (const auto& [v, d] : apart) EXPECT_LT(d[6], 0.25 * d[3]) << v;
+    }
+}
+
+// How far a point lies from a face's patches, searched from `at` of its square on finer and finer grids.
+double distanceToFace(const FacePatches& face, std::array<double, 2> at, const std::array<double, 3>& p) {
+    double best = 1e300;
+    for (const double reach : {1.0 / 8, 1.0 / 64, 1.0 / 512, 1.0 / 4096}) {
+        std::array<double, 2> centre = at;
+        for (int i = -8; i <= 8; ++i)
+            for (int j = -8; j <= 8; ++j) {
+                const double u = std::clamp(at[0] + i * reach / 8, 0.0, 1.0),
+                             v = std::clamp(at[1] + j * reach / 8, 0.0, 1.0);
+                const auto x = evaluateFace(face, u, v);
+                if (!x) continue;
+                const double d = std::hypot((*x)[0] - p[0], (*x)[1] - p[1], (*x)[2] - p[2]);
+                if (d < best) best = d, centre = {u, v};
+            }
+        at = centre;
+    }
+    return best;
+}
+
+// Whether a point of face `face`'s square lies within `reach` of one of the vertices, each way.
+bool within(const Mesh& mesh, std::uint32_t face, const std::array<double, 2>& at,
+            const std::vector<std::uint32_t>& vertices, double reach) {
+    for (const std::uint32_t c : vertices)
+        if (const auto s = facePosition(mesh, face, c))
+            if (std::max(std::abs((*s)[0] - at[0]), std::abs((*s)[1] - at[1])) < reach) return true;
+    return false;
+}
+
+// The faces of a refined mesh with a corner within `reach` of the vertices; the sides that the others
+// shared with them become borders, whose rules reach a ring further in each step.
+Refined keepNear(const Refined& r, const Mesh& mesh, const std::vector<std::uint32_t>& vertices,
+                 double reach) {
+    Refined out;
+    out.points = r.points;
+    std::map<std::pair<std::uint32_t, std::uint32_t>, int> uses;
+    for (std::uint32_t f = 0; f < r.faces.size(); ++f) {
+        const auto& at = r.at[f];
+        if (std::none_of(at.begin(), at.end(),
+                         [&](const auto& x) { return within(mesh, r.origin[f], x, vertices, reach); }))
+            continue;
+        const auto& q = r.faces[f];
+        out.faces.push_back(q);
+        out.origin.push_back(r.origin[f]);
+        out.at.push_back(at);
+        for (int k = 0; k < 4; ++k) {
+            const auto key = Refined::key(q[k], q[(k + 1) % 4]);
+            out.spans[key] = r.span(q[k], q[(k + 1) % 4]);
+            if (r.creases.count(key)) out.creases.insert(key);
+            ++uses[key];
+        }
+    }
+    for (const auto& [key, n] : uses)
+        if (n == 1) out.creases.insert(key);
+    return out;
+}
+
+// A face cut out of a grid leaves a corner of three faces where the border turns inward. Refining with the
+// border rules (the border its cubic, the faces beside it mirrored across it) settles there to a surface
+// whose faces close up round the middle one; the patches follow it within 1e-4 of the size near every such
+// corner, down to a 256th of a face from it, inside the last caps (the caps two steps in missed it by 1.1e-3
+// on the torus, 1.6e-3 on the box). Near a corner the limit may lie on a neighbouring face's patches, whose
+// parametrisation differs.
+TEST(Surface, AtACornerWhereTheBorderTurnsInwardThePatchesFollowRefining) {
+    const std::vector<std::pair<const char*, std::pair<Mesh, std::uint32_t>>> rows{
+        {"torus, amid its inner rows", {*buildTorus({}, 1, 3, 4, 6), 9}},
+        {"long faces of a torus", {*buildTorus({}, 1, 5, 8, 8), 9}},
+        {"box", {*buildBox({}, {-1, -1, -1}, {1, 1, 1}, 2, 2, 2), 5}},
+    };
+    for (const auto& [name, row] : rows) {
+        SCOPED_TRACE(name);
+        Mesh mesh = row.first;
+        mesh.deleteFace(row.second);
+        const Extraction ex = extract(mesh);
+        ASSERT_TRUE(ex.complete()) << ex.failure;
+        std::vector<std::uint32_t> corners;
+        for (std::uint32_t v = 0; v < mesh.vertices.size(); ++v)
+            if (mesh.vertices[v].live && mesh.onBorder(v) && mesh.vertexFaces(v).size() == 3)
+                corners.push_back(v);
+        ASSERT_FALSE(corners.empty());
+        // Four steps of the whole mesh, then four more of what lies near the corners.
+        Refined r = refinedFrom(mesh);
+        for (int level = 0; level < 4; ++level) r = refine(r);
+        r = keepNear(r, mesh, corners, 0.15);
+        for (int level = 0; level < 4; ++level) r = refine(r);
+        std::vector<std::pair<std::uint32_t, int>> where(r.points.size(), {kNone, 0});
+        for (std::uint32_t f = 0; f < r.faces.size(); ++f)
+            for (int k = 0; k < 4; ++k) where[r.faces[f][k]] = {f, k};
+        double worst = 0;
+        std::size_t count = 0;
+        for (const auto& [v, p] : limits(r, refine(r))) {
+            const auto [f, k] = where[v];
+            const std::uint32_t face = r.origin[f];
+            const auto at = r.at[f][k];
+            if (!within(mesh, face, at, corners, 0.03)) continue;
+            ++count;
+            double gap = distanceToFace(ex.faces[face], at, p);
+            std::set<std::uint32_t> around;
+            for (const std::uint32_t c : mesh.faceVertices(face))
+                for (const std::uint32_t g : mesh.vertexFaces(c)) around.insert(g);
+            for (const std::uint32_t g : around) {
+                std::array<double, 2> from{0.5, 0.5};
+                double closest = 1e300;
+                for (int i = 0; i <= 16; ++i)
+                    for (int j = 0; j <= 16; ++j) {
+                        const auto x = *evaluateFace(ex.faces[g], i / 16.0, j / 16.0);
+                        const double d = std::hypot(x[0] - p[0], x[1] - p[1], x[2] - p[2]);
+                        if (d < closest) closest = d, from = {i / 16.0, j / 16.0};
+                    }
+                gap = std::min(gap, distanceToFace(ex.faces[g], from, p));
+            }
+            worst = std::max(worst, gap);
+        }
+        EXPECT_GT(count, 200u);
+        EXPECT_LE(worst, 1e-4 * size(mesh));
     }
 }
 
