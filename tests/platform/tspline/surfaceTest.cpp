@@ -1404,9 +1404,12 @@ TEST(Surface, AtACornerWhereTheBorderTurnsInwardThePatchesFollowRefining) {
             if (!within(mesh, face, at, corners, 0.03)) continue;
             ++count;
             double gap = distanceToFace(ex.faces[face], at, p);
+            // The other faces at the corner near the point.
             std::set<std::uint32_t> around;
-            for (const std::uint32_t c : mesh.faceVertices(face))
-                for (const std::uint32_t g : mesh.vertexFaces(c)) around.insert(g);
+            for (const std::uint32_t c : corners)
+                if (within(mesh, face, at, {c}, 0.03))
+                    for (const std::uint32_t g : mesh.vertexFaces(c))
+                        if (g != face) around.insert(g);
             for (const std::uint32_t g : around) {
                 std::array<double, 2> from{0.5, 0.5};
                 double closest = 1e300;
