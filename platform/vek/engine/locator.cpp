@@ -233,6 +233,11 @@ IntCurvesFace_Intersector& Locator::hits(Wall& wall, const gp_Lin& ray, double f
 }
 
 IntCurvesFace_Intersector& Locator::near_part(Wall& wall, const gp_Pnt& at) {
+    // Where no box of a loop left out comes within reach, the loops kept are all that are near; any more of
+    // them, kept for a point before, leave the face the same there.
+    const double moved = std::max({std::abs(at.X() - wall.near_at.X()), std::abs(at.Y() - wall.near_at.Y()),
+                                   std::abs(at.Z() - wall.near_at.Z())});
+    if (wall.near_part && moved + Precision::Confusion() < wall.clear) return *wall.near_part;
     Bnd_Box zone;
     zone.Add(at);
     zone.Enlarge(Precision::Confusion());
@@ -241,6 +246,19 @@ IntCurvesFace_Intersector& Locator::near_part(Wall& wall, const gp_Pnt& at) {
         wall.near_part = std::make_unique<IntCurvesFace_Intersector>(with_loops(wall.face, *wall.loops, near),
                                                                      Precision::Confusion());
         wall.near = std::move(near);
+    }
+    wall.near_at = at;
+    wall.clear = Precision::Infinite();
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < wall.loops->boxes.size(); ++i) {
+        if (next < wall.near.size() && wall.near[next] == i) {
+            ++next;
+            continue;
+        }
+        double xmin = 0, ymin = 0, zmin = 0, xmax = 0, ymax = 0, zmax = 0;
+        wall.loops->boxes[i].Get(xmin, ymin, zmin, xmax, ymax, zmax);
+        wall.clear = std::min(wall.clear, std::max({xmin - at.X(), at.X() - xmax, ymin - at.Y(),
+                                                    at.Y() - ymax, zmin - at.Z(), at.Z() - zmax}));
     }
     return *wall.near_part;
 }

@@ -61,6 +61,9 @@ private:
         /// those alone: the next ray that crosses near the same loops uses it again.
         std::vector<std::size_t> near;
         std::unique_ptr<IntCurvesFace_Intersector> near_part;
+        /// Where the loops were looked for, and how far from there along each axis no other loop's box comes.
+        gp_Pnt near_at;
+        double clear = 0;
     };
     /// The walls of the faces of a shell that were wanted so far, by the face.
     struct Shell {

@@ -107,6 +107,19 @@ TEST_F(Locate, PassesThroughTheOpeningsOfAPlaneOfManyLoops) {
         EXPECT_TRUE(engine::guarded([&] { return locator.is_on({3, 4, 1}, 1e-7); }));
         EXPECT_FALSE(engine::guarded([&] { return locator.is_on({3.5, 4.5, 1}, 1e-7); }));
         EXPECT_FALSE(engine::guarded([&] { return locator.is_unbounded(); }));
+
+        // Each ray is met with the loops near its own crossing, whichever loops the ray before it met: up
+        // from the material between two holes, and then up from the middle of the hole beside it.
+        engine::Locator fresh;
+        if (as_shell) {
+            fresh.add_shell(shells_of(plate).front());
+        } else {
+            fresh.add_walls(faces_of(plate));
+        }
+        EXPECT_TRUE(engine::guarded([&] { return fresh.is_inside({3.05, 4.5, 0.5}, gp_Pnt(3.05, 4.5, 3)); }));
+        EXPECT_FALSE(engine::guarded([&] { return fresh.is_inside({3.5, 4.5, 0.5}, gp_Pnt(3.5, 4.5, 3)); }));
+        EXPECT_TRUE(engine::guarded([&] { return fresh.is_on({3.05, 4.5, 1}, 1e-7); }));
+        EXPECT_FALSE(engine::guarded([&] { return fresh.is_on({3.5, 4.5, 1}, 1e-7); }));
     }
 }
 
