@@ -606,12 +606,12 @@ std::optional<std::vector<ShapePair>> crossings(const TopoDS_Shape& shape,
 
 bool is_closed(const TopoDS_Shape& faces) {
     ShapeMap<int> balance;
-    for (TopExp_Explorer face(faces, TopAbs_FACE); face.More(); face.Next()) {
-        if (face.Current().Orientation() == TopAbs_INTERNAL) continue;
-        for (const TopoDS_Edge& use : edge_uses_in(TopoDS::Face(face.Current()))) {
+    for_each_part(faces, TopAbs_FACE, [&](const TopoDS_Shape& face) {
+        if (face.Orientation() == TopAbs_INTERNAL) return;
+        for (const TopoDS_Edge& use : edge_uses_in(TopoDS::Face(face))) {
             if (!BRep_Tool::Degenerated(use)) balance[use] += is_reversed(use) ? -1 : 1;
         }
-    }
+    });
     return std::ranges::all_of(balance, [](const auto& entry) { return entry.second == 0; });
 }
 

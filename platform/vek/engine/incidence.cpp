@@ -2,7 +2,6 @@
 
 #include <BRep_Tool.hxx>
 #include <TopExp.hxx>
-#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
 #include "platform/vek/math/outcome.h"
@@ -42,9 +41,10 @@ std::size_t Incidence::add(const SidedFace& face, const std::vector<TopoDS_Edge>
         edges[edge].uses.push_back(uses.size());
         uses.push_back({faces.size(), edge, is_reversed(use)});
     }
-    for (TopExp_Explorer it(face.face, TopAbs_VERTEX, TopAbs_EDGE); it.More(); it.Next()) {
-        entry.inner_vertices.push_back(add(TopoDS::Vertex(it.Current())));
-    }
+    for_each_part(
+        face.face, TopAbs_VERTEX,
+        [&](const TopoDS_Shape& vertex) { entry.inner_vertices.push_back(add(TopoDS::Vertex(vertex))); },
+        TopAbs_EDGE);
     faces.push_back(std::move(entry));
     return faces.size() - 1;
 }

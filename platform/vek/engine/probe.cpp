@@ -93,10 +93,11 @@ std::optional<Bnd_Box> straight_bounds(const TopoDS_Shape& shape) {
         if (part.Value().ShapeType() != TopAbs_WIRE) return std::nullopt;
     }
     if (face.NbChildren() == 0 || face.Infinite() || !is_plane(face)) return std::nullopt;
-    for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) {
-        if (!add_straight(TopoDS::Edge(it.Current()), bounds)) return std::nullopt;
-    }
-    if (bounds.IsVoid()) return std::nullopt;
+    bool straight = true;
+    for_each_part(face, TopAbs_EDGE, [&](const TopoDS_Shape& edge) {
+        straight = straight && add_straight(TopoDS::Edge(edge), bounds);
+    });
+    if (!straight || bounds.IsVoid()) return std::nullopt;
     bounds.Enlarge(BRep_Tool::Tolerance(face));
     return bounds;
 }

@@ -5,7 +5,6 @@
 #include <iterator>
 
 #include <BRep_Builder.hxx>
-#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
 
@@ -17,9 +16,9 @@ std::vector<Shape> shapes_in(const TopoDS_Shape& shape, TopAbs_ShapeEnum type,
                              const Shape& (*as)(const TopoDS_Shape&)) {
     std::vector<Shape> found;
     ShapeSet seen;
-    for (TopExp_Explorer it(shape, type); it.More(); it.Next()) {
-        if (seen.insert(it.Current()).second) found.push_back(as(it.Current()));
-    }
+    for_each_part(shape, type, [&](const TopoDS_Shape& part) {
+        if (seen.insert(part).second) found.push_back(as(part));
+    });
     return found;
 }
 
@@ -61,15 +60,15 @@ std::vector<TopoDS_Shape> parts_in(const TopoDS_Shape& shape) {
 
 std::vector<TopoDS_Edge> edge_uses_in(const TopoDS_Face& face) {
     std::vector<TopoDS_Edge> uses;
-    for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) {
-        const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
+    for_each_part(face, TopAbs_EDGE, [&](const TopoDS_Shape& part) {
+        const TopoDS_Edge& edge = TopoDS::Edge(part);
         if (edge.Orientation() == TopAbs_INTERNAL) {
             uses.push_back(TopoDS::Edge(edge.Oriented(TopAbs_FORWARD)));
             uses.push_back(TopoDS::Edge(edge.Oriented(TopAbs_REVERSED)));
         } else if (edge.Orientation() != TopAbs_EXTERNAL) {
             uses.push_back(edge);
         }
-    }
+    });
     return uses;
 }
 

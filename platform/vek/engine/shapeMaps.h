@@ -8,6 +8,7 @@
 #include <TopAbs_ShapeEnum.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shape.hxx>
 #include <TopoDS_Vertex.hxx>
 
@@ -26,6 +27,30 @@ struct SameShape {
 template <class Value>
 using ShapeMap = std::unordered_map<TopoDS_Shape, Value, ShapeHash, SameShape>;
 using ShapeSet = std::unordered_set<TopoDS_Shape, ShapeHash, SameShape>;
+
+/// Calls `visit` on each part of `shape` of type `kind`, itself included, in the order and with the
+/// orientation and place in which the engine's explorer meets them, and looks inside no part of type `avoid`,
+/// `shape` included. The explorer takes its stack from the heap for every walk, which counted where a walk is
+/// short.
+template <class Visit>
+void for_each_part(const TopoDS_Shape& shape, TopAbs_ShapeEnum kind, Visit&& visit,
+                   TopAbs_ShapeEnum avoid = TopAbs_SHAPE) {
+    if (shape.IsNull() || kind == TopAbs_SHAPE || shape.ShapeType() > kind) return;
+    if (shape.ShapeType() == kind) return visit(shape);
+    if (shape.ShapeType() == avoid) return;
+    const auto walk = [&](const auto& self, const TopoDS_Shape& whole) -> void {
+        for (TopoDS_Iterator it(whole); it.More(); it.Next()) {
+            const TopoDS_Shape& part = it.Value();
+            const TopAbs_ShapeEnum type = part.ShapeType();
+            if (type == kind) {
+                visit(part);
+            } else if (type < kind && type != avoid) {
+                self(self, part);
+            }
+        }
+    };
+    walk(walk, shape);
+}
 
 /// The faces, edges or vertices in `shape`, itself included: each once, oriented as first met.
 std::vector<TopoDS_Face> faces_in(const TopoDS_Shape& shape);

@@ -8,12 +8,12 @@
 #include <BRep_Tool.hxx>
 #include <Geom_Plane.hxx>
 #include <TopExp.hxx>
-#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
 
+#include "platform/vek/engine/shapeMaps.h"
 #include "platform/vek/ops/patchFace.h"
 
 namespace VEK::ops::sweep {
@@ -142,13 +142,12 @@ namespace {
 bool is_closed_shell(const TopoDS_Shell& shell) {
     std::vector<TopoDS_Edge> edges;
     edges.reserve(4 * shell.NbChildren());
-    for (TopExp_Explorer it(shell.Oriented(TopAbs_FORWARD), TopAbs_EDGE); it.More(); it.Next()) {
-        const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
+    engine::for_each_part(shell.Oriented(TopAbs_FORWARD), TopAbs_EDGE, [&](const TopoDS_Shape& part) {
+        const TopoDS_Edge& edge = TopoDS::Edge(part);
         const TopAbs_Orientation orientation = edge.Orientation();
-        if (orientation == TopAbs_INTERNAL || orientation == TopAbs_EXTERNAL || BRep_Tool::Degenerated(edge))
-            continue;
-        edges.push_back(edge);
-    }
+        if (orientation != TopAbs_INTERNAL && orientation != TopAbs_EXTERNAL && !BRep_Tool::Degenerated(edge))
+            edges.push_back(edge);
+    });
     const auto shared = [](const TopoDS_Edge& edge) { return edge.TShape().get(); };
     std::ranges::sort(edges, {}, shared);
     for (auto run = edges.begin(); run != edges.end();) {

@@ -43,6 +43,7 @@
 #include <TColgp_Array1OfPnt2d.hxx>
 #include <TColgp_Array2OfPnt.hxx>
 #include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Wire.hxx>
@@ -880,6 +881,42 @@ TEST_F(Check, RefusesToMeasureAFaceWhoseCurvesWanderRoundItsAxis) {
                   turns == 0);
         if (turns == 0) {
             EXPECT_NEAR(area, 10, 1e-9);
+        }
+    }
+}
+
+// Walks that were the engine's explorer must meet the same parts, in the same order, oriented and placed
+// alike.
+TEST_F(Check, WalksPartsAsTheEngineExplorerDoes) {
+    TopoDS_Shape turned = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(1, 2, 3), gp::DY()), 2, 5).Shape();
+    turned.Move(TopLoc_Location(gp_Trsf().Inverted()));
+    gp_Trsf shift;
+    shift.SetTranslation(gp_Vec(3, 0, 1));
+    turned = turned.Moved(TopLoc_Location(shift)).Reversed();
+    TopoDS_Face slit = BRepBuilderAPI_MakeFace(gp_Pln(gp::XOY()), -5, 5, -5, 5).Face();
+    TopoDS_Wire inside;
+    BRep_Builder().MakeWire(inside);
+    BRep_Builder().Add(
+        inside, BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(1, 1, 0)).Edge().Oriented(TopAbs_INTERNAL));
+    BRep_Builder().Add(slit, inside);
+    BRep_Builder().Add(slit, BRepBuilderAPI_MakeVertex(gp_Pnt(2, 2, 0)).Vertex().Oriented(TopAbs_INTERNAL));
+    const TopoDS_Shape both = engine::compound_of(std::array{turned, TopoDS_Shape(slit)});
+    const struct {
+        TopAbs_ShapeEnum kind, avoid;
+    } walks[] = {{TopAbs_FACE, TopAbs_SHAPE}, {TopAbs_EDGE, TopAbs_SHAPE},  {TopAbs_VERTEX, TopAbs_SHAPE},
+                 {TopAbs_EDGE, TopAbs_FACE},  {TopAbs_VERTEX, TopAbs_EDGE}, {TopAbs_WIRE, TopAbs_SOLID},
+                 {TopAbs_SOLID, TopAbs_SHAPE}};
+    for (const TopoDS_Shape& shape : {both, turned, TopoDS_Shape(slit)}) {
+        for (const auto [kind, avoid] : walks) {
+            SCOPED_TRACE(testing::Message()
+                         << "shape " << shape.ShapeType() << " kind " << kind << " avoid " << avoid);
+            std::vector<TopoDS_Shape> expected, walked;
+            for (TopExp_Explorer it(shape, kind, avoid); it.More(); it.Next())
+                expected.push_back(it.Current());
+            engine::for_each_part(
+                shape, kind, [&](const TopoDS_Shape& part) { walked.push_back(part); }, avoid);
+            ASSERT_EQ(walked.size(), expected.size());
+            for (std::size_t i = 0; i < walked.size(); ++i) EXPECT_TRUE(walked[i].IsEqual(expected[i])) << i;
         }
     }
 }
