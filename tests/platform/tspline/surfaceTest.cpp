@@ -1390,7 +1390,7 @@ TEST(Surface, AtACornerWhereTheBorderTurnsInwardThePatchesFollowRefining) {
         // Four steps of the whole mesh, then four more of what lies near the corners.
         Refined r = refinedFrom(mesh);
         for (int level = 0; level < 4; ++level) r = refine(r);
-        r = keepNear(r, mesh, corners, 0.15);
+        r = keepNear(r, mesh, corners, 0.1);
         for (int level = 0; level < 4; ++level) r = refine(r);
         std::vector<std::pair<std::uint32_t, int>> where(r.points.size(), {kNone, 0});
         for (std::uint32_t f = 0; f < r.faces.size(); ++f)
