@@ -1694,15 +1694,27 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
                 if (auto points = starCap(second, v)) stars.emplace(v, std::move(*points));
     }
     // The sub-faces at the free ends, turns and junctions of creases, and at corners where the border turns
-    // inward, are refined further on their own, where the intervals are even: with others a free end's corner
-    // is not where the steps settle, and the steps would only make its miss steeper.
+    // inward, are refined further on their own, where the intervals are even within two rings of them (all
+    // that the steps and the patches beside them read): with others a free end's corner is not where the
+    // steps settle, and the steps would only make its miss steeper.
+    auto evenAround = [&](const std::vector<std::uint32_t>& fan) {
+        double first = -1;
+        for (const std::uint32_t s : ringsAround(second, fan, 2))
+            for (const std::uint32_t l : second.faceLinks(s)) {
+                const double d = second.edges[second.links[l].edge].interval;
+                if (first < 0) first = d;
+                if (d != first) return false;
+            }
+        return true;
+    };
     std::vector<bool> atEnd(second.faces.size(), false);
     std::vector<std::uint32_t> ends;
-    for (std::uint32_t v = 0; even && v < second.vertices.size(); ++v) {
+    for (std::uint32_t v = 0; v < second.vertices.size(); ++v) {
         if (!second.vertices[v].live ||
             !(creaseFades(second, v) || creaseBends(second, v) || inwardCorner(second, v)))
             continue;
         const auto fan = second.vertexFaces(v);
+        if (!even && !evenAround(fan)) continue;
         if (std::none_of(fan.begin(), fan.end(),
                          [&](std::uint32_t s) { return wanted.count(meshFace[twice[s].face]) > 0; }) ||
             std::any_of(fan.begin(), fan.end(), [&](std::uint32_t s) { return atEnd[s]; }))

@@ -1179,6 +1179,24 @@ TEST(Surface, CreasesFollowRefiningWithTheSharpRules) {
     auto torus = [&](std::uint32_t around, std::uint32_t tube, const std::vector<std::uint32_t>& edges) {
         return creased(*buildTorus({}, 1, 3, around, tube), edges);
     };
+    // The edges of the knot line across the faces from `edge` take the interval `d`.
+    auto knotLine = [](Mesh m, std::uint32_t edge, double d) {
+        std::vector<std::uint32_t> todo{m.edges[edge].link};
+        std::set<std::uint32_t> seen;
+        while (!todo.empty()) {
+            const std::uint32_t l = todo.back();
+            todo.pop_back();
+            if (!seen.insert(m.links[l].edge).second) continue;
+            m.edges[m.links[l].edge].interval = d;
+            for (const std::uint32_t side : {l, m.links[l].twin}) {
+                if (side == kNone) continue;
+                const auto loop = m.faceLinks(m.links[side].face);
+                const auto k = std::find(loop.begin(), loop.end(), side) - loop.begin();
+                todo.push_back(loop[static_cast<std::size_t>(k + 2) % 4]);
+            }
+        }
+        return m;
+    };
     Mesh ball = *buildQuadball({}, 1, 2);
     std::uint32_t star = 0;
     while (!ball.isStar(star)) ++star;
@@ -1192,6 +1210,8 @@ TEST(Surface, CreasesFollowRefiningWithTheSharpRules) {
         {"one edge around the tube", torus(4, 6, {12})},
         {"two edges in a line", torus(8, 8, {0, 4})},
         {"two edges turning", torus(8, 8, {0, 1})},
+        {"two edges turning, uneven two faces off", knotLine(torus(8, 8, {0, 1}), 12, 2)},
+        {"one edge, uneven two faces off", knotLine(torus(8, 8, {0}), 13, 3)},
         {"a coarse torus", torus(3, 3, {9})},
         {"a cube, from corner to corner", creased(*buildBox({}, {-1, -1, -1}, {1, 1, 1}, 1, 1, 1), {0})},
         {"a quadball, from a star", creased(ball, {ball.links[ball.vertexLinks(star)[0]].edge})},
