@@ -9,6 +9,7 @@
 
 #include "platform/tspline/build.h"
 #include "platform/tspline/drivers.h"
+#include "platform/tspline/edits.h"
 #include "platform/vek/api/copy.h"
 #include "platform/vek/api/query.h"
 #include "platform/vek/api/saveRestore.h"
@@ -165,6 +166,17 @@ Surface creased_torus() {
     return surface;
 }
 
+/// A torus with a face of its inner rows deleted: the faces round the hole's corners are refined on towards
+/// them, each in more patches than the ones of its neighbours.
+Surface holed_torus() {
+    Surface surface = torus(1, 5, 8, 8);
+    std::vector<tspline::TopoItem> face{{surface.instance, 9, 1}};
+    EXPECT_TRUE(
+        tspline::FnDelete::deleteTopology({1, face.data()}, tspline::ManipContext::forSurface(&surface))
+            .isSuccess());
+    return surface;
+}
+
 /// The area and the corners of the box of every face of the body, face after face.
 std::vector<double> samples(const BODY* body) {
     std::vector<double> measures;
@@ -204,6 +216,7 @@ TEST_F(TSplineBodies, ShowTheSurfaceFaceForFaceWithItsVolumeAndArea) {
         {"box", box(0, 0, 0, 4, 3, 2, 3, 2, 1), 17.29044, {22, 44, 24}, 1e-4},
         {"torus", torus(1, 5, 8, 8), 98.45522, {64, 128, 64}},
         {"torus with a crease ending inside", creased_torus(), 0, {64, 128, 64}},
+        {"torus less a face", holed_torus(), 0, {63, 128, 64}},
         {"sphere", sphere(2, 8, 4), 0, {32, 56, 26}},
         {"cylinder", cylinder(2, 5, 8, 1), 0, {8, 24, 16}},
         {"plane", plane(2, 1, 4, 2), 0, {8, 22, 15}},
@@ -218,7 +231,8 @@ TEST_F(TSplineBodies, ShowTheSurfaceFaceForFaceWithItsVolumeAndArea) {
         EXPECT_EQ(test::counts(body), c.counts);
         EXPECT_EQ(c.counts.faces, static_cast<int>(expected.faces));
         EXPECT_NEAR(test::area(body), expected.area, 1e-6 * expected.area);
-        const bool closed = std::string(c.name) != "cylinder" && std::string(c.name) != "plane";
+        const bool closed = std::string(c.name) != "cylinder" && std::string(c.name) != "plane" &&
+                            std::string(c.name) != "torus less a face";
         for (FACE* face : faces_of(body)) {
             EXPECT_EQ(face->sides() == Sides::kSingle, closed);
         }
