@@ -432,6 +432,22 @@ bool creaseBends(const Mesh& m, std::uint32_t v) {
     return closed && m.creaseTurns(v) && !(fan.size() == 4 && barriersAt(m, v).size() == 4);
 }
 
+// Round a vertex all of whose faces are quads, with `fan` its links: for each face k (that of fan[k]), the
+// index in `fan` of its other spoke at the vertex; face k lies between spokes k and that one. Nothing where
+// a face there is not a quad.
+std::optional<std::vector<std::size_t>> otherSpokes(const Mesh& m, const std::vector<std::uint32_t>& fan) {
+    std::vector<std::size_t> other(fan.size());
+    for (std::size_t k = 0; k < fan.size(); ++k) {
+        if (m.faceLinks(m.links[fan[k]].face).size() != 4) return std::nullopt;
+        const std::uint32_t before = m.links[m.prev(fan[k])].edge;
+        const auto it =
+            std::find_if(fan.begin(), fan.end(), [&](std::uint32_t l) { return m.links[l].edge == before; });
+        if (it == fan.end()) return std::nullopt;
+        other[k] = static_cast<std::size_t>(it - fan.begin());
+    }
+    return other;
+}
+
 // Where a vertex at the free end of a crease ends up as the steps go on. Its own point takes the smooth
 // rule, but the point on the crease beside it the crease's, so the smooth rule's limit misses. Its ring of
 // quads (the spokes' ends and the faces' far corners) maps onto the ring of the next step by those rules
@@ -442,15 +458,10 @@ std::optional<Hpoint> dartLimit(const Mesh& m, std::uint32_t v) {
     const std::size_t n = fan.size();
     std::vector<Hpoint> spoke(n), far(n);
     std::vector<bool> sharp(n);
-    // Face k lies between spoke k and spoke `other[k]`.
-    std::vector<std::size_t> other(n);
+    const auto others = otherSpokes(m, fan);
+    if (!others) return std::nullopt;
+    const std::vector<std::size_t>& other = *others;
     for (std::size_t k = 0; k < n; ++k) {
-        if (m.faceLinks(m.links[fan[k]].face).size() != 4) return std::nullopt;
-        const std::uint32_t before = m.links[m.prev(fan[k])].edge;
-        const auto it =
-            std::find_if(fan.begin(), fan.end(), [&](std::uint32_t l) { return m.links[l].edge == before; });
-        if (it == fan.end()) return std::nullopt;
-        other[k] = static_cast<std::size_t>(it - fan.begin());
         spoke[k] = at(m, m.head(fan[k]));
         far[k] = at(m, m.head(m.links[fan[k]].next));
         sharp[k] = m.isBarrier(m.links[fan[k]].edge);
@@ -688,16 +699,12 @@ std::optional<Hpoint> starLimit(const Mesh& m, std::uint32_t v) {
     if (!closed || !barriersAt(m, v).empty()) return std::nullopt;
     const std::size_t n = fan.size();
     // Spoke k runs along fan[k]; face k lies between spokes k and `other[k]`, its far corner `diagonal`.
-    std::vector<std::size_t> other(n);
+    const auto others = otherSpokes(m, fan);
+    if (!others) return std::nullopt;
+    const std::vector<std::size_t>& other = *others;
     std::vector<double> spoke(n);
     std::vector<Hpoint> out(n), far(n);
     for (std::size_t k = 0; k < n; ++k) {
-        if (m.faceLinks(m.links[fan[k]].face).size() != 4) return std::nullopt;
-        const std::uint32_t before = m.prev(fan[k]);
-        const auto it = std::find_if(
-            fan.begin(), fan.end(), [&](std::uint32_t l) { return m.links[l].edge == m.links[before].edge; });
-        if (it == fan.end()) return std::nullopt;
-        other[k] = static_cast<std::size_t>(it - fan.begin());
         spoke[k] = span(m, m.links[fan[k]].edge);
         out[k] = at(m, m.head(fan[k]));
         far[k] = at(m, m.head(m.links[fan[k]].next));
@@ -1296,18 +1303,12 @@ std::optional<std::map<std::uint32_t, Hpoint>> settledRing(const Mesh& m, std::u
     const auto fan = m.vertexLinks(v, &closed);
     if (!closed || sharpEdges.size() != 2) return std::nullopt;
     const std::size_t n = fan.size();
-    std::vector<std::size_t> other(n);
+    const auto others = otherSpokes(m, fan);
+    if (!others) return std::nullopt;
+    const std::vector<std::size_t>& other = *others;
     std::vector<bool> sharp(n);
     std::vector<std::uint32_t> index{v};
-    for (std::size_t k = 0; k < n; ++k) {
-        if (m.faceLinks(m.links[fan[k]].face).size() != 4) return std::nullopt;
-        const std::uint32_t before = m.links[m.prev(fan[k])].edge;
-        const auto it =
-            std::find_if(fan.begin(), fan.end(), [&](std::uint32_t l) { return m.links[l].edge == before; });
-        if (it == fan.end()) return std::nullopt;
-        other[k] = static_cast<std::size_t>(it - fan.begin());
-        sharp[k] = m.isBarrier(m.links[fan[k]].edge);
-    }
+    for (std::size_t k = 0; k < n; ++k) sharp[k] = m.isBarrier(m.links[fan[k]].edge);
     for (std::size_t k = 0; k < n; ++k) index.push_back(m.head(fan[k]));
     for (std::size_t k = 0; k < n; ++k) index.push_back(m.head(m.links[fan[k]].next));
     // One step on the ring: the vertex first, then the spokes' ends, then the far corners.
