@@ -619,10 +619,11 @@ bool is_sound(const TopoDS_Shape& result, const Expectation& expectation) {
     if (result.IsNull()) return false;
     bool sound = false;
     attempt([&] {
-        for (TopExp_Explorer solid(result, TopAbs_SOLID); solid.More(); solid.Next()) {
-            if (!is_closed(solid.Current())) return;
-            if (expectation.outward && !(volume_of(solid.Current()) > 0)) return;
-        }
+        bool solids_close = true;
+        for_each_part(result, TopAbs_SOLID, [&](const TopoDS_Shape& solid) {
+            solids_close = solids_close && is_closed(solid) && (!expectation.outward || volume_of(solid) > 0);
+        });
+        if (!solids_close) return;
         const Novelty novelty(result, expectation.input);
         Gaps gaps(novelty);
         gaps.tighten(result);

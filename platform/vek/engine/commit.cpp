@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <numeric>
 
-#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
 #include "platform/vek/engine/detail/writer.h"
@@ -37,18 +36,18 @@ public:
                 patch.faces.push_back({face, in_solid ? Sides::kSingle : sheet_sides(face)});
             }
         };
-        for (TopExp_Explorer solid(shape, TopAbs_SOLID); solid.More(); solid.Next()) {
-            for (TopExp_Explorer it(solid.Current(), TopAbs_FACE); it.More(); it.Next())
-                add(it.Current(), true);
-        }
-        for (TopExp_Explorer it(shape, TopAbs_FACE, TopAbs_SOLID); it.More(); it.Next())
-            add(it.Current(), false);
-        for (TopExp_Explorer it(shape, TopAbs_EDGE, TopAbs_FACE); it.More(); it.Next()) {
-            patch.wire_edges.push_back(TopoDS::Edge(it.Current()));
-        }
-        for (TopExp_Explorer it(shape, TopAbs_VERTEX, TopAbs_EDGE); it.More(); it.Next()) {
-            patch.lone_vertices.push_back(TopoDS::Vertex(it.Current()));
-        }
+        for_each_part(shape, TopAbs_SOLID, [&](const TopoDS_Shape& solid) {
+            for_each_part(solid, TopAbs_FACE, [&](const TopoDS_Shape& face) { add(face, true); });
+        });
+        for_each_part(
+            shape, TopAbs_FACE, [&](const TopoDS_Shape& face) { add(face, false); }, TopAbs_SOLID);
+        for_each_part(
+            shape, TopAbs_EDGE,
+            [&](const TopoDS_Shape& edge) { patch.wire_edges.push_back(TopoDS::Edge(edge)); }, TopAbs_FACE);
+        for_each_part(
+            shape, TopAbs_VERTEX,
+            [&](const TopoDS_Shape& vertex) { patch.lone_vertices.push_back(TopoDS::Vertex(vertex)); },
+            TopAbs_EDGE);
     }
 
 private:
