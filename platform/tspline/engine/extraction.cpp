@@ -884,6 +884,15 @@ std::vector<bool> nearCreaseKnots(const Mesh& mesh) {
 
 Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bool>* only,
                        const Predecessor* before, bool irregularToo = true) {
+    // A border is a barrier already: a crease flag on a border edge adds nothing to the surface. The rules
+    // near stars, crease ends and corners read the flags, so they see a mesh without such flags.
+    for (std::uint32_t e = 0; e < mesh.edges.size(); ++e)
+        if (mesh.edges[e].live && mesh.edges[e].crease && mesh.edgeOnBorder(e)) {
+            Mesh plain = mesh;
+            for (std::uint32_t k = e; k < plain.edges.size(); ++k)
+                if (plain.edges[k].live && plain.edgeOnBorder(k)) plain.edges[k].crease = false;
+            return extractFrom(plain, gridShortcut, only, before, irregularToo);
+        }
     Extraction out;
     out.faces.resize(mesh.faces.size());
     std::vector<FaceFrame> frames(mesh.faces.size());

@@ -565,6 +565,41 @@ TEST(CreasedSurface, FacesThatPartAlongAnEdgeHaveNoPatches) {
     EXPECT_TRUE(repaired.complete()) << repaired.failure;
 }
 
+// A border is a barrier to both sides already, so creasing its edges leaves the surface as it is: also at
+// the corners where a hole's border turns inward and where it meets a box's star (the flags had turned the
+// rules there off, and the surface moved by up to 8e-3 of the size, away from the refined limit).
+TEST(CreasedSurface, CreasingABorderLeavesTheSurfaceAsItIs) {
+    const std::vector<std::pair<const char*, std::pair<Mesh, std::uint32_t>>> rows{
+        {"torus less a face", {*buildTorus({}, 1, 3, 8, 8), 0}},
+        {"box less a face beside a corner", {*buildBox({}, {-1, -1, -1}, {1, 1, 1}, 2, 2, 2), 22}},
+        {"open tube less a face", {*buildCylinder({}, 1, 2, 6, 3), 13}},
+    };
+    for (const auto& [name, row] : rows) {
+        SCOPED_TRACE(name);
+        Mesh plain = row.first;
+        plain.deleteFace(row.second);
+        Mesh flagged = plain;
+        for (std::uint32_t e = 0; e < flagged.edges.size(); ++e)
+            if (flagged.edges[e].live && flagged.edgeOnBorder(e)) flagged.edges[e].crease = true;
+        const Extraction a = extract(plain), b = extract(flagged);
+        ASSERT_TRUE(a.complete()) << a.failure;
+        ASSERT_TRUE(b.complete()) << b.failure;
+        double apart = 0;
+        for (std::uint32_t f = 0; f < plain.faces.size(); ++f) {
+            if (!plain.faces[f].live) continue;
+            for (int i = 0; i <= 8; ++i)
+                for (int j = 0; j <= 8; ++j) {
+                    const auto p = evaluateFace(a.faces[f], i / 8.0, j / 8.0),
+                               q = evaluateFace(b.faces[f], i / 8.0, j / 8.0);
+                    ASSERT_TRUE(p && q);
+                    apart =
+                        std::max(apart, std::hypot((*p)[0] - (*q)[0], (*p)[1] - (*q)[1], (*p)[2] - (*q)[2]));
+                }
+        }
+        EXPECT_EQ(apart, 0);
+    }
+}
+
 // A face cut out of a grid leaves a border that turns inward at the hole's corners. Beside a box's corner the
 // faces between the hole and the star used to fold right over along their common edge; elsewhere the faces
 // along the hole had no derivative across it. No edge may bend much more than the surface's edges do without
