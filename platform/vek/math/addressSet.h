@@ -34,6 +34,9 @@ public:
         }
         slots_[hole] = nullptr;
         --count_;
+        // A table left sparse by a large part that is gone is halved, so that the addresses that remain share
+        // fewer lines of memory: in one sixteen times their number each lookup missed the caches.
+        if (slots_.size() > kFirstSize && 8 * count_ < slots_.size()) resize(slots_.size() / 2);
     }
 
     bool contains(const void* address) const {
@@ -64,9 +67,10 @@ private:
         return slot;
     }
 
-    void grow() {
-        const std::vector<const void*> old =
-            std::exchange(slots_, std::vector<const void*>(slots_.empty() ? kFirstSize : 2 * slots_.size()));
+    void grow() { resize(slots_.empty() ? kFirstSize : 2 * slots_.size()); }
+
+    void resize(std::size_t size) {
+        const std::vector<const void*> old = std::exchange(slots_, std::vector<const void*>(size));
         for (const void* address : old) {
             if (address) slots_[find(address)] = address;
         }

@@ -31,6 +31,12 @@ TEST(AddressSet, AgreesWithASetOfNodesThroughGrowthAndRemovals) {
         }
     }
     EXPECT_EQ(set.size(), expected.size());
+    // Removing most of them shrinks the table, which must still hold the rest.
+    for (std::size_t i = 0; i < storage.size(); ++i) {
+        if (i % 97 != 0) set.remove(&storage[i]);
+    }
+    for (std::size_t i = 0; i < storage.size(); ++i)
+        ASSERT_EQ(set.contains(&storage[i]), i % 97 == 0 && expected.contains(&storage[i])) << i;
     for (const std::uint64_t& slot : storage) set.remove(&slot);
     EXPECT_EQ(set.size(), 0u);
     EXPECT_FALSE(set.contains(&storage[0]));
