@@ -543,6 +543,17 @@ struct InwardCorner {
     std::array<Hpoint, 8> ring{};
 };
 
+// Whether a crease from inside the surface ends on its border at `v`, where three or more barriers meet: the
+// steps keep the vertex where it is, and the faces between the barriers settle to it as at a corner.
+bool creaseMeetsBorder(const Mesh& m, std::uint32_t v) {
+    bool closed = true;
+    const auto fan = m.vertexLinks(v, &closed);
+    if (closed) return false;
+    return std::any_of(fan.begin(), fan.end(), [&](std::uint32_t l) {
+        return m.links[l].twin != kNone && m.edges[m.links[l].edge].crease;
+    });
+}
+
 std::optional<InwardCorner> inwardCorner(const Mesh& m, std::uint32_t v) {
     bool closed = true;
     const auto fan = m.vertexLinks(v, &closed);
@@ -1711,8 +1722,8 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
     std::vector<bool> atEnd(second.faces.size(), false);
     std::vector<std::uint32_t> ends;
     for (std::uint32_t v = 0; v < second.vertices.size(); ++v) {
-        if (!second.vertices[v].live ||
-            !(creaseFades(second, v) || creaseBends(second, v) || inwardCorner(second, v)))
+        if (!second.vertices[v].live || !(creaseFades(second, v) || creaseBends(second, v) ||
+                                          inwardCorner(second, v) || creaseMeetsBorder(second, v)))
             continue;
         const auto fan = second.vertexFaces(v);
         if (!even && !evenAround(fan)) continue;

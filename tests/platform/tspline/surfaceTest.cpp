@@ -5,6 +5,7 @@
 #include <numbers>
 #include <optional>
 #include <set>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -1391,15 +1392,26 @@ Refined keepNear(const Refined& r, const Mesh& mesh, const std::vector<std::uint
 // on the torus, 1.6e-3 on the box). Near a corner the limit may lie on a neighbouring face's patches, whose
 // parametrisation differs.
 TEST(Surface, AtACornerWhereTheBorderTurnsInwardThePatchesFollowRefining) {
-    const std::vector<std::pair<const char*, std::pair<Mesh, std::uint32_t>>> rows{
-        {"torus, amid its inner rows", {*buildTorus({}, 1, 3, 4, 6), 9}},
-        {"long faces of a torus", {*buildTorus({}, 1, 5, 8, 8), 9}},
-        {"box", {*buildBox({}, {-1, -1, -1}, {1, 1, 1}, 2, 2, 2), 5}},
+    // The last rows crease an edge from each corner into the surface: three barriers meet there, and the
+    // faces between them settle to the corner's point.
+    const std::vector<std::tuple<const char*, Mesh, std::uint32_t, bool>> rows{
+        {"torus, amid its inner rows", *buildTorus({}, 1, 3, 4, 6), 9, false},
+        {"long faces of a torus", *buildTorus({}, 1, 5, 8, 8), 9, false},
+        {"box", *buildBox({}, {-1, -1, -1}, {1, 1, 1}, 2, 2, 2), 5, false},
+        {"long faces of a torus, creased from the corners", *buildTorus({}, 1, 5, 8, 8), 20, true},
+        {"box, creased from the corners", *buildBox({}, {-1, -1, -1}, {1, 1, 1}, 2, 2, 2), 15, true},
     };
-    for (const auto& [name, row] : rows) {
+    for (const auto& [name, base, hole, creaseIn] : rows) {
         SCOPED_TRACE(name);
-        Mesh mesh = row.first;
-        mesh.deleteFace(row.second);
+        Mesh mesh = base;
+        mesh.deleteFace(hole);
+        for (std::uint32_t v = 0; creaseIn && v < mesh.vertices.size(); ++v)
+            if (mesh.vertices[v].live && mesh.onBorder(v) && mesh.vertexFaces(v).size() == 3)
+                for (const std::uint32_t l : mesh.vertexLinks(v))
+                    if (mesh.links[l].twin != kNone) {
+                        mesh.edges[mesh.links[l].edge].crease = true;
+                        break;
+                    }
         const Extraction ex = extract(mesh);
         ASSERT_TRUE(ex.complete()) << ex.failure;
         std::vector<std::uint32_t> corners;
