@@ -276,6 +276,8 @@ constexpr KeptSeed kKeptSeeds[] = {
     {11216, 25},  // a shell's cell repair fused the offsets of a round and the ring it rolled on for minutes
     {62079, 22},  // a blend's cap grown across a round's contact with a ring ran on along the ring for ever
     {61080, 22},  // fillets of a knife edge, where a groove runs tangent into a side, were refused
+    {72709,
+     18},  // an intersection lost a ring's end that lay in a boss, which the ring left along a touching loop
 };
 
 /// Runs a seed for its number of steps, stopping at its first failure; gives the edits made and refused.

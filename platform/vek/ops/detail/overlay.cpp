@@ -256,6 +256,20 @@ bool Overlay::lies_in(const Region& region, std::size_t body) const {
                 }
             }
         }
+        // Nor may a face said to lie outside enter the body: where the engine missed a loop of the meeting,
+        // as one through a point of tangency, the piece within would be lost with the rest, and what is left
+        // would still close up. Only faces that reach into the body's box are asked.
+        if (outside > 0 && !m_half_space[body] && !m_bodies[body]->has_open_faces()) {
+            const Bnd_Box& box = m_bodies[body]->bounds();
+            for (const std::size_t face : region.faces) {
+                const TopoDS_Face& shape = m_pieces.faces[face].shape;
+                if (box.IsOut(loose_bounds(shape))) continue;
+                for (const gp_Pnt& spread : grid_points(shape)) {
+                    if (is_in_material(spread, body))
+                        throw Standard_Failure("a face said to lie outside a body enters it");
+                }
+            }
+        }
         return inside > 0;
     }
 

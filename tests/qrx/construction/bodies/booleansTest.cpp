@@ -54,6 +54,15 @@ TEST_F(Booleans, ATouchingLoopSharesOnlyWhatLiesInside) {
     EXPECT_TRUE(is_solid_of(Intersected(part, Cylinder({10, 7.5, 0}, {17.5, 7.5, 0}, 1.25)), 12.585518527));
 }
 
+/// The same touching loop, where the rod goes on into a block: the edges of the block's face then place the
+/// rod's piece between ball and block outside the part, though the end of that piece lies in the ball. The
+/// share is the lens above and the rod's length in the block.
+TEST_F(Booleans, ATouchingLoopIsNotLostWhereAnotherFacePlacesTheRod) {
+    const QRxBODY part = United(United(Cube(), Sphere({10.5, 5, 0}, 3.75)), Block({15, 0, -5}, {20, 10, 5}));
+    EXPECT_TRUE(is_solid_of(Intersected(part, Cylinder({10.5, 7.5, 0}, {17.5, 7.5, 0}, 1.25)),
+                            12.585518527 + 2.5 * 1.5625 * kPi));
+}
+
 /// Two whole balls that the fuse leaves uncut, the small one a fifth inside the big one: the small one must
 /// not be taken as inside. The union is both less the lens between them.
 TEST_F(Booleans, BallsThatCrossAreUnitedLessTheirLens) {
