@@ -110,6 +110,17 @@ bool flank_runs_along_an_edge(const Terrain& terrain, const EdgeBlend& blend) {
     });
 }
 
+/// Whether the two faces of a round become tangent at an end of one of its edges, as where a ball lies
+/// inside a ring and touches its tube: the round fades out there to a point. The engine walks its round in
+/// ever shorter steps towards that point, and its fit then searches the walked line without end; a round
+/// that it does make there lies off its ball and is refused.
+bool fades_out(const Terrain& terrain, const EdgeBlend& blend) {
+    return std::ranges::any_of(blend.chain, [&](const TopoDS_Edge& edge) {
+        return terrain.convexity(edge, 0.0) == Convexity::Smooth ||
+               terrain.convexity(edge, 1.0) == Convexity::Smooth;
+    });
+}
+
 /// How far a point of a round may lie from where its ball puts it. The engine approximates some rounds by
 /// splines; one that strays further is taken for wrong, and the wedges make that round instead.
 constexpr double kOffBall = 1e-5;
@@ -306,8 +317,11 @@ public:
           m_proven(proven) {}
 
     BlendResult fillet() const {
-        require(std::ranges::none_of(
-                    m_blends, [&](const EdgeBlend& blend) { return runs_along_an_edge(m_terrain, blend); }),
+        require(std::ranges::none_of(m_blends,
+                                     [&](const EdgeBlend& blend) {
+                                         return runs_along_an_edge(m_terrain, blend) ||
+                                                fades_out(m_terrain, blend);
+                                     }),
                 error::kBlendNotAttached);
         BRepFilletAPI_MakeFillet maker(m_copy.shape);
         // After the wedges have failed, the engine fits its spline rounds closer than it does by default
