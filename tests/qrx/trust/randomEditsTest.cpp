@@ -278,6 +278,7 @@ constexpr KeptSeed kKeptSeeds[] = {
     {61080, 22},  // fillets of a knife edge, where a groove runs tangent into a side, were refused
     {72709,
      18},  // an intersection lost a ring's end that lay in a boss, which the ring left along a touching loop
+    {74463, 11},  // the engine's round of a ball's rim on a ring that it touches inside never ended
 };
 
 /// Runs a seed for its number of steps, stopping at its first failure; gives the edits made and refused.
