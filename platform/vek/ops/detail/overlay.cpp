@@ -193,7 +193,9 @@ std::optional<bool> Overlay::side_of_use(std::size_t use, std::size_t body) cons
 namespace {
 
 /// The points of a grid over the parameters of `face` that lie on it.
-std::vector<gp_Pnt> grid_points(const TopoDS_Face& face) {
+/// Only the points within `within`, where given: those outside it are passed over before the face is asked
+/// whether it holds them, which on a face of thousands of loops is what costs.
+std::vector<gp_Pnt> grid_points(const TopoDS_Face& face, const Bnd_Box* within = nullptr) {
     constexpr int kPerSide = 4;
     double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
     BRepTools::UVBounds(face, u0, u1, v0, v1);
@@ -207,8 +209,10 @@ std::vector<gp_Pnt> grid_points(const TopoDS_Face& face) {
         for (int j = 0; j < kPerSide; ++j) {
             const gp_Pnt2d uv(std::lerp(u0, u1, (i + 0.5) / kPerSide),
                               std::lerp(v0, v1, (j + 0.5) / kPerSide));
+            const gp_Pnt point = surface.Value(uv.X(), uv.Y());
+            if (within && within->IsOut(point)) continue;
             classifier.Perform(face, uv, Precision::PConfusion());
-            if (classifier.State() == TopAbs_IN) points.push_back(surface.Value(uv.X(), uv.Y()));
+            if (classifier.State() == TopAbs_IN) points.push_back(point);
         }
     }
     return points;
@@ -260,11 +264,14 @@ bool Overlay::lies_in(const Region& region, std::size_t body) const {
         // as one through a point of tangency, the piece within would be lost with the rest, and what is left
         // would still close up. Only faces that reach into the body's box are asked.
         if (outside > 0 && !m_half_space[body] && !m_bodies[body]->has_open_faces()) {
-            const Bnd_Box& box = m_bodies[body]->bounds();
+            // Material of a body that is bounded lies in its box: points beyond it are not asked.
+            Bnd_Box box = m_bodies[body]->bounds();
+            box.Enlarge(resfit);
+            const bool bounded = !m_bodies[body]->is_unbounded();
             for (const std::size_t face : region.faces) {
                 const TopoDS_Face& shape = m_pieces.faces[face].shape;
                 if (box.IsOut(loose_bounds(shape))) continue;
-                for (const gp_Pnt& spread : grid_points(shape)) {
+                for (const gp_Pnt& spread : grid_points(shape, bounded ? &box : nullptr)) {
                     if (is_in_material(spread, body))
                         throw Standard_Failure("a face said to lie outside a body enters it");
                 }
