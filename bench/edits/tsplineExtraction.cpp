@@ -36,7 +36,8 @@ void edit(tspline::Surface& surface, double height) {
     TSWrapper::FinishEdit(nullptr, &surface, &original, true);
 }
 
-double engine_conversion() {
+/// The engine's conversion of the B-spline with the same poles into Bezier patches, as a trial to time.
+std::function<double()> engine_conversion() {
     const int n = kFaces + 3;
     TColgp_Array2OfPnt poles(1, n, 1, n);
     for (int i = 1; i <= n; ++i)
@@ -49,16 +50,18 @@ double engine_conversion() {
     }
     const Handle(Geom_BSplineSurface) surface =
         new Geom_BSplineSurface(poles, knots, knots, multiplicities, multiplicities, 3, 3);
-    return best_of(
-        5, [&] { return milliseconds([&] { GeomConvert_BSplineSurfaceToBezierSurface convert(surface); }); });
+    return [surface] {
+        return milliseconds([&] { GeomConvert_BSplineSurfaceToBezierSurface convert(surface); });
+    };
 }
 
 const Row kFirst("an edit of a 64 x 64 plane and its finish", "ms", 3, [] {
     tspline::Surface* surface = plane();
     int step = 0;
-    const double ours = best_of(5, [&] { return milliseconds([&] { edit(*surface, 0.1 * ++step); }); });
+    const auto [ours, theirs] = best_of_each(
+        9, [&] { return milliseconds([&] { edit(*surface, 0.1 * ++step); }); }, engine_conversion());
     delete surface;
-    return Comparison{ours, engine_conversion()};
+    return Comparison{ours, theirs};
 });
 
 const Row kAgain("its finish again, unchanged", "ms", 0.1, [] {
