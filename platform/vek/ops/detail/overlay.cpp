@@ -264,14 +264,14 @@ bool Overlay::lies_in(const Region& region, std::size_t body) const {
         // as one through a point of tangency, the piece within would be lost with the rest, and what is left
         // would still close up. Only faces that reach into the body's box are asked.
         if (outside > 0 && !m_half_space[body] && !m_bodies[body]->has_open_faces()) {
-            // Material of a body that is bounded lies in its box: points beyond it are not asked.
+            // As faces beyond the body's box are passed over, so are their points beyond it: asking a face of
+            // thousands of loops whether it holds a point far from the body is what would cost.
             Bnd_Box box = m_bodies[body]->bounds();
             box.Enlarge(resfit);
-            const bool bounded = !m_bodies[body]->is_unbounded();
             for (const std::size_t face : region.faces) {
                 const TopoDS_Face& shape = m_pieces.faces[face].shape;
                 if (box.IsOut(loose_bounds(shape))) continue;
-                for (const gp_Pnt& spread : grid_points(shape, bounded ? &box : nullptr)) {
+                for (const gp_Pnt& spread : grid_points(shape, &box)) {
                     if (is_in_material(spread, body))
                         throw Standard_Failure("a face said to lie outside a body enters it");
                 }
