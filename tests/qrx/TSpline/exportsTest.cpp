@@ -93,6 +93,20 @@ protected:
         return body;
     }
 
+    /// A new body of the box (±1) with one face a side, made in a transaction of its own.
+    QRxBODY unit_box() {
+        QRxBODY body;
+        doc.Transact([&] {
+            QRxTSpline make(own, QRxBODY(), 0, nullptr);
+            EXPECT_TRUE(
+                tsx::CreateBoxPrimitive(kWorld, {-1, -1, -1}, {1, 1, 1}, 1, 1, 1, false, false, false, make)
+                    .IsOk());
+            body = make.GetOutputBody();
+            hold(body);
+        });
+        return body;
+    }
+
     std::set<tspline::Surface*> edited;
     Host host;
     test::Document doc;
@@ -609,15 +623,7 @@ double corner(const QRxBODY& body) {
 }
 
 TEST_F(Exports, AnEditInANestedTransactionGoesWithItsAbortAndWithTheUndoOfTheOuterOne) {
-    QRxBODY box;
-    doc.Transact([&] {
-        QRxTSpline make(own, QRxBODY(), 0, nullptr);
-        ASSERT_TRUE(
-            tsx::CreateBoxPrimitive(kWorld, {-1, -1, -1}, {1, 1, 1}, 1, 1, 1, false, false, false, make)
-                .IsOk());
-        box = make.GetOutputBody();
-        hold(box);
-    });
+    const QRxBODY box = unit_box();
     const std::vector<TSxEDGE> edges = box_edges(box, {-1, -1, -1}, {1, 1, 1});
     auto crease = [&](bool on) {
         QRxTSpline edit(own, box, 0, nullptr);
@@ -654,15 +660,7 @@ TEST_F(Exports, AnEditInANestedTransactionGoesWithItsAbortAndWithTheUndoOfTheOut
 namespace {
 
 TEST_F(Exports, AnOperationBegunOutsideAnAbortedTransactionLosesOnlyWhatWasEditedInIt) {
-    QRxBODY box;
-    doc.Transact([&] {
-        QRxTSpline make(own, QRxBODY(), 0, nullptr);
-        ASSERT_TRUE(
-            tsx::CreateBoxPrimitive(kWorld, {-1, -1, -1}, {1, 1, 1}, 1, 1, 1, false, false, false, make)
-                .IsOk());
-        box = make.GetOutputBody();
-        hold(box);
-    });
+    const QRxBODY box = unit_box();
     const std::vector<TSxEDGE> edges = box_edges(box, {-1, -1, -1}, {1, 1, 1});
     std::optional<tspline::InstanceRef> last;
     doc.Transact([&] {
@@ -692,15 +690,7 @@ TEST_F(Exports, AnOperationBegunOutsideAnAbortedTransactionLosesOnlyWhatWasEdite
 namespace {
 
 TEST_F(Exports, APrimitiveMadeDuringAnOperationLeavesThatOperationsEditToUndo) {
-    QRxBODY box;
-    doc.Transact([&] {
-        QRxTSpline make(own, QRxBODY(), 0, nullptr);
-        ASSERT_TRUE(
-            tsx::CreateBoxPrimitive(kWorld, {-1, -1, -1}, {1, 1, 1}, 1, 1, 1, false, false, false, make)
-                .IsOk());
-        box = make.GetOutputBody();
-        hold(box);
-    });
+    const QRxBODY box = unit_box();
     const std::vector<TSxEDGE> edges = box_edges(box, {-1, -1, -1}, {1, 1, 1});
     const tspline::InstanceRef before = tsx::GetTSplineSurface(box)->instance;
     doc.Transact([&] {
@@ -732,17 +722,7 @@ TEST_F(Exports, APrimitiveMadeDuringAnOperationLeavesThatOperationsEditToUndo) {
 namespace {
 
 TEST_F(Exports, AnOperationInsideAnotherOnASecondSurfaceIsUndoneAndAbortedWithIt) {
-    QRxBODY a, b;
-    doc.Transact([&] {
-        for (QRxBODY* body : {&a, &b}) {
-            QRxTSpline make(own, QRxBODY(), 0, nullptr);
-            ASSERT_TRUE(
-                tsx::CreateBoxPrimitive(kWorld, {-1, -1, -1}, {1, 1, 1}, 1, 1, 1, false, false, false, make)
-                    .IsOk());
-            *body = make.GetOutputBody();
-            hold(*body);
-        }
-    });
+    const QRxBODY a = unit_box(), b = unit_box();
     const std::vector<TSxEDGE> ea = box_edges(a, {-1, -1, -1}, {1, 1, 1}),
                                eb = box_edges(b, {-1, -1, -1}, {1, 1, 1});
     auto both = [&] {
