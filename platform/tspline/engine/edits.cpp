@@ -351,6 +351,62 @@ bool pairByVertices(const Mesh& m, Reflection& r) {
     return true;
 }
 
+namespace {
+// Chooses each vertex's image among the vertices at its image point. Where there are several (a collapsed
+// loop), the image is the one whose neighbours are the images of the vertex's own neighbours, found outward
+// from the vertices whose image is plain; a vertex that is its own image is stored as none. False where a
+// vertex is left without one.
+bool pairCoincident(const Mesh& m, const std::vector<std::vector<std::uint32_t>>& candidates,
+                    std::vector<std::uint32_t>& images) {
+    constexpr std::uint32_t kOpen = kNone - 1;
+    std::vector<std::uint32_t> image(m.vertices.size(), kNone);
+    std::size_t open = 0;
+    for (std::uint32_t v = 0; v < m.vertices.size(); ++v) {
+        if (!m.vertices[v].live) continue;
+        if (candidates[v].size() == 1) {
+            image[v] = candidates[v][0];
+        } else {
+            image[v] = kOpen;
+            ++open;
+        }
+    }
+    auto neighbours = [&](std::uint32_t v) {
+        std::vector<std::uint32_t> out;
+        for (const std::uint32_t e : m.vertexEdges(v)) {
+            const auto ends = m.edgeVertices(e);
+            out.push_back(ends[0] == v ? ends[1] : ends[0]);
+        }
+        return out;
+    };
+    while (open > 0) {
+        std::size_t settled = 0;
+        for (std::uint32_t v = 0; v < m.vertices.size(); ++v) {
+            if (!m.vertices[v].live || image[v] != kOpen) continue;
+            const std::vector<std::uint32_t> around = neighbours(v);
+            std::uint32_t chosen = kNone;
+            for (const std::uint32_t w : candidates[v]) {
+                const std::vector<std::uint32_t> near = neighbours(w);
+                const bool fits = std::all_of(around.begin(), around.end(), [&](std::uint32_t x) {
+                    return image[x] == kOpen || std::find(near.begin(), near.end(), image[x]) != near.end();
+                });
+                if (fits && chosen == kNone)
+                    chosen = w;
+                else if (fits)
+                    chosen = kOpen;  // not yet told apart
+            }
+            if (chosen == kNone) return false;
+            if (chosen == kOpen) continue;
+            image[v] = chosen;
+            ++settled;
+        }
+        if (settled == 0) return false;
+        open -= settled;
+    }
+    for (std::uint32_t v = 0; v < m.vertices.size(); ++v) images[v] = image[v] == v ? kNone : image[v];
+    return true;
+}
+}  // namespace
+
 void addMirrors(SurfaceData& data, const std::array<double, 3>& centre,
                 const std::array<std::array<double, 3>, 3>& axes, unsigned flags) {
     const Mesh& m = data.mesh;
@@ -381,24 +437,24 @@ void addMirrors(SurfaceData& data, const std::array<double, 3>& centre,
         for (std::uint32_t v = 0; v < m.vertices.size(); ++v)
             if (m.vertices[v].live) byPoint[cell(cartesian(v))].push_back(v);
         r.vertices.assign(m.vertices.size(), kNone);
+        // The vertices at the image point of each vertex; a collapsed loop (a pole) holds several.
+        std::vector<std::vector<std::uint32_t>> candidates(m.vertices.size());
         bool whole = true;
         for (std::uint32_t v = 0; v < m.vertices.size() && whole; ++v) {
             if (!m.vertices[v].live) continue;
             auto p = cartesian(v);
             const double d = n[0] * p[0] + n[1] * p[1] + n[2] * p[2] + r.plane[3];
             std::array<double, 3> q{p[0] - 2 * d * n[0], p[1] - 2 * d * n[1], p[2] - 2 * d * n[2]};
-            std::uint32_t partner = kNone;
-            // A vertex on the plane is its own image; collapsed loops hold several at one point.
             for (const std::uint32_t w : byPoint[cell(q)]) {
                 const auto c = cartesian(w);
                 if (std::abs(c[0] - q[0]) <= tol && std::abs(c[1] - q[1]) <= tol &&
-                    std::abs(c[2] - q[2]) <= tol && (partner == kNone || w == v))
-                    partner = w;
+                    std::abs(c[2] - q[2]) <= tol)
+                    candidates[v].push_back(w);
             }
-            if (partner == kNone) whole = false;
-            r.vertices[v] = partner == v ? kNone : partner;
+            if (candidates[v].empty()) whole = false;
         }
         if (!whole) continue;
+        if (!pairCoincident(m, candidates, r.vertices)) continue;
         whole = pairByVertices(m, r);
         if (whole) data.reflections.push_back(std::move(r));
     }

@@ -162,6 +162,59 @@ TEST(Primitives, RefusedBuildsLeaveNothing) {
     EXPECT_EQ(tsplines_TSplineSurface_behaviorVersion(read.surface()), 4000001u);
 }
 
+TEST(Primitives, MirrorFlagsOfASphereMirrorItThroughItsPoles) {
+    // A pole is a collapsed loop: its vertices share one point, and each pairs with the one whose ring
+    // neighbour is its own neighbour's image.
+    struct Row {
+        std::uint32_t around, poleToPole;
+        bool u, v, normal;
+        std::uint32_t reflections;
+    };
+    for (const Row row : {Row{8, 6, true, false, false, 1}, Row{8, 6, false, true, false, 1},
+                          Row{8, 6, false, false, true, 1}, Row{4, 3, true, true, true, 3},
+                          Row{5, 5, false, true, true, 2}}) {
+        tsplines_SphereBlock block{};
+        block.frame = kWorld;
+        block.centre = {0, 0, 0, 1};
+        block.radius = 2, block.count1 = row.around, block.count2 = row.poleToPole;
+        block.flag1 = row.u, block.flag2 = row.v, block.flag3 = row.normal;
+        Surface sphere;
+        ASSERT_EQ(FnBuild::buildSphereSym(block, *defaultChainGroup(), &sphere, nullptr).code, 1);
+        {
+            const ChainLock read(sphere.instance);
+            const tsplines_TSplineSurface s = read.surface();
+            ASSERT_EQ(tsplines_CFnSymmetry_reflectionCount(s), row.reflections) << row.around;
+            for (std::uint32_t r = 0; r < row.reflections; ++r) {
+                tsplines_Plane plane{};
+                ASSERT_TRUE(tsplines_CFnSymmetry_reflectionPlane(s, r, &plane));
+                const double* n = &plane.normal.x;
+                for (std::uint32_t v = 0; v < tsplines_TSplineSurface_topoEnd(s, 3); ++v) {
+                    const std::uint32_t w = tsplines_CFnSymmetry_mirrorElement(s, r, v, 3);
+                    ASSERT_NE(w, 0xFFFFFFFFu);
+                    tsplines_Point a{}, b{};
+                    ASSERT_TRUE(tsplines_CFnExtract_getSurfPoint3d(s, v, &a));
+                    ASSERT_TRUE(tsplines_CFnExtract_getSurfPoint3d(s, w, &b));
+                    const double d = n[0] * a.x + n[1] * a.y + n[2] * a.z + plane.constant;
+                    EXPECT_NEAR(a.x - 2 * d * n[0], b.x, 1e-12);
+                    EXPECT_NEAR(a.y - 2 * d * n[1], b.y, 1e-12);
+                    EXPECT_NEAR(a.z - 2 * d * n[2], b.z, 1e-12);
+                }
+            }
+        }
+        // The edges at a pole crease with their images, and the pairs load back.
+        std::vector<TopoItem> pole{{sphere.instance, 0, 3}};
+        ASSERT_TRUE(FnCrease::crease({1, pole.data()}, ManipContext::forSurface(&sphere)).isSuccess());
+        std::string text;
+        auto append = [](void* c, const char* b, std::size_t n) {
+            static_cast<std::string*>(c)->append(b, n);
+        };
+        ASSERT_TRUE(tsplines_writeSurface(sphere.instance.get(), append, &text));
+        const InstanceRef loaded = InstanceRef::adopt(tsplines_readSurface(text.data(), text.size()));
+        ASSERT_TRUE(loaded.exists()) << row.around;
+        EXPECT_TRUE(tsplines_ChainGroup_isSameSurface(loaded.get(), sphere.instance.get()));
+    }
+}
+
 TEST(Primitives, CentredShapesSitAtTheFrameOriginPlusTheCentre) {
     tsplines_Plane placed = kWorld;
     placed.origin = {10, 0, 0, 1};
@@ -300,7 +353,7 @@ TEST(Edits, FillingRefusesALoopThatRunsThroughAPole) {
                 std::vector<TopoItem> face{{s.instance, 0, 1}};
                 ASSERT_EQ(FnDelete::deleteTopology({1, face.data()}, ManipContext::forSurface(&s)).code, 1);
             }
-            std::uint32_t border[16], count = 16, faces = 0;
+            std::uint32_t border[64], count = 64, faces = 0;
             {
                 const ChainLock read(s.instance);
                 ASSERT_TRUE(tsplines_FnTopology_getBorderEdges(read.surface(), border, &count));
