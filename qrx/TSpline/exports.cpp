@@ -26,11 +26,9 @@ HuxResult create(QRxTSpline& operation, Build&& build) {
         TSxTransactionObserver::GetObserver()->CreateChain(database, made);
         return operation.BuildBody(made, true);
     }
+    // The combining deletes the new surface whether it joins or not.
     const VEK::outcome combined = TSWrapper::CombineTSpline(database, existing, made);
-    if (!combined.ok()) {
-        TSWrapper::DeleteTSpline(made);
-        return qrx::result_from_tspline_outcome(combined);
-    }
+    if (!combined.ok()) return qrx::result_from_tspline_outcome(combined);
     return operation.BuildBody(existing, false);
 }
 

@@ -744,3 +744,25 @@ TEST_F(Exports, AnOperationInsideAnotherOnASecondSurfaceIsUndoneAndAbortedWithIt
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Exports, APrimitiveThatCannotJoinTheBodysSurfaceFailsAndIsFreedOnce) {
+    doc.Transact([&] {
+        QRxTSpline first(own, QRxBODY(), 0, nullptr);
+        ASSERT_TRUE(tsx::CreateBoxPrimitive(kWorld, {0, 0, 0}, {1, 1, 1}, 1, 1, 1, false, false, false, first)
+                        .IsOk());
+        const QRxBODY body = first.GetOutputBody();
+        hold(body);
+        // A body whose face data could not be read into a surface of ours has a surface without an instance.
+        // The store frees it at the close.
+        tspline::Surface* empty = new tspline::Surface;
+        tsx::SetTSplineInCache(body, empty);
+        QRxTSpline add(own, body, 0, nullptr);
+        EXPECT_FALSE(
+            tsx::CreateBoxPrimitive(kWorld, {3, 0, 0}, {4, 1, 1}, 1, 1, 1, false, false, false, add).IsOk());
+        EXPECT_FALSE(empty->instance.exists());
+    });
+}
+
+}  // namespace
