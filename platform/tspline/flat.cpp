@@ -1773,8 +1773,9 @@ void tsplines_SurfPos_toFace(tsplines_PosPart* p, tsplines_TSplineSurface surfac
         const auto at = std::find(loop.begin(), loop.end(), tail);
         if (at == loop.end()) return false;
         const double k = static_cast<double>(at - loop.begin());
-        // Square k runs from the corner to the middle of its side; past the middle lies the next square.
-        if (along <= 0.5)
+        // Square k runs from the corner to the middle of its side, which is the edge of the next square: s
+        // of square k stays below k + 1.
+        if (along < 0.5)
             *p = {k + 2 * along, 0.0, f, p->aux};
         else
             *p = {std::fmod(k + 1, static_cast<double>(loop.size())), 2 * (1 - along), f, p->aux};

@@ -10,6 +10,7 @@
 
 #include "platform/tspline/build.h"
 #include "platform/tspline/edits.h"
+#include "platform/tspline/flatQueries.h"
 #include "platform/tspline/geometry.h"
 #include "platform/tspline/match.h"
 
@@ -409,6 +410,50 @@ TEST(Geometry, PlanesAndPoints) {
     Point3 q{1, 2, 3, 1};
     q.setWeight(2);
     EXPECT_EQ(q, (Point3{2, 4, 6, 2}));
+}
+
+TEST(Geometry, APositionOnAnEdgeIsOnePointInEachOfItsFaces) {
+    // A capped tube (n-gon caps) and a cube (stars): points along every edge, moved into each face beside
+    // it, and each vertex moved into a face.
+    Surface tube = cylinder();
+    {
+        std::uint32_t border[16], count = 16;
+        {
+            const ChainLock read(tube.instance);
+            ASSERT_TRUE(tsplines_FnTopology_getBorderEdges(read.surface(), border, &count));
+        }
+        std::vector<TopoItem> edge{{tube.instance, border[0], 0}};
+        ASSERT_EQ(FnBuild::fillHole({1, edge.data()}, 3, false, ManipContext::forSurface(&tube)).code, 1);
+    }
+    Surface cube = box(1);
+    for (const Surface* shape : {&tube, &cube}) {
+        const ChainLock read(shape->instance);
+        const tsplines_TSplineSurface s = read.surface();
+        auto pointOf = [&](tsplines_PosPart p, std::uint32_t face) {
+            tsplines_SurfPos_toFace(&p, s, face);
+            tsplines_Point q{};
+            EXPECT_TRUE(p.t != kUnset && tsplines_Grid_getPoint3d(s, p.index, p.s, p.t, 0, 4, &q))
+                << "face " << face << " at " << p.s;
+            return std::array<double, 3>{q.x, q.y, q.z};
+        };
+        for (std::uint32_t e = 0; e < tsplines_TSplineSurface_topoEnd(s, 0); ++e) {
+            std::uint32_t faces[2], count = 2;
+            if (!tsplines_getEdgeFaces(s, e, faces, 2, &count) || count < 2) continue;
+            for (const double along : {0.0, 0.25, 0.5, 0.75}) {
+                const auto a = pointOf({along, kUnset, e, kNoIndex}, faces[0]),
+                           b = pointOf({along, kUnset, e, kNoIndex}, faces[1]);
+                for (int k = 0; k < 3; ++k) EXPECT_NEAR(a[k], b[k], 1e-12) << "edge " << e << " at " << along;
+            }
+        }
+        for (std::uint32_t v = 0; v < tsplines_TSplineSurface_topoEnd(s, 3); ++v) {
+            tsplines_Point limit{};
+            ASSERT_TRUE(tsplines_CFnExtract_getSurfPoint3d(s, v, &limit));
+            const auto p = pointOf({kUnset, kUnset, v, kNoIndex}, kNoIndex);
+            EXPECT_NEAR(p[0], limit.x, 1e-12);
+            EXPECT_NEAR(p[1], limit.y, 1e-12);
+            EXPECT_NEAR(p[2], limit.z, 1e-12);
+        }
+    }
 }
 
 TEST(Geometry, FacePatchesComeFaceByFace) {
