@@ -1157,7 +1157,8 @@ tsplines_Code build(tsplines_SurfManip op, std::optional<Mesh> mesh, const Frame
     if (!mesh || !frameUsable(frame) || i->data().mesh.topoEnd() != 0) return 6;
     SurfaceData& data = i->edit();
     data.mesh = std::move(*mesh);
-    addMirrors(data, centre, {frame.x, frame.y, frame.z}, mirrors);
+    // A flag that the shape cannot honour fails the build rather than giving a surface without its mirror.
+    if (!addMirrors(data, centre, {frame.x, frame.y, frame.z}, mirrors)) return 6;
     ++manipOf(op)->count;
     return 1;
 }

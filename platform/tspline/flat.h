@@ -331,7 +331,8 @@ tsplines_SurfInst tsplines_ChainGroup_createChain(tsplines_ChainGroup group, tsp
 void tsplines_destroyTSplineSurface(tsplines_NewSurface surface);
 std::uint32_t tsplines_currentBehaviorVersion();
 /// Each build fills the empty surface of the operation: 1, or 6 for a count below its minimum, a size that is
-/// not positive and finite, counts that overflow, or a surface that is not empty.
+/// not positive and finite, counts that overflow, a surface that is not empty, or a mirror flag that the
+/// shape cannot have (an odd count around across the u mid-plane).
 tsplines_Code tsplines_FnBuild_buildBoxSym(tsplines_SurfManip op, const tsplines_BoxBlock* block);
 tsplines_Code tsplines_FnBuild_buildCylinderSym(tsplines_SurfManip op, const tsplines_CylinderBlock* block);
 tsplines_Code tsplines_FnBuild_buildPlaneSym(tsplines_SurfManip op, const tsplines_PlaneBlock* block);

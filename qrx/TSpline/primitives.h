@@ -13,7 +13,7 @@ class ObeDatabase;
 /// nothing left and `out` null. Corners of boxes and planes are in the frame's coordinates; a centre is the
 /// frame's origin plus the centre. A new surface takes the behaviour version of `existing` (the surface it
 /// will join), else the host's, else the library's. Flags add mirror symmetries across the mid-planes of u, v
-/// and the normal.
+/// and the normal; a flag that the shape cannot have (an odd count around, across u) fails the build.
 namespace TSWrapper {
 
 VEK::outcome CreateBoxPrimitive(ObeDatabase* database, const GqGePlane& plane, const GqGePoint3d& p1,

@@ -407,7 +407,7 @@ bool pairCoincident(const Mesh& m, const std::vector<std::vector<std::uint32_t>>
 }
 }  // namespace
 
-void addMirrors(SurfaceData& data, const std::array<double, 3>& centre,
+bool addMirrors(SurfaceData& data, const std::array<double, 3>& centre,
                 const std::array<std::array<double, 3>, 3>& axes, unsigned flags) {
     const Mesh& m = data.mesh;
     double size = 0;
@@ -420,7 +420,7 @@ void addMirrors(SurfaceData& data, const std::array<double, 3>& centre,
         if (!(flags & (1u << axis))) continue;
         std::array<double, 3> n = axes[axis];
         const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-        if (!(len > 0)) continue;
+        if (!(len > 0)) return false;
         for (double& c : n) c /= len;
         Reflection r;
         r.plane = {n[0], n[1], n[2], -(n[0] * centre[0] + n[1] * centre[1] + n[2] * centre[2])};
@@ -453,11 +453,10 @@ void addMirrors(SurfaceData& data, const std::array<double, 3>& centre,
             }
             if (candidates[v].empty()) whole = false;
         }
-        if (!whole) continue;
-        if (!pairCoincident(m, candidates, r.vertices)) continue;
-        whole = pairByVertices(m, r);
-        if (whole) data.reflections.push_back(std::move(r));
+        if (!whole || !pairCoincident(m, candidates, r.vertices) || !pairByVertices(m, r)) return false;
+        data.reflections.push_back(std::move(r));
     }
+    return true;
 }
 
 bool deleteSet(SurfaceData& data, std::uint32_t index) {

@@ -44,9 +44,10 @@ std::uint8_t fillHoles(SurfaceData& data, const std::vector<std::uint32_t>& bord
 /// Pairs the edges and faces of a reflection by the images of their vertices (`r.vertices`); false when one
 /// of them has no image.
 bool pairByVertices(const Mesh& mesh, Reflection& r);
-/// Adds the reflections across the frame's mid-planes that `flags` ask for (bit 0 across u, 1 v, 2 normal);
-/// a reflection whose elements do not all pair is left out. `centre`, `axes` in world coordinates.
-void addMirrors(SurfaceData& data, const std::array<double, 3>& centre,
+/// Adds the reflections across the frame's mid-planes that `flags` ask for (bit 0 across u, 1 v, 2 normal).
+/// False, with `data` then part done, where an asked reflection does not take the mesh onto itself (an odd
+/// ring across the u mid-plane). `centre`, `axes` in world coordinates.
+bool addMirrors(SurfaceData& data, const std::array<double, 3>& centre,
                 const std::array<std::array<double, 3>, 3>& axes, unsigned flags);
 /// Deletes a set above the reserved ones; its slot stays.
 bool deleteSet(SurfaceData& data, std::uint32_t index);

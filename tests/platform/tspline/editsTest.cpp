@@ -216,6 +216,52 @@ TEST(Primitives, MirrorFlagsOfASphereMirrorItThroughItsPoles) {
     }
 }
 
+TEST(Primitives, AMirrorFlagThatTheShapeCannotHaveFailsTheBuild) {
+    // An odd ring is mirrored across the plane of its first vertex only: the u mid-plane takes no ring of 3
+    // or 5 onto itself.
+    struct Row {
+        const char* kind;
+        std::uint32_t around;
+        bool u, v, normal;
+        int reflections;  // -1: the build fails
+    };
+    auto build = [](const Row& row, Surface& s) {
+        if (row.kind[0] == 'c') {
+            tsplines_CylinderBlock b{};
+            b.frame = kWorld, b.centre = {0, 0, 0, 1}, b.radius = 1, b.height = 2;
+            b.count1 = row.around, b.count2 = 2, b.flag1 = row.u, b.flag2 = row.v, b.flag3 = row.normal;
+            return FnBuild::buildCylinderSym(b, *defaultChainGroup(), &s, nullptr);
+        }
+        if (row.kind[0] == 's') {
+            tsplines_SphereBlock b{};
+            b.frame = kWorld, b.centre = {0, 0, 0, 1}, b.radius = 1, b.count1 = row.around, b.count2 = 3;
+            b.flag1 = row.u, b.flag2 = row.v, b.flag3 = row.normal;
+            return FnBuild::buildSphereSym(b, *defaultChainGroup(), &s, nullptr);
+        }
+        tsplines_TorusBlock b{};
+        b.frame = kWorld, b.centre = {0, 0, 0, 1}, b.radius1 = 1, b.radius2 = 4, b.count1 = row.around;
+        b.count2 = 4, b.flag1 = row.u, b.flag2 = row.v, b.flag3 = row.normal;
+        return FnBuild::buildTorusSym(b, *defaultChainGroup(), &s, nullptr);
+    };
+    for (const Row row : {Row{"cylinder", 3, true, false, false, -1},
+                          Row{"cylinder", 5, true, true, true, -1}, Row{"cylinder", 5, false, true, true, 2},
+                          Row{"cylinder", 6, true, true, true, 3}, Row{"sphere", 3, true, false, false, -1},
+                          Row{"sphere", 3, false, true, false, 1}, Row{"torus", 5, true, false, true, -1},
+                          Row{"torus", 5, false, true, true, 2}, Row{"torus", 4, true, true, true, 3}}) {
+        Surface s;
+        const Outcome o = build(row, s);
+        if (row.reflections < 0) {
+            EXPECT_FALSE(o.isSuccess()) << row.kind << ' ' << row.around;
+            EXPECT_FALSE(s.instance.exists()) << row.kind << ' ' << row.around;
+            continue;
+        }
+        ASSERT_EQ(o.code, 1) << row.kind << ' ' << row.around;
+        const ChainLock read(s.instance);
+        EXPECT_EQ(tsplines_CFnSymmetry_reflectionCount(read.surface()), std::uint32_t(row.reflections))
+            << row.kind << ' ' << row.around;
+    }
+}
+
 TEST(Primitives, CentredShapesSitAtTheFrameOriginPlusTheCentre) {
     tsplines_Plane placed = kWorld;
     placed.origin = {10, 0, 0, 1};

@@ -365,6 +365,12 @@ TEST(Primitives, RefusedBuildsAnswerTheGenericFailureAndLeaveNothing) {
                   .error_number(),
               58000);
     EXPECT_EQ(out, nullptr);
+    // A ring of 5 has no mirror across the u mid-plane.
+    EXPECT_EQ(CreateCylinderPrimitive(nullptr, kWorld, {0, 0, 0}, 1, 2, out, nullptr, 5, 1, true, false,
+                                      false, true)
+                  .error_number(),
+              58000);
+    EXPECT_EQ(out, nullptr);
     // Corners are taken as the box through both points.
     ASSERT_TRUE(
         CreateBoxPrimitive(nullptr, kWorld, {1, 5, 0}, {3, 2, 4}, out, nullptr, 1, 1, 1, false, false, false)
