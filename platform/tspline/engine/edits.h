@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/tspline/engine/instance.h"
@@ -44,6 +46,12 @@ std::uint8_t fillHoles(SurfaceData& data, const std::vector<std::uint32_t>& bord
 /// Pairs the edges and faces of a reflection by the images of their vertices (`r.vertices`); false when one
 /// of them has no image.
 bool pairByVertices(const Mesh& mesh, Reflection& r);
+/// After an edit: every reflection's pairing extended to the new slots (new vertices pair as `pairs` says,
+/// one list per reflection, and are their own image otherwise), welded vertices followed, edges and faces
+/// paired by their vertices. A reflection that no longer maps the mesh onto itself is dropped.
+void repairReflections(SurfaceData& data,
+                       const std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>>& pairs,
+                       const std::map<std::uint32_t, std::uint32_t>& welded);
 /// Adds the reflections across the frame's mid-planes that `flags` ask for (bit 0 across u, 1 v, 2 normal).
 /// False, with `data` then part done, where an asked reflection does not take the mesh onto itself (an odd
 /// ring across the u mid-plane). `centre`, `axes` in world coordinates.

@@ -50,48 +50,6 @@ EdgePoint imagePoint(const Mesh& m, const Reflection& r, const EdgePoint& p) {
     return {e, same ? p.s : m.edges[e].interval - p.s};
 }
 
-/// After an edit: every reflection's pairing extended to the new slots (new vertices pair as `pairs` says,
-/// one list per reflection, and are their own image otherwise), welded vertices followed, edges and faces
-/// paired by their vertices. A reflection that no longer maps the mesh onto itself is dropped.
-void repairReflections(SurfaceData& data,
-                       const std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>>& pairs,
-                       const std::map<std::uint32_t, std::uint32_t>& welded) {
-    Mesh& m = data.mesh;
-    std::vector<Reflection> kept;
-    for (std::size_t ri = 0; ri < data.reflections.size(); ++ri) {
-        Reflection r = data.reflections[ri];
-        bool whole = true;
-        auto follow = [&](std::uint32_t v) {
-            for (std::size_t guard = 0; welded.count(v) && guard <= welded.size(); ++guard) v = welded.at(v);
-            return v;
-        };
-        std::vector<std::uint32_t> vertices(m.vertices.size(), kNone);
-        for (std::uint32_t v = 0; v < m.vertices.size(); ++v) {
-            if (!m.vertices[v].live || v >= r.vertices.size() || r.vertices[v] == kNone) continue;
-            const std::uint32_t w = follow(r.vertices[v]);
-            if (!m.exists(w, Kind::kVertex)) whole = false;
-            vertices[v] = w == v ? kNone : w;
-        }
-        if (ri < pairs.size())
-            for (const auto& [a, b] : pairs[ri])
-                if (a < vertices.size() && b < vertices.size()) {
-                    vertices[a] = a == b ? kNone : b;
-                    vertices[b] = a == b ? kNone : a;
-                }
-        r.vertices = std::move(vertices);
-        auto image = [&](std::uint32_t v) { return imageOf(r.vertices, v); };
-        for (std::uint32_t v = 0; v < m.vertices.size() && whole; ++v)
-            if (m.vertices[v].live && image(image(v)) != v) whole = false;
-        whole = whole && pairByVertices(m, r);
-        // New elements are tied to the reflection; old ones keep their flags.
-        r.isolatedVertices.resize(std::min(r.isolatedVertices.size(), m.vertices.size()));
-        r.isolatedEdges.resize(std::min(r.isolatedEdges.size(), m.edges.size()));
-        r.isolatedFaces.resize(std::min(r.isolatedFaces.size(), m.faces.size()));
-        if (whole) kept.push_back(std::move(r));
-    }
-    data.reflections = std::move(kept);
-}
-
 void dropDeadSetItems(SurfaceData& data, const std::map<std::uint32_t, std::uint32_t>& welded) {
     for (GeometrySet& s : data.sets) {
         if (s.kind == Kind::kVertex)

@@ -383,6 +383,44 @@ TEST(Edits, FillingABorderLoopClosesTheTube) {
     EXPECT_GT(tsplines_CFnExtract_volume(read.surface()), 0);
 }
 
+TEST(Edits, TheNGonsThatCloseMirroredLoopsAreEachOthersImages) {
+    // A tube mirrored across its mid-height plane: filling one end fills the other, and the two caps pair, so
+    // that deleting one deletes both.
+    tsplines_CylinderBlock block{};
+    block.frame = kWorld, block.centre = {0, 0, 0, 1}, block.radius = 1, block.height = 2;
+    block.count1 = 6, block.count2 = 2, block.flag1 = true, block.flag3 = true;
+    Surface tube;
+    ASSERT_EQ(FnBuild::buildCylinderSym(block, *defaultChainGroup(), &tube, nullptr).code, 1);
+    std::uint32_t border[16], count = 16;
+    {
+        const ChainLock read(tube.instance);
+        ASSERT_TRUE(tsplines_FnTopology_getBorderEdges(read.surface(), border, &count));
+    }
+    std::vector<TopoItem> edge{{tube.instance, border[0], 0}};
+    ASSERT_EQ(FnBuild::fillHole({1, edge.data()}, 3, false, ManipContext::forSurface(&tube)).code, 1);
+    std::vector<std::uint32_t> caps;
+    {
+        const ChainLock read(tube.instance);
+        const tsplines_TSplineSurface s = read.surface();
+        ASSERT_EQ(tsplines_CFnSymmetry_reflectionCount(s), 2u);
+        for (std::uint32_t f = 0; f < tsplines_TSplineSurface_topoEnd(s, 1); ++f) {
+            tsplines_FaceSide sides[8];
+            std::uint32_t n = 8;
+            if (tsplines_Face_sides(s, f, sides, &n) && n == 6) caps.push_back(f);
+        }
+        ASSERT_EQ(caps.size(), 2u);
+        // Reflection 0 is across the u mid-plane (each cap is its own image), 1 across the normal's.
+        EXPECT_EQ(tsplines_CFnSymmetry_mirrorElement(s, 0, caps[0], 1), caps[0]);
+        EXPECT_EQ(tsplines_CFnSymmetry_mirrorElement(s, 1, caps[0], 1), caps[1]);
+        EXPECT_EQ(tsplines_CFnSymmetry_mirrorElement(s, 1, caps[1], 1), caps[0]);
+    }
+    std::vector<TopoItem> cap{{tube.instance, caps[0], 1}};
+    ASSERT_EQ(FnDelete::deleteTopology({1, cap.data()}, ManipContext::forSurface(&tube)).code, 1);
+    const ChainLock read(tube.instance);
+    EXPECT_EQ(tsplines_TSplineSurface_count(read.surface(), 1), 12u);
+    EXPECT_EQ(tsplines_CFnSymmetry_reflectionCount(read.surface()), 2u);
+}
+
 // A sphere's poles are border loops whose vertices all lie at one point: they bound no hole, and one n-gon
 // there would have all its corners at the pole. So is a hole that takes in a pole, left by a face at it.
 TEST(Edits, FillingRefusesALoopThatRunsThroughAPole) {
