@@ -83,6 +83,7 @@ Outcome FnBridge::create(FnBridge& holder, TopoItemSpan items0, TopoItemSpan ite
     } catch (const Outcome& thrown) {
         holder.side0 = holder.side1 = holder.created = InstanceRef();
         if (holder.handle) tsplines_destroyFnBridge(std::exchange(holder.handle, 0));
+        context.clear();
         return thrown;
     }
 }
@@ -113,6 +114,7 @@ Outcome FnBridge::build(FnBridge& holder, ManipContext context) {
         outcome.instance = holder.side0;
         return outcome;
     } catch (const Outcome& thrown) {
+        context.clear();
         return thrown;
     }
 }

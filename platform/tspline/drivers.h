@@ -23,6 +23,8 @@ struct StepOptions {
     bool repair = true;
     OnFailure onFailure = OnFailure::kKeepRecords;
 };
+/// The editing drivers' step: repaired, and cleared when it fails.
+inline constexpr StepOptions kDriverStep{0, true, OnFailure::kClear};
 
 /// The kinds of items an operation accepts; empty accepts every kind.
 using Kinds = std::initializer_list<std::uint32_t>;

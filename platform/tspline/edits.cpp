@@ -11,6 +11,8 @@ namespace tspline {
 
 namespace {
 constexpr StepOptions kNoRepair{0, false, OnFailure::kKeepRecords};
+// The geometry-set drivers are editing drivers: a failure clears their context.
+constexpr StepOptions kSetStep{0, false, OnFailure::kClear};
 }  // namespace
 
 // ---- Combine
@@ -163,7 +165,7 @@ std::uint32_t FnGeometrySet::createSet(Surface* surface, std::string name, std::
     if (!surface || kind == 2 || kind > 4) return kNoIndex;
     std::uint32_t index = kNoIndex;
     const Outcome outcome =
-        editSurface(*surface, std::move(context), kNoRepair, [&](tsplines_SurfManip op, const ChainLock&) {
+        editSurface(*surface, std::move(context), kSetStep, [&](tsplines_SurfManip op, const ChainLock&) {
             index = tsplines_FnGeometrySet_createSet(op, name.data(), name.size(), kind);
             return std::uint8_t(index != kNoIndex ? 1 : 16);
         });
@@ -172,7 +174,7 @@ std::uint32_t FnGeometrySet::createSet(Surface* surface, std::string name, std::
 
 Outcome FnGeometrySet::clearSet(Surface* surface, std::uint32_t set, ManipContext context) {
     if (!surface) return Outcome(Code::kSurfaceGone);
-    return editSurface(*surface, std::move(context), kNoRepair,
+    return editSurface(*surface, std::move(context), kSetStep,
                        [set](tsplines_SurfManip op, const ChainLock&) {
                            return std::uint8_t(tsplines_FnGeometrySet_clearSet(op, set) ? 1 : 14);
                        });
@@ -192,7 +194,7 @@ Outcome FnGeometrySet::addItem(Surface* surface, std::uint32_t set, TopoItemSpan
             total.addPartial(Outcome(Code::kSurfaceGone));
             continue;
         }
-        total.addPartial(editSurface(*surface, ManipContext(context), kNoRepair,
+        total.addPartial(editSurface(*surface, ManipContext(context), kSetStep,
                                      [&](tsplines_SurfManip op, const ChainLock& lock) -> std::uint8_t {
                                          const auto end = TopoItemGroups::nextGroup(group);
                                          for (auto c = group; c.position < end.position; ++c.position)

@@ -21,9 +21,9 @@ Outcome FnRepair::repairKnots(Surface* surface, ManipContext context) {
         context.clear();
         return Outcome(Code::kSurfaceGone);
     }
-    return editSurface(*surface, std::move(context), {}, [](tsplines_SurfManip op, const ChainLock&) {
-        return tsplines_FnRepair_repairKnots(op);
-    });
+    return editSurface(
+        *surface, std::move(context), kDriverStep,
+        [](tsplines_SurfManip op, const ChainLock&) { return tsplines_FnRepair_repairKnots(op); });
 }
 
 FnMatch::~FnMatch() { destroy(); }
@@ -56,6 +56,7 @@ Outcome FnMatch::create(Surface* surface, ManipContext context) {
     } catch (const Outcome& thrown) {
         edited = pending = InstanceRef();
         destroy();
+        context.clear();
         return thrown;
     }
 }
@@ -146,6 +147,7 @@ Outcome FnMatch::match(ManipContext context, std::uint32_t option, double tolera
         pending = InstanceRef();
         return outcome;
     } catch (const Outcome& thrown) {
+        context.clear();
         return thrown;
     }
 }

@@ -15,8 +15,8 @@ const Plane zeroPlane = [] {
 
 namespace {
 
-constexpr StepOptions kGripMove{1, false, OnFailure::kKeepRecords};
-constexpr StepOptions kNoRepair{0, false, OnFailure::kKeepRecords};
+constexpr StepOptions kGripMove{1, false, OnFailure::kClear};
+constexpr StepOptions kNoRepair{0, false, OnFailure::kClear};
 
 template <class Move>
 Outcome moveGrips(TopoItemSpan items, const std::vector<Point3>& points, ManipContext context, Move&& move) {
@@ -90,7 +90,7 @@ Outcome FnSymmetry::discoverAxial_FaceFacePair(Surface* surface, std::uint32_t f
     if (reflection) *reflection = -1;
     if (!surface) return missingSurface(context);
     return editSurface(
-        *surface, std::move(context), {},
+        *surface, std::move(context), kDriverStep,
         [&](const ChainLock& lock) -> std::optional<Outcome> {
             requireItem(lock, face1, 1);
             requireItem(lock, face2, 1);
@@ -110,7 +110,7 @@ Outcome FnSymmetry::discoverAxial_Triplets(Surface* surface, std::uint32_t face1
     if (reflection) *reflection = -1;
     if (!surface) return missingSurface(context);
     return editSurface(
-        *surface, std::move(context), {},
+        *surface, std::move(context), kDriverStep,
         [&](const ChainLock& lock) -> std::optional<Outcome> {
             requireItem(lock, face1, 1);
             requireItem(lock, face2, 1);
@@ -133,7 +133,7 @@ Outcome FnSymmetry::reflectAxial(Surface* surface, const Plane* plane, bool weld
     if (reflection) *reflection = -1;
     if (!surface) return missingSurface(context);
     return editSurface(
-        *surface, std::move(context), {},
+        *surface, std::move(context), kDriverStep,
         [&](const ChainLock&) -> std::optional<Outcome> {
             if (!plane || (plane->normal.x == 0 && plane->normal.y == 0 && plane->normal.z == 0))
                 throw Outcome(Code::kBadInput);
@@ -147,7 +147,7 @@ Outcome FnSymmetry::reflectAxial(Surface* surface, const Plane* plane, bool weld
 
 Outcome FnSymmetry::isolate(TopoItemSpan items, std::uint32_t reflection, ManipContext context) {
     return editGroups(
-        items, std::move(context), {}, {0, 1, 3},
+        items, std::move(context), kDriverStep, {0, 1, 3},
         [&](tsplines_SurfManip op, const ChainLock& lock, TopoItemGroups::Cursor group) {
             if (reflection >= tsplines_CFnSymmetry_reflectionCount(lock.surface()))
                 throw Outcome(Code::kBadInput);

@@ -11,7 +11,7 @@ namespace tspline {
 
 namespace {
 
-constexpr StepOptions kRepairAfter{0, true, OnFailure::kKeepRecords};
+constexpr StepOptions kRepairAfter{0, true, OnFailure::kClear};
 
 // Containers of vectors of item lists and of rows, which the library fills through their add slots.
 struct ItemRows {
@@ -157,6 +157,7 @@ Outcome FnMerge::mergeEdges(TopoItemSpan first, TopoItemSpan second, ManipContex
             return tsplines_FnMerge_mergeEdges(op, ca.get(), cb.get(), libraryFirst, librarySecond);
         });
     } catch (const Outcome& thrown) {
+        context.clear();
         return thrown;
     }
 }
@@ -182,6 +183,7 @@ Outcome FnWeld::weldVertexPair(const TopoItem& first, const TopoItem& second, Ma
             return tsplines_FnWeld_hWeldVertsSym(op, a, b, flag, option);
         });
     } catch (const Outcome& thrown) {
+        context.clear();
         return thrown;
     }
 }
@@ -263,6 +265,7 @@ Outcome FnWeld::weldCoincidentVertices(TopoItemSpan items, double tolerance, Man
             return tsplines_FnWeld_hWeldCoincidentVerts(op, tolerance, vertices.get(), flag);
         });
     } catch (const Outcome& thrown) {
+        context.clear();
         return thrown;
     }
 }
@@ -318,6 +321,7 @@ Outcome FnTopology::makeUniform(Surface& surface, ManipContext context) {
             return tsplines_FnRepair_repairKnots(op) ? std::uint8_t{1} : std::uint8_t{16};
         });
     } catch (const Outcome& thrown) {
+        context.clear();
         return thrown;
     }
 }
@@ -356,6 +360,7 @@ Outcome thickenWith(Surface& surface, std::uint8_t option, bool byDistance, cons
             return tsplines_FnThicken_thickenSurface(op, option, byDistance, &vector, value);
         });
     } catch (const Outcome& thrown) {
+        context.clear();
         return thrown;
     }
 }
@@ -458,6 +463,7 @@ Outcome FnInsertPoint::insertPointsExact(const std::vector<SurfacePos>& position
                 op, edges.data(), params.data(), static_cast<std::uint32_t>(edges.size()), across.get());
         });
     } catch (const Outcome& thrown) {
+        context.clear();
         return thrown;
     }
 }
@@ -514,6 +520,7 @@ Outcome FnInsertEdge::performInsertion(FnInsertEdge& holder, bool useParameter, 
         }
         return outcome;
     } catch (const Outcome& thrown) {
+        context.clear();
         return thrown;
     }
 }
@@ -576,6 +583,7 @@ Outcome extrudeGroups(FnExtrude& fn, TopoItemSpan items, ManipContext context, s
         }
         return total;
     } catch (const Outcome& thrown) {
+        context.clear();
         return thrown;
     }
 }

@@ -116,6 +116,26 @@ TEST(GripMoves, FollowTheMirrorAndKeepAGripOnThePlaneOnIt) {
     EXPECT_FALSE(moveCentral(s, corner, {0, 0, 0, 0}, false).isSuccess());
 }
 
+TEST(GripMoves, AMoveThatFailsOnALaterSurfaceLeavesEveryReferenceWhereItWas) {
+    // Two surfaces, the first moved before the second's missing grip ends the move: the editing drivers clear
+    // their context, so neither surface follows the edit.
+    Surface first = plane(0, 1, 1, 1, 1, false), second = plane(2, 3, 1, 1, 1, false);
+    const InstanceRef before = first.instance;
+    std::uint32_t grip = kNoIndex;
+    {
+        const ChainLock read(first.instance);
+        grip = tsplines_FnGrip_getCentralGripI(read.surface(), 0);
+    }
+    const std::vector<TopoItem> items{{first.instance, grip, 4}, {second.instance, 999, 4}};
+    const std::vector<Point3> points{{0, 0, 1, 1}, {2, 0, 1, 1}};
+    const tsplines_SurfRef refs[]{tsplines_createSurfRef_Surface(first.instance.address()),
+                                  tsplines_createSurfRef_Surface(second.instance.address())};
+    EXPECT_EQ(FnGrip::moveGrip({2, items.data()}, points, ManipContext::forRefs(refs, refs + 2)).code, 14);
+    for (const tsplines_SurfRef r : refs) tsplines_destroySurfRef(r);
+    EXPECT_TRUE(first.instance == before);
+    EXPECT_EQ(central(first, 0).z, 0);
+}
+
 TEST(Reflections, MirroredCopyWeldedOrApartAndItsPlaneMoves) {
     Surface apart = plane(1, 3, 2, 2, 2, false);
     Plane yz(1, 0, 0, 0);
