@@ -129,7 +129,9 @@ Outcome FnSmartGrip::setSmartGrips(Surface& surface, bool on, ManipContext conte
 }
 
 Outcome FnSmartGrip::setSmartSym(TopoItemSpan items, bool on, ManipContext context) {
-    return editGroups(items, std::move(context), kNoRepair, {4},
+    // Unlike the switch of every grip, a grip's switch is followed by the repair where it changed the
+    // surface.
+    return editGroups(items, std::move(context), {}, {4},
                       [on](tsplines_SurfManip op, const ChainLock&, TopoItemGroups::Cursor group) {
                           const auto end = TopoItemGroups::nextGroup(group);
                           for (auto c = seekKind4(group); c.position < end.position;

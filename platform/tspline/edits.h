@@ -39,7 +39,8 @@ Outcome freezeReflections(Surface& surface, ManipContext context);
 namespace FnSmartGrip {
 /// 3 without a write lock when the tangents already are in the asked state; no repair.
 Outcome setSmartGrips(Surface& surface, bool on, ManipContext context);
-/// Each grip (kind 4) of each surface group, with its mirror images; no other kind.
+/// Each grip (kind 4) of each surface group, with its mirror images; no other kind. A surface that it changed
+/// is repaired (unless "suppress_repairs").
 Outcome setSmartSym(TopoItemSpan items, bool on, ManipContext context);
 }  // namespace FnSmartGrip
 

@@ -793,6 +793,24 @@ TEST(Edits, PreparingASurfaceTwiceChangesItOnce) {
             EXPECT_TRUE(tsplines_ChainGroup_isSameSurface(surface.instance.get(), prepared.get()));
             EXPECT_TRUE(FnRepair::repairKnots(&surface, ManipContext::forSurface(&surface)).isSuccess());
             EXPECT_TRUE(tsplines_ChainGroup_isSameSurface(surface.instance.get(), prepared.get()));
+            // Switching a grip's smart symmetry is an edit that the repair follows.
+            Surface switched{InstanceRef::adopt(tsplines_readSurface(stretched.data(), stretched.size()))};
+            std::vector<TopoItem> tangent;
+            {
+                const ChainLock read(switched.instance);
+                for (std::uint32_t g = 0;
+                     g < tsplines_TSplineSurface_topoEnd(read.surface(), 4) && tangent.empty(); ++g)
+                    if (tsplines_TSplineSurface_exists(read.surface(), g, 4) &&
+                        !tsplines_Grip_isCentral(read.surface(), g) &&
+                        tsplines_CFnSmartGrip_isSmart(read.surface(), g))
+                        tangent.push_back({switched.instance, g, 4});
+            }
+            ASSERT_EQ(tangent.size(), 1u);
+            ASSERT_EQ(
+                FnSmartGrip::setSmartSym({1, tangent.data()}, false, ManipContext::forSurface(&switched))
+                    .code,
+                1);
+            EXPECT_EQ(prepare(switched), 0u) << edge << " " << interval;
         }
 }
 
