@@ -898,15 +898,15 @@ std::uint8_t insertLines(SurfaceData& data, const std::vector<std::vector<CutPoi
     return kDone;
 }
 
-/// Whether the cut along `line` puts a new vertex on a face that the surface subdivides (near a star or an
+/// Whether the cut along the lines puts a new vertex on a face that the surface subdivides (near a star or an
 /// n-gon), or on a face beside one. No grips keep the surface there: the subdivision follows a T-junction's
 /// line across such faces with points on the straight lines between its neighbours, which is not knot
 /// insertion, and a face beside them hands them its curves. (Looking first spares the fit, which is slow
 /// near stars.)
-bool cutsSubdividedFaces(const SurfaceData& data, const std::vector<CutPoint>& line) {
+bool cutsSubdividedFaces(const SurfaceData& data, const std::vector<std::vector<CutPoint>>& lines) {
     SurfaceData trial = data;
     EditRecord rec;
-    if (cutSequences(trial, {line}, rec) != kDone) return false;
+    if (cutSequences(trial, lines, rec) != kDone) return false;
     const Mesh& m = trial.mesh;
     std::vector<bool> only(m.faces.size(), false);
     for (const auto& [v, places] : rec.places)
@@ -954,7 +954,7 @@ std::uint8_t cutSurface(SurfaceData& data, const std::vector<CutPosition>& posit
     if (positions.empty()) return kUnchanged;
     std::vector<CutPoint> seq;
     for (const CutPosition& p : positions) seq.push_back({p.vertex, p.point});
-    if (cutsSubdividedFaces(data, seq)) return kRefused;
+    if (cutsSubdividedFaces(data, {seq})) return kRefused;
     const std::uint8_t code = insertLines(data, {seq}, record);
     if (code != kRefused || seq.size() < 2) return code;
     // A line that ends inside the surface keeps it only where the blending functions beside its ends can
@@ -970,7 +970,7 @@ std::uint8_t cutSurface(SurfaceData& data, const std::vector<CutPosition>& posit
         std::vector<CutPoint> line(first.rend() - static_cast<std::ptrdiff_t>(a), first.rend());
         line.insert(line.end(), seq.begin(), seq.end());
         line.insert(line.end(), last.begin(), last.begin() + static_cast<std::ptrdiff_t>(b));
-        if (cutsSubdividedFaces(data, line)) break;
+        if (cutsSubdividedFaces(data, {line})) break;
         if (insertLines(data, {line}, record) == kDone) return kDone;
         if (a == first.size() && b == last.size()) break;
     }
@@ -1085,7 +1085,7 @@ std::uint8_t insertPointsExact(SurfaceData& data, const std::vector<EdgePoint>& 
             return kBadArgument;
     }
     // First the lines across the listed edges; where they do not keep the shape, each line across its whole
-    // ring.
+    // ring. Lines on or beside subdivided faces cannot keep it, and are not fitted.
     for (const bool wholeRing : {false, true}) {
         std::vector<std::vector<CutPoint>> lines;
         for (std::size_t i = 0; i < points.size(); ++i) {
@@ -1093,6 +1093,7 @@ std::uint8_t insertPointsExact(SurfaceData& data, const std::vector<EdgePoint>& 
             lines.push_back(
                 knotLine(m, points[i], [&](std::uint32_t e) { return wholeRing || listed.count(e) > 0; }));
         }
+        if (cutsSubdividedFaces(data, lines)) continue;
         if (insertLines(data, lines, record) == kDone) return kDone;
     }
     return kRefused;
