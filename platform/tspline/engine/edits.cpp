@@ -333,11 +333,20 @@ bool pairByVertices(const Mesh& m, Reflection& r) {
         if (l == kNone) return false;
         if (m.links[l].edge != e) r.edges[e] = m.links[l].edge;
     }
+    // A face's image runs through the images of its corners the other way round, since a reflection turns
+    // the surface over. Two faces on the same corners (a face and the one that closes it from behind) run
+    // opposite ways: the loop tells them apart where the set of corners does not, and the set stands in where
+    // no loop matches.
+    auto fromLeast = [](std::vector<std::uint32_t> loop) {
+        std::rotate(loop.begin(), std::min_element(loop.begin(), loop.end()), loop.end());
+        return loop;
+    };
     r.faces.assign(m.faces.size(), kNone);
-    std::map<std::vector<std::uint32_t>, std::uint32_t> byVertices;
+    std::map<std::vector<std::uint32_t>, std::uint32_t> byLoop, byVertices;
     for (std::uint32_t f = 0; f < m.faces.size(); ++f)
         if (m.faces[f].live) {
             auto vs = m.faceVertices(f);
+            byLoop[fromLeast(vs)] = f;
             std::sort(vs.begin(), vs.end());
             byVertices[vs] = f;
         }
@@ -345,9 +354,13 @@ bool pairByVertices(const Mesh& m, Reflection& r) {
         if (!m.faces[f].live) continue;
         auto vs = m.faceVertices(f);
         for (std::uint32_t& v : vs) v = image(v);
-        std::sort(vs.begin(), vs.end());
-        const auto it = byVertices.find(vs);
-        if (it == byVertices.end()) return false;
+        std::reverse(vs.begin(), vs.end());
+        auto it = byLoop.find(fromLeast(vs));
+        if (it == byLoop.end()) {
+            std::sort(vs.begin(), vs.end());
+            it = byVertices.find(vs);
+            if (it == byVertices.end()) return false;
+        }
         if (it->second != f) r.faces[f] = it->second;
     }
     return true;

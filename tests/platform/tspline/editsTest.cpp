@@ -421,6 +421,37 @@ TEST(Edits, TheNGonsThatCloseMirroredLoopsAreEachOthersImages) {
     EXPECT_EQ(tsplines_CFnSymmetry_reflectionCount(read.surface()), 2u);
 }
 
+TEST(Edits, AFaceClosedFromBehindKeepsItsOwnImage) {
+    // A 4 x 4 grid mirrored across its u mid-plane, less the neighbours of its corner faces 0 and 3 in their
+    // row and column: each corner face hangs by one vertex, and filling its border closes it from behind with
+    // a face on the same four corners. The corner faces stay each other's images, and so do the new faces.
+    const tsplines_PlaneBlock block{kWorld, {0, 0, 1}, {4, 4, 1}, 4, 4, true, false};
+    Surface grid;
+    ASSERT_EQ(FnBuild::buildPlaneSym(block, *defaultChainGroup(), &grid, nullptr).code, 1);
+    std::vector<TopoItem> faces{{grid.instance, 2, 1}, {grid.instance, 7, 1}};
+    ASSERT_EQ(FnDelete::deleteTopology({2, faces.data()}, ManipContext::forSurface(&grid)).code, 1);
+    std::uint32_t edge = kNoIndex;
+    {
+        const ChainLock read(grid.instance);
+        ASSERT_EQ(tsplines_CFnSymmetry_mirrorElement(read.surface(), 0, 0, 1), 3u);
+        tsplines_FaceSide sides[8];
+        std::uint32_t count = 8;
+        ASSERT_TRUE(tsplines_Face_sides(read.surface(), 3, sides, &count));
+        edge = sides[0].edge;
+    }
+    std::vector<TopoItem> border{{grid.instance, edge, 0}};
+    ASSERT_EQ(FnBuild::fillHole({1, border.data()}, 3, false, ManipContext::forSurface(&grid)).code, 1);
+    const ChainLock read(grid.instance);
+    const tsplines_TSplineSurface s = read.surface();
+    EXPECT_EQ(tsplines_CFnSymmetry_mirrorElement(s, 0, 0, 1), 3u);
+    EXPECT_EQ(tsplines_CFnSymmetry_mirrorElement(s, 0, 3, 1), 0u);
+    for (std::uint32_t f = 16; f < tsplines_TSplineSurface_topoEnd(s, 1); ++f) {
+        const std::uint32_t image = tsplines_CFnSymmetry_mirrorElement(s, 0, f, 1);
+        ASSERT_GE(image, 16u) << f;
+        EXPECT_EQ(tsplines_CFnSymmetry_mirrorElement(s, 0, image, 1), f);
+    }
+}
+
 // A sphere's poles are border loops whose vertices all lie at one point: they bound no hole, and one n-gon
 // there would have all its corners at the pole. So is a hole that takes in a pole, left by a face at it.
 TEST(Edits, FillingRefusesALoopThatRunsThroughAPole) {
