@@ -527,11 +527,27 @@ bool atStar(const Mesh& m, std::uint32_t face, std::vector<std::int8_t>& stars) 
     return false;
 }
 
-/// Sets the grips of `after` that make its surface the one of `before`; false (with `after` as it came) when
+/// The surface that an edit's fits keep: its patches are extracted once for all the edit's tries.
+class FitBase {
+public:
+    explicit FitBase(const SurfaceData& data) : data_(data) {}
+    const SurfaceData& data() const { return data_; }
+    const Extraction& patches() {
+        if (!patches_) patches_ = extract(data_.mesh);
+        return *patches_;
+    }
+
+private:
+    const SurfaceData& data_;
+    std::optional<Extraction> patches_;
+};
+
+/// Sets the grips of `after` that make its surface the one of `base`; false (with `after` as it came) when
 /// that cannot be done exactly.
-bool fitExact(SurfaceData& after, const SurfaceData& before, const EditRecord& record) {
+bool fitExact(SurfaceData& after, FitBase& base, const EditRecord& record) {
     const Mesh& m = after.mesh;
-    const Extraction old = extract(before.mesh);
+    const SurfaceData& before = base.data();
+    const Extraction& old = base.patches();
     if (!old.complete()) return false;
     const std::vector<FaceMap> maps = faceMaps(before.mesh, m, record);
     // The vertices whose grips may change: near what the cut touched.
@@ -549,9 +565,11 @@ bool fitExact(SurfaceData& after, const SurfaceData& before, const EditRecord& r
     // Only the faces of the region are sampled: only they are extracted for each unknown.
     std::vector<bool> sampled(m.faces.size(), false);
     for (const std::uint32_t f : region) sampled[f] = true;
+    // Every mesh extracted from here on has the structure of `m`: what its extraction finds of it stands.
+    ExtractionStructure structure;
     Mesh work = m;
     for (const std::uint32_t v : unknowns) work.grips[work.vertices[v].grip].point = {0, 0, 0, 0};
-    const Extraction offset = extract(work, true, &sampled);
+    const Extraction offset = extract(work, structure, &sampled);
     if (!offset.complete()) return false;
     std::vector<Sample> samples;
     for (const std::uint32_t f : region) {
@@ -619,7 +637,7 @@ bool fitExact(SurfaceData& after, const SurfaceData& before, const EditRecord& r
             const auto j = static_cast<std::size_t>(colour[c]) - k;
             if (static_cast<std::size_t>(colour[c]) >= k && j < 4) p[j] = 1.0;
         }
-        const Extraction e = extract(unit, true, &sampled);
+        const Extraction e = extract(unit, structure, &sampled);
         for (Eigen::Index r = 0; r < rows; ++r) {
             const Sample& s = samples[static_cast<std::size_t>(r)];
             std::optional<Hpoint> h;
@@ -646,7 +664,7 @@ bool fitExact(SurfaceData& after, const SurfaceData& before, const EditRecord& r
         if (!(p[3] > 0)) return false;
     }
     // Every face of the new surface against the old one.
-    const Extraction now = extract(trial.mesh);
+    const Extraction now = extract(trial.mesh, structure);
     if (!now.complete()) return false;
     const double tolerance = 1e-12 * sizeOf(before.mesh);
     for (std::uint32_t f = 0; f < trial.mesh.faces.size(); ++f) {
@@ -887,12 +905,15 @@ std::vector<std::uint32_t> faceComponents(const Mesh& mesh, std::uint32_t* count
 
 namespace {
 std::uint8_t insertLines(SurfaceData& data, const std::vector<std::vector<CutPoint>>& lines,
-                         EditRecord* record, std::vector<std::uint32_t>* newEdges = nullptr) {
+                         EditRecord* record, std::vector<std::uint32_t>* newEdges = nullptr,
+                         FitBase* base = nullptr) {
     SurfaceData trial = data;
     EditRecord rec;
     const std::uint8_t code = cutSequences(trial, lines, rec, newEdges);
     if (code != kDone) return code;
-    if (!fitExact(trial, data, rec)) return kRefused;
+    std::optional<FitBase> own;
+    if (!base) base = &own.emplace(data);
+    if (!fitExact(trial, *base, rec)) return kRefused;
     data = std::move(trial);
     if (record) *record = std::move(rec);
     return kDone;
@@ -955,7 +976,8 @@ std::uint8_t cutSurface(SurfaceData& data, const std::vector<CutPosition>& posit
     std::vector<CutPoint> seq;
     for (const CutPosition& p : positions) seq.push_back({p.vertex, p.point});
     if (cutsSubdividedFaces(data, {seq})) return kRefused;
-    const std::uint8_t code = insertLines(data, {seq}, record);
+    FitBase base(data);
+    const std::uint8_t code = insertLines(data, {seq}, record, nullptr, &base);
     if (code != kRefused || seq.size() < 2) return code;
     // A line that ends inside the surface keeps it only where the blending functions beside its ends can
     // follow it: run it on straight from its ends, one face and two, which is as far as a junction's
@@ -971,7 +993,7 @@ std::uint8_t cutSurface(SurfaceData& data, const std::vector<CutPosition>& posit
         line.insert(line.end(), seq.begin(), seq.end());
         line.insert(line.end(), last.begin(), last.begin() + static_cast<std::ptrdiff_t>(b));
         if (cutsSubdividedFaces(data, {line})) break;
-        if (insertLines(data, {line}, record) == kDone) return kDone;
+        if (insertLines(data, {line}, record, nullptr, &base) == kDone) return kDone;
         if (a == first.size() && b == last.size()) break;
     }
     return kRefused;
@@ -1086,6 +1108,7 @@ std::uint8_t insertPointsExact(SurfaceData& data, const std::vector<EdgePoint>& 
     }
     // First the lines across the listed edges; where they do not keep the shape, each line across its whole
     // ring. Lines on or beside subdivided faces cannot keep it, and are not fitted.
+    FitBase base(data);
     for (const bool wholeRing : {false, true}) {
         std::vector<std::vector<CutPoint>> lines;
         for (std::size_t i = 0; i < points.size(); ++i) {
@@ -1094,7 +1117,7 @@ std::uint8_t insertPointsExact(SurfaceData& data, const std::vector<EdgePoint>& 
                 knotLine(m, points[i], [&](std::uint32_t e) { return wholeRing || listed.count(e) > 0; }));
         }
         if (cutsSubdividedFaces(data, lines)) continue;
-        if (insertLines(data, lines, record) == kDone) return kDone;
+        if (insertLines(data, lines, record, nullptr, &base) == kDone) return kDone;
     }
     return kRefused;
 }

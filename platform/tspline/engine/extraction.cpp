@@ -4,6 +4,7 @@
 #include <cmath>
 #include <deque>
 #include <map>
+#include <memory>
 #include <set>
 #include <tuple>
 
@@ -108,7 +109,7 @@ public:
     Chart(const Mesh& mesh, const GripIndex& grips, std::vector<FaceFrame>& frames,
           const std::vector<std::uint8_t>& stars, const std::vector<std::uint8_t>& unsummed, bool oddValence,
           std::uint32_t face, int depth)
-        : mesh_(mesh), grips_(grips), frames_(frames), stars_(stars), unsummed_(unsummed) {
+        : mesh_(&mesh), grips_(&grips), frames_(frames), stars_(stars), unsummed_(unsummed) {
         // Where every inner vertex has four edges the chart runs across creases too: the faces on both sides
         // of a crease then see the functions that run past its ends, however far round its ends the way
         // between them is. Round a vertex of another valence the faces do not tile the plane, and the chart
@@ -117,24 +118,31 @@ public:
         build(face, depth, acrossCreases_);
     }
 
+    /// The chart on a mesh that differs from the one it was made on in the grips' points alone: the places,
+    /// segments and rays stand, and the functions take the grips of `mesh`.
+    void rebind(const Mesh& mesh, const GripIndex& grips) {
+        mesh_ = &mesh;
+        grips_ = &grips;
+    }
+
     /// Whether the face has a star for a corner, or an n-gon lies within `hops` faces. The n-gons are found
     /// across the mesh's edges, as the chart runs, and not among the faces placed: round a star a face that
     /// would cover a place already taken is left out of the chart, yet its corners' functions reach ours.
     bool nearIrregular(int hops) const {
         const std::uint32_t face = placed_.front().face;
-        for (const std::uint32_t v : mesh_.faceVertices(face))
+        for (const std::uint32_t v : mesh_->faceVertices(face))
             if (stars_[v]) return true;
         std::set<std::uint32_t> seen{face};
         std::vector<std::uint32_t> ring{face};
         for (int hop = 0; hop <= hops; ++hop) {
             std::vector<std::uint32_t> next;
             for (const std::uint32_t f : ring) {
-                if (mesh_.cornerCount(f) != 4) return true;
+                if (mesh_->cornerCount(f) != 4) return true;
                 if (hop == hops) continue;
-                for (const std::uint32_t l : mesh_.faceLinks(f)) {
-                    const Link& link = mesh_.links[l];
-                    if (link.twin == kNone || (mesh_.edges[link.edge].crease && !acrossCreases_)) continue;
-                    const std::uint32_t other = mesh_.links[link.twin].face;
+                for (const std::uint32_t l : mesh_->faceLinks(f)) {
+                    const Link& link = mesh_->links[l];
+                    if (link.twin == kNone || (mesh_->edges[link.edge].crease && !acrossCreases_)) continue;
+                    const std::uint32_t other = mesh_->links[link.twin].face;
                     if (seen.insert(other).second) next.push_back(other);
                 }
             }
@@ -169,7 +177,7 @@ public:
 
 private:
     const FaceFrame& frame(std::uint32_t face) {
-        if (frames_[face].links.empty()) frames_[face] = frameOf(mesh_, face);
+        if (frames_[face].links.empty()) frames_[face] = frameOf(*mesh_, face);
         return frames_[face];
     }
 
@@ -197,8 +205,8 @@ private:
                                                 std::max(a[0], b[0]), std::max(a[1], b[1])};
                 if (!starMet)
                     for (std::uint32_t l = fr.links.front(), n = 0; n < fr.links.size();
-                         ++n, l = mesh_.links[l].next)
-                        if (stars_[mesh_.links[l].tail]) starMet = true;
+                         ++n, l = mesh_->links[l].next)
+                        if (stars_[mesh_->links[l].tail]) starMet = true;
                 if (starMet) {
                     bool covered = false;
                     for (const auto& t : taken)
@@ -215,7 +223,7 @@ private:
             const std::size_t n = fr.links.size();
             for (std::size_t i = 0; i < n; ++i) {
                 const std::uint32_t l = fr.links[i];
-                const Link& link = mesh_.links[l];
+                const Link& link = mesh_->links[l];
                 const auto a = place(at, fr.start[i]);
                 const auto b = place(at, i + 1 < n ? fr.start[i + 1] : fr.start[0]);
                 addSegment(a, b, l);
@@ -233,11 +241,11 @@ private:
                     vertices_[it->second].hops = std::min(vertices_[it->second].hops, at.hops);
                 }
                 if (at.hops >= depth || link.twin == kNone ||
-                    (mesh_.edges[link.edge].crease && !acrossCreases))
+                    (mesh_->edges[link.edge].crease && !acrossCreases))
                     continue;
                 // The neighbour across this link: its twin runs from b to a.
                 const std::uint32_t twin = link.twin;
-                const std::uint32_t other = mesh_.links[twin].face;
+                const std::uint32_t other = mesh_->links[twin].face;
                 const FaceFrame& of = frame(other);
                 const auto j = static_cast<std::size_t>(std::find(of.links.begin(), of.links.end(), twin) -
                                                         of.links.begin());
@@ -254,8 +262,8 @@ private:
     }
 
     void addSegment(const std::array<double, 2>& a, const std::array<double, 2>& b, std::uint32_t l) {
-        const Link& link = mesh_.links[l];
-        const bool barrier = link.twin == kNone || mesh_.edges[link.edge].crease;
+        const Link& link = mesh_->links[l];
+        const bool barrier = link.twin == kNone || mesh_->edges[link.edge].crease;
         // The face lies to the left of the link.
         if (std::abs(a[1] - b[1]) < std::abs(a[0] - b[0])) {
             const int side = b[0] > a[0] ? +1 : -1;
@@ -285,7 +293,7 @@ private:
         for (auto it = from(across, p - 2 * kEps); it != across.end() && it->level <= p + 2 * kEps; ++it) {
             const Segment& s = *it;
             if (std::abs(s.level - p) > kEps || q < s.from - kEps || q > s.to + kEps) continue;
-            if (mesh_.links[s.link].twin == kNone) border = true;
+            if (mesh_->links[s.link].twin == kNone) border = true;
             if (!s.barrier) inner = true;
         }
         return border && inner;
@@ -316,17 +324,17 @@ private:
             const Segment& s = *it;
             if (std::abs(s.level - p) > kEps || q < s.from - kEps || q > s.to + kEps || !s.barrier) continue;
             // A crease has a face on both sides, whether or not the chart holds the other one.
-            const std::uint32_t behind = s.faceSide == -sign ? s.link : mesh_.links[s.link].twin;
+            const std::uint32_t behind = s.faceSide == -sign ? s.link : mesh_->links[s.link].twin;
             if (behind == kNone) continue;
             ray.outward = true;
-            const bool atTail = mesh_.links[behind].tail == pv.vertex;
+            const bool atTail = mesh_->links[behind].tail == pv.vertex;
             if (atTail || ray.keyLink == kNone) ray.keyLink = gripKey(behind, atTail);
         }
         if (ray.outward && concaveCorner(pv, axis)) ray.outward = false;
         // The lines ahead in the order of their distance (the segments lie by level), up to the second.
         std::vector<std::pair<double, bool>> levels;
         auto counted = [&](const Segment& s) {
-            const std::uint32_t a = mesh_.links[s.link].tail, b = mesh_.head(s.link);
+            const std::uint32_t a = mesh_->links[s.link].tail, b = mesh_->head(s.link);
             if ((unsummed_[a] | unsummed_[b]) & kAtTJunction) ray.loose = true;
             for (const std::uint32_t v : {a, b})
                 if (unsummed_[v] & kAtCreaseEnd) ends_.push_back(v);
@@ -369,6 +377,29 @@ private:
         return ray;
     }
 
+    // A ray depends on the chart alone: each is cast once, and asked again it gives what it met as before,
+    // the free crease ends that it counted included.
+    struct CastRay {
+        Ray ray;
+        std::vector<std::uint32_t> ends;
+        bool done = false;
+    };
+    Ray rayOf(const PlacedVertex& pv, int axis, int sign) const {
+        if (&pv < vertices_.data() || &pv >= vertices_.data() + vertices_.size()) return cast(pv, axis, sign);
+        if (rays_.size() != vertices_.size()) rays_.assign(vertices_.size(), {});
+        CastRay& c = rays_[static_cast<std::size_t>(&pv - vertices_.data())]
+                          [static_cast<std::size_t>(2 * axis + (sign > 0 ? 0 : 1))];
+        if (!c.done) {
+            const std::size_t before = ends_.size();
+            c.ray = cast(pv, axis, sign);
+            c.ends.assign(ends_.begin() + static_cast<std::ptrdiff_t>(before), ends_.end());
+            c.done = true;
+        } else {
+            ends_.insert(ends_.end(), c.ends.begin(), c.ends.end());
+        }
+        return c.ray;
+    }
+
     const PlacedVertex* vertexNear(const std::array<double, 2>& at) const {
         for (const PlacedVertex& pv : vertices_)
             if (std::abs(pv.at[0] - at[0]) <= kEps && std::abs(pv.at[1] - at[1]) <= kEps) return &pv;
@@ -378,15 +409,15 @@ private:
     // The central grip at a chart point: a vertex there, else along the edge that passes through it.
     std::optional<Hpoint> centralAt(const std::array<double, 2>& at) const {
         if (const PlacedVertex* pv = vertexNear(at))
-            return mesh_.grips[mesh_.vertices[pv->vertex].grip].point;
+            return mesh_->grips[mesh_->vertices[pv->vertex].grip].point;
         for (int axis = 0; axis < 2; ++axis) {
             const auto& segs = axis == 0 ? vertical_ : horizontal_;
             const double p = at[static_cast<std::size_t>(axis)], q = at[static_cast<std::size_t>(1 - axis)];
             for (const Segment& s : segs) {
                 if (std::abs(s.level - p) > kEps || q < s.from - kEps || q > s.to + kEps) continue;
-                const Link& link = mesh_.links[s.link];
-                const Hpoint& a = mesh_.grips[mesh_.vertices[link.tail].grip].point;
-                const Hpoint& b = mesh_.grips[mesh_.vertices[mesh_.head(s.link)].grip].point;
+                const Link& link = mesh_->links[s.link];
+                const Hpoint& a = mesh_->grips[mesh_->vertices[link.tail].grip].point;
+                const Hpoint& b = mesh_->grips[mesh_->vertices[mesh_->head(s.link)].grip].point;
                 // The link runs from `from` to `to` or back; find which end is its tail.
                 std::array<double, 2> tailAt{};
                 tailAt[static_cast<std::size_t>(axis)] = p;
@@ -408,8 +439,8 @@ private:
 
     bool blendsOf(const PlacedVertex& pv, double width, double height, std::vector<Blend>& out,
                   std::vector<GripNeed>* needs, bool& loose) const {
-        const Ray sPlus = cast(pv, 0, +1), sMinus = cast(pv, 0, -1);
-        const Ray tPlus = cast(pv, 1, +1), tMinus = cast(pv, 1, -1);
+        const Ray sPlus = rayOf(pv, 0, +1), sMinus = rayOf(pv, 0, -1);
+        const Ray tPlus = rayOf(pv, 1, +1), tMinus = rayOf(pv, 1, -1);
         loose = sPlus.loose || sMinus.loose || tPlus.loose || tMinus.loose;
         const double s = pv.at[0], t = pv.at[1];
         // One direction's knot vectors: the central grip's, and on a barrier the tangent grip's, for each
@@ -473,7 +504,7 @@ private:
                 if (wanted(ds.pieces[i], dt.pieces[j]) && (ds.pieces[i].escaped || dt.pieces[j].escaped))
                     return false;
 
-        const Mesh& m = mesh_;
+        const Mesh& m = *mesh_;
         const Hpoint p0 = m.grips[m.vertices[pv.vertex].grip].point;
         auto mix = [](const Hpoint& a, const Hpoint& b, double f) {
             Hpoint r{};
@@ -490,7 +521,7 @@ private:
         auto resolve = [&](GripRole role, std::uint32_t key,
                            const std::optional<Hpoint>& derived) -> std::optional<Hpoint> {
             if (needs) needs->push_back({pv.vertex, role, key, derived});
-            const std::uint32_t g = grips_.find(role, key);
+            const std::uint32_t g = grips_->find(role, key);
             if (g != kNone && !m.grips[g].smart) return m.grips[g].point;
             return derived;
         };
@@ -560,16 +591,16 @@ private:
             const bool runs = tSide > 0 ? std::abs(seg.from - q) <= kEps && seg.to > q + kEps
                                         : std::abs(seg.to - q) <= kEps && seg.from < q - kEps;
             if (!runs) continue;
-            if (seg.faceSide == sSide) return gripKey(seg.link, mesh_.links[seg.link].tail == pv.vertex);
-            const std::uint32_t twin = mesh_.links[seg.link].twin;
-            if (seg.barrier && twin != kNone) twinKey = gripKey(twin, mesh_.links[twin].tail == pv.vertex);
+            if (seg.faceSide == sSide) return gripKey(seg.link, mesh_->links[seg.link].tail == pv.vertex);
+            const std::uint32_t twin = mesh_->links[seg.link].twin;
+            if (seg.barrier && twin != kNone) twinKey = gripKey(twin, mesh_->links[twin].tail == pv.vertex);
         }
         return twinKey != kNone ? twinKey : fallback;
     }
 
     static constexpr double kEps = 1e-9;
-    const Mesh& mesh_;
-    const GripIndex& grips_;
+    const Mesh* mesh_;
+    const GripIndex* grips_;
     std::vector<FaceFrame>& frames_;
     const std::vector<std::uint8_t>& stars_;
     const std::vector<std::uint8_t>& unsummed_;
@@ -579,6 +610,7 @@ private:
     std::vector<Segment> horizontal_, vertical_;
     /// The free crease ends that the functions of a face met, while `blends` runs.
     mutable std::vector<std::uint32_t> ends_;
+    mutable std::vector<std::array<CastRay, 4>> rays_;
 
     // Whether the free crease ends in `ends_` include creases along both parameters of the chart (or one the
     // chart does not hold).
@@ -586,12 +618,12 @@ private:
         bool alongS = false, alongT = false;
         for (const std::uint32_t v : ends_) {
             std::uint32_t edge = kNone;
-            for (const std::uint32_t l : mesh_.vertexLinks(v))
-                if (mesh_.edges[mesh_.links[l].edge].crease) edge = mesh_.links[l].edge;
+            for (const std::uint32_t l : mesh_->vertexLinks(v))
+                if (mesh_->edges[mesh_->links[l].edge].crease) edge = mesh_->links[l].edge;
             bool found = false;
             for (const auto* segs : {&horizontal_, &vertical_})
                 for (const Segment& seg : *segs)
-                    if (mesh_.links[seg.link].edge == edge) {
+                    if (mesh_->links[seg.link].edge == edge) {
                         (segs == &horizontal_ ? alongS : alongT) = true;
                         found = true;
                     }
@@ -882,8 +914,38 @@ std::vector<bool> nearCreaseKnots(const Mesh& mesh) {
     return out;
 }
 
+}  // namespace
+
+/// The structure of a mesh as extracting it found it. The charts hold the frames and the flags of the
+/// vertices by reference, so they live here with them.
+struct ExtractionStructure::Kept {
+    enum class Rule : std::uint8_t { kUnknown, kChart, kIrregular };
+    Mesh mesh;
+    std::vector<bool> grid, inward, creaseKnots;
+    std::vector<FaceFrame> frames;
+    std::vector<std::uint8_t> stars, unsummed;
+    bool oddValence = false;
+    std::vector<Rule> rule;
+    std::vector<std::unique_ptr<Chart>> charts;
+
+    explicit Kept(const Mesh& m)
+        : mesh(m),
+          grid(gridFaces(m)),
+          inward(nearInwardCorners(m)),
+          creaseKnots(nearCreaseKnots(m)),
+          frames(m.faces.size()),
+          rule(m.faces.size(), Rule::kUnknown),
+          charts(m.faces.size()) {}
+};
+
+ExtractionStructure::ExtractionStructure() = default;
+ExtractionStructure::~ExtractionStructure() = default;
+
+namespace {
+
 Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bool>* only,
-                       const Predecessor* before, bool irregularToo = true) {
+                       const Predecessor* before, bool irregularToo = true,
+                       std::unique_ptr<ExtractionStructure::Kept>* structure = nullptr) {
     // A border is a barrier already: a crease flag on a border edge adds nothing to the surface. The rules
     // near stars, crease ends and corners read the flags, so they see a mesh without such flags.
     for (std::uint32_t e = 0; e < mesh.edges.size(); ++e)
@@ -891,20 +953,36 @@ Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bo
             Mesh plain = mesh;
             for (std::uint32_t k = e; k < plain.edges.size(); ++k)
                 if (plain.edges[k].live && plain.edgeOnBorder(k)) plain.edges[k].crease = false;
-            return extractFrom(plain, gridShortcut, only, before, irregularToo);
+            return extractFrom(plain, gridShortcut, only, before, irregularToo, structure);
         }
+    // Where a mesh of this one's structure was extracted before, what it found stands: the rule of each
+    // face, and each chart with its rays.
+    using Rule = ExtractionStructure::Kept::Rule;
+    ExtractionStructure::Kept* known = nullptr;
+    if (structure) {
+        std::vector<std::uint8_t> moved;
+        if (!*structure || !sameButPoints(mesh, (*structure)->mesh, moved))
+            *structure = std::make_unique<ExtractionStructure::Kept>(mesh);
+        known = structure->get();
+    }
     Extraction out;
     out.faces.resize(mesh.faces.size());
-    std::vector<FaceFrame> frames(mesh.faces.size());
+    std::vector<FaceFrame> ownFrames(known ? 0 : mesh.faces.size());
+    std::vector<FaceFrame>& frames = known ? known->frames : ownFrames;
     std::vector<std::uint32_t> irregular;
     constexpr int kReach = 3;
     const GripIndex grips(mesh);
-    const std::vector<bool> grid =
-        gridShortcut ? gridFaces(mesh) : std::vector<bool>(mesh.faces.size(), false);
+    const std::vector<bool> ownGrid = known          ? std::vector<bool>{}
+                                      : gridShortcut ? gridFaces(mesh)
+                                                     : std::vector<bool>(mesh.faces.size(), false);
+    const std::vector<bool>& grid = known ? known->grid : ownGrid;
     // Which vertices are stars, and which have functions that need not sum to one, found when the first
     // face takes the general rule.
-    std::vector<std::uint8_t> stars, unsummed;
-    bool oddValence = false;
+    std::vector<std::uint8_t> ownStars, ownUnsummed;
+    bool ownOddValence = false;
+    std::vector<std::uint8_t>& stars = known ? known->stars : ownStars;
+    std::vector<std::uint8_t>& unsummed = known ? known->unsummed : ownUnsummed;
+    bool& oddValence = known ? known->oddValence : ownOddValence;
     // Faces of a plain grid whose grips stayed keep their patches, and bring their needs along in order.
     std::vector<std::uint8_t> moved;
     // The faces that the ordinary rule failed, with why: the subdivision near stars may take them on.
@@ -920,7 +998,10 @@ Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bo
             if (moved[face.reach[k]]) return false;
         return true;
     };
-    const std::vector<bool> inward = nearInwardCorners(mesh), creaseKnots = nearCreaseKnots(mesh);
+    const std::vector<bool> ownInward = known ? std::vector<bool>{} : nearInwardCorners(mesh);
+    const std::vector<bool> ownCreaseKnots = known ? std::vector<bool>{} : nearCreaseKnots(mesh);
+    const std::vector<bool>& inward = known ? known->inward : ownInward;
+    const std::vector<bool>& creaseKnots = known ? known->creaseKnots : ownCreaseKnots;
     for (std::uint32_t f = 0; f < mesh.faces.size(); ++f) {
         if (!mesh.faces[f].live || (only && (f >= only->size() || !(*only)[f]))) continue;
         if (inward[f] || creaseKnots[f]) {
@@ -942,6 +1023,32 @@ Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bo
             out.faces[f].needsEnd = static_cast<std::uint32_t>(out.needs.size());
             continue;
         }
+        // The patches of the functions of a chart; false where a ray left it.
+        auto fromChart = [&](const Chart& chart) {
+            std::vector<Blend> blends;
+            std::vector<GripNeed> needs;
+            bool summed = true;
+            if (!chart.blends(kReach, frames[f].width, frames[f].height, blends, &needs, summed))
+                return false;
+            double defect = 0;
+            FacePatches made = regularFace(blends, frames[f].width, frames[f].height, defect);
+            // Functions that should sum to one and do not are wrong: the face gets no patches.
+            if (summed && defect > kUnityTolerance) {
+                failed.emplace_back(f, "the blending functions of a face do not sum to one");
+                return true;
+            }
+            out.needs.insert(out.needs.end(), needs.begin(), needs.end());
+            out.faces[f] = std::move(made);
+            return true;
+        };
+        if (known && known->rule[f] == Rule::kIrregular) {
+            irregular.push_back(f);
+            continue;
+        }
+        if (known && known->rule[f] == Rule::kChart) {
+            known->charts[f]->rebind(mesh, grips);
+            if (fromChart(*known->charts[f])) continue;
+        }
         bool done = false;
         for (int depth = 2 * kReach; depth <= 8 * kReach && !done; depth += kReach) {
             if (stars.empty()) {
@@ -956,30 +1063,23 @@ Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bo
                         oddValence = true;
                 }
             }
-            Chart chart(mesh, grips, frames, stars, unsummed, oddValence, f, depth);
+            auto chart = std::make_unique<Chart>(mesh, grips, frames, stars, unsummed, oddValence, f, depth);
             // Where the surface has stars the charts keep to one side of each crease, and the faces at a
             // crease's turn or junction would part: they are subdivided as the faces round a star are. The
             // functions of a face's ring reach two faces past it, so an n-gon three faces off (round a
             // corner of the ring) bends their rays too.
-            if (chart.nearIrregular(3) || (oddValence && atCreaseTurn(mesh, f))) {
+            if (chart->nearIrregular(3) || (oddValence && atCreaseTurn(mesh, f))) {
                 irregular.push_back(f);
+                if (known) known->rule[f] = Rule::kIrregular;
                 done = true;
                 break;
             }
-            std::vector<Blend> blends;
-            std::vector<GripNeed> needs;
-            bool summed = true;
-            if (!chart.blends(kReach, frames[f].width, frames[f].height, blends, &needs, summed)) continue;
-            double defect = 0;
-            FacePatches made = regularFace(blends, frames[f].width, frames[f].height, defect);
+            if (!fromChart(*chart)) continue;
             done = true;
-            // Functions that should sum to one and do not are wrong: the face gets no patches.
-            if (summed && defect > kUnityTolerance) {
-                failed.emplace_back(f, "the blending functions of a face do not sum to one");
-                break;
+            if (known) {
+                known->rule[f] = Rule::kChart;
+                known->charts[f] = std::move(chart);
             }
-            out.needs.insert(out.needs.end(), needs.begin(), needs.end());
-            out.faces[f] = std::move(made);
         }
         if (!done) failed.emplace_back(f, "a ray of a face's blending functions found no end");
     }
@@ -1045,6 +1145,10 @@ Extraction extract(const Mesh& mesh, bool gridShortcut, const std::vector<bool>*
 
 Extraction extractOrdinary(const Mesh& mesh, const std::vector<bool>* only) {
     return extractFrom(mesh, true, only, nullptr, false);
+}
+
+Extraction extract(const Mesh& mesh, ExtractionStructure& structure, const std::vector<bool>* only) {
+    return extractFrom(mesh, true, only, nullptr, true, &structure.kept_);
 }
 
 Extraction extract(const Mesh& mesh, const Predecessor& before) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -72,12 +73,33 @@ private:
     std::vector<std::pair<std::uint64_t, std::uint32_t>> sorted_;
 };
 
+/// What extracting a mesh learns of its structure alone: the rule that each face takes and, for the faces of
+/// the ordinary rule off plain grids, their charts and the rays cast in them. Meshes that differ from the one
+/// it was learnt on in the grips' points alone reuse it, as the fits of an exact insertion extract one set of
+/// grips after another on one structure; it gives the patches of an extraction without it, to the last bit.
+/// Another structure replaces what it holds.
+class ExtractionStructure {
+public:
+    ExtractionStructure();
+    ~ExtractionStructure();
+    ExtractionStructure(const ExtractionStructure&) = delete;
+    ExtractionStructure& operator=(const ExtractionStructure&) = delete;
+
+    struct Kept;
+
+private:
+    friend Extraction extract(const Mesh&, ExtractionStructure&, const std::vector<bool>*);
+    std::unique_ptr<Kept> kept_;
+};
+
 /// Extracts every live face (of `only`, where given: the others are left without patches). `gridShortcut`
 /// lets the faces of plain grids take the short way, which gives the same patches.
 Extraction extract(const Mesh& mesh, bool gridShortcut = true, const std::vector<bool>* only = nullptr);
 /// The patches of the faces that take the ordinary rule (of `only`, where given); the faces near stars and
 /// n-gons are left without.
 Extraction extractOrdinary(const Mesh& mesh, const std::vector<bool>* only = nullptr);
+/// `extract` (with the short way for grids) on a structure met before.
+Extraction extract(const Mesh& mesh, ExtractionStructure& structure, const std::vector<bool>* only = nullptr);
 /// The same patches, knowing where the edit started: where the topology, the intervals, the creases and the
 /// kinds of the grips are as they were, a face of a plain grid whose grips did not move keeps its patches.
 Extraction extract(const Mesh& mesh, const Predecessor& before);

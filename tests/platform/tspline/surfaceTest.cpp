@@ -5,6 +5,7 @@
 #include <numbers>
 #include <optional>
 #include <set>
+#include <string>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -714,6 +715,60 @@ TEST(Surface, AnEditKeepsThePatchesItCannotReachAndSaysWhichChanged) {
                 EXPECT_EQ(kept, 48u - 16u);
             }
         }
+    }
+}
+
+// Extractions on a structure met before equal those without it, bit for bit: of the mesh it was met on, of
+// the mesh with its grips moved (some faces only, too), and of another structure that takes its place. The
+// shapes are those whose faces take the ordinary rule off plain grids: T-junctions, creases and their free
+// ends, n-gons and stars near them, a border that turns inward.
+TEST(Surface, AStructureMetBeforeGivesTheSamePatches) {
+    auto differ = [](const Extraction& a, const Extraction& b) -> std::string {
+        if (a.failure != b.failure) return "failure: " + a.failure + " / " + b.failure;
+        for (std::size_t f = 0; f < a.faces.size(); ++f) {
+            const auto &x = a.faces[f].patches, &y = b.faces[f].patches;
+            if (x.size() != y.size()) return "patch count of face " + std::to_string(f);
+            for (std::size_t i = 0; i < x.size(); ++i)
+                if (x[i].points != y[i].points || x[i].u0 != y[i].u0 || x[i].v1 != y[i].v1 ||
+                    x[i].sector != y[i].sector)
+                    return "patch of face " + std::to_string(f);
+        }
+        if (a.needs.size() != b.needs.size()) return "need count";
+        for (std::size_t i = 0; i < a.needs.size(); ++i)
+            if (a.needs[i].key != b.needs[i].key || a.needs[i].derived != b.needs[i].derived) return "needs";
+        return "";
+    };
+    const std::vector<Shape> all{{"T-junctions", planeWithTJunctions()},
+                                 {"plane of creases", planeOfCreases()},
+                                 {"box less a face", boxLessAFace()},
+                                 {"cut beside a corner", boxCutBesideACorner(1, 0)},
+                                 {"pentagon with T-junctions", pentagonWithTJunctions()}};
+    for (const Shape& shape : all) {
+        SCOPED_TRACE(shape.name);
+        Mesh moved = shape.mesh;
+        std::uint32_t k = 0;
+        for (Grip& g : moved.grips)
+            if (g.live && g.role == GripRole::kCentral)
+                for (std::size_t c = 0; c < 3; ++c) g.point[c] += 0.05 * g.point[3] * std::sin(++k * 1.7);
+        for (Grip& g : moved.grips)
+            if (g.live && g.role == GripRole::kTangent) {
+                g.smart = false;
+                g.point[1] += 0.1;
+                break;
+            }
+        Mesh creased = moved;
+        for (std::uint32_t e = 0; e < creased.edges.size(); ++e)
+            if (creased.edges[e].live && !creased.edgeOnBorder(e)) {
+                creased.edges[e].crease = true;
+                break;
+            }
+        std::vector<bool> half(moved.faces.size());
+        for (std::size_t f = 0; f < half.size(); f += 2) half[f] = true;
+        ExtractionStructure structure;
+        EXPECT_EQ(differ(extract(shape.mesh, structure), extract(shape.mesh)), "");
+        EXPECT_EQ(differ(extract(moved, structure), extract(moved)), "");
+        EXPECT_EQ(differ(extract(moved, structure, &half), extract(moved, true, &half)), "");
+        EXPECT_EQ(differ(extract(creased, structure), extract(creased)), "");
     }
 }
 
