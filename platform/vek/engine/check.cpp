@@ -9,8 +9,6 @@
 
 #include <BOPAlgo_CheckerSI.hxx>
 #include <BOPDS_DS.hxx>
-#include <BOPDS_Iterator.hxx>
-#include <BOPDS_Tools.hxx>
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Curve2d.hxx>
 #include <BRepAdaptor_Surface.hxx>
@@ -35,6 +33,7 @@
 #include <TopoDS.hxx>
 
 #include "platform/vek/engine/detail/faceContacts.h"
+#include "platform/vek/engine/detail/pairLists.h"
 #include "platform/vek/engine/faceIntegral.h"
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/engine/probe.h"
@@ -362,6 +361,9 @@ bool meet_smoothly(const TopoDS_Face& a, const TopoDS_Face& b) {
 ///    other part's is shown so, since it may cross a face that it bounds. Two parts of one face pair off on
 ///    that face only where the face is known valid: the engine's checker has then found that its edges
 ///    neither cross nor touch but at their vertices, in the face's parameters.
+///  - It leaves out an edge and a face on a spline that `FaceContacts::keeps_off` shows to keep apart. The
+///    engine's intersector can take minutes over a straight edge that runs near a spline of some hundred
+///    spans, as a round's fit can have, outside the face.
 ///  - It does not intersect the surfaces of faces that the construction shows to meet only along edges and
 ///    vertices of the result (`Expectation::met_faces`), as the pieces of two faces that the fuse intersected
 ///    and whose meeting it made into edges. Their edges and vertices are still searched against each other
@@ -395,7 +397,11 @@ protected:
         BOPAlgo_CheckerSI::PerformVF(range);
     }
     void PerformEF(const Message_ProgressRange& range) override {
-        keep_open(TopAbs_EDGE, TopAbs_FACE);
+        keep_open(TopAbs_EDGE, TopAbs_FACE, [&](int first, int second) {
+            const bool edge_first = myDS->ShapeInfo(first).ShapeType() == TopAbs_EDGE;
+            return !m_contacts.keeps_off(TopoDS::Edge(myDS->Shape(edge_first ? first : second)),
+                                         TopoDS::Face(myDS->Shape(edge_first ? second : first)));
+        });
         BOPAlgo_CheckerSI::PerformEF(range);
     }
     void PerformFF(const Message_ProgressRange& range) override {
@@ -412,19 +418,12 @@ protected:
     }
 
 private:
-    struct PairLists : BOPDS_Iterator {
-        static BOPDS_VectorOfPair& pairs(BOPDS_Iterator& iterator, TopAbs_ShapeEnum one,
-                                         TopAbs_ShapeEnum other) {
-            return (iterator.*&PairLists::myLists)(BOPDS_Tools::TypeToInteger(one, other));
-        }
-    };
-
     /// Drops the pairs of the two kinds that need no look, and those that `keep` refuses.
     template <class Keep = bool (*)(int, int)>
     void keep_open(
         TopAbs_ShapeEnum one, TopAbs_ShapeEnum other, Keep keep = [](int, int) { return true; }) {
         if (m_faces_of.empty()) index_faces();
-        BOPDS_VectorOfPair& pairs = PairLists::pairs(*myIterator, one, other);
+        BOPDS_VectorOfPair& pairs = pairs_of(*myIterator, one, other);
         BOPDS_VectorOfPair kept;
         for (int i = 0; i < pairs.Length(); ++i) {
             int first = 0, second = 0;

@@ -18,7 +18,9 @@
 #include <TopoDS.hxx>
 
 #include "platform/vek/engine/check.h"
+#include "platform/vek/engine/detail/faceContacts.h"
 #include "platform/vek/engine/detail/fuseChecks.h"
+#include "platform/vek/engine/detail/pairLists.h"
 #include "platform/vek/engine/detail/tangentPoints.h"
 #include "platform/vek/engine/guard.h"
 #include "platform/vek/engine/probe.h"
@@ -96,6 +98,26 @@ private:
             if (info.ShapeType() == TopAbs_VERTEX && info.Shape().Orientation() > TopAbs_REVERSED)
                 info.SetShape(info.Shape().Oriented(TopAbs_FORWARD));
         }
+    }
+
+    /// Leaves out the edges and faces that are shown to keep apart, where the intersection would find
+    /// nothing: the engine's intersector can take minutes over a straight edge near a spline of some hundred
+    /// spans.
+    void PerformEF(const Message_ProgressRange& range) override {
+        BOPDS_VectorOfPair& pairs = pairs_of(*myIterator, TopAbs_EDGE, TopAbs_FACE);
+        const EdgeFaces none;
+        FaceContacts contacts(none);
+        BOPDS_VectorOfPair kept;
+        for (const BOPDS_Pair& pair : pairs) {
+            int edge = 0, face = 0;
+            pair.Indices(edge, face);
+            if (myDS->ShapeInfo(edge).ShapeType() != TopAbs_EDGE) std::swap(edge, face);
+            if (!contacts.keeps_off(TopoDS::Edge(myDS->Shape(edge)), TopoDS::Face(myDS->Shape(face)),
+                                    myFuzzyValue))
+                kept.Append(pair);
+        }
+        pairs = kept;
+        BOPAlgo_PaveFiller::PerformEF(range);
     }
 
     /// The engine rebuilds only the faces that it has a record of, and one that only touches others would

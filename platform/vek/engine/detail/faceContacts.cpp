@@ -13,16 +13,23 @@
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <BndLib_Add2dCurve.hxx>
+#include <BndLib_Add3dCurve.hxx>
 #include <Bnd_Box.hxx>
 #include <Bnd_Box2d.hxx>
 #include <ElSLib.hxx>
+#include <GeomConvert_BSplineSurfaceToBezierSurface.hxx>
+#include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
+#include <Geom_BezierSurface.hxx>
 #include <IntTools_FClass2d.hxx>
 #include <Precision.hxx>
+#include <Standard_Failure.hxx>
+#include <TColGeom_Array2OfBezierSurface.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <gp_Lin.hxx>
 #include <gp_Pln.hxx>
 #include <gp_Torus.hxx>
@@ -185,62 +192,89 @@ constexpr int kPiecesOfTrace = 64;
 constexpr double kFineCellAngle = kCellAngle / 4;
 /// How many times a fine cell that an edge of the face crosses is halved each way.
 constexpr int kEdgeCellHalvings = 3;
-/// How many pieces each span of a spline is cut into each way, so that its poles keep close to it.
-constexpr int kSpanCuts = 2;
+/// A box round the poles of the piece of `patch` over [s0, s1] x [t0, t1] of its own parameters. It holds
+/// that piece where no weight is negative.
+Bnd_Box hull_of(const Handle(Geom_BezierSurface) & patch, double s0 = 0, double s1 = 1, double t0 = 0,
+                double t1 = 1) {
+    Handle(Geom_BezierSurface) piece = patch;
+    if (s0 != 0 || s1 != 1 || t0 != 0 || t1 != 1) {
+        piece = Handle(Geom_BezierSurface)::DownCast(patch->Copy());
+        piece->Segment(s0, s1, t0, t1);
+    }
+    Bnd_Box box;
+    for (int k = 1; k <= piece->NbUPoles(); ++k) {
+        for (int l = 1; l <= piece->NbVPoles(); ++l) box.Add(piece->Pole(k, l));
+    }
+    return box;
+}
 
-/// Boxes that together hold the points of a spline over [u0, u1] x [v0, v1]: a box round the poles of each
-/// span that the range meets, as a span lies within the hull of its poles where no weight is negative. None
-/// for a periodic spline, for a range beyond its own, where it runs on past the hull of its poles, or for one
-/// with a weight that is not positive.
-std::vector<Bnd_Box> span_cells(const Handle(Geom_BSplineSurface) & given, double u0, double u1, double v0,
-                                double v1) {
-    if (given->IsUPeriodic() || given->IsVPeriodic()) return {};
+/// One span of a spline, as a patch of its own, the parameters of the spline that it covers, and the box
+/// round its poles.
+struct Patch {
+    Handle(Geom_BezierSurface) surface;
+    Cell cell;
+    Bnd_Box hull;
+};
+
+/// The spans of a spline over [u0, u1] x [v0, v1], cut at that range. None for a periodic spline, for a range
+/// beyond its own, or for one with a weight that is not positive: a piece of a patch lies in the hull of its
+/// poles only where every weight is positive.
+std::vector<Patch> patches_of(const Handle(Geom_BSplineSurface) & spline, double u0, double u1, double v0,
+                              double v1) {
+    if (spline->IsUPeriodic() || spline->IsVPeriodic()) return {};
     double first_u = 0, last_u = 0, first_v = 0, last_v = 0;
-    given->Bounds(first_u, last_u, first_v, last_v);
+    spline->Bounds(first_u, last_u, first_v, last_v);
     // Within the parameters' own precision of the ends, the spline strays from the hull by far less than the
     // tolerances that the boxes are kept apart by.
     const double slack = Precision::PConfusion();
     if (u0 < first_u - slack || u1 > last_u + slack || v0 < first_v - slack || v1 > last_v + slack) return {};
-    const Handle(Geom_BSplineSurface) spline = Handle(Geom_BSplineSurface)::DownCast(given->Copy());
-    for (const bool along_u : {true, false}) {
-        const int count = along_u ? spline->NbUKnots() : spline->NbVKnots();
-        std::vector<double> knots;
-        for (int i = 1; i <= count; ++i) knots.push_back(along_u ? spline->UKnot(i) : spline->VKnot(i));
-        for (std::size_t i = 0; i + 1 < knots.size(); ++i) {
-            for (int cut = 1; cut < kSpanCuts; ++cut) {
-                const double at = std::lerp(knots[i], knots[i + 1], double(cut) / kSpanCuts);
-                if (along_u)
-                    spline->InsertUKnot(at, 1, 0);
-                else
-                    spline->InsertVKnot(at, 1, 0);
+    u0 = std::max(u0, first_u), u1 = std::min(u1, last_u), v0 = std::max(v0, first_v),
+    v1 = std::min(v1, last_v);
+    if (!(u1 - u0 > slack && v1 - v0 > slack)) return {};
+    std::vector<Patch> patches;
+    try {
+        // On a copy, as the conversion may cut the spline that it is given.
+        GeomConvert_BSplineSurfaceToBezierSurface spans(Handle(Geom_BSplineSurface)::DownCast(spline->Copy()),
+                                                        u0, u1, v0, v1, slack);
+        TColGeom_Array2OfBezierSurface pieces(1, spans.NbUPatches(), 1, spans.NbVPatches());
+        spans.Patches(pieces);
+        TColStd_Array1OfReal us(1, spans.NbUPatches() + 1), vs(1, spans.NbVPatches() + 1);
+        spans.UKnots(us);
+        spans.VKnots(vs);
+        for (int i = 1; i <= spans.NbUPatches(); ++i) {
+            for (int j = 1; j <= spans.NbVPatches(); ++j) {
+                const Handle(Geom_BezierSurface)& piece = pieces(i, j);
+                for (int k = 1; k <= piece->NbUPoles(); ++k) {
+                    for (int l = 1; l <= piece->NbVPoles(); ++l) {
+                        if (!(piece->Weight(k, l) > 0)) return {};
+                    }
+                }
+                patches.push_back({piece, {us(i), us(i + 1), vs(j), vs(j + 1)}, hull_of(piece)});
             }
         }
+    } catch (const Standard_Failure&) {
+        return {};
     }
-    if (spline->IsURational() || spline->IsVRational()) {
-        for (int i = 1; i <= spline->NbUPoles(); ++i) {
-            for (int j = 1; j <= spline->NbVPoles(); ++j) {
-                if (!(spline->Weight(i, j) > 0)) return {};
-            }
-        }
-    }
-    const TColStd_Array1OfReal& us = spline->UKnotSequence();
-    const TColStd_Array1OfReal& vs = spline->VKnotSequence();
-    const int p = spline->UDegree(), q = spline->VDegree();
+    return patches;
+}
+
+/// Boxes that together hold the points of a spline's patches: round the poles of each quarter of each, as a
+/// span's poles keep closer to it when it is cut.
+std::vector<Bnd_Box> span_cells(const std::vector<Patch>& patches) {
     std::vector<Bnd_Box> cells;
-    // Span [us(i), us(i + 1)] is held by poles i - p to i, counted from the first of the sequence.
-    for (int i = us.Lower() + p; i < us.Upper() - p; ++i) {
-        if (!(us(i) < us(i + 1)) || us(i + 1) < u0 || us(i) > u1) continue;
-        for (int j = vs.Lower() + q; j < vs.Upper() - q; ++j) {
-            if (!(vs(j) < vs(j + 1)) || vs(j + 1) < v0 || vs(j) > v1) continue;
-            Bnd_Box& cell = cells.emplace_back();
-            for (int k = i - p; k <= i; ++k) {
-                for (int l = j - q; l <= j; ++l)
-                    cell.Add(spline->Pole(k - us.Lower() + 1, l - vs.Lower() + 1));
-            }
-        }
+    for (const Patch& patch : patches) {
+        for (const auto& [s0, s1, t0, t1] :
+             {Cell{0, 0.5, 0, 0.5}, Cell{0.5, 1, 0, 0.5}, Cell{0, 0.5, 0.5, 1}, Cell{0.5, 1, 0.5, 1}})
+            cells.push_back(hull_of(patch.surface, s0, s1, t0, t1));
     }
     return cells;
 }
+
+/// How many pieces an edge is cut into for its boxes, how many times a piece of a span is halved each way
+/// at most, and how many pieces one pair may look at in all.
+constexpr int kPiecesOfEdge = 32;
+constexpr int kPatchHalvings = 6;
+constexpr int kMostPatchPieces = 16384;
 
 }  // namespace
 
@@ -304,12 +338,23 @@ struct FaceContacts::Facts {
             BRepTools::UVBounds(face, u0, u1, v0, v1);
             if (u0 <= u1 && v0 <= v1) {
                 if (type() == GeomAbs_Torus) *m_fine_cells = torus_cells_in_face(u0, u1, v0, v1);
-                if (type() == GeomAbs_BSplineSurface)
-                    *m_fine_cells = span_cells(surface.BSpline(), u0, u1, v0, v1);
+                if (type() == GeomAbs_BSplineSurface) *m_fine_cells = span_cells(patches());
             }
             if (m_fine_cells->empty()) *m_fine_cells = cells();
         }
         return *m_fine_cells;
+    }
+
+    /// On a spline, its spans over the face's parameters: see `patches_of`.
+    const std::vector<Patch>& patches() {
+        if (!m_patches) {
+            m_patches.emplace();
+            double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+            BRepTools::UVBounds(face, u0, u1, v0, v1);
+            if (type() == GeomAbs_BSplineSurface && u0 <= u1 && v0 <= v1)
+                *m_patches = patches_of(surface.BSpline(), u0, u1, v0, v1);
+        }
+        return *m_patches;
     }
 
     /// Where `point` of the face's plane lies: only for a plane, and decisive only far from the boundary.
@@ -472,6 +517,7 @@ private:
     std::optional<Bnd_Box> m_box;
     std::optional<std::vector<Bnd_Box>> m_cells;
     std::optional<std::vector<Bnd_Box>> m_fine_cells;
+    std::optional<std::vector<Patch>> m_patches;
     std::unique_ptr<IntTools_FClass2d> m_inside;
     std::optional<std::vector<gp_Pnt>> m_loop_points;
     bool m_wall_known = false;
@@ -950,6 +996,43 @@ bool cells_apart(Facts& a, Facts& b, double reach) {
     return ones.empty() || others_near.empty() || boxes_apart(ones, others_near, reach);
 }
 
+/// Boxes that together hold `edge` with its tolerance and those of its vertices, piece by piece: exact round
+/// pieces of lines and circles, and round the poles of pieces of splines, which lie in the hull of their
+/// poles where no weight is negative. None for other curves, whose boxes need not hold them.
+std::vector<Bnd_Box> pieces_of(const TopoDS_Edge& edge) {
+    if (BRep_Tool::Degenerated(edge) || !BRep_Tool::IsGeometric(edge)) return {};
+    const BRepAdaptor_Curve curve(edge);
+    const double tolerance =
+        std::max(BRep_Tool::Tolerance(edge), BRep_Tool::MaxTolerance(edge, TopAbs_VERTEX));
+    const double first = curve.FirstParameter(), last = curve.LastParameter();
+    const GeomAbs_CurveType kind = curve.GetType();
+    Handle(Geom_BSplineCurve) spline;
+    if (kind == GeomAbs_BSplineCurve) {
+        spline = curve.BSpline();
+        if (spline->IsPeriodic()) return {};
+        for (int k = 1; spline->IsRational() && k <= spline->NbPoles(); ++k) {
+            if (!(spline->Weight(k) > 0)) return {};
+        }
+    } else if (kind != GeomAbs_Line && kind != GeomAbs_Circle) {
+        return {};
+    }
+    std::vector<Bnd_Box> pieces;
+    for (int i = 0; i < kPiecesOfEdge; ++i) {
+        const double from = std::lerp(first, last, 1.0 * i / kPiecesOfEdge),
+                     to = std::lerp(first, last, 1.0 * (i + 1) / kPiecesOfEdge);
+        Bnd_Box& piece = pieces.emplace_back();
+        if (spline.IsNull()) {
+            BndLib_Add3dCurve::Add(curve, from, to, tolerance, piece);
+            continue;
+        }
+        const Handle(Geom_BSplineCurve) part = Handle(Geom_BSplineCurve)::DownCast(spline->Copy());
+        part->Segment(from, to);
+        for (int k = 1; k <= part->NbPoles(); ++k) piece.Add(part->Pole(k));
+        piece.Enlarge(tolerance);
+    }
+    return pieces;
+}
+
 }  // namespace
 
 FaceContacts::FaceContacts(const EdgeFaces& users) : m_users(users) {}
@@ -959,6 +1042,61 @@ FaceContacts::Facts& FaceContacts::facts_of(const TopoDS_Face& face) {
     std::unique_ptr<Facts>& facts = m_facts[face];
     if (!facts) facts = std::make_unique<Facts>(face);
     return *facts;
+}
+
+bool FaceContacts::keeps_off(const TopoDS_Edge& edge, const TopoDS_Face& given, double fuzz) {
+    Facts& face = facts_of(given);
+    if (face.type() != GeomAbs_BSplineSurface || face.edges.contains(edge)) return false;
+    for (TopoDS_Iterator it(edge); it.More(); it.Next()) {
+        if (face.vertices.contains(it.Value())) return false;
+    }
+    const std::vector<Patch>& patches = face.patches();
+    if (patches.empty()) return false;
+    std::vector<Bnd_Box> pieces;
+    try {
+        pieces = pieces_of(edge);
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+    if (pieces.empty()) return false;
+    const double reach = face.own + fuzz + Precision::Confusion();
+    const auto near = [&](const Bnd_Box& hull) {
+        Bnd_Box zone = hull;
+        zone.Enlarge(reach);
+        return std::ranges::any_of(pieces, [&](const Bnd_Box& piece) { return !piece.IsOut(zone); });
+    };
+    // Only the pieces that come near some span count.
+    Bnd_Box zone;
+    for (const Patch& patch : patches) zone.Add(patch.hull);
+    zone.Enlarge(reach);
+    std::erase_if(pieces, [&](const Bnd_Box& piece) { return piece.IsOut(zone); });
+    if (pieces.empty()) return true;
+
+    int budget = kMostPatchPieces;
+    // Whether the piece of `patch` over [s0, s1] x [t0, t1] of its parameters keeps off the edge, or holds
+    // no point of the face; halved each way where neither is shown, as the poles of a smaller piece keep
+    // closer to it.
+    const auto apart = [&](auto&& self, const Patch& patch, double s0, double s1, double t0, double t1,
+                           int halvings) -> bool {
+        if (--budget < 0) return false;
+        if (!near(halvings == kPatchHalvings ? patch.hull : hull_of(patch.surface, s0, s1, t0, t1)))
+            return true;
+        const Cell& span = patch.cell;
+        const Cell cell{std::lerp(span.u0, span.u1, s0), std::lerp(span.u0, span.u1, s1),
+                        std::lerp(span.v0, span.v1, t0), std::lerp(span.v0, span.v1, t1)};
+        if (!face.may_hold(cell)) return true;
+        if (halvings == 0) return false;
+        const double s = (s0 + s1) / 2, t = (t0 + t1) / 2;
+        return self(self, patch, s0, s, t0, t, halvings - 1) &&
+               self(self, patch, s, s1, t0, t, halvings - 1) &&
+               self(self, patch, s0, s, t, t1, halvings - 1) && self(self, patch, s, s1, t, t1, halvings - 1);
+    };
+    try {
+        return std::ranges::all_of(
+            patches, [&](const Patch& patch) { return apart(apart, patch, 0, 1, 0, 1, kPatchHalvings); });
+    } catch (const Standard_Failure&) {
+        return false;
+    }
 }
 
 bool FaceContacts::meet_only_where_shared(const TopoDS_Face& first, const TopoDS_Face& second) {

@@ -480,6 +480,90 @@ TEST_F(Check, TellsAPatchThatRunsOnAlongARingFromOneThatCutsIntoIt) {
     }
 }
 
+/// A sheet that waves along x as 0.5 sin x does, on a cubic spline of 200 spans over x in [0, 40] and y in
+/// [0, 4], with a hole over x in [24, 28] and y in [1, 3]. Its poles lie over the spans' Greville points, so
+/// that u is 5 x and v is y / 4.
+TopoDS_Face wavy_sheet() {
+    constexpr int kSpans = 200;
+    TColgp_Array2OfPnt poles(1, kSpans + 3, 1, 2);
+    for (int i = 1; i <= kSpans + 3; ++i) {
+        // The mean of the knots that pole i spans, of 0, 0, 0, 0, 1, ..., 199, 200, 200, 200, 200.
+        double greville = 0;
+        for (int k = i; k < i + 3; ++k) greville += std::clamp(k - 3, 0, kSpans);
+        const double x = 40.0 / kSpans * greville / 3;
+        for (int j = 1; j <= 2; ++j) poles(i, j) = gp_Pnt(x, 4 * (j - 1), 0.5 * std::sin(x));
+    }
+    TColStd_Array1OfReal us(1, kSpans + 1), vs(1, 2);
+    TColStd_Array1OfInteger u_counts(1, kSpans + 1), v_counts(1, 2);
+    for (int i = 1; i <= kSpans + 1; ++i) {
+        us(i) = i - 1;
+        u_counts(i) = i == 1 || i == kSpans + 1 ? 4 : 1;
+    }
+    vs(1) = 0, vs(2) = 1;
+    v_counts.Init(2);
+    const Handle(Geom_Surface) sheet = new Geom_BSplineSurface(poles, us, vs, u_counts, v_counts, 3, 1);
+    // Round the hole the other way from the outline.
+    const gp_Pnt2d corners[] = {{120, 0.25}, {120, 0.75}, {140, 0.75}, {140, 0.25}};
+    BRepBuilderAPI_MakeWire hole;
+    for (int i = 0; i < 4; ++i) {
+        const Handle(Geom2d_TrimmedCurve) side = GCE2d_MakeSegment(corners[i], corners[(i + 1) % 4]).Value();
+        hole.Add(BRepBuilderAPI_MakeEdge(side, sheet).Edge());
+    }
+    BRepLib::BuildCurves3d(hole.Wire());
+    BRepBuilderAPI_MakeFace face(BRepBuilderAPI_MakeFace(sheet, Precision::Confusion()).Face());
+    face.Add(hole.Wire());
+    return face.Face();
+}
+
+// Straight edges near a wavy sheet of 200 spans, over which the engine's intersector spends a second or more
+// each, and minutes on the fitted rounds of a part: those that keep off it are shown apart by the hulls of
+// the pieces of its spans, halved where they come near, and are left out of the search for crossings and of
+// the fuse; those that pierce it are found.
+TEST_F(Check, TellsStraightEdgesThatKeepOffASplineOfManySpansFromEdgesThatPierceIt) {
+    const TopoDS_Face sheet = wavy_sheet();
+    ASSERT_TRUE(BRepCheck_Analyzer(sheet).IsValid());
+    const Handle(Geom_Surface) surface = BRep_Tool::Surface(sheet);
+    const auto height = [&](double x) { return surface->Value(5 * x, 0).Z(); };
+    double crest = -1;
+    for (int i = 0; i <= 40000; ++i) crest = std::max(crest, height(i / 1000.0));
+    const double trough = 3 * kPi / 2 + 4 * kPi;
+    const struct {
+        const char* name;
+        gp_Pnt from, to;
+        bool meets;
+    } cases[] = {
+        {"along the sheet just over its crests, below their poles",
+         {1, 2, crest + 2e-3},
+         {39, 2, crest + 2e-3},
+         false},
+        {"across a trough just over it",
+         {trough, 0.5, height(trough) + 0.01},
+         {trough, 3.5, height(trough) + 0.01},
+         false},
+        {"across a trough, tilted through it",
+         {trough, 0.5, height(trough) - 0.05},
+         {trough, 3.5, height(trough) + 0.05},
+         true},
+        {"upright through the hole", {26, 2, -1}, {26, 2, 1}, false},
+        {"upright beside the hole", {23, 2, -1}, {23, 2, 1}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TopoDS_Edge edge = BRepBuilderAPI_MakeEdge(c.from, c.to).Edge();
+        engine::EdgeFaces users;
+        for (const TopoDS_Edge& own : engine::edges_in(sheet)) users[own].push_back(sheet);
+        EXPECT_EQ(engine::FaceContacts(users).keeps_off(edge, sheet), !c.meets);
+        const std::optional<std::vector<engine::ShapePair>> found =
+            engine::crossings(engine::compound_of(std::array<TopoDS_Shape, 2>{sheet, edge}), {sheet});
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(!found->empty(), c.meets);
+        ASSERT_TRUE(engine::attempt([&] {
+            const engine::Fuse fuse(std::array<TopoDS_Shape, 2>{edge, sheet});
+            EXPECT_EQ(fuse.pieces(edge).size(), c.meets ? 2u : 1u);
+        }));
+    }
+}
+
 // The edges of one face are left out of the search only where the face is known valid: a loop that crosses
 // itself is found by the search, and by the validity check before it.
 TEST_F(Check, LooksAtTheEdgesOfAFaceNotKnownValid) {
