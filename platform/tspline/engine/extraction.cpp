@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <set>
 #include <tuple>
 
@@ -914,6 +915,48 @@ std::vector<bool> nearCreaseKnots(const Mesh& mesh) {
     return out;
 }
 
+// The vertices where faces meet only at the vertex, one fan of them closing round it: the limit rules read
+// the fan that the vertex names, so that the other fans' faces, and the vertex's mirror image, take another
+// shape there. Fans that all end on the border (faces that touch at a corner) keep their corners and are
+// sound.
+std::vector<std::uint32_t> closedFansAmongOthers(const Mesh& mesh) {
+    const std::size_t n = mesh.links.size();
+    std::vector<std::uint32_t> parent(n);
+    std::iota(parent.begin(), parent.end(), 0u);
+    const auto find = [&](std::uint32_t x) {
+        while (parent[x] != x) x = parent[x] = parent[parent[x]];
+        return x;
+    };
+    // A fan runs on counter-clockwise from a link to the next link out of the twin, and ends open at a link
+    // that has no twin.
+    std::vector<char> open(n, 0);
+    for (std::uint32_t l = 0; l < n; ++l) {
+        if (!mesh.links[l].live) continue;
+        const std::uint32_t twin = mesh.links[l].twin;
+        if (twin == kNone)
+            open[l] = 1;
+        else
+            parent[find(l)] = find(mesh.links[twin].next);
+    }
+    for (std::uint32_t l = 0; l < n; ++l)
+        if (open[l]) open[find(l)] = 1;
+    std::vector<std::uint32_t> first(mesh.vertices.size(), kNone);
+    std::vector<char> several(mesh.vertices.size(), 0), closed(mesh.vertices.size(), 0);
+    for (std::uint32_t l = 0; l < n; ++l) {
+        if (!mesh.links[l].live) continue;
+        const std::uint32_t v = mesh.links[l].tail, fan = find(l);
+        if (first[v] == kNone)
+            first[v] = fan;
+        else if (first[v] != fan)
+            several[v] = 1;
+        if (!open[fan]) closed[v] = 1;
+    }
+    std::vector<std::uint32_t> out;
+    for (std::uint32_t v = 0; v < mesh.vertices.size(); ++v)
+        if (several[v] && closed[v]) out.push_back(v);
+    return out;
+}
+
 }  // namespace
 
 /// The structure of a mesh as extracting it found it. The charts hold the frames and the flags of the
@@ -927,6 +970,7 @@ struct ExtractionStructure::Kept {
     bool oddValence = false;
     std::vector<Rule> rule;
     std::vector<std::unique_ptr<Chart>> charts;
+    std::vector<std::uint32_t> torn;
 
     explicit Kept(const Mesh& m)
         : mesh(m),
@@ -935,7 +979,8 @@ struct ExtractionStructure::Kept {
           creaseKnots(nearCreaseKnots(m)),
           frames(m.faces.size()),
           rule(m.faces.size(), Rule::kUnknown),
-          charts(m.faces.size()) {}
+          charts(m.faces.size()),
+          torn(closedFansAmongOthers(m)) {}
 };
 
 ExtractionStructure::ExtractionStructure() = default;
@@ -1094,6 +1139,15 @@ Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bo
     }
     for (const auto& [f, why] : failed)
         if (out.faces[f].patches.empty() && out.complete()) out.failure = why;
+    if (out.complete()) {
+        const std::vector<std::uint32_t> ownTorn =
+            known ? std::vector<std::uint32_t>{} : closedFansAmongOthers(mesh);
+        const std::vector<std::uint32_t>& torn = known ? known->torn : ownTorn;
+        if (!torn.empty()) out.failure = "faces meet only at a vertex that other faces close round";
+        for (const Link& l : mesh.links)
+            if (l.live && std::binary_search(torn.begin(), torn.end(), l.tail))
+                out.faces[l.face].patches.clear();
+    }
     if (irregularToo && out.complete()) {
         // Faces that part are wrong: they get no patches.
         const std::vector<std::uint32_t> parted = partedFaces(mesh, out, grid);

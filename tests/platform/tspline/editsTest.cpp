@@ -450,6 +450,11 @@ TEST(Edits, AFaceClosedFromBehindKeepsItsOwnImage) {
         ASSERT_GE(image, 16u) << f;
         EXPECT_EQ(tsplines_CFnSymmetry_mirrorElement(s, 0, image, 1), f);
     }
+    // The vertex that each closed corner hangs by now joins a fan of two faces closed round it to the grid's
+    // fan: the surface has no one shape there, and mirror images came out apart, so it has no patches.
+    const char* why = nullptr;
+    EXPECT_FALSE(tsplines_CFnExtract_isComplete(s, &why));
+    EXPECT_STREQ(why, "faces meet only at a vertex that other faces close round");
 }
 
 // A sphere's poles are border loops whose vertices all lie at one point: they bound no hole, and one n-gon
