@@ -397,10 +397,11 @@ protected:
         BOPAlgo_CheckerSI::PerformVF(range);
     }
     void PerformEF(const Message_ProgressRange& range) override {
+        const double margin = drop_margin(*myDS, myFuzzyValue);
         keep_open(TopAbs_EDGE, TopAbs_FACE, [&](int first, int second) {
             const bool edge_first = myDS->ShapeInfo(first).ShapeType() == TopAbs_EDGE;
             return !m_contacts.keeps_off(TopoDS::Edge(myDS->Shape(edge_first ? first : second)),
-                                         TopoDS::Face(myDS->Shape(edge_first ? second : first)));
+                                         TopoDS::Face(myDS->Shape(edge_first ? second : first)), margin);
         });
         BOPAlgo_CheckerSI::PerformEF(range);
     }

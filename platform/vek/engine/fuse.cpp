@@ -107,13 +107,13 @@ private:
         BOPDS_VectorOfPair& pairs = pairs_of(*myIterator, TopAbs_EDGE, TopAbs_FACE);
         const EdgeFaces none;
         FaceContacts contacts(none);
+        const double margin = drop_margin(*myDS, myFuzzyValue);
         BOPDS_VectorOfPair kept;
         for (const BOPDS_Pair& pair : pairs) {
             int edge = 0, face = 0;
             pair.Indices(edge, face);
             if (myDS->ShapeInfo(edge).ShapeType() != TopAbs_EDGE) std::swap(edge, face);
-            if (!contacts.keeps_off(TopoDS::Edge(myDS->Shape(edge)), TopoDS::Face(myDS->Shape(face)),
-                                    myFuzzyValue))
+            if (!contacts.keeps_off(TopoDS::Edge(myDS->Shape(edge)), TopoDS::Face(myDS->Shape(face)), margin))
                 kept.Append(pair);
         }
         pairs = kept;

@@ -1044,7 +1044,7 @@ FaceContacts::Facts& FaceContacts::facts_of(const TopoDS_Face& face) {
     return *facts;
 }
 
-bool FaceContacts::keeps_off(const TopoDS_Edge& edge, const TopoDS_Face& given, double fuzz) {
+bool FaceContacts::keeps_off(const TopoDS_Edge& edge, const TopoDS_Face& given, double margin) {
     Facts& face = facts_of(given);
     if (face.type() != GeomAbs_BSplineSurface || face.edges.contains(edge)) return false;
     for (TopoDS_Iterator it(edge); it.More(); it.Next()) {
@@ -1059,7 +1059,7 @@ bool FaceContacts::keeps_off(const TopoDS_Edge& edge, const TopoDS_Face& given, 
         return false;
     }
     if (pieces.empty()) return false;
-    const double reach = face.own + fuzz + Precision::Confusion();
+    const double reach = face.own + margin + Precision::Confusion();
     const auto near = [&](const Bnd_Box& hull) {
         Bnd_Box zone = hull;
         zone.Enlarge(reach);

@@ -41,13 +41,13 @@ public:
     ///    other's vertices.
     bool meet_only_where_shared(const TopoDS_Face& a, const TopoDS_Face& b);
 
-    /// Whether `edge` keeps farther from `face` than their tolerances and `fuzz`. False where it shares a
+    /// Whether `edge` keeps farther from `face` than their tolerances and `margin`. False where it shares a
     /// vertex with the face, and where it cannot be shown cheaply and exactly. Shown for a face on a spline,
     /// whose spans lie in the hulls of their poles, against boxes round pieces of a line, a circle or a
     /// spline: the pieces of spans that come near the edge are halved until they keep off it or lie outside
     /// the face, a few thousand pieces in all. The engine's intersector can take minutes over a straight
     /// edge that runs near a spline of some hundred spans.
-    bool keeps_off(const TopoDS_Edge& edge, const TopoDS_Face& face, double fuzz = 0);
+    bool keeps_off(const TopoDS_Edge& edge, const TopoDS_Face& face, double margin = 0);
 
     struct Facts;
 
