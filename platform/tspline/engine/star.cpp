@@ -118,17 +118,16 @@ double beyond(const Knots& k, std::uint32_t e, std::uint32_t v) {
     const auto& sharp = k.sharp[v];
     const auto& fan = k.fan[v];
     const bool closed = k.closed[v];
-    if (m.isBarrier(e)) {
+    if (m.isBarrier(e) && sharp.size() != 1) {
         if (sharp.size() == 2 && !(fan.size() == 1 && !closed))
             return span(m, sharp[0] == e ? sharp[1] : sharp[0]);
         return span(m, e);
     }
+    // A crease across the line ends it; one that ends at the vertex does not: the line runs on through
+    // the crease's free end, as the smooth rule of the vertex has it.
     if (!closed || fan.size() != 4 || sharp.size() > 1) return span(m, e);
     for (std::size_t j = 0; j < 4; ++j)
-        if (m.links[fan[j]].edge == e) {
-            const std::uint32_t opposite = m.links[fan[(j + 2) % 4]].edge;
-            return m.isBarrier(opposite) ? span(m, e) : span(m, opposite);
-        }
+        if (m.links[fan[j]].edge == e) return span(m, m.links[fan[(j + 2) % 4]].edge);
     return span(m, e);
 }
 
@@ -830,10 +829,9 @@ std::optional<StarCap> starCap(const Mesh& m, std::uint32_t v) {
 
 Hpoint innerByIntervals(const Knots& k, std::uint32_t link, const std::map<std::uint32_t, StarCap>& stars) {
     const std::uint32_t v = k.m.links[link].tail;
+    if (const auto it = stars.find(v); it != stars.end()) return it->second.inside.at(link);
     if (!k.star(v)) return interiorByIntervals(k, link);
-    const auto it = stars.find(v);
-    return it == stars.end() ? interior(k.m, link, static_cast<double>(k.fan[v].size()))
-                             : it->second.inside.at(link);
+    return interior(k.m, link, static_cast<double>(k.fan[v].size()));
 }
 
 Hpoint cornerByIntervals(const Knots& k, std::uint32_t v) {
@@ -1389,30 +1387,32 @@ std::optional<std::map<std::uint32_t, Hpoint>> settledRing(const Mesh& m, std::u
     return out;
 }
 
-// The faces round vertex `v` and those that share a vertex with them, as a mesh of their own with their
-// origins and the vertex's index there. One step of subdivision of it gives the same points as the whole
-// mesh's on the faces round `v` and half way into those beside them, which is all that the sub-faces of
-// the faces round `v` need. Nothing where a face there is not a plain quad.
+// The faces round vertex `v` and those within `rings` of them, as a mesh of their own with their origins
+// and the vertex's index there. With even intervals one step of subdivision of one ring gives the same
+// points as the whole mesh's on the faces round `v` and half way into those beside them, which is all that
+// the sub-faces of the faces round `v` need; with others the points there also read the intervals one ring
+// further out. Nothing where a face there is not a plain quad.
 struct Around {
     Mesh mesh;
     std::vector<Origin> origins;
     std::uint32_t centre = kNone;
-    std::vector<bool> inner;  ///< by face: one of the faces round the vertex
+    std::vector<bool> inner;                       ///< by face: one of the faces round the vertex
+    std::map<std::uint32_t, std::uint32_t> index;  ///< by vertex of the mesh cut from: its vertex here
 };
 
-std::optional<Around> cutAround(const Mesh& m, const std::vector<Origin>& origins, std::uint32_t v) {
+std::optional<Around> cutAround(const Mesh& m, const std::vector<Origin>& origins, std::uint32_t v,
+                                int rings = 1) {
     const auto fan = m.vertexFaces(v);
     const std::set<std::uint32_t> inner(fan.begin(), fan.end());
     Around out;
-    std::map<std::uint32_t, std::uint32_t> index;
     auto local = [&](std::uint32_t x) {
-        const auto [it, added] = index.emplace(x, 0);
+        const auto [it, added] = out.index.emplace(x, 0);
         if (added) it->second = out.mesh.addVertex(at(m, x));
         return it->second;
     };
     out.centre = local(v);
     try {
-        for (const std::uint32_t f : ringsAround(m, fan, 1)) {
+        for (const std::uint32_t f : ringsAround(m, fan, rings)) {
             const auto links = m.faceLinks(f);
             if (links.size() != 4 || m.cornerCount(f) != 4) return std::nullopt;
             std::vector<std::uint32_t> loop;
@@ -1435,6 +1435,124 @@ std::optional<Around> cutAround(const Mesh& m, const std::vector<Origin>& origin
     return out;
 }
 
+// The points of a step come faces first, then edges, then vertices, each in order; its faces come four to
+// each face, from its corners in order. The index of vertex `v` of the cut in the step.
+std::uint32_t stepped(const Around& around, std::uint32_t v) {
+    return static_cast<std::uint32_t>(around.mesh.faces.size() + around.mesh.edges.size() + v);
+}
+
+// One step by the intervals on the ring of vertex `v` of a mesh all of whose faces are live quads: the
+// vertex, the ends of its spokes and the far corners of its faces, the spokes in the order of `fan`. The ring
+// of the next step (the vertex, the points on its spokes, the points of its faces) comes from the ring
+// alone; the matrix maps the one onto the other. The rules are linear in each homogeneous coordinate alike,
+// so each step of the mesh with the ring's points put to unit coordinates, four at a time, gives four of
+// its columns.
+Eigen::MatrixXd ringStep(const Mesh& m, std::uint32_t v, const std::vector<std::uint32_t>& fan) {
+    const std::size_t n = fan.size();
+    const auto size = static_cast<Eigen::Index>(2 * n + 1);
+    std::vector<std::uint32_t> ring{v}, next{static_cast<std::uint32_t>(m.faces.size() + m.edges.size() + v)};
+    for (const std::uint32_t l : fan) {
+        ring.push_back(m.head(l));
+        next.push_back(static_cast<std::uint32_t>(m.faces.size() + m.links[l].edge));
+    }
+    for (const std::uint32_t l : fan) {
+        ring.push_back(m.head(m.links[l].next));
+        next.push_back(m.links[l].face);
+    }
+    Eigen::MatrixXd step(size, size);
+    Mesh unit = m;
+    for (std::size_t first = 0; first < ring.size(); first += 4) {
+        for (Grip& g : unit.grips) g.point = {0, 0, 0, 0};
+        for (std::size_t j = first; j < std::min(first + 4, ring.size()); ++j)
+            unit.grips[unit.vertices[ring[j]].grip].point[j - first] = 1;
+        std::vector<Origin> from(unit.faces.size()), to;
+        const Mesh stepped = subdivide(unit, from, to, false);
+        for (std::size_t i = 0; i < ring.size(); ++i)
+            for (std::size_t j = first; j < std::min(first + 4, ring.size()); ++j)
+                step(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j)) =
+                    at(stepped, next[i])[j - first];
+    }
+    return step;
+}
+
+// Where a vertex ends up as the steps by the intervals go on. The ring of the vertex maps onto the ring of
+// the next step by a matrix, which after the first step stays the same: the faces round the vertex then lie
+// in the faces round it before, each a quarter of its face, so every step sees the same intervals there
+// relative to their size. So the first step's matrix and then the second's, 47 times. Nothing where the
+// faces round the vertex or beside them are not plain quads.
+std::optional<Hpoint> settledByIntervals(const Mesh& level, std::uint32_t v) {
+    constexpr int kSteps = 48;
+    const std::vector<Origin> origins(level.faces.size());
+    const auto around = cutAround(level, origins, v);
+    if (!around) return std::nullopt;
+    const Mesh& m = around->mesh;
+    const std::uint32_t c = around->centre;
+    const auto fan = m.vertexLinks(c);
+    const std::size_t n = fan.size();
+    // The next step's spokes in the same order: each runs to the point on the spoke before.
+    std::vector<Origin> to;
+    const Mesh once = subdivide(m, std::vector<Origin>(m.faces.size()), to, false);
+    const auto next = cutAround(once, to, stepped(*around, c));
+    if (!next) return std::nullopt;
+    std::vector<std::uint32_t> nextFan;
+    for (const std::uint32_t l : fan) {
+        const auto onSpoke = next->index.find(static_cast<std::uint32_t>(m.faces.size() + m.links[l].edge));
+        if (onSpoke == next->index.end()) return std::nullopt;
+        for (const std::uint32_t k : next->mesh.vertexLinks(next->centre))
+            if (next->mesh.head(k) == onSpoke->second) nextFan.push_back(k);
+    }
+    if (nextFan.size() != n) return std::nullopt;
+    const Eigen::MatrixXd first = ringStep(m, c, fan), then = ringStep(next->mesh, next->centre, nextFan);
+    Eigen::MatrixXd ring(static_cast<Eigen::Index>(2 * n + 1), 4);
+    auto row = [&](Eigen::Index i, const Hpoint& p) {
+        for (Eigen::Index k = 0; k < 4; ++k) ring(i, k) = p[static_cast<std::size_t>(k)];
+    };
+    row(0, at(m, c));
+    for (std::size_t k = 0; k < n; ++k) {
+        row(static_cast<Eigen::Index>(1 + k), at(m, m.head(fan[k])));
+        row(static_cast<Eigen::Index>(1 + n + k), at(m, m.head(m.links[fan[k]].next)));
+    }
+    ring = first * ring;
+    for (int step = 1; step < kSteps; ++step) ring = then * ring;
+    return Hpoint{ring(0, 0), ring(0, 1), ring(0, 2), ring(0, 3)};
+}
+
+// The caps' points at a crease's free end where the intervals are not even: the corner where the steps
+// settle, the points inside next to it moved with it, and their joins across the spokes.
+std::optional<StarCap> settledEnd(const Knots& k, std::uint32_t v) {
+    const Mesh& m = k.m;
+    const auto limit = settledByIntervals(m, v);
+    if (!limit) return std::nullopt;
+    const bool star = k.fan[v].size() != 4;
+    const Hpoint drift = add(*limit, star ? capVertex(m, v).limit : cornerByIntervals(k, v), -1);
+    StarCap out;
+    out.corner = *limit;
+    const std::map<std::uint32_t, StarCap> none;
+    for (const std::uint32_t l : k.fan[v]) out.inside[l] = add(innerByIntervals(k, l, none), drift);
+    for (const std::uint32_t l : k.fan[v]) {
+        // The two faces beside the spoke, each weighing how far the other reaches across it.
+        const std::uint32_t theirs = m.links[m.links[l].twin].next;
+        const double da = span(m, m.links[m.prev(l)].edge), db = span(m, m.links[theirs].edge);
+        out.next[m.links[l].edge] =
+            add(scaled(out.inside.at(l), db / (da + db)), out.inside.at(theirs), da / (da + db));
+    }
+    return out;
+}
+
+// The stars and crease ends among some vertices of a mesh of uneven intervals, with the points their caps
+// take.
+std::map<std::uint32_t, StarCap> settledVertices(const Knots& k, const std::set<std::uint32_t>& among) {
+    std::map<std::uint32_t, StarCap> out;
+    for (const std::uint32_t v : among) {
+        if (creaseFades(k.m, v)) {
+            if (auto points = settledEnd(k, v)) out.emplace(v, std::move(*points));
+        } else if (k.star(v)) {
+            if (auto points = starCap(k.m, v)) out.emplace(v, std::move(*points));
+        }
+    }
+    return out;
+}
+
 // At a crease's free end, turn or junction the caps of the sub-faces round it are not the limit: at an end
 // its vertex takes the smooth rule and the crease beside it the crease's; at a turn the crease's rule on one
 // side of the vertex is the smooth one's on the other. At a corner where the border turns inward the
@@ -1442,9 +1560,13 @@ std::optional<Around> cutAround(const Mesh& m, const std::vector<Origin>& origin
 // follow. So the faces round such a vertex take further steps on their own. After each, the sub-faces that
 // have no corner there are B-spline patches, which are the limit, and only those at the vertex go on; the
 // last are capped, at an end with their corner where the end settles, at an inward corner
-// tangent-continuous.
+// tangent-continuous. Where the intervals round the vertex are not even, the steps are those by the
+// intervals, and so are the caps. The first step reads two rings round the vertex; after it the faces
+// round the vertex and beside them lie in the faces round it before, whose intervals they halve, and one
+// ring gives the same points.
 template <class Emit>
-void refineAround(const Mesh& level, const std::vector<Origin>& origins, std::uint32_t end, Emit&& emit) {
+void refineAround(const Mesh& level, const std::vector<Origin>& origins, std::uint32_t end, bool even,
+                  Emit&& emit) {
     const int steps = inwardCorner(level, end)  ? kInwardCornerSteps
                       : creaseFades(level, end) ? kCreaseEndSteps
                                                 : kCreaseTurnSteps;
@@ -1453,25 +1575,43 @@ void refineAround(const Mesh& level, const std::vector<Origin>& origins, std::ui
     Mesh finer;
     std::vector<Origin> below;
     for (int step = 0; step < steps; ++step) {
-        auto around = cutAround(*m, *from, end);
+        auto around = cutAround(*m, *from, end, even || step > 0 ? 1 : 2);
         if (!around) break;
         std::vector<Origin> to;
-        Mesh next = subdivide(around->mesh, around->origins, to, true);
-        // The points of a step come faces first, then edges, then vertices, each in order; its faces come
-        // four to each face, from its corners in order.
-        const Mesh& a = around->mesh;
-        const auto centre = static_cast<std::uint32_t>(a.faces.size() + a.edges.size() + around->centre);
+        Mesh next = subdivide(around->mesh, around->origins, to, even);
+        const std::uint32_t centre = stepped(*around, around->centre);
+        // The sub-faces that are done: those of the faces round the vertex without a corner there.
+        std::vector<std::uint32_t> done;
+        std::set<std::uint32_t> corners;
         for (std::uint32_t s = 0; s < next.faces.size(); ++s) {
             if (!around->inner[s / 4]) continue;
-            const auto corners = next.faceVertices(s);
-            if (std::find(corners.begin(), corners.end(), centre) == corners.end())
-                emit(to[s], cap(next, alongU(next, s, to[s])));
+            const auto loop = next.faceVertices(s);
+            if (std::find(loop.begin(), loop.end(), centre) != loop.end()) continue;
+            done.push_back(s);
+            corners.insert(loop.begin(), loop.end());
+        }
+        std::optional<Knots> knots;
+        std::map<std::uint32_t, StarCap> settled;
+        if (!even) knots.emplace(next), settled = settledVertices(*knots, corners);
+        for (const std::uint32_t s : done) {
+            const std::uint32_t start = alongU(next, s, to[s]);
+            emit(to[s], even ? cap(next, start) : capByIntervals(*knots, start, settled));
         }
         finer = std::move(next);
         below = std::move(to);
         m = &finer;
         from = &below;
         end = centre;
+    }
+    if (!even) {
+        // The last caps by the intervals, their corner where the vertex settles at a crease's free end.
+        const Knots knots(*m);
+        std::map<std::uint32_t, StarCap> settled;
+        if (creaseFades(*m, end))
+            if (auto points = settledEnd(knots, end)) settled.emplace(end, std::move(*points));
+        for (const std::uint32_t s : m->vertexFaces(end))
+            emit((*from)[s], capByIntervals(knots, alongU(*m, s, (*from)[s]), settled));
+        return;
     }
     if (const auto corner = inwardCorner(*m, end)) {
         const auto caps = inwardCaps(*m, *corner);
@@ -1706,9 +1846,10 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
                 if (auto points = starCap(second, v)) stars.emplace(v, std::move(*points));
     }
     // The sub-faces at the free ends, turns and junctions of creases, and at corners where the border turns
-    // inward, are refined further on their own, where the intervals are even within two rings of them (all
-    // that the steps and the patches beside them read): with others a free end's corner is not where the
-    // steps settle, and the steps would only make its miss steeper.
+    // inward, are refined further on their own: by Catmull-Clark's rules where the intervals are even within
+    // two rings of them (all that the steps and the patches beside them read), else by the intervals. A
+    // corner where the border turns inward among uneven intervals keeps its caps by the intervals: its
+    // tangent-continuous caps are reasoned for even ones.
     auto evenAround = [&](const std::vector<std::uint32_t>& fan) {
         double first = -1;
         for (const std::uint32_t s : ringsAround(second, fan, 2))
@@ -1721,17 +1862,20 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
     };
     std::vector<bool> atEnd(second.faces.size(), false);
     std::vector<std::uint32_t> ends;
+    std::vector<bool> evenEnd;
     for (std::uint32_t v = 0; v < second.vertices.size(); ++v) {
         if (!second.vertices[v].live || !(creaseFades(second, v) || creaseBends(second, v) ||
                                           inwardCorner(second, v) || creaseMeetsBorder(second, v)))
             continue;
         const auto fan = second.vertexFaces(v);
-        if (!even && !evenAround(fan)) continue;
+        const bool evenHere = even || evenAround(fan);
+        if (!evenHere && inwardCorner(second, v)) continue;
         if (std::none_of(fan.begin(), fan.end(),
                          [&](std::uint32_t s) { return wanted.count(meshFace[twice[s].face]) > 0; }) ||
             std::any_of(fan.begin(), fan.end(), [&](std::uint32_t s) { return atEnd[s]; }))
             continue;
         ends.push_back(v);
+        evenEnd.push_back(evenHere);
         for (const std::uint32_t s : fan) atEnd[s] = true;
     }
     auto emit = [&](const Origin& from, const std::array<Hpoint, 16>& points) {
@@ -1745,7 +1889,7 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
         const std::uint32_t start = alongU(second, s, twice[s]);
         emit(twice[s], even ? cap(second, start) : capByIntervals(*knots, start, stars));
     }
-    for (const std::uint32_t v : ends) refineAround(second, twice, v, emit);
+    for (std::size_t i = 0; i < ends.size(); ++i) refineAround(second, twice, ends[i], evenEnd[i], emit);
     for (const std::uint32_t f : faces) {
         auto& list = out.faces[f].patches;
         if (!ends.empty()) asGrid(list);

@@ -805,9 +805,10 @@ namespace {
 // An independent check of the subdivision near stars: a closed mesh of quads refined again and again by
 // knot insertion at the middle of every interval (a star's own point by Catmull-Clark's rule), with the
 // limit of every vertex of valence 4, which two steps on no longer depend on anything but its ring. Creases
-// (on even intervals) take the sharp rules: a creased edge's point is its middle, a vertex with two creased
-// edges takes the cubic curve's rule along them, one with more stays, and one with a single creased edge
-// (a crease's free end) takes the smooth rule. A border takes the same sharp rules, the face beside it
+// take the sharp rules: a creased edge's point is the curve's, a vertex with two creased edges takes the
+// cubic curve's rule along them, one with more stays, and one with a single creased edge (a crease's free
+// end) takes the smooth rule, the lines through it running on. A line that a crease crosses ends there, the
+// faces beside the crease mirrored across it. A border takes the same sharp rules, the face beside it
 // reaching across it as far as it reaches in.
 struct Refined {
     std::vector<Hpoint> points;
@@ -872,21 +873,35 @@ Refined refine(const Refined& r) {
             if (x != w && !beside[v].count(Refined::key(w, x))) return x;
         return kNone;
     };
-    // The interval past w on the line from v; behind a star the same again.
+    auto sharpAt = [&](std::uint32_t v) {
+        std::vector<std::uint32_t> out;
+        for (const std::uint32_t x : ring[v])
+            if (r.creases.count(Refined::key(v, x))) out.push_back(x);
+        return out;
+    };
+    // The interval past w on the line from v. A crease runs on through a vertex with two of them; a line
+    // runs on through an inner vertex of four edges unless it meets a crease there that it does not follow
+    // (a crease is a border to both sides), also through the end of a crease; else (behind a star, at a
+    // border, at a corner) the same interval again, the faces mirrored.
     auto past = [&](std::uint32_t v, std::uint32_t w) {
-        const std::uint32_t x = ring[w].size() == 4 ? opposite(w, v) : kNone;
-        return x == kNone ? r.span(v, w) : r.span(w, x);
+        const auto sharp = sharpAt(w);
+        const bool inner = ring[w].size() == 4 && corners[w].size() == 4;
+        if (r.creases.count(Refined::key(v, w))) {
+            if (sharp.size() == 2) return r.span(w, sharp[0] == v ? sharp[1] : sharp[0]);
+            return sharp.size() == 1 && inner ? r.span(w, opposite(w, v)) : r.span(v, w);
+        }
+        return inner && sharp.size() <= 1 ? r.span(w, opposite(w, v)) : r.span(v, w);
     };
     // How far face f reaches across its side k.
     auto depth = [&](std::uint32_t f, int k) {
         const auto& q = r.faces[f];
         return 0.5 * (r.span(q[(k + 1) % 4], q[(k + 2) % 4]) + r.span(q[(k + 3) % 4], q[k]));
     };
-    // Across a border the face itself, mirrored.
+    // Across a border or a crease the face itself, mirrored.
     auto across = [&](std::uint32_t f, int k) {
         const auto& q = r.faces[f];
         const auto it = sideOf.find({q[(k + 1) % 4], q[k]});
-        if (it == sideOf.end()) return depth(f, k);
+        if (it == sideOf.end() || r.creases.count(Refined::key(q[k], q[(k + 1) % 4]))) return depth(f, k);
         return depth(it->second.first, it->second.second);
     };
     auto combine = [](std::initializer_list<std::pair<double, Hpoint>> terms) {
@@ -931,12 +946,15 @@ Refined refine(const Refined& r) {
                                       {0.5 * d1 / (d1 + d2), facePoint[f2]}}));
     }
     for (std::uint32_t v = 0; v < n; ++v) {
-        std::vector<std::uint32_t> sharp;
-        for (const std::uint32_t x : ring[v])
-            if (r.creases.count(Refined::key(v, x))) sharp.push_back(x);
+        const auto sharp = sharpAt(v);
         if (sharp.size() == 2) {
+            // The curve's rule along the crease: half the point, half the new points beside it, each
+            // weighed by the interval on the other side.
+            const double d0 = r.span(v, sharp[0]), d1 = r.span(v, sharp[1]);
             out.points[v] =
-                combine({{0.75, r.points[v]}, {0.125, r.points[sharp[0]]}, {0.125, r.points[sharp[1]]}});
+                combine({{0.5, r.points[v]},
+                         {0.5 * d1 / (d0 + d1), out.points[edgePoint.at(Refined::key(v, sharp[0]))]},
+                         {0.5 * d0 / (d0 + d1), out.points[edgePoint.at(Refined::key(v, sharp[1]))]}});
             continue;
         }
         if (sharp.size() > 2 || ring[v].size() != corners[v].size()) continue;
@@ -1125,6 +1143,24 @@ Mesh cutPentagonalPrism(double height) {
     return m;
 }
 
+// A torus of minor radius 1 whose lines around the axis, and around the tube, each have an interval of their
+// own, from 0.5 to 2.5 and from 0.2 to 2.2.
+Mesh unevenTorus(double major, std::uint32_t around, std::uint32_t tube) {
+    Mesh torus = *buildTorus({}, 1, major, around, tube);
+    for (std::uint32_t e = 0; e < torus.edges.size(); ++e) {
+        if (!torus.edges[e].live) continue;
+        const auto ends = torus.edgeVertices(e);
+        const Hpoint& a = torus.grips[torus.vertices[ends[0]].grip].point;
+        const Hpoint& b = torus.grips[torus.vertices[ends[1]].grip].point;
+        const double angle = std::atan2(a[1] + b[1], a[0] + b[0]);
+        const double within =
+            std::atan2(a[2] + b[2], std::hypot(a[0], a[1]) + std::hypot(b[0], b[1]) - 2 * major);
+        const bool aroundAxis = std::abs(std::atan2(a[1], a[0]) - std::atan2(b[1], b[0])) > 1e-9;
+        torus.edges[e].interval = aroundAxis ? 1.5 + std::sin(3 * angle) : 1.2 + std::cos(2 * within);
+    }
+    return torus;
+}
+
 TEST(Surface, StarsFollowTheirIntervalsAsRefiningDoes) {
     // Half a face or more from a star the patches are the limit, to rounding; nearer, the caps come within
     // `near` of it (relative to the size). Without stars the limit is the ordinary rule's surface, which
@@ -1134,18 +1170,7 @@ TEST(Surface, StarsFollowTheirIntervalsAsRefiningDoes) {
         Mesh mesh;
         double near;
     };
-    Mesh torus = *buildTorus({}, 1, 3, 6, 5);
-    for (std::uint32_t e = 0; e < torus.edges.size(); ++e) {
-        // Around the axis, and around the tube, each line its own interval.
-        if (!torus.edges[e].live) continue;
-        const auto ends = torus.edgeVertices(e);
-        const Hpoint& a = torus.grips[torus.vertices[ends[0]].grip].point;
-        const Hpoint& b = torus.grips[torus.vertices[ends[1]].grip].point;
-        const double angle = std::atan2(a[1] + b[1], a[0] + b[0]);
-        const double tube = std::atan2(a[2] + b[2], std::hypot(a[0], a[1]) + std::hypot(b[0], b[1]) - 6);
-        const bool aroundAxis = std::abs(std::atan2(a[1], a[0]) - std::atan2(b[1], b[0])) > 1e-9;
-        torus.edges[e].interval = aroundAxis ? 1.5 + std::sin(3 * angle) : 1.2 + std::cos(2 * tube);
-    }
+    const Mesh torus = unevenTorus(3, 6, 5);
     std::vector<Row> rows;
     rows.push_back({"even intervals", boxOfIntervals({{{1, 1}, {1, 1}, {1, 1}}}), 5e-4});
     rows.push_back({"uneven intervals", boxOfIntervals({{{2, 1}, {0.5, 1}, {1, 3}}}), 3e-3});
@@ -1218,6 +1243,96 @@ double gapFrom(const FacePatches& face, std::array<double, 2> at, const std::arr
     return std::hypot(x[0] - p[0], x[1] - p[1], x[2] - p[2]);
 }
 
+// The mesh with the edges creased.
+Mesh creased(Mesh m, const std::vector<std::uint32_t>& edges) {
+    for (const std::uint32_t e : edges) m.edges[e].crease = true;
+    return m;
+}
+
+// The mesh with the edges of the knot line across the faces from `edge` of interval `d`.
+Mesh knotLine(Mesh m, std::uint32_t edge, double d) {
+    std::vector<std::uint32_t> todo{m.edges[edge].link};
+    std::set<std::uint32_t> seen;
+    while (!todo.empty()) {
+        const std::uint32_t l = todo.back();
+        todo.pop_back();
+        if (!seen.insert(m.links[l].edge).second) continue;
+        m.edges[m.links[l].edge].interval = d;
+        for (const std::uint32_t side : {l, m.links[l].twin}) {
+            if (side == kNone) continue;
+            const auto loop = m.faceLinks(m.links[side].face);
+            const auto k = std::find(loop.begin(), loop.end(), side) - loop.begin();
+            todo.push_back(loop[static_cast<std::size_t>(k + 2) % 4]);
+        }
+    }
+    return m;
+}
+
+// How far a mesh's patches lie from what refining with the sharp rules settles to, relative to its size.
+// `far`: at the same parameters, a quarter of a face or more from the vertices where a crease ends, turns or
+// meets another and half a face from stars. `near`: nearer those vertices, refined on there to a 128th of a
+// face, at the same parameters, and at a star, whose caps are parametrised their own way, as a distance.
+struct FromRefining {
+    double far = 0, near = 0;
+    std::size_t farCount = 0, nearCount = 0;
+};
+
+FromRefining fromRefining(const Mesh& mesh, const Extraction& ex) {
+    std::vector<std::uint32_t> knots, stars;
+    for (std::uint32_t v = 0; v < mesh.vertices.size(); ++v) {
+        if (!mesh.vertices[v].live) continue;
+        std::size_t creases = 0;
+        for (const std::uint32_t e : mesh.vertexEdges(v)) creases += mesh.edges[e].crease;
+        const bool valence4 = mesh.vertexLinks(v).size() == 4;
+        if (creases == 1 || (creases > 1 && mesh.creaseTurns(v))) knots.push_back(v);
+        if (!valence4) stars.push_back(v);
+    }
+    EXPECT_FALSE(knots.empty());
+    // How far a point of a face's square lies from the nearest of some vertices.
+    auto apart = [&](std::uint32_t face, const std::array<double, 2>& at,
+                     const std::vector<std::uint32_t>& from) {
+        double d = 1;
+        for (const std::uint32_t c : from)
+            if (const auto s = facePosition(mesh, face, c))
+                d = std::min(d, std::max(std::abs((*s)[0] - at[0]), std::abs((*s)[1] - at[1])));
+        return d;
+    };
+    Refined r = refinedFrom(mesh);
+    for (int level = 0; level < 3; ++level) r = refine(r);
+    // Whether each limit lies where the patches of its face are at the point's parameters: a visitor of
+    // (face, parameters, limit).
+    auto visit = [](const Refined& at, const auto& f) {
+        std::vector<std::pair<std::uint32_t, int>> where(at.points.size(), {kNone, 0});
+        for (std::uint32_t g = 0; g < at.faces.size(); ++g)
+            for (int k = 0; k < 4; ++k) where[at.faces[g][k]] = {g, k};
+        for (const auto& [v, p] : limits(at, refine(at))) {
+            const auto [g, k] = where[v];
+            f(at.origin[g], at.at[g][k], p);
+        }
+    };
+    FromRefining out;
+    auto miss = [&](std::uint32_t face, const std::array<double, 2>& at, const std::array<double, 3>& p) {
+        const auto q = evaluateFace(ex.faces[face], at[0], at[1]);
+        return q ? std::hypot((*q)[0] - p[0], (*q)[1] - p[1], (*q)[2] - p[2]) : 1e300;
+    };
+    visit(r, [&](std::uint32_t face, const std::array<double, 2>& at, const std::array<double, 3>& p) {
+        if (apart(face, at, knots) < 0.25 - 1e-9 || apart(face, at, stars) < 0.5 - 1e-9) return;
+        out.far = std::max(out.far, miss(face, at, p));
+        ++out.farCount;
+    });
+    // On near those vertices alone, each step a little less far out than what the cut spoils reaches.
+    for (int level = 3; level < 7; ++level)
+        r = refine(cutAround(r, mesh, knots, 0.25 + std::ldexp(1, 2 - level)));
+    visit(r, [&](std::uint32_t face, const std::array<double, 2>& at, const std::array<double, 3>& p) {
+        if (apart(face, at, knots) > 0.25 + 1e-9) return;
+        const bool atStar = apart(face, at, stars) < 0.5 - 1e-9;
+        out.near = std::max(out.near, atStar ? gapFrom(ex.faces[face], at, p) : miss(face, at, p));
+        ++out.nearCount;
+    });
+    out.far /= size(mesh), out.near /= size(mesh);
+    return out;
+}
+
 // A crease as refining with the sharp rules settles to. Away from the vertices where it ends, turns or meets
 // another (a quarter of a face) and from stars (half a face), the patches are the limit, on the crease and
 // beside it. Nearer, refined on there to a 128th of a face, they lie within 1e-4 of the size from the limit:
@@ -1228,30 +1343,8 @@ TEST(Surface, CreasesFollowRefiningWithTheSharpRules) {
         const char* name;
         Mesh mesh;
     };
-    auto creased = [](Mesh m, const std::vector<std::uint32_t>& edges) {
-        for (const std::uint32_t e : edges) m.edges[e].crease = true;
-        return m;
-    };
     auto torus = [&](std::uint32_t around, std::uint32_t tube, const std::vector<std::uint32_t>& edges) {
         return creased(*buildTorus({}, 1, 3, around, tube), edges);
-    };
-    // The edges of the knot line across the faces from `edge` take the interval `d`.
-    auto knotLine = [](Mesh m, std::uint32_t edge, double d) {
-        std::vector<std::uint32_t> todo{m.edges[edge].link};
-        std::set<std::uint32_t> seen;
-        while (!todo.empty()) {
-            const std::uint32_t l = todo.back();
-            todo.pop_back();
-            if (!seen.insert(m.links[l].edge).second) continue;
-            m.edges[m.links[l].edge].interval = d;
-            for (const std::uint32_t side : {l, m.links[l].twin}) {
-                if (side == kNone) continue;
-                const auto loop = m.faceLinks(m.links[side].face);
-                const auto k = std::find(loop.begin(), loop.end(), side) - loop.begin();
-                todo.push_back(loop[static_cast<std::size_t>(k + 2) % 4]);
-            }
-        }
-        return m;
     };
     Mesh ball = *buildQuadball({}, 1, 2);
     std::uint32_t star = 0;
@@ -1276,65 +1369,13 @@ TEST(Surface, CreasesFollowRefiningWithTheSharpRules) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const Mesh& mesh = row.mesh;
-        const Extraction ex = extract(mesh);
+        const Extraction ex = extract(row.mesh);
         ASSERT_TRUE(ex.complete()) << ex.failure;
-        std::vector<std::uint32_t> knots, stars;
-        for (std::uint32_t v = 0; v < mesh.vertices.size(); ++v) {
-            if (!mesh.vertices[v].live) continue;
-            std::size_t creases = 0;
-            for (const std::uint32_t e : mesh.vertexEdges(v)) creases += mesh.edges[e].crease;
-            const bool valence4 = mesh.vertexLinks(v).size() == 4;
-            if (creases == 1 || (creases > 1 && mesh.creaseTurns(v))) knots.push_back(v);
-            if (!valence4) stars.push_back(v);
-        }
-        ASSERT_FALSE(knots.empty());
-        // How far a point of a face's square lies from the nearest of some vertices.
-        auto apart = [&](std::uint32_t face, const std::array<double, 2>& at,
-                         const std::vector<std::uint32_t>& from) {
-            double d = 1;
-            for (const std::uint32_t c : from)
-                if (const auto s = facePosition(mesh, face, c))
-                    d = std::min(d, std::max(std::abs((*s)[0] - at[0]), std::abs((*s)[1] - at[1])));
-            return d;
-        };
-        Refined r = refinedFrom(mesh);
-        for (int level = 0; level < 3; ++level) r = refine(r);
-        // Whether each limit lies where the patches of its face are at the point's parameters: a visitor of
-        // (face, parameters, limit).
-        auto visit = [](const Refined& at, const auto& f) {
-            std::vector<std::pair<std::uint32_t, int>> where(at.points.size(), {kNone, 0});
-            for (std::uint32_t g = 0; g < at.faces.size(); ++g)
-                for (int k = 0; k < 4; ++k) where[at.faces[g][k]] = {g, k};
-            for (const auto& [v, p] : limits(at, refine(at))) {
-                const auto [g, k] = where[v];
-                f(at.origin[g], at.at[g][k], p);
-            }
-        };
-        double far = 0, near = 0;
-        std::size_t farCount = 0, nearCount = 0;
-        auto miss = [&](std::uint32_t face, const std::array<double, 2>& at, const std::array<double, 3>& p) {
-            const auto q = evaluateFace(ex.faces[face], at[0], at[1]);
-            return q ? std::hypot((*q)[0] - p[0], (*q)[1] - p[1], (*q)[2] - p[2]) : 1e300;
-        };
-        visit(r, [&](std::uint32_t face, const std::array<double, 2>& at, const std::array<double, 3>& p) {
-            if (apart(face, at, knots) < 0.25 - 1e-9 || apart(face, at, stars) < 0.5 - 1e-9) return;
-            far = std::max(far, miss(face, at, p));
-            ++farCount;
-        });
-        // On near those vertices alone, each step a little less far out than what the cut spoils reaches.
-        for (int level = 3; level < 7; ++level)
-            r = refine(cutAround(r, mesh, knots, 0.25 + std::ldexp(1, 2 - level)));
-        visit(r, [&](std::uint32_t face, const std::array<double, 2>& at, const std::array<double, 3>& p) {
-            if (apart(face, at, knots) > 0.25 + 1e-9) return;
-            const bool atStar = apart(face, at, stars) < 0.5 - 1e-9;
-            near = std::max(near, atStar ? gapFrom(ex.faces[face], at, p) : miss(face, at, p));
-            ++nearCount;
-        });
-        EXPECT_GT(farCount, 0u);
-        EXPECT_LT(far, 1e-12 * size(mesh));
-        EXPECT_GT(nearCount, 1000u);
-        EXPECT_LE(near, 1e-4 * size(mesh));
+        const FromRefining miss = fromRefining(row.mesh, ex);
+        EXPECT_GT(miss.farCount, 0u);
+        EXPECT_LT(miss.far, 1e-12);
+        EXPECT_GT(miss.nearCount, 1000u);
+        EXPECT_LE(miss.near, 1e-4);
     }
 }
 
@@ -1512,6 +1553,31 @@ TEST(Surface, AtACornerWhereTheBorderTurnsInwardThePatchesFollowRefining) {
         }
         EXPECT_GT(count, 200u);
         EXPECT_LE(worst, 1e-4 * size(mesh));
+    }
+}
+
+// Where a crease ends among uneven knot intervals, the steps by the intervals settle elsewhere than the caps
+// of two steps put the surface, and the lines through the end run on past it: the patches missed what
+// refining settles to by two to seven hundredths of the size, even a quarter of a face from the end. Refined
+// on by the intervals, with the corner where the end settles, they follow it as where the intervals are even.
+TEST(Surface, FreeCreaseEndsAmongUnevenIntervalsFollowRefining) {
+    const Mesh torus = unevenTorus(5, 8, 8);
+    Nurbs spans = grid({0, 1, 2.5, 3, 4.5, 6, 7, 9}, {0, 2, 3, 3.5, 5, 6, 8}, 7, 6);
+    spans.uPeriodic = spans.vPeriodic = true;
+    const std::vector<std::pair<const char*, Mesh>> rows{
+        {"a torus, one edge", creased(torus, {0})},
+        {"a torus, two edges in a line", creased(torus, {0, 4})},
+        {"a NURBS of unequal spans, one edge", creased(*fromNurbs(spans), {0})},
+    };
+    for (const auto& [name, mesh] : rows) {
+        SCOPED_TRACE(name);
+        const Extraction ex = extract(mesh);
+        ASSERT_TRUE(ex.complete()) << ex.failure;
+        const FromRefining miss = fromRefining(mesh, ex);
+        EXPECT_GT(miss.farCount, 0u);
+        EXPECT_LT(miss.far, 1e-12);
+        EXPECT_GT(miss.nearCount, 1000u);
+        EXPECT_LE(miss.near, 1e-4);
     }
 }
 
