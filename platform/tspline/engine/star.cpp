@@ -250,61 +250,63 @@ Mesh subdivide(const Mesh& m, const std::vector<Origin>& from, std::vector<Origi
     Mesh out;
     std::vector<std::uint32_t> facePoint(m.faces.size(), kNone), edgePoint(m.edges.size(), kNone),
         vertexPoint(m.vertices.size(), kNone);
-    std::vector<Hpoint> faceCentre(m.faces.size());
-    for (std::uint32_t f = 0; f < m.faces.size(); ++f) {
-        if (!m.faces[f].live) continue;
-        const auto loop = m.faceVertices(f);
-        Hpoint c{0, 0, 0, 0};
-        for (const std::uint32_t v : loop) c = add(c, at(m, v));
-        faceCentre[f] = scaled(c, 1.0 / static_cast<double>(loop.size()));
-        facePoint[f] = out.addVertex(faceCentre[f]);
-    }
-    for (std::uint32_t e = 0; e < m.edges.size(); ++e) {
-        if (!m.edges[e].live) continue;
-        const auto ends = m.edgeVertices(e);
-        Hpoint p = add(at(m, ends[0]), at(m, ends[1]));
-        if (m.isBarrier(e)) {
-            p = scaled(p, 0.5);
-        } else {
-            for (const std::uint32_t f : m.edgeFaces(e)) p = add(p, faceCentre[f]);
-            p = scaled(p, 0.25);
-        }
-        edgePoint[e] = out.addVertex(p);
-    }
-    for (std::uint32_t v = 0; v < m.vertices.size(); ++v) {
-        if (!m.vertices[v].live) continue;
-        const auto edges = m.vertexEdges(v);
-        std::vector<std::uint32_t> sharp;
-        for (const std::uint32_t e : edges)
-            if (m.isBarrier(e)) sharp.push_back(e);
-        Hpoint p = at(m, v);
-        auto other = [&](std::uint32_t e) {
-            const auto ends = m.edgeVertices(e);
-            return ends[0] == v ? ends[1] : ends[0];
-        };
-        bool closed = false;
-        m.vertexLinks(v, &closed);
-        if (sharp.size() == 2) {
-            p = scaled(add(add(scaled(at(m, v), 6), at(m, other(sharp[0]))), at(m, other(sharp[1]))),
-                       1.0 / 8);
-        } else if (sharp.size() <= 1 && closed && !edges.empty()) {
-            const double n = static_cast<double>(edges.size());
-            Hpoint faces{0, 0, 0, 0}, mids{0, 0, 0, 0};
-            for (const std::uint32_t f : m.vertexFaces(v)) faces = add(faces, faceCentre[f]);
-            for (const std::uint32_t e : edges) mids = add(mids, scaled(add(at(m, v), at(m, other(e))), 0.5));
-            p = add(add(scaled(faces, 1 / (n * n)), scaled(mids, 2 / (n * n))),
-                    scaled(at(m, v), (n - 3) / n));
-        }
-        vertexPoint[v] = out.addVertex(p);
-    }
     if (!even) {
         const Refined r = refinedByIntervals(knots);
         for (std::uint32_t f = 0; f < m.faces.size(); ++f)
-            if (facePoint[f] != kNone) out.grips[out.vertices[facePoint[f]].grip].point = r.face[f];
+            if (m.faces[f].live) facePoint[f] = out.addVertex(r.face[f]);
         for (std::uint32_t e = 0; e < m.edges.size(); ++e)
-            if (edgePoint[e] != kNone) out.grips[out.vertices[edgePoint[e]].grip].point = r.edge[e];
+            if (m.edges[e].live) edgePoint[e] = out.addVertex(r.edge[e]);
         for (std::uint32_t v = 0; v < m.vertices.size(); ++v)
-            if (vertexPoint[v] != kNone) out.grips[out.vertices[vertexPoint[v]].grip].point = r.vertex[v];
+            if (m.vertices[v].live) vertexPoint[v] = out.addVertex(r.vertex[v]);
+    } else {
+        std::vector<Hpoint> faceCentre(m.faces.size());
+        for (std::uint32_t f = 0; f < m.faces.size(); ++f) {
+            if (!m.faces[f].live) continue;
+            const auto loop = m.faceVertices(f);
+            Hpoint c{0, 0, 0, 0};
+            for (const std::uint32_t v : loop) c = add(c, at(m, v));
+            faceCentre[f] = scaled(c, 1.0 / static_cast<double>(loop.size()));
+            facePoint[f] = out.addVertex(faceCentre[f]);
+        }
+        for (std::uint32_t e = 0; e < m.edges.size(); ++e) {
+            if (!m.edges[e].live) continue;
+            const auto ends = m.edgeVertices(e);
+            Hpoint p = add(at(m, ends[0]), at(m, ends[1]));
+            if (m.isBarrier(e)) {
+                p = scaled(p, 0.5);
+            } else {
+                for (const std::uint32_t f : m.edgeFaces(e)) p = add(p, faceCentre[f]);
+                p = scaled(p, 0.25);
+            }
+            edgePoint[e] = out.addVertex(p);
+        }
+        for (std::uint32_t v = 0; v < m.vertices.size(); ++v) {
+            if (!m.vertices[v].live) continue;
+            const auto edges = m.vertexEdges(v);
+            std::vector<std::uint32_t> sharp;
+            for (const std::uint32_t e : edges)
+                if (m.isBarrier(e)) sharp.push_back(e);
+            Hpoint p = at(m, v);
+            auto other = [&](std::uint32_t e) {
+                const auto ends = m.edgeVertices(e);
+                return ends[0] == v ? ends[1] : ends[0];
+            };
+            bool closed = false;
+            m.vertexLinks(v, &closed);
+            if (sharp.size() == 2) {
+                p = scaled(add(add(scaled(at(m, v), 6), at(m, other(sharp[0]))), at(m, other(sharp[1]))),
+                           1.0 / 8);
+            } else if (sharp.size() <= 1 && closed && !edges.empty()) {
+                const double n = static_cast<double>(edges.size());
+                Hpoint faces{0, 0, 0, 0}, mids{0, 0, 0, 0};
+                for (const std::uint32_t f : m.vertexFaces(v)) faces = add(faces, faceCentre[f]);
+                for (const std::uint32_t e : edges)
+                    mids = add(mids, scaled(add(at(m, v), at(m, other(e))), 0.5));
+                p = add(add(scaled(faces, 1 / (n * n)), scaled(mids, 2 / (n * n))),
+                        scaled(at(m, v), (n - 3) / n));
+            }
+            vertexPoint[v] = out.addVertex(p);
+        }
     }
     to.clear();
     for (std::uint32_t f = 0; f < m.faces.size(); ++f) {
@@ -993,30 +995,42 @@ double fixedOf(const Patch& p, int side) {
 }
 double edgeOf(int side) { return side == 0 || side == 3 ? 0.0 : 1.0; }
 
+// A patch cut in two at x along `along`, which it spans; the surface stays the same.
+std::array<Patch, 2> split(const Patch& p, int along, double x) {
+    const double lo = along == 0 ? p.u0 : p.v0, hi = along == 0 ? p.u1 : p.v1;
+    const double t = (x - lo) / (hi - lo);
+    std::array<Patch, 2> out{p, p};
+    for (std::size_t r = 0; r < 4; ++r) {
+        std::array<Hpoint, 4> row{};
+        for (std::size_t k = 0; k < 4; ++k) row[k] = p.points[along == 0 ? r * 4 + k : k * 4 + r];
+        const auto a = piece(row, 0, t), b = piece(row, t, 1);
+        for (std::size_t k = 0; k < 4; ++k) {
+            out[0].points[along == 0 ? r * 4 + k : k * 4 + r] = a[k];
+            out[1].points[along == 0 ? r * 4 + k : k * 4 + r] = b[k];
+        }
+    }
+    (along == 0 ? out[0].u1 : out[0].v1) = x;
+    (along == 0 ? out[1].u0 : out[1].v0) = x;
+    return out;
+}
+
+// Whether a patch spans x along `along`, short of its ends.
+bool spans(const Patch& p, int along, double x) {
+    const double lo = along == 0 ? p.u0 : p.v0, hi = along == 0 ? p.u1 : p.v1;
+    return x > lo + 1e-12 && x < hi - 1e-12;
+}
+
 // Cuts every patch of a face's square that spans x along `along` in two there; the surface stays the same.
 void splitAt(std::vector<Patch>& patches, std::uint32_t sector, int along, double x) {
     std::vector<Patch> out;
     for (const Patch& p : patches) {
-        const double lo = along == 0 ? p.u0 : p.v0, hi = along == 0 ? p.u1 : p.v1;
-        if (p.sector != sector || !(x > lo + 1e-12 && x < hi - 1e-12)) {
+        if (p.sector != sector || !spans(p, along, x)) {
             out.push_back(p);
             continue;
         }
-        const double t = (x - lo) / (hi - lo);
-        Patch first = p, second = p;
-        for (std::size_t r = 0; r < 4; ++r) {
-            std::array<Hpoint, 4> row{};
-            for (std::size_t k = 0; k < 4; ++k) row[k] = p.points[along == 0 ? r * 4 + k : k * 4 + r];
-            const auto a = piece(row, 0, t), b = piece(row, t, 1);
-            for (std::size_t k = 0; k < 4; ++k) {
-                first.points[along == 0 ? r * 4 + k : k * 4 + r] = a[k];
-                second.points[along == 0 ? r * 4 + k : k * 4 + r] = b[k];
-            }
-        }
-        (along == 0 ? first.u1 : first.v1) = x;
-        (along == 0 ? second.u0 : second.v0) = x;
-        out.push_back(first);
-        out.push_back(second);
+        const auto halves = split(p, along, x);
+        out.push_back(halves[0]);
+        out.push_back(halves[1]);
     }
     patches = std::move(out);
 }
@@ -1274,7 +1288,8 @@ Patch placed(const Origin& o, const std::array<Hpoint, 16>& points) {
 }
 
 // The patches of each of a face's squares cut into a grid at every line where one of them ends; the surface
-// stays the same.
+// stays the same. Each patch is cut at the lines across it in order, along u and then along v, as cutting the
+// whole square line by line does.
 void asGrid(std::vector<Patch>& patches) {
     std::map<std::uint32_t, std::array<std::set<double>, 2>> lines;
     for (const Patch& p : patches) {
@@ -1282,9 +1297,29 @@ void asGrid(std::vector<Patch>& patches) {
         at[0].insert({p.u0, p.u1});
         at[1].insert({p.v0, p.v1});
     }
-    for (const auto& [sector, at] : lines)
-        for (int along = 0; along < 2; ++along)
-            for (const double x : at[static_cast<std::size_t>(along)]) splitAt(patches, sector, along, x);
+    std::vector<Patch> out;
+    for (const Patch& p : patches) {
+        const auto& at = lines.at(p.sector);
+        std::vector<Patch> pieces{p};
+        for (int along = 0; along < 2; ++along) {
+            std::vector<Patch> cut;
+            for (Patch rest : pieces) {
+                const auto& across = at[static_cast<std::size_t>(along)];
+                const double hi = along == 0 ? rest.u1 : rest.v1;
+                for (auto x = across.upper_bound(along == 0 ? rest.u0 : rest.v0);
+                     x != across.end() && *x < hi; ++x) {
+                    if (!spans(rest, along, *x)) continue;
+                    const auto halves = split(rest, along, *x);
+                    cut.push_back(halves[0]);
+                    rest = halves[1];
+                }
+                cut.push_back(rest);
+            }
+            pieces = std::move(cut);
+        }
+        out.insert(out.end(), pieces.begin(), pieces.end());
+    }
+    patches = std::move(out);
 }
 
 // How many more steps the faces round a crease's free end, turn or junction take. The part of the surface
@@ -1298,15 +1333,58 @@ constexpr int kCreaseTurnSteps = 6;
 // How many the faces round a corner where the border turns inward take: their caps' distance from the limit
 // falls by two to four times a step, from about 4e-3 of the surface's size to below 6e-5 in five.
 constexpr int kInwardCornerSteps = 5;
+// How many rings of faces beyond those round such a vertex go on with it where the intervals are not even.
+// There a face beside a crease reaches across it as far as it reaches in, not as far as the face across it
+// does, and the line along a crease runs on through its free end: the steps near the vertex are not those of
+// a B-spline, and the patches of the faces whose rings hold the vertex missed the limit by up to 8e-3 of the
+// surface's size (at a free end where the spokes across the crease differ, 8e-4), a step in the face beside
+// the ones refined. With one ring more each step their miss is that of rounding, and the caps' below 1e-5
+// (3e-4 where a crease ends on a border).
+constexpr int kUnevenZone = 1;
+
+// One step by the intervals on the ring of vertex `v` of a mesh all of whose faces are live quads: the
+// vertex, the ends of its spokes and the far corners of its faces, the spokes in the order of `fan`. The ring
+// of the next step (the vertex, the points on its spokes, the points of its faces) comes from the ring
+// alone; the matrix maps the one onto the other. The rules are linear in each homogeneous coordinate alike,
+// so each step of the mesh with the ring's points put to unit coordinates, four at a time, gives four of
+// its columns.
+Eigen::MatrixXd ringStep(const Mesh& m, std::uint32_t v, const std::vector<std::uint32_t>& fan) {
+    const std::size_t n = fan.size();
+    const auto size = static_cast<Eigen::Index>(2 * n + 1);
+    std::vector<std::uint32_t> ring{v}, next{static_cast<std::uint32_t>(m.faces.size() + m.edges.size() + v)};
+    for (const std::uint32_t l : fan) {
+        ring.push_back(m.head(l));
+        next.push_back(static_cast<std::uint32_t>(m.faces.size() + m.links[l].edge));
+    }
+    for (const std::uint32_t l : fan) {
+        ring.push_back(m.head(m.links[l].next));
+        next.push_back(m.links[l].face);
+    }
+    Eigen::MatrixXd step(size, size);
+    Mesh unit = m;
+    for (std::size_t first = 0; first < ring.size(); first += 4) {
+        for (Grip& g : unit.grips) g.point = {0, 0, 0, 0};
+        for (std::size_t j = first; j < std::min(first + 4, ring.size()); ++j)
+            unit.grips[unit.vertices[ring[j]].grip].point[j - first] = 1;
+        std::vector<Origin> from(unit.faces.size()), to;
+        const Mesh stepped = subdivide(unit, from, to, false);
+        for (std::size_t i = 0; i < ring.size(); ++i)
+            for (std::size_t j = first; j < std::min(first + 4, ring.size()); ++j)
+                step(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j)) =
+                    at(stepped, next[i])[j - first];
+    }
+    return step;
+}
 
 // The ring of a vertex where a crease turns (the vertex, its spokes' ends and its faces' far corners) with
 // all but its part in the limit's tangent plane taken out. The ring maps onto the ring of the next step by
 // the rules alone; its eigenvectors of the largest eigenvalues, 1 (the limit point) and the two next (the
 // crease's tangent, 1/2, and the direction into the surface), span the tangent plane, and the others fade.
 // Points made of the ring so projected lie in that plane, and are linear in the ring's points, as the limit
-// is. Nothing where the faces round the vertex are not quads, or the two eigenvalues are not two real ones
-// above the rest.
-std::optional<std::map<std::uint32_t, Hpoint>> settledRing(const Mesh& m, std::uint32_t v) {
+// is. The steps are Catmull-Clark's where the intervals are `even`, else those by the intervals, whose ring
+// maps alike once the faces round the vertex lie in those round it before. Nothing where the faces round the
+// vertex are not quads, or the two eigenvalues are not two real ones above the rest.
+std::optional<std::map<std::uint32_t, Hpoint>> settledRing(const Mesh& m, std::uint32_t v, bool even) {
     const auto sharpEdges = barriersAt(m, v);
     bool closed = false;
     const auto fan = m.vertexLinks(v, &closed);
@@ -1322,10 +1400,10 @@ std::optional<std::map<std::uint32_t, Hpoint>> settledRing(const Mesh& m, std::u
     for (std::size_t k = 0; k < n; ++k) index.push_back(m.head(m.links[fan[k]].next));
     // One step on the ring: the vertex first, then the spokes' ends, then the far corners.
     const auto size = static_cast<Eigen::Index>(2 * n + 1);
-    Eigen::MatrixXd step = Eigen::MatrixXd::Zero(size, size);
+    Eigen::MatrixXd step = even ? Eigen::MatrixXd::Zero(size, size) : ringStep(m, v, fan);
     auto spokeOf = [](std::size_t k) { return static_cast<Eigen::Index>(1 + k); };
     auto farOf = [n](std::size_t k) { return static_cast<Eigen::Index>(1 + n + k); };
-    for (std::size_t k = 0; k < n; ++k) {
+    for (std::size_t k = 0; even && k < n; ++k) {
         for (const Eigen::Index c : {Eigen::Index{0}, spokeOf(k), farOf(k), spokeOf(other[k])})
             step(farOf(k), c) += 0.25;
         if (sharp[k]) {
@@ -1335,9 +1413,9 @@ std::optional<std::map<std::uint32_t, Hpoint>> settledRing(const Mesh& m, std::u
             step(spokeOf(k), 0) += 0.25, step(spokeOf(k), spokeOf(k)) += 0.25;
         }
     }
-    step(0, 0) = 0.75;
+    if (even) step(0, 0) = 0.75;
     // Each face joins the points on its two spokes that are no crease.
-    for (std::size_t k = 0; k < n; ++k)
+    for (std::size_t k = 0; even && k < n; ++k)
         for (const std::size_t s : {k, other[k]})
             if (!sharp[s]) step.row(spokeOf(s)) += 0.25 * step.row(farOf(k));
     const Eigen::EigenSolver<Eigen::MatrixXd> solver(step);
@@ -1387,11 +1465,11 @@ std::optional<std::map<std::uint32_t, Hpoint>> settledRing(const Mesh& m, std::u
     return out;
 }
 
-// The faces round vertex `v` and those within `rings` of them, as a mesh of their own with their origins
-// and the vertex's index there. With even intervals one step of subdivision of one ring gives the same
-// points as the whole mesh's on the faces round `v` and half way into those beside them, which is all that
-// the sub-faces of the faces round `v` need; with others the points there also read the intervals one ring
-// further out. Nothing where a face there is not a plain quad.
+// The faces within `zone` rings of those round vertex `v` (the faces that go on, `inner`) and those within
+// `rings` of them, as a mesh of their own with their origins and the vertex's index there. With even
+// intervals one step of subdivision of one ring gives the same points as the whole mesh's on the inner faces
+// and half way into those beside them, which is all that their sub-faces need; with others the points there
+// also read the intervals one ring further out. Nothing where a face there is not a plain quad.
 struct Around {
     Mesh mesh;
     std::vector<Origin> origins;
@@ -1401,9 +1479,9 @@ struct Around {
 };
 
 std::optional<Around> cutAround(const Mesh& m, const std::vector<Origin>& origins, std::uint32_t v,
-                                int rings = 1) {
+                                int rings = 1, int zone = 0) {
     const auto fan = m.vertexFaces(v);
-    const std::set<std::uint32_t> inner(fan.begin(), fan.end());
+    const std::set<std::uint32_t> inner = ringsAround(m, fan, zone);
     Around out;
     auto local = [&](std::uint32_t x) {
         const auto [it, added] = out.index.emplace(x, 0);
@@ -1412,7 +1490,7 @@ std::optional<Around> cutAround(const Mesh& m, const std::vector<Origin>& origin
     };
     out.centre = local(v);
     try {
-        for (const std::uint32_t f : ringsAround(m, fan, rings)) {
+        for (const std::uint32_t f : ringsAround(m, fan, zone + rings)) {
             const auto links = m.faceLinks(f);
             if (links.size() != 4 || m.cornerCount(f) != 4) return std::nullopt;
             std::vector<std::uint32_t> loop;
@@ -1441,79 +1519,34 @@ std::uint32_t stepped(const Around& around, std::uint32_t v) {
     return static_cast<std::uint32_t>(around.mesh.faces.size() + around.mesh.edges.size() + v);
 }
 
-// One step by the intervals on the ring of vertex `v` of a mesh all of whose faces are live quads: the
-// vertex, the ends of its spokes and the far corners of its faces, the spokes in the order of `fan`. The ring
-// of the next step (the vertex, the points on its spokes, the points of its faces) comes from the ring
-// alone; the matrix maps the one onto the other. The rules are linear in each homogeneous coordinate alike,
-// so each step of the mesh with the ring's points put to unit coordinates, four at a time, gives four of
-// its columns.
-Eigen::MatrixXd ringStep(const Mesh& m, std::uint32_t v, const std::vector<std::uint32_t>& fan) {
-    const std::size_t n = fan.size();
-    const auto size = static_cast<Eigen::Index>(2 * n + 1);
-    std::vector<std::uint32_t> ring{v}, next{static_cast<std::uint32_t>(m.faces.size() + m.edges.size() + v)};
-    for (const std::uint32_t l : fan) {
-        ring.push_back(m.head(l));
-        next.push_back(static_cast<std::uint32_t>(m.faces.size() + m.links[l].edge));
-    }
-    for (const std::uint32_t l : fan) {
-        ring.push_back(m.head(m.links[l].next));
-        next.push_back(m.links[l].face);
-    }
-    Eigen::MatrixXd step(size, size);
-    Mesh unit = m;
-    for (std::size_t first = 0; first < ring.size(); first += 4) {
-        for (Grip& g : unit.grips) g.point = {0, 0, 0, 0};
-        for (std::size_t j = first; j < std::min(first + 4, ring.size()); ++j)
-            unit.grips[unit.vertices[ring[j]].grip].point[j - first] = 1;
-        std::vector<Origin> from(unit.faces.size()), to;
-        const Mesh stepped = subdivide(unit, from, to, false);
-        for (std::size_t i = 0; i < ring.size(); ++i)
-            for (std::size_t j = first; j < std::min(first + 4, ring.size()); ++j)
-                step(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j)) =
-                    at(stepped, next[i])[j - first];
-    }
-    return step;
-}
-
 // Where a vertex ends up as the steps by the intervals go on. The ring of the vertex maps onto the ring of
 // the next step by a matrix, which after the first step stays the same: the faces round the vertex then lie
 // in the faces round it before, each a quarter of its face, so every step sees the same intervals there
-// relative to their size. So the first step's matrix and then the second's, 47 times. Nothing where the
-// faces round the vertex or beside them are not plain quads.
+// relative to their size. So one step, then that matrix 47 times. Nothing where the faces round the vertex
+// or beside them are not plain quads.
 std::optional<Hpoint> settledByIntervals(const Mesh& level, std::uint32_t v) {
     constexpr int kSteps = 48;
     const std::vector<Origin> origins(level.faces.size());
     const auto around = cutAround(level, origins, v);
     if (!around) return std::nullopt;
     const Mesh& m = around->mesh;
-    const std::uint32_t c = around->centre;
-    const auto fan = m.vertexLinks(c);
-    const std::size_t n = fan.size();
-    // The next step's spokes in the same order: each runs to the point on the spoke before.
     std::vector<Origin> to;
     const Mesh once = subdivide(m, std::vector<Origin>(m.faces.size()), to, false);
-    const auto next = cutAround(once, to, stepped(*around, c));
+    const auto next = cutAround(once, to, stepped(*around, around->centre));
     if (!next) return std::nullopt;
-    std::vector<std::uint32_t> nextFan;
-    for (const std::uint32_t l : fan) {
-        const auto onSpoke = next->index.find(static_cast<std::uint32_t>(m.faces.size() + m.links[l].edge));
-        if (onSpoke == next->index.end()) return std::nullopt;
-        for (const std::uint32_t k : next->mesh.vertexLinks(next->centre))
-            if (next->mesh.head(k) == onSpoke->second) nextFan.push_back(k);
-    }
-    if (nextFan.size() != n) return std::nullopt;
-    const Eigen::MatrixXd first = ringStep(m, c, fan), then = ringStep(next->mesh, next->centre, nextFan);
+    const auto fan = next->mesh.vertexLinks(next->centre);
+    const std::size_t n = fan.size();
     Eigen::MatrixXd ring(static_cast<Eigen::Index>(2 * n + 1), 4);
-    auto row = [&](Eigen::Index i, const Hpoint& p) {
-        for (Eigen::Index k = 0; k < 4; ++k) ring(i, k) = p[static_cast<std::size_t>(k)];
+    auto row = [&](Eigen::Index i, std::uint32_t x) {
+        for (Eigen::Index k = 0; k < 4; ++k) ring(i, k) = at(next->mesh, x)[static_cast<std::size_t>(k)];
     };
-    row(0, at(m, c));
+    row(0, next->centre);
     for (std::size_t k = 0; k < n; ++k) {
-        row(static_cast<Eigen::Index>(1 + k), at(m, m.head(fan[k])));
-        row(static_cast<Eigen::Index>(1 + n + k), at(m, m.head(m.links[fan[k]].next)));
+        row(static_cast<Eigen::Index>(1 + k), next->mesh.head(fan[k]));
+        row(static_cast<Eigen::Index>(1 + n + k), next->mesh.head(next->mesh.links[fan[k]].next));
     }
-    ring = first * ring;
-    for (int step = 1; step < kSteps; ++step) ring = then * ring;
+    const Eigen::MatrixXd step = ringStep(next->mesh, next->centre, fan);
+    for (int k = 1; k < kSteps; ++k) ring = step * ring;
     return Hpoint{ring(0, 0), ring(0, 1), ring(0, 2), ring(0, 3)};
 }
 
@@ -1559,11 +1592,11 @@ std::map<std::uint32_t, StarCap> settledVertices(const Knots& k, const std::set<
 // limit's faces close up round the middle one, which caps of tangents a third of a half-turn apart cannot
 // follow. So the faces round such a vertex take further steps on their own. After each, the sub-faces that
 // have no corner there are B-spline patches, which are the limit, and only those at the vertex go on; the
-// last are capped, at an end with their corner where the end settles, at an inward corner
-// tangent-continuous. Where the intervals round the vertex are not even, the steps are those by the
-// intervals, and so are the caps. The first step reads two rings round the vertex; after it the faces
-// round the vertex and beside them lie in the faces round it before, whose intervals they halve, and one
-// ring gives the same points.
+// last are capped, at an end with their corner where the end settles, at a turn with the points next to it
+// in the limit's tangent plane, at an inward corner tangent-continuous. Where the intervals round the vertex
+// are not even, the steps are those by the intervals, and so are the caps, and the faces `kUnevenZone`
+// rings further out go on too. The first step reads two rings beyond them; after it the faces there lie in
+// the faces that went on before, whose intervals they halve, and one ring gives the same points.
 template <class Emit>
 void refineAround(const Mesh& level, const std::vector<Origin>& origins, std::uint32_t end, bool even,
                   Emit&& emit) {
@@ -1574,19 +1607,21 @@ void refineAround(const Mesh& level, const std::vector<Origin>& origins, std::ui
     const std::vector<Origin>* from = &origins;
     Mesh finer;
     std::vector<Origin> below;
+    const int zone = even ? 0 : kUnevenZone;
     for (int step = 0; step < steps; ++step) {
-        auto around = cutAround(*m, *from, end, even || step > 0 ? 1 : 2);
+        auto around = cutAround(*m, *from, end, even || step > 0 ? 1 : 2, zone);
         if (!around) break;
         std::vector<Origin> to;
         Mesh next = subdivide(around->mesh, around->origins, to, even);
         const std::uint32_t centre = stepped(*around, around->centre);
-        // The sub-faces that are done: those of the faces round the vertex without a corner there.
+        // The sub-faces that are done: those of the faces that went on that lie outside the next ones.
+        const auto at = next.vertexFaces(centre);
+        const std::set<std::uint32_t> goOn = ringsAround(next, {at.begin(), at.end()}, zone);
         std::vector<std::uint32_t> done;
         std::set<std::uint32_t> corners;
         for (std::uint32_t s = 0; s < next.faces.size(); ++s) {
-            if (!around->inner[s / 4]) continue;
+            if (!around->inner[s / 4] || goOn.count(s)) continue;
             const auto loop = next.faceVertices(s);
-            if (std::find(loop.begin(), loop.end(), centre) != loop.end()) continue;
             done.push_back(s);
             corners.insert(loop.begin(), loop.end());
         }
@@ -1603,17 +1638,7 @@ void refineAround(const Mesh& level, const std::vector<Origin>& origins, std::ui
         from = &below;
         end = centre;
     }
-    if (!even) {
-        // The last caps by the intervals, their corner where the vertex settles at a crease's free end.
-        const Knots knots(*m);
-        std::map<std::uint32_t, StarCap> settled;
-        if (creaseFades(*m, end))
-            if (auto points = settledEnd(knots, end)) settled.emplace(end, std::move(*points));
-        for (const std::uint32_t s : m->vertexFaces(end))
-            emit((*from)[s], capByIntervals(knots, alongU(*m, s, (*from)[s]), settled));
-        return;
-    }
-    if (const auto corner = inwardCorner(*m, end)) {
+    if (const auto corner = even ? inwardCorner(*m, end) : std::nullopt) {
         const auto caps = inwardCaps(*m, *corner);
         for (std::size_t i = 0; i < 3; ++i) {
             const std::uint32_t s = m->links[corner->fan[i]].face;
@@ -1627,22 +1652,35 @@ void refineAround(const Mesh& level, const std::vector<Origin>& origins, std::ui
         return;
     }
     // At a turn the points of the caps next to the vertex come from its ring as the steps leave it in the
-    // end, in the limit's tangent plane.
-    const auto ring = settledRing(*m, end);
+    // end, in the limit's tangent plane. By the intervals, a free end's corner is where the vertex settles.
+    const auto ring = settledRing(*m, end, even);
     Mesh flat;
     if (ring) {
         flat = *m;
         for (const auto& [v, p] : *ring) flat.grips[flat.vertices[v].grip].point = p;
     }
-    for (const std::uint32_t s : m->vertexFaces(end)) {
+    std::optional<Knots> knots, flatKnots;
+    std::map<std::uint32_t, StarCap> settled;
+    if (!even) {
+        knots.emplace(*m);
+        if (ring) flatKnots.emplace(flat);
+        if (creaseFades(*m, end))
+            if (auto points = settledEnd(*knots, end)) settled.emplace(end, std::move(*points));
+    }
+    auto capOf = [&](const Mesh& mesh, const std::optional<Knots>& k, std::uint32_t start) {
+        return even ? cap(mesh, start) : capByIntervals(*k, start, settled);
+    };
+    const auto fan = m->vertexFaces(end);
+    for (const std::uint32_t s : ringsAround(*m, {fan.begin(), fan.end()}, zone)) {
         const std::uint32_t start = alongU(*m, s, (*from)[s]);
-        auto points = cap(*m, start);
-        if (ring) {
-            const auto near = cap(flat, start);
-            std::array<std::uint32_t, 4> l{start, 0, 0, 0};
-            for (std::size_t k = 1; k < 4; ++k) l[k] = m->links[l[k - 1]].next;
-            std::size_t i = 0;
-            while (m->links[l[i]].tail != end) ++i;
+        auto points = capOf(*m, knots, start);
+        std::array<std::uint32_t, 4> l{start, 0, 0, 0};
+        for (std::size_t k = 1; k < 4; ++k) l[k] = m->links[l[k - 1]].next;
+        const auto i = static_cast<std::size_t>(
+            std::find_if(l.begin(), l.end(), [&](std::uint32_t k) { return m->links[k].tail == end; }) -
+            l.begin());
+        if (ring && i < 4) {
+            const auto near = capOf(flat, flatKnots, start);
             // Next to corner i: the point inside, and the points on side i and on the side before, which
             // along a crease already lie on its curve.
             static constexpr std::array<std::array<std::size_t, 3>, 4> kNear{
@@ -1870,13 +1908,14 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
         const auto fan = second.vertexFaces(v);
         const bool evenHere = even || evenAround(fan);
         if (!evenHere && inwardCorner(second, v)) continue;
+        const std::set<std::uint32_t> zone = ringsAround(second, fan, evenHere ? 0 : kUnevenZone);
         if (std::none_of(fan.begin(), fan.end(),
                          [&](std::uint32_t s) { return wanted.count(meshFace[twice[s].face]) > 0; }) ||
-            std::any_of(fan.begin(), fan.end(), [&](std::uint32_t s) { return atEnd[s]; }))
+            std::any_of(zone.begin(), zone.end(), [&](std::uint32_t s) { return atEnd[s]; }))
             continue;
         ends.push_back(v);
         evenEnd.push_back(evenHere);
-        for (const std::uint32_t s : fan) atEnd[s] = true;
+        for (const std::uint32_t s : zone) atEnd[s] = true;
     }
     auto emit = [&](const Origin& from, const std::array<Hpoint, 16>& points) {
         Origin o = from;

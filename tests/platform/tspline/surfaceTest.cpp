@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <numbers>
@@ -1271,13 +1273,14 @@ Mesh knotLine(Mesh m, std::uint32_t edge, double d) {
 // How far a mesh's patches lie from what refining with the sharp rules settles to, relative to its size.
 // `far`: at the same parameters, a quarter of a face or more from the vertices where a crease ends, turns or
 // meets another and half a face from stars. `near`: nearer those vertices, refined on there to a 128th of a
-// face, at the same parameters, and at a star, whose caps are parametrised their own way, as a distance.
+// face, at the same parameters, and as a distance at a star, whose caps are parametrised their own way, or
+// everywhere `byDistance`.
 struct FromRefining {
     double far = 0, near = 0;
     std::size_t farCount = 0, nearCount = 0;
 };
 
-FromRefining fromRefining(const Mesh& mesh, const Extraction& ex) {
+FromRefining fromRefining(const Mesh& mesh, const Extraction& ex, bool byDistance = false) {
     std::vector<std::uint32_t> knots, stars;
     for (std::uint32_t v = 0; v < mesh.vertices.size(); ++v) {
         if (!mesh.vertices[v].live) continue;
@@ -1325,7 +1328,7 @@ FromRefining fromRefining(const Mesh& mesh, const Extraction& ex) {
         r = refine(cutAround(r, mesh, knots, 0.25 + std::ldexp(1, 2 - level)));
     visit(r, [&](std::uint32_t face, const std::array<double, 2>& at, const std::array<double, 3>& p) {
         if (apart(face, at, knots) > 0.25 + 1e-9) return;
-        const bool atStar = apart(face, at, stars) < 0.5 - 1e-9;
+        const bool atStar = byDistance || apart(face, at, stars) < 0.5 - 1e-9;
         out.near = std::max(out.near, atStar ? gapFrom(ex.faces[face], at, p) : miss(face, at, p));
         ++out.nearCount;
     });
@@ -1556,24 +1559,27 @@ TEST(Surface, AtACornerWhereTheBorderTurnsInwardThePatchesFollowRefining) {
     }
 }
 
-// Where a crease ends among uneven knot intervals, the steps by the intervals settle elsewhere than the caps
-// of two steps put the surface, and the lines through the end run on past it: the patches missed what
-// refining settles to by two to seven hundredths of the size, even a quarter of a face from the end. Refined
-// on by the intervals, with the corner where the end settles, they follow it as where the intervals are even.
-TEST(Surface, FreeCreaseEndsAmongUnevenIntervalsFollowRefining) {
+// Where a crease ends or turns among uneven knot intervals, the patches missed what refining by the intervals
+// settles to by two to nine hundredths of the size, even a quarter of a face away: the steps near the vertex
+// are not a B-spline's, the end settles elsewhere, and the lines along a crease run on through its free end.
+// Refined on there by the intervals, with more faces round the vertex, they lie within 1e-4 of it; the caps
+// next to a turn, whose points next to it are laid into the tangent plane, are parametrised their own way.
+TEST(Surface, CreaseEndsAndTurnsAmongUnevenIntervalsFollowRefining) {
     const Mesh torus = unevenTorus(5, 8, 8);
     Nurbs spans = grid({0, 1, 2.5, 3, 4.5, 6, 7, 9}, {0, 2, 3, 3.5, 5, 6, 8}, 7, 6);
     spans.uPeriodic = spans.vPeriodic = true;
+    const Mesh nurbs = *fromNurbs(spans);
     const std::vector<std::pair<const char*, Mesh>> rows{
         {"a torus, one edge", creased(torus, {0})},
-        {"a torus, two edges in a line", creased(torus, {0, 4})},
-        {"a NURBS of unequal spans, one edge", creased(*fromNurbs(spans), {0})},
+        {"a torus, two edges turning", creased(torus, {0, 1})},
+        {"a NURBS of unequal spans, one edge whose spokes across differ", creased(nurbs, {5})},
+        {"a NURBS of unequal spans, two edges turning", creased(nurbs, {0, 1})},
     };
     for (const auto& [name, mesh] : rows) {
         SCOPED_TRACE(name);
         const Extraction ex = extract(mesh);
         ASSERT_TRUE(ex.complete()) << ex.failure;
-        const FromRefining miss = fromRefining(mesh, ex);
+        const FromRefining miss = fromRefining(mesh, ex, true);
         EXPECT_GT(miss.farCount, 0u);
         EXPECT_LT(miss.far, 1e-12);
         EXPECT_GT(miss.nearCount, 1000u);
