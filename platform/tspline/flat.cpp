@@ -1480,10 +1480,7 @@ bool tsplines_FnVerify_isValid(tsplines_TSplineSurface surface) {
 
 bool tsplines_FnTopology_isWaterTight(tsplines_TSplineSurface surface) {
     const SurfaceData* d = dataOf(surface);
-    if (!d || d->mesh.count(Kind::kFace) == 0) return false;
-    for (std::uint32_t e = 0; e < d->mesh.edges.size(); ++e)
-        if (d->mesh.edges[e].live && d->mesh.edgeOnBorder(e)) return false;
-    return true;
+    return d && closedSurface(d->mesh);
 }
 
 bool tsplines_Edge_exists(tsplines_TSplineSurface surface, std::uint32_t edge) {

@@ -400,6 +400,7 @@ bool tsplines_FnRemap_compressIndices(tsplines_SurfManip op);
 tsplines_Code tsplines_FnVersion_updateBehaviorVersion(tsplines_SurfManip op);
 std::uint32_t tsplines_TSplineSurface_behaviorVersion(tsplines_TSplineSurface surface);
 bool tsplines_FnVerify_isValid(tsplines_TSplineSurface surface);
+/// Whether the surface has faces and no border but edges that have shrunk to a point (a sphere's poles).
 bool tsplines_FnTopology_isWaterTight(tsplines_TSplineSurface surface);
 bool tsplines_Edge_exists(tsplines_TSplineSurface surface, std::uint32_t edge);
 bool tsplines_Face_exists(tsplines_TSplineSurface surface, std::uint32_t face);

@@ -259,6 +259,25 @@ bool setSmartGrip(SurfaceData& data, std::uint32_t grip, bool on, bool& ok) {
 }
 
 namespace {
+// Control points this close are one point.
+double samePointTolerance(const Mesh& m) {
+    double size = 0;
+    for (const Vertex& v : m.vertices)
+        if (v.live) {
+            const Hpoint& h = m.grips[v.grip].point;
+            for (int k = 0; k < 3; ++k) size = std::max(size, std::abs(h[k] / h[3]));
+        }
+    return 1e-10 * std::max(size, 1.0);
+}
+
+bool sideShrinks(const Mesh& m, std::uint32_t link, double tolerance) {
+    const Hpoint& a = m.grips[m.vertices[m.links[link].tail].grip].point;
+    const Hpoint& b = m.grips[m.vertices[m.head(link)].grip].point;
+    for (int k = 0; k < 3; ++k)
+        if (std::abs(a[k] / a[3] - b[k] / b[3]) > tolerance) return false;
+    return true;
+}
+
 // The border links of the loop through a border link, in order.
 std::vector<std::uint32_t> borderLoop(const Mesh& m, std::uint32_t start) {
     std::vector<std::uint32_t> loop;
@@ -280,24 +299,12 @@ std::uint8_t fillHoles(SurfaceData& data, const std::vector<std::uint32_t>& bord
                      [&](std::uint32_t e) { return m.exists(e, Kind::kEdge) && m.edgeOnBorder(e); }))
         return kBadArgument;
     const std::vector<std::uint32_t> edges = withMirrors(data, Kind::kEdge, borderEdges);
-    auto cartesian = [&](std::uint32_t v) {
-        const Hpoint& h = m.grips[m.vertices[v].grip].point;
-        return std::array<double, 3>{h[0] / h[3], h[1] / h[3], h[2] / h[3]};
-    };
-    double size = 0;
-    for (std::uint32_t v = 0; v < m.vertices.size(); ++v)
-        if (m.vertices[v].live)
-            for (const double c : cartesian(v)) size = std::max(size, std::abs(c));
-    const double tolerance = 1e-10 * std::max(size, 1.0);
+    const double tolerance = samePointTolerance(m);
     // Filling one loop leaves the others as they are, so each is judged before any is filled.
     for (const std::uint32_t e : edges) {
         if (!m.exists(e, Kind::kEdge) || !m.edgeOnBorder(e)) continue;
-        for (const std::uint32_t l : borderLoop(m, m.edges[e].link)) {
-            const auto a = cartesian(m.links[l].tail), b = cartesian(m.head(l));
-            if (std::abs(a[0] - b[0]) <= tolerance && std::abs(a[1] - b[1]) <= tolerance &&
-                std::abs(a[2] - b[2]) <= tolerance)
-                return kRefused;
-        }
+        for (const std::uint32_t l : borderLoop(m, m.edges[e].link))
+            if (sideShrinks(m, l, tolerance)) return kRefused;
     }
     bool changed = false;
     for (const std::uint32_t e : edges) {
@@ -318,6 +325,14 @@ std::uint8_t fillHoles(SurfaceData& data, const std::vector<std::uint32_t>& bord
     // The n-gon of a mirrored loop is the image of the loop's own.
     if (changed) repairReflections(data, {}, {});
     return changed ? kDone : kUnchanged;
+}
+
+bool closedSurface(const Mesh& m) {
+    if (m.count(Kind::kFace) == 0) return false;
+    const double tolerance = samePointTolerance(m);
+    for (std::uint32_t e = 0; e < m.edges.size(); ++e)
+        if (m.edges[e].live && m.edgeOnBorder(e) && !sideShrinks(m, m.edges[e].link, tolerance)) return false;
+    return true;
 }
 
 bool pairByVertices(const Mesh& m, Reflection& r) {

@@ -43,6 +43,9 @@ bool setSmartGrip(SurfaceData& data, std::uint32_t grip, bool on, bool& ok);
 /// nothing, when a loop has a side whose ends coincide: a collapsed loop (a pole) bounds no hole, and an
 /// n-gon there would have corners at one point.
 std::uint8_t fillHoles(SurfaceData& data, const std::vector<std::uint32_t>& borderEdges);
+/// Whether the surface has faces and every border edge has shrunk to a point (a sphere's poles): its limit
+/// surface then closes round a volume.
+bool closedSurface(const Mesh& mesh);
 /// Pairs the edges and faces of a reflection by the images of their vertices (`r.vertices`); false when one
 /// of them has no image.
 bool pairByVertices(const Mesh& mesh, Reflection& r);

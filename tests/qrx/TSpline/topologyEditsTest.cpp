@@ -16,6 +16,7 @@
 #include "qrx/TSpline/exports.h"
 #include "qrx/TSpline/moveExports.h"
 #include "qrx/TSpline/pieceQueries.h"
+#include "qrx/TSpline/primitives.h"
 #include "qrx/TSpline/surfaceStore.h"
 #include "qrx/TSpline/topologyEdits.h"
 #include "qrx/TSpline/topologyQueries.h"
@@ -502,6 +503,23 @@ TEST_F(TopologyEdits, ThickenABump) {
         EXPECT_TRUE(
             onBody(flat, [&](QRxTSpline& op) { return tsx::Thicken(0, 0, 0, GqGeVector3d(), op); }).IsOk());
         EXPECT_EQ(counts(flat), (Counts{25, 40, 16}));
+
+        // A sphere is closed, its poles being borders that shrink to a point: asked for no rim, it is
+        // thickened as a closed surface, and faces outward.
+        tspline::Surface* ball = nullptr;
+        ASSERT_TRUE(TSWrapper::CreateSpherePrimitive(&doc, kWorld, {0, 0, 0}, 2, ball, nullptr, 6, 4, false,
+                                                     false, false)
+                        .ok());
+        held.insert(ball);
+        EXPECT_TRUE(tsx::IsWaterTight(ball));
+        auto patchVolume = [&] {
+            const tspline::ChainLock read(ball->instance);
+            return tsplines_CFnExtract_volume(read.surface());
+        };
+        const double solid = patchVolume();
+        ASSERT_TRUE(TSWrapper::Thicken(&doc, 2, 0.5, 0, GqGeVector3d(), ball).ok());
+        EXPECT_TRUE(tsx::IsWaterTight(ball));
+        EXPECT_GT(patchVolume(), 0.5 * solid);
     });
 }
 

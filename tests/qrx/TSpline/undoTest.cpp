@@ -8,6 +8,7 @@
 
 #include "platform/host/tsplineUtil.h"
 #include "platform/os/paths.h"
+#include "platform/tspline/edits.h"
 #include "platform/tspline/lock.h"
 #include "qrx/TSpline/creases.h"
 #include "qrx/TSpline/finishEdit.h"
@@ -404,9 +405,19 @@ TEST(Primitives, ACappedCylinderIsClosedAndAPlaneHasSmartBorders) {
         EXPECT_TRUE(tsplines_TSplineSurface_alignedTangents(read.surface()));
         EXPECT_NEAR(tsplines_CFnExtract_area(read.surface()), 16, 1e-12);
     }
+    EXPECT_FALSE(IsWaterTight(plane));
     EXPECT_FALSE(IsWaterTight(nullptr));
+    // A sphere's poles are borders that shrink to a point: it is closed, unlike a sphere less a face.
+    tspline::Surface* ball = nullptr;
+    ASSERT_TRUE(
+        CreateSpherePrimitive(nullptr, kWorld, {0, 0, 0}, 1, ball, nullptr, 6, 4, false, false, false).ok());
+    EXPECT_TRUE(IsWaterTight(ball));
+    std::vector<tspline::TopoItem> face{{ball->instance, 7, 1}};
+    ASSERT_TRUE(tspline::FnDelete::deleteTopology({1, face.data()}, tspline::ManipContext::forSurface(ball))
+                    .isSuccess());
+    EXPECT_FALSE(IsWaterTight(ball));
     EXPECT_EQ(CopyTSpline(nullptr), nullptr);
-    for (tspline::Surface* s : {tube, half, plane}) delete s;
+    for (tspline::Surface* s : {tube, half, plane, ball}) delete s;
 }
 
 TEST(Primitives, CombiningAppendsTheSourceAndNeverDeletesTheTarget) {
