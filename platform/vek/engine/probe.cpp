@@ -20,6 +20,7 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
+#include <gp_Lin.hxx>
 
 #include "platform/vek/engine/shapeMaps.h"
 
@@ -102,6 +103,29 @@ std::optional<Bnd_Box> straight_bounds(const TopoDS_Shape& shape) {
     return bounds;
 }
 
+/// Whether an elementary surface is a plane across `axis`, or a quadric or torus about it, either way along
+/// it.
+bool lies_about(const BRepAdaptor_Surface& surface, const gp_Ax1& axis) {
+    const double angle = Precision::Angular(), distance = Precision::Confusion();
+    const auto on_axis = [&](const gp_Ax1& other) {
+        return other.IsParallel(axis, angle) && gp_Lin(axis).Distance(other.Location()) <= distance;
+    };
+    switch (surface.GetType()) {
+        case GeomAbs_Plane:
+            return surface.Plane().Axis().IsParallel(axis, angle);
+        case GeomAbs_Cylinder:
+            return on_axis(surface.Cylinder().Axis());
+        case GeomAbs_Cone:
+            return on_axis(surface.Cone().Axis());
+        case GeomAbs_Sphere:
+            return gp_Lin(axis).Distance(surface.Sphere().Location()) <= distance;
+        case GeomAbs_Torus:
+            return on_axis(surface.Torus().Axis());
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 Bnd_Box loose_bounds(const TopoDS_Shape& shape) {
@@ -133,6 +157,14 @@ bool is_walked(const TopoDS_Face& face) {
         default:
             return true;
     }
+}
+
+bool meet_by_walking(const TopoDS_Face& a, const TopoDS_Face& b) {
+    if (!is_walked(a) && !is_walked(b)) return false;
+    const BRepAdaptor_Surface first(a, /*R=*/false), second(b, /*R=*/false);
+    if (first.GetType() == GeomAbs_Torus) return !lies_about(second, first.Torus().Axis());
+    if (second.GetType() == GeomAbs_Torus) return !lies_about(first, second.Torus().Axis());
+    return true;
 }
 
 bool share_surface(const TopoDS_Face& a, const TopoDS_Face& b) {

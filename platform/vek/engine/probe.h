@@ -30,6 +30,10 @@ bool share_surface(const TopoDS_Face& a, const TopoDS_Face& b);
 /// they share, rather than in closed form: anything but a plane or a natural quadric. The walker cannot
 /// follow a tangent contact, and may walk along one for ever.
 bool is_walked(const TopoDS_Face& face);
+/// Whether the engine finds where two faces that touch along a curve meet by walking along it, which cannot
+/// follow a tangent contact. Planes and natural quadrics touch one another in lines and circles, and so does
+/// a torus touch a plane across its axis or a quadric or torus about its axis: those it finds in closed form.
+bool meet_by_walking(const TopoDS_Face& a, const TopoDS_Face& b);
 
 /// A fraction of the way along an edge off the middle, where symmetric parts have their tangencies and
 /// crossings.

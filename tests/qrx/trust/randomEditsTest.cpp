@@ -279,6 +279,8 @@ constexpr KeptSeed kKeptSeeds[] = {
     {72709,
      18},  // an intersection lost a ring's end that lay in a boss, which the ring left along a touching loop
     {74463, 11},  // the engine's round of a ball's rim on a ring that it touches inside never ended
+    {77038, 24},  // a shell's cell repair fused the offsets of a round and the bore it met, which another
+                  // face of the bore overlaps, for ever
 };
 
 /// Runs a seed for its number of steps, stopping at its first failure; gives the edits made and refused.

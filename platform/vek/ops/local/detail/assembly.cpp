@@ -47,24 +47,23 @@ int free_form_spans(const std::vector<RoughFace>& faces) {
     return spans;
 }
 
-/// Whether a face extended blindly runs on along a face that it met tangentially, both of them on surfaces
-/// that the engine walks. Their surfaces keep in contact beyond the old edge, and the engine's walker, which
-/// cannot follow a tangent contact, ran for minutes along the offsets of a round and a ring and never gave
-/// the cells: a repair that would need them is not tried.
+/// Whether a face extended blindly runs on along a face that it met tangentially, where the engine finds
+/// where their surfaces meet by walking. Their surfaces keep in contact beyond the old edge, and the engine's
+/// walker, which cannot follow a tangent contact, ran for minutes along the offsets of a round and a ring and
+/// never gave the cells; along the offsets of a round and a bore that another face of the bore overlaps, the
+/// fuse never returned. A repair that would need them is not tried.
 bool extends_along_contact(const std::vector<RoughFace>& rough, const std::set<int>& extended,
                            const std::vector<std::pair<int, int>>& tangent_faces) {
-    const auto walked = [&](int source) {
-        bool any = false;
-        for (const RoughFace& face : rough) {
-            if (face.source != source) continue;
-            if (!engine::is_walked(face.face)) return false;
-            any = true;
-        }
-        return any;
+    const auto walked = [&](int first, int second) {
+        return std::ranges::any_of(rough, [&](const RoughFace& one) {
+            return one.source == first && std::ranges::any_of(rough, [&](const RoughFace& other) {
+                       return other.source == second && engine::meet_by_walking(one.face, other.face);
+                   });
+        });
     };
     return std::ranges::any_of(tangent_faces, [&](const std::pair<int, int>& pair) {
-        return (extended.contains(pair.first) || extended.contains(pair.second)) && walked(pair.first) &&
-               walked(pair.second);
+        return (extended.contains(pair.first) || extended.contains(pair.second)) &&
+               walked(pair.first, pair.second);
     });
 }
 
