@@ -1333,6 +1333,10 @@ constexpr int kCreaseTurnSteps = 6;
 // How many the faces round a corner where the border turns inward take: their caps' distance from the limit
 // falls by two to four times a step, from about 4e-3 of the surface's size to below 6e-5 in five.
 constexpr int kInwardCornerSteps = 5;
+// Where the intervals round such a corner are not even its last caps are those by the intervals, which keep
+// further from the limit: on a torus with a knot line through the hole, 1.6e-4 of the size after five steps,
+// 1.3e-5 after seven, and no nearer after nine.
+constexpr int kUnevenInwardCornerSteps = 7;
 // How many rings of faces beyond those round such a vertex go on with it where the intervals are not even.
 // There a face beside a crease reaches across it as far as it reaches in, not as far as the face across it
 // does, and the line along a crease runs on through its free end: the steps near the vertex are not those of
@@ -1600,7 +1604,7 @@ std::map<std::uint32_t, StarCap> settledVertices(const Knots& k, const std::set<
 template <class Emit>
 void refineAround(const Mesh& level, const std::vector<Origin>& origins, std::uint32_t end, bool even,
                   Emit&& emit) {
-    const int steps = inwardCorner(level, end)  ? kInwardCornerSteps
+    const int steps = inwardCorner(level, end)  ? (even ? kInwardCornerSteps : kUnevenInwardCornerSteps)
                       : creaseFades(level, end) ? kCreaseEndSteps
                                                 : kCreaseTurnSteps;
     const Mesh* m = &level;
@@ -1886,8 +1890,13 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
     // The sub-faces at the free ends, turns and junctions of creases, and at corners where the border turns
     // inward, are refined further on their own: by Catmull-Clark's rules where the intervals are even within
     // two rings of them (all that the steps and the patches beside them read), else by the intervals. A
-    // corner where the border turns inward among uneven intervals keeps its caps by the intervals: its
-    // tangent-continuous caps are reasoned for even ones.
+    // corner where the border turns inward among uneven intervals ends with caps by the intervals: its
+    // tangent-continuous caps are reasoned for even ones. It goes on only where the faces that its steps
+    // and the plain caps beside them read lie in quads of four corners of the surface, not cut into a grid,
+    // without a vertex of other than four faces inside the surface: there the steps away from the vertex are
+    // a B-spline's, and the refined patches meet the plain ones beside them. In an n-gon, or beside a star
+    // or a T-junction, they parted from them (by 3e-5 of the size beside a pentagon), and the corner keeps
+    // its caps of two steps.
     auto evenAround = [&](const std::vector<std::uint32_t>& fan) {
         double first = -1;
         for (const std::uint32_t s : ringsAround(second, fan, 2))
@@ -1896,6 +1905,20 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
                 if (first < 0) first = d;
                 if (d != first) return false;
             }
+        return true;
+    };
+    auto quadsAround = [&](const std::vector<std::uint32_t>& fan) {
+        for (const std::uint32_t s : ringsAround(second, fan, kUnevenZone + 4)) {
+            const std::uint32_t f = meshFace[twice[s].face];
+            if (twice[s].sectors || cuts.count(f) || mesh.cornerCount(f) != 4 ||
+                mesh.faceLinks(f).size() != 4)
+                return false;
+            for (const std::uint32_t x : second.faceVertices(s)) {
+                bool closed = true;
+                const std::size_t links = second.vertexLinks(x, &closed).size();
+                if (closed && links != 4) return false;
+            }
+        }
         return true;
     };
     std::vector<bool> atEnd(second.faces.size(), false);
@@ -1907,7 +1930,7 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
             continue;
         const auto fan = second.vertexFaces(v);
         const bool evenHere = even || evenAround(fan);
-        if (!evenHere && inwardCorner(second, v)) continue;
+        if (!evenHere && inwardCorner(second, v) && !quadsAround(fan)) continue;
         const std::set<std::uint32_t> zone = ringsAround(second, fan, evenHere ? 0 : kUnevenZone);
         if (std::none_of(fan.begin(), fan.end(),
                          [&](std::uint32_t s) { return wanted.count(meshFace[twice[s].face]) > 0; }) ||

@@ -1484,12 +1484,26 @@ Refined keepNear(const Refined& r, const Mesh& mesh, const std::vector<std::uint
     return out;
 }
 
+// The mesh with the faces of the ring through `face` twice as long along its first side: a knot interval of
+// 2. The ring runs on across the side opposite the first, and so on.
+Mesh knotLineThrough(Mesh m, std::uint32_t face) {
+    for (std::uint32_t l = m.faceLinks(face)[0];;) {
+        const std::uint32_t opposite = m.links[m.links[l].next].next;
+        m.edges[m.links[l].edge].interval = m.edges[m.links[opposite].edge].interval = 2;
+        l = m.links[opposite].twin;
+        if (l == kNone || m.links[l].face == face) break;
+    }
+    return m;
+}
+
 // A face cut out of a grid leaves a corner of three faces where the border turns inward. Refining with the
 // border rules (the border its cubic, the faces beside it mirrored across it) settles there to a surface
 // whose faces close up round the middle one; the patches follow it within 1e-4 of the size near every such
 // corner, down to a 256th of a face from it, inside the last caps (the caps two steps in missed it by 1.1e-3
 // on the torus, 1.6e-3 on the box). Near a corner the limit may lie on a neighbouring face's patches, whose
-// parametrisation differs.
+// parametrisation differs. A quarter of a face away the patches are the limit. Among uneven intervals the
+// caps two steps in had missed it by 1.7e-3 near the corner, 1.5e-2 a little further and 3.6e-3 a quarter
+// of a face away, or the surface was refused as bent.
 TEST(Surface, AtACornerWhereTheBorderTurnsInwardThePatchesFollowRefining) {
     // The last rows crease an edge from each corner into the surface: three barriers meet there, and the
     // faces between them settle to the corner's point.
@@ -1499,6 +1513,11 @@ TEST(Surface, AtACornerWhereTheBorderTurnsInwardThePatchesFollowRefining) {
         {"box", *buildBox({}, {-1, -1, -1}, {1, 1, 1}, 2, 2, 2), 5, false},
         {"long faces of a torus, creased from the corners", *buildTorus({}, 1, 5, 8, 8), 20, true},
         {"box, creased from the corners", *buildBox({}, {-1, -1, -1}, {1, 1, 1}, 2, 2, 2), 15, true},
+        {"long faces of a torus, a knot line of 2 beside the hole",
+         knotLineThrough(*buildTorus({}, 1, 5, 8, 8), 11), 10, false},
+        {"long faces of a torus, a knot line of 2 through the hole",
+         knotLineThrough(*buildTorus({}, 1, 5, 8, 8), 10), 10, false},
+        {"a torus of uneven intervals", unevenTorus(5, 8, 8), 10, false},
     };
     for (const auto& [name, base, hole, creaseIn] : rows) {
         SCOPED_TRACE(name);
@@ -1518,9 +1537,33 @@ TEST(Surface, AtACornerWhereTheBorderTurnsInwardThePatchesFollowRefining) {
             if (mesh.vertices[v].live && mesh.onBorder(v) && mesh.vertexFaces(v).size() == 3)
                 corners.push_back(v);
         ASSERT_FALSE(corners.empty());
-        // Four steps of the whole mesh, then four more of what lies near the corners.
+        std::vector<std::uint32_t> stars;
+        for (std::uint32_t v = 0; v < mesh.vertices.size(); ++v)
+            if (mesh.vertices[v].live && !mesh.onBorder(v) && mesh.vertexLinks(v).size() != 4)
+                stars.push_back(v);
+        // Four steps of the whole mesh, then four more of what lies near the corners. A quarter of a face
+        // from them (and half a face from stars) the patches are the limit.
         Refined r = refinedFrom(mesh);
         for (int level = 0; level < 4; ++level) r = refine(r);
+        double far = 0, middle = 0;
+        {
+            std::vector<std::pair<std::uint32_t, int>> at(r.points.size(), {kNone, 0});
+            for (std::uint32_t f = 0; f < r.faces.size(); ++f)
+                for (int k = 0; k < 4; ++k) at[r.faces[f][k]] = {f, k};
+            for (const auto& [v, p] : limits(r, refine(r))) {
+                const auto [f, k] = at[v];
+                const std::uint32_t face = r.origin[f];
+                const auto uv = r.at[f][k];
+                if (within(mesh, face, uv, corners, 0.03) || within(mesh, face, uv, stars, 0.5)) continue;
+                const auto q = evaluateFace(ex.faces[face], uv[0], uv[1]);
+                ASSERT_TRUE(q);
+                const double miss = std::hypot((*q)[0] - p[0], (*q)[1] - p[1], (*q)[2] - p[2]);
+                double& worstHere = within(mesh, face, uv, corners, 0.25) ? middle : far;
+                worstHere = std::max(worstHere, miss);
+            }
+        }
+        EXPECT_LT(far, 1e-12 * size(mesh));
+        EXPECT_LE(middle, 1e-4 * size(mesh));
         r = keepNear(r, mesh, corners, 0.1);
         for (int level = 0; level < 4; ++level) r = refine(r);
         std::vector<std::pair<std::uint32_t, int>> where(r.points.size(), {kNone, 0});
