@@ -2124,6 +2124,32 @@ std::vector<std::uint32_t> withCreaseEnds(const Mesh& m, const std::vector<std::
     return {zone.begin(), zone.end()};
 }
 
+// The faces to subdivide round stars whose spokes differ in interval. There the subdivision and the ordinary
+// rule read different knots behind the star: the subdivision's points read each face across a spoke as far
+// as it reaches, and along a spoke repeat its interval behind the star, while the rays of the ordinary rule
+// pass the star through the one unfolding of the faces round it that the chart makes, which reads one
+// spoke's interval along one line and another's along the next (at a box's corner with one long spoke, the
+// two directions of a face that the corner's mirror maps onto each other read different knots). The faces
+// a ring beyond the star's, which the functions of the star and of its spokes' ends reach, then had another
+// surface than the star's faces beside them: up to 8e-3 of the size from the limit, and a kink along their
+// sides. So they are subdivided too. Further out the functions read only the mesh's own knots, and the two
+// rules agree.
+std::vector<std::uint32_t> withUnevenStars(const Mesh& m, const std::vector<std::uint32_t>& faces) {
+    std::set<std::uint32_t> zone(faces.begin(), faces.end()), seen;
+    for (const std::uint32_t f : faces)
+        for (const std::uint32_t v : m.faceVertices(f)) {
+            if (!m.isStar(v) || !seen.insert(v).second) continue;
+            const auto edges = m.vertexEdges(v);
+            const double first = span(m, edges.front());
+            if (std::all_of(edges.begin(), edges.end(),
+                            [&](std::uint32_t e) { return std::abs(span(m, e) - first) <= 1e-12 * first; }))
+                continue;
+            const auto at = m.vertexFaces(v);
+            for (const std::uint32_t g : ringsAround(m, {at.begin(), at.end()}, 1)) zone.insert(g);
+        }
+    return {zone.begin(), zone.end()};
+}
+
 }  // namespace
 
 std::set<std::uint32_t> ringsAround(const Mesh& m, const std::vector<std::uint32_t>& faces, int rings) {
@@ -2160,7 +2186,7 @@ bool extractIrregular(const Mesh& mesh, const std::vector<std::uint32_t>& all, E
         for (const std::uint32_t v : mesh.faceVertices(f)) star = star || mesh.isStar(v);
         nearNgon = nearNgon || !star || mesh.cornerCount(f) != 4;
     }
-    faces = withCreaseEnds(mesh, faces);
+    faces = withCreaseEnds(mesh, withUnevenStars(mesh, faces));
     if (!plainAround(mesh, faces, nearNgon ? 3 : 1)) {
         std::vector<std::uint32_t> chosen;
         if (!chooseFaces(mesh, faces, chosen, why)) return false;

@@ -1108,41 +1108,51 @@ Mesh boxOfIntervals(const std::array<std::array<double, 2>, 3>& d) {
     return m;
 }
 
-// The pentagonal prism with each face cut into quads at its centre and the middles of its sides: stars of
-// valence 3 at the old corners, 5 at the pentagons' centres. The sides along the prism's axis have interval
-// `height`, the others 1.
-Mesh cutPentagonalPrism(double height) {
-    const Mesh prism = pentagonalPrism();
+// The mesh with each face cut into quads at its centre and the middles of its sides, each quad with half the
+// intervals of the sides of its face.
+Mesh cutAtCentres(const Mesh& from) {
     Mesh m;
     auto point = [&m](std::uint32_t v) { return m.grips[m.vertices[v].grip].point; };
-    for (std::uint32_t v = 0; v < prism.vertices.size(); ++v)
-        m.addVertex(prism.grips[prism.vertices[v].grip].point);
-    std::map<std::uint32_t, std::uint32_t> middle;
-    for (std::uint32_t e = 0; e < prism.edges.size(); ++e) {
-        const auto ends = prism.edgeVertices(e);
-        const Hpoint& a = point(ends[0]);
-        const Hpoint& b = point(ends[1]);
+    std::map<std::uint32_t, std::uint32_t> vertex, middle;
+    for (std::uint32_t v = 0; v < from.vertices.size(); ++v)
+        if (from.vertices[v].live) vertex[v] = m.addVertex(from.grips[from.vertices[v].grip].point);
+    for (std::uint32_t e = 0; e < from.edges.size(); ++e) {
+        if (!from.edges[e].live) continue;
+        const auto ends = from.edgeVertices(e);
+        const Hpoint& a = point(vertex.at(ends[0]));
+        const Hpoint& b = point(vertex.at(ends[1]));
         middle[e] = m.addVertex({(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2, 1});
     }
-    auto interval = [&](std::uint32_t e) {
-        const auto ends = prism.edgeVertices(e);
-        return std::abs(point(ends[0])[2] - point(ends[1])[2]) > 1e-9 ? height : 1.0;
-    };
-    for (std::uint32_t f = 0; f < prism.faces.size(); ++f) {
-        const auto links = prism.faceLinks(f);
+    for (std::uint32_t f = 0; f < from.faces.size(); ++f) {
+        if (!from.faces[f].live) continue;
+        const auto links = from.faceLinks(f);
         Hpoint c{0, 0, 0, 1};
         for (const std::uint32_t l : links)
-            for (std::size_t k = 0; k < 3; ++k) c[k] += point(prism.links[l].tail)[k] / links.size();
+            for (std::size_t k = 0; k < 3; ++k)
+                c[k] += point(vertex.at(from.links[l].tail))[k] / links.size();
         const std::uint32_t centre = m.addVertex(c);
         for (std::size_t i = 0; i < links.size(); ++i) {
-            const std::uint32_t l = links[i], before = links[(i + links.size() - 1) % links.size()];
-            const double out = interval(prism.links[l].edge) / 2, in = interval(prism.links[before].edge) / 2;
-            m.addFace(
-                {prism.links[l].tail, middle[prism.links[l].edge], centre, middle[prism.links[before].edge]},
-                {true, true, true, true}, {out, in, out, in});
+            const Link& l = from.links[links[i]];
+            const Link& before = from.links[links[(i + links.size() - 1) % links.size()]];
+            const double out = from.edges[l.edge].interval / 2, in = from.edges[before.edge].interval / 2;
+            m.addFace({vertex.at(l.tail), middle[l.edge], centre, middle[before.edge]},
+                      {true, true, true, true}, {out, in, out, in});
         }
     }
     return m;
+}
+
+// The pentagonal prism cut at the centres of its faces: stars of valence 3 at the old corners, 5 at the
+// pentagons' centres. The sides along the prism's axis have interval `height`, the others 1.
+Mesh cutPentagonalPrism(double height) {
+    Mesh prism = pentagonalPrism();
+    for (std::uint32_t e = 0; e < prism.edges.size(); ++e) {
+        const auto ends = prism.edgeVertices(e);
+        const double dz = prism.grips[prism.vertices[ends[0]].grip].point[2] -
+                          prism.grips[prism.vertices[ends[1]].grip].point[2];
+        prism.edges[e].interval = std::abs(dz) > 1e-9 ? height : 1.0;
+    }
+    return cutAtCentres(prism);
 }
 
 // A torus of minor radius 1 whose lines around the axis, and around the tube, each have an interval of their
@@ -1163,6 +1173,25 @@ Mesh unevenTorus(double major, std::uint32_t around, std::uint32_t tube) {
     return torus;
 }
 
+// The mesh with the edges of the knot line across the faces from `edge` of interval `d`.
+Mesh knotLine(Mesh m, std::uint32_t edge, double d) {
+    std::vector<std::uint32_t> todo{m.edges[edge].link};
+    std::set<std::uint32_t> seen;
+    while (!todo.empty()) {
+        const std::uint32_t l = todo.back();
+        todo.pop_back();
+        if (!seen.insert(m.links[l].edge).second) continue;
+        m.edges[m.links[l].edge].interval = d;
+        for (const std::uint32_t side : {l, m.links[l].twin}) {
+            if (side == kNone) continue;
+            const auto loop = m.faceLinks(m.links[side].face);
+            const auto k = std::find(loop.begin(), loop.end(), side) - loop.begin();
+            todo.push_back(loop[static_cast<std::size_t>(k + 2) % 4]);
+        }
+    }
+    return m;
+}
+
 TEST(Surface, StarsFollowTheirIntervalsAsRefiningDoes) {
     // Half a face or more from a star the patches are the limit, to rounding; nearer, the caps come within
     // `near` of it (relative to the size). Without stars the limit is the ordinary rule's surface, which
@@ -1176,6 +1205,10 @@ TEST(Surface, StarsFollowTheirIntervalsAsRefiningDoes) {
     std::vector<Row> rows;
     rows.push_back({"even intervals", boxOfIntervals({{{1, 1}, {1, 1}, {1, 1}}}), 5e-4});
     rows.push_back({"uneven intervals", boxOfIntervals({{{2, 1}, {0.5, 1}, {1, 3}}}), 3e-3});
+    // Each star has one spoke of another interval, and faces of the ordinary rule a ring beyond its faces.
+    const Mesh box = *buildBox({}, {0, 0, 0}, {4, 4, 4}, 4, 4, 4);
+    rows.push_back(
+        {"a spoke of another interval", knotLine(box, edgeBetween(box, {0, 0, 0}, {1, 0, 0}), 2), 1.5e-3});
     rows.push_back({"stars of valence 3 and 5", cutPentagonalPrism(1), 2e-3});
     rows.push_back({"stars of valence 3 and 5, uneven intervals", cutPentagonalPrism(2.5), 3e-3});
     rows.push_back({"a torus of uneven intervals", torus, 0});
@@ -1248,25 +1281,6 @@ double gapFrom(const FacePatches& face, std::array<double, 2> at, const std::arr
 // The mesh with the edges creased.
 Mesh creased(Mesh m, const std::vector<std::uint32_t>& edges) {
     for (const std::uint32_t e : edges) m.edges[e].crease = true;
-    return m;
-}
-
-// The mesh with the edges of the knot line across the faces from `edge` of interval `d`.
-Mesh knotLine(Mesh m, std::uint32_t edge, double d) {
-    std::vector<std::uint32_t> todo{m.edges[edge].link};
-    std::set<std::uint32_t> seen;
-    while (!todo.empty()) {
-        const std::uint32_t l = todo.back();
-        todo.pop_back();
-        if (!seen.insert(m.links[l].edge).second) continue;
-        m.edges[m.links[l].edge].interval = d;
-        for (const std::uint32_t side : {l, m.links[l].twin}) {
-            if (side == kNone) continue;
-            const auto loop = m.faceLinks(m.links[side].face);
-            const auto k = std::find(loop.begin(), loop.end(), side) - loop.begin();
-            todo.push_back(loop[static_cast<std::size_t>(k + 2) % 4]);
-        }
-    }
     return m;
 }
 
