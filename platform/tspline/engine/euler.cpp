@@ -42,12 +42,15 @@ std::uint32_t imageOf(const std::vector<std::uint32_t>& pairs, std::uint32_t x) 
     return x < pairs.size() && pairs[x] != kNone ? pairs[x] : x;
 }
 
-/// The image of a point on an edge under a reflection.
+/// The image of a point on an edge under a reflection: at the same share of the image edge. A file may pair
+/// edges of different intervals; by shares the image of the image is the point again.
 EdgePoint imagePoint(const Mesh& m, const Reflection& r, const EdgePoint& p) {
     const std::uint32_t e = imageOf(r.edges, p.edge);
     const std::uint32_t tail = m.links[m.edges[p.edge].link].tail;
     const bool same = m.links[m.edges[e].link].tail == imageOf(r.vertices, tail);
-    return {e, same ? p.s : m.edges[e].interval - p.s};
+    const double from = m.edges[p.edge].interval, to = m.edges[e].interval;
+    const double s = from == to ? p.s : p.s / from * to;
+    return {e, same ? s : to - s};
 }
 
 void dropDeadSetItems(SurfaceData& data, const std::map<std::uint32_t, std::uint32_t>& welded) {
@@ -250,9 +253,13 @@ std::uint8_t cutSequences(SurfaceData& data, std::vector<std::vector<CutPoint>> 
     // Mirror images, and the pairs of the new vertices they make.
     std::vector<std::vector<std::pair<CutPoint, CutPoint>>> imagePairs(data.reflections.size());
     {
+        // Reflections generate at most 2^n images of each sequence; more means that they do not map the mesh
+        // onto itself, and the closure would never end.
+        const std::size_t most = sequences.size() << std::min<std::size_t>(data.reflections.size(), 16);
         std::set<std::vector<CutPoint>> seen(sequences.begin(), sequences.end());
         for (std::size_t i = 0; i < sequences.size(); ++i)
             for (std::size_t ri = 0; ri < data.reflections.size(); ++ri) {
+                if (sequences.size() > most) return kRefused;
                 std::vector<CutPoint> image;
                 for (const CutPoint& c : sequences[i]) {
                     image.push_back(imageCut(m, data.reflections[ri], c));

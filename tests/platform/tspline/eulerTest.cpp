@@ -680,6 +680,44 @@ TEST(EulerOperations, ActOnMirrorImages) {
         EXPECT_EQ(d.reflections.size(), 1u);
         EXPECT_EQ(d.mesh.count(Kind::kFace), 10u);
     }
+    {
+        // A file may pair edges of different intervals: here a knot column of 2 on one side, of 1 on the
+        // other. The images of a point lie at its share of their edges, so that the image of the image is the
+        // point again: taking the interval's difference each time, an insertion or a cut there had gone on
+        // making images until memory ran out.
+        SurfaceData d = mirrored();
+        for (const std::uint32_t e : edgesWhere(d.mesh, [](const auto& p) { return p[0] < 1 + 1e-9; }))
+            if (std::abs(at(d.mesh, d.mesh.edgeVertices(e)[0])[0] -
+                         at(d.mesh, d.mesh.edgeVertices(e)[1])[0]) > 0.5)
+                d.mesh.edges[e].interval = 2;
+        ASSERT_TRUE(d.mesh.knotsBalanced());
+        const SurfaceData before = d;
+        const std::uint32_t edge =
+            d.mesh.links[d.mesh.findLink(vertexAt(d.mesh, 0, 1), vertexAt(d.mesh, 1, 1))].edge;
+        ASSERT_EQ(insertPointsExact(d, {{edge, 0.5}}, {{edge}}), kDone);
+        EXPECT_LT(largestMove(before, d), 1e-12);
+        ASSERT_EQ(d.reflections.size(), 1u);
+        // The new vertices pair among themselves.
+        const auto old = static_cast<std::uint32_t>(before.mesh.vertices.size());
+        const std::vector<std::uint32_t>& images = d.reflections[0].vertices;
+        std::size_t added = 0;
+        for (std::uint32_t v = old; v < d.mesh.vertices.size(); ++v) {
+            if (!d.mesh.vertices[v].live) continue;
+            ++added;
+            ASSERT_LT(v, images.size());
+            EXPECT_GE(images[v], old);
+            EXPECT_NE(images[v], v);
+            EXPECT_EQ(images[images[v]], v);
+        }
+        EXPECT_GT(added, 0u);
+        EXPECT_EQ(added % 2, 0u);
+        SurfaceData cut = before;
+        const std::uint32_t other =
+            cut.mesh.links[cut.mesh.findLink(vertexAt(cut.mesh, 0, 0), vertexAt(cut.mesh, 1, 0))].edge;
+        ASSERT_EQ(cutSurface(cut, {{kNone, {edge, 1.0}}, {kNone, {other, 1.0}}}), kDone);
+        EXPECT_LT(largestMove(before, cut), 1e-12);
+        EXPECT_EQ(cut.reflections.size(), 1u);
+    }
 }
 
 TEST(EulerOperations, KnotsMadeUniformAfterASubdivisionKeepFacesTogether) {
