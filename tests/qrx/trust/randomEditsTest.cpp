@@ -281,6 +281,7 @@ constexpr KeptSeed kKeptSeeds[] = {
     {74463, 11},  // the engine's round of a ball's rim on a ring that it touches inside never ended
     {77038, 24},  // a shell's cell repair fused the offsets of a round and the bore it met, which another
                   // face of the bore overlaps, for ever
+    {77469, 24},  // the engine's fillet of a pocket's corner that ends at a groove it crosses never ended
 };
 
 /// Runs a seed for its number of steps, stopping at its first failure; gives the edits made and refused.

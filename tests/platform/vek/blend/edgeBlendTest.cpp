@@ -533,6 +533,65 @@ TEST(BlendEdges, KeepsTheEngineFromARimThatMeetsALineOfContact) {
                 500 + kPi * 6.25 * 7.5 - 2 * kPi * 1.25 * 1.25 * k * (2.5 - 1.25 * c), 1e-9);
 }
 
+TEST(BlendEdges, KeepsTheEngineFromARoundThatRunsIntoAGroove) {
+    // A cutter taken out across an upright corner of a pocket. Along the corner, the ball leaves a side of it
+    // for the groove before the corner ends there: the round ends flat at the end of the corner, and what it
+    // adds is its spandrel along the corner, less the cutter. The engine's fillet fails above the ring, and
+    // in a larger part of the same kind it never ended; below it, its round ran on across the ring and along
+    // the corner above, 0.38 over; at the ball, it ran on past the end of the corner, 0.0031 over, and the
+    // wedges make none there.
+    const TopoDS_Shape ring = BRepPrimAPI_MakeTorus(gp_Ax2({5, 0, 7.5}, {0, 0, 1}), 5, 0.625);
+    const struct {
+        const char* name;
+        double wall;
+        TopoDS_Shape cutter;
+        gp_Pnt corner;  ///< Of the pocket, at the height of the edge to round.
+        double sx, sy;  ///< Which way the pocket lies from it.
+        bool made;
+    } cases[] = {
+        {"above a ring", 0.625, ring, {0.625, 0.625, 9}, 1, 1, true},
+        {"below a ring", 0.625, ring, {0.625, 0.625, 3}, 1, 1, true},
+        {"below a ball",
+         2.5 / 3,
+         BRepPrimAPI_MakeSphere(gp_Pnt(10, 2.5, 10), 5).Shape(),
+         {10 - 2.5 / 3, 2.5 / 3, 3},
+         -1,
+         1,
+         false},
+    };
+    constexpr double radius = 2.5 / 3;
+    for (const auto& given : cases) {
+        SCOPED_TRACE(given.name);
+        const double wall = given.wall;
+        const TopoDS_Shape pocket = block({wall, wall, wall}, {10 - wall, 10 - wall, 11});
+        const TopoDS_Shape shape = block({0, 0, 0}, {10, 10, 10}) - pocket - given.cutter;
+        const gp_Pnt corner = given.corner;
+        const std::vector<EdgeBlend> blends =
+            blends_at(shape, {corner.Translated({0.1 * given.sx, 0.1 * given.sy, 0})}, {.size = radius});
+        ASSERT_EQ(blends.at(0).chain.size(), 1u);
+        EXPECT_FALSE(blend::suits_engine(blend::Terrain(shape), blends));
+        double low = 10, high = 0;
+        for (const TopoDS_Vertex& vertex : engine::vertices_in(blends[0].chain[0])) {
+            low = std::min(low, BRep_Tool::Pnt(vertex).Z());
+            high = std::max(high, BRep_Tool::Pnt(vertex).Z());
+        }
+        const gp_Pnt across = corner.Translated({radius * given.sx, radius * given.sy, 0});
+        const TopoDS_Shape square =
+            block({std::min(corner.X(), across.X()), std::min(corner.Y(), across.Y()), low},
+                  {std::max(corner.X(), across.X()), std::max(corner.Y(), across.Y()), high});
+        const TopoDS_Shape spandrel = square - rod({across.X(), across.Y(), low}, radius, high - low);
+        try {
+            const BlendResult result = blend_edges(shape, blends);
+            EXPECT_TRUE(given.made);
+            EXPECT_TRUE(engine::is_sound(result.shape, {.input = shape}));
+            EXPECT_NEAR(volume(result.shape) - volume(shape), volume(spandrel - given.cutter), 1e-6);
+        } catch (const Failure& failure) {
+            EXPECT_FALSE(given.made);
+            EXPECT_EQ(failure.error_number(), error::kBlendNotAttached);
+        }
+    }
+}
+
 TEST(BlendCaps, GoRoundOnceWhereTheFaceDoes) {
     // The side of a drum whose curves lie a hair outside one turn, as a boolean leaves them: a cap across its
     // seam is the whole turn. Made from the face's range as it stood, it came out a sliver 1e-8 wide, and

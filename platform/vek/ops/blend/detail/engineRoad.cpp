@@ -527,6 +527,44 @@ private:
     bool m_proven;
 };
 
+/// Whether the ball of a round, at an end of its chain, touches one of the two faces off that face, where a
+/// curved face meets the end of the chain across an edge of the other convexity: as where the corner of a
+/// pocket ends at a groove cut across it, and the ball has left a side of the corner for the groove before
+/// the corner ends. The round then ends flat at the end of the chain. The engine intersects its round with
+/// the groove instead: it fails, or its intersection and the classification of the result after it never
+/// end, or its round runs on past the end of the chain, across the groove and along the corner beyond it.
+/// Where the face at the end is a plane, or the edges there are of the chain's convexity, as where a round
+/// runs into a ball that stands on the part, it makes its round right.
+bool runs_into_a_groove(const Terrain& terrain, const EdgeBlend& blend) {
+    if (continues(blend.chain.back(), blend.chain.front())) return false;
+    const Convexity convexity = terrain.convexity(blend.chain[0]);
+    const double radius = blend.size.at(0.0);
+    const SectionRule rule{BlendProfile::Round, convexity == Convexity::Convex, {radius, radius}};
+    const auto at_end = [&](const TopoDS_Edge& edge, double fraction) {
+        const Adjacency::Sides sides = *terrain.sides(edge);
+        const Supports supports{{&terrain.surface(sides.left)}, {&terrain.surface(sides.right)}};
+        const std::optional<Section> section = solve_section(supports, rule, frame_on(edge, fraction));
+        if (!section || (supports[0].surface->holds(section->contacts[0]) &&
+                         supports[1].surface->holds(section->contacts[1]))) {
+            return false;
+        }
+        const auto curved_beyond = [&](const TopoDS_Face& face) {
+            return !face.IsSame(sides.left) && !face.IsSame(sides.right) && !engine::is_plane(face);
+        };
+        const TopoDS_Vertex end = fraction == 0.0 ? start_of(edge) : end_of(edge);
+        return std::ranges::any_of(terrain.sharp_edges_at(end), [&](const TopoDS_Edge& other) {
+            const std::optional<Adjacency::Sides> faces = terrain.sides(other);
+            return faces && terrain.convexity(other) != convexity &&
+                   (curved_beyond(faces->left) || curved_beyond(faces->right));
+        });
+    };
+    // Asked before any road is taken: where the section cannot be solved, the engine is tried as before.
+    bool runs_in = false;
+    const bool shown = engine::attempt(
+        [&] { runs_in = at_end(blend.chain.front(), 0.0) || at_end(blend.chain.back(), 1.0); });
+    return shown && runs_in;
+}
+
 /// Whether a sharp edge off the chain is tangent to it at one of its vertices, either way, as a line that
 /// leaves a circle tangentially at one of its vertices, or an edge there bounds more than two faces, as where
 /// a drum touches a block along one of the block's edges. The engine follows the chain by itself, tangency in
@@ -558,7 +596,8 @@ bool suits_engine(const Terrain& terrain, std::span<const EdgeBlend> blends) {
             blend.size.is_constant() &&
             (!blend.right_size || (profile == BlendProfile::Chamfer && blend.right_size->is_constant()));
         return blend.profile == profile && sized && whole_chain && is_plain(blend.start) &&
-               is_plain(blend.end) && !forks(terrain, blend);
+               is_plain(blend.end) && !forks(terrain, blend) &&
+               (profile != BlendProfile::Round || !runs_into_a_groove(terrain, blend));
     });
 }
 
