@@ -1330,6 +1330,14 @@ void asGrid(std::vector<Patch>& patches) {
 // the normals from 0.44 to 0.09 radians, and the caps' points next to the turn in the tangent plane to 0.03.
 constexpr int kCreaseEndSteps = 4;
 constexpr int kCreaseTurnSteps = 6;
+// How many a crease's free end takes, and a vertex where a crease meets the border, where the intervals
+// round it are not even. The limit there is no polynomial to second order: at a free end the ring keeps,
+// besides the limit and the tangent plane, parts that fade by 0.33 to 0.44 a step where the even ring's fade
+// by a quarter, and a tangent part whose own rate is not quite a half. So the caps' distance from the limit
+// only falls by two to two and a half times a step: on a torus of uneven intervals, from 2e-4 to 4e-4 of the
+// surface's size after four steps to 1e-5 to 2e-5 after eight at free ends, and from 1.2e-4 after six to
+// 3e-5 where a crease meets the border.
+constexpr int kUnevenCreaseEndSteps = 8;
 // How many the faces round a corner where the border turns inward take: their caps' distance from the limit
 // falls by two to four times a step, from about 4e-3 of the surface's size to below 6e-5 in five.
 constexpr int kInwardCornerSteps = 5;
@@ -1342,8 +1350,7 @@ constexpr int kUnevenInwardCornerSteps = 7;
 // does, and the line along a crease runs on through its free end: the steps near the vertex are not those of
 // a B-spline, and the patches of the faces whose rings hold the vertex missed the limit by up to 8e-3 of the
 // surface's size (at a free end where the spokes across the crease differ, 8e-4), a step in the face beside
-// the ones refined. With one ring more each step their miss is that of rounding, and the caps' below 1e-5
-// (3e-4 where a crease ends on a border).
+// the ones refined. With one ring more each step their miss is that of rounding.
 constexpr int kUnevenZone = 1;
 
 // One step by the intervals on the ring of vertex `v` of a mesh all of whose faces are live quads: the
@@ -1605,8 +1612,9 @@ template <class Emit>
 void refineAround(const Mesh& level, const std::vector<Origin>& origins, std::uint32_t end, bool even,
                   Emit&& emit) {
     const int steps = inwardCorner(level, end)  ? (even ? kInwardCornerSteps : kUnevenInwardCornerSteps)
-                      : creaseFades(level, end) ? kCreaseEndSteps
-                                                : kCreaseTurnSteps;
+                      : creaseFades(level, end) ? (even ? kCreaseEndSteps : kUnevenCreaseEndSteps)
+                      : !even && creaseMeetsBorder(level, end) ? kUnevenCreaseEndSteps
+                                                               : kCreaseTurnSteps;
     const Mesh* m = &level;
     const std::vector<Origin>* from = &origins;
     Mesh finer;

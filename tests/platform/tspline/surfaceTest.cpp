@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -1288,20 +1287,22 @@ Mesh creased(Mesh m, const std::vector<std::uint32_t>& edges) {
 // `far`: at the same parameters, a quarter of a face or more from the vertices where a crease ends, turns or
 // meets another and half a face from stars. `near`: nearer those vertices, refined on there to a 128th of a
 // face, at the same parameters, and as a distance at a star, whose caps are parametrised their own way, or
-// everywhere `byDistance`.
+// everywhere `byDistance`; `deeper` steps more refine on within sixteen faces of the ends of creases (free
+// or on the border), down to the last caps there.
 struct FromRefining {
     double far = 0, near = 0;
     std::size_t farCount = 0, nearCount = 0;
 };
 
-FromRefining fromRefining(const Mesh& mesh, const Extraction& ex, bool byDistance = false) {
-    std::vector<std::uint32_t> knots, stars;
+FromRefining fromRefining(const Mesh& mesh, const Extraction& ex, bool byDistance = false, int deeper = 0) {
+    std::vector<std::uint32_t> knots, ends, stars;
     for (std::uint32_t v = 0; v < mesh.vertices.size(); ++v) {
         if (!mesh.vertices[v].live) continue;
         std::size_t creases = 0;
         for (const std::uint32_t e : mesh.vertexEdges(v)) creases += mesh.edges[e].crease;
         const bool valence4 = mesh.vertexLinks(v).size() == 4;
         if (creases == 1 || (creases > 1 && mesh.creaseTurns(v))) knots.push_back(v);
+        if (creases == 1) ends.push_back(v);
         if (!valence4) stars.push_back(v);
     }
     EXPECT_FALSE(knots.empty());
@@ -1340,12 +1341,19 @@ FromRefining fromRefining(const Mesh& mesh, const Extraction& ex, bool byDistanc
     // On near those vertices alone, each step a little less far out than what the cut spoils reaches.
     for (int level = 3; level < 7; ++level)
         r = refine(cutAround(r, mesh, knots, 0.25 + std::ldexp(1, 2 - level)));
-    visit(r, [&](std::uint32_t face, const std::array<double, 2>& at, const std::array<double, 3>& p) {
-        if (apart(face, at, knots) > 0.25 + 1e-9) return;
-        const bool atStar = byDistance || apart(face, at, stars) < 0.5 - 1e-9;
-        out.near = std::max(out.near, atStar ? gapFrom(ex.faces[face], at, p) : miss(face, at, p));
-        ++out.nearCount;
-    });
+    auto near = [&](const std::vector<std::uint32_t>& around, double reach) {
+        visit(r, [&](std::uint32_t face, const std::array<double, 2>& at, const std::array<double, 3>& p) {
+            if (apart(face, at, around) > reach + 1e-9) return;
+            const bool atStar = byDistance || apart(face, at, stars) < 0.5 - 1e-9;
+            out.near = std::max(out.near, atStar ? gapFrom(ex.faces[face], at, p) : miss(face, at, p));
+            ++out.nearCount;
+        });
+    };
+    near(knots, 0.25);
+    // Each cut spoils a face of the next step at its edge, and less in the steps after.
+    for (int level = 7; level < 7 + deeper && !ends.empty(); ++level)
+        r = refine(cutAround(r, mesh, ends, std::ldexp(16, -level)));
+    if (deeper > 0 && !ends.empty()) near(ends, std::ldexp(8, -6 - deeper));
     out.far /= size(mesh), out.near /= size(mesh);
     return out;
 }
@@ -1510,6 +1518,19 @@ Mesh knotLineThrough(Mesh m, std::uint32_t face) {
     return m;
 }
 
+// The mesh less a face, with an edge creased into the surface from each corner where the border turns inward.
+Mesh creasedFromCorners(Mesh mesh, std::uint32_t hole) {
+    mesh.deleteFace(hole);
+    for (std::uint32_t v = 0; v < mesh.vertices.size(); ++v)
+        if (mesh.vertices[v].live && mesh.onBorder(v) && mesh.vertexFaces(v).size() == 3)
+            for (const std::uint32_t l : mesh.vertexLinks(v))
+                if (mesh.links[l].twin != kNone) {
+                    mesh.edges[mesh.links[l].edge].crease = true;
+                    break;
+                }
+    return mesh;
+}
+
 // A face cut out of a grid leaves a corner of three faces where the border turns inward. Refining with the
 // border rules (the border its cubic, the faces beside it mirrored across it) settles there to a surface
 // whose faces close up round the middle one; the patches follow it within 1e-4 of the size near every such
@@ -1535,15 +1556,8 @@ TEST(Surface, AtACornerWhereTheBorderTurnsInwardThePatchesFollowRefining) {
     };
     for (const auto& [name, base, hole, creaseIn] : rows) {
         SCOPED_TRACE(name);
-        Mesh mesh = base;
-        mesh.deleteFace(hole);
-        for (std::uint32_t v = 0; creaseIn && v < mesh.vertices.size(); ++v)
-            if (mesh.vertices[v].live && mesh.onBorder(v) && mesh.vertexFaces(v).size() == 3)
-                for (const std::uint32_t l : mesh.vertexLinks(v))
-                    if (mesh.links[l].twin != kNone) {
-                        mesh.edges[mesh.links[l].edge].crease = true;
-                        break;
-                    }
+        Mesh mesh = creaseIn ? creasedFromCorners(base, hole) : base;
+        if (!creaseIn) mesh.deleteFace(hole);
         const Extraction ex = extract(mesh);
         ASSERT_TRUE(ex.complete()) << ex.failure;
         std::vector<std::uint32_t> corners;
@@ -1621,6 +1635,9 @@ TEST(Surface, AtACornerWhereTheBorderTurnsInwardThePatchesFollowRefining) {
 // are not a B-spline's, the end settles elsewhere, and the lines along a crease run on through its free end.
 // Refined on there by the intervals, with more faces round the vertex, they lie within 1e-4 of it; the caps
 // next to a turn, whose points next to it are laid into the tangent plane, are parametrised their own way.
+// At the ends of creases the refining goes on down to the last caps, which had been left 1.2e-4 to 9e-4 of
+// the size away at free ends, 1.2e-4 where a crease meets the border: there the limit is no polynomial to
+// second order.
 TEST(Surface, CreaseEndsAndTurnsAmongUnevenIntervalsFollowRefining) {
     const Mesh torus = unevenTorus(5, 8, 8);
     Nurbs spans = grid({0, 1, 2.5, 3, 4.5, 6, 7, 9}, {0, 2, 3, 3.5, 5, 6, 8}, 7, 6);
@@ -1631,12 +1648,13 @@ TEST(Surface, CreaseEndsAndTurnsAmongUnevenIntervalsFollowRefining) {
         {"a torus, two edges turning", creased(torus, {0, 1})},
         {"a NURBS of unequal spans, one edge whose spokes across differ", creased(nurbs, {5})},
         {"a NURBS of unequal spans, two edges turning", creased(nurbs, {0, 1})},
+        {"a torus less a face, creased from the corners to free ends", creasedFromCorners(torus, 20)},
     };
     for (const auto& [name, mesh] : rows) {
         SCOPED_TRACE(name);
         const Extraction ex = extract(mesh);
         ASSERT_TRUE(ex.complete()) << ex.failure;
-        const FromRefining miss = fromRefining(mesh, ex, true);
+        const FromRefining miss = fromRefining(mesh, ex, true, 5);
         EXPECT_GT(miss.farCount, 0u);
         EXPECT_LT(miss.far, 1e-12);
         EXPECT_GT(miss.nearCount, 1000u);
