@@ -840,6 +840,23 @@ constexpr double kUnityTolerance = 1e-9;
 // they miss would otherwise give a torn surface as a success.
 constexpr double kMeetTolerance = 1e-9;
 
+// Whether the squares of an n-gon meet along its spokes: the spoke from the middle of side k to the centre is
+// (1, t) of square k and (t, 1) of square k + 1, a square to each link (a T-junction on a side starts one).
+// The subdivision that makes them meets there by construction on the layouts it was reasoned for; among
+// creases and uneven intervals it has parted them by a hundredth of the size.
+bool spokesMeet(const Mesh& mesh, std::uint32_t face, const FacePatches& patches, double tolerance) {
+    const auto n = static_cast<std::uint32_t>(mesh.faceLinks(face).size());
+    for (std::uint32_t k = 0; k < n; ++k)
+        for (int i = 0; i <= 8; ++i) {
+            const double t = i / 8.0;
+            const auto a = evaluateFace(patches, 1, t, k), b = evaluateFace(patches, t, 1, (k + 1) % n);
+            if (!a || !b) return false;
+            for (std::size_t c = 0; c < 3; ++c)
+                if (!(std::abs((*a)[c] - (*b)[c]) <= tolerance)) return false;
+        }
+    return true;
+}
+
 std::vector<std::uint32_t> partedFaces(const Mesh& mesh, const Extraction& ex,
                                        const std::vector<bool>& grid) {
     std::vector<std::uint32_t> parted;
@@ -859,6 +876,10 @@ std::vector<std::uint32_t> partedFaces(const Mesh& mesh, const Extraction& ex,
         if (ex.faces[f].patches.empty() || ex.faces[g].patches.empty()) continue;
         if (!meetAlong(mesh, ex, l, tolerance)) parted.insert(parted.end(), {f, g});
     }
+    for (std::uint32_t f = 0; f < mesh.faces.size(); ++f)
+        if (mesh.faces[f].live && mesh.cornerCount(f) != 4 && !ex.faces[f].patches.empty() &&
+            !spokesMeet(mesh, f, ex.faces[f], tolerance))
+            parted.push_back(f);
     return parted;
 }
 
@@ -1151,7 +1172,8 @@ Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bo
     if (irregularToo && out.complete()) {
         // Faces that part are wrong: they get no patches.
         const std::vector<std::uint32_t> parted = partedFaces(mesh, out, grid);
-        if (!parted.empty()) out.failure = "the faces on either side of an edge do not meet";
+        if (!parted.empty())
+            out.failure = "the faces on either side of an edge, or the squares of an n-gon, do not meet";
         for (const std::uint32_t f : parted) out.faces[f].patches.clear();
     }
     if (irregularToo && out.complete()) {

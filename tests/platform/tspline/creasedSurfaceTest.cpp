@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -540,28 +542,72 @@ TEST(CreasedSurface, AFaceWhoseFunctionsDoNotSumToOneHasNoPatches) {
     EXPECT_LT(unityDefect(m), 1e-12);
 }
 
-// Two creases beside a side whose knot interval is twice its opposite side's: the faces round it see their
-// knot lines differently and part along the edges there. Faces that part get no patches, and the extraction
-// fails; the faces that are left meet. Once the knots are repaired, the surface closes.
-TEST(CreasedSurface, FacesThatPartAlongAnEdgeHaveNoPatches) {
-    Mesh m = *buildPlane({}, 0, 0, 5, 5, 5, 5);
-    crease(m, {{1, 1}, {1, 2}});
-    crease(m, {{0, 3}, {1, 3}});
-    m.edges[edgeBetween(m, {1, 2, 0}, {1, 3, 0})].interval = 2;
-    const Extraction ex = extract(m);
-    EXPECT_NE(ex.failure.find("do not meet"), std::string::npos) << ex.failure;
-    std::size_t bare = 0;
-    for (std::uint32_t f = 0; f < m.faces.size(); ++f) bare += m.faces[f].live && ex.faces[f].patches.empty();
-    EXPECT_GE(bare, 2u);
+// A tube capped with an octagon whose top row of faces is 1.5 high, two of its edges up to the cap creased:
+// the subdivision round the cap parted the octagon's squares along its spokes by 1.4e-2 of the size, and the
+// extraction called the surface complete.
+Mesh cappedTubeCreasedUpToTheCap() {
+    SurfaceData d;
+    d.mesh = *buildCylinder({}, 1, 2, 8, 2);
+    Mesh& m = d.mesh;
+    std::vector<std::uint32_t> rim, up;
     for (std::uint32_t e = 0; e < m.edges.size(); ++e) {
-        const std::uint32_t l = m.edges[e].link, twin = m.links[l].twin;
-        if (!m.edges[e].live || twin == kNone || ex.faces[m.links[l].face].patches.empty() ||
-            ex.faces[m.links[twin].face].patches.empty())
-            continue;
-        EXPECT_TRUE(meetAlong(m, ex, l, 1e-9 * 5)) << e;
+        if (!m.edges[e].live) continue;
+        const auto ends = m.edgeVertices(e);
+        const Hpoint& a = m.grips[m.vertices[ends[0]].grip].point;
+        const Hpoint& b = m.grips[m.vertices[ends[1]].grip].point;
+        if (m.edgeOnBorder(e) && a[2] > 1.5) rim.push_back(e);
+        if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) < 1e-9 && std::max(a[2], b[2]) > 1.5)
+            up.push_back(e);
     }
-    ASSERT_FALSE(m.repairKnots());
-    const Extraction repaired = extract(m);
+    EXPECT_EQ(fillHoles(d, {rim.front()}), kDone);
+    EXPECT_EQ(up.size(), 8u);
+    for (const std::uint32_t e : up) m.edges[e].interval = 1.5;
+    m.edges[up[0]].crease = m.edges[up[2]].crease = true;
+    return m;
+}
+
+// Faces that part get no patches, and the extraction fails; the faces that are left meet, and so do the
+// squares of the n-gons left. Two creases beside a side whose knot interval is twice its opposite side's: the
+// faces round it see their knot lines differently and part along the edges there; once the knots are
+// repaired, the surface closes.
+TEST(CreasedSurface, FacesThatPartAlongAnEdgeHaveNoPatches) {
+    Mesh plane = *buildPlane({}, 0, 0, 5, 5, 5, 5);
+    crease(plane, {{1, 1}, {1, 2}});
+    crease(plane, {{0, 3}, {1, 3}});
+    plane.edges[edgeBetween(plane, {1, 2, 0}, {1, 3, 0})].interval = 2;
+    const std::vector<std::tuple<const char*, Mesh, std::size_t>> rows{
+        {"a plane of creases beside a long side", plane, 2},
+        {"a capped tube creased up to the cap", cappedTubeCreasedUpToTheCap(), 1},
+    };
+    for (const auto& [name, mesh, parted] : rows) {
+        SCOPED_TRACE(name);
+        Mesh m = mesh;
+        const Extraction ex = extract(m);
+        EXPECT_NE(ex.failure.find("do not meet"), std::string::npos) << ex.failure;
+        std::size_t bare = 0;
+        for (std::uint32_t f = 0; f < m.faces.size(); ++f)
+            bare += m.faces[f].live && ex.faces[f].patches.empty();
+        EXPECT_GE(bare, parted);
+        for (std::uint32_t e = 0; e < m.edges.size(); ++e) {
+            const std::uint32_t l = m.edges[e].link, twin = m.links[l].twin;
+            if (!m.edges[e].live || twin == kNone || ex.faces[m.links[l].face].patches.empty() ||
+                ex.faces[m.links[twin].face].patches.empty())
+                continue;
+            EXPECT_TRUE(meetAlong(m, ex, l, 1e-9 * 5)) << e;
+        }
+        for (std::uint32_t f = 0; f < m.faces.size(); ++f) {
+            if (!m.faces[f].live || m.cornerCount(f) == 4 || ex.faces[f].patches.empty()) continue;
+            const auto n = static_cast<std::uint32_t>(m.faceLinks(f).size());
+            for (std::uint32_t k = 0; k < n; ++k)
+                for (const double t : {0.0, 0.3, 0.7, 1.0}) {
+                    const auto a = *evaluateFace(ex.faces[f], 1, t, k),
+                               b = *evaluateFace(ex.faces[f], t, 1, (k + 1) % n);
+                    EXPECT_LT(std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]), 1e-9) << f;
+                }
+        }
+    }
+    ASSERT_FALSE(plane.repairKnots());
+    const Extraction repaired = extract(plane);
     EXPECT_TRUE(repaired.complete()) << repaired.failure;
 }
 
