@@ -803,6 +803,9 @@ TEST(Surface, CurvedPrimitivesHaveTheirLimitVerticesOnTheirShapes) {
 namespace tsengine {
 namespace {
 
+// Whether a face takes the rules of an n-gon: all but quads of four corners.
+bool isNgon(const Mesh& m, std::uint32_t f) { return m.faceLinks(f).size() != 4 || m.cornerCount(f) != 4; }
+
 // An independent check of the subdivision near stars: a closed mesh of quads refined again and again by
 // knot insertion at the middle of every interval (a star's own point by Catmull-Clark's rule), with the
 // limit of every vertex of valence 4, which two steps on no longer depend on anything but its ring. Creases
@@ -810,14 +813,21 @@ namespace {
 // cubic curve's rule along them, one with more stays, and one with a single creased edge (a crease's free
 // end) takes the smooth rule, the lines through it running on. A line that a crease crosses ends there, the
 // faces beside the crease mirrored across it. A border takes the same sharp rules, the face beside it
-// reaching across it as far as it reaches in.
+// reaching across it as far as it reaches in. An n-gon (a face of other than four corners, or with
+// T-junctions in its sides) has the mean of its corners as its point and reaches across each side as far as
+// the mean of the sides beside it; its first step makes a quad at each of its corners.
 struct Refined {
     std::vector<Hpoint> points;
-    std::vector<std::array<std::uint32_t, 4>> faces;
+    /// Quads, but for the faces of the first mesh that are n-gons (or have T-junctions in their sides).
+    std::vector<std::vector<std::uint32_t>> faces;
     std::set<std::pair<std::uint32_t, std::uint32_t>> creases;
-    /// The face of the first mesh that each face lies in, and where its corners lie in that face's square.
-    std::vector<std::uint32_t> origin;
+    /// The face of the first mesh that each face lies in, and where its corners lie in that face's square
+    /// (in square `sector` of an n-gon, whose corner `sector` is its first corner and its middle (1, 1)).
+    std::vector<std::uint32_t> origin, sector;
     std::vector<std::array<std::array<double, 2>, 4>> at;
+    /// Whether a face takes an n-gon's point, the mean of its corners: one that is not a quad of four
+    /// corners.
+    std::vector<bool> ngon;
     std::map<std::pair<std::uint32_t, std::uint32_t>, double> spans;
 
     static std::pair<std::uint32_t, std::uint32_t> key(std::uint32_t a, std::uint32_t b) {
@@ -836,12 +846,18 @@ Refined refinedFrom(const Mesh& m) {
     for (std::uint32_t f = 0; f < m.faces.size(); ++f) {
         if (!m.faces[f].live) continue;
         const auto loop = m.faceVertices(f);
-        std::array<std::uint32_t, 4> q{};
+        const bool ngon = isNgon(m, f);
+        std::vector<std::uint32_t> q;
         std::array<std::array<double, 2>, 4> at{};
-        for (std::size_t k = 0; k < 4; ++k) q[k] = index.at(loop[k]), at[k] = *facePosition(m, f, loop[k]);
+        for (std::size_t k = 0; k < loop.size(); ++k) {
+            q.push_back(index.at(loop[k]));
+            if (!ngon) at[k] = *facePosition(m, f, loop[k]);
+        }
         r.faces.push_back(q);
         r.origin.push_back(f);
+        r.sector.push_back(0);
         r.at.push_back(at);
+        r.ngon.push_back(ngon);
         for (const std::uint32_t l : m.faceLinks(f)) {
             const auto key = Refined::key(index.at(m.links[l].tail), index.at(m.head(l)));
             r.spans[key] = m.edges[m.links[l].edge].interval;
@@ -860,11 +876,12 @@ Refined refine(const Refined& r) {
     std::vector<std::set<std::uint32_t>> ring(n);
     std::vector<std::set<std::pair<std::uint32_t, std::uint32_t>>> beside(n);  // pairs next to each other
     std::vector<std::vector<std::pair<std::uint32_t, int>>> corners(n);
+    auto sizeOf = [&r](std::uint32_t f) { return static_cast<int>(r.faces[f].size()); };
     for (std::uint32_t f = 0; f < r.faces.size(); ++f)
-        for (int k = 0; k < 4; ++k) {
+        for (int k = 0, count = sizeOf(f); k < count; ++k) {
             const auto& q = r.faces[f];
             corners[q[k]].emplace_back(f, k);
-            const std::uint32_t a = q[k], b = q[(k + 1) % 4], c = q[(k + 3) % 4];
+            const std::uint32_t a = q[k], b = q[(k + 1) % count], c = q[(k + count - 1) % count];
             sideOf[{a, b}] = {f, k};
             ring[a].insert(b), ring[a].insert(c);
             beside[a].insert(Refined::key(b, c));
@@ -893,16 +910,19 @@ Refined refine(const Refined& r) {
         }
         return inner && sharp.size() <= 1 ? r.span(w, opposite(w, v)) : r.span(v, w);
     };
-    // How far face f reaches across its side k.
+    // How far face f reaches across its side k: the mean of the sides before and after it.
     auto depth = [&](std::uint32_t f, int k) {
         const auto& q = r.faces[f];
-        return 0.5 * (r.span(q[(k + 1) % 4], q[(k + 2) % 4]) + r.span(q[(k + 3) % 4], q[k]));
+        const int count = sizeOf(f);
+        return 0.5 *
+               (r.span(q[(k + 1) % count], q[(k + 2) % count]) + r.span(q[(k + count - 1) % count], q[k]));
     };
     // Across a border or a crease the face itself, mirrored.
     auto across = [&](std::uint32_t f, int k) {
         const auto& q = r.faces[f];
-        const auto it = sideOf.find({q[(k + 1) % 4], q[k]});
-        if (it == sideOf.end() || r.creases.count(Refined::key(q[k], q[(k + 1) % 4]))) return depth(f, k);
+        const int count = sizeOf(f);
+        const auto it = sideOf.find({q[(k + 1) % count], q[k]});
+        if (it == sideOf.end() || r.creases.count(Refined::key(q[k], q[(k + 1) % count]))) return depth(f, k);
         return depth(it->second.first, it->second.second);
     };
     auto combine = [](std::initializer_list<std::pair<double, Hpoint>> terms) {
@@ -916,7 +936,16 @@ Refined refine(const Refined& r) {
     std::vector<Hpoint> facePoint(r.faces.size());
     for (std::uint32_t f = 0; f < r.faces.size(); ++f) {
         const auto& q = r.faces[f];
-        const double du = r.span(q[0], q[1]), dv = r.span(q[1], q[2]);
+        if (r.ngon[f]) {
+            Hpoint c{0, 0, 0, 0};
+            for (const std::uint32_t x : q)
+                c = combine({{1, c}, {1.0 / static_cast<double>(q.size()), r.points[x]}});
+            facePoint[f] = c;
+            continue;
+        }
+        // A face whose opposite sides differ (one of an n-gon's) spans their mean.
+        const double du = 0.5 * (r.span(q[0], q[1]) + r.span(q[2], q[3])),
+                     dv = 0.5 * (r.span(q[1], q[2]) + r.span(q[3], q[0]));
         const double bu = across(f, 3), au = across(f, 1), bv = across(f, 0), av = across(f, 2);
         const double u0 = (du / 2 + au) / (bu + du + au), u1 = 1 - u0;
         const double v0 = (dv / 2 + av) / (bv + dv + av), v1 = 1 - v0;
@@ -963,13 +992,14 @@ Refined refine(const Refined& r) {
         Hpoint p = combine({{valence == 4 ? 0.25 : (valence - 3) / valence, r.points[v]}});
         for (const auto& [f, k] : corners[v]) {
             const auto& q = r.faces[f];
+            const int m = sizeOf(f);
             double w = 1 / (valence * valence);
             if (valence == 4) {
                 auto share = [&](std::uint32_t x) {
                     const double o = r.span(v, opposite(v, x));
                     return o / (r.span(v, x) + o);
                 };
-                w = 0.25 * share(q[(k + 1) % 4]) * share(q[(k + 3) % 4]);
+                w = 0.25 * share(q[(k + 1) % m]) * share(q[(k + m - 1) % m]);
             }
             p = combine({{1, p}, {w, facePoint[f]}});
         }
@@ -994,13 +1024,22 @@ Refined refine(const Refined& r) {
         auto mid = [](const std::array<double, 2>& x, const std::array<double, 2>& y) {
             return std::array<double, 2>{0.5 * (x[0] + y[0]), 0.5 * (x[1] + y[1])};
         };
-        for (int k = 0; k < 4; ++k) {
-            const int before = (k + 3) % 4, after = (k + 1) % 4;
+        const int count = sizeOf(f);
+        for (int k = 0; k < count; ++k) {
+            const int before = (k + count - 1) % count, after = (k + 1) % count;
             const std::uint32_t e0 = edgePoint.at(Refined::key(q[k], q[after])),
                                 e1 = edgePoint.at(Refined::key(q[before], q[k])), c = firstFace + f;
             out.faces.push_back({q[k], e0, c, e1});
             out.origin.push_back(r.origin[f]);
-            out.at.push_back({at[k], mid(at[k], at[after]), centre, mid(at[before], at[k])});
+            out.ngon.push_back(false);
+            if (r.ngon[f]) {
+                // An n-gon's sub-face k is its square k.
+                out.sector.push_back(static_cast<std::uint32_t>(k));
+                out.at.push_back({{{0, 0}, {1, 0}, {1, 1}, {0, 1}}});
+            } else {
+                out.sector.push_back(r.sector[f]);
+                out.at.push_back({at[k], mid(at[k], at[after]), centre, mid(at[before], at[k])});
+            }
             out.spans[Refined::key(q[k], e0)] = 0.5 * r.span(q[k], q[after]);
             out.spans[Refined::key(e0, c)] = 0.5 * depth(f, k);
             out.spans[Refined::key(c, e1)] = 0.5 * depth(f, before);
@@ -1027,7 +1066,7 @@ Refined cutAround(const Refined& r, const Mesh& m, const std::vector<std::uint32
                 near = near || d <= reach + 1e-12;
             }
         if (!near) continue;
-        std::array<std::uint32_t, 4> q{};
+        std::vector<std::uint32_t> q(4);
         for (std::size_t k = 0; k < 4; ++k) {
             const auto [it, added] =
                 index.emplace(r.faces[f][k], static_cast<std::uint32_t>(out.points.size()));
@@ -1042,7 +1081,9 @@ Refined cutAround(const Refined& r, const Mesh& m, const std::vector<std::uint32
         }
         out.faces.push_back(q);
         out.origin.push_back(r.origin[f]);
+        out.sector.push_back(r.sector[f]);
         out.at.push_back(r.at[f]);
+        out.ngon.push_back(false);
     }
     return out;
 }
@@ -1450,8 +1491,10 @@ TEST(Surface, AFreeCreaseEndLiesWhereRefiningSettles) {
     }
 }
 
-// How far a point lies from a face's patches, searched from `at` of its square on finer and finer grids.
-double distanceToFace(const FacePatches& face, std::array<double, 2> at, const std::array<double, 3>& p) {
+// How far a point lies from a face's patches, searched from `at` of its square (square `sector` of an n-gon)
+// on finer and finer grids.
+double distanceToFace(const FacePatches& face, std::array<double, 2> at, const std::array<double, 3>& p,
+                      std::uint32_t sector = 0) {
     double best = 1e300;
     for (const double reach : {1.0 / 8, 1.0 / 64, 1.0 / 512, 1.0 / 4096}) {
         std::array<double, 2> centre = at;
@@ -1459,7 +1502,7 @@ double distanceToFace(const FacePatches& face, std::array<double, 2> at, const s
             for (int j = -8; j <= 8; ++j) {
                 const double u = std::clamp(at[0] + i * reach / 8, 0.0, 1.0),
                              v = std::clamp(at[1] + j * reach / 8, 0.0, 1.0);
-                const auto x = evaluateFace(face, u, v);
+                const auto x = evaluateFace(face, u, v, sector);
                 if (!x) continue;
                 const double d = std::hypot((*x)[0] - p[0], (*x)[1] - p[1], (*x)[2] - p[2]);
                 if (d < best) best = d, centre = {u, v};
@@ -1469,12 +1512,26 @@ double distanceToFace(const FacePatches& face, std::array<double, 2> at, const s
     return best;
 }
 
-// Whether a point of face `face`'s square lies within `reach` of one of the vertices, each way.
-bool within(const Mesh& mesh, std::uint32_t face, const std::array<double, 2>& at,
+// The square of a face that has a vertex as its corner: an n-gon's square of that corner, else the face's.
+std::uint32_t squareOf(const Mesh& mesh, std::uint32_t face, std::uint32_t vertex) {
+    if (!isNgon(mesh, face)) return 0;
+    const auto loop = mesh.faceVertices(face);
+    return static_cast<std::uint32_t>(std::find(loop.begin(), loop.end(), vertex) - loop.begin());
+}
+
+// Whether a point of face `face`'s square (square `sector` of an n-gon) lies within `reach` of one of the
+// vertices, each way, in lengths of the face: an n-gon's square reaches from its corner to the middle, half
+// as far as a quad's.
+bool within(const Mesh& mesh, std::uint32_t face, std::uint32_t sector, const std::array<double, 2>& at,
             const std::vector<std::uint32_t>& vertices, double reach) {
-    for (const std::uint32_t c : vertices)
+    for (const std::uint32_t c : vertices) {
+        if (isNgon(mesh, face)) {
+            if (squareOf(mesh, face, c) == sector && 0.5 * std::max(at[0], at[1]) < reach) return true;
+            continue;
+        }
         if (const auto s = facePosition(mesh, face, c))
             if (std::max(std::abs((*s)[0] - at[0]), std::abs((*s)[1] - at[1])) < reach) return true;
+    }
     return false;
 }
 
@@ -1487,13 +1544,16 @@ Refined keepNear(const Refined& r, const Mesh& mesh, const std::vector<std::uint
     std::map<std::pair<std::uint32_t, std::uint32_t>, int> uses;
     for (std::uint32_t f = 0; f < r.faces.size(); ++f) {
         const auto& at = r.at[f];
-        if (std::none_of(at.begin(), at.end(),
-                         [&](const auto& x) { return within(mesh, r.origin[f], x, vertices, reach); }))
+        if (std::none_of(at.begin(), at.end(), [&](const auto& x) {
+                return within(mesh, r.origin[f], r.sector[f], x, vertices, reach);
+            }))
             continue;
         const auto& q = r.faces[f];
         out.faces.push_back(q);
         out.origin.push_back(r.origin[f]);
+        out.sector.push_back(r.sector[f]);
         out.at.push_back(at);
+        out.ngon.push_back(false);
         for (int k = 0; k < 4; ++k) {
             const auto key = Refined::key(q[k], q[(k + 1) % 4]);
             out.spans[key] = r.span(q[k], q[(k + 1) % 4]);
@@ -1538,11 +1598,13 @@ Mesh creasedFromCorners(Mesh mesh, std::uint32_t hole) {
 // on the torus, 1.6e-3 on the box). Near a corner the limit may lie on a neighbouring face's patches, whose
 // parametrisation differs. A quarter of a face away the patches are the limit. Among uneven intervals the
 // caps two steps in had missed it by 1.7e-3 near the corner, 1.5e-2 a little further and 3.6e-3 a quarter
-// of a face away, or the surface was refused as bent.
+// of a face away, or the surface was refused as bent. At the corners of a pentagon whose sides meet quads
+// that do not meet each other, the refining starts with the pentagon's own first step.
 TEST(Surface, AtACornerWhereTheBorderTurnsInwardThePatchesFollowRefining) {
-    // The last rows crease an edge from each corner into the surface: three barriers meet there, and the
+    // The creased rows crease an edge from each corner into the surface: three barriers meet there, and the
     // faces between them settle to the corner's point.
     const std::vector<std::tuple<const char*, Mesh, std::uint32_t, bool>> rows{
+        {"a pentagon among quads", pentagonAmongQuads(), kNone, false},
         {"torus, amid its inner rows", *buildTorus({}, 1, 3, 4, 6), 9, false},
         {"long faces of a torus", *buildTorus({}, 1, 5, 8, 8), 9, false},
         {"box", *buildBox({}, {-1, -1, -1}, {1, 1, 1}, 2, 2, 2), 5, false},
@@ -1557,7 +1619,7 @@ TEST(Surface, AtACornerWhereTheBorderTurnsInwardThePatchesFollowRefining) {
     for (const auto& [name, base, hole, creaseIn] : rows) {
         SCOPED_TRACE(name);
         Mesh mesh = creaseIn ? creasedFromCorners(base, hole) : base;
-        if (!creaseIn) mesh.deleteFace(hole);
+        if (!creaseIn && hole != kNone) mesh.deleteFace(hole);
         const Extraction ex = extract(mesh);
         ASSERT_TRUE(ex.complete()) << ex.failure;
         std::vector<std::uint32_t> corners;
@@ -1565,10 +1627,17 @@ TEST(Surface, AtACornerWhereTheBorderTurnsInwardThePatchesFollowRefining) {
             if (mesh.vertices[v].live && mesh.onBorder(v) && mesh.vertexFaces(v).size() == 3)
                 corners.push_back(v);
         ASSERT_FALSE(corners.empty());
+        // Stars, and corners of a single face, whose patches the border's curve rule does not give.
         std::vector<std::uint32_t> stars;
         for (std::uint32_t v = 0; v < mesh.vertices.size(); ++v)
-            if (mesh.vertices[v].live && !mesh.onBorder(v) && mesh.vertexLinks(v).size() != 4)
+            if (mesh.vertices[v].live &&
+                (mesh.onBorder(v) ? mesh.vertexFaces(v).size() == 1 : mesh.vertexLinks(v).size() != 4))
                 stars.push_back(v);
+        // Half a face from a star; a quarter from the middle of an n-gon, a star one step finer.
+        auto nearStar = [&](std::uint32_t face, std::uint32_t sector, const std::array<double, 2>& uv) {
+            return within(mesh, face, sector, uv, stars, 0.5) ||
+                   (isNgon(mesh, face) && std::max(1 - uv[0], 1 - uv[1]) < 0.5);
+        };
         // Four steps of the whole mesh, then four more of what lies near the corners. A quarter of a face
         // from them (and half a face from stars) the patches are the limit.
         Refined r = refinedFrom(mesh);
@@ -1580,13 +1649,13 @@ TEST(Surface, AtACornerWhereTheBorderTurnsInwardThePatchesFollowRefining) {
                 for (int k = 0; k < 4; ++k) at[r.faces[f][k]] = {f, k};
             for (const auto& [v, p] : limits(r, refine(r))) {
                 const auto [f, k] = at[v];
-                const std::uint32_t face = r.origin[f];
+                const std::uint32_t face = r.origin[f], sector = r.sector[f];
                 const auto uv = r.at[f][k];
-                if (within(mesh, face, uv, corners, 0.03) || within(mesh, face, uv, stars, 0.5)) continue;
-                const auto q = evaluateFace(ex.faces[face], uv[0], uv[1]);
+                if (within(mesh, face, sector, uv, corners, 0.03) || nearStar(face, sector, uv)) continue;
+                const auto q = evaluateFace(ex.faces[face], uv[0], uv[1], sector);
                 ASSERT_TRUE(q);
                 const double miss = std::hypot((*q)[0] - p[0], (*q)[1] - p[1], (*q)[2] - p[2]);
-                double& worstHere = within(mesh, face, uv, corners, 0.25) ? middle : far;
+                double& worstHere = within(mesh, face, sector, uv, corners, 0.25) ? middle : far;
                 worstHere = std::max(worstHere, miss);
             }
         }
@@ -1601,27 +1670,27 @@ TEST(Surface, AtACornerWhereTheBorderTurnsInwardThePatchesFollowRefining) {
         std::size_t count = 0;
         for (const auto& [v, p] : limits(r, refine(r))) {
             const auto [f, k] = where[v];
-            const std::uint32_t face = r.origin[f];
+            const std::uint32_t face = r.origin[f], sector = r.sector[f];
             const auto at = r.at[f][k];
-            if (!within(mesh, face, at, corners, 0.03)) continue;
+            if (!within(mesh, face, sector, at, corners, 0.03)) continue;
             ++count;
-            double gap = distanceToFace(ex.faces[face], at, p);
-            // The other faces at the corner near the point.
-            std::set<std::uint32_t> around;
+            double gap = distanceToFace(ex.faces[face], at, p, sector);
+            // The other faces at the corner near the point, each in its square there.
+            std::set<std::pair<std::uint32_t, std::uint32_t>> around;
             for (const std::uint32_t c : corners)
-                if (within(mesh, face, at, {c}, 0.03))
+                if (within(mesh, face, sector, at, {c}, 0.03))
                     for (const std::uint32_t g : mesh.vertexFaces(c))
-                        if (g != face) around.insert(g);
-            for (const std::uint32_t g : around) {
+                        if (g != face) around.insert({g, squareOf(mesh, g, c)});
+            for (const auto& [g, square] : around) {
                 std::array<double, 2> from{0.5, 0.5};
                 double closest = 1e300;
                 for (int i = 0; i <= 16; ++i)
                     for (int j = 0; j <= 16; ++j) {
-                        const auto x = *evaluateFace(ex.faces[g], i / 16.0, j / 16.0);
+                        const auto x = *evaluateFace(ex.faces[g], i / 16.0, j / 16.0, square);
                         const double d = std::hypot(x[0] - p[0], x[1] - p[1], x[2] - p[2]);
                         if (d < closest) closest = d, from = {i / 16.0, j / 16.0};
                     }
-                gap = std::min(gap, distanceToFace(ex.faces[g], from, p));
+                gap = std::min(gap, distanceToFace(ex.faces[g], from, p, square));
             }
             worst = std::max(worst, gap);
         }
