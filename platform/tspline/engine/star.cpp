@@ -1903,8 +1903,10 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
     // and the plain caps beside them read lie in quads of four corners of the surface, not cut into a grid,
     // without a vertex of other than four faces inside the surface: there the steps away from the vertex are
     // a B-spline's, and the refined patches meet the plain ones beside them. In an n-gon, or beside a star
-    // or a T-junction, they parted from them (by 3e-5 of the size beside a pentagon), and the corner keeps
-    // its caps of two steps.
+    // or a T-junction, the plain caps are not the limit themselves (beside a pentagon with T-junctions up to
+    // 7e-4 of the size off it) and the refined patches part from them; the caps of two steps, for their
+    // part, missed the limit by up to 1.7e-2 of the size there, 7.5e-3 beside a box's star (and on plain
+    // quads by 1.5e-2, or bent). Such a corner is refused.
     auto evenAround = [&](const std::vector<std::uint32_t>& fan) {
         double first = -1;
         for (const std::uint32_t s : ringsAround(second, fan, 2))
@@ -1938,12 +1940,16 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
             continue;
         const auto fan = second.vertexFaces(v);
         const bool evenHere = even || evenAround(fan);
-        if (!evenHere && inwardCorner(second, v) && !quadsAround(fan)) continue;
-        const std::set<std::uint32_t> zone = ringsAround(second, fan, evenHere ? 0 : kUnevenZone);
         if (std::none_of(fan.begin(), fan.end(),
-                         [&](std::uint32_t s) { return wanted.count(meshFace[twice[s].face]) > 0; }) ||
-            std::any_of(zone.begin(), zone.end(), [&](std::uint32_t s) { return atEnd[s]; }))
+                         [&](std::uint32_t s) { return wanted.count(meshFace[twice[s].face]) > 0; }))
             continue;
+        if (!evenHere && inwardCorner(second, v) && !quadsAround(fan)) {
+            why =
+                "the border turns inward among uneven knot intervals beside an n-gon, a star or a T-junction";
+            return false;
+        }
+        const std::set<std::uint32_t> zone = ringsAround(second, fan, evenHere ? 0 : kUnevenZone);
+        if (std::any_of(zone.begin(), zone.end(), [&](std::uint32_t s) { return atEnd[s]; })) continue;
         ends.push_back(v);
         evenEnd.push_back(evenHere);
         for (const std::uint32_t s : zone) atEnd[s] = true;

@@ -341,17 +341,18 @@ Mesh pentagonAmongQuads() {
 }
 
 // The same with the quad at the pentagon's first side cut in two across, from a T-junction on the pentagon's
-// side to one on the triangle's: T-junctions on the sides of n-gons.
-Mesh pentagonWithTJunctions() {
+// side to one on the triangle's: T-junctions on the sides of n-gons. Each half of the cut sides has interval
+// `half`.
+Mesh pentagonWithTJunctions(double half = 1) {
     Mesh m = pentagonCorners();
     const std::uint32_t mid = m.addVertex({0.9, 0.35, 0.1, 1}), across = m.addVertex({1.75, 0.9, 0.25, 1});
-    m.addFace({0, mid, 1, 2, 3, 4}, {true, false, true, true, true, true}, {0.5, 0.5, 1, 1, 1, 1});
-    m.addFace({1, mid, across, 6}, {true, true, true, true}, {0.5, 1, 0.5, 1});
-    m.addFace({mid, 0, 5, across}, {true, true, true, true}, {0.5, 1, 0.5, 1});
+    m.addFace({0, mid, 1, 2, 3, 4}, {true, false, true, true, true, true}, {half, half, 1, 1, 1, 1});
+    m.addFace({1, mid, across, 6}, {true, true, true, true}, {half, 1, half, 1});
+    m.addFace({mid, 0, 5, across}, {true, true, true, true}, {half, 1, half, 1});
     for (std::uint32_t i = 1; i < 5; ++i)
         m.addFace({(i + 1) % 5, i, 5 + 2 * i, 6 + 2 * i}, {true, true, true, true}, {1, 1, 1, 1});
     const std::uint32_t tip = m.addVertex({2.5, 1.5, 0.5, 1});
-    m.addFace({6, across, 5, tip}, {true, false, true, true}, {0.5, 0.5, 1, 1});
+    m.addFace({6, across, 5, tip}, {true, false, true, true}, {half, half, 1, 1});
     return m;
 }
 
@@ -1604,7 +1605,7 @@ TEST(Surface, AtACornerWhereTheBorderTurnsInwardThePatchesFollowRefining) {
     // The creased rows crease an edge from each corner into the surface: three barriers meet there, and the
     // faces between them settle to the corner's point.
     const std::vector<std::tuple<const char*, Mesh, std::uint32_t, bool>> rows{
-        {"a pentagon among quads", pentagonAmongQuads(), kNone, false},
+        {"a pentagon with T-junctions", pentagonWithTJunctions(), kNone, false},
         {"torus, amid its inner rows", *buildTorus({}, 1, 3, 4, 6), 9, false},
         {"long faces of a torus", *buildTorus({}, 1, 5, 8, 8), 9, false},
         {"box", *buildBox({}, {-1, -1, -1}, {1, 1, 1}, 2, 2, 2), 5, false},
@@ -1697,6 +1698,30 @@ TEST(Surface, AtACornerWhereTheBorderTurnsInwardThePatchesFollowRefining) {
         EXPECT_GT(count, 200u);
         EXPECT_LE(worst, 1e-4 * size(mesh));
     }
+}
+
+// Where the border turns inward among uneven knot intervals beside an n-gon, a star or a T-junction, the
+// patches there are not the limit even before the corner is reached, so the faces round the corner cannot be
+// refined to meet them; their caps of two steps missed what refining settles to by 1.7e-2 of the size beside
+// the pentagon, 5.6e-3 beside the box's star. Such a surface is refused; with even intervals it is made.
+TEST(Surface, AnInwardCornerAmongUnevenIntervalsBesideAnNgonOrAStarIsRefused) {
+    Mesh box = boxOfUnevenIntervals();
+    box.deleteFace(1);
+    const std::vector<std::pair<const char*, Mesh>> rows{
+        {"a pentagon with T-junctions, the cut sides halved", pentagonWithTJunctions(0.5)},
+        {"a box of uneven intervals less a face beside a star", box},
+    };
+    for (const auto& [name, mesh] : rows) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(mesh.knotsBalanced());
+        const Extraction ex = extract(mesh);
+        EXPECT_FALSE(ex.complete());
+        EXPECT_NE(ex.failure.find("turns inward among uneven knot intervals"), std::string::npos)
+            << ex.failure;
+    }
+    Mesh even = *buildBox({}, {0, 0, 0}, {3, 3, 3}, 3, 3, 3);
+    even.deleteFace(1);
+    EXPECT_TRUE(extract(even).complete());
 }
 
 // Where a crease ends or turns among uneven knot intervals, the patches missed what refining by the intervals
