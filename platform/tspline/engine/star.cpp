@@ -211,7 +211,8 @@ Refined refinedByIntervals(const Knots& k) {
         const bool closed = k.closed[v];
         const auto& fan = k.fan[v];
         Hpoint p = at(m, v);
-        if (sharp.size() == 2) {
+        // The corner of a single face stays, as the patches of the ordinary rule keep it.
+        if (sharp.size() == 2 && !(fan.size() == 1 && !closed)) {
             const double d0 = span(m, sharp[0]), d1 = span(m, sharp[1]);
             p = add(add(scaled(p, 0.5), r.edge[sharp[0]], 0.5 * d1 / (d0 + d1)), r.edge[sharp[1]],
                     0.5 * d0 / (d0 + d1));
@@ -292,8 +293,8 @@ Mesh subdivide(const Mesh& m, const std::vector<Origin>& from, std::vector<Origi
                 return ends[0] == v ? ends[1] : ends[0];
             };
             bool closed = false;
-            m.vertexLinks(v, &closed);
-            if (sharp.size() == 2) {
+            const bool single = m.vertexLinks(v, &closed).size() == 1;
+            if (sharp.size() == 2 && !(single && !closed)) {
                 p = scaled(add(add(scaled(at(m, v), 6), at(m, other(sharp[0]))), at(m, other(sharp[1]))),
                            1.0 / 8);
             } else if (sharp.size() <= 1 && closed && !edges.empty()) {

@@ -814,9 +814,10 @@ bool isNgon(const Mesh& m, std::uint32_t f) { return m.faceLinks(f).size() != 4 
 // cubic curve's rule along them, one with more stays, and one with a single creased edge (a crease's free
 // end) takes the smooth rule, the lines through it running on. A line that a crease crosses ends there, the
 // faces beside the crease mirrored across it. A border takes the same sharp rules, the face beside it
-// reaching across it as far as it reaches in. An n-gon (a face of other than four corners, or with
-// T-junctions in its sides) has the mean of its corners as its point and reaches across each side as far as
-// the mean of the sides beside it; its first step makes a quad at each of its corners.
+// reaching across it as far as it reaches in; the corner of a single face stays, and ends both its lines. An
+// n-gon (a face of other than four corners, or with T-junctions in its sides) has the mean of its corners as
+// its point and reaches across each side as far as the mean of the sides beside it; its first step makes a
+// quad at each of its corners.
 struct Refined {
     std::vector<Hpoint> points;
     /// Quads, but for the faces of the first mesh that are n-gons (or have T-junctions in their sides).
@@ -904,6 +905,8 @@ Refined refine(const Refined& r) {
     // border, at a corner) the same interval again, the faces mirrored.
     auto past = [&](std::uint32_t v, std::uint32_t w) {
         const auto sharp = sharpAt(w);
+        // The corner of a single face ends both of its lines.
+        if (corners[w].size() == 1) return r.span(v, w);
         const bool inner = ring[w].size() == 4 && corners[w].size() == 4;
         if (r.creases.count(Refined::key(v, w))) {
             if (sharp.size() == 2) return r.span(w, sharp[0] == v ? sharp[1] : sharp[0]);
@@ -978,7 +981,7 @@ Refined refine(const Refined& r) {
     }
     for (std::uint32_t v = 0; v < n; ++v) {
         const auto sharp = sharpAt(v);
-        if (sharp.size() == 2) {
+        if (sharp.size() == 2 && corners[v].size() != 1) {
             // The curve's rule along the crease: half the point, half the new points beside it, each
             // weighed by the interval on the other side.
             const double d0 = r.span(v, sharp[0]), d1 = r.span(v, sharp[1]);
@@ -1616,6 +1619,8 @@ TEST(Surface, AtACornerWhereTheBorderTurnsInwardThePatchesFollowRefining) {
         {"long faces of a torus, a knot line of 2 through the hole",
          knotLineThrough(*buildTorus({}, 1, 5, 8, 8), 10), 10, false},
         {"a torus of uneven intervals", unevenTorus(5, 8, 8), 10, false},
+        {"a plane less its middle face, its corners beside those of the hole",
+         *buildPlane({}, 0, 0, 3, 3, 3, 3), 4, false},
     };
     for (const auto& [name, base, hole, creaseIn] : rows) {
         SCOPED_TRACE(name);
