@@ -267,9 +267,13 @@ std::vector<std::uint32_t> Mesh::vertexLinks(std::uint32_t vertex, bool* closed)
 }
 
 std::vector<std::uint32_t> Mesh::vertexEdges(std::uint32_t vertex) const {
-    std::vector<std::uint32_t> out;
     bool closed = true;
     const auto fan = vertexLinks(vertex, &closed);
+    return fanEdges(fan, closed);
+}
+
+std::vector<std::uint32_t> Mesh::fanEdges(const std::vector<std::uint32_t>& fan, bool closed) const {
+    std::vector<std::uint32_t> out;
     for (const std::uint32_t l : fan) out.push_back(links[l].edge);
     if (!closed && !fan.empty()) out.push_back(links[prev(fan.front())].edge);
     return out;

@@ -121,6 +121,8 @@ public:
     /// The outgoing links of a vertex, turning round it; `closed` says whether the fan has no border.
     std::vector<std::uint32_t> vertexLinks(std::uint32_t vertex, bool* closed = nullptr) const;
     std::vector<std::uint32_t> vertexEdges(std::uint32_t vertex) const;
+    /// The edges of a vertex from its links as `vertexLinks` gives them, in the order of `vertexEdges`.
+    std::vector<std::uint32_t> fanEdges(const std::vector<std::uint32_t>& fan, bool closed) const;
     std::vector<std::uint32_t> vertexFaces(std::uint32_t vertex) const;
     std::vector<std::uint32_t> vertexGrips(std::uint32_t vertex) const;
     std::vector<std::uint32_t> edgeVertices(std::uint32_t edge) const;

@@ -86,7 +86,8 @@ struct Knots {
             bool c = false;
             fan[v] = m.vertexLinks(v, &c);
             closed[v] = c;
-            sharp[v] = barriersAt(m, v);
+            for (const std::uint32_t e : m.fanEdges(fan[v], c))
+                if (m.isBarrier(e)) sharp[v].push_back(e);
         }
         sides.resize(m.faces.size());
         side.assign(m.links.size(), -1);
@@ -109,6 +110,9 @@ struct Knots {
     std::vector<std::vector<std::uint32_t>> sharp;  ///< the borders and creases at each vertex
     std::vector<std::array<double, 4>> sides;       ///< by face of four corners, from its first corner
     std::vector<int> side;                          ///< by link: the side of its face of four corners, or -1
+    /// The points that the caps by the intervals share, by link and by vertex, made when first asked for:
+    /// each face's cap asks for those of its corners, and its neighbours for them again.
+    mutable std::vector<std::optional<Hpoint>> interior, corner;
 };
 
 // The interval that follows edge `e` past its end `v`: a border or crease runs on through a vertex with two
@@ -684,6 +688,8 @@ std::array<Hpoint, 16> turned(const std::array<Hpoint, 16>& q, int turns) {
 // The point inside a face near its corner at the tail of `link` where the intervals are not even: the
 // B-spline patch's of the face's intervals, those past its corners included.
 Hpoint interiorByIntervals(const Knots& k, std::uint32_t link) {
+    if (k.interior.empty()) k.interior.resize(k.m.links.size());
+    if (const auto& known = k.interior[link]) return *known;
     const Mesh& m = k.m;
     const Link& l = m.links[link];
     const std::uint32_t before = m.prev(link);
@@ -696,7 +702,7 @@ Hpoint interiorByIntervals(const Knots& k, std::uint32_t link) {
     Hpoint p = scaled(at(m, v), (1 - alpha) * (1 - beta));
     p = add(p, at(m, a), alpha * (1 - beta));
     p = add(p, at(m, b), (1 - alpha) * beta);
-    return add(p, at(m, m.head(l.next)), alpha * beta);
+    return *(k.interior[link] = add(p, at(m, m.head(l.next)), alpha * beta));
 }
 
 // Where a star of the subdivided mesh ends up as the steps go on. Two steps in, the star's faces are a
@@ -837,7 +843,8 @@ Hpoint innerByIntervals(const Knots& k, std::uint32_t link, const std::map<std::
     return interior(k.m, link, static_cast<double>(k.fan[v].size()));
 }
 
-Hpoint cornerByIntervals(const Knots& k, std::uint32_t v) {
+// The point of a cap's corner at an ordinary vertex where the intervals are not even.
+Hpoint cornerOf(const Knots& k, std::uint32_t v) {
     const Mesh& m = k.m;
     const auto& sharp = k.sharp[v];
     const bool closed = k.closed[v];
@@ -865,6 +872,12 @@ Hpoint cornerByIntervals(const Knots& k, std::uint32_t v) {
         return add(scaled(toA, db / (da + db)), toB, da / (da + db));
     }
     return capVertex(m, v).limit;
+}
+
+Hpoint cornerByIntervals(const Knots& k, std::uint32_t v) {
+    if (k.corner.empty()) k.corner.resize(k.m.vertices.size());
+    if (const auto& known = k.corner[v]) return *known;
+    return *(k.corner[v] = cornerOf(k, v));
 }
 
 // The patch of a sub-face where the intervals are not even: the B-spline patch of its intervals where its
@@ -1358,32 +1371,32 @@ constexpr int kUnevenZone = 1;
 // vertex, the ends of its spokes and the far corners of its faces, the spokes in the order of `fan`. The ring
 // of the next step (the vertex, the points on its spokes, the points of its faces) comes from the ring
 // alone; the matrix maps the one onto the other. The rules are linear in each homogeneous coordinate alike,
-// so each step of the mesh with the ring's points put to unit coordinates, four at a time, gives four of
-// its columns.
+// so each step's points of the mesh with the ring's points put to unit coordinates, four at a time, give
+// four of its columns.
 Eigen::MatrixXd ringStep(const Mesh& m, std::uint32_t v, const std::vector<std::uint32_t>& fan) {
     const std::size_t n = fan.size();
     const auto size = static_cast<Eigen::Index>(2 * n + 1);
-    std::vector<std::uint32_t> ring{v}, next{static_cast<std::uint32_t>(m.faces.size() + m.edges.size() + v)};
-    for (const std::uint32_t l : fan) {
-        ring.push_back(m.head(l));
-        next.push_back(static_cast<std::uint32_t>(m.faces.size() + m.links[l].edge));
-    }
-    for (const std::uint32_t l : fan) {
-        ring.push_back(m.head(m.links[l].next));
-        next.push_back(m.links[l].face);
-    }
+    std::vector<std::uint32_t> ring{v};
+    for (const std::uint32_t l : fan) ring.push_back(m.head(l));
+    for (const std::uint32_t l : fan) ring.push_back(m.head(m.links[l].next));
     Eigen::MatrixXd step(size, size);
     Mesh unit = m;
+    for (Grip& g : unit.grips) g.point = {0, 0, 0, 0};
+    const Knots knots(unit);
     for (std::size_t first = 0; first < ring.size(); first += 4) {
-        for (Grip& g : unit.grips) g.point = {0, 0, 0, 0};
-        for (std::size_t j = first; j < std::min(first + 4, ring.size()); ++j)
+        const std::size_t last = std::min(first + 4, ring.size());
+        for (std::size_t j = first; j < last; ++j)
             unit.grips[unit.vertices[ring[j]].grip].point[j - first] = 1;
-        std::vector<Origin> from(unit.faces.size()), to;
-        const Mesh stepped = subdivide(unit, from, to, false);
-        for (std::size_t i = 0; i < ring.size(); ++i)
-            for (std::size_t j = first; j < std::min(first + 4, ring.size()); ++j)
-                step(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j)) =
-                    at(stepped, next[i])[j - first];
+        const Refined r = refinedByIntervals(knots);
+        for (std::size_t i = 0; i < ring.size(); ++i) {
+            const Hpoint& p = i == 0   ? r.vertex[v]
+                              : i <= n ? r.edge[m.links[fan[i - 1]].edge]
+                                       : r.face[m.links[fan[i - 1 - n]].face];
+            for (std::size_t j = first; j < last; ++j)
+                step(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j)) = p[j - first];
+        }
+        for (std::size_t j = first; j < last; ++j)
+            unit.grips[unit.vertices[ring[j]].grip].point = {0, 0, 0, 0};
     }
     return step;
 }
@@ -1706,6 +1719,20 @@ void refineAround(const Mesh& level, const std::vector<Origin>& origins, std::ui
     }
 }
 
+// A face's patches in rows of v, square by square: they are sorted by where they start, each moved once.
+void inRows(std::vector<Patch>& patches) {
+    std::vector<std::uint32_t> order(patches.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::uint32_t i, std::uint32_t j) {
+        const Patch &a = patches[i], &b = patches[j];
+        return std::tie(a.sector, a.v0, a.u0) < std::tie(b.sector, b.v0, b.u0);
+    });
+    std::vector<Patch> out;
+    out.reserve(patches.size());
+    for (const std::uint32_t i : order) out.push_back(patches[i]);
+    patches = std::move(out);
+}
+
 // The faces by two steps of subdivision, beside the others' patches.
 bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, Extraction& out,
                     std::string& why) {
@@ -1970,9 +1997,7 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
     for (const std::uint32_t f : faces) {
         auto& list = out.faces[f].patches;
         if (!ends.empty()) asGrid(list);
-        std::sort(list.begin(), list.end(), [](const Patch& a, const Patch& b) {
-            return std::tie(a.sector, a.v0, a.u0) < std::tie(b.sector, b.v0, b.u0);
-        });
+        inRows(list);
     }
     std::map<std::uint32_t, Hpoint> corners;
     for (const std::uint32_t f : faces)
@@ -2021,10 +2046,7 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
         }
     }
     for (const std::uint32_t f : faces) {
-        auto& list = out.faces[f].patches;
-        std::sort(list.begin(), list.end(), [](const Patch& a, const Patch& b) {
-            return std::tie(a.sector, a.v0, a.u0) < std::tie(b.sector, b.v0, b.u0);
-        });
+        inRows(out.faces[f].patches);
     }
     return true;
 }
