@@ -592,6 +592,23 @@ TEST(BlendEdges, KeepsTheEngineFromARoundThatRunsIntoAGroove) {
     }
 }
 
+TEST(BlendEdges, LeavesTheCornerBeyondABoreSharp) {
+    // A bore across an upright corner of a pocket, which goes on below it. The engine's round of the corner
+    // above the bore ran on across it and rounded the corner below as well, 1.0 over.
+    constexpr double wall = 0.625, radius = 2.5 / 3;
+    const TopoDS_Shape bore = rod({-1, 0.3, 7.5}, wall, 12, {1, 0, 0});
+    const TopoDS_Shape shape =
+        block({0, 0, 0}, {10, 10, 10}) - block({wall, wall, wall}, {10 - wall, 10 - wall, 11}) - bore;
+    const std::vector<EdgeBlend> blends = blends_at(shape, {{wall, wall, 9}}, {.size = radius});
+    ASSERT_EQ(blends.at(0).chain.size(), 1u);
+    const BlendResult result = blend_edges(shape, blends);
+    EXPECT_TRUE(engine::is_sound(result.shape, {.input = shape}));
+    const double low = 7.5 + std::sqrt(wall * wall - (wall - 0.3) * (wall - 0.3));
+    const TopoDS_Shape spandrel = block({wall, wall, low}, {wall + radius, wall + radius, 10}) -
+                                  rod({wall + radius, wall + radius, low}, radius, 10 - low);
+    EXPECT_NEAR(volume(result.shape) - volume(shape), volume(spandrel), 1e-6);
+}
+
 TEST(BlendCaps, GoRoundOnceWhereTheFaceDoes) {
     // The side of a drum whose curves lie a hair outside one turn, as a boolean leaves them: a cap across its
     // seam is the whole turn. Made from the face's range as it stood, it came out a sliver 1e-8 wide, and

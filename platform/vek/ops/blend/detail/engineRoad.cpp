@@ -226,6 +226,25 @@ public:
         require(m_locator.is_inside(middle, nearest) != convex, error::kBlendNotAttached);
     }
 
+    /// A sharp edge off the chains, between faces on the surfaces of the faces of a link of a chain of radius
+    /// `radius`, of the same convexity: the line along which that blend's ball rolls goes on there, beyond
+    /// an end of the chain, as the corner of a pocket goes on beyond a bore across it. Whatever ended the
+    /// chain lies between, so no round of it reaches there, and the corner is still sharp: just inside it
+    /// there is material at a convex edge, and air at a concave one. The engine's round has run on across
+    /// such a bore and rounded the corner beyond.
+    void keeps(const TopoDS_Edge& edge, double radius) {
+        const Adjacency::Sides sides = *m_terrain.sides(edge);
+        const bool convex = m_terrain.convexity(edge) == Convexity::Convex;
+        const gp_Vec across = gp_Vec(normal_of(sides.left, parameters_on(sides.left, edge, 0.5))) +
+                              gp_Vec(normal_of(sides.right, parameters_on(sides.right, edge, 0.5)));
+        if (across.Magnitude() < resfit) return;
+        const gp_Pnt middle = frame_on(edge, 0.5).Location();
+        const gp_Vec step = across.Normalized() * (1e-3 * radius);
+        const gp_Pnt within = middle.Translated(convex ? -step : step);
+        require(m_locator.is_inside(within, middle.Translated(convex ? step : -step)) == convex,
+                error::kBlendNotAttached);
+    }
+
     /// The faces that the engine made for `edge`, a link of a chamfer that meets the left face `left` from
     /// the edge and the right face `right` from it, as the wedges' chamfer does: in the plane square to the
     /// edge at each of its points, the chamfer is the line between the points of the two faces at those
@@ -436,6 +455,26 @@ private:
                 for (const TopoDS_Vertex& vertex : engine::vertices_in(edge)) {
                     supports_at[vertex].insert(supports_at[vertex].end(), {sides.left, sides.right});
                     radii_at[vertex].push_back(radius);
+                }
+            }
+        }
+        // The corners on the lines of the chains beyond their ends.
+        engine::ShapeSet in_chains;
+        for (const EdgeBlend& blend : m_blends) in_chains.insert(blend.chain.begin(), blend.chain.end());
+        const std::vector<TopoDS_Edge> old_edges = engine::edges_in(m_terrain.shape());
+        for (const EdgeBlend& blend : m_blends) {
+            for (const TopoDS_Edge& link : blend.chain) {
+                const Adjacency::Sides sides = *m_terrain.sides(link);
+                const Convexity convexity = m_terrain.convexity(link);
+                for (const TopoDS_Edge& edge : old_edges) {
+                    const std::optional<Adjacency::Sides> beside = m_terrain.sides(edge);
+                    if (!beside || in_chains.contains(edge)) continue;
+                    const bool on_line = (share_surface(beside->left, sides.left) &&
+                                          share_surface(beside->right, sides.right)) ||
+                                         (share_surface(beside->left, sides.right) &&
+                                          share_surface(beside->right, sides.left));
+                    if (on_line && m_terrain.convexity(edge) == convexity)
+                        proof.keeps(edge, blend.size.at(0.0));
                 }
             }
         }
