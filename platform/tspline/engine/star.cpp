@@ -1929,12 +1929,12 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
     // corner where the border turns inward among uneven intervals ends with caps by the intervals: its
     // tangent-continuous caps are reasoned for even ones. It goes on only where the faces that its steps
     // and the plain caps beside them read lie in quads of four corners of the surface, not cut into a grid,
-    // without a vertex of other than four faces inside the surface: there the steps away from the vertex are
-    // a B-spline's, and the refined patches meet the plain ones beside them. In an n-gon, or beside a star
-    // or a T-junction, the plain caps are not the limit themselves (beside a pentagon with T-junctions up to
-    // 7e-4 of the size off it) and the refined patches part from them; the caps of two steps, for their
-    // part, missed the limit by up to 1.7e-2 of the size there, 7.5e-3 beside a box's star (and on plain
-    // quads by 1.5e-2, or bent). Such a corner is refused.
+    // and so do all the faces at a star among them: there the steps away from the vertex are a B-spline's,
+    // and the refined patches meet the plain ones beside them (beside a box's star the patches are the limit
+    // half a face from the star). In an n-gon, or beside a T-junction, the plain caps are not the limit
+    // themselves (beside a pentagon with T-junctions up to 7e-4 of the size off it) and the refined patches
+    // part from them; the caps of two steps, for their part, missed the limit by up to 1.7e-2 of the size
+    // there (and on plain quads by 1.5e-2, or bent). Such a corner is refused.
     auto evenAround = [&](const std::vector<std::uint32_t>& fan) {
         double first = -1;
         for (const std::uint32_t s : ringsAround(second, fan, 2))
@@ -1945,16 +1945,22 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
             }
         return true;
     };
+    auto inQuad = [&](std::uint32_t s) {
+        const std::uint32_t f = meshFace[twice[s].face];
+        return !twice[s].sectors && !cuts.count(f) && mesh.cornerCount(f) == 4 &&
+               mesh.faceLinks(f).size() == 4;
+    };
     auto quadsAround = [&](const std::vector<std::uint32_t>& fan) {
         for (const std::uint32_t s : ringsAround(second, fan, kUnevenZone + 4)) {
-            const std::uint32_t f = meshFace[twice[s].face];
-            if (twice[s].sectors || cuts.count(f) || mesh.cornerCount(f) != 4 ||
-                mesh.faceLinks(f).size() != 4)
-                return false;
+            if (!inQuad(s)) return false;
+            // A vertex of other than four faces inside the surface: a star, or a T-junction, or the middle of
+            // an n-gon, whose faces lie in other faces than quads.
             for (const std::uint32_t x : second.faceVertices(s)) {
                 bool closed = true;
                 const std::size_t links = second.vertexLinks(x, &closed).size();
-                if (closed && links != 4) return false;
+                if (!closed || links == 4) continue;
+                const auto at = second.vertexFaces(x);
+                if (!std::all_of(at.begin(), at.end(), inQuad)) return false;
             }
         }
         return true;
@@ -1973,7 +1979,8 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
             continue;
         if (!evenHere && inwardCorner(second, v) && !quadsAround(fan)) {
             why =
-                "the border turns inward among uneven knot intervals beside an n-gon, a star or a T-junction";
+                "the border turns inward among uneven knot intervals beside an n-gon, a T-junction or a "
+                "face cut into a grid";
             return false;
         }
         const std::set<std::uint32_t> zone = ringsAround(second, fan, evenHere ? 0 : kUnevenZone);

@@ -1621,6 +1621,7 @@ TEST(Surface, AtACornerWhereTheBorderTurnsInwardThePatchesFollowRefining) {
         {"a torus of uneven intervals", unevenTorus(5, 8, 8), 10, false},
         {"a plane less its middle face, its corners beside those of the hole",
          *buildPlane({}, 0, 0, 3, 3, 3, 3), 4, false},
+        {"a box of uneven intervals, beside a star", boxOfUnevenIntervals(), 1, false},
     };
     for (const auto& [name, base, hole, creaseIn] : rows) {
         SCOPED_TRACE(name);
@@ -1633,11 +1634,9 @@ TEST(Surface, AtACornerWhereTheBorderTurnsInwardThePatchesFollowRefining) {
             if (mesh.vertices[v].live && mesh.onBorder(v) && mesh.vertexFaces(v).size() == 3)
                 corners.push_back(v);
         ASSERT_FALSE(corners.empty());
-        // Stars, and corners of a single face, whose patches the border's curve rule does not give.
         std::vector<std::uint32_t> stars;
         for (std::uint32_t v = 0; v < mesh.vertices.size(); ++v)
-            if (mesh.vertices[v].live &&
-                (mesh.onBorder(v) ? mesh.vertexFaces(v).size() == 1 : mesh.vertexLinks(v).size() != 4))
+            if (mesh.vertices[v].live && !mesh.onBorder(v) && mesh.vertexLinks(v).size() != 4)
                 stars.push_back(v);
         // Half a face from a star; a quarter from the middle of an n-gon, a star one step finer.
         auto nearStar = [&](std::uint32_t face, std::uint32_t sector, const std::array<double, 2>& uv) {
@@ -1705,28 +1704,17 @@ TEST(Surface, AtACornerWhereTheBorderTurnsInwardThePatchesFollowRefining) {
     }
 }
 
-// Where the border turns inward among uneven knot intervals beside an n-gon, a star or a T-junction, the
-// patches there are not the limit even before the corner is reached, so the faces round the corner cannot be
-// refined to meet them; their caps of two steps missed what refining settles to by 1.7e-2 of the size beside
-// the pentagon, 5.6e-3 beside the box's star. Such a surface is refused; with even intervals it is made.
-TEST(Surface, AnInwardCornerAmongUnevenIntervalsBesideAnNgonOrAStarIsRefused) {
-    Mesh box = boxOfUnevenIntervals();
-    box.deleteFace(1);
-    const std::vector<std::pair<const char*, Mesh>> rows{
-        {"a pentagon with T-junctions, the cut sides halved", pentagonWithTJunctions(0.5)},
-        {"a box of uneven intervals less a face beside a star", box},
-    };
-    for (const auto& [name, mesh] : rows) {
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(mesh.knotsBalanced());
-        const Extraction ex = extract(mesh);
-        EXPECT_FALSE(ex.complete());
-        EXPECT_NE(ex.failure.find("turns inward among uneven knot intervals"), std::string::npos)
-            << ex.failure;
-    }
-    Mesh even = *buildBox({}, {0, 0, 0}, {3, 3, 3}, 3, 3, 3);
-    even.deleteFace(1);
-    EXPECT_TRUE(extract(even).complete());
+// Where the border turns inward among uneven knot intervals beside an n-gon or a T-junction, the patches
+// there are not the limit even before the corner is reached, so the faces round the corner cannot be refined
+// to meet them; their caps of two steps missed what refining settles to by 1.7e-2 of the size. Such a surface
+// is refused; with even intervals it is made.
+TEST(Surface, AnInwardCornerAmongUnevenIntervalsBesideAnNgonIsRefused) {
+    const Mesh uneven = pentagonWithTJunctions(0.5);
+    ASSERT_TRUE(uneven.knotsBalanced());
+    const Extraction ex = extract(uneven);
+    EXPECT_FALSE(ex.complete());
+    EXPECT_NE(ex.failure.find("turns inward among uneven knot intervals"), std::string::npos) << ex.failure;
+    EXPECT_TRUE(extract(pentagonWithTJunctions()).complete());
 }
 
 // Where a crease ends or turns among uneven knot intervals, the patches missed what refining by the intervals
