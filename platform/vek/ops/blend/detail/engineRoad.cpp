@@ -566,19 +566,22 @@ private:
     bool m_proven;
 };
 
-/// Whether the ball of a round, at an end of its chain, touches one of the two faces off that face, where a
-/// curved face meets the end of the chain across an edge of the other convexity: as where the corner of a
+/// Whether the ball of a round in a concave chain, at an end of the chain, touches one of the two faces off
+/// that face, where a curved face meets the end of the chain across a convex edge: as where the corner of a
 /// pocket ends at a groove cut across it, and the ball has left a side of the corner for the groove before
-/// the corner ends. The round then ends flat at the end of the chain. The engine intersects its round with
-/// the groove instead: it fails, or its intersection and the classification of the result after it never
-/// end, or its round runs on past the end of the chain, across the groove and along the corner beyond it.
-/// Where the face at the end is a plane, or the edges there are of the chain's convexity, as where a round
-/// runs into a ball that stands on the part, it makes its round right.
+/// the corner ends. The round then ends flat at the end of the chain, and leaves the groove as it is. The
+/// engine intersects its round with the groove instead: it fails, or its intersection and the
+/// classification of the result after it never end, or its round runs on past the end of the chain, across
+/// the groove and along the corner beyond it. Where the face at the end is a plane, or the edges there are
+/// concave, as where a round runs into a ball that stands on the part, it makes its round right; and so it
+/// does in a convex chain that ends at a groove, where the wedges make the same round.
 bool runs_into_a_groove(const Terrain& terrain, const EdgeBlend& blend) {
-    if (continues(blend.chain.back(), blend.chain.front())) return false;
-    const Convexity convexity = terrain.convexity(blend.chain[0]);
+    if (continues(blend.chain.back(), blend.chain.front()) ||
+        terrain.convexity(blend.chain[0]) != Convexity::Concave) {
+        return false;
+    }
     const double radius = blend.size.at(0.0);
-    const SectionRule rule{BlendProfile::Round, convexity == Convexity::Convex, {radius, radius}};
+    const SectionRule rule{BlendProfile::Round, false, {radius, radius}};
     const auto at_end = [&](const TopoDS_Edge& edge, double fraction) {
         const Adjacency::Sides sides = *terrain.sides(edge);
         const Supports supports{{&terrain.surface(sides.left)}, {&terrain.surface(sides.right)}};
@@ -593,7 +596,7 @@ bool runs_into_a_groove(const Terrain& terrain, const EdgeBlend& blend) {
         const TopoDS_Vertex end = fraction == 0.0 ? start_of(edge) : end_of(edge);
         return std::ranges::any_of(terrain.sharp_edges_at(end), [&](const TopoDS_Edge& other) {
             const std::optional<Adjacency::Sides> faces = terrain.sides(other);
-            return faces && terrain.convexity(other) != convexity &&
+            return faces && terrain.convexity(other) == Convexity::Convex &&
                    (curved_beyond(faces->left) || curved_beyond(faces->right));
         });
     };
