@@ -1068,6 +1068,7 @@ Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bo
     const std::vector<bool> ownCreaseKnots = known ? std::vector<bool>{} : nearCreaseKnots(mesh);
     const std::vector<bool>& inward = known ? known->inward : ownInward;
     const std::vector<bool>& creaseKnots = known ? known->creaseKnots : ownCreaseKnots;
+    std::optional<bool> balanced;  // whether the knots close, found when first asked
     for (std::uint32_t f = 0; f < mesh.faces.size(); ++f) {
         if (!mesh.faces[f].live || (only && (f >= only->size() || !(*only)[f]))) continue;
         if (inward[f] || creaseKnots[f]) {
@@ -1096,6 +1097,18 @@ Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bo
             bool summed = true;
             if (!chart.blends(kReach, frames[f].width, frames[f].height, blends, &needs, summed))
                 return false;
+            // A ring of few faces can wrap round in a chart and lay a crease of another part of the surface
+            // at a vertex's place: the vertex then took it as its own, with a tangent grip keyed to a link of
+            // other vertices. Such a chart is no picture of the face. (On knots that do not close the charts
+            // misplace vertices anyway, and the faces fail as they do.)
+            if (!balanced) balanced = mesh.knotsBalanced();
+            for (std::size_t k = 0; *balanced && k < needs.size(); ++k) {
+                const GripNeed& need = needs[k];
+                const std::uint32_t l = gripKeyLink(need.key);
+                if (need.role == GripRole::kTangent &&
+                    (need.key % 2 == 0 ? mesh.links[l].tail : mesh.head(l)) != need.vertex)
+                    return false;
+            }
             double defect = 0;
             FacePatches made = regularFace(blends, frames[f].width, frames[f].height, defect);
             // Functions that should sum to one and do not are wrong: the face gets no patches.

@@ -782,3 +782,46 @@ TEST(CreasedSurface, MirroredCreasesThatTurnStaySymmetricClosedAndSmooth) {
 
 }  // namespace
 }  // namespace tsengine
+
+namespace tsengine {
+namespace {
+
+// A ring of few faces wraps round in a face's chart, so that a crease of another part of the surface lies
+// at a vertex's place: a box of 1 x 3 x 1 faces, one face cut into 3 x 3 with T-junctions on its neighbours,
+// a knot interval of 2 across the ring, and a crease along the T-junctions. The vertex took the crease as its
+// own and needed a tangent grip keyed to the crease's link, whose ends are other vertices: the saved surface
+// could not be read back ("a grip is keyed to another vertex").
+TEST(CreasedSurface, AVertexTakesNoCreaseOfAnotherPartOfTheSurfaceThatAChartLaysOverIt) {
+    SurfaceData d;
+    d.mesh = *buildBox({}, {0, 0, 0}, {1, 3, 1}, 1, 3, 1);
+    auto finish = [](SurfaceData& data) {
+        if (!data.mesh.knotsBalanced()) {
+            ASSERT_TRUE(data.mesh.balanceKnots());
+        }
+        extendTJunctions(data);
+        const Extraction ex = extract(data.mesh);
+        ASSERT_TRUE(ex.complete()) << ex.failure;
+        syncGrips(data, ex, true);
+    };
+    ASSERT_EQ(increaseFaceSpans(d, {5}, 3, 3, false), kDone);
+    finish(d);
+    ASSERT_TRUE(d.mesh.exists(44, Kind::kEdge) && d.mesh.exists(19, Kind::kEdge));
+    d.mesh.edges[44].interval = 2;
+    finish(d);
+    bool ok = true;
+    ASSERT_TRUE(creaseEdges(d, {19}, true, ok));
+    finish(d);
+    const Mesh& m = d.mesh;
+    for (const Grip& g : m.grips) {
+        if (!g.live || g.role != GripRole::kTangent) continue;
+        const std::uint32_t l = gripKeyLink(g.key);
+        EXPECT_EQ(g.key % 2 == 0 ? m.links[l].tail : m.head(l), g.vertex);
+    }
+    std::string why;
+    const auto loaded = loadText(saveText(d), &why);
+    ASSERT_TRUE(loaded) << why;
+    EXPECT_EQ(saveText(*loaded), saveText(d));
+}
+
+}  // namespace
+}  // namespace tsengine
