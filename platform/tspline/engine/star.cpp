@@ -1344,14 +1344,15 @@ void asGrid(std::vector<Patch>& patches) {
 // the normals from 0.44 to 0.09 radians, and the caps' points next to the turn in the tangent plane to 0.03.
 constexpr int kCreaseEndSteps = 4;
 constexpr int kCreaseTurnSteps = 6;
-// How many a crease's free end takes, and a vertex where a crease meets the border, where the intervals
-// round it are not even. The limit there is no polynomial to second order: at a free end the ring keeps,
-// besides the limit and the tangent plane, parts that fade by 0.33 to 0.44 a step where the even ring's fade
-// by a quarter, and a tangent part whose own rate is not quite a half. So the caps' distance from the limit
-// only falls by two to two and a half times a step: on a torus of uneven intervals, from 2e-4 to 4e-4 of the
-// surface's size after four steps to 1e-5 to 2e-5 after eight at free ends, and from 1.2e-4 after six to
-// 3e-5 where a crease meets the border.
-constexpr int kUnevenCreaseEndSteps = 8;
+// How many a crease's free end, turn or junction takes, and a vertex where a crease meets the border, where
+// the intervals round it are not even. The limit there is no polynomial to second order: at a free end the
+// ring keeps, besides the limit and the tangent plane, parts that fade by 0.33 to 0.44 a step where the even
+// ring's fade by a quarter, and a tangent part whose own rate is not quite a half. So the caps' distance from
+// the limit only falls by two to two and a half times a step: on a torus of uneven intervals, from 2e-4 to
+// 4e-4 of the surface's size after four steps to 1e-5 to 2e-5 after eight at free ends; from 1.4e-4 to
+// 1.7e-4 after six to 4.5e-5 after eight at turns; from 1.2e-4 after six to 3e-5 where a crease meets the
+// border.
+constexpr int kUnevenCreaseSteps = 8;
 // How many the faces round a corner where the border turns inward take: their caps' distance from the limit
 // falls by two to four times a step, from about 4e-3 of the surface's size to below 6e-5 in five.
 constexpr int kInwardCornerSteps = 5;
@@ -1626,9 +1627,9 @@ template <class Emit>
 void refineAround(const Mesh& level, const std::vector<Origin>& origins, std::uint32_t end, bool even,
                   Emit&& emit) {
     const int steps = inwardCorner(level, end)  ? (even ? kInwardCornerSteps : kUnevenInwardCornerSteps)
-                      : creaseFades(level, end) ? (even ? kCreaseEndSteps : kUnevenCreaseEndSteps)
-                      : !even && creaseMeetsBorder(level, end) ? kUnevenCreaseEndSteps
-                                                               : kCreaseTurnSteps;
+                      : !even                   ? kUnevenCreaseSteps
+                      : creaseFades(level, end) ? kCreaseEndSteps
+                                                : kCreaseTurnSteps;
     const Mesh* m = &level;
     const std::vector<Origin>* from = &origins;
     Mesh finer;

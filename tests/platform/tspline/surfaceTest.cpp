@@ -1332,22 +1332,21 @@ Mesh creased(Mesh m, const std::vector<std::uint32_t>& edges) {
 // `far`: at the same parameters, a quarter of a face or more from the vertices where a crease ends, turns or
 // meets another and half a face from stars. `near`: nearer those vertices, refined on there to a 128th of a
 // face, at the same parameters, and as a distance at a star, whose caps are parametrised their own way, or
-// everywhere `byDistance`; `deeper` steps more refine on within sixteen faces of the ends of creases (free
-// or on the border), down to the last caps there.
+// everywhere `byDistance`; `deeper` steps more refine on within sixteen faces of those vertices, down to
+// their last caps.
 struct FromRefining {
     double far = 0, near = 0;
     std::size_t farCount = 0, nearCount = 0;
 };
 
 FromRefining fromRefining(const Mesh& mesh, const Extraction& ex, bool byDistance = false, int deeper = 0) {
-    std::vector<std::uint32_t> knots, ends, stars;
+    std::vector<std::uint32_t> knots, stars;
     for (std::uint32_t v = 0; v < mesh.vertices.size(); ++v) {
         if (!mesh.vertices[v].live) continue;
         std::size_t creases = 0;
         for (const std::uint32_t e : mesh.vertexEdges(v)) creases += mesh.edges[e].crease;
         const bool valence4 = mesh.vertexLinks(v).size() == 4;
         if (creases == 1 || (creases > 1 && mesh.creaseTurns(v))) knots.push_back(v);
-        if (creases == 1) ends.push_back(v);
         if (!valence4) stars.push_back(v);
     }
     EXPECT_FALSE(knots.empty());
@@ -1386,19 +1385,19 @@ FromRefining fromRefining(const Mesh& mesh, const Extraction& ex, bool byDistanc
     // On near those vertices alone, each step a little less far out than what the cut spoils reaches.
     for (int level = 3; level < 7; ++level)
         r = refine(cutAround(r, mesh, knots, 0.25 + std::ldexp(1, 2 - level)));
-    auto near = [&](const std::vector<std::uint32_t>& around, double reach) {
+    auto near = [&](double reach) {
         visit(r, [&](std::uint32_t face, const std::array<double, 2>& at, const std::array<double, 3>& p) {
-            if (apart(face, at, around) > reach + 1e-9) return;
+            if (apart(face, at, knots) > reach + 1e-9) return;
             const bool atStar = byDistance || apart(face, at, stars) < 0.5 - 1e-9;
             out.near = std::max(out.near, atStar ? gapFrom(ex.faces[face], at, p) : miss(face, at, p));
             ++out.nearCount;
         });
     };
-    near(knots, 0.25);
+    near(0.25);
     // Each cut spoils a face of the next step at its edge, and less in the steps after.
-    for (int level = 7; level < 7 + deeper && !ends.empty(); ++level)
-        r = refine(cutAround(r, mesh, ends, std::ldexp(16, -level)));
-    if (deeper > 0 && !ends.empty()) near(ends, std::ldexp(8, -6 - deeper));
+    for (int level = 7; level < 7 + deeper; ++level)
+        r = refine(cutAround(r, mesh, knots, std::ldexp(16, -level)));
+    if (deeper > 0) near(std::ldexp(8, -6 - deeper));
     out.far /= size(mesh), out.near /= size(mesh);
     return out;
 }
@@ -1722,8 +1721,8 @@ TEST(Surface, AnInwardCornerAmongUnevenIntervalsBesideAnNgonIsRefused) {
 // are not a B-spline's, the end settles elsewhere, and the lines along a crease run on through its free end.
 // Refined on there by the intervals, with more faces round the vertex, they lie within 1e-4 of it; the caps
 // next to a turn, whose points next to it are laid into the tangent plane, are parametrised their own way.
-// At the ends of creases the refining goes on down to the last caps, which had been left 1.2e-4 to 9e-4 of
-// the size away at free ends, 1.2e-4 where a crease meets the border: there the limit is no polynomial to
+// The refining goes on down to the last caps, which had been left 1.2e-4 to 9e-4 of the size away at free
+// ends, 1.7e-4 at turns and 1.2e-4 where a crease meets the border: there the limit is no polynomial to
 // second order.
 TEST(Surface, CreaseEndsAndTurnsAmongUnevenIntervalsFollowRefining) {
     const Mesh torus = unevenTorus(5, 8, 8);
