@@ -10,7 +10,8 @@
 
 namespace tsengine {
 
-void syncGrips(SurfaceData& data, const Extraction& extraction, bool smart) {
+bool syncGrips(SurfaceData& data, const Extraction& extraction, bool smart) {
+    bool standing = true;
     Mesh& m = data.mesh;
     std::map<std::pair<GripRole, std::uint32_t>, const GripNeed*> needed;
     for (const GripNeed& need : extraction.needs) needed.emplace(std::pair{need.role, need.key}, &need);
@@ -37,7 +38,10 @@ void syncGrips(SurfaceData& data, const Extraction& extraction, bool smart) {
         const Hpoint point = same != kNone ? m.grips[same].point : *need->derived;
         const bool follows = same != kNone ? m.grips[same].smart : smart;
         m.grips[m.addGrip(need->vertex, key.first, key.second, point)].smart = follows;
+        // The patches read the derived point for the missing grip.
+        if (point != *need->derived) standing = false;
     }
+    return standing;
 }
 
 bool isIsolated(const SurfaceData& data, const Reflection& reflection, Kind kind, std::uint32_t index) {

@@ -14,8 +14,10 @@
 namespace tsengine {
 
 /// Adds the tangent and twist grips that the extraction needs at their derived points (smart or not as
-/// `smart` says), drops those it no longer needs and brings the smart ones to their derived points.
-void syncGrips(SurfaceData& data, const Extraction& extraction, bool smart);
+/// `smart` says), drops those it no longer needs and brings the smart ones to their derived points. Answers
+/// whether the extraction's patches are still those of the grips: a twist that a vertex already has gives a
+/// new key of another face's orientation its point, where the patches read the derived one.
+bool syncGrips(SurfaceData& data, const Extraction& extraction, bool smart);
 
 /// Whether an edge, face or vertex (a grip: its vertex) is untied from the reflection.
 bool isIsolated(const SurfaceData& data, const Reflection& reflection, Kind kind, std::uint32_t index);

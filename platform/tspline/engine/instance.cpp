@@ -60,11 +60,14 @@ std::shared_ptr<const Extraction> Instance::extraction() const {
 
 void Instance::finishEdit(bool smartGrips) {
     if (finalised_) return;
-    const auto before = extraction();
-    syncGrips(edit(), *before, smartGrips);
-    // The grips now hold what the patches were made of, so the patches stand.
+    auto before = extraction();
+    // The grips now hold what the patches were made of, so the patches stand, unless a grip that the edit
+    // adds takes the point of one that its vertex has: then they are made again.
+    const bool standing = syncGrips(edit(), *before, smartGrips);
+    if (!standing) before = std::make_shared<const Extraction>(extract(data_.mesh));
     {
         std::lock_guard lock(cacheMutex_);
+        if (!standing) cache_.clear();
         cache_[data_.settings] = before;
         final_ = before;
         finalised_ = true;

@@ -720,6 +720,36 @@ TEST(EulerOperations, ActOnMirrorImages) {
     }
 }
 
+// A lone face's corners have twist grips; with them set apart from the derived ones, a subdivision gives the
+// corners faces of other orientations, whose twists take the point of the one the corner has. The patches
+// that the finished edit kept had read the derived twists there, 0.12 away from those of its grips.
+TEST(EulerOperations, ASubdivisionThatGivesACornerAnotherTwistKeepsThePatchesOfItsGrips) {
+    Instance first(1, plane(1, 1, 1, 1));
+    first.finishEdit(true);
+    SurfaceData d = first.data();
+    ASSERT_TRUE(setSmartGrips(d, false));
+    std::size_t twists = 0;
+    for (Grip& g : d.mesh.grips)
+        if (g.live && g.role == GripRole::kTwist) g.point[2] += 0.3 * g.point[3], ++twists;
+    ASSERT_EQ(twists, 4u);
+    ASSERT_EQ(increaseFaceSpans(d, {0}, 2, 2, false), kDone);
+    Instance next(1, d);
+    next.finishEdit(true);
+    const Extraction& kept = *next.extraction();
+    const Extraction own = extract(next.data().mesh);
+    ASSERT_TRUE(kept.complete() && own.complete());
+    double worst = 0;
+    for (std::uint32_t f = 0; f < own.faces.size(); ++f)
+        for (int i = 0; next.data().mesh.exists(f, Kind::kFace) && i <= 8; ++i)
+            for (int j = 0; j <= 8; ++j) {
+                const auto p = *evaluateFace(kept.faces[f], i / 8.0, j / 8.0),
+                           q = *evaluateFace(own.faces[f], i / 8.0, j / 8.0);
+                worst =
+                    std::max({worst, std::abs(p[0] - q[0]), std::abs(p[1] - q[1]), std::abs(p[2] - q[2])});
+            }
+    EXPECT_LT(worst, 1e-12);
+}
+
 TEST(EulerOperations, KnotsMadeUniformAfterASubdivisionKeepFacesTogether) {
     // The plane's grips follow their centrals; the subdivision's new twist keys do not, by the default.
     SurfaceData d = plane();
