@@ -1336,6 +1336,22 @@ void asGrid(std::vector<Patch>& patches) {
     patches = std::move(out);
 }
 
+// Whether a star's spokes differ in interval.
+bool spokesDiffer(const Mesh& m, std::uint32_t v) {
+    if (!m.isStar(v)) return false;
+    const auto edges = m.vertexEdges(v);
+    const double first = span(m, edges.front());
+    return std::any_of(edges.begin(), edges.end(),
+                       [&](std::uint32_t e) { return std::abs(span(m, e) - first) > 1e-12 * first; });
+}
+
+// A star of no crease whose spokes differ in interval. Round it the steps by the intervals are not a
+// B-spline's one ring out: the faces' points across a spoke read the face beyond it, the spoke's own point
+// repeats its interval behind the star, and so the vertices next to the star do not end where a B-spline's
+// would. The plain caps there missed the limit by up to 2e-2 of the surface's size, half a face from the
+// star 1e-3; so the faces round it take further steps, as at a crease's free end.
+bool unevenStar(const Mesh& m, std::uint32_t v) { return spokesDiffer(m, v) && barriersAt(m, v).empty(); }
+
 // How many more steps the faces round a crease's free end, turn or junction take. The part of the surface
 // that the caps make shrinks by half each step. At a free end their distance from the limit falls by three
 // to five times a step: four bring it from about 1e-2 of the surface's size to a few 1e-5. At a turn it falls
@@ -1353,6 +1369,11 @@ constexpr int kCreaseTurnSteps = 6;
 // 1.7e-4 after six to 4.5e-5 after eight at turns; from 1.2e-4 after six to 3e-5 where a crease meets the
 // border.
 constexpr int kUnevenCreaseSteps = 8;
+// How many the faces round a star whose spokes differ take. The caps' distance from the limit falls by about
+// half a step: at a star of valence 5 with a spoke four times the others from 1.7e-2 of the surface's size
+// to 5.6e-4 in six and 7.8e-5 in ten, at stars of valence 3 with spokes of 2, 1 and 1 from 2.3e-3 to below
+// 4e-5 in ten, within what the caps of even stars keep to (7e-5).
+constexpr int kUnevenStarSteps = 10;
 // How many the faces round a corner where the border turns inward take: their caps' distance from the limit
 // falls by two to four times a step, from about 4e-3 of the surface's size to below 6e-5 in five.
 constexpr int kInwardCornerSteps = 5;
@@ -1616,20 +1637,24 @@ std::map<std::uint32_t, StarCap> settledVertices(const Knots& k, const std::set<
 // its vertex takes the smooth rule and the crease beside it the crease's; at a turn the crease's rule on one
 // side of the vertex is the smooth one's on the other. At a corner where the border turns inward the
 // limit's faces close up round the middle one, which caps of tangents a third of a half-turn apart cannot
-// follow. So the faces round such a vertex take further steps on their own. After each, the sub-faces that
-// have no corner there are B-spline patches, which are the limit, and only those at the vertex go on; the
-// last are capped, at an end with their corner where the end settles, at a turn with the points next to it
-// in the limit's tangent plane, at an inward corner tangent-continuous. Where the intervals round the vertex
-// are not even, the steps are those by the intervals, and so are the caps, and the faces `kUnevenZone`
-// rings further out go on too. The first step reads two rings beyond them; after it the faces there lie in
-// the faces that went on before, whose intervals they halve, and one ring gives the same points.
+// follow. Round a star whose spokes differ the vertices next to it do not end where a B-spline's would. So
+// the faces round such a vertex take further steps on their own. After each, the sub-faces that have no
+// corner there are B-spline patches, which are the limit, and only those at the vertex go on; the last are
+// capped, at an end with their corner where the end settles, at a turn with the points next to it in the
+// limit's tangent plane, at an inward corner tangent-continuous, at a star as the star's caps are. Where the
+// intervals round the vertex are not even, the steps are those by the intervals, and so are the caps, and the
+// faces `kUnevenZone` rings further out go on too. The first step reads two rings beyond them; after it the
+// faces there lie in the faces that went on before, whose intervals they halve, and one ring gives the same
+// points.
 template <class Emit>
 void refineAround(const Mesh& level, const std::vector<Origin>& origins, std::uint32_t end, bool even,
                   Emit&& emit) {
-    const int steps = inwardCorner(level, end)  ? (even ? kInwardCornerSteps : kUnevenInwardCornerSteps)
-                      : !even                   ? kUnevenCreaseSteps
-                      : creaseFades(level, end) ? kCreaseEndSteps
-                                                : kCreaseTurnSteps;
+    const bool star = !even && unevenStar(level, end);
+    const int steps = star                       ? kUnevenStarSteps
+                      : inwardCorner(level, end) ? (even ? kInwardCornerSteps : kUnevenInwardCornerSteps)
+                      : !even                    ? kUnevenCreaseSteps
+                      : creaseFades(level, end)  ? kCreaseEndSteps
+                                                 : kCreaseTurnSteps;
     const Mesh* m = &level;
     const std::vector<Origin>* from = &origins;
     Mesh finer;
@@ -1680,7 +1705,8 @@ void refineAround(const Mesh& level, const std::vector<Origin>& origins, std::ui
     }
     // At a turn the points of the caps next to the vertex come from its ring as the steps leave it in the
     // end, in the limit's tangent plane. By the intervals, a free end's corner is where the vertex settles.
-    const auto ring = settledRing(*m, end, even);
+    std::optional<std::map<std::uint32_t, Hpoint>> ring;
+    if (!star) ring = settledRing(*m, end, even);
     Mesh flat;
     if (ring) {
         flat = *m;
@@ -1691,8 +1717,11 @@ void refineAround(const Mesh& level, const std::vector<Origin>& origins, std::ui
     if (!even) {
         knots.emplace(*m);
         if (ring) flatKnots.emplace(flat);
-        if (creaseFades(*m, end))
+        if (creaseFades(*m, end)) {
             if (auto points = settledEnd(*knots, end)) settled.emplace(end, std::move(*points));
+        } else if (star) {
+            if (auto points = starCap(*m, end)) settled.emplace(end, std::move(*points));
+        }
     }
     auto capOf = [&](const Mesh& mesh, const std::optional<Knots>& k, std::uint32_t start) {
         return even ? cap(mesh, start) : capByIntervals(*k, start, settled);
@@ -1924,18 +1953,18 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
             if (second.vertices[v].live && knots->star(v))
                 if (auto points = starCap(second, v)) stars.emplace(v, std::move(*points));
     }
-    // The sub-faces at the free ends, turns and junctions of creases, and at corners where the border turns
-    // inward, are refined further on their own: by Catmull-Clark's rules where the intervals are even within
-    // two rings of them (all that the steps and the patches beside them read), else by the intervals. A
-    // corner where the border turns inward among uneven intervals ends with caps by the intervals: its
-    // tangent-continuous caps are reasoned for even ones. It goes on only where the faces that its steps
-    // and the plain caps beside them read lie in quads of four corners of the surface, not cut into a grid,
-    // and so do all the faces at a star among them: there the steps away from the vertex are a B-spline's,
-    // and the refined patches meet the plain ones beside them (beside a box's star the patches are the limit
-    // half a face from the star). In an n-gon, or beside a T-junction, the plain caps are not the limit
-    // themselves (beside a pentagon with T-junctions up to 7e-4 of the size off it) and the refined patches
-    // part from them; the caps of two steps, for their part, missed the limit by up to 1.7e-2 of the size
-    // there (and on plain quads by 1.5e-2, or bent). Such a corner is refused.
+    // The sub-faces at the free ends, turns and junctions of creases, at corners where the border turns
+    // inward, and at stars whose spokes differ, are refined further on their own: by Catmull-Clark's rules
+    // where the intervals are even within two rings of them (all that the steps and the patches beside them
+    // read), else by the intervals. A corner where the border turns inward among uneven intervals ends with
+    // caps by the intervals: its tangent-continuous caps are reasoned for even ones. It goes on only where
+    // the faces that its steps and the plain caps beside them read lie in quads of four corners of the
+    // surface, not cut into a grid, and so do all the faces at a star among them: there the steps away from
+    // the vertex are a B-spline's, and the refined patches meet the plain ones beside them (beside a box's
+    // star the patches are the limit half a face from the star). In an n-gon, or beside a T-junction, the
+    // plain caps are not the limit themselves (beside a pentagon with T-junctions up to 7e-4 of the size off
+    // it) and the refined patches part from them; the caps of two steps, for their part, missed the limit by
+    // up to 1.7e-2 of the size there (and on plain quads by 1.5e-2, or bent). Such a corner is refused.
     auto evenAround = [&](const std::vector<std::uint32_t>& fan) {
         double first = -1;
         for (const std::uint32_t s : ringsAround(second, fan, 2))
@@ -1966,18 +1995,36 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
         }
         return true;
     };
+    // A star whose spokes differ goes on alike where the faces that its steps and the plain caps beside them
+    // read lie in quads of four corners and four links of the surface, not cut into a grid, whose corners
+    // inside the surface of other than four faces are stars. Beside a T-junction or an n-gon the refined
+    // patches parted from the plain ones, and the star keeps its caps of two steps.
+    auto starQuadsAround = [&](const std::vector<std::uint32_t>& fan) {
+        for (const std::uint32_t s : ringsAround(second, fan, kUnevenZone + 4)) {
+            const std::uint32_t f = meshFace[twice[s].face];
+            if (cuts.count(f) || mesh.cornerCount(f) != 4 || mesh.faceLinks(f).size() != 4) return false;
+            for (const std::uint32_t x : mesh.faceVertices(f)) {
+                bool closed = true;
+                const std::size_t links = mesh.vertexLinks(x, &closed).size();
+                if (closed && links != 4 && !mesh.isStar(x)) return false;
+            }
+        }
+        return true;
+    };
     std::vector<bool> atEnd(second.faces.size(), false);
     std::vector<std::uint32_t> ends;
     std::vector<bool> evenEnd;
     for (std::uint32_t v = 0; v < second.vertices.size(); ++v) {
-        if (!second.vertices[v].live || !(creaseFades(second, v) || creaseBends(second, v) ||
-                                          inwardCorner(second, v) || creaseMeetsBorder(second, v)))
+        if (!second.vertices[v].live ||
+            !(creaseFades(second, v) || creaseBends(second, v) || inwardCorner(second, v) ||
+              creaseMeetsBorder(second, v) || (!even && unevenStar(second, v))))
             continue;
         const auto fan = second.vertexFaces(v);
         const bool evenHere = even || evenAround(fan);
         if (std::none_of(fan.begin(), fan.end(),
                          [&](std::uint32_t s) { return wanted.count(meshFace[twice[s].face]) > 0; }))
             continue;
+        if (!even && unevenStar(second, v) && !starQuadsAround(fan)) continue;
         if (!evenHere && inwardCorner(second, v) && !quadsAround(fan)) {
             why =
                 "the border turns inward among uneven knot intervals beside an n-gon, a T-junction or a "
@@ -2183,12 +2230,7 @@ std::vector<std::uint32_t> withUnevenStars(const Mesh& m, const std::vector<std:
     std::set<std::uint32_t> zone(faces.begin(), faces.end()), seen;
     for (const std::uint32_t f : faces)
         for (const std::uint32_t v : m.faceVertices(f)) {
-            if (!m.isStar(v) || !seen.insert(v).second) continue;
-            const auto edges = m.vertexEdges(v);
-            const double first = span(m, edges.front());
-            if (std::all_of(edges.begin(), edges.end(),
-                            [&](std::uint32_t e) { return std::abs(span(m, e) - first) <= 1e-12 * first; }))
-                continue;
+            if (!seen.insert(v).second || !spokesDiffer(m, v)) continue;
             const auto at = m.vertexFaces(v);
             for (const std::uint32_t g : ringsAround(m, {at.begin(), at.end()}, 1)) zone.insert(g);
         }

@@ -1236,68 +1236,6 @@ Mesh knotLine(Mesh m, std::uint32_t edge, double d) {
     return m;
 }
 
-TEST(Surface, StarsFollowTheirIntervalsAsRefiningDoes) {
-    // Half a face or more from a star the patches are the limit, to rounding; nearer, the caps come within
-    // `near` of it (relative to the size). Without stars the limit is the ordinary rule's surface, which
-    // shows that the refinement knows the intervals.
-    struct Row {
-        const char* name;
-        Mesh mesh;
-        double near;
-    };
-    const Mesh torus = unevenTorus(3, 6, 5);
-    std::vector<Row> rows;
-    rows.push_back({"even intervals", boxOfIntervals({{{1, 1}, {1, 1}, {1, 1}}}), 5e-4});
-    rows.push_back({"uneven intervals", boxOfIntervals({{{2, 1}, {0.5, 1}, {1, 3}}}), 3e-3});
-    // Each star has one spoke of another interval, and faces of the ordinary rule a ring beyond its faces.
-    const Mesh box = *buildBox({}, {0, 0, 0}, {4, 4, 4}, 4, 4, 4);
-    rows.push_back(
-        {"a spoke of another interval", knotLine(box, edgeBetween(box, {0, 0, 0}, {1, 0, 0}), 2), 1.5e-3});
-    rows.push_back({"stars of valence 3 and 5", cutPentagonalPrism(1), 2e-3});
-    rows.push_back({"stars of valence 3 and 5, uneven intervals", cutPentagonalPrism(2.5), 3e-3});
-    rows.push_back({"a torus of uneven intervals", torus, 0});
-    for (const Row& row : rows) {
-        ASSERT_TRUE(row.mesh.knotsBalanced()) << row.name;
-        const Extraction ex = extract(row.mesh);
-        ASSERT_TRUE(ex.complete()) << row.name << ": " << ex.failure;
-        Refined r = refinedFrom(row.mesh);
-        for (int level = 0; level < 3; ++level) r = refine(r);
-        std::vector<std::pair<std::uint32_t, int>> where(r.points.size(), {kNone, 0});
-        for (std::uint32_t f = 0; f < r.faces.size(); ++f)
-            for (int k = 0; k < 4; ++k) where[r.faces[f][k]] = {f, k};
-        double far = 0, near = 0;
-        for (const auto& [v, p] : limits(r, refine(r))) {
-            const auto [f, k] = where[v];
-            const std::uint32_t face = r.origin[f];
-            const auto at = r.at[f][k];
-            bool nearStar = false;
-            for (const std::uint32_t c : row.mesh.faceVertices(face)) {
-                const auto s = *facePosition(row.mesh, face, c);
-                nearStar = nearStar || (row.mesh.isStar(c) && std::max(std::abs(s[0] - at[0]),
-                                                                       std::abs(s[1] - at[1])) < 0.5 - 1e-9);
-            }
-            const auto q = evaluateFace(ex.faces[face], at[0], at[1]);
-            ASSERT_TRUE(q) << row.name;
-            if (!nearStar) {
-                for (int c = 0; c < 3; ++c) far = std::max(far, std::abs((*q)[c] - p[c]));
-                continue;
-            }
-            // Near a star the caps are parametrised their own way: how far the limit lies from them.
-            double gap = 1e300;
-            for (int i = 0; i <= 64; ++i)
-                for (int j = 0; j <= 64; ++j) {
-                    const double u = std::clamp(at[0] + (i - 32) / 256.0, 0.0, 1.0),
-                                 w = std::clamp(at[1] + (j - 32) / 256.0, 0.0, 1.0);
-                    const auto x = *evaluateFace(ex.faces[face], u, w);
-                    gap = std::min(gap, std::hypot(x[0] - p[0], x[1] - p[1], x[2] - p[2]));
-                }
-            near = std::max(near, gap);
-        }
-        EXPECT_LT(far, 1e-12 * size(row.mesh)) << row.name;
-        EXPECT_LE(near, row.near * size(row.mesh)) << row.name;
-    }
-}
-
 // How far a face's surface lies from a point, searched from the parameters `at`: the nearest point of its
 // patches there, by Gauss-Newton steps.
 double gapFrom(const FacePatches& face, std::array<double, 2> at, const std::array<double, 3>& p) {
@@ -1320,6 +1258,106 @@ double gapFrom(const FacePatches& face, std::array<double, 2> at, const std::arr
     }
     const auto x = point(at[0], at[1]);
     return std::hypot(x[0] - p[0], x[1] - p[1], x[2] - p[2]);
+}
+
+TEST(Surface, StarsFollowTheirIntervalsAsRefiningDoes) {
+    // Half a face or more from a star the patches are the limit, to rounding; nearer, down to a 16384th of a
+    // face from the star, the caps come within 1e-4 of the size of it, whether the star's spokes differ or
+    // not. Without stars the limit is the ordinary rule's surface, which shows that the refinement knows the
+    // intervals.
+    struct Row {
+        const char* name;
+        Mesh mesh;
+    };
+    std::vector<Row> rows;
+    rows.push_back({"even intervals", boxOfIntervals({{{1, 1}, {1, 1}, {1, 1}}})});
+    rows.push_back({"uneven intervals", boxOfIntervals({{{2, 1}, {0.5, 1}, {1, 3}}})});
+    // Each star has one spoke of another interval, and faces of the ordinary rule a ring beyond its faces.
+    const Mesh box = *buildBox({}, {0, 0, 0}, {4, 4, 4}, 4, 4, 4);
+    rows.push_back({"a spoke of another interval", knotLine(box, edgeBetween(box, {0, 0, 0}, {1, 0, 0}), 2)});
+    rows.push_back({"stars of valence 3 and 5", cutPentagonalPrism(1)});
+    rows.push_back({"stars of valence 3 and 5, uneven intervals", cutPentagonalPrism(2.5)});
+    const Mesh prism = cutPentagonalPrism(1);
+    std::uint32_t five = 0;
+    while (!(prism.isStar(five) && prism.vertexLinks(five).size() == 5)) ++five;
+    rows.push_back({"a spoke of a star of valence 5 four times the others",
+                    knotLine(prism, prism.links[prism.vertexLinks(five)[0]].edge, 2)});
+    rows.push_back({"a torus of uneven intervals", unevenTorus(3, 6, 5)});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(row.mesh.knotsBalanced());
+        const Extraction ex = extract(row.mesh);
+        ASSERT_TRUE(ex.complete()) << ex.failure;
+        std::vector<std::uint32_t> stars;
+        for (std::uint32_t v = 0; v < row.mesh.vertices.size(); ++v)
+            if (row.mesh.isStar(v)) stars.push_back(v);
+        // How far a point of a face's square lies from the nearest star, each way.
+        std::map<std::uint32_t, std::vector<std::array<double, 2>>> starsOf;
+        for (const std::uint32_t c : stars)
+            for (const std::uint32_t f : row.mesh.vertexFaces(c))
+                starsOf[f].push_back(*facePosition(row.mesh, f, c));
+        auto apart = [&](std::uint32_t face, const std::array<double, 2>& at) {
+            double d = 1;
+            if (const auto it = starsOf.find(face); it != starsOf.end())
+                for (const auto& s : it->second)
+                    d = std::min(d, std::max(std::abs(s[0] - at[0]), std::abs(s[1] - at[1])));
+            return d;
+        };
+        // A face's patches within `margin` of a point of its square, to search the nearest point among.
+        auto around = [&](std::uint32_t face, const std::array<double, 2>& at, double margin) {
+            FacePatches near;
+            for (const Patch& p : ex.faces[face].patches)
+                if (p.u0 <= at[0] + margin && p.u1 >= at[0] - margin && p.v0 <= at[1] + margin &&
+                    p.v1 >= at[1] - margin)
+                    near.patches.push_back(p);
+            return near;
+        };
+        double far = 0, near = 0;
+        // The limits of a refined mesh: at the same parameters half a face or more from the stars (where
+        // `farToo`), nearer (and within `reach`) how far they lie from the caps, which are parametrised their
+        // own way.
+        auto measure = [&](const Refined& r, const Refined& finer, double reach, bool farToo) {
+            std::vector<std::pair<std::uint32_t, int>> where(r.points.size(), {kNone, 0});
+            for (std::uint32_t f = 0; f < r.faces.size(); ++f)
+                for (int k = 0; k < 4; ++k) where[r.faces[f][k]] = {f, k};
+            for (const auto& [v, p] : limits(r, finer)) {
+                const auto [f, k] = where[v];
+                const std::uint32_t face = r.origin[f];
+                const auto at = r.at[f][k];
+                const double d = apart(face, at);
+                if (d >= 0.5 - 1e-9) {
+                    if (!farToo) continue;
+                    const auto q = evaluateFace(ex.faces[face], at[0], at[1]);
+                    ASSERT_TRUE(q);
+                    for (int c = 0; c < 3; ++c) far = std::max(far, std::abs((*q)[c] - p[c]));
+                } else if (d <= reach + 1e-9) {
+                    near = std::max(near, gapFrom(around(face, at, std::max(4 * d, 1.0 / 32)), at, p));
+                }
+            }
+        };
+        Refined r = refinedFrom(row.mesh);
+        for (int level = 0; level < 3; ++level) r = refine(r);
+        Refined finer = refine(r);
+        measure(r, finer, 0.5, true);
+        // On near the stars alone: each step keeps what lies within 8 faces of its own of them, as what the
+        // cut spoils creeps in by about a face a step, and measures within 4. From a 64th of a face on, only
+        // near the stars whose spokes differ, whose caps are that small.
+        std::vector<std::uint32_t> uneven;
+        for (const std::uint32_t v : stars) {
+            const auto edges = row.mesh.vertexEdges(v);
+            if (std::any_of(edges.begin(), edges.end(), [&](std::uint32_t e) {
+                    return row.mesh.edges[e].interval != row.mesh.edges[edges.front()].interval;
+                }))
+                uneven.push_back(v);
+        }
+        for (int level = 4; level <= 14 && !(level > 6 ? uneven : stars).empty(); ++level) {
+            r = cutAround(finer, row.mesh, level > 6 ? uneven : stars, std::ldexp(1, 3 - level));
+            finer = refine(r);
+            measure(r, finer, std::ldexp(1, 2 - level), false);
+        }
+        EXPECT_LT(far, 1e-12 * size(row.mesh));
+        EXPECT_LE(near, 1e-4 * size(row.mesh));
+    }
 }
 
 // The mesh with the edges creased.
