@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <stdexcept>
 
 #include "platform/tspline/engine/euler.h"
 
@@ -307,14 +308,17 @@ std::uint8_t fillHoles(SurfaceData& data, const std::vector<std::uint32_t>& bord
     // Filling one loop leaves the others as they are, so each is judged before any is filled.
     for (const std::uint32_t e : edges) {
         if (!m.exists(e, Kind::kEdge) || !m.edgeOnBorder(e)) continue;
-        for (const std::uint32_t l : borderLoop(m, m.edges[e].link))
+        const auto loop = borderLoop(m, m.edges[e].link);
+        // A loop of two sides (a slit) would need a face along sides that its border links hold already.
+        if (loop.size() < 3) return kRefused;
+        for (const std::uint32_t l : loop)
             if (sideShrinks(m, l, tolerance)) return kRefused;
     }
     bool changed = false;
     for (const std::uint32_t e : edges) {
         if (!m.exists(e, Kind::kEdge) || !m.edgeOnBorder(e)) continue;  // a loop filled already
         const auto loop = borderLoop(m, m.edges[e].link);
-        if (loop.size() < 2 || loop.size() > m.links.size()) continue;
+        if (loop.size() > m.links.size()) continue;
         std::vector<std::uint32_t> vertices{m.links[loop[0]].tail};
         std::vector<double> intervals;
         for (std::size_t i = loop.size(); i-- > 1;) vertices.push_back(m.links[loop[i]].tail);
@@ -323,7 +327,12 @@ std::uint8_t fillHoles(SurfaceData& data, const std::vector<std::uint32_t>& bord
             const std::uint32_t back = m.findLink(b, a);
             intervals.push_back(back == kNone ? 1.0 : m.edges[m.links[back].edge].interval);
         }
-        m.addFace(vertices, std::vector<bool>(vertices.size(), true), intervals);
+        // A loop that runs through a vertex twice may meet a side of its own the other way round.
+        try {
+            m.addFace(vertices, std::vector<bool>(vertices.size(), true), intervals);
+        } catch (const std::invalid_argument&) {
+            return kRefused;
+        }
         changed = true;
     }
     // The n-gon of a mirrored loop is the image of the loop's own.

@@ -6,6 +6,7 @@
 #include <numeric>
 #include <optional>
 #include <set>
+#include <stdexcept>
 
 #include <Eigen/Dense>
 #include <Eigen/OrderingMethods>
@@ -1475,7 +1476,14 @@ std::uint8_t extrudeEdges(SurfaceData& data, const std::vector<std::uint32_t>& e
         const std::uint32_t a = m.links[l].tail, b = m.head(l);
         const std::uint32_t a2 = copy(a), b2 = copy(b);
         const double d = m.edges[e].interval;
-        const std::uint32_t f = m.addFace({b, a, a2, b2}, {true, true, true, true}, {d, rung, d, rung});
+        std::uint32_t f = kNone;
+        // Across a slit the other border holds the side from b to a already, and at a vertex where two
+        // borders meet two rows would share a rung: no face can take such a side.
+        try {
+            f = m.addFace({b, a, a2, b2}, {true, true, true, true}, {d, rung, d, rung});
+        } catch (const std::invalid_argument&) {
+            return kRefused;
+        }
         rowFaces.emplace_back(f, 1);
         for (const std::uint32_t x : m.faceLinks(f)) {
             const Link& k = m.links[x];
@@ -1648,8 +1656,14 @@ std::uint8_t thicken(SurfaceData& data, std::uint8_t option, bool byDistance,
         for (const std::uint32_t l : borderLinks) {
             const std::uint32_t a = m.links[l].tail, b = m.head(l);
             const double d = m.edges[m.links[l].edge].interval;
-            const std::uint32_t f = m.addFace({b, a, a + offset, b + offset}, {true, true, true, true},
-                                              {d, distance, d, distance});
+            std::uint32_t f = kNone;
+            // Across a slit, or at a vertex where two borders meet, the rim would use a side twice.
+            try {
+                f = m.addFace({b, a, a + offset, b + offset}, {true, true, true, true},
+                              {d, distance, d, distance});
+            } catch (const std::invalid_argument&) {
+                return kRefused;
+            }
             rowFaces.emplace_back(f, 1);
             seams.push_back(m.links[l].edge);
             seams.push_back(m.links[m.findLink(b + offset, a + offset)].edge);

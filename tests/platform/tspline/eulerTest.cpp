@@ -652,6 +652,43 @@ TEST(EulerOperations, ExtrudeAndThicken) {
     }
 }
 
+TEST(EulerOperations, AnEditThatWouldUseASideTwiceAcrossASlitFails) {
+    // One inner edge between inner vertices unwelded: a slit, whose border runs there and back between the
+    // same two vertices. Faces along it would need the sides that its two border links hold already.
+    SurfaceData slit = bump();
+    const std::uint32_t a = vertexAt(slit.mesh, 1, 2), b = vertexAt(slit.mesh, 2, 2, 0.9);
+    std::uint32_t link = slit.mesh.findLink(a, b);
+    if (link == kNone) link = slit.mesh.findLink(b, a);
+    ASSERT_NE(link, kNone);
+    const std::uint32_t edge = slit.mesh.links[link].edge;
+    ASSERT_EQ(unweld(slit, {edge}, {}), kDone);
+    ASSERT_EQ(counts(slit), (std::array<std::uint32_t, 3>{25, 41, 16}));
+    const struct {
+        const char* edit;
+        std::function<std::uint8_t(SurfaceData&)> run;
+    } cases[] = {
+        {"fill", [&](SurfaceData& d) { return fillHoles(d, {edge}); }},
+        {"extrude", [&](SurfaceData& d) { return extrudeEdges(d, {edge}); }},
+        {"thicken, smooth rim",
+         [](SurfaceData& d) {
+             return thicken(d, 0, false, {0, 0, 1, 0});
+         }},
+        {"thicken, creased rim",
+         [](SurfaceData& d) {
+             return thicken(d, 1, true, {0, 0, 0.5, 0});
+         }},
+    };
+    for (const auto& c : cases) {
+        SurfaceData d = slit;
+        std::uint8_t code = kDone;
+        EXPECT_NO_THROW(code = c.run(d)) << c.edit;
+        EXPECT_EQ(code, kRefused) << c.edit;
+    }
+    // Without a rim the slit is no obstacle.
+    SurfaceData d = slit;
+    EXPECT_EQ(thicken(d, 3, false, {0, 0, 1, 0}), kDone);
+}
+
 TEST(EulerOperations, ActOnMirrorImages) {
     auto mirrored = [] {
         SurfaceData d = plane(4, 2, 4, 2);
