@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <tuple>
+#include <utility>
 
 #include <BRepLib.hxx>
 #include <BRep_Tool.hxx>
@@ -515,12 +516,15 @@ public:
             TopoDS_Solid solid;
             builder.MakeSolid(solid);
             builder.Add(solid, shells[k]);
-            const auto [rough, fine] = enclosed(roots[k], groups);
-            if (fine < 0) {
+            const Enclosed volume = enclosed(roots[k], groups);
+            const double least = least_volume(volume.area);
+            require(std::abs(volume.fine) > least, kTSplineNoValidBody);
+            if (volume.fine < 0) {
                 builder.MakeSolid(solid);
                 builder.Add(solid, shells[k].Reversed());
             }
-            outward_ = outward_ && fine != 0 && std::abs(fine - rough) <= 1e-3 * std::abs(fine);
+            outward_ = outward_ && std::abs(volume.fine - volume.rough) <= 1e-3 * std::abs(volume.fine);
+            least_volumes_[solid] = least;
             shapes.push_back(solid);
         }
         return shapes;
@@ -528,6 +532,8 @@ public:
 
     /// Whether every solid is known to enclose a positive volume.
     bool outward() const { return outward_; }
+    /// The volume that the solid `solid` of `components` must enclose to be one.
+    double least_volume(const TopoDS_Shape& solid) const { return least_volumes_.at(solid); }
 
     const std::vector<Handle(Geom_BSplineSurface)>& surfaces() const { return surfaces_; }
     /// By square.
@@ -557,10 +563,26 @@ public:
     }
 
 private:
+    /// What the faces of a closed shell enclose.
+    struct Enclosed {
+        /// The signed volume by three and by five Gauss points each way on each patch.
+        double rough = 0, fine = 0;
+        /// The faces' area, by five points.
+        double area = 0;
+    };
+
+    /// The volume below which a closed shell of `area` encloses nothing: its sides lie, on average, within
+    /// the tolerance of the edges of each other, as where a sheet is closed by a fill lying on it. What such
+    /// a shell encloses is rounding noise of either sign, of the order of 1e-8 of this bound, since the
+    /// patches are exact to the last digits and five points integrate their polynomials exactly; its sign
+    /// would turn the solid inside out at random. A real solid however thin, a lens a thousandth of its size
+    /// thick, encloses half a million times the bound.
+    double least_volume(double area) const { return area * mesh_.tolerance / 2; }
+
     /// The signed volumes that the faces of the shell of `root` enclose, by Gauss quadrature on each patch of
     /// their surfaces with three and with five points each way. Five are exact where the patches are not
     /// rational; where the two agree, the sign is beyond doubt.
-    std::pair<double, double> enclosed(std::size_t root, UnionFind& groups) {
+    Enclosed enclosed(std::size_t root, UnionFind& groups) {
         static constexpr std::array kNodes3{0.1127016653792583, 0.5, 0.8872983346207417};
         static constexpr std::array kWeights3{5.0 / 18, 8.0 / 18, 5.0 / 18};
         static constexpr std::array kNodes5{0.0469100770306680, 0.2307653449471585, 0.5, 0.7692346550528415,
@@ -573,7 +595,7 @@ private:
             if (groups.find(k) == root) bounds.Add(bounds_of(mesh_.squares[k]));
         const gp_XYZ apex = (bounds.CornerMin().XYZ() + bounds.CornerMax().XYZ()) / 2;
         const auto integral = [&](const auto& nodes, const auto& weights) {
-            double volume = 0;
+            double volume = 0, area = 0;
             for (std::size_t k = 0; k < mesh_.squares.size(); ++k) {
                 if (groups.find(k) != root) continue;
                 const Handle(Geom_BSplineSurface)& surface = surfaces_[k];
@@ -586,14 +608,18 @@ private:
                                 gp_Pnt p;
                                 gp_Vec du, dv;
                                 surface->D1(u0 + (u1 - u0) * nodes[a], v0 + (v1 - v0) * nodes[b], p, du, dv);
-                                volume += weights[a] * weights[b] * (u1 - u0) * (v1 - v0) *
-                                          gp_Vec(p.XYZ() - apex).Dot(du.Crossed(dv)) / 3;
+                                const double weight = weights[a] * weights[b] * (u1 - u0) * (v1 - v0);
+                                const gp_Vec normal = du.Crossed(dv);
+                                volume += weight * gp_Vec(p.XYZ() - apex).Dot(normal) / 3;
+                                area += weight * normal.Magnitude();
                             }
                     }
             }
-            return volume;
+            return std::pair{volume, area};
         };
-        return {integral(kNodes3, kWeights3), integral(kNodes5, kWeights5)};
+        const double rough = integral(kNodes3, kWeights3).first;
+        const auto [fine, area] = integral(kNodes5, kWeights5);
+        return {rough, fine, area};
     }
 
     struct Use {
@@ -885,6 +911,7 @@ private:
     std::vector<TopoDS_Face> faces_;
     std::vector<std::uint32_t> component_;
     bool outward_ = true;
+    engine::ShapeMap<double> least_volumes_;
 };
 
 /// Bernstein coefficients of a polynomial in (s, t) of degree (p, q), s fastest.
@@ -1286,7 +1313,8 @@ std::vector<BODY*> bodies_of_t_spline(const TSplineBodyRequest& request) {
             [&] {
                 for (TopExp_Explorer solid(shape, TopAbs_SOLID); solid.More(); solid.Next())
                     require(engine::is_closed(solid.Current()) &&
-                                (builder.outward() || engine::volume_of(solid.Current()) > 0),
+                                (builder.outward() ||
+                                 engine::volume_of(solid.Current()) > builder.least_volume(solid.Current())),
                             kTSplineNoValidBody);
             },
             kTSplineNoValidBody);

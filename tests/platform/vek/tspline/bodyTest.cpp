@@ -326,6 +326,86 @@ TEST_F(TSplineBodies, EdgesAreConicsExactlyWhereTheirPatchesAreConics) {
     }
 }
 
+/// The plane [0, x1] x [0, y1] of nu x nv faces, its inner vertices lifted by `lift`, closed by a fill of its
+/// border and turned about an oblique axis, so that nothing in it lies along the axes.
+Surface closed_plane(double x1, double y1, std::uint32_t nu, std::uint32_t nv, double lift) {
+    Surface surface = plane(x1, y1, nu, nv);
+    move(
+        surface, [&](double x, double y) { return x > 0 && x < x1 && y > 0 && y < y1; }, vector(0, 0, lift));
+    std::uint32_t border[64], count = 64;
+    {
+        const tspline::ChainLock read(surface.instance);
+        tsplines_FnTopology_getBorderEdges(read.surface(), border, &count);
+    }
+    const std::vector<tspline::TopoItem> edge{{surface.instance, border[0], 0}};
+    EXPECT_TRUE(
+        tspline::FnBuild::fillHole({1, edge.data()}, 3, false, tspline::ManipContext::forSurface(&surface))
+            .isSuccess());
+    // A turn of 0.7 about (1, 2, 3) / |(1, 2, 3)|, and a shift.
+    const double c = std::cos(0.7), s = std::sin(0.7), n = std::sqrt(14.0);
+    const double k[3]{1 / n, 2 / n, 3 / n}, shift[3]{0.3, -0.2, 0.9};
+    double turn[16]{};
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) turn[4 * i + j] = (i == j ? c : 0) + (1 - c) * k[i] * k[j];
+        turn[4 * i + 3] = shift[i];
+    }
+    turn[1] -= s * k[2], turn[2] += s * k[1], turn[4] += s * k[2];
+    turn[6] -= s * k[0], turn[8] -= s * k[1], turn[9] += s * k[0];
+    turn[15] = 1;
+    edit(surface, [&](tsplines_SurfManip op, tsplines_TSplineSurface) {
+        return tsplines_FnGrip_transform(op, turn, false);
+    });
+    return surface;
+}
+
+TEST_F(TSplineBodies, AClosedComponentThatEnclosesNothingIsRefusedAtEveryCheckLevel) {
+    // A sheet closed by a fill that lies on it encloses rounding noise of either sign: it is no solid, turned
+    // out or in by that sign. A lens however thin is one.
+    struct Case {
+        const char* name;
+        Surface surface;
+        bool solid;
+    };
+    const Case cases[] = {
+        {"a strip closed by a fill", closed_plane(3, 1, 3, 1, 0), false},
+        {"a grid closed by a fill", closed_plane(2, 4, 2, 4, 0), false},
+        {"a grid of three rows closed by a fill", closed_plane(3, 3, 3, 3, 0), false},
+        {"a lens, a thousandth of its size thick", closed_plane(3, 3, 3, 3, 0.01), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.surface.instance.exists());
+        const Patches patches = patches_of(c.surface);
+        for (const int level : {0, 10}) {
+            SCOPED_TRACE(level);
+            KAPI_BODY_FROM_T_SPLINE builder;
+            ASSERT_TRUE(builder.set_t_spline_surface(&c.surface).ok());
+            ASSERT_TRUE(builder.set_check_level(level).ok());
+            const std::size_t before = HISTORY_STREAM::current().live_entities().size();
+            BODY* body = nullptr;
+            vek_array<BODY*> bodies;
+            const outcome whole = builder.build_body(body);
+            const outcome apart = builder.build_body_per_component(bodies);
+            if (!c.solid) {
+                EXPECT_LT(std::abs(patches.volume), 1e-12);
+                EXPECT_EQ(whole.error_number(), 44048);
+                EXPECT_EQ(apart.error_number(), 44048);
+                EXPECT_EQ(body, nullptr);
+                EXPECT_TRUE(bodies.empty());
+                EXPECT_EQ(HISTORY_STREAM::current().live_entities().size(), before);
+                continue;
+            }
+            ASSERT_TRUE(whole.ok()) << whole.error_number();
+            ASSERT_TRUE(apart.ok()) << apart.error_number();
+            ASSERT_EQ(bodies.size(), 1);
+            for (BODY* made : {body, bodies[0]}) {
+                EXPECT_TRUE(test::is_sound(made));
+                EXPECT_NEAR(test::volume(made), std::abs(patches.volume), 1e-6 * std::abs(patches.volume));
+            }
+        }
+    }
+}
+
 TEST_F(TSplineBodies, FailuresMakeNothingAndCanBeRepeated) {
     KAPI_BODY_FROM_T_SPLINE builder;
     EXPECT_EQ(builder.set_t_spline_surface(nullptr).error_number(), error::kNullInput);
