@@ -449,6 +449,8 @@ void TSxTransactionObserver::OnAbort(const ObeTxn& transaction) {
         last->Undo();
         if (id == transaction.Id()) notifyHost();
     }
+    // What was aborted is never redone, not even with a redo of the transaction that it was nested in.
+    TSplineUndoChain::DropRedoFuture();
 }
 
 HuxResult TSxTransactionObserver::OnUndo() {

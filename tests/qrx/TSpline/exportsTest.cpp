@@ -655,6 +655,29 @@ TEST_F(Exports, AnEditInANestedTransactionGoesWithItsAbortAndWithTheUndoOfTheOut
     EXPECT_NEAR(corner(box), 1, 1e-12);
 }
 
+TEST_F(Exports, AnEditAbortedInANestedTransactionStaysAbortedWhenTheOuterOneIsRedone) {
+    const QRxBODY box = unit_box();
+    const std::vector<TSxEDGE> edges = box_edges(box, {-1, -1, -1}, {1, 1, 1});
+    std::optional<tspline::InstanceRef> kept;
+    doc.Transact([&] {
+        doc.Transact([&] {
+            const QRxTSpline edit(own, box, 0, nullptr);
+            ASSERT_TRUE(tsx::CreaseEdges(&doc, box, {edges[0]}, true).IsOk());
+        });
+        kept = tsx::GetTSplineSurface(box)->instance;
+        doc.TransactAndAbort([&] {
+            const QRxTSpline edit(own, box, 0, nullptr);
+            ASSERT_TRUE(tsx::CreaseEdges(&doc, box, edges, true).IsOk());
+            EXPECT_NEAR(corner(box), 1, 1e-12);
+        });
+    });
+    ASSERT_TRUE(tsx::GetTSplineSurface(box)->instance == *kept);
+    ASSERT_FALSE(ObeTxnMgr::Undo().IsError());
+    EXPECT_NEAR(corner(box), 0.5, 1e-12);
+    ASSERT_FALSE(ObeTxnMgr::Redo().IsError());
+    EXPECT_TRUE(tsx::GetTSplineSurface(box)->instance == *kept);
+}
+
 }  // namespace
 
 namespace {
