@@ -67,6 +67,43 @@ Jet jetOf(const Patch& patch, double u, double v) {
     return j;
 }
 
+/// The products of the two bases at a point of a patch, by point of the patch (u fastest): what its point and
+/// first derivatives weigh each control point by.
+struct Weights {
+    std::array<double, 16> b, du, dv;
+};
+
+Weights weightsAt(double u, double v) {
+    const Basis bu(u), bv(v);
+    Weights w;
+    for (std::size_t r = 0; r < 4; ++r)
+        for (std::size_t c = 0; c < 4; ++c) {
+            w.b[r * 4 + c] = bu.b[c] * bv.b[r];
+            w.du[r * 4 + c] = bu.d1[c] * bv.b[r];
+            w.dv[r * 4 + c] = bu.b[c] * bv.d1[r];
+        }
+    return w;
+}
+
+/// A point of a patch with its first derivatives, Cartesian: `jetOf`'s, to the last bit.
+Jet tangentsOf(const Patch& patch, const Weights& w) {
+    std::array<double, 4> h{}, hu{}, hv{};
+    for (std::size_t i = 0; i < 16; ++i)
+        for (std::size_t k = 0; k < 4; ++k) {
+            const double q = patch.points[i][k];
+            h[k] += w.b[i] * q;
+            hu[k] += w.du[i] * q;
+            hv[k] += w.dv[i] * q;
+        }
+    Jet j{};
+    for (std::size_t k = 0; k < 3; ++k) {
+        j.p[k] = h[k] / h[3];
+        j.du[k] = (hu[k] - hu[3] * j.p[k]) / h[3];
+        j.dv[k] = (hv[k] - hv[3] * j.p[k]) / h[3];
+    }
+    return j;
+}
+
 /// The patch of a square that holds (s, t) of the square, and where in it.
 const Patch* patchAt(const FacePatches& face, std::uint32_t sector, double s, double t, double& u,
                      double& v) {
@@ -176,10 +213,17 @@ struct BoundaryPoint {
 
 bool folds(const Patch& patch, double turn) {
     constexpr int kSteps = 8;
+    static const std::vector<Weights> kGrid = [] {
+        std::vector<Weights> out;
+        for (int j = 0; j <= kSteps; ++j)
+            for (int i = 0; i <= kSteps; ++i)
+                out.push_back(weightsAt(static_cast<double>(i) / kSteps, static_cast<double>(j) / kSteps));
+        return out;
+    }();
     std::array<std::optional<V>, (kSteps + 1) * (kSteps + 1)> normals{};
     for (int j = 0; j <= kSteps; ++j)
         for (int i = 0; i <= kSteps; ++i) {
-            const Jet jet = jetOf(patch, static_cast<double>(i) / kSteps, static_cast<double>(j) / kSteps);
+            const Jet jet = tangentsOf(patch, kGrid[static_cast<std::size_t>(j * (kSteps + 1) + i)]);
             const V n = cross(jet.du, jet.dv);
             const double length = norm(n);
             if (!(length > 1e-12 * norm(jet.du) * norm(jet.dv)) || !std::isfinite(length)) continue;
@@ -213,8 +257,8 @@ double turnAcross(const Mesh& mesh, const Extraction& extraction, std::uint32_t 
         const double u = (*a)[0] + t * ((*b)[0] - (*a)[0]), v = (*a)[1] + t * ((*b)[1] - (*a)[1]);
         for (const Patch& p : extraction.faces[f].patches) {
             if (u < p.u0 - 1e-12 || u > p.u1 + 1e-12 || v < p.v0 - 1e-12 || v > p.v1 + 1e-12) continue;
-            const Jet jet = jetOf(p, std::clamp((u - p.u0) / (p.u1 - p.u0), 0.0, 1.0),
-                                  std::clamp((v - p.v0) / (p.v1 - p.v0), 0.0, 1.0));
+            const Jet jet = tangentsOf(p, weightsAt(std::clamp((u - p.u0) / (p.u1 - p.u0), 0.0, 1.0),
+                                                    std::clamp((v - p.v0) / (p.v1 - p.v0), 0.0, 1.0)));
             const V n = cross(jet.du, jet.dv);
             const double length = norm(n);
             if (!(length > 1e-12 * norm(jet.du) * norm(jet.dv)) || !std::isfinite(length))
