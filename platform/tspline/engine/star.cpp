@@ -75,53 +75,85 @@ std::array<double, 4> sides(const Mesh& m, std::uint32_t f) {
     return out;
 }
 
-// What the rules ask of a mesh round its vertices and faces, worked out once for all of them.
-struct Knots {
-    explicit Knots(const Mesh& mesh) : m(mesh) {
-        fan.resize(m.vertices.size());
-        closed.resize(m.vertices.size());
-        sharp.resize(m.vertices.size());
-        for (std::uint32_t v = 0; v < m.vertices.size(); ++v) {
-            if (!m.vertices[v].live) continue;
-            bool c = false;
-            fan[v] = m.vertexLinks(v, &c);
-            closed[v] = c;
-            for (const std::uint32_t e : m.fanEdges(fan[v], c))
-                if (m.isBarrier(e)) sharp[v].push_back(e);
-        }
-        sides.resize(m.faces.size());
-        side.assign(m.links.size(), -1);
-        for (std::uint32_t f = 0; f < m.faces.size(); ++f) {
-            if (!m.faces[f].live || m.cornerCount(f) != 4) continue;
-            sides[f] = tsengine::sides(m, f);
-            int at = -1;
-            for (const std::uint32_t l : m.faceLinks(f)) {
-                if (m.links[l].corner) ++at;
-                if (at >= 0 && at < 4) side[l] = at;
-            }
-        }
+// What the rules ask of a mesh round its vertices and faces, worked out for each when first asked for: the
+// steps ask it of every vertex and face of their mesh, the caps only of those round the faces they make.
+class Knots {
+public:
+    explicit Knots(const Mesh& mesh)
+        : m(mesh), rounds_(mesh.vertices.size()), faces_(mesh.faces.size()), side_(mesh.links.size(), -1) {}
+
+    /// The links from a vertex, turning round it, and whether they close round it.
+    const std::vector<std::uint32_t>& fan(std::uint32_t v) const { return round(v).fan; }
+    bool closed(std::uint32_t v) const { return round(v).closed; }
+    /// The borders and creases at a vertex.
+    const std::vector<std::uint32_t>& sharp(std::uint32_t v) const { return round(v).sharp; }
+    /// The sums of the intervals along the sides of a face of four corners, from its first corner.
+    const std::array<double, 4>& sides(std::uint32_t f) const { return face(f).sides; }
+    /// The side of its face of four corners that a link lies on, or -1.
+    int side(std::uint32_t link) const {
+        face(m.links[link].face);
+        return side_[link];
     }
     /// A smooth inner vertex of another valence than four.
-    bool star(std::uint32_t v) const { return sharp[v].size() <= 1 && closed[v] && fan[v].size() != 4; }
+    bool star(std::uint32_t v) const { return sharp(v).size() <= 1 && closed(v) && fan(v).size() != 4; }
+    /// Whether a crease ends at the vertex inside the surface (`creaseFades`).
+    bool fades(std::uint32_t v) const { return sharp(v).size() == 1 && closed(v); }
 
     const Mesh& m;
-    std::vector<std::vector<std::uint32_t>> fan;  ///< by vertex
-    std::vector<bool> closed;
-    std::vector<std::vector<std::uint32_t>> sharp;  ///< the borders and creases at each vertex
-    std::vector<std::array<double, 4>> sides;       ///< by face of four corners, from its first corner
-    std::vector<int> side;                          ///< by link: the side of its face of four corners, or -1
     /// The points that the caps by the intervals share, by link and by vertex, made when first asked for:
     /// each face's cap asks for those of its corners, and its neighbours for them again.
     mutable std::vector<std::optional<Hpoint>> interior, corner;
+
+private:
+    struct Round {
+        bool known = false, closed = false;
+        std::vector<std::uint32_t> fan, sharp;
+    };
+    struct Sides {
+        bool known = false;
+        std::array<double, 4> sides{};
+    };
+    const Round& round(std::uint32_t v) const {
+        const Round& r = rounds_[v];
+        return r.known ? r : learn(v);
+    }
+    const Round& learn(std::uint32_t v) const {
+        Round& r = rounds_[v];
+        r.known = true;
+        if (!m.vertices[v].live) return r;
+        r.fan = m.vertexLinks(v, &r.closed);
+        for (const std::uint32_t e : m.fanEdges(r.fan, r.closed))
+            if (m.isBarrier(e)) r.sharp.push_back(e);
+        return r;
+    }
+    const Sides& face(std::uint32_t f) const {
+        const Sides& s = faces_[f];
+        return s.known ? s : learnFace(f);
+    }
+    const Sides& learnFace(std::uint32_t f) const {
+        Sides& s = faces_[f];
+        s.known = true;
+        if (!m.faces[f].live || m.cornerCount(f) != 4) return s;
+        s.sides = tsengine::sides(m, f);
+        int at = -1;
+        for (const std::uint32_t l : m.faceLinks(f)) {
+            if (m.links[l].corner) ++at;
+            if (at >= 0 && at < 4) side_[l] = at;
+        }
+        return s;
+    }
+    mutable std::vector<Round> rounds_;
+    mutable std::vector<Sides> faces_;
+    mutable std::vector<int> side_;
 };
 
 // The interval that follows edge `e` past its end `v`: a border or crease runs on through a vertex with two
 // of them, an inner line through a vertex of four edges that no barrier crosses.
 double beyond(const Knots& k, std::uint32_t e, std::uint32_t v) {
     const Mesh& m = k.m;
-    const auto& sharp = k.sharp[v];
-    const auto& fan = k.fan[v];
-    const bool closed = k.closed[v];
+    const auto& sharp = k.sharp(v);
+    const auto& fan = k.fan(v);
+    const bool closed = k.closed(v);
     if (m.isBarrier(e) && sharp.size() != 1) {
         if (sharp.size() == 2 && !(fan.size() == 1 && !closed))
             return span(m, sharp[0] == e ? sharp[1] : sharp[0]);
@@ -139,8 +171,8 @@ double beyond(const Knots& k, std::uint32_t e, std::uint32_t v) {
 // corners; else the mean of the links before and after.
 double depth(const Knots& k, std::uint32_t link) {
     const Mesh& m = k.m;
-    if (const int side = k.side[link]; side >= 0) {
-        const auto& s = k.sides[m.links[link].face];
+    if (const int side = k.side(link); side >= 0) {
+        const auto& s = k.sides(m.links[link].face);
         return side == 0 || side == 2 ? 0.5 * (s[1] + s[3]) : 0.5 * (s[0] + s[2]);
     }
     return 0.5 * (span(m, m.links[m.links[link].next].edge) + span(m, m.links[m.prev(link)].edge));
@@ -183,7 +215,7 @@ Refined refinedByIntervals(const Knots& k) {
             r.face[f] = scaled(c, 1.0 / static_cast<double>(links.size()));
             continue;
         }
-        const auto& s = k.sides[f];
+        const auto& s = k.sides(f);
         const double du = 0.5 * (s[0] + s[2]), dv = 0.5 * (s[1] + s[3]);
         // Along u the corners 0 and 3 lie before, 1 and 2 after; along v 0 and 1 before, 2 and 3 after.
         const double uBefore = 0.5 * du + across(k, links[1]), uAfter = 0.5 * du + across(k, links[3]);
@@ -211,9 +243,9 @@ Refined refinedByIntervals(const Knots& k) {
     }
     for (std::uint32_t v = 0; v < m.vertices.size(); ++v) {
         if (!m.vertices[v].live) continue;
-        const auto& sharp = k.sharp[v];
-        const bool closed = k.closed[v];
-        const auto& fan = k.fan[v];
+        const auto& sharp = k.sharp(v);
+        const bool closed = k.closed(v);
+        const auto& fan = k.fan(v);
         Hpoint p = at(m, v);
         // The corner of a single face stays, as the patches of the ordinary rule keep it.
         if (sharp.size() == 2 && !(fan.size() == 1 && !closed)) {
@@ -840,15 +872,15 @@ Hpoint innerByIntervals(const Knots& k, std::uint32_t link, const std::map<std::
     const std::uint32_t v = k.m.links[link].tail;
     if (const auto it = stars.find(v); it != stars.end()) return it->second.inside.at(link);
     if (!k.star(v)) return interiorByIntervals(k, link);
-    return interior(k.m, link, static_cast<double>(k.fan[v].size()));
+    return interior(k.m, link, static_cast<double>(k.fan(v).size()));
 }
 
 // The point of a cap's corner at an ordinary vertex where the intervals are not even.
 Hpoint cornerOf(const Knots& k, std::uint32_t v) {
     const Mesh& m = k.m;
-    const auto& sharp = k.sharp[v];
-    const bool closed = k.closed[v];
-    const auto& fan = k.fan[v];
+    const auto& sharp = k.sharp(v);
+    const bool closed = k.closed(v);
+    const auto& fan = k.fan(v);
     if (sharp.size() <= 1 && closed && fan.size() == 4) {
         std::array<double, 4> d{};
         for (std::size_t j = 0; j < 4; ++j) d[j] = span(m, m.links[fan[j]].edge);
@@ -918,8 +950,7 @@ std::array<Hpoint, 16> capByIntervals(const Knots& k, std::uint32_t first,
             // join of the faces.
             const std::uint32_t a = tail, b = m.links[next].tail;
             const double d = span(m, e), da = beyond(k, e, a), db = beyond(k, e, b), all = da + d + db;
-            const bool fadesA = twin != kNone && creaseFades(m, a),
-                       fadesB = twin != kNone && creaseFades(m, b);
+            const bool fadesA = twin != kNone && k.fades(a), fadesB = twin != kNone && k.fades(b);
             set(side[i][0], side[i][1],
                 fadesA ? join(l[i], m.prev(l[i]), m.links[twin].next, m.links[twin].next)
                        : add(scaled(at(m, a), (d + db) / all), at(m, b), da / all));
@@ -934,15 +965,20 @@ std::array<Hpoint, 16> capByIntervals(const Knots& k, std::uint32_t first,
     return p;
 }
 
-// The cubic of four homogeneous points, taken from t0 to t1 (either way round).
+// One step of de Casteljau's at x: the points between neighbours.
+template <std::size_t n>
+std::array<Hpoint, n - 1> towards(const std::array<Hpoint, n>& b, double x) {
+    std::array<Hpoint, n - 1> out;
+    for (std::size_t i = 0; i + 1 < n; ++i) out[i] = add(scaled(b[i], 1 - x), scaled(b[i + 1], x));
+    return out;
+}
+
+// The cubic of four homogeneous points, taken from t0 to t1 (either way round): its blossoms at (t0, t0, t0),
+// (t0, t0, t1), (t0, t1, t1) and (t1, t1, t1), which share their first steps.
 std::array<Hpoint, 4> piece(const std::array<Hpoint, 4>& c, double t0, double t1) {
-    auto blossom = [&](double x, double y, double z) {
-        std::array<Hpoint, 4> b = c;
-        for (std::size_t i = 0; i < 3; ++i) b[i] = add(scaled(b[i], 1 - x), scaled(b[i + 1], x));
-        for (std::size_t i = 0; i < 2; ++i) b[i] = add(scaled(b[i], 1 - y), scaled(b[i + 1], y));
-        return add(scaled(b[0], 1 - z), scaled(b[1], z));
-    };
-    return {blossom(t0, t0, t0), blossom(t0, t0, t1), blossom(t0, t1, t1), blossom(t1, t1, t1)};
+    const auto a = towards(c, t0), b = towards(c, t1);
+    const auto aa = towards(a, t0), ab = towards(a, t1), bb = towards(b, t1);
+    return {towards(aa, t0)[0], towards(aa, t1)[0], towards(ab, t1)[0], towards(bb, t1)[0]};
 }
 
 // Indices of the four points of a patch along one side of its square: `side` 0 v = v0, 1 u = u1, 2 v = v1,
@@ -1305,33 +1341,63 @@ Patch placed(const Origin& o, const std::array<Hpoint, 16>& points) {
 // stays the same. Each patch is cut at the lines across it in order, along u and then along v, as cutting the
 // whole square line by line does.
 void asGrid(std::vector<Patch>& patches) {
-    std::map<std::uint32_t, std::array<std::set<double>, 2>> lines;
+    // By square: the distinct lines along u and along v, each kept as first met.
+    std::vector<std::uint32_t> squares;
+    std::vector<std::array<std::vector<double>, 2>> lines;
+    auto linesOf = [&](std::uint32_t sector) -> std::array<std::vector<double>, 2>& {
+        const auto it = std::find(squares.begin(), squares.end(), sector);
+        if (it != squares.end()) return lines[static_cast<std::size_t>(it - squares.begin())];
+        squares.push_back(sector);
+        return lines.emplace_back();
+    };
     for (const Patch& p : patches) {
-        auto& at = lines[p.sector];
-        at[0].insert({p.u0, p.u1});
-        at[1].insert({p.v0, p.v1});
+        auto& at = linesOf(p.sector);
+        at[0].insert(at[0].end(), {p.u0, p.u1});
+        at[1].insert(at[1].end(), {p.v0, p.v1});
     }
-    std::vector<Patch> out;
-    for (const Patch& p : patches) {
-        const auto& at = lines.at(p.sector);
-        std::vector<Patch> pieces{p};
-        for (int along = 0; along < 2; ++along) {
-            std::vector<Patch> cut;
-            for (Patch rest : pieces) {
-                const auto& across = at[static_cast<std::size_t>(along)];
-                const double hi = along == 0 ? rest.u1 : rest.v1;
-                for (auto x = across.upper_bound(along == 0 ? rest.u0 : rest.v0);
-                     x != across.end() && *x < hi; ++x) {
-                    if (!spans(rest, along, *x)) continue;
-                    const auto halves = split(rest, along, *x);
-                    cut.push_back(halves[0]);
-                    rest = halves[1];
-                }
-                cut.push_back(rest);
-            }
-            pieces = std::move(cut);
+    for (auto& at : lines)
+        for (auto& across : at) {
+            std::stable_sort(across.begin(), across.end());
+            across.erase(
+                std::unique(across.begin(), across.end(), [](double a, double b) { return !(a < b); }),
+                across.end());
         }
-        out.insert(out.end(), pieces.begin(), pieces.end());
+    // Where a patch is cut along one direction: the lines it spans, each short of the piece left before it.
+    auto cutsOf = [](const std::vector<double>& across, double lo, double hi, std::vector<double>& at) {
+        at.clear();
+        for (auto x = std::upper_bound(across.begin(), across.end(), lo); x != across.end() && *x < hi; ++x)
+            if (*x > lo + 1e-12 && *x < hi - 1e-12) at.push_back(lo = *x);
+    };
+    std::vector<std::array<std::vector<double>, 2>> cuts(patches.size());
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < patches.size(); ++i) {
+        const Patch& p = patches[i];
+        const auto& at = linesOf(p.sector);
+        cutsOf(at[0], p.u0, p.u1, cuts[i][0]);
+        cutsOf(at[1], p.v0, p.v1, cuts[i][1]);
+        count += (cuts[i][0].size() + 1) * (cuts[i][1].size() + 1);
+    }
+    if (count == patches.size()) return;
+    std::vector<Patch> out;
+    out.reserve(count);
+    std::vector<Patch> alongU;
+    for (std::size_t i = 0; i < patches.size(); ++i) {
+        alongU.clear();
+        Patch rest = patches[i];
+        for (const double x : cuts[i][0]) {
+            const auto halves = split(rest, 0, x);
+            alongU.push_back(halves[0]);
+            rest = halves[1];
+        }
+        alongU.push_back(rest);
+        for (Patch& piece : alongU) {
+            for (const double x : cuts[i][1]) {
+                const auto halves = split(piece, 1, x);
+                out.push_back(halves[0]);
+                piece = halves[1];
+            }
+            out.push_back(piece);
+        }
     }
     patches = std::move(out);
 }
@@ -1603,13 +1669,13 @@ std::optional<StarCap> settledEnd(const Knots& k, std::uint32_t v) {
     const Mesh& m = k.m;
     const auto limit = settledByIntervals(m, v);
     if (!limit) return std::nullopt;
-    const bool star = k.fan[v].size() != 4;
+    const bool star = k.fan(v).size() != 4;
     const Hpoint drift = add(*limit, star ? capVertex(m, v).limit : cornerByIntervals(k, v), -1);
     StarCap out;
     out.corner = *limit;
     const std::map<std::uint32_t, StarCap> none;
-    for (const std::uint32_t l : k.fan[v]) out.inside[l] = add(innerByIntervals(k, l, none), drift);
-    for (const std::uint32_t l : k.fan[v]) {
+    for (const std::uint32_t l : k.fan(v)) out.inside[l] = add(innerByIntervals(k, l, none), drift);
+    for (const std::uint32_t l : k.fan(v)) {
         // The two faces beside the spoke, each weighing how far the other reaches across it.
         const std::uint32_t theirs = m.links[m.links[l].twin].next;
         const double da = span(m, m.links[m.prev(l)].edge), db = span(m, m.links[theirs].edge);
@@ -1624,7 +1690,7 @@ std::optional<StarCap> settledEnd(const Knots& k, std::uint32_t v) {
 std::map<std::uint32_t, StarCap> settledVertices(const Knots& k, const std::set<std::uint32_t>& among) {
     std::map<std::uint32_t, StarCap> out;
     for (const std::uint32_t v : among) {
-        if (creaseFades(k.m, v)) {
+        if (k.fades(v)) {
             if (auto points = settledEnd(k, v)) out.emplace(v, std::move(*points));
         } else if (k.star(v)) {
             if (auto points = starCap(k.m, v)) out.emplace(v, std::move(*points));
@@ -1717,7 +1783,7 @@ void refineAround(const Mesh& level, const std::vector<Origin>& origins, std::ui
     if (!even) {
         knots.emplace(*m);
         if (ring) flatKnots.emplace(flat);
-        if (creaseFades(*m, end)) {
+        if (knots->fades(end)) {
             if (auto points = settledEnd(*knots, end)) settled.emplace(end, std::move(*points));
         } else if (star) {
             if (auto points = starCap(*m, end)) settled.emplace(end, std::move(*points));
@@ -1751,16 +1817,31 @@ void refineAround(const Mesh& level, const std::vector<Origin>& origins, std::ui
 
 // A face's patches in rows of v, square by square: they are sorted by where they start, each moved once.
 void inRows(std::vector<Patch>& patches) {
-    std::vector<std::uint32_t> order(patches.size());
-    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](std::uint32_t i, std::uint32_t j) {
-        const Patch &a = patches[i], &b = patches[j];
+    struct Start {
+        std::uint32_t sector;
+        double v0, u0;
+        std::uint32_t index;
+    };
+    std::vector<Start> order(patches.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i)
+        order[i] = {patches[i].sector, patches[i].v0, patches[i].u0, i};
+    std::sort(order.begin(), order.end(), [](const Start& a, const Start& b) {
         return std::tie(a.sector, a.v0, a.u0) < std::tie(b.sector, b.v0, b.u0);
     });
-    std::vector<Patch> out;
-    out.reserve(patches.size());
-    for (const std::uint32_t i : order) out.push_back(patches[i]);
-    patches = std::move(out);
+    // Each cycle of the order moves round through one spare patch.
+    std::vector<bool> moved(order.size(), false);
+    for (std::uint32_t i = 0; i < order.size(); ++i) {
+        if (moved[i] || order[i].index == i) continue;
+        const Patch spare = patches[i];
+        std::uint32_t to = i;
+        for (std::uint32_t from = order[to].index; from != i; from = order[to].index) {
+            patches[to] = patches[from];
+            moved[to] = true;
+            to = from;
+        }
+        patches[to] = spare;
+        moved[to] = true;
+    }
 }
 
 // The faces by two steps of subdivision, beside the others' patches.
@@ -2240,14 +2321,21 @@ std::vector<std::uint32_t> withUnevenStars(const Mesh& m, const std::vector<std:
 }  // namespace
 
 std::set<std::uint32_t> ringsAround(const Mesh& m, const std::vector<std::uint32_t>& faces, int rings) {
-    std::set<std::uint32_t> region(faces.begin(), faces.end()), frontier = region;
+    std::set<std::uint32_t> region(faces.begin(), faces.end());
+    std::vector<std::uint32_t> frontier(region.begin(), region.end()), next;
+    // A vertex met again adds no face: all of its faces joined the region when it was first met.
+    std::vector<bool> met(m.vertices.size(), false);
     for (int r = 0; r < rings; ++r) {
-        std::set<std::uint32_t> next;
+        next.clear();
         for (const std::uint32_t f : frontier)
-            for (const std::uint32_t v : m.faceVertices(f))
+            for (const std::uint32_t l : m.faceLinks(f)) {
+                const std::uint32_t v = m.links[l].tail;
+                if (met[v]) continue;
+                met[v] = true;
                 for (const std::uint32_t g : m.vertexFaces(v))
-                    if (region.insert(g).second) next.insert(g);
-        frontier = std::move(next);
+                    if (region.insert(g).second) next.push_back(g);
+            }
+        frontier.swap(next);
     }
     return region;
 }
