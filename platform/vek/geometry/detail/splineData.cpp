@@ -178,7 +178,10 @@ par_pos SplineData::descend(par_pos uv, const position& point) const {
     return uv;
 }
 
-/// The grid's few nearest local minima of the distance.
+/// The grid's few nearest local minima of the distance, then the nearest grid point of each side that is a
+/// border: where the surface folds back near a border within the grid's spacing, as a rounded rim does, the
+/// minima near a point of the border can all lie on the fold and lead down to a false foot on it, while the
+/// border leads to the true one.
 std::vector<par_pos> SplineData::seeds(const position& point) const {
     constexpr std::size_t kMaxSeeds = 6;
     const Grid& mesh = grid();
@@ -214,6 +217,27 @@ std::vector<par_pos> SplineData::seeds(const position& point) const {
     minima.resize(std::min(minima.size(), kMaxSeeds));
     std::vector<par_pos> result;
     for (const auto& [squared, uv] : minima) result.push_back(uv);
+
+    const auto add = [&](int i, int j) {
+        const par_pos uv(mesh.u[i], mesh.v[j]);
+        if (std::ranges::none_of(result,
+                                 [&](const par_pos& seed) { return seed.u == uv.u && seed.v == uv.v; }))
+            result.push_back(uv);
+    };
+    if (period(par_axis::u) == 0)
+        for (const int i : {0, rows - 1}) {
+            int nearest = 0;
+            for (int j = 1; j < columns; ++j)
+                if (gap(i, j) < gap(i, nearest)) nearest = j;
+            add(i, nearest);
+        }
+    if (period(par_axis::v) == 0)
+        for (const int j : {0, columns - 1}) {
+            int nearest = 0;
+            for (int i = 1; i < rows; ++i)
+                if (gap(i, j) < gap(nearest, j)) nearest = i;
+            add(nearest, j);
+        }
     return result;
 }
 

@@ -1,5 +1,7 @@
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepCheck_ListOfStatus.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom2d_Curve.hxx>
 #include <TopExp.hxx>
 
 #include "platform/vek/engine/check.h"
@@ -33,12 +35,47 @@ bool ends_at(const EDGE* edge, const VERTEX* vertex, double param) {
                     allowed_gap(std::max(edge->tolerance(), vertex->tolerance())));
 }
 
-bool lies_on(const EDGE* edge, const surface& support) {
+/// The engine's curves of the edges of a spline face on its pieces, which guide the projections of the
+/// edges' points: unguided, a projection on a spline seeds itself from a grid, and can descend into a false
+/// minimum where the face folds back near its border. Where the equations share the engine's parameters, the
+/// curve on the face puts each point at its foot. A guess only starts a descent, so a wrong one finds no foot
+/// that the grid would not. Other surfaces are projected exactly and need none.
+class Traces {
+public:
+    explicit Traces(const FACE* face) {
+        if (!face->equation()->as<spline>()) return;
+        for (const TopoDS_Face& piece : engine::pieces_of(face))
+            for (const TopoDS_Edge& use : engine::edge_uses_in(piece)) holders_.try_emplace(use, piece);
+    }
+
+    /// Where the point of `edge` at `param` of its equation lies on the face; none where the edge is not one
+    /// engine edge of the face's pieces.
+    std::optional<par_pos> guess(const EDGE* edge, double param) const {
+        const std::vector<TopoDS_Edge>& pieces = engine::pieces_of(edge);
+        if (pieces.size() != 1) return {};
+        const auto holder = holders_.find(pieces.front());
+        if (holder == holders_.end()) return {};
+        double first = 0, last = 0;
+        const Handle(Geom2d_Curve) trace =
+            BRep_Tool::CurveOnSurface(pieces.front(), holder->second, first, last);
+        if (trace.IsNull() || param < first || param > last) return {};
+        const gp_Pnt2d uv = trace->Value(param);
+        return par_pos(uv.X(), uv.Y());
+    }
+
+private:
+    engine::ShapeMap<TopoDS_Face> holders_;
+};
+
+bool lies_on(const EDGE* edge, const FACE* face, const Traces& traces) {
+    const surface& support = *face->equation();
     if (!edge->equation())
         return support.test_point_tol(edge->start()->coords(), allowed_gap(edge->start()->tolerance()));
     return std::ranges::all_of(kSampleShares, [&](double share) {
-        return support.test_point_tol(edge->equation()->evaluate(edge->curve_range().interpolate(share)),
-                                      allowed_gap(edge->tolerance()));
+        const double param = edge->curve_range().interpolate(share);
+        const position point = edge->equation()->evaluate(param);
+        return is_equal(support.point_perp(point, traces.guess(edge, param)).point, point,
+                        allowed_gap(edge->tolerance()));
     });
 }
 
@@ -74,8 +111,10 @@ bool shape_agrees(const FACE* face) {
             if (!BRep_Tool::Degenerated(use)) balance[use] += engine::is_reversed(use) ? -1 : 1;
         }
         if (!engine::is_bounded(BRepAdaptor_Surface(piece))) continue;
+        // From the sample's own parameters, for the reason that `Traces` gives.
         const engine::FacePoint sample = engine::any_point(piece);
-        const surface_foot foot = face->equation()->point_perp(from_engine(sample.point));
+        const surface_foot foot =
+            face->equation()->point_perp(from_engine(sample.point), par_pos(sample.uv.X(), sample.uv.Y()));
         if (!is_equal(foot.point, from_engine(sample.point), resfit) ||
             (dot(face->equation()->evaluate_normal(foot.param), from_engine(sample.normal)) < 0) !=
                 face->reversed()) {
@@ -122,8 +161,9 @@ void check_edge(EDGE* edge, Problems& problems) {
 }
 
 void check_face(FACE* face, Problems& problems) {
+    const Traces traces(face);
     for (EDGE* edge : edges_of(face)) {
-        if (!lies_on(edge, *face->equation())) problems.push_back({ProblemId::kEdgeOffSurface, {edge, face}});
+        if (!lies_on(edge, face, traces)) problems.push_back({ProblemId::kEdgeOffSurface, {edge, face}});
     }
     expect([&] { return shape_agrees(face); }, ProblemId::kShapeDisagrees, face, problems);
     std::optional<ProblemId> fault;
@@ -149,8 +189,9 @@ void check_geometry(ENTITY* entity, Problems& problems) {
 
 void check_edges_on_face(const std::vector<EDGE*>& edges, FACE* face, Problems& problems) {
     if (!face->equation()) return;
+    const Traces traces(face);
     for (EDGE* edge : edges) {
-        if (!lies_on(edge, *face->equation())) problems.push_back({ProblemId::kEdgeOffSurface, {edge, face}});
+        if (!lies_on(edge, face, traces)) problems.push_back({ProblemId::kEdgeOffSurface, {edge, face}});
     }
 }
 

@@ -10,12 +10,14 @@
 #include "platform/tspline/build.h"
 #include "platform/tspline/drivers.h"
 #include "platform/tspline/edits.h"
+#include "platform/vek/api/check.h"
 #include "platform/vek/api/copy.h"
 #include "platform/vek/api/query.h"
 #include "platform/vek/api/saveRestore.h"
 #include "platform/vek/api/transform.h"
 #include "platform/vek/api/tsplineBody.h"
 #include "platform/vek/geometry/curves.h"
+#include "platform/vek/geometry/surface.h"
 #include "platform/vek/model/apiCall.h"
 #include "platform/vek/model/history.h"
 #include "platform/vek/model/topology.h"
@@ -403,6 +405,84 @@ TEST_F(TSplineBodies, AClosedComponentThatEnclosesNothingIsRefusedAtEveryCheckLe
                 EXPECT_NEAR(test::volume(made), std::abs(patches.volume), 1e-6 * std::abs(patches.volume));
             }
         }
+    }
+}
+
+/// A strip of 3 x 1 faces closed by a fill, its end faces creased all round and its corners pulled out and
+/// up: a lens whose rim folds back on itself near the strip's border, 5e-4 across.
+Surface folded_lens() {
+    const double x1 = 3.2, y1 = 1.2;
+    Surface surface = plane(x1, y1, 3, 1);
+    const auto corner = [&](const position& p) {
+        return (p.x() == 0 || p.x() == x1) && (p.y() == 0 || p.y() == y1);
+    };
+    std::set<std::uint32_t> creases;
+    {
+        const tspline::ChainLock read(surface.instance);
+        const tsplines_TSplineSurface s = read.surface();
+        const auto at = [&](std::uint32_t vertex) {
+            double h[4];
+            tsplines_Grip_getPoint(s, tsplines_Vert_centralGrip(s, vertex), h);
+            return position(h[0] / h[3], h[1] / h[3], h[2] / h[3]);
+        };
+        for (std::uint32_t face = 0; face < tsplines_TSplineSurface_topoEnd(s); ++face) {
+            tsplines_FaceSide sides[8];
+            std::uint32_t count = 8;
+            if (!tsplines_Face_sides(s, face, sides, &count)) continue;
+            for (std::uint32_t k = 0; k < count; ++k)
+                if (corner(at(sides[k].tail)) || corner(at(sides[(k + 1) % count].tail)))
+                    creases.insert(sides[k].edge);
+        }
+    }
+    const std::vector<std::uint32_t> edges(creases.begin(), creases.end());
+    edit(surface, [&](tsplines_SurfManip op, tsplines_TSplineSurface) {
+        return tsplines_FnCrease_setEdges(op, edges.data(), static_cast<std::uint32_t>(edges.size()), true);
+    });
+    const std::vector<tspline::TopoItem> border{{surface.instance, edges.front(), 0}};
+    EXPECT_TRUE(
+        tspline::FnBuild::fillHole({1, border.data()}, 3, false, tspline::ManipContext::forSurface(&surface))
+            .isSuccess());
+    reposition(surface, [&](const position& p) -> std::optional<position> {
+        if (!corner(p)) return {};
+        return p + vector(p.x() == 0 ? -0.066 : 0.066, p.y() == 0 ? -0.08 : 0.08, 0.02);
+    });
+    return surface;
+}
+
+TEST_F(TSplineBodies, TheCheckerFindsTheFeetOfAFaceThatFoldsBackAndStillSeesAFaceMovedOffItsEdges) {
+    const Surface lens = folded_lens();
+    BODY* body = build(lens);
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(test::is_sound(body));
+    const double volume = std::abs(patches_of(lens).volume);
+    EXPECT_GT(volume, 1e-3);
+    EXPECT_NEAR(test::volume(body), volume, 1e-6 * volume);
+    // Unguided too, every point of a face's boundary projects on the face to itself.
+    for (FACE* face : faces_of(body))
+        for (EDGE* edge : edges_of(face))
+            for (int step = 1; step < 40; ++step) {
+                const position point =
+                    edge->equation()->evaluate(edge->curve_range().interpolate(step / 40.0));
+                EXPECT_LT(distance(face->equation()->point_perp(point).point, point), 1e-9) << step;
+            }
+
+    // Each face in turn given its surface moved off by the fold's width, four times the checker's fit.
+    for (std::size_t k = 0; k < faces_of(body).size(); ++k) {
+        SCOPED_TRACE(k);
+        BODY* damaged = build(lens);
+        ASSERT_NE(damaged, nullptr);
+        FACE* face = faces_of(damaged)[k];
+        std::unique_ptr<surface> moved = face->equation()->make_copy();
+        const par_pos middle = moved->param_range().mid();
+        *moved *= translate_transf(4 * resfit * moved->evaluate_normal(middle));
+        face->set_geometry(create<SURFACE>(std::move(moved)));
+        KAPI_CHECK_ENTITY checker(damaged);
+        ASSERT_TRUE(checker.compute().ok());
+        std::set<ProblemId> found;
+        for (const CKEN& problem : checker.problems())
+            if (std::ranges::find(problem.entities, face) != problem.entities.end()) found.insert(problem.id);
+        EXPECT_TRUE(found.contains(ProblemId::kEdgeOffSurface));
+        EXPECT_TRUE(found.contains(ProblemId::kShapeDisagrees));
     }
 }
 
