@@ -224,20 +224,19 @@ std::vector<par_pos> SplineData::seeds(const position& point) const {
                                  [&](const par_pos& seed) { return seed.u == uv.u && seed.v == uv.v; }))
             result.push_back(uv);
     };
-    if (period(par_axis::u) == 0)
-        for (const int i : {0, rows - 1}) {
+    for (const par_axis axis : {par_axis::u, par_axis::v}) {
+        if (period(axis) > 0) continue;
+        // The sides where u, or v, ends: rows, or columns, of the grid.
+        const bool inU = axis == par_axis::u;
+        const int across = inU ? rows : columns, along = inU ? columns : rows;
+        for (const int side : {0, across - 1}) {
+            const auto at = [&](int n) { return inU ? gap(side, n) : gap(n, side); };
             int nearest = 0;
-            for (int j = 1; j < columns; ++j)
-                if (gap(i, j) < gap(i, nearest)) nearest = j;
-            add(i, nearest);
+            for (int n = 1; n < along; ++n)
+                if (at(n) < at(nearest)) nearest = n;
+            inU ? add(side, nearest) : add(nearest, side);
         }
-    if (period(par_axis::v) == 0)
-        for (const int j : {0, columns - 1}) {
-            int nearest = 0;
-            for (int i = 1; i < rows; ++i)
-                if (gap(i, j) < gap(nearest, j)) nearest = i;
-            add(nearest, j);
-        }
+    }
     return result;
 }
 
