@@ -166,20 +166,25 @@ std::uint32_t half(const tsplines_FaceSide& side, std::uint32_t head, std::uint3
     return node == std::min(side.tail, head) ? 1 : 2;
 }
 
-/// The squares of one face. The sides of a four-sided face whose edges an n-gon splits are split at their
-/// middles too.
+/// Whether the library gives the face's patches over squares of its own, one per link, as it does for an
+/// n-gon, T-junctions on its sides or not, and for a four-sided face with T-junctions that it subdivides
+/// beside a star or an n-gon; else over the one square of a four-sided face.
+bool in_sectors(const RawFace& face) {
+    return face.corners.size() != 4 ||
+           std::ranges::any_of(face.patches, [](const auto& patch) { return patch.first != 0; });
+}
+
+/// The squares of one face. The sides of a four-sided face whose edges a face of squares per link splits are
+/// split at their middles too.
 void add_squares(const Mesh& mesh, const RawFace& face, const std::set<std::uint32_t>& split,
                  std::vector<Square>& squares) {
     const std::size_t n = face.sides.size();
     auto head = [&](std::size_t k) { return face.sides[(k + 1) % n].tail; };
     auto border = [&](std::size_t k) { return face.sides[k].neighbour == kNone; };
-    if (face.corners.size() == 4) {
+    if (!in_sectors(face)) {
         Square& square = squares.emplace_back();
         square.face = face.id;
-        for (const auto& [index, patch] : face.patches) {
-            if (index != 0) fail_face(mesh, face);
-            square.patches.push_back(patch);
-        }
+        for (const auto& [index, patch] : face.patches) square.patches.push_back(patch);
         for (std::size_t k = 0; k < n; ++k) {
             const tsplines_FaceSide& side = face.sides[k];
             const tsplines_FaceSide& next = face.sides[(k + 1) % n];
@@ -197,9 +202,8 @@ void add_squares(const Mesh& mesh, const RawFace& face, const std::set<std::uint
         }
         return;
     }
-    // An n-gon: square k has corner k at (0, 0), the middle of side k at (1, 0), the centre at (1, 1) and
-    // the middle of side k - 1 at (0, 1).
-    if (face.corners.size() != n) fail_face(mesh, face);
+    // Square k has the tail of link k at (0, 0), the middle of its edge at (1, 0), the centre at (1, 1) and
+    // the middle of the edge of link k - 1 at (0, 1); a T-junction on a side is the corner of a square.
     const Node centre = kCentre | face.id;
     for (std::size_t k = 0; k < n; ++k) {
         const std::size_t before = (k + n - 1) % n;
@@ -258,7 +262,7 @@ Mesh read_mesh(tsplines_TSplineSurface surface, const TSplineBodyRequest::PatchC
 
     std::set<std::uint32_t> split;
     for (const RawFace& face : faces)
-        if (face.corners.size() != 4)
+        if (in_sectors(face))
             for (const tsplines_FaceSide& side : face.sides) split.insert(side.edge);
     box extent;
     for (const RawFace& face : faces) {

@@ -10,6 +10,7 @@
 #include "platform/tspline/build.h"
 #include "platform/tspline/drivers.h"
 #include "platform/tspline/edits.h"
+#include "platform/tspline/topoEdits.h"
 #include "platform/vek/api/check.h"
 #include "platform/vek/api/copy.h"
 #include "platform/vek/api/query.h"
@@ -483,6 +484,41 @@ TEST_F(TSplineBodies, TheCheckerFindsTheFeetOfAFaceThatFoldsBackAndStillSeesAFac
             if (std::ranges::find(problem.entities, face) != problem.entities.end()) found.insert(problem.id);
         EXPECT_TRUE(found.contains(ProblemId::kEdgeOffSurface));
         EXPECT_TRUE(found.contains(ProblemId::kShapeDisagrees));
+    }
+}
+
+TEST_F(TSplineBodies, TJunctionsOnTheSidesOfAnNGonAndOfTheFacesBesideItMakeTheirBodies) {
+    // A lens closed by a fill, one of its faces cut into 2 x 2 or 1 x 2, with T-junctions on its neighbours:
+    // beside the fill, on the sides of the fill's n-gon; from the middle, on the faces beside the n-gon,
+    // whose lines run on to it. The library gives such faces a square of patches per link.
+    struct Case {
+        const char* name;
+        std::uint32_t face;
+        int spans;
+    };
+    for (const Case c : {Case{"beside the n-gon", 1, 2}, Case{"beside the n-gon, one way", 1, 1},
+                         Case{"in the middle", 4, 2}, Case{"in the middle, one way", 4, 1}}) {
+        SCOPED_TRACE(c.name);
+        Surface surface = closed_plane(3, 3, 3, 3, 0.5);
+        const std::vector<tspline::TopoItem> face{{surface.instance, c.face, 1}};
+        ASSERT_TRUE(tspline::FnTopology::increaseFaceSpans({1, face.data()}, c.spans, 2, false, nullptr,
+                                                           tspline::ManipContext::forSurface(&surface))
+                        .isSuccess());
+        bool junctions = false;
+        {
+            const tspline::ChainLock read(surface.instance);
+            tsplines_FaceSide sides[32];
+            std::uint32_t count = 32;
+            ASSERT_TRUE(tsplines_Face_sides(read.surface(), 9, sides, &count));
+            for (std::uint32_t k = 0; k < count; ++k) junctions |= sides[k].corner == 0;
+        }
+        EXPECT_TRUE(junctions);
+        const Patches patches = patches_of(surface);
+        BODY* body = build(surface);
+        ASSERT_NE(body, nullptr);
+        EXPECT_TRUE(test::is_sound(body));
+        EXPECT_NEAR(test::area(body), patches.area, 1e-6 * patches.area);
+        EXPECT_NEAR(test::volume(body), std::abs(patches.volume), 1e-6 * std::abs(patches.volume));
     }
 }
 
