@@ -9,13 +9,15 @@
 
 namespace VEK {
 
-/// Makes kernel bodies of a T-spline surface: a face for each four-sided T-spline face on its exact patches,
-/// an edge for each T-spline edge and a vertex at each limit point; a border that collapses to a point is a
-/// pole and shows no edge. A closed component becomes an outward solid, an open one a double-sided sheet.
-/// Every face carries the whole surface, all its components, as T-spline data.
+/// Makes kernel bodies of a T-spline surface: a face for each four-sided T-spline face on its exact patches
+/// (one per link of a face of other corners, or of one with T-junctions that the library subdivides beside a
+/// star or an n-gon), an edge for each T-spline edge and a vertex at each limit point; a border that
+/// collapses to a point is a pole and shows no edge. A closed component becomes an outward solid, an open one
+/// a double-sided sheet. Every face carries the whole surface, all its components, as T-spline data.
 ///
 /// Failures: 44003 the surface has no faces, 44037 a face's surface cannot be made, 44039 an edge's curve
-/// cannot be made, 44048 the result is not a valid body, 44052 faces intersect. A failed build makes nothing
+/// cannot be made, 44048 the result is not a valid body (so a closed component that encloses no volume, its
+/// sides on one another, at every check level), 44052 faces intersect. A failed build makes nothing
 /// and can be repeated; with rich errors enabled it names the face, edge or the two faces, as entities made
 /// in the rich errors' stream.
 class KAPI_BODY_FROM_T_SPLINE : public KAPI, public KAPI_RICH_ERROR_INTERFACE {

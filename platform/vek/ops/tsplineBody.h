@@ -52,7 +52,7 @@ struct TSplineBodyRequest {
 
 /// The bodies of the surface, in the default stream: each closed component an outward solid, each open one a
 /// double-sided sheet, in the order of their lowest face ids. Fails with the numbers above, with a
-/// `TSplineCulprit` where it names one.
+/// `TSplineCulprit` where it names one; with 44048 for a closed component that encloses no volume.
 ///
 /// A build keeps what it made for the next one, of any surface: a face whose patches, sides and
 /// neighbourhood are equal, to the bit, to one that the last build made and checked keeps its engine face,
