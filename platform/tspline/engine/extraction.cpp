@@ -1069,8 +1069,17 @@ Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bo
     const std::vector<bool>& inward = known ? known->inward : ownInward;
     const std::vector<bool>& creaseKnots = known ? known->creaseKnots : ownCreaseKnots;
     std::optional<bool> balanced;  // whether the knots close, found when first asked
+    // A vertex where fans that close round it meet others has no one shape: its faces get no patches. The
+    // rules near stars read one fan round each vertex, and the faces that they take on round a star may reach
+    // such a vertex, so on such a surface they are not asked at all.
+    const std::vector<std::uint32_t> ownTorn =
+        known ? std::vector<std::uint32_t>{} : closedFansAmongOthers(mesh);
+    const std::vector<std::uint32_t>& torn = known ? known->torn : ownTorn;
+    std::vector<bool> atTorn(mesh.faces.size(), false);
+    for (const Link& l : mesh.links)
+        if (l.live && std::binary_search(torn.begin(), torn.end(), l.tail)) atTorn[l.face] = true;
     for (std::uint32_t f = 0; f < mesh.faces.size(); ++f) {
-        if (!mesh.faces[f].live || (only && (f >= only->size() || !(*only)[f]))) continue;
+        if (!mesh.faces[f].live || (only && (f >= only->size() || !(*only)[f])) || atTorn[f]) continue;
         if (inward[f] || creaseKnots[f]) {
             irregular.push_back(f);
             continue;
@@ -1167,21 +1176,13 @@ Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bo
     // failed: they want repair.
     if (irregularToo && !failed.empty() && mesh.knotsBalanced())
         for (const auto& [f, why] : failed) irregular.push_back(f);
-    if (!irregular.empty() && irregularToo) {
+    if (!irregular.empty() && irregularToo && torn.empty()) {
         std::string why;
         if (!extractIrregular(mesh, irregular, out, why)) out.failure = why;
     }
+    if (!torn.empty()) out.failure = "faces meet only at a vertex that other faces close round";
     for (const auto& [f, why] : failed)
         if (out.faces[f].patches.empty() && out.complete()) out.failure = why;
-    if (out.complete()) {
-        const std::vector<std::uint32_t> ownTorn =
-            known ? std::vector<std::uint32_t>{} : closedFansAmongOthers(mesh);
-        const std::vector<std::uint32_t>& torn = known ? known->torn : ownTorn;
-        if (!torn.empty()) out.failure = "faces meet only at a vertex that other faces close round";
-        for (const Link& l : mesh.links)
-            if (l.live && std::binary_search(torn.begin(), torn.end(), l.tail))
-                out.faces[l.face].patches.clear();
-    }
     if (irregularToo && out.complete()) {
         // Faces that part are wrong: they get no patches.
         const std::vector<std::uint32_t> parted = partedFaces(mesh, out, grid);

@@ -689,6 +689,41 @@ TEST(EulerOperations, AnEditThatWouldUseASideTwiceAcrossASlitFails) {
     EXPECT_EQ(thicken(d, 3, false, {0, 0, 1, 0}), kDone);
 }
 
+TEST(EulerOperations, BoxesWeldedAtACornerHaveNoShapeThere) {
+    // Two boxes touching at a corner, welded there: the vertex has two fans, each closed round it, and no one
+    // shape. Finishing fails and says so, on even knots and where the rules near stars go by the intervals.
+    for (const bool uneven : {false, true})
+        for (const std::uint32_t n : {1u, 2u}) {
+            SurfaceData d;
+            d.mesh = *buildBox(Frame{}, {0, 0, 0}, {1, 1, 1}, n, n, n);
+            SurfaceData other;
+            other.mesh = *buildBox(Frame{}, {1, 1, 1}, {2, 2, 2}, n, n, n);
+            if (uneven)
+                for (const std::uint32_t e : edgesWhere(d.mesh, [](const auto&) { return true; })) {
+                    const auto ends = d.mesh.edgeVertices(e);
+                    if (std::abs(at(d.mesh, ends[0])[0] - at(d.mesh, ends[1])[0]) > 1e-9)
+                        d.mesh.edges[e].interval = 2;
+                }
+            const std::uint32_t offset = append(d, other);
+            const std::uint32_t corner = vertexAt(d.mesh, 1, 1, 1);
+            ASSERT_LT(corner, offset);
+            std::uint32_t image = kNone;
+            for (std::uint32_t v = offset; v < d.mesh.vertices.size() && image == kNone; ++v)
+                if (d.mesh.vertices[v].live && at(d.mesh, v) == at(d.mesh, corner)) image = v;
+            ASSERT_EQ(weldVertices(d, corner, image, 1), kDone);
+            std::optional<Extraction> ex;
+            EXPECT_NO_THROW(ex = extract(d.mesh)) << uneven << " " << n;
+            if (!ex) continue;
+            EXPECT_EQ(ex->failure, "faces meet only at a vertex that other faces close round")
+                << uneven << " " << n;
+            for (const Link& l : d.mesh.links) {
+                if (l.live && l.tail == corner) {
+                    EXPECT_TRUE(ex->faces[l.face].patches.empty());
+                }
+            }
+        }
+}
+
 TEST(EulerOperations, ActOnMirrorImages) {
     auto mirrored = [] {
         SurfaceData d = plane(4, 2, 4, 2);
