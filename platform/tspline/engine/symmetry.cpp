@@ -266,6 +266,11 @@ int reflectAxial(SurfaceData& data, const PlaneCoefficients& plane, bool weld, d
         std::uint32_t l = m.findLink(vertexImages[ends[1]], vertexImages[ends[0]]);
         if (l == kNone) l = m.findLink(vertexImages[ends[0]], vertexImages[ends[1]]);
         if (l == kNone) return -1;
+        // A border stays a border in the image, but where the halves meet. Across a slit, two border edges
+        // between the same two vertices, the images of its sides would close up into one edge: the image
+        // would not be the surface's mirror, and the pairing not mutual.
+        const std::uint32_t own = m.edges[e].link;
+        if (m.links[own].twin == kNone && m.links[l].twin != kNone && m.links[l].twin != own) return -1;
         edgeImages[e] = m.links[l].edge;
         if (edgeImages[e] != e) m.edges[edgeImages[e]].crease = m.edges[e].crease;
     }

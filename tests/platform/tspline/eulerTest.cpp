@@ -12,6 +12,7 @@
 #include "platform/tspline/engine/edits.h"
 #include "platform/tspline/engine/euler.h"
 #include "platform/tspline/engine/extraction.h"
+#include "platform/tspline/engine/symmetry.h"
 #include "tests/platform/tspline/meshPoints.h"
 
 namespace tsengine {
@@ -676,6 +677,12 @@ TEST(EulerOperations, AnEditThatWouldUseASideTwiceAcrossASlitFails) {
         {"thicken, creased rim",
          [](SurfaceData& d) {
              return thicken(d, 1, true, {0, 0, 0.5, 0});
+         }},
+        // The images of the slit's sides would close up into one edge: the image would be no mirror, and its
+        // pairing, not mutual, would keep the saved surface from loading.
+        {"mirror",
+         [](SurfaceData& d) {
+             return reflectAxial(d, {1, 0, 0, -5}, false, 0) < 0 ? kRefused : kDone;
          }},
     };
     for (const auto& c : cases) {
