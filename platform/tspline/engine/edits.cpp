@@ -263,8 +263,6 @@ bool setSmartGrip(SurfaceData& data, std::uint32_t grip, bool on, bool& ok) {
     return true;
 }
 
-namespace {
-// Control points this close are one point.
 double samePointTolerance(const Mesh& m) {
     double size = 0;
     for (const Vertex& v : m.vertices)
@@ -282,6 +280,8 @@ bool sideShrinks(const Mesh& m, std::uint32_t link, double tolerance) {
         if (std::abs(a[k] / a[3] - b[k] / b[3]) > tolerance) return false;
     return true;
 }
+
+namespace {
 
 // The border links of the loop through a border link, in order.
 std::vector<std::uint32_t> borderLoop(const Mesh& m, std::uint32_t start) {

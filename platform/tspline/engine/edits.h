@@ -48,6 +48,10 @@ std::uint8_t fillHoles(SurfaceData& data, const std::vector<std::uint32_t>& bord
 /// Whether the surface has faces and every border edge has shrunk to a point (a sphere's poles): its limit
 /// surface then closes round a volume.
 bool closedSurface(const Mesh& mesh);
+/// How close two control points are when they are one point: 1e-10 of the largest coordinate, at least 1e-10.
+double samePointTolerance(const Mesh& mesh);
+/// Whether the side of a link has shrunk to a point: its ends' control points lie within `tolerance`.
+bool sideShrinks(const Mesh& mesh, std::uint32_t link, double tolerance);
 /// Pairs the edges and faces of a reflection by the images of their vertices (`r.vertices`); false when one
 /// of them has no image.
 bool pairByVertices(const Mesh& mesh, Reflection& r);

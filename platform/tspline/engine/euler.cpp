@@ -1608,15 +1608,23 @@ std::uint8_t thicken(SurfaceData& data, std::uint8_t option, bool byDistance,
                    : std::sqrt(vector[0] * vector[0] + vector[1] * vector[1] + vector[2] * vector[2]);
     if (distance == 0) return kThickenUnchanged;
     if (!data.reflections.empty()) data.reflections.clear();
+    // A border side that has shrunk to a point (a sphere's pole) bounds nothing: it gets no rim, and the
+    // vertices that it joins stay one point in the copy, so the copy closes there as the surface does.
+    const double same = samePointTolerance(m);
+    std::vector<std::uint32_t> pole(m.vertices.size());
+    std::iota(pole.begin(), pole.end(), 0u);
+    const std::function<std::uint32_t(std::uint32_t)> poleOf = [&](std::uint32_t v) {
+        return pole[v] == v ? v : pole[v] = poleOf(pole[v]);
+    };
+    for (std::uint32_t l = 0; l < m.links.size(); ++l)
+        if (m.links[l].live && m.links[l].twin == kNone && sideShrinks(m, l, same))
+            pole[poleOf(m.links[l].tail)] = poleOf(m.head(l));
     // The displacement of each vertex.
     std::map<std::uint32_t, std::array<double, 3>> shift;
-    for (std::uint32_t v = 0; v < m.vertices.size(); ++v) {
+    std::map<std::uint32_t, std::array<double, 3>> normal;  // by pole
+    for (std::uint32_t v = 0; v < m.vertices.size() && byDistance; ++v) {
         if (!m.vertices[v].live) continue;
-        if (!byDistance) {
-            shift[v] = {vector[0], vector[1], vector[2]};
-            continue;
-        }
-        std::array<double, 3> n{0, 0, 0};
+        std::array<double, 3>& n = normal[poleOf(v)];
         for (const std::uint32_t f : m.vertexFaces(v)) {
             const auto loop = m.faceVertices(f);
             for (std::size_t i = 0; i < loop.size(); ++i) {
@@ -1627,13 +1635,21 @@ std::uint8_t thicken(SurfaceData& data, std::uint8_t option, bool byDistance,
                 n[2] += (p[0] - q[0]) * (p[1] + q[1]);
             }
         }
+    }
+    for (std::uint32_t v = 0; v < m.vertices.size(); ++v) {
+        if (!m.vertices[v].live) continue;
+        if (!byDistance) {
+            shift[v] = {vector[0], vector[1], vector[2]};
+            continue;
+        }
+        const std::array<double, 3>& n = normal[poleOf(v)];
         const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
         if (!(len > 0)) return kRefused;
         shift[v] = {distance * n[0] / len, distance * n[1] / len, distance * n[2] / len};
     }
     std::vector<std::uint32_t> borderLinks, cornerVertices;
     for (std::uint32_t l = 0; l < m.links.size(); ++l)
-        if (m.links[l].live && m.links[l].twin == kNone) {
+        if (m.links[l].live && m.links[l].twin == kNone && !sideShrinks(m, l, same)) {
             borderLinks.push_back(l);
             // Where the border turns: a vertex with one face.
             if (m.vertexFaces(m.links[l].tail).size() == 1) cornerVertices.push_back(m.links[l].tail);

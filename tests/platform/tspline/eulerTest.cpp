@@ -731,6 +731,44 @@ TEST(EulerOperations, BoxesWeldedAtACornerHaveNoShapeThere) {
         }
 }
 
+TEST(EulerOperations, ASphereThickenedGivesTwoClosedPieces) {
+    // A sphere's poles are border sides shrunk to a point: they bound nothing and get no rim, and along the
+    // normals the copy's pole stays one point, so both pieces close.
+    SurfaceData sphere;
+    sphere.mesh = *buildSphere(Frame{}, 1, 6, 4);
+    const double outer = patchVolume(extract(sphere.mesh));
+    for (const std::uint8_t option : {0, 1, 3})
+        for (const bool byDistance : {true, false}) {
+            SurfaceData d = sphere;
+            ASSERT_EQ(thicken(d, option, byDistance,
+                              byDistance ? std::array<double, 4>{0, 0, -0.2, 0}
+                                         : std::array<double, 4>{3, 0, 0, 0}),
+                      kDone);
+            EXPECT_EQ(counts(d), (std::array<std::uint32_t, 3>{60, 108, 48})) << int(option) << byDistance;
+            EXPECT_EQ(pieces(d), 2u);
+            std::uint32_t count = 0;
+            const auto piece = faceComponents(d.mesh, &count);
+            for (std::uint32_t p = 0; p < count; ++p) {
+                SurfaceData one = d;
+                std::vector<std::pair<std::uint32_t, std::uint32_t>> others;
+                for (std::uint32_t f = 0; f < piece.size(); ++f)
+                    if (piece[f] != kNone && piece[f] != p) others.emplace_back(f, 1);
+                bool ok = true;
+                deleteTopology(one, others, ok);
+                EXPECT_TRUE(closedSurface(one.mesh)) << int(option) << byDistance << p;
+            }
+            const Extraction ex = extract(d.mesh);
+            ASSERT_TRUE(ex.complete()) << ex.failure;
+            // Along the normals a shell, along a vector two spheres of opposite sides.
+            if (byDistance) {
+                EXPECT_GT(patchVolume(ex), 0.3 * outer);
+                EXPECT_LT(patchVolume(ex), 0.6 * outer);
+            } else {
+                EXPECT_NEAR(patchVolume(ex), 0, 1e-9 * outer);
+            }
+        }
+}
+
 TEST(EulerOperations, ActOnMirrorImages) {
     auto mirrored = [] {
         SurfaceData d = plane(4, 2, 4, 2);
