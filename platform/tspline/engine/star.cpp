@@ -114,33 +114,35 @@ private:
         std::array<double, 4> sides{};
     };
     const Round& round(std::uint32_t v) const {
-        const Round& r = rounds_[v];
-        return r.known ? r : learn(v);
-    }
-    const Round& learn(std::uint32_t v) const {
         Round& r = rounds_[v];
-        r.known = true;
-        if (!m.vertices[v].live) return r;
-        r.fan = m.vertexLinks(v, &r.closed);
-        for (const std::uint32_t e : m.fanEdges(r.fan, r.closed))
-            if (m.isBarrier(e)) r.sharp.push_back(e);
+        if (!r.known) learn(v, r);
         return r;
     }
-    const Sides& face(std::uint32_t f) const {
-        const Sides& s = faces_[f];
-        return s.known ? s : learnFace(f);
+    void learn(std::uint32_t v, Round& r) const {
+        r.known = true;
+        if (!m.vertices[v].live) return;
+        r.fan = m.vertexLinks(v, &r.closed);
+        // The edges of the fan as `Mesh::fanEdges` gives them.
+        for (const std::uint32_t l : r.fan)
+            if (m.isBarrier(m.links[l].edge)) r.sharp.push_back(m.links[l].edge);
+        if (!r.closed && !r.fan.empty())
+            if (const std::uint32_t e = m.links[m.prev(r.fan.front())].edge; m.isBarrier(e))
+                r.sharp.push_back(e);
     }
-    const Sides& learnFace(std::uint32_t f) const {
+    const Sides& face(std::uint32_t f) const {
         Sides& s = faces_[f];
+        if (!s.known) learn(f, s);
+        return s;
+    }
+    void learn(std::uint32_t f, Sides& s) const {
         s.known = true;
-        if (!m.faces[f].live || m.cornerCount(f) != 4) return s;
+        if (!m.faces[f].live || m.cornerCount(f) != 4) return;
         s.sides = tsengine::sides(m, f);
         int at = -1;
         for (const std::uint32_t l : m.faceLinks(f)) {
             if (m.links[l].corner) ++at;
             if (at >= 0 && at < 4) side_[l] = at;
         }
-        return s;
     }
     mutable std::vector<Round> rounds_;
     mutable std::vector<Sides> faces_;
@@ -346,6 +348,15 @@ Mesh subdivide(const Mesh& m, const std::vector<Origin>& from, std::vector<Origi
         }
     }
     to.clear();
+    std::size_t subFaces = 0;
+    for (const Link& l : m.links) subFaces += l.live;
+    out.faces.reserve(subFaces);
+    out.links.reserve(4 * subFaces);
+    out.edges.reserve(4 * subFaces);
+    to.reserve(subFaces);
+    std::vector<std::uint32_t> loop;
+    std::vector<double> intervals;
+    const std::vector<bool> corners(4, true);
     for (std::uint32_t f = 0; f < m.faces.size(); ++f) {
         if (!m.faces[f].live) continue;
         const auto links = m.faceLinks(f);
@@ -356,8 +367,9 @@ Mesh subdivide(const Mesh& m, const std::vector<Origin>& from, std::vector<Origi
             // The spokes to the face's point are half as long as the face reaches across the sides they
             // leave.
             const double in = 0.5 * depth(knots, links[i]), out_ = 0.5 * depth(knots, links[(i + n - 1) % n]);
-            out.addFace({vertexPoint[l.tail], edgePoint[l.edge], facePoint[f], edgePoint[p.edge]},
-                        {true, true, true, true}, {0.5 * span(m, l.edge), in, out_, 0.5 * span(m, p.edge)});
+            loop = {vertexPoint[l.tail], edgePoint[l.edge], facePoint[f], edgePoint[p.edge]};
+            intervals = {0.5 * span(m, l.edge), in, out_, 0.5 * span(m, p.edge)};
+            out.addFace(loop, corners, intervals);
             const Origin& o = from[f];
             Origin child = o;
             if (o.sectors) {
@@ -965,20 +977,16 @@ std::array<Hpoint, 16> capByIntervals(const Knots& k, std::uint32_t first,
     return p;
 }
 
-// One step of de Casteljau's at x: the points between neighbours.
-template <std::size_t n>
-std::array<Hpoint, n - 1> towards(const std::array<Hpoint, n>& b, double x) {
-    std::array<Hpoint, n - 1> out;
-    for (std::size_t i = 0; i + 1 < n; ++i) out[i] = add(scaled(b[i], 1 - x), scaled(b[i + 1], x));
-    return out;
-}
-
 // The cubic of four homogeneous points, taken from t0 to t1 (either way round): its blossoms at (t0, t0, t0),
-// (t0, t0, t1), (t0, t1, t1) and (t1, t1, t1), which share their first steps.
+// (t0, t0, t1), (t0, t1, t1) and (t1, t1, t1), whose steps of de Casteljau's are shared.
 std::array<Hpoint, 4> piece(const std::array<Hpoint, 4>& c, double t0, double t1) {
-    const auto a = towards(c, t0), b = towards(c, t1);
-    const auto aa = towards(a, t0), ab = towards(a, t1), bb = towards(b, t1);
-    return {towards(aa, t0)[0], towards(aa, t1)[0], towards(ab, t1)[0], towards(bb, t1)[0]};
+    auto at = [](const Hpoint& p, const Hpoint& q, double x) { return add(scaled(p, 1 - x), scaled(q, x)); };
+    const Hpoint a0 = at(c[0], c[1], t0), a1 = at(c[1], c[2], t0), a2 = at(c[2], c[3], t0);
+    const Hpoint b0 = at(c[0], c[1], t1), b1 = at(c[1], c[2], t1), b2 = at(c[2], c[3], t1);
+    const Hpoint aa0 = at(a0, a1, t0), aa1 = at(a1, a2, t0);
+    const Hpoint ab0 = at(a0, a1, t1), ab1 = at(a1, a2, t1);
+    const Hpoint bb0 = at(b0, b1, t1), bb1 = at(b1, b2, t1);
+    return {at(aa0, aa1, t0), at(aa0, aa1, t1), at(ab0, ab1, t1), at(bb0, bb1, t1)};
 }
 
 // Indices of the four points of a patch along one side of its square: `side` 0 v = v0, 1 u = u1, 2 v = v1,
@@ -2096,8 +2104,15 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
     std::vector<std::uint32_t> ends;
     std::vector<bool> evenEnd;
     for (std::uint32_t v = 0; v < second.vertices.size(); ++v) {
-        if (!second.vertices[v].live ||
-            !(creaseFades(second, v) || creaseBends(second, v) || inwardCorner(second, v) ||
+        if (!second.vertices[v].live) continue;
+        // An inner vertex of four edges, none a crease, is none of the vertices below: most are such.
+        bool closed = false;
+        const auto spokes = second.vertexLinks(v, &closed);
+        if (closed && spokes.size() == 4 && std::none_of(spokes.begin(), spokes.end(), [&](std::uint32_t l) {
+                return second.isBarrier(second.links[l].edge);
+            }))
+            continue;
+        if (!(creaseFades(second, v) || creaseBends(second, v) || inwardCorner(second, v) ||
               creaseMeetsBorder(second, v) || (!even && unevenStar(second, v))))
             continue;
         const auto fan = second.vertexFaces(v);
