@@ -105,20 +105,85 @@ Mesh& Mesh::operator=(Mesh&& other) noexcept {
     return *this;
 }
 
+std::size_t Mesh::EndsIndex::home(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits_));
+}
+
+std::uint32_t Mesh::EndsIndex::find(std::uint64_t key) const {
+    if (slots_.empty()) return kNone;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = home(key);; i = (i + 1) & mask) {
+        const Slot& s = slots_[i];
+        if (s.link == kNone) return kNone;
+        if (s.key == key) return s.link;
+    }
+}
+
+void Mesh::EndsIndex::assign(std::uint64_t key, std::uint32_t link) {
+    // At most half the slots are taken, so that probes stay short.
+    if (2 * (size_ + 1) > slots_.size()) {
+        std::vector<Slot> old = std::move(slots_);
+        bits_ = std::max(bits_ + 1, 4);
+        slots_.assign(std::size_t{1} << bits_, Slot{});
+        size_ = 0;
+        for (const Slot& s : old)
+            if (s.link != kNone) assign(s.key, s.link);
+    }
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = home(key);; i = (i + 1) & mask) {
+        Slot& s = slots_[i];
+        if (s.link == kNone) {
+            s = {key, link};
+            ++size_;
+            return;
+        }
+        if (s.key == key) {
+            s.link = link;
+            return;
+        }
+    }
+}
+
+void Mesh::EndsIndex::erase(std::uint64_t key) {
+    if (slots_.empty()) return;
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = home(key);
+    for (;; i = (i + 1) & mask) {
+        if (slots_[i].link == kNone) return;
+        if (slots_[i].key == key) break;
+    }
+    slots_[i].link = kNone;
+    --size_;
+    // Later slots of the run move back into the gap where their probes would pass it.
+    for (std::size_t j = (i + 1) & mask; slots_[j].link != kNone; j = (j + 1) & mask) {
+        const std::size_t k = home(slots_[j].key);
+        const bool reachable = i <= j ? (k <= i || k > j) : (k <= i && k > j);
+        if (!reachable) continue;
+        slots_[i] = slots_[j];
+        slots_[j].link = kNone;
+        i = j;
+    }
+}
+
+void Mesh::EndsIndex::clear() {
+    slots_.clear();
+    size_ = 0;
+    bits_ = 0;
+}
+
 std::uint32_t Mesh::findLink(std::uint32_t tail, std::uint32_t head) const {
     if (!indexed_.load(std::memory_order_acquire)) {
         static std::mutex building;
         std::lock_guard guard(building);
         if (!indexed_.load(std::memory_order_relaxed)) const_cast<Mesh*>(this)->reindex();
     }
-    const auto it = byEnds_.find(ends(tail, head));
-    return it == byEnds_.end() ? kNone : it->second;
+    return byEnds_.find(ends(tail, head));
 }
 
 void Mesh::reindex() {
     byEnds_.clear();
     for (std::uint32_t l = 0; l < links.size(); ++l)
-        if (links[l].live) byEnds_[ends(links[l].tail, head(l))] = l;
+        if (links[l].live) byEnds_.assign(ends(links[l].tail, head(l)), l);
     indexed_.store(true, std::memory_order_release);
 }
 
@@ -155,7 +220,7 @@ std::uint32_t Mesh::addFace(const std::vector<std::uint32_t>& loop, const std::v
             links[l].edge = static_cast<std::uint32_t>(edges.size());
             edges.push_back({true, l, intervals[i], false});
         }
-        byEnds_[ends(a, b)] = l;
+        byEnds_.assign(ends(a, b), l);
         if (vertices[a].link == kNone) vertices[a].link = l;
         if (corner[i] && faces[face].link == kNone) faces[face].link = l;
     }

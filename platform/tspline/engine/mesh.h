@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <map>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 /// The T-mesh: the topology, knot intervals and grips of one surface. Ids never move: a deleted element
@@ -169,7 +168,27 @@ private:
     static std::uint64_t ends(std::uint32_t tail, std::uint32_t head) {
         return (std::uint64_t{tail} << 32) | head;
     }
-    mutable std::unordered_map<std::uint64_t, std::uint32_t> byEnds_;
+    /// Links by their ends, in one table of slots probed in turn: meshes are built a face at a time, and
+    /// a table of nodes took an allocation for each link.
+    class EndsIndex {
+    public:
+        /// The link, or kNone.
+        std::uint32_t find(std::uint64_t key) const;
+        void assign(std::uint64_t key, std::uint32_t link);
+        void erase(std::uint64_t key);
+        void clear();
+
+    private:
+        struct Slot {
+            std::uint64_t key = 0;
+            std::uint32_t link = kNone;  ///< kNone where the slot is empty
+        };
+        std::size_t home(std::uint64_t key) const;
+        std::vector<Slot> slots_;
+        std::size_t size_ = 0;
+        int bits_ = 0;
+    };
+    mutable EndsIndex byEnds_;
     /// Readers of one instance may ask at once: the first builds the lookup under a lock.
     mutable std::atomic<bool> indexed_{true};
 };
