@@ -1289,29 +1289,56 @@ std::optional<std::array<double, 2>> facePosition(const Mesh& mesh, std::uint32_
     return std::nullopt;
 }
 
-std::optional<std::array<double, 3>> pointAlongLink(const Mesh& mesh, const Extraction& extraction,
-                                                    std::uint32_t link, double t) {
-    const std::uint32_t f = mesh.links[link].face;
-    if (mesh.cornerCount(f) == 4) {
-        const auto a = facePosition(mesh, f, mesh.links[link].tail),
-                   b = facePosition(mesh, f, mesh.head(link));
-        if (!a || !b) return std::nullopt;
-        return evaluateFace(extraction.faces[f], (*a)[0] + t * ((*b)[0] - (*a)[0]),
-                            (*a)[1] + t * ((*b)[1] - (*a)[1]));
+namespace {
+
+// Where a link runs in its face's squares: from `a` to `b` in a face of four corners; else along side `side`
+// of an n-gon of `sides` sides.
+struct LinkPlace {
+    std::uint32_t face = kNone;
+    bool quad = false;
+    std::optional<std::array<double, 2>> a, b;
+    std::uint32_t side = 0, sides = 0;
+};
+
+LinkPlace placeOf(const Mesh& mesh, std::uint32_t link) {
+    LinkPlace out;
+    out.face = mesh.links[link].face;
+    out.quad = mesh.cornerCount(out.face) == 4;
+    if (out.quad) {
+        out.a = facePosition(mesh, out.face, mesh.links[link].tail);
+        out.b = facePosition(mesh, out.face, mesh.head(link));
+        return out;
+    }
+    const auto links = mesh.faceLinks(out.face);
+    out.side = static_cast<std::uint32_t>(std::find(links.begin(), links.end(), link) - links.begin());
+    out.sides = static_cast<std::uint32_t>(links.size());
+    return out;
+}
+
+std::optional<std::array<double, 3>> pointAt(const Extraction& extraction, const LinkPlace& at, double t) {
+    const FacePatches& face = extraction.faces[at.face];
+    if (at.quad) {
+        if (!at.a || !at.b) return std::nullopt;
+        const auto& a = *at.a;
+        const auto& b = *at.b;
+        return evaluateFace(face, a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]));
     }
     // An n-gon's side i: the first half along v = 0 of square i, the second back along u = 0 of square i + 1.
-    const auto links = mesh.faceLinks(f);
-    const auto i = static_cast<std::uint32_t>(std::find(links.begin(), links.end(), link) - links.begin());
-    if (t <= 0.5) return evaluateFace(extraction.faces[f], 2 * t, 0, i);
-    return evaluateFace(extraction.faces[f], 0, 2 * (1 - t),
-                        static_cast<std::uint32_t>((i + 1) % links.size()));
+    if (t <= 0.5) return evaluateFace(face, 2 * t, 0, at.side);
+    return evaluateFace(face, 0, 2 * (1 - t), (at.side + 1) % at.sides);
+}
+
+}  // namespace
+
+std::optional<std::array<double, 3>> pointAlongLink(const Mesh& mesh, const Extraction& extraction,
+                                                    std::uint32_t link, double t) {
+    return pointAt(extraction, placeOf(mesh, link), t);
 }
 
 bool meetAlong(const Mesh& mesh, const Extraction& extraction, std::uint32_t link, double tolerance) {
-    const std::uint32_t twin = mesh.links[link].twin;
+    const LinkPlace ours = placeOf(mesh, link), theirs = placeOf(mesh, mesh.links[link].twin);
     for (int k = 0; k <= 8; ++k) {
-        const auto p = pointAlongLink(mesh, extraction, link, k / 8.0),
-                   q = pointAlongLink(mesh, extraction, twin, 1 - k / 8.0);
+        const auto p = pointAt(extraction, ours, k / 8.0), q = pointAt(extraction, theirs, 1 - k / 8.0);
         if (!p || !q) return false;
         for (std::size_t c = 0; c < 3; ++c)
             if (!(std::abs((*p)[c] - (*q)[c]) <= tolerance)) return false;
