@@ -1002,6 +1002,22 @@ struct ExtractionStructure::Kept {
           rule(m.faces.size(), Rule::kUnknown),
           charts(m.faces.size()),
           torn(closedFansAmongOthers(m)) {}
+    /// What an extraction without a structure learnt on its way.
+    Kept(const Mesh& m, std::vector<bool> grid, std::vector<bool> inward, std::vector<bool> creaseKnots,
+         std::vector<FaceFrame> frames, std::vector<std::uint8_t> stars, std::vector<std::uint8_t> unsummed,
+         bool oddValence, std::vector<Rule> rule, std::vector<std::unique_ptr<Chart>> charts,
+         std::vector<std::uint32_t> torn)
+        : mesh(m),
+          grid(std::move(grid)),
+          inward(std::move(inward)),
+          creaseKnots(std::move(creaseKnots)),
+          frames(std::move(frames)),
+          stars(std::move(stars)),
+          unsummed(std::move(unsummed)),
+          oddValence(oddValence),
+          rule(std::move(rule)),
+          charts(std::move(charts)),
+          torn(std::move(torn)) {}
 };
 
 ExtractionStructure::ExtractionStructure() = default;
@@ -1049,6 +1065,9 @@ Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bo
     std::vector<std::uint8_t>& stars = known ? known->stars : ownStars;
     std::vector<std::uint8_t>& unsummed = known ? known->unsummed : ownUnsummed;
     bool& oddValence = known ? known->oddValence : ownOddValence;
+    // Without a structure, the rule of each face and its chart are kept for the subdivision's trial.
+    std::vector<Rule> ownRule(known ? 0 : mesh.faces.size(), Rule::kUnknown);
+    std::vector<std::unique_ptr<Chart>> ownCharts(known ? 0 : mesh.faces.size());
     // Faces of a plain grid whose grips stayed keep their patches, and bring their needs along in order.
     std::vector<std::uint8_t> moved;
     // The faces that the ordinary rule failed, with why: the subdivision near stars may take them on.
@@ -1158,16 +1177,14 @@ Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bo
             // corner of the ring) bends their rays too.
             if (chart->nearIrregular(3) || (oddValence && atCreaseTurn(mesh, f))) {
                 irregular.push_back(f);
-                if (known) known->rule[f] = Rule::kIrregular;
+                (known ? known->rule : ownRule)[f] = Rule::kIrregular;
                 done = true;
                 break;
             }
             if (!fromChart(*chart)) continue;
             done = true;
-            if (known) {
-                known->rule[f] = Rule::kChart;
-                known->charts[f] = std::move(chart);
-            }
+            (known ? known->rule : ownRule)[f] = Rule::kChart;
+            (known ? known->charts : ownCharts)[f] = std::move(chart);
         }
         if (!done) failed.emplace_back(f, "a ray of a face's blending functions found no end");
     }
@@ -1177,8 +1194,13 @@ Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bo
     if (irregularToo && !failed.empty() && mesh.knotsBalanced())
         for (const auto& [f, why] : failed) irregular.push_back(f);
     if (!irregular.empty() && irregularToo && torn.empty()) {
+        std::unique_ptr<ExtractionStructure::Kept> learnt;
+        if (!known)
+            learnt = std::make_unique<ExtractionStructure::Kept>(
+                mesh, grid, inward, creaseKnots, frames, stars, unsummed, oddValence, std::move(ownRule),
+                std::move(ownCharts), torn);
         std::string why;
-        if (!extractIrregular(mesh, irregular, out, why)) out.failure = why;
+        if (!extractIrregular(mesh, irregular, out, why, known ? structure : &learnt)) out.failure = why;
     }
     if (!torn.empty()) out.failure = "faces meet only at a vertex that other faces close round";
     for (const auto& [f, why] : failed)
@@ -1235,6 +1257,11 @@ Extraction extract(const Mesh& mesh, bool gridShortcut, const std::vector<bool>*
 
 Extraction extractOrdinary(const Mesh& mesh, const std::vector<bool>* only) {
     return extractFrom(mesh, true, only, nullptr, false);
+}
+
+Extraction extractOrdinary(const Mesh& mesh, std::unique_ptr<ExtractionStructure::Kept>& structure,
+                           const std::vector<bool>* only) {
+    return extractFrom(mesh, true, only, nullptr, false, &structure);
 }
 
 Extraction extract(const Mesh& mesh, ExtractionStructure& structure, const std::vector<bool>* only) {

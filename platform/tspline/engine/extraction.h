@@ -98,6 +98,10 @@ Extraction extract(const Mesh& mesh, bool gridShortcut = true, const std::vector
 /// The patches of the faces that take the ordinary rule (of `only`, where given); the faces near stars and
 /// n-gons are left without.
 Extraction extractOrdinary(const Mesh& mesh, const std::vector<bool>* only = nullptr);
+/// `extractOrdinary` on the structure that `structure` holds, where the mesh has it (else a structure learnt
+/// anew): the subdivision's trial on other grips reads the charts that the extraction asking for it made.
+Extraction extractOrdinary(const Mesh& mesh, std::unique_ptr<ExtractionStructure::Kept>& structure,
+                           const std::vector<bool>* only = nullptr);
 /// `extract` (with the short way for grids) on a structure met before.
 Extraction extract(const Mesh& mesh, ExtractionStructure& structure, const std::vector<bool>* only = nullptr);
 /// The same patches, knowing where the edit started: where the topology, the intervals, the creases and the

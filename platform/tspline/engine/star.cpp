@@ -2246,7 +2246,7 @@ std::set<std::uint32_t> partedFaces(const Mesh& m, const Extraction& ex,
 // grips, so it is judged on grips of no particular shape: the choice, and with it the surface, stays the
 // same as the grips move, and the patches stay linear in the grips.
 bool chooseFaces(const Mesh& mesh, const std::vector<std::uint32_t>& start, std::vector<std::uint32_t>& faces,
-                 std::string& why) {
+                 std::string& why, std::unique_ptr<ExtractionStructure::Kept>* structure) {
     constexpr int kRounds = 4;
     Mesh probe = mesh;
     for (std::uint32_t g = 0; g < probe.grips.size(); ++g) {
@@ -2259,7 +2259,7 @@ bool chooseFaces(const Mesh& mesh, const std::vector<std::uint32_t>& start, std:
     const std::set<std::uint32_t> zone = ringsAround(mesh, start, 4 * kRounds + 2);
     std::vector<bool> only(mesh.faces.size(), false);
     for (const std::uint32_t f : zone) only[f] = true;
-    Extraction trial = extractOrdinary(probe, &only);
+    Extraction trial = structure ? extractOrdinary(probe, *structure, &only) : extractOrdinary(probe, &only);
     faces = start;
     for (int round = 0;; ++round) {
         if (!subdivideFaces(probe, faces, trial, why)) return false;
@@ -2356,7 +2356,7 @@ std::set<std::uint32_t> ringsAround(const Mesh& m, const std::vector<std::uint32
 }
 
 bool extractIrregular(const Mesh& mesh, const std::vector<std::uint32_t>& all, Extraction& out,
-                      std::string& why) {
+                      std::string& why, std::unique_ptr<ExtractionStructure::Kept>* structure) {
     std::vector<std::uint32_t> faces;
     std::optional<GripIndex> grips;
     for (const std::uint32_t f : all) {
@@ -2379,7 +2379,7 @@ bool extractIrregular(const Mesh& mesh, const std::vector<std::uint32_t>& all, E
     faces = withCreaseEnds(mesh, withUnevenStars(mesh, faces));
     if (!plainAround(mesh, faces, nearNgon ? 3 : 1)) {
         std::vector<std::uint32_t> chosen;
-        if (!chooseFaces(mesh, faces, chosen, why)) return false;
+        if (!chooseFaces(mesh, faces, chosen, why, structure)) return false;
         faces = std::move(chosen);
     }
     return subdivideFaces(mesh, faces, out, why);

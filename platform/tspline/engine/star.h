@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,7 +25,8 @@ std::set<std::uint32_t> ringsAround(const Mesh& m, const std::vector<std::uint32
 /// square for each link, T-junctions included. False with `why` where such a cut would end on a side of an
 /// n-gon. An n-gon alone (its sides all borders, no other face at its corners) has border curves as a lone
 /// quad's and a Coons patch per corner.
+/// `structure`, where given, is that of the extraction asking (see `extractOrdinary`).
 bool extractIrregular(const Mesh& mesh, const std::vector<std::uint32_t>& faces, Extraction& out,
-                      std::string& why);
+                      std::string& why, std::unique_ptr<ExtractionStructure::Kept>* structure = nullptr);
 
 }  // namespace tsengine
