@@ -13,7 +13,9 @@ namespace VEK {
 /// (one per link of a face of other corners, or of one with T-junctions that the library subdivides beside a
 /// star or an n-gon), an edge for each T-spline edge and a vertex at each limit point; a border that
 /// collapses to a point is a pole and shows no edge. A closed component becomes an outward solid, an open one
-/// a double-sided sheet. Every face carries the whole surface, all its components, as T-spline data.
+/// a double-sided sheet; a closed component that faces inward and lies inside one that faces outward is a
+/// void of that one's solid, as the inner side of a closed surface thickened is. Every face carries the whole
+/// surface, all its components, as T-spline data.
 ///
 /// Failures: 44003 the surface has no faces, 44037 a face's surface cannot be made, 44039 an edge's curve
 /// cannot be made, 44048 the result is not a valid body (so a closed component that encloses no volume, its
@@ -40,7 +42,8 @@ public:
 
     /// One body of all the components, in the default stream.
     outcome build_body(BODY*& body);
-    /// One body for each component, in the order of their lowest face ids; appended to `bodies`.
+    /// One body for each component, in the order of their lowest face ids, a void with the solid that holds
+    /// it; appended to `bodies`.
     outcome build_body_per_component(vek_array<BODY*>& bodies);
 
 private:

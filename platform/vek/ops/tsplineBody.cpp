@@ -27,6 +27,7 @@
 #include <TColgp_Array1OfPnt2d.hxx>
 #include <TColgp_Array2OfPnt.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
@@ -36,6 +37,7 @@
 #include "platform/vek/engine/check.h"
 #include "platform/vek/engine/commit.h"
 #include "platform/vek/engine/guard.h"
+#include "platform/vek/engine/locator.h"
 #include "platform/vek/engine/probe.h"
 #include "platform/vek/engine/provenance.h"
 #include "platform/vek/engine/shapeMaps.h"
@@ -511,13 +513,12 @@ public:
             for (const Piece& piece : squares[k].pieces)
                 if (piece.border && !edges_.at(piece.segment).degenerate) closed[at->second] = false;
         }
+        std::vector<TopoDS_Solid> solids(shells.size());
+        std::vector<double> volumes(shells.size(), 0);
         for (std::size_t k = 0; k < shells.size(); ++k) {
-            if (!closed[k]) {
-                shapes.push_back(shells[k]);
-                continue;
-            }
+            if (!closed[k]) continue;
             shells[k].Closed(true);
-            TopoDS_Solid solid;
+            TopoDS_Solid& solid = solids[k];
             builder.MakeSolid(solid);
             builder.Add(solid, shells[k]);
             const Enclosed volume = enclosed(roots[k], groups);
@@ -529,8 +530,23 @@ public:
             }
             outward_ = outward_ && std::abs(volume.fine - volume.rough) <= 1e-3 * std::abs(volume.fine);
             least_volumes_[solid] = least;
-            shapes.push_back(solid);
+            volumes[k] = volume.fine;
         }
+        const std::vector<std::size_t> holder = voids_of(shells, solids, volumes);
+        std::vector<std::size_t> shapeOfShell(shells.size());
+        for (std::size_t k = 0; k < shells.size(); ++k) {
+            if (holder[k] != k) continue;
+            shapeOfShell[k] = shapes.size();
+            shapes.push_back(closed[k] ? TopoDS_Shape(solids[k]) : TopoDS_Shape(shells[k]));
+        }
+        for (std::size_t k = 0; k < shells.size(); ++k)
+            if (holder[k] != k) {
+                // As it stands, facing into the void, away from the material round it.
+                builder.Add(solids[holder[k]], shells[k]);
+                shapeOfShell[k] = shapeOfShell[holder[k]];
+            }
+        for (std::uint32_t& component : component_)
+            component = static_cast<std::uint32_t>(shapeOfShell[component]);
         return shapes;
     }
 
@@ -567,6 +583,36 @@ public:
     }
 
 private:
+    /// For each shell, the shell whose solid holds it as a void, or itself. A closed shell that faces inward
+    /// (it encloses a negative volume) and lies inside one that faces outward is a void of the smallest such:
+    /// a closed surface thickened, or any hollow, is one solid, not an outer and an inner one that overlap.
+    /// Elsewhere an inward shell makes a solid of its own, turned outward. Whether a shell lies inside
+    /// another is told by a point of its first face; shells that cross are the crossing test's to find.
+    static std::vector<std::size_t> voids_of(const std::vector<TopoDS_Shell>& shells,
+                                             const std::vector<TopoDS_Solid>& solids,
+                                             const std::vector<double>& volumes) {
+        std::vector<std::size_t> holder(shells.size());
+        std::iota(holder.begin(), holder.end(), std::size_t{0});
+        std::map<std::size_t, engine::Locator> materials;
+        for (std::size_t k = 0; k < shells.size(); ++k) {
+            if (!(volumes[k] < 0)) continue;
+            const TopExp_Explorer first(shells[k], TopAbs_FACE);
+            if (!first.More()) continue;
+            const gp_Pnt point = engine::any_point(TopoDS::Face(first.Current())).point;
+            const Bnd_Box inner = engine::loose_bounds(shells[k]);
+            for (std::size_t j = 0; j < shells.size(); ++j) {
+                if (!(volumes[j] > -volumes[k]) || engine::loose_bounds(solids[j]).IsOut(inner)) continue;
+                if (holder[k] != k && volumes[j] >= volumes[holder[k]]) continue;
+                auto [material, added] = materials.try_emplace(j);
+                if (added)
+                    for (const TopoDS_Face& face : engine::faces_in(solids[j]))
+                        material->second.add(face, engine::loose_bounds(face));
+                if (material->second.is_inside(point)) holder[k] = j;
+            }
+        }
+        return holder;
+    }
+
     /// What the faces of a closed shell enclose.
     struct Enclosed {
         /// The signed volume by three and by five Gauss points each way on each patch.

@@ -180,6 +180,14 @@ Surface holed_torus() {
     return surface;
 }
 
+/// The surface thickened by `distance` along its normals, with a creased rim where it has a border.
+Surface thickened(Surface surface, double distance) {
+    EXPECT_TRUE(tspline::FnThicken::thickenByDistance(surface, 1, distance,
+                                                      tspline::ManipContext::forSurface(&surface), -1.0)
+                    .isSuccess());
+    return surface;
+}
+
 /// The area and the corners of the box of every face of the body, face after face.
 std::vector<double> samples(const BODY* body) {
     std::vector<double> measures;
@@ -223,6 +231,9 @@ TEST_F(TSplineBodies, ShowTheSurfaceFaceForFaceWithItsVolumeAndArea) {
         {"sphere", sphere(2, 8, 4), 0, {32, 56, 26}},
         {"cylinder", cylinder(2, 5, 8, 1), 0, {8, 24, 16}},
         {"plane", plane(2, 1, 4, 2), 0, {8, 22, 15}},
+        // A closed surface thickened inward: one solid, its inner piece a void, not a second solid.
+        {"box thickened", thickened(box(-1, -1, -1, 1, 1, 1, 1, 1, 1), -0.5), 0, {12, 24, 16}},
+        {"sphere thickened", thickened(sphere(2, 8, 4), -0.4), 0, {64, 112, 52}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
