@@ -2084,21 +2084,43 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
         }
         return true;
     };
+    // Whether the squares of a face of more than four corners are even: square i has the halves of links i
+    // and i - 1 on its sides at the corner, and across from them half of how far the face reaches across
+    // each, the mean of the links beside it; they match where every link has the interval of the link two on.
+    // Where they differ, so do the sides of the quads they are cut into, by half as much of their length each
+    // step, and no step there is a B-spline's.
+    auto evenSquares = [&](std::uint32_t f) {
+        const auto links = mesh.faceLinks(f);
+        for (std::size_t i = 0; i < links.size(); ++i)
+            if (span(mesh, mesh.links[links[i]].edge) !=
+                span(mesh, mesh.links[links[(i + 2) % links.size()]].edge))
+                return false;
+        return true;
+    };
     // A star whose spokes differ goes on alike where the faces that its steps and the plain caps beside them
-    // read lie in quads of four corners and four links of the surface, not cut into a grid, whose corners
-    // inside the surface of other than four faces are stars. Beside a T-junction or an n-gon the refined
-    // patches parted from the plain ones, and the star keeps its caps of two steps.
+    // read lie in faces of the surface without T-junctions, not cut into a grid, whose corners inside the
+    // surface of other than four faces are stars: quads, or faces of more than four corners whose squares are
+    // even, where no border or crease lies among them. There the steps away from the star are a B-spline's;
+    // round the corners of a pentagonal prism 2.5 high, whose caps of two steps had missed the limit by 6e-3
+    // of the size, the patches are then within 1e-5 of it. Beside a T-junction or a face cut into a grid the
+    // refined patches parted from the plain ones, and the star keeps its caps of two steps; so it does beside
+    // an n-gon and a crease, or an n-gon whose squares are not even, where they were not measured.
     auto starQuadsAround = [&](const std::vector<std::uint32_t>& fan) {
+        bool ngon = false, barrier = false;
         for (const std::uint32_t s : ringsAround(second, fan, kUnevenZone + 4)) {
             const std::uint32_t f = meshFace[twice[s].face];
-            if (cuts.count(f) || mesh.cornerCount(f) != 4 || mesh.faceLinks(f).size() != 4) return false;
+            if (cuts.count(f) || mesh.faceLinks(f).size() != mesh.cornerCount(f)) return false;
+            if (mesh.cornerCount(f) != 4 && !evenSquares(f)) return false;
+            ngon = ngon || mesh.cornerCount(f) != 4;
+            for (const std::uint32_t l : second.faceLinks(s))
+                barrier = barrier || second.isBarrier(second.links[l].edge);
             for (const std::uint32_t x : mesh.faceVertices(f)) {
                 bool closed = true;
                 const std::size_t links = mesh.vertexLinks(x, &closed).size();
                 if (closed && links != 4 && !mesh.isStar(x)) return false;
             }
         }
-        return true;
+        return !(ngon && barrier);
     };
     std::vector<bool> atEnd(second.faces.size(), false);
     std::vector<std::uint32_t> ends;

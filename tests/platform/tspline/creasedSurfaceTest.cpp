@@ -546,22 +546,8 @@ TEST(CreasedSurface, AFaceWhoseFunctionsDoNotSumToOneHasNoPatches) {
 // the subdivision round the cap parted the octagon's squares along its spokes by 1.4e-2 of the size, and the
 // extraction called the surface complete.
 Mesh cappedTubeCreasedUpToTheCap() {
-    SurfaceData d;
-    d.mesh = *buildCylinder({}, 1, 2, 8, 2);
-    Mesh& m = d.mesh;
-    std::vector<std::uint32_t> rim, up;
-    for (std::uint32_t e = 0; e < m.edges.size(); ++e) {
-        if (!m.edges[e].live) continue;
-        const auto ends = m.edgeVertices(e);
-        const Hpoint& a = m.grips[m.vertices[ends[0]].grip].point;
-        const Hpoint& b = m.grips[m.vertices[ends[1]].grip].point;
-        if (m.edgeOnBorder(e) && a[2] > 1.5) rim.push_back(e);
-        if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) < 1e-9 && std::max(a[2], b[2]) > 1.5)
-            up.push_back(e);
-    }
-    EXPECT_EQ(fillHoles(d, {rim.front()}), kDone);
-    EXPECT_EQ(up.size(), 8u);
-    for (const std::uint32_t e : up) m.edges[e].interval = 1.5;
+    std::vector<std::uint32_t> up;
+    Mesh m = fixtures::cappedTube(&up);
     m.edges[up[0]].crease = m.edges[up[2]].crease = true;
     return m;
 }

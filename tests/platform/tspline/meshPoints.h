@@ -4,6 +4,7 @@
 // such points, a curved height field for flat meshes, and faces split in two where the split leaves
 // T-junctions beside it.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/tspline/engine/build.h"
+#include "platform/tspline/engine/edits.h"
 #include "platform/tspline/engine/euler.h"
 #include "platform/tspline/engine/mesh.h"
 
@@ -72,6 +75,29 @@ inline void splitAcross(SurfaceData& d, std::uint32_t a, std::uint32_t b) {
     }
     const bool along = sideOfA % 2 == 0;
     ASSERT_EQ(increaseFaceSpans(d, {face}, along ? 2 : 1, along ? 1 : 2, false), kDone);
+}
+
+/// A cylinder of 8 x 2 faces, its top closed by an octagon and the top row of faces 1.5 high: stars of three
+/// faces round the octagon whose spokes differ. `up` gets the edges of that row up to the octagon.
+inline Mesh cappedTube(std::vector<std::uint32_t>* up = nullptr) {
+    SurfaceData d;
+    d.mesh = *buildCylinder({}, 1, 2, 8, 2);
+    Mesh& m = d.mesh;
+    std::vector<std::uint32_t> rim, rising;
+    for (std::uint32_t e = 0; e < m.edges.size(); ++e) {
+        if (!m.edges[e].live) continue;
+        const auto ends = m.edgeVertices(e);
+        const Hpoint& a = m.grips[m.vertices[ends[0]].grip].point;
+        const Hpoint& b = m.grips[m.vertices[ends[1]].grip].point;
+        if (m.edgeOnBorder(e) && a[2] > 1.5) rim.push_back(e);
+        if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) < 1e-9 && std::max(a[2], b[2]) > 1.5)
+            rising.push_back(e);
+    }
+    EXPECT_EQ(fillHoles(d, {rim.front()}), kDone);
+    EXPECT_EQ(rising.size(), 8u);
+    for (const std::uint32_t e : rising) m.edges[e].interval = 1.5;
+    if (up) *up = rising;
+    return m;
 }
 
 }  // namespace tsengine::fixtures

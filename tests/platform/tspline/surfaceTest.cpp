@@ -1236,11 +1236,12 @@ Mesh knotLine(Mesh m, std::uint32_t edge, double d) {
     return m;
 }
 
-// How far a face's surface lies from a point, searched from the parameters `at`: the nearest point of its
-// patches there, by Gauss-Newton steps.
-double gapFrom(const FacePatches& face, std::array<double, 2> at, const std::array<double, 3>& p) {
+// How far a face's surface (square `sector` of an n-gon) lies from a point, searched from the parameters
+// `at`: the nearest point of its patches there, by Gauss-Newton steps.
+double gapFrom(const FacePatches& face, std::array<double, 2> at, const std::array<double, 3>& p,
+               std::uint32_t sector = 0) {
     auto point = [&](double u, double v) {
-        return *evaluateFace(face, std::clamp(u, 0.0, 1.0), std::clamp(v, 0.0, 1.0));
+        return *evaluateFace(face, std::clamp(u, 0.0, 1.0), std::clamp(v, 0.0, 1.0), sector);
     };
     for (int step = 0; step < 12; ++step) {
         const auto x = point(at[0], at[1]);
@@ -1576,6 +1577,22 @@ bool within(const Mesh& mesh, std::uint32_t face, std::uint32_t sector, const st
     return false;
 }
 
+// The vertices inside a mesh of other than four edges: stars, and T-junctions.
+std::vector<std::uint32_t> innerStars(const Mesh& mesh) {
+    std::vector<std::uint32_t> out;
+    for (std::uint32_t v = 0; v < mesh.vertices.size(); ++v)
+        if (mesh.vertices[v].live && !mesh.onBorder(v) && mesh.vertexLinks(v).size() != 4) out.push_back(v);
+    return out;
+}
+
+// Whether a point of a face's square lies within half a face of one of the stars, or a quarter from the
+// middle of an n-gon, a star one step finer.
+bool nearStar(const Mesh& mesh, const std::vector<std::uint32_t>& stars, std::uint32_t face,
+              std::uint32_t sector, const std::array<double, 2>& uv) {
+    return within(mesh, face, sector, uv, stars, 0.5) ||
+           (isNgon(mesh, face) && std::max(1 - uv[0], 1 - uv[1]) < 0.5);
+}
+
 // The faces of a refined mesh with a corner within `reach` of the vertices; the sides that the others
 // shared with them become borders, whose rules reach a ring further in each step.
 Refined keepNear(const Refined& r, const Mesh& mesh, const std::vector<std::uint32_t>& vertices,
@@ -1671,15 +1688,7 @@ TEST(Surface, AtACornerWhereTheBorderTurnsInwardThePatchesFollowRefining) {
             if (mesh.vertices[v].live && mesh.onBorder(v) && mesh.vertexFaces(v).size() == 3)
                 corners.push_back(v);
         ASSERT_FALSE(corners.empty());
-        std::vector<std::uint32_t> stars;
-        for (std::uint32_t v = 0; v < mesh.vertices.size(); ++v)
-            if (mesh.vertices[v].live && !mesh.onBorder(v) && mesh.vertexLinks(v).size() != 4)
-                stars.push_back(v);
-        // Half a face from a star; a quarter from the middle of an n-gon, a star one step finer.
-        auto nearStar = [&](std::uint32_t face, std::uint32_t sector, const std::array<double, 2>& uv) {
-            return within(mesh, face, sector, uv, stars, 0.5) ||
-                   (isNgon(mesh, face) && std::max(1 - uv[0], 1 - uv[1]) < 0.5);
-        };
+        const std::vector<std::uint32_t> stars = innerStars(mesh);
         // Four steps of the whole mesh, then four more of what lies near the corners. A quarter of a face
         // from them (and half a face from stars) the patches are the limit.
         Refined r = refinedFrom(mesh);
@@ -1693,7 +1702,8 @@ TEST(Surface, AtACornerWhereTheBorderTurnsInwardThePatchesFollowRefining) {
                 const auto [f, k] = at[v];
                 const std::uint32_t face = r.origin[f], sector = r.sector[f];
                 const auto uv = r.at[f][k];
-                if (within(mesh, face, sector, uv, corners, 0.03) || nearStar(face, sector, uv)) continue;
+                if (within(mesh, face, sector, uv, corners, 0.03) || nearStar(mesh, stars, face, sector, uv))
+                    continue;
                 const auto q = evaluateFace(ex.faces[face], uv[0], uv[1], sector);
                 ASSERT_TRUE(q);
                 const double miss = std::hypot((*q)[0] - p[0], (*q)[1] - p[1], (*q)[2] - p[2]);
@@ -1783,6 +1793,100 @@ TEST(Surface, CreaseEndsAndTurnsAmongUnevenIntervalsFollowRefining) {
         EXPECT_LT(miss.far, 1e-12);
         EXPECT_GT(miss.nearCount, 1000u);
         EXPECT_LE(miss.near, 1e-4);
+    }
+}
+
+}  // namespace
+}  // namespace tsengine
+namespace tsengine {
+namespace {
+
+// Round a star whose spokes differ beside a face of more than four corners whose sides are even, the faces
+// take the further steps by the intervals as among quads: the caps of two steps had missed what refining
+// settles to by 6e-3 of the size at the corners of a pentagonal prism 2.5 high, 5e-4 round the octagon of a
+// capped tube. Half a face from the stars the patches are the limit; nearer, down to a 8192nd of a face,
+// within 1e-4 of the size of it.
+TEST(Surface, RoundAnUnevenStarBesideAFaceOfMoreThanFourCornersThePatchesFollowRefining) {
+    Mesh prism = pentagonalPrism();
+    for (std::uint32_t e = 0; e < prism.edges.size(); ++e) {
+        const auto ends = prism.edgeVertices(e);
+        const double dz = prism.grips[prism.vertices[ends[0]].grip].point[2] -
+                          prism.grips[prism.vertices[ends[1]].grip].point[2];
+        if (std::abs(dz) > 1e-9) prism.edges[e].interval = 2.5;
+    }
+    const std::vector<std::pair<const char*, Mesh>> rows{
+        {"a pentagonal prism 2.5 high", prism},
+        {"a tube capped with an octagon, its top row 1.5 high", fixtures::cappedTube()},
+    };
+    for (const auto& [name, mesh] : rows) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(mesh.knotsBalanced());
+        const Extraction ex = extract(mesh);
+        ASSERT_TRUE(ex.complete()) << ex.failure;
+        const std::vector<std::uint32_t> stars = innerStars(mesh);
+        Refined r = refinedFrom(mesh);
+        for (int level = 0; level < 3; ++level) r = refine(r);
+        std::vector<std::pair<std::uint32_t, int>> where(r.points.size(), {kNone, 0});
+        for (std::uint32_t f = 0; f < r.faces.size(); ++f)
+            for (int k = 0; k < 4; ++k) where[r.faces[f][k]] = {f, k};
+        double far = 0;
+        for (const auto& [v, p] : limits(r, refine(r))) {
+            const auto [f, k] = where[v];
+            const std::uint32_t face = r.origin[f], sector = r.sector[f];
+            if (nearStar(mesh, stars, face, sector, r.at[f][k])) continue;
+            const auto q = evaluateFace(ex.faces[face], r.at[f][k][0], r.at[f][k][1], sector);
+            ASSERT_TRUE(q);
+            far = std::max(far, std::hypot((*q)[0] - p[0], (*q)[1] - p[1], (*q)[2] - p[2]));
+        }
+        EXPECT_LT(far, 1e-12 * size(mesh));
+        // On near the stars alone, down to a 8192nd of a face: each step keeps what lies within 4 faces of
+        // its own of them, as what the cut spoils creeps in by about a face a step, and measures from one to
+        // two faces out, as a distance to the face's patches there or, next to the star, to those of the
+        // other faces at it.
+        auto patchesNear = [&](std::uint32_t face, std::uint32_t sector, const std::array<double, 2>& uv,
+                               double margin) {
+            FacePatches out;
+            out.live = true;
+            for (const Patch& q : ex.faces[face].patches)
+                if (q.sector == sector && q.u0 <= uv[0] + margin && q.u1 >= uv[0] - margin &&
+                    q.v0 <= uv[1] + margin && q.v1 >= uv[1] - margin)
+                    out.patches.push_back(q);
+            return out;
+        };
+        double near = 0;
+        std::size_t count = 0;
+        for (int level = 3; level <= 13; ++level) {
+            r = keepNear(r, mesh, stars, std::ldexp(4, -level));
+            const Refined finer = refine(r);
+            where.assign(r.points.size(), {kNone, 0});
+            for (std::uint32_t f = 0; f < r.faces.size(); ++f)
+                for (int k = 0; k < 4; ++k) where[r.faces[f][k]] = {f, k};
+            // Nearer than a face the next level measures.
+            const double reach = std::ldexp(2, -level), inner = level < 13 ? reach / 2 : 0;
+            for (const auto& [v, p] : limits(r, finer)) {
+                const auto [f, k] = where[v];
+                const std::uint32_t face = r.origin[f], sector = r.sector[f];
+                const auto uv = r.at[f][k];
+                if (!within(mesh, face, sector, uv, stars, reach) ||
+                    within(mesh, face, sector, uv, stars, inner))
+                    continue;
+                ++count;
+                double gap = gapFrom(patchesNear(face, sector, uv, 2 * reach), uv, p, sector);
+                for (const std::uint32_t c : stars)
+                    if (gap > 1e-4 * size(mesh) && within(mesh, face, sector, uv, {c}, reach))
+                        for (const std::uint32_t g : mesh.vertexFaces(c)) {
+                            const std::uint32_t square = squareOf(mesh, g, c);
+                            const auto from =
+                                isNgon(mesh, g) ? std::array<double, 2>{0, 0} : *facePosition(mesh, g, c);
+                            gap = std::min(gap, distanceToFace(patchesNear(g, square, from, 4 * reach), from,
+                                                               p, square));
+                        }
+                near = std::max(near, gap);
+            }
+            r = finer;
+        }
+        EXPECT_GT(count, 400u);
+        EXPECT_LE(near, 1e-4 * size(mesh));
     }
 }
 
