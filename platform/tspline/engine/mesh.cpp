@@ -119,16 +119,21 @@ std::uint32_t Mesh::EndsIndex::find(std::uint64_t key) const {
     }
 }
 
-void Mesh::EndsIndex::assign(std::uint64_t key, std::uint32_t link) {
+void Mesh::EndsIndex::reserve(std::size_t links) {
     // At most half the slots are taken, so that probes stay short.
-    if (2 * (size_ + 1) > slots_.size()) {
-        std::vector<Slot> old = std::move(slots_);
-        bits_ = std::max(bits_ + 1, 4);
-        slots_.assign(std::size_t{1} << bits_, Slot{});
-        size_ = 0;
-        for (const Slot& s : old)
-            if (s.link != kNone) assign(s.key, s.link);
-    }
+    if (2 * links <= slots_.size()) return;
+    int bits = std::max(bits_, 4);
+    while ((std::size_t{1} << bits) < 2 * links) ++bits;
+    std::vector<Slot> old = std::move(slots_);
+    bits_ = bits;
+    slots_.assign(std::size_t{1} << bits_, Slot{});
+    size_ = 0;
+    for (const Slot& s : old)
+        if (s.link != kNone) assign(s.key, s.link);
+}
+
+void Mesh::EndsIndex::assign(std::uint64_t key, std::uint32_t link) {
+    if (2 * (size_ + 1) > slots_.size()) reserve(size_ + 1);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = home(key);; i = (i + 1) & mask) {
         Slot& s = slots_[i];
@@ -196,6 +201,8 @@ std::uint32_t Mesh::addFace(const std::vector<std::uint32_t>& loop, const std::v
         if (!exists(loop[i], Kind::kVertex)) throw std::invalid_argument("a face of a missing vertex");
         if (findLink(loop[i], loop[(i + 1) % n]) != kNone) throw std::invalid_argument("a side used twice");
     }
+    // A mesh whose slots of links were reserved takes its lookup for as many at once.
+    byEnds_.reserve(std::max(links.capacity(), links.size() + n));
     const auto face = static_cast<std::uint32_t>(faces.size());
     const auto first = static_cast<std::uint32_t>(links.size());
     faces.push_back({true, kNone});

@@ -175,6 +175,8 @@ private:
         /// The link, or kNone.
         std::uint32_t find(std::uint64_t key) const;
         void assign(std::uint64_t key, std::uint32_t link);
+        /// Room for `links` links without growing again.
+        void reserve(std::size_t links);
         void erase(std::uint64_t key);
         void clear();
 
