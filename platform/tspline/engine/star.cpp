@@ -113,36 +113,38 @@ private:
         bool known = false;
         std::array<double, 4> sides{};
     };
-    const Round& round(std::uint32_t v) const {
-        Round& r = rounds_[v];
-        if (!r.known) learn(v, r);
-        return r;
+    // The entry of `slots` at `i`, which `learn` fills in when it is first asked for.
+    template <class Entry, class Learn>
+    static const Entry& once(std::vector<Entry>& slots, std::uint32_t i, Learn&& learn) {
+        Entry& entry = slots[i];
+        if (!entry.known) {
+            entry.known = true;
+            learn(entry);
+        }
+        return entry;
     }
-    void learn(std::uint32_t v, Round& r) const {
-        r.known = true;
-        if (!m.vertices[v].live) return;
-        r.fan = m.vertexLinks(v, &r.closed);
-        // The edges of the fan as `Mesh::fanEdges` gives them.
-        for (const std::uint32_t l : r.fan)
-            if (m.isBarrier(m.links[l].edge)) r.sharp.push_back(m.links[l].edge);
-        if (!r.closed && !r.fan.empty())
-            if (const std::uint32_t e = m.links[m.prev(r.fan.front())].edge; m.isBarrier(e))
-                r.sharp.push_back(e);
+    const Round& round(std::uint32_t v) const {
+        return once(rounds_, v, [&](Round& r) {
+            if (!m.vertices[v].live) return;
+            r.fan = m.vertexLinks(v, &r.closed);
+            // The edges of the fan as `Mesh::fanEdges` gives them.
+            for (const std::uint32_t l : r.fan)
+                if (m.isBarrier(m.links[l].edge)) r.sharp.push_back(m.links[l].edge);
+            if (!r.closed && !r.fan.empty())
+                if (const std::uint32_t e = m.links[m.prev(r.fan.front())].edge; m.isBarrier(e))
+                    r.sharp.push_back(e);
+        });
     }
     const Sides& face(std::uint32_t f) const {
-        Sides& s = faces_[f];
-        if (!s.known) learn(f, s);
-        return s;
-    }
-    void learn(std::uint32_t f, Sides& s) const {
-        s.known = true;
-        if (!m.faces[f].live || m.cornerCount(f) != 4) return;
-        s.sides = tsengine::sides(m, f);
-        int at = -1;
-        for (const std::uint32_t l : m.faceLinks(f)) {
-            if (m.links[l].corner) ++at;
-            if (at >= 0 && at < 4) side_[l] = at;
-        }
+        return once(faces_, f, [&](Sides& s) {
+            if (!m.faces[f].live || m.cornerCount(f) != 4) return;
+            s.sides = tsengine::sides(m, f);
+            int at = -1;
+            for (const std::uint32_t l : m.faceLinks(f)) {
+                if (m.links[l].corner) ++at;
+                if (at >= 0 && at < 4) side_[l] = at;
+            }
+        });
     }
     mutable std::vector<Round> rounds_;
     mutable std::vector<Sides> faces_;
@@ -1053,22 +1055,32 @@ double fixedOf(const Patch& p, int side) {
 }
 double edgeOf(int side) { return side == 0 || side == 3 ? 0.0 : 1.0; }
 
-// A patch cut in two at x along `along`, which it spans; the surface stays the same.
-std::array<Patch, 2> split(const Patch& p, int along, double x) {
+// A patch cut in two at x along `along`, which it spans, into `before` and `after`; the surface stays the
+// same. `after` may be the patch itself: each row of points is read before it is written.
+void split(const Patch& p, int along, double x, Patch& before, Patch& after) {
     const double lo = along == 0 ? p.u0 : p.v0, hi = along == 0 ? p.u1 : p.v1;
     const double t = (x - lo) / (hi - lo);
-    std::array<Patch, 2> out{p, p};
+    const double u0 = p.u0, u1 = p.u1, v0 = p.v0, v1 = p.v1;
+    const std::uint32_t sector = p.sector;
     for (std::size_t r = 0; r < 4; ++r) {
         std::array<Hpoint, 4> row{};
         for (std::size_t k = 0; k < 4; ++k) row[k] = p.points[along == 0 ? r * 4 + k : k * 4 + r];
         const auto a = piece(row, 0, t), b = piece(row, t, 1);
         for (std::size_t k = 0; k < 4; ++k) {
-            out[0].points[along == 0 ? r * 4 + k : k * 4 + r] = a[k];
-            out[1].points[along == 0 ? r * 4 + k : k * 4 + r] = b[k];
+            before.points[along == 0 ? r * 4 + k : k * 4 + r] = a[k];
+            after.points[along == 0 ? r * 4 + k : k * 4 + r] = b[k];
         }
     }
-    (along == 0 ? out[0].u1 : out[0].v1) = x;
-    (along == 0 ? out[1].u0 : out[1].v0) = x;
+    before.sector = after.sector = sector;
+    before.u0 = after.u0 = u0, before.u1 = after.u1 = u1, before.v0 = after.v0 = v0,
+    before.v1 = after.v1 = v1;
+    (along == 0 ? before.u1 : before.v1) = x;
+    (along == 0 ? after.u0 : after.v0) = x;
+}
+
+std::array<Patch, 2> split(const Patch& p, int along, double x) {
+    std::array<Patch, 2> out;
+    split(p, along, x, out[0], out[1]);
     return out;
 }
 
@@ -1392,18 +1404,11 @@ void asGrid(std::vector<Patch>& patches) {
     for (std::size_t i = 0; i < patches.size(); ++i) {
         alongU.clear();
         Patch rest = patches[i];
-        for (const double x : cuts[i][0]) {
-            const auto halves = split(rest, 0, x);
-            alongU.push_back(halves[0]);
-            rest = halves[1];
-        }
+        for (const double x : cuts[i][0]) split(rest, 0, x, alongU.emplace_back(), rest);
         alongU.push_back(rest);
         for (Patch& piece : alongU) {
-            for (const double x : cuts[i][1]) {
-                const auto halves = split(piece, 1, x);
-                out.push_back(halves[0]);
-                piece = halves[1];
-            }
+            // The list was made to size: the patch being cut stays where it is.
+            for (const double x : cuts[i][1]) split(piece, 1, x, out.emplace_back(), piece);
             out.push_back(piece);
         }
     }
@@ -1610,17 +1615,21 @@ std::optional<Around> cutAround(const Mesh& m, const std::vector<Origin>& origin
         return it->second;
     };
     out.centre = local(v);
+    const std::set<std::uint32_t> cut = ringsAround(m, fan, zone + rings);
+    out.mesh.links.reserve(4 * cut.size());
+    out.mesh.faces.reserve(cut.size());
+    std::vector<std::uint32_t> loop(4);
+    std::vector<double> intervals(4);
+    const std::vector<bool> corners(4, true);
     try {
-        for (const std::uint32_t f : ringsAround(m, fan, zone + rings)) {
+        for (const std::uint32_t f : cut) {
             const auto links = m.faceLinks(f);
             if (links.size() != 4 || m.cornerCount(f) != 4) return std::nullopt;
-            std::vector<std::uint32_t> loop;
-            std::vector<double> intervals;
-            for (const std::uint32_t l : links) {
-                loop.push_back(local(m.links[l].tail));
-                intervals.push_back(span(m, m.links[l].edge));
+            for (std::size_t k = 0; k < 4; ++k) {
+                loop[k] = local(m.links[links[k]].tail);
+                intervals[k] = span(m, m.links[links[k]].edge);
             }
-            const std::uint32_t g = out.mesh.addFace(loop, {true, true, true, true}, intervals);
+            const std::uint32_t g = out.mesh.addFace(loop, corners, intervals);
             const auto ours = out.mesh.faceLinks(g);
             for (std::size_t k = 0; k < 4; ++k)
                 if (m.edges[m.links[links[k]].edge].crease)
