@@ -1510,6 +1510,8 @@ Eigen::MatrixXd ringStep(const Mesh& m, std::uint32_t v, const std::vector<std::
 // is. The steps are Catmull-Clark's where the intervals are `even`, else those by the intervals, whose ring
 // maps alike once the faces round the vertex lie in those round it before. Nothing where the faces round the
 // vertex are not quads, or the two eigenvalues are not two real ones above the rest.
+constexpr double kDistinctEigenvalues = 1e-6;
+
 std::optional<std::map<std::uint32_t, Hpoint>> settledRing(const Mesh& m, std::uint32_t v, bool even) {
     const auto sharpEdges = barriersAt(m, v);
     bool closed = false;
@@ -1552,9 +1554,11 @@ std::optional<std::map<std::uint32_t, Hpoint>> settledRing(const Mesh& m, std::u
     std::sort(order.begin(), order.end(),
               [&](Eigen::Index a, Eigen::Index b) { return std::abs(values(a)) > std::abs(values(b)); });
     const auto value = [&](std::size_t k) { return values(order[k]); };
+    // A double eigenvalue, whose vectors need not span its space, comes out of the solver split by rounding
+    // into two some 1e-8 apart, the square root of the precision: the next one must lie clearly below.
     if (size < 4 || std::abs(value(0) - 1.0) > 1e-9 || std::abs(value(1).imag()) > 1e-12 ||
         std::abs(value(2).imag()) > 1e-12 || value(2).real() <= 0 ||
-        std::abs(value(3)) > value(2).real() - 1e-9)
+        std::abs(value(3)) > value(2).real() - kDistinctEigenvalues)
         return std::nullopt;
     // The left eigenvectors from the transposed step, each matched to its eigenvalue; the right ones of the
     // tangents made to have no part of the limit point, the left ones to weigh the points by nought in all,

@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -20,6 +22,11 @@ using fixtures::bend;
 using fixtures::crease;
 using fixtures::edgeBetween;
 using fixtures::vertexAt;
+
+// The distance between two homogeneous points.
+double distance(const Hpoint& a, const Hpoint& b) {
+    return std::hypot(a[0] / a[3] - b[0] / b[3], a[1] / a[3] - b[1] / b[3], a[2] / a[3] - b[2] / b[3]);
+}
 
 // By face, the largest distance from 1 of the sum of the blending functions over its Bezier points: with
 // every grip at the origin with weight 1 the patches hold that sum as their weights.
@@ -468,6 +475,49 @@ TEST(CreasedSurface, ACreaseThatTurnsKeepsTheSurfaceSmoothAcrossTheEdgesFromTheT
         }
         EXPECT_GT(turns, 0u) << name;
     }
+}
+
+// Where a crease turns at a vertex of five faces, the step of subdivision on its ring has 1/2 as a double
+// eigenvalue, which the solver gives split by rounding some 1e-8 apart; taken for two, it set the points of
+// the caps there up to a million times their size away. Such a ring is not settled: its caps keep to the
+// surface, in either orientation.
+TEST(CreasedSurface, ACreaseThatTurnsAtAVertexOfFiveFacesKeepsItsCapsOnTheSurface) {
+    SurfaceData d;
+    d.mesh = *buildSphere({}, 1, 3, 3);
+    ASSERT_EQ(extrudeFaces(d, {5}), kDone);
+    for (const std::uint32_t v : d.mesh.faceVertices(5))
+        d.mesh.grips[d.mesh.vertices[v].grip].point[2] += 0.5;
+    bool ok = true;
+    creaseEdges(d, {2, 4, 5, 6}, true, ok);
+    ASSERT_TRUE(ok);
+    Mesh turned = d.mesh;
+    std::set<std::uint32_t> all;
+    for (std::uint32_t f = 0; f < turned.faces.size(); ++f)
+        if (turned.faces[f].live) all.insert(f);
+    turnOverFaces(turned, all);
+    std::vector<double> areas;
+    for (const Mesh* m : {&d.mesh, &turned}) {
+        const Extraction ex = extract(*m);
+        ASSERT_TRUE(ex.complete()) << ex.failure;
+        // Each patch's control points lie near its corners: within twice the longest side between them.
+        double stray = 0;
+        for (const FacePatches& face : ex.faces)
+            for (const Patch& p : face.patches) {
+                const std::array<std::size_t, 4> corners{0, 3, 15, 12};
+                double side = 0;
+                for (std::size_t k = 0; k < 4; ++k)
+                    side = std::max(side, distance(p.points[corners[k]], p.points[corners[(k + 1) % 4]]));
+                for (const Hpoint& q : p.points) {
+                    double nearest = 1e300;
+                    for (const std::size_t c : corners) nearest = std::min(nearest, distance(q, p.points[c]));
+                    stray = std::max(stray, nearest / side);
+                }
+            }
+        EXPECT_LT(stray, 2) << (m == &turned ? "turned over" : "as built");
+        areas.push_back(patchArea(ex));
+    }
+    EXPECT_NEAR(areas[1], areas[0], 1e-9 * areas[0]);
+    EXPECT_LT(areas[0], 20);
 }
 
 // Two creases whose free ends lie at opposite corners of one face, one along each parameter: there the
