@@ -2117,7 +2117,7 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
     // round the corners of a pentagonal prism 2.5 high, whose caps of two steps had missed the limit by 6e-3
     // of the size, the patches are then within 1e-5 of it. Beside a T-junction or a face cut into a grid the
     // refined patches parted from the plain ones, and the star keeps its caps of two steps; so it does beside
-    // an n-gon and a crease, or an n-gon whose squares are not even, where they were not measured.
+    // an n-gon and a crease, where they were not measured. An n-gon whose squares are not even is refused.
     auto starQuadsAround = [&](const std::vector<std::uint32_t>& fan) {
         bool ngon = false, barrier = false;
         for (const std::uint32_t s : ringsAround(second, fan, kUnevenZone + 4)) {
@@ -2168,6 +2168,19 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
         evenEnd.push_back(evenHere);
         for (const std::uint32_t s : zone) atEnd[s] = true;
     }
+    // Among uneven intervals, a face of more than four corners whose squares are not even has no B-spline's
+    // steps anywhere: two steps in, the plain caps missed the limit by 1e-3 to 4e-3 of the surface's size in
+    // and beside such a pentagon, 4e-3 to 8e-3 at its middle. Four further steps of the faces within two
+    // rings of lopsided ones bring those to within 1e-5 of it, but the middle of such a face, and a
+    // T-junction on its side, is a star whose spokes differ, whose caps then still miss by 4e-4, and refining
+    // round it on its own parts its patches from the lopsided ones beside them by 5e-7. Such a surface is
+    // refused.
+    if (!even)
+        for (const std::uint32_t f : faces)
+            if (mesh.cornerCount(f) != 4 && !evenSquares(f)) {
+                why = "the sides of a face of other than four corners differ in knot interval";
+                return false;
+            }
     auto emit = [&](const Origin& from, const std::array<Hpoint, 16>& points) {
         Origin o = from;
         o.face = meshFace[o.face];

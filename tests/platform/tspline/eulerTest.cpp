@@ -559,7 +559,8 @@ SurfaceData cutPrism() {
 
 // Where a T-junction on a side of a face at a star leaves a surface that cannot be evaluated, the junction
 // runs on across the faces, and then every face has patches that meet. Once is enough; a surface without
-// such junctions, or one whose patches are made, stays as it is.
+// such junctions, or one whose patches are made, stays as it is, and so does one whose lines would leave a
+// surface that cannot be evaluated either.
 TEST(EulerOperations, TJunctionsOnTheFacesRoundAStarRunOnAcrossThem) {
     auto onTop = [](double x, double y) {
         return [x, y](const std::array<double, 3>& p) {
@@ -579,18 +580,12 @@ TEST(EulerOperations, TJunctionsOnTheFacesRoundAStarRunOnAcrossThem) {
         SurfaceData d = cutPrism();
         ASSERT_TRUE(tJunctionsNearStars(d.mesh));
         ASSERT_FALSE(extract(d.mesh).complete());
+        // The line would cross the upper quad and end on the pentagon's side, halving it: the pentagon's
+        // sides would then differ in knot interval, and that surface is refused too. So nothing changes.
         const auto before = counts(d);
-        ASSERT_TRUE(extendTJunctions(d));
-        EXPECT_TRUE(d.mesh.isValid());
-        // The line crosses the upper quad and ends on the pentagon's side, which the pentagon follows.
-        EXPECT_FALSE(tJunctionsNearStars(d.mesh));
-        EXPECT_EQ(counts(d)[2], before[2] + 1);
-        const Extraction ex = extract(d.mesh);
-        ASSERT_TRUE(ex.complete()) << ex.failure;
-        EXPECT_LT(worstGap(d.mesh, ex), 1e-12);
-        const SurfaceData again = d;
         EXPECT_FALSE(extendTJunctions(d));
-        EXPECT_EQ(counts(d), counts(again));
+        EXPECT_EQ(counts(d), before);
+        EXPECT_TRUE(tJunctionsNearStars(d.mesh));
     }
     // A junction on a side that two of a corner's faces share, and one in the corner's ring: the surface
     // follows them there, and they stay.

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -97,6 +98,37 @@ inline Mesh cappedTube(std::vector<std::uint32_t>* up = nullptr) {
     EXPECT_EQ(rising.size(), 8u);
     for (const std::uint32_t e : rising) m.edges[e].interval = 1.5;
     if (up) *up = rising;
+    return m;
+}
+
+/// The corners of a pentagon (0 to 4) and of a quad on each of its sides (5 + 2i and 6 + 2i beside side i).
+inline Mesh pentagonCorners() {
+    Mesh m;
+    for (int i = 0; i < 5; ++i) {
+        const double a = 2 * std::numbers::pi * i / 5;
+        m.addVertex({std::cos(a), std::sin(a), 0.1 * i, 1});
+    }
+    for (int i = 0; i < 5; ++i) {
+        const double a = 2 * std::numbers::pi * i / 5, b = 2 * std::numbers::pi * (i + 1) / 5;
+        m.addVertex({2 * std::cos(a), 2 * std::sin(a), 0.3, 1});
+        m.addVertex({2 * std::cos(b) + 0.1, 2 * std::sin(b), 0.2 * i, 1});
+    }
+    return m;
+}
+
+/// A pentagon with a quad on each side and a triangle beside one of them, the quad at the pentagon's first
+/// side cut in two across, from a T-junction on the pentagon's side to one on the triangle's: T-junctions on
+/// the sides of n-gons. Each half of the cut sides has interval `half`.
+inline Mesh pentagonWithTJunctions(double half = 1) {
+    Mesh m = pentagonCorners();
+    const std::uint32_t mid = m.addVertex({0.9, 0.35, 0.1, 1}), across = m.addVertex({1.75, 0.9, 0.25, 1});
+    m.addFace({0, mid, 1, 2, 3, 4}, {true, false, true, true, true, true}, {half, half, 1, 1, 1, 1});
+    m.addFace({1, mid, across, 6}, {true, true, true, true}, {half, 1, half, 1});
+    m.addFace({mid, 0, 5, across}, {true, true, true, true}, {half, 1, half, 1});
+    for (std::uint32_t i = 1; i < 5; ++i)
+        m.addFace({(i + 1) % 5, i, 5 + 2 * i, 6 + 2 * i}, {true, true, true, true}, {1, 1, 1, 1});
+    const std::uint32_t tip = m.addVertex({2.5, 1.5, 0.5, 1});
+    m.addFace({6, across, 5, tip}, {true, false, true, true}, {half, half, 1, 1});
     return m;
 }
 

@@ -254,6 +254,8 @@ Mesh pentagonalPrism() {
 using fixtures::bend;
 using fixtures::crease;
 using fixtures::edgeBetween;
+using fixtures::pentagonCorners;
+using fixtures::pentagonWithTJunctions;
 using fixtures::splitAcross;
 using fixtures::vertexAt;
 
@@ -314,21 +316,6 @@ Mesh boxCutBesideACorner(double x, double y) {
     return d.mesh;
 }
 
-// The corners of a pentagon (0 to 4) and of a quad on each of its sides (5 + 2i and 6 + 2i beside side i).
-Mesh pentagonCorners() {
-    Mesh m;
-    for (int i = 0; i < 5; ++i) {
-        const double a = 2 * std::numbers::pi * i / 5;
-        m.addVertex({std::cos(a), std::sin(a), 0.1 * i, 1});
-    }
-    for (int i = 0; i < 5; ++i) {
-        const double a = 2 * std::numbers::pi * i / 5, b = 2 * std::numbers::pi * (i + 1) / 5;
-        m.addVertex({2 * std::cos(a), 2 * std::sin(a), 0.3, 1});
-        m.addVertex({2 * std::cos(b) + 0.1, 2 * std::sin(b), 0.2 * i, 1});
-    }
-    return m;
-}
-
 // A pentagon with a quad on each side and a triangle beside one of them: n-gons that touch other faces.
 Mesh pentagonAmongQuads() {
     Mesh m = pentagonCorners();
@@ -337,22 +324,6 @@ Mesh pentagonAmongQuads() {
         m.addFace({(i + 1) % 5, i, 5 + 2 * i, 6 + 2 * i}, {true, true, true, true}, {1, 1, 1, 1});
     const std::uint32_t tip = m.addVertex({2.5, 1.5, 0.5, 1});
     m.addFace({6, 5, tip}, {true, true, true}, {1, 1, 1});
-    return m;
-}
-
-// The same with the quad at the pentagon's first side cut in two across, from a T-junction on the pentagon's
-// side to one on the triangle's: T-junctions on the sides of n-gons. Each half of the cut sides has interval
-// `half`.
-Mesh pentagonWithTJunctions(double half = 1) {
-    Mesh m = pentagonCorners();
-    const std::uint32_t mid = m.addVertex({0.9, 0.35, 0.1, 1}), across = m.addVertex({1.75, 0.9, 0.25, 1});
-    m.addFace({0, mid, 1, 2, 3, 4}, {true, false, true, true, true, true}, {half, half, 1, 1, 1, 1});
-    m.addFace({1, mid, across, 6}, {true, true, true, true}, {half, 1, half, 1});
-    m.addFace({mid, 0, 5, across}, {true, true, true, true}, {half, 1, half, 1});
-    for (std::uint32_t i = 1; i < 5; ++i)
-        m.addFace({(i + 1) % 5, i, 5 + 2 * i, 6 + 2 * i}, {true, true, true, true}, {1, 1, 1, 1});
-    const std::uint32_t tip = m.addVertex({2.5, 1.5, 0.5, 1});
-    m.addFace({6, across, 5, tip}, {true, false, true, true}, {half, half, 1, 1});
     return m;
 }
 
@@ -1800,6 +1771,85 @@ TEST(Surface, CreaseEndsAndTurnsAmongUnevenIntervalsFollowRefining) {
 }  // namespace tsengine
 namespace tsengine {
 namespace {
+
+// An n-gon of side intervals `d` on a curved sheet, a quad on each side (of radial interval 1) and one at
+// each corner between them: the n-gon's corners have four faces, and the border turns nowhere inward. With
+// `cut` the quad on side 0 is cut across through a T-junction on the n-gon's side, at that share of it.
+Mesh ngonInSheet(const std::vector<double>& d, double cut = 0) {
+    Mesh m;
+    const std::size_t n = d.size();
+    auto vertex = [&m](double x, double y) {
+        return m.addVertex({x, y, 0.3 * std::sin(0.9 * x + 0.3) * std::cos(0.6 * y) + 0.05 * x * y, 1});
+    };
+    std::vector<std::array<double, 2>> p(n), out(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double a = 2 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n);
+        p[i] = {std::cos(a), std::sin(a)};
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto &a = p[i], &b = p[(i + 1) % n];
+        const double len = std::hypot(b[0] - a[0], b[1] - a[1]);
+        out[i] = {0.8 * (b[1] - a[1]) / len, -0.8 * (b[0] - a[0]) / len};
+    }
+    std::vector<std::uint32_t> corner(n), first(n), second(n), outer(n);
+    for (std::size_t i = 0; i < n; ++i) corner[i] = vertex(p[i][0], p[i][1]);
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto& b = p[(i + 1) % n];
+        first[i] = vertex(p[i][0] + out[i][0], p[i][1] + out[i][1]);
+        second[i] = vertex(b[0] + out[i][0], b[1] + out[i][1]);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto& o = out[(i + n - 1) % n];
+        outer[i] = vertex(p[i][0] + o[0] + out[i][0], p[i][1] + o[1] + out[i][1]);
+    }
+    std::vector<std::uint32_t> loop;
+    std::vector<bool> corners;
+    std::vector<double> intervals;
+    std::uint32_t mid = kNone, across = kNone;
+    for (std::size_t i = 0; i < n; ++i) {
+        loop.push_back(corner[i]), corners.push_back(true), intervals.push_back(d[i]);
+        if (i > 0 || cut == 0) continue;
+        const std::array<double, 2> x{p[0][0] + cut * (p[1][0] - p[0][0]),
+                                      p[0][1] + cut * (p[1][1] - p[0][1])};
+        mid = vertex(x[0], x[1]), across = vertex(x[0] + out[0][0], x[1] + out[0][1]);
+        intervals.back() = cut * d[0];
+        loop.push_back(mid), corners.push_back(false), intervals.push_back((1 - cut) * d[0]);
+    }
+    m.addFace(loop, corners, intervals);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t next = corner[(i + 1) % n];
+        if (i == 0 && cut > 0) {
+            const double a = cut * d[0], b = (1 - cut) * d[0];
+            m.addFace({next, mid, across, second[0]}, {true, true, true, true}, {b, 1, b, 1});
+            m.addFace({mid, corner[0], first[0], across}, {true, true, true, true}, {a, 1, a, 1});
+        } else {
+            m.addFace({next, corner[i], first[i], second[i]}, {true, true, true, true}, {d[i], 1, d[i], 1});
+        }
+        m.addFace({corner[i], second[(i + n - 1) % n], outer[i], first[i]}, {true, true, true, true},
+                  {1, 1, 1, 1});
+    }
+    return m;
+}
+
+// Among uneven intervals a face of other than four corners whose sides differ in knot interval, a T-junction
+// on a side parting it in two, has lopsided squares, where the steps are no B-spline's: the patches there,
+// and beside it, missed what refining settles to by 1e-3 to 4e-3 of the size, 4e-3 to 8e-3 at its middle.
+// Such a surface is refused; with even sides it is made.
+TEST(Surface, AmongUnevenIntervalsAFaceOfOtherThanFourCornersWhoseSidesDifferIsRefused) {
+    for (const auto& [name, mesh] : std::vector<std::pair<const char*, Mesh>>{
+             {"a pentagon of uneven sides in a sheet", ngonInSheet({1, 0.5, 1, 1, 2})},
+             {"a hexagon of uneven sides in a sheet", ngonInSheet({1, 0.5, 1, 1, 2, 1.5})},
+             {"a pentagon in a sheet, a T-junction a quarter along a side",
+              ngonInSheet({1, 1, 1, 1, 1}, 0.25)},
+         }) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(mesh.knotsBalanced());
+        const Extraction ex = extract(mesh);
+        EXPECT_NE(ex.failure.find("differ in knot interval"), std::string::npos) << ex.failure;
+    }
+    const Extraction even = extract(ngonInSheet({1, 1, 1, 1, 1}));
+    EXPECT_TRUE(even.complete()) << even.failure;
+}
 
 // Round a star whose spokes differ beside a face of more than four corners whose sides are even, the faces
 // take the further steps by the intervals as among quads: the caps of two steps had missed what refining

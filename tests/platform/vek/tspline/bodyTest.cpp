@@ -4,12 +4,14 @@
 #include <numbers>
 #include <optional>
 #include <set>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "platform/tspline/build.h"
 #include "platform/tspline/drivers.h"
 #include "platform/tspline/edits.h"
+#include "platform/tspline/engine/instance.h"
 #include "platform/tspline/topoEdits.h"
 #include "platform/vek/api/check.h"
 #include "platform/vek/api/copy.h"
@@ -24,6 +26,7 @@
 #include "platform/vek/model/topology.h"
 #include "platform/vek/model/walk.h"
 #include "platform/vek/ops/tsplineBody.h"
+#include "tests/platform/tspline/meshPoints.h"
 #include "tests/support/kernel/checker.h"
 
 namespace VEK {
@@ -498,10 +501,35 @@ TEST_F(TSplineBodies, TheCheckerFindsTheFeetOfAFaceThatFoldsBackAndStillSeesAFac
     }
 }
 
-TEST_F(TSplineBodies, TJunctionsOnTheSidesOfAnNGonAndOfTheFacesBesideItMakeTheirBodies) {
-    // A lens closed by a fill, one of its faces cut into 2 x 2 or 1 x 2, with T-junctions on its neighbours:
-    // beside the fill, on the sides of the fill's n-gon; from the middle, on the faces beside the n-gon,
-    // whose lines run on to it. The library gives such faces a square of patches per link.
+// A pentagon among quads, a triangle beside one of them, and the quad on the pentagon's first side cut in two
+// across, from a T-junction on the pentagon's side to one on the triangle's, every link of interval 1: the
+// n-gons' sides are even.
+Surface pentagon_with_t_junctions() {
+    tsengine::SurfaceData d;
+    d.mesh = tsengine::fixtures::pentagonWithTJunctions();
+    const std::string text = tsengine::saveText(d);
+    Surface surface;
+    surface.instance = InstanceRef::adopt(tsplines_readSurface(text.data(), text.size()));
+    return surface;
+}
+
+TEST_F(TSplineBodies, TJunctionsOnTheSidesOfAnNGonMakeTheirBodiesWhereTheNGonsSidesAreEven) {
+    // The library gives a face with T-junctions in its sides a square of patches per link, and the body a
+    // face for each: six for the pentagon, four for the triangle, one for each of the six quads.
+    {
+        const Surface surface = pentagon_with_t_junctions();
+        ASSERT_NE(surface.instance.get(), 0u);
+        const Patches patches = patches_of(surface);
+        BODY* body = build(surface);
+        ASSERT_NE(body, nullptr);
+        EXPECT_TRUE(test::is_sound(body));
+        EXPECT_EQ(faces_of(body).size(), 16u);
+        EXPECT_NEAR(test::area(body), patches.area, 1e-6 * patches.area);
+    }
+    // A lens closed by a fill, one of its faces cut into 2 x 2 or 1 x 2: beside the fill, T-junctions on the
+    // sides of the fill's n-gon; from the middle, on the faces beside it, whose lines run on to it. Either
+    // way they halve the n-gon's sides, which then differ in knot interval: the library refuses that surface,
+    // whose patches would miss its limit, and no body is made.
     struct Case {
         const char* name;
         std::uint32_t face;
@@ -515,21 +543,15 @@ TEST_F(TSplineBodies, TJunctionsOnTheSidesOfAnNGonAndOfTheFacesBesideItMakeTheir
         ASSERT_TRUE(tspline::FnTopology::increaseFaceSpans({1, face.data()}, c.spans, 2, false, nullptr,
                                                            tspline::ManipContext::forSurface(&surface))
                         .isSuccess());
-        bool junctions = false;
         {
             const tspline::ChainLock read(surface.instance);
-            tsplines_FaceSide sides[32];
-            std::uint32_t count = 32;
-            ASSERT_TRUE(tsplines_Face_sides(read.surface(), 9, sides, &count));
-            for (std::uint32_t k = 0; k < count; ++k) junctions |= sides[k].corner == 0;
+            EXPECT_FALSE(tsplines_CFnExtract_isComplete(read.surface(), nullptr));
         }
-        EXPECT_TRUE(junctions);
-        const Patches patches = patches_of(surface);
-        BODY* body = build(surface);
-        ASSERT_NE(body, nullptr);
-        EXPECT_TRUE(test::is_sound(body));
-        EXPECT_NEAR(test::area(body), patches.area, 1e-6 * patches.area);
-        EXPECT_NEAR(test::volume(body), std::abs(patches.volume), 1e-6 * std::abs(patches.volume));
+        KAPI_BODY_FROM_T_SPLINE builder;
+        ASSERT_TRUE(builder.set_t_spline_surface(&surface).ok());
+        BODY* body = nullptr;
+        EXPECT_FALSE(builder.build_body(body).ok());
+        EXPECT_EQ(body, nullptr);
     }
 }
 
