@@ -609,6 +609,56 @@ TEST(BlendEdges, LeavesTheCornerBeyondABoreSharp) {
     EXPECT_NEAR(volume(result.shape) - volume(shape), volume(spandrel), 1e-6);
 }
 
+TEST(BlendEdges, LeavesTheCornerBeyondABallOrRingNarrowerThanTheRoundSharp) {
+    // A ball or a ring narrower than the round, taken out of an upright corner of a pocket or standing in it,
+    // which goes on above: the ball of the round rolls on past it on both sides of the corner. The wedges'
+    // round of the corner below ran out past it and rounded the corner above as well, up to the rim, 0.8
+    // over. It ends flat at the end of the corner instead, and what it adds is its spandrel along the corner,
+    // less the cutter or the boss.
+    constexpr double wall = 2, radius = 1.25;
+    const struct {
+        const char* name;
+        TopoDS_Shape body;
+        bool added;
+    } cases[] = {
+        {"ball taken out", BRepPrimAPI_MakeSphere(gp_Pnt(2.5, 2.5, 7), 0.75).Shape(), false},
+        {"ball standing in it", BRepPrimAPI_MakeSphere(gp_Pnt(2.3, 2.3, 7), 0.6).Shape(), true},
+        {"ring", BRepPrimAPI_MakeTorus(gp_Ax2({5, 0, 7}, {0, 0, 1}), std::hypot(3.0, 2.0), 0.75).Shape(),
+         false},
+    };
+    for (const auto& given : cases) {
+        SCOPED_TRACE(given.name);
+        const TopoDS_Shape pocket =
+            block({0, 0, 0}, {10, 10, 10}) - block({wall, wall, wall}, {10 - wall, 10 - wall, 11});
+        const TopoDS_Shape shape = given.added ? pocket + given.body : pocket - given.body;
+        const std::vector<EdgeBlend> blends = blends_at(shape, {{wall, wall, 3}}, {.size = radius});
+        ASSERT_EQ(blends.at(0).chain.size(), 1u);
+        double high = 0;
+        for (const TopoDS_Vertex& vertex : engine::vertices_in(blends[0].chain[0]))
+            high = std::max(high, BRep_Tool::Pnt(vertex).Z());
+        const TopoDS_Shape spandrel = block({wall, wall, wall}, {wall + radius, wall + radius, high}) -
+                                      rod({wall + radius, wall + radius, wall}, radius, high - wall);
+        const BlendResult result = blend_edges(shape, blends);
+        EXPECT_TRUE(engine::is_sound(result.shape, {.input = shape}));
+        EXPECT_NEAR(volume(result.shape) - volume(shape), volume(spandrel - given.body), 1e-6);
+    }
+    // So at a convex edge of a cube across which a ring groove runs narrower than the round: the round of the
+    // edge on one side took off the edge on the other side too, 5.13 over.
+    const TopoDS_Shape ring = BRepPrimAPI_MakeTorus(gp_Ax2({7.5, 5, 5}, {0, 1, 0}), 5, 1.25).Shape();
+    const TopoDS_Shape shape = block({0, 0, 0}, {10, 10, 10}) - ring;
+    constexpr double size = 2.5;
+    const std::vector<EdgeBlend> blends = blends_at(shape, {{10, 9, 0}}, {.size = size});
+    ASSERT_EQ(blends.at(0).chain.size(), 1u);
+    double low = 10;
+    for (const TopoDS_Vertex& vertex : engine::vertices_in(blends[0].chain[0]))
+        low = std::min(low, BRep_Tool::Pnt(vertex).Y());
+    const TopoDS_Shape spandrel =
+        block({10 - size, low, 0}, {10, 10, size}) - rod({10 - size, low, size}, size, 10 - low, {0, 1, 0});
+    const BlendResult result = blend_edges(shape, blends);
+    EXPECT_TRUE(engine::is_sound(result.shape, {.input = shape}));
+    EXPECT_NEAR(volume(shape) - volume(result.shape), volume(spandrel - ring), 1e-6);
+}
+
 TEST(BlendCaps, GoRoundOnceWhereTheFaceDoes) {
     // The side of a drum whose curves lie a hair outside one turn, as a boolean leaves them: a cap across its
     // seam is the whole turn. Made from the face's range as it stood, it came out a sliver 1e-8 wide, and

@@ -4,7 +4,6 @@
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Curve2d.hxx>
-#include <BRepBndLib.hxx>
 #include <BRepFilletAPI_MakeChamfer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepTools.hxx>
@@ -22,6 +21,7 @@
 #include "platform/vek/engine/probe.h"
 #include "platform/vek/math/constants.h"
 #include "platform/vek/ops/blend/blendErrors.h"
+#include "platform/vek/ops/blend/detail/beyond.h"
 #include "platform/vek/ops/blend/detail/edgeRoads.h"
 #include "platform/vek/ops/blend/detail/section.h"
 #include "platform/vek/ops/blend/detail/support.h"
@@ -183,13 +183,7 @@ class RoundProof {
 public:
     /// Unless `analytic_rounds`, a spline round between analytic faces is taken where it lies on its ball.
     RoundProof(const Terrain& terrain, const TopoDS_Shape& result, bool analytic_rounds = true)
-        : m_terrain(terrain), m_analytic_rounds(analytic_rounds) {
-        for (const TopoDS_Face& face : engine::faces_in(result)) {
-            Bnd_Box bounds;
-            BRepBndLib::Add(face, bounds);
-            m_locator.add(face, bounds);
-        }
-    }
+        : m_terrain(terrain), m_analytic_rounds(analytic_rounds), m_locator(locator_of(result)) {}
 
     /// The faces that the engine made for `edge`, a link of a chain of radius `radius`.
     void round(const TopoDS_Edge& edge, double radius, const std::vector<TopoDS_Face>& faces) {
@@ -226,23 +220,10 @@ public:
         require(m_locator.is_inside(middle, nearest) != convex, error::kBlendNotAttached);
     }
 
-    /// A sharp edge off the chains, between faces on the surfaces of the faces of a link of a chain of radius
-    /// `radius`, of the same convexity: the line along which that blend's ball rolls goes on there, beyond
-    /// an end of the chain, as the corner of a pocket goes on beyond a bore across it. Whatever ended the
-    /// chain lies between, so no round of it reaches there, and the corner is still sharp: just inside it
-    /// there is material at a convex edge, and air at a concave one. The engine's round has run on across
-    /// such a bore and rounded the corner beyond.
-    void keeps(const TopoDS_Edge& edge, double radius) {
-        const Adjacency::Sides sides = *m_terrain.sides(edge);
-        const bool convex = m_terrain.convexity(edge) == Convexity::Convex;
-        const gp_Vec across = gp_Vec(normal_of(sides.left, parameters_on(sides.left, edge, 0.5))) +
-                              gp_Vec(normal_of(sides.right, parameters_on(sides.right, edge, 0.5)));
-        if (across.Magnitude() < resfit) return;
-        const gp_Pnt middle = frame_on(edge, 0.5).Location();
-        const gp_Vec step = across.Normalized() * (1e-3 * radius);
-        const gp_Pnt within = middle.Translated(convex ? -step : step);
-        require(m_locator.is_inside(within, middle.Translated(convex ? step : -step)) == convex,
-                error::kBlendNotAttached);
+    /// An edge beyond the ends of the chains, which no round of theirs reaches: see `edges_beyond`. The
+    /// engine's round has run on across a bore through the corner of a pocket and rounded the corner beyond.
+    void keeps(const EdgeBeyond& beyond) {
+        require(stays_sharp(m_terrain, beyond, m_locator), error::kBlendNotAttached);
     }
 
     /// The faces that the engine made for `edge`, a link of a chamfer that meets the left face `left` from
@@ -459,25 +440,7 @@ private:
             }
         }
         // The corners on the lines of the chains beyond their ends.
-        engine::ShapeSet in_chains;
-        for (const EdgeBlend& blend : m_blends) in_chains.insert(blend.chain.begin(), blend.chain.end());
-        const std::vector<TopoDS_Edge> old_edges = engine::edges_in(m_terrain.shape());
-        for (const EdgeBlend& blend : m_blends) {
-            for (const TopoDS_Edge& link : blend.chain) {
-                const Adjacency::Sides sides = *m_terrain.sides(link);
-                const Convexity convexity = m_terrain.convexity(link);
-                for (const TopoDS_Edge& edge : old_edges) {
-                    const std::optional<Adjacency::Sides> beside = m_terrain.sides(edge);
-                    if (!beside || in_chains.contains(edge)) continue;
-                    const bool on_line = (share_surface(beside->left, sides.left) &&
-                                          share_surface(beside->right, sides.right)) ||
-                                         (share_surface(beside->left, sides.right) &&
-                                          share_surface(beside->right, sides.left));
-                    if (on_line && m_terrain.convexity(edge) == convexity)
-                        proof.keeps(edge, blend.size.at(0.0));
-                }
-            }
-        }
+        for (const EdgeBeyond& beyond : edges_beyond(m_terrain, m_blends)) proof.keeps(beyond);
         // A flat at a corner of chamfers is bounded by what was shown right: the faces of the chamfers and
         // the old faces.
         engine::ShapeSet shown;

@@ -11,6 +11,7 @@
 #include "platform/vek/engine/probe.h"
 #include "platform/vek/math/constants.h"
 #include "platform/vek/ops/blend/blendErrors.h"
+#include "platform/vek/ops/blend/detail/beyond.h"
 #include "platform/vek/ops/blend/detail/corner.h"
 #include "platform/vek/ops/blend/detail/edgeRoads.h"
 #include "platform/vek/ops/blend/detail/wedge.h"
@@ -129,8 +130,10 @@ public:
         for (const TopoDS_Vertex& vertex : m_vertices) join(vertex, m_ends.at(vertex));
     }
 
-    /// The ends of blends that run out alone from their vertex, and are still in the space that they fill
-    /// where they have run out.
+    /// The ends of blends that run out alone from their vertex.
+    const std::vector<TrackEnd>& lone_run_outs() const { return m_lone_run_outs; }
+
+    /// Those of them that are still in the space that they fill where they have run out.
     std::vector<TrackEnd> open_ends() const {
         engine::Locator material = material_of(m_terrain);
         std::vector<TrackEnd> open;
@@ -225,8 +228,8 @@ Wedges stopped_at(const Wedges& wedges, std::span<const TrackEnd> ends) {
     return stopped;
 }
 
-BlendResult blend_runs(const Terrain& terrain, std::span<const EdgeBlend> runs, Wedges& wedges,
-                       const BlendOptions& options) {
+BlendResult blend_runs(const Terrain& terrain, std::span<const EdgeBlend> runs,
+                       std::span<const EdgeBeyond> beyond, Wedges& wedges, const BlendOptions& options) {
     for (const EdgeBlend& run : runs) wedges.tracks.push_back(track_of(terrain, run));
     Joiner joiner(terrain, wedges);
     for (std::size_t i = 0; i < runs.size(); ++i) {
@@ -235,9 +238,21 @@ BlendResult blend_runs(const Terrain& terrain, std::span<const EdgeBlend> runs, 
         joiner.add({&wedges.tracks[i], false, runs[i].end});
     }
     joiner.join();
+    // A blend that runs out beyond its vertex may go on across whatever ended its chain, as across a ball or
+    // a groove narrower than itself across the corner or the edge that it rounds, and blend the one beyond
+    // too. Such a result is refused, and the blends that run out alone end flat at their vertices instead,
+    // as below.
+    bool crossed = false;
     const auto cut = [&](const Wedges& trial) {
-        return engine::guarded([&] { return apply_wedges(terrain, trial, options); },
-                               error::kBlendNotAttached);
+        BlendResult result =
+            engine::guarded([&] { return apply_wedges(terrain, trial, options); }, error::kBlendNotAttached);
+        engine::Locator material = locator_of(result.shape);
+        if (!std::ranges::all_of(
+                beyond, [&](const EdgeBeyond& edge) { return stays_sharp(terrain, edge, material); })) {
+            crossed = true;
+            fail(error::kBlendNotAttached);
+        }
+        return result;
     };
     try {
         return cut(wedges);
@@ -248,7 +263,7 @@ BlendResult blend_runs(const Terrain& terrain, std::span<const EdgeBlend> runs, 
         // that fits, the first failure tells more.
         std::vector<TrackEnd> open;
         if (failure.error_number() != error::kBlendNotAttached ||
-            !engine::attempt([&] { open = joiner.open_ends(); }))
+            !engine::attempt([&] { open = crossed ? joiner.lone_run_outs() : joiner.open_ends(); }))
             throw;
         std::vector<std::span<const TrackEnd>> trials;
         for (std::size_t i = 0; open.size() > 1 && i < open.size(); ++i) trials.push_back({&open[i], 1});
@@ -273,7 +288,8 @@ BlendResult blend_by_wedges(const Terrain& terrain, std::span<const EdgeBlend> b
         owners.resize(runs.size(), i);
     }
     BlendResult result;
-    const auto blend = [&] { result = blend_runs(terrain, runs, wedges, options); };
+    const std::vector<EdgeBeyond> beyond = edges_beyond(terrain, blends);
+    const auto blend = [&] { result = blend_runs(terrain, runs, beyond, wedges, options); };
     // Round a tight edge the engine would only fold the blend over.
     wedges.swallowed.empty() ? blend() : require(engine::attempt(blend), error::kBlendTooLarge);
 
