@@ -1565,26 +1565,40 @@ std::optional<std::map<std::uint32_t, Hpoint>> settledRing(const Mesh& m, std::u
     // so that the projection keeps affine combinations affine.
     const Eigen::EigenSolver<Eigen::MatrixXd> transposed(step.transpose());
     if (transposed.info() != Eigen::Success) return std::nullopt;
+    // The left eigenvector of the eigenvalue nearest `lambda` among those not `taken` yet: where two share
+    // one, each takes its own.
+    std::vector<Eigen::Index> taken;
     auto leftOf = [&](std::complex<double> lambda) {
-        Eigen::Index best = 0;
-        for (Eigen::Index k = 1; k < size; ++k)
-            if (std::abs(transposed.eigenvalues()(k) - lambda) <
-                std::abs(transposed.eigenvalues()(best) - lambda))
+        Eigen::Index best = -1;
+        for (Eigen::Index k = 0; k < size; ++k)
+            if (std::find(taken.begin(), taken.end(), k) == taken.end() &&
+                (best < 0 || std::abs(transposed.eigenvalues()(k) - lambda) <
+                                 std::abs(transposed.eigenvalues()(best) - lambda)))
                 best = k;
+        taken.push_back(best);
         return Eigen::VectorXd(transposed.eigenvectors().col(best).real());
     };
     const Eigen::VectorXd ones = Eigen::VectorXd::Ones(size);
-    const Eigen::VectorXd limit = leftOf(value(0)) / leftOf(value(0)).sum();
+    const Eigen::VectorXd first = leftOf(value(0));
+    const Eigen::VectorXd limit = first / first.sum();
     Eigen::MatrixXd keep = ones * limit.transpose();
+    // The two tangents may share their eigenvalue (at a vertex of three edges the direction into the smooth
+    // side leaves with the crease's 1/2), and then their left eigenvectors are made biorthogonal to the right
+    // ones as a pair: taking one left vector for both made no projection, and folded the caps at the turn.
+    Eigen::MatrixXd rights(size, 2), lefts(size, 2);
     for (std::size_t k = 1; k < 3; ++k) {
         Eigen::VectorXd right = solver.eigenvectors().col(order[k]).real();
         Eigen::VectorXd left = leftOf(value(k));
         right -= limit.dot(right) * ones;
         left -= left.sum() * limit;
-        const double scale = left.dot(right);
-        if (!(std::abs(scale) > 1e-9 * left.norm() * right.norm())) return std::nullopt;
-        keep += right * left.transpose() / scale;
+        rights.col(static_cast<Eigen::Index>(k - 1)) = right;
+        lefts.col(static_cast<Eigen::Index>(k - 1)) = left;
     }
+    const Eigen::Matrix2d pairing = lefts.transpose() * rights;
+    if (!(std::abs(pairing.determinant()) >
+          1e-9 * lefts.norm() * lefts.norm() * rights.norm() * rights.norm()))
+        return std::nullopt;
+    keep += rights * pairing.inverse() * lefts.transpose();
     std::map<std::uint32_t, Hpoint> out;
     for (Eigen::Index i = 0; i < size; ++i) {
         Hpoint p{0, 0, 0, 0};

@@ -14,6 +14,7 @@
 #include "platform/tspline/engine/build.h"
 #include "platform/tspline/engine/euler.h"
 #include "platform/tspline/engine/extraction.h"
+#include "platform/tspline/engine/facets.h"
 #include "tests/platform/tspline/meshPoints.h"
 
 namespace tsengine {
@@ -1716,6 +1717,63 @@ TEST(Surface, AtACornerWhereTheBorderTurnsInwardThePatchesFollowRefining) {
                 gap = std::min(gap, distanceToFace(ex.faces[g], from, p, square));
             }
             worst = std::max(worst, gap);
+        }
+        EXPECT_GT(count, 200u);
+        EXPECT_LE(worst, 1e-4 * size(mesh));
+    }
+}
+
+// Where a crease turns at a vertex of three edges (two edges of a cube's face creased at its corner), the two
+// faces on the smooth side leave the turn with the eigenvalue of the crease's tangent: the ring that settles
+// there takes both in its tangent plane. Refined on to a 512th of a face, the limit within a 50th of a face
+// of the turn lies within 1e-4 of the size from the patches, and no patch folds. Taken as one tangent, the
+// two had left the patches there up to 4.6e-3 of the size off, and a cap beside the turn folded.
+TEST(Surface, ACreaseTurningAtAVertexOfThreeEdgesFollowsRefining) {
+    auto turning = [](Mesh m, std::size_t smooth) {
+        std::uint32_t v = 0;
+        while (m.onBorder(v) || m.vertexLinks(v).size() != 3) ++v;
+        const auto fan = m.vertexLinks(v);
+        for (std::size_t k = 0; k < 3; ++k)
+            if (k != smooth) m.edges[m.links[fan[k]].edge].crease = true;
+        return m;
+    };
+    const Mesh cube = *buildBox({}, {-1, -1, -1}, {1, 1, 1}, 1, 1, 1);
+    const Mesh tall = *buildBox({}, {-1, -2, -1}, {1, 1, 3}, 2, 3, 2);
+    const std::vector<std::pair<const char*, Mesh>> rows{
+        {"a cube, the first edge smooth", turning(cube, 0)},
+        {"a cube, the second edge smooth", turning(cube, 1)},
+        {"a cube, the third edge smooth", turning(cube, 2)},
+        {"a box of long faces, the first edge smooth", turning(tall, 0)},
+        {"a box of long faces, the second edge smooth", turning(tall, 1)},
+        {"a box of long faces, the third edge smooth", turning(tall, 2)},
+    };
+    for (const auto& [name, mesh] : rows) {
+        SCOPED_TRACE(name);
+        const Extraction ex = extract(mesh);
+        ASSERT_TRUE(ex.complete()) << ex.failure;
+        for (std::uint32_t f = 0; f < mesh.faces.size(); ++f)
+            for (const Patch& p : ex.faces[f].patches) EXPECT_FALSE(folds(p, 2.2)) << "face " << f;
+        std::vector<std::uint32_t> turns;
+        for (std::uint32_t v = 0; v < mesh.vertices.size(); ++v)
+            if (mesh.vertices[v].live && mesh.creaseTurns(v)) turns.push_back(v);
+        ASSERT_EQ(turns.size(), 1u);
+        Refined r = refinedFrom(mesh);
+        for (int level = 0; level < 4; ++level) r = refine(r);
+        r = keepNear(r, mesh, turns, 0.1);
+        for (int level = 0; level < 5; ++level) r = refine(r);
+        std::vector<std::pair<std::uint32_t, int>> where(r.points.size(), {kNone, 0});
+        for (std::uint32_t f = 0; f < r.faces.size(); ++f)
+            for (int k = 0; k < 4; ++k) where[r.faces[f][k]] = {f, k};
+        double worst = 0;
+        std::size_t count = 0;
+        for (const auto& [v, p] : limits(r, refine(r))) {
+            const auto [f, k] = where[v];
+            const auto at = r.at[f][k];
+            if (!within(mesh, r.origin[f], r.sector[f], at, turns, 0.02)) continue;
+            ++count;
+            const auto q = evaluateFace(ex.faces[r.origin[f]], at[0], at[1], r.sector[f]);
+            ASSERT_TRUE(q);
+            worst = std::max(worst, std::hypot((*q)[0] - p[0], (*q)[1] - p[1], (*q)[2] - p[2]));
         }
         EXPECT_GT(count, 200u);
         EXPECT_LE(worst, 1e-4 * size(mesh));
