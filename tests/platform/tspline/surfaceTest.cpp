@@ -1108,6 +1108,26 @@ std::map<std::uint32_t, std::array<double, 3>> limits(const Refined& r, const Re
     return out;
 }
 
+// The limits of `limits(r, refine(r))`, each with the face of the first mesh that it lies in, the face's
+// square and its place there.
+struct PlacedLimit {
+    std::uint32_t face = kNone, sector = 0;
+    std::array<double, 2> at{};
+    std::array<double, 3> point{};
+};
+
+std::vector<PlacedLimit> placedLimits(const Refined& r) {
+    std::vector<std::pair<std::uint32_t, int>> where(r.points.size(), {kNone, 0});
+    for (std::uint32_t f = 0; f < r.faces.size(); ++f)
+        for (int k = 0; k < 4; ++k) where[r.faces[f][k]] = {f, k};
+    std::vector<PlacedLimit> out;
+    for (const auto& [v, p] : limits(r, refine(r))) {
+        const auto [f, k] = where[v];
+        out.push_back({r.origin[f], r.sector[f], r.at[f][k], p});
+    }
+    return out;
+}
+
 // A 2 x 3 x 4 box of 2 x 2 x 2 faces, each face with a star at one corner; the edges along axis k have
 // interval d[k][0] in the lower half of the box and d[k][1] in the upper.
 Mesh boxOfIntervals(const std::array<std::array<double, 2>, 3>& d) {
@@ -1666,36 +1686,22 @@ TEST(Surface, AtACornerWhereTheBorderTurnsInwardThePatchesFollowRefining) {
         Refined r = refinedFrom(mesh);
         for (int level = 0; level < 4; ++level) r = refine(r);
         double far = 0, middle = 0;
-        {
-            std::vector<std::pair<std::uint32_t, int>> at(r.points.size(), {kNone, 0});
-            for (std::uint32_t f = 0; f < r.faces.size(); ++f)
-                for (int k = 0; k < 4; ++k) at[r.faces[f][k]] = {f, k};
-            for (const auto& [v, p] : limits(r, refine(r))) {
-                const auto [f, k] = at[v];
-                const std::uint32_t face = r.origin[f], sector = r.sector[f];
-                const auto uv = r.at[f][k];
-                if (within(mesh, face, sector, uv, corners, 0.03) || nearStar(mesh, stars, face, sector, uv))
-                    continue;
-                const auto q = evaluateFace(ex.faces[face], uv[0], uv[1], sector);
-                ASSERT_TRUE(q);
-                const double miss = std::hypot((*q)[0] - p[0], (*q)[1] - p[1], (*q)[2] - p[2]);
-                double& worstHere = within(mesh, face, sector, uv, corners, 0.25) ? middle : far;
-                worstHere = std::max(worstHere, miss);
-            }
+        for (const auto& [face, sector, uv, p] : placedLimits(r)) {
+            if (within(mesh, face, sector, uv, corners, 0.03) || nearStar(mesh, stars, face, sector, uv))
+                continue;
+            const auto q = evaluateFace(ex.faces[face], uv[0], uv[1], sector);
+            ASSERT_TRUE(q);
+            const double miss = std::hypot((*q)[0] - p[0], (*q)[1] - p[1], (*q)[2] - p[2]);
+            double& worstHere = within(mesh, face, sector, uv, corners, 0.25) ? middle : far;
+            worstHere = std::max(worstHere, miss);
         }
         EXPECT_LT(far, 1e-12 * size(mesh));
         EXPECT_LE(middle, 1e-4 * size(mesh));
         r = keepNear(r, mesh, corners, 0.1);
         for (int level = 0; level < 4; ++level) r = refine(r);
-        std::vector<std::pair<std::uint32_t, int>> where(r.points.size(), {kNone, 0});
-        for (std::uint32_t f = 0; f < r.faces.size(); ++f)
-            for (int k = 0; k < 4; ++k) where[r.faces[f][k]] = {f, k};
         double worst = 0;
         std::size_t count = 0;
-        for (const auto& [v, p] : limits(r, refine(r))) {
-            const auto [f, k] = where[v];
-            const std::uint32_t face = r.origin[f], sector = r.sector[f];
-            const auto at = r.at[f][k];
+        for (const auto& [face, sector, at, p] : placedLimits(r)) {
             if (!within(mesh, face, sector, at, corners, 0.03)) continue;
             ++count;
             double gap = distanceToFace(ex.faces[face], at, p, sector);
@@ -1761,17 +1767,12 @@ TEST(Surface, ACreaseTurningAtAVertexOfThreeEdgesFollowsRefining) {
         for (int level = 0; level < 4; ++level) r = refine(r);
         r = keepNear(r, mesh, turns, 0.1);
         for (int level = 0; level < 5; ++level) r = refine(r);
-        std::vector<std::pair<std::uint32_t, int>> where(r.points.size(), {kNone, 0});
-        for (std::uint32_t f = 0; f < r.faces.size(); ++f)
-            for (int k = 0; k < 4; ++k) where[r.faces[f][k]] = {f, k};
         double worst = 0;
         std::size_t count = 0;
-        for (const auto& [v, p] : limits(r, refine(r))) {
-            const auto [f, k] = where[v];
-            const auto at = r.at[f][k];
-            if (!within(mesh, r.origin[f], r.sector[f], at, turns, 0.02)) continue;
+        for (const auto& [face, sector, at, p] : placedLimits(r)) {
+            if (!within(mesh, face, sector, at, turns, 0.02)) continue;
             ++count;
-            const auto q = evaluateFace(ex.faces[r.origin[f]], at[0], at[1], r.sector[f]);
+            const auto q = evaluateFace(ex.faces[face], at[0], at[1], sector);
             ASSERT_TRUE(q);
             worst = std::max(worst, std::hypot((*q)[0] - p[0], (*q)[1] - p[1], (*q)[2] - p[2]));
         }
