@@ -300,6 +300,16 @@ private:
         return border && inner;
     }
 
+    // The segments along `axis` 0 (vertical) or 1 that hold `q` across them, in their order: the rays from
+    // the vertices of one line share them.
+    const std::vector<Segment>& across(int axis, double q) const {
+        const auto [it, added] = across_.try_emplace({axis, q});
+        if (added)
+            for (const Segment& s : axis == 0 ? vertical_ : horizontal_)
+                if (!(q < s.from - kEps || q > s.to + kEps)) it->second.push_back(s);
+        return it->second;
+    }
+
     // The first segment at or above a level.
     static std::vector<Segment>::const_iterator from(const std::vector<Segment>& segs, double level) {
         return std::lower_bound(segs.begin(), segs.end(), level,
@@ -316,9 +326,10 @@ private:
     // only the lines across it. Where a crease turns, its vertex is clamped both ways; the functions on the
     // inner side of the turn then do not sum to one, and the rational form divides by their sum.
     Ray cast(const PlacedVertex& pv, int axis, int sign) const {
-        const auto& segs = axis == 0 ? vertical_ : horizontal_;
         const double p = pv.at[static_cast<std::size_t>(axis)];
         const double q = pv.at[static_cast<std::size_t>(1 - axis)];
+        // Only the segments across the ray's line count below.
+        const auto& segs = across(axis, q);
         Ray ray;
         // On a barrier through the vertex whose face lies behind the ray.
         for (auto it = from(segs, p - 2 * kEps); it != segs.end() && it->level <= p + 2 * kEps; ++it) {
@@ -333,7 +344,8 @@ private:
         }
         if (ray.outward && concaveCorner(pv, axis)) ray.outward = false;
         // The lines ahead in the order of their distance (the segments lie by level), up to the second.
-        std::vector<std::pair<double, bool>> levels;
+        std::array<std::pair<double, bool>, 2> levels{};
+        std::size_t met = 0;
         auto counted = [&](const Segment& s) {
             const std::uint32_t a = mesh_->links[s.link].tail, b = mesh_->head(s.link);
             if ((unsummed_[a] | unsummed_[b]) & kAtTJunction) ray.loose = true;
@@ -344,13 +356,13 @@ private:
             if (q < s.from - kEps || q > s.to + kEps) return false;
             const double d = (s.level - p) * sign;
             if (d <= kEps) return false;
-            if (!levels.empty() && d - levels.back().first <= kEps) {
-                levels.back().second = levels.back().second || s.barrier;
+            if (met > 0 && d - levels[met - 1].first <= kEps) {
+                levels[met - 1].second = levels[met - 1].second || s.barrier;
                 counted(s);
                 return false;
             }
-            if (levels.size() == 2 || (levels.size() == 1 && levels[0].second)) return true;
-            levels.emplace_back(d, s.barrier);
+            if (met == 2 || (met == 1 && levels[0].second)) return true;
+            levels[met++] = {d, s.barrier};
             counted(s);
             return false;
         };
@@ -361,7 +373,7 @@ private:
             for (auto it = from(segs, p + 2 * kEps); it != segs.begin();)
                 if (meet(*--it)) break;
         }
-        if (levels.empty()) {
+        if (met == 0) {
             ray.escaped = true;
             return ray;
         }
@@ -370,7 +382,7 @@ private:
             ray.k2 = ray.k1;
             return ray;
         }
-        if (levels.size() < 2) {
+        if (met < 2) {
             ray.escaped = true;
             return ray;
         }
@@ -612,6 +624,7 @@ private:
     /// The free crease ends that the functions of a face met, while `blends` runs.
     mutable std::vector<std::uint32_t> ends_;
     mutable std::vector<std::array<CastRay, 4>> rays_;
+    mutable std::map<std::pair<int, double>, std::vector<Segment>> across_;
 
     // Whether the free crease ends in `ends_` include creases along both parameters of the chart (or one the
     // chart does not hold).
