@@ -1274,6 +1274,9 @@ Extraction extractOrdinary(const Mesh& mesh, const std::vector<bool>* only) {
 
 Extraction extractOrdinary(const Mesh& mesh, std::unique_ptr<ExtractionStructure::Kept>& structure,
                            const std::vector<bool>* only) {
+    // The extraction that asks is reading the structure still: one of another mesh is left as it is.
+    std::vector<std::uint8_t> moved;
+    if (structure && !sameButPoints(mesh, structure->mesh, moved)) return extractOrdinary(mesh, only);
     return extractFrom(mesh, true, only, nullptr, false, &structure);
 }
 

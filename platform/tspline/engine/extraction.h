@@ -98,8 +98,9 @@ Extraction extract(const Mesh& mesh, bool gridShortcut = true, const std::vector
 /// The patches of the faces that take the ordinary rule (of `only`, where given); the faces near stars and
 /// n-gons are left without.
 Extraction extractOrdinary(const Mesh& mesh, const std::vector<bool>* only = nullptr);
-/// `extractOrdinary` on the structure that `structure` holds, where the mesh has it (else a structure learnt
-/// anew): the subdivision's trial on other grips reads the charts that the extraction asking for it made.
+/// `extractOrdinary` on the structure that `structure` holds (learnt anew where it holds none): the
+/// subdivision's trial on other grips reads the charts that the extraction asking for it made. A structure of
+/// another mesh is left as it is, since the extraction asking may still read it.
 Extraction extractOrdinary(const Mesh& mesh, std::unique_ptr<ExtractionStructure::Kept>& structure,
                            const std::vector<bool>* only = nullptr);
 /// `extract` (with the short way for grids) on a structure met before.
