@@ -291,11 +291,38 @@ int reflectAxial(SurfaceData& data, const PlaneCoefficients& plane, bool weld, d
                 break;
             }
     }
+    // An earlier reflection maps the surface with its image onto itself only where its plane stands square to
+    // the new one: there each new element pairs with the image of its own element's partner, and is tied as
+    // that element is. Any other reflection would pair elements that are no longer each other's mirror
+    // images, and is dropped, as an edit drops a reflection that it cannot keep.
+    std::vector<Reflection> kept;
     for (Reflection& r : probe.reflections) {
-        r.isolatedVertices = grownFlags(r.isolatedVertices, m.vertices.size());
-        r.isolatedEdges = grownFlags(r.isolatedEdges, m.edges.size());
-        r.isolatedFaces = grownFlags(r.isolatedFaces, m.faces.size());
+        if (std::abs(r.plane[0] * unit[0] + r.plane[1] * unit[1] + r.plane[2] * unit[2]) > 1e-9) continue;
+        std::vector<std::uint32_t> pairs = r.vertices;
+        pairs.resize(m.vertices.size(), kNone);
+        bool whole = true;
+        for (std::uint32_t v = 0; v < vertexCount && whole; ++v) {
+            if (!data.mesh.vertices[v].live) continue;
+            const std::uint32_t w = vertexImage(data, r, v);
+            whole = w != kNone;
+            if (whole && vertexImages[v] != v)
+                pairs[vertexImages[v]] = vertexImages[w] == vertexImages[v] ? kNone : vertexImages[w];
+        }
+        if (!whole) continue;
+        r.vertices = std::move(pairs);
+        auto tieAlike = [](std::vector<std::uint8_t>& flags, const std::vector<std::uint32_t>& images,
+                           std::size_t size) {
+            flags = grownFlags(flags, size);
+            for (std::size_t i = 0; i < images.size() && i < flags.size(); ++i)
+                if (images[i] != kNone && images[i] != i && images[i] < flags.size())
+                    flags[images[i]] = flags[i];
+        };
+        tieAlike(r.isolatedVertices, vertexImages, m.vertices.size());
+        tieAlike(r.isolatedEdges, edgeImages, m.edges.size());
+        tieAlike(r.isolatedFaces, faceImages, m.faces.size());
+        if (pairByVertices(m, r)) kept.push_back(std::move(r));
     }
+    probe.reflections = std::move(kept);
     Reflection added;
     added.plane = unit;
     added.vertices = partners(vertexImages, m.vertices.size());

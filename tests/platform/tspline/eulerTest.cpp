@@ -764,6 +764,40 @@ TEST(EulerOperations, ASphereThickenedGivesTwoClosedPieces) {
         }
 }
 
+TEST(EulerOperations, MirroringKeepsTheReflectionsThatStillHoldAndPairsTheImagesUnderThem) {
+    // A torus mirrored across its frame's u mid-plane, then across the world's plane x = 20. A reflection
+    // whose plane stands square to the new one holds for both halves, each new element paired with the image
+    // of its element's partner; one at a slant holds for neither half with the other, and goes.
+    for (const double turn : {std::numbers::pi / 2, std::numbers::pi / 6}) {
+        SurfaceData d;
+        Frame frame;
+        frame.x = {std::cos(turn), std::sin(turn), 0};
+        frame.y = {-std::sin(turn), std::cos(turn), 0};
+        d.mesh = *buildTorus(frame, 1, 3, 8, 6);
+        ASSERT_TRUE(addMirrors(d, {0, 0, 0}, {frame.x, frame.y, frame.z}, 1));
+        const bool square = std::abs(std::cos(turn)) < 1e-9;
+        ASSERT_EQ(reflectAxial(d, {1, 0, 0, -20}, false, 0), square ? 1 : 0) << turn;
+        ASSERT_EQ(d.reflections.size(), square ? 2u : 1u) << turn;
+        const Extraction ex = extract(d.mesh);
+        ASSERT_TRUE(ex.complete()) << ex.failure;
+        for (const Reflection& r : d.reflections) {
+            double worst = 0;
+            std::uint32_t unpaired = 0;
+            for (std::uint32_t v = 0; v < d.mesh.vertices.size(); ++v) {
+                if (!d.mesh.vertices[v].live) continue;
+                const std::uint32_t w = v < r.vertices.size() && r.vertices[v] != kNone ? r.vertices[v] : v;
+                const auto p = *vertexLimit(d.mesh, ex, v), q = *vertexLimit(d.mesh, ex, w);
+                const double side = r.plane[0] * p[0] + r.plane[1] * p[1] + r.plane[2] * p[2] + r.plane[3];
+                if (w == v && std::abs(side) > 1e-9) ++unpaired;
+                for (std::size_t k = 0; k < 3; ++k)
+                    worst = std::max(worst, std::abs(p[k] - 2 * side * r.plane[k] - q[k]));
+            }
+            EXPECT_EQ(unpaired, 0u) << turn;
+            EXPECT_LT(worst, 1e-9) << turn;
+        }
+    }
+}
+
 TEST(EulerOperations, ActOnMirrorImages) {
     auto mirrored = [] {
         SurfaceData d = plane(4, 2, 4, 2);
