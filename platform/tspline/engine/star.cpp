@@ -1383,32 +1383,36 @@ void asGrid(std::vector<Patch>& patches) {
                 across.end());
         }
     // Where a patch is cut along one direction: the lines it spans, each short of the piece left before it.
-    auto cutsOf = [](const std::vector<double>& across, double lo, double hi, std::vector<double>& at) {
-        at.clear();
+    // Those of patch i along u are cuts[ends[i][0]] to cuts[ends[i][1]], along v on to cuts[ends[i][2]].
+    std::vector<double> cuts;
+    std::vector<std::array<std::size_t, 3>> ends(patches.size());
+    auto cutsOf = [&cuts](const std::vector<double>& across, double lo, double hi) {
         for (auto x = std::upper_bound(across.begin(), across.end(), lo); x != across.end() && *x < hi; ++x)
-            if (*x > lo + 1e-12 && *x < hi - 1e-12) at.push_back(lo = *x);
+            if (*x > lo + 1e-12 && *x < hi - 1e-12) cuts.push_back(lo = *x);
+        return cuts.size();
     };
-    std::vector<std::array<std::vector<double>, 2>> cuts(patches.size());
     std::size_t count = 0;
     for (std::size_t i = 0; i < patches.size(); ++i) {
         const Patch& p = patches[i];
         const auto& at = linesOf(p.sector);
-        cutsOf(at[0], p.u0, p.u1, cuts[i][0]);
-        cutsOf(at[1], p.v0, p.v1, cuts[i][1]);
-        count += (cuts[i][0].size() + 1) * (cuts[i][1].size() + 1);
+        const std::size_t begin = cuts.size(), alongU = cutsOf(at[0], p.u0, p.u1),
+                          alongV = cutsOf(at[1], p.v0, p.v1);
+        ends[i] = {begin, alongU, alongV};
+        count += (alongU - begin + 1) * (alongV - alongU + 1);
     }
     if (count == patches.size()) return;
     std::vector<Patch> out;
     out.reserve(count);
-    std::vector<Patch> alongU;
+    std::vector<Patch> pieces;
     for (std::size_t i = 0; i < patches.size(); ++i) {
-        alongU.clear();
+        const auto [begin, alongU, alongV] = ends[i];
+        pieces.clear();
         Patch rest = patches[i];
-        for (const double x : cuts[i][0]) split(rest, 0, x, alongU.emplace_back(), rest);
-        alongU.push_back(rest);
-        for (Patch& piece : alongU) {
+        for (std::size_t k = begin; k < alongU; ++k) split(rest, 0, cuts[k], pieces.emplace_back(), rest);
+        pieces.push_back(rest);
+        for (Patch& piece : pieces) {
             // The list was made to size: the patch being cut stays where it is.
-            for (const double x : cuts[i][1]) split(piece, 1, x, out.emplace_back(), piece);
+            for (std::size_t k = alongU; k < alongV; ++k) split(piece, 1, cuts[k], out.emplace_back(), piece);
             out.push_back(piece);
         }
     }
