@@ -2129,18 +2129,23 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
         return true;
     };
     // A star whose spokes differ goes on alike where the faces that its steps and the plain caps beside them
-    // read lie in faces of the surface without T-junctions, not cut into a grid, whose corners inside the
-    // surface of other than four faces are stars: quads, or faces of more than four corners whose squares are
-    // even, where no border or crease lies among them. There the steps away from the star are a B-spline's;
-    // round the corners of a pentagonal prism 2.5 high, whose caps of two steps had missed the limit by 6e-3
-    // of the size, the patches are then within 1e-5 of it. Beside a T-junction or a face cut into a grid the
-    // refined patches parted from the plain ones, and the star keeps its caps of two steps; so it does beside
-    // an n-gon and a crease, where they were not measured. An n-gon whose squares are not even is refused.
+    // read lie in faces of the surface not cut into a grid, four-cornered ones without T-junctions in their
+    // sides, whose corners inside the surface of other than four faces are stars or T-junctions on the sides
+    // of faces of more than four corners alone: quads, or faces of more than four corners whose squares are
+    // even (a T-junction on a side parting it in two), where no border or crease lies among them. There the
+    // steps away from the star are a B-spline's; round the corners of a pentagonal prism 2.5 high, whose caps
+    // of two steps had missed the limit by 6e-3 of the size, the patches are then within 1e-5 of it, and so
+    // round those of an octagon on a tube whose side a T-junction parts, 3.8e-4 before. Beside a T-junction
+    // of a four-cornered face or a face cut into a grid the refined patches parted from the plain ones, and
+    // the star keeps its caps of two steps; so it does beside an n-gon and a crease, where they were not
+    // measured. An n-gon whose squares are not even is refused.
     auto starQuadsAround = [&](const std::vector<std::uint32_t>& fan) {
         bool ngon = false, barrier = false;
         for (const std::uint32_t s : ringsAround(second, fan, kUnevenZone + 4)) {
             const std::uint32_t f = meshFace[twice[s].face];
-            if (cuts.count(f) || mesh.faceLinks(f).size() != mesh.cornerCount(f)) return false;
+            if (cuts.count(f) ||
+                (mesh.faceLinks(f).size() != mesh.cornerCount(f) && mesh.cornerCount(f) == 4))
+                return false;
             if (mesh.cornerCount(f) != 4 && !evenSquares(f)) return false;
             ngon = ngon || mesh.cornerCount(f) != 4;
             for (const std::uint32_t l : second.faceLinks(s))
@@ -2148,7 +2153,12 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
             for (const std::uint32_t x : mesh.faceVertices(f)) {
                 bool closed = true;
                 const std::size_t links = mesh.vertexLinks(x, &closed).size();
-                if (closed && links != 4 && !mesh.isStar(x)) return false;
+                if (closed && links != 4 && !mesh.isStar(x)) {
+                    for (const std::uint32_t g : mesh.vertexFaces(x))
+                        for (const std::uint32_t l : mesh.faceLinks(g))
+                            if (mesh.links[l].tail == x && !mesh.links[l].corner && mesh.cornerCount(g) == 4)
+                                return false;
+                }
             }
         }
         return !(ngon && barrier);

@@ -101,6 +101,34 @@ inline Mesh cappedTube(std::vector<std::uint32_t>* up = nullptr) {
     return m;
 }
 
+/// A tube of 8 x 2 faces closed at the top by an octagon, its first column cut down its middle to the open
+/// bottom, so that a T-junction parts a side of the octagon in two: nine links of interval 1, even squares.
+/// Its top row is `top` high, which makes the octagon's corners stars whose spokes differ.
+inline Mesh cutCappedTube(double top) {
+    Mesh m;
+    std::vector<double> angles;
+    for (int i = 0; i < 8; ++i) {
+        angles.push_back(2 * std::numbers::pi * i / 8);
+        if (i == 0) angles.push_back(std::numbers::pi / 8);
+    }
+    const std::size_t n = angles.size();
+    std::vector<std::array<std::uint32_t, 3>> v(n);
+    for (std::size_t i = 0; i < n; ++i)
+        for (int z = 0; z < 3; ++z)
+            v[i][z] =
+                m.addVertex({std::cos(angles[i]), std::sin(angles[i]), 1.0 * z + 0.1 * std::sin(3.0 * i), 1});
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t j = (i + 1) % n;
+        m.addFace({v[i][0], v[j][0], v[j][1], v[i][1]}, {true, true, true, true}, {1, 1, 1, 1});
+        m.addFace({v[i][1], v[j][1], v[j][2], v[i][2]}, {true, true, true, true}, {1, top, 1, top});
+    }
+    std::vector<std::uint32_t> loop;
+    std::vector<bool> corners;
+    for (std::size_t i = 0; i < n; ++i) loop.push_back(v[i][2]), corners.push_back(i != 1);
+    m.addFace(loop, corners, std::vector<double>(n, 1.0));
+    return m;
+}
+
 /// The corners of a pentagon (0 to 4) and of a quad on each of its sides (5 + 2i and 6 + 2i beside side i).
 inline Mesh pentagonCorners() {
     Mesh m;

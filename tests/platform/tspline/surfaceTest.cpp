@@ -1926,6 +1926,7 @@ TEST(Surface, RoundAnUnevenStarBesideAFaceOfMoreThanFourCornersThePatchesFollowR
     const std::vector<std::pair<const char*, Mesh>> rows{
         {"a pentagonal prism 2.5 high", prism},
         {"a tube capped with an octagon, its top row 1.5 high", fixtures::cappedTube()},
+        {"the same, a T-junction parting a side of the octagon", fixtures::cutCappedTube(1.5)},
     };
     for (const auto& [name, mesh] : rows) {
         SCOPED_TRACE(name);
