@@ -4,6 +4,7 @@
 #include <cmath>
 #include <deque>
 #include <map>
+#include <optional>
 #include <stdexcept>
 
 #include <Eigen/Dense>
@@ -82,6 +83,112 @@ std::uint32_t otherEnd(const Mesh& m, std::uint32_t link, std::uint32_t vertex) 
     return m.links[link].tail == vertex ? m.head(link) : m.links[link].tail;
 }
 
+// The directions at a vertex in quarter turns, counter-clockwise round its fan from its first edge: a face
+// takes a quarter where the vertex is its corner, a half where the vertex lies on its side. A tangent grip
+// stands for a line through the vertex and a side of it, and its key names a link along the line in a face
+// on that side; which link the extraction takes depends on what a face's chart holds. Across a crease both
+// sides have a tangent grip keyed by links of the one edge, so an image is found by its direction, not its
+// key. A closed fan of other than four quarters (a star) has no directions.
+class FanDirections {
+public:
+    FanDirections(const Mesh& m, std::uint32_t vertex) : mesh_(m) {
+        bool closed = true;
+        const auto fan = m.vertexLinks(vertex, &closed);
+        if (fan.empty()) return;
+        int angle = 0;
+        if (!closed) edges_.emplace_back(m.links[m.prev(fan.front())].edge, 0);
+        for (const std::uint32_t l : fan) {
+            angle += m.links[l].corner ? 1 : 2;
+            edges_.emplace_back(m.links[l].edge, angle);
+        }
+        closed_ = closed;
+        valid_ = !closed || angle == 4;
+    }
+
+    bool valid() const { return valid_; }
+
+    // The angle of an edge at the vertex.
+    std::optional<int> edgeAngle(std::uint32_t edge) const {
+        for (const auto& [e, angle] : edges_)
+            if (e == edge) return angle;
+        return std::nullopt;
+    }
+
+    // For a tangent, the direction across its key's edge into the side of the key's face; for a twist, the
+    // quarter between that edge and the next one round on the key face's side, by its first direction. The
+    // key's link runs along the edge: a face lies clockwise of the links leaving the vertex.
+    std::optional<int> of(GripRole role, std::uint32_t key) const {
+        const std::uint32_t link = gripKeyLink(key);
+        if (!valid_ || !mesh_.exists(link, Kind::kLink)) return std::nullopt;
+        const auto angle = edgeAngle(mesh_.links[link].edge);
+        if (!angle) return std::nullopt;
+        const bool leaves = key % 2 == 0;
+        if (role == GripRole::kTangent) return wrap(leaves ? *angle - 1 : *angle + 1);
+        return wrap(leaves ? *angle - 1 : *angle);
+    }
+
+    int wrap(int angle) const { return closed_ ? ((angle % 4) + 4) % 4 : angle; }
+
+private:
+    const Mesh& mesh_;
+    std::vector<std::pair<std::uint32_t, int>> edges_;
+    bool closed_ = false;
+    bool valid_ = false;
+};
+
+// The direction at the image vertex of a grip's direction, under a reflection that takes its key's edge to
+// `imageEdge` there: a reflection turns the other way round. A twist's quarter is named by its first
+// direction, which the reflection makes its last. Nothing round a star.
+std::optional<int> imageDirection(const Mesh& m, const Grip& grip, const FanDirections& there,
+                                  std::uint32_t imageEdge) {
+    const FanDirections at(m, grip.vertex);
+    const auto direction = at.of(grip.role, grip.key);
+    if (!direction || !there.valid()) return std::nullopt;
+    const auto from = at.edgeAngle(m.links[gripKeyLink(grip.key)].edge), to = there.edgeAngle(imageEdge);
+    if (!from || !to) return std::nullopt;
+    return there.wrap(*to + *from - *direction - (grip.role == GripRole::kTwist ? 1 : 0));
+}
+
+// The grip at `vertex` whose key names the direction `direction`; one keyed along `edge` where several do.
+std::uint32_t gripInDirection(const Mesh& m, const FanDirections& fan, GripRole role, std::uint32_t vertex,
+                              int direction, std::uint32_t edge) {
+    std::uint32_t found = kNone;
+    for (const std::uint32_t g : m.vertexGrips(vertex)) {
+        const Grip& grip = m.grips[g];
+        if (grip.role != role || fan.of(role, grip.key) != direction) continue;
+        if (found == kNone || m.links[gripKeyLink(grip.key)].edge == edge) found = g;
+    }
+    return found;
+}
+
+// The key for the image at `image` of a grip, whose key's edge has the image `imageEdge` ending at
+// `other`: in the image of the grip's direction, along a border or crease for a tangent, and by the link
+// leaving the vertex where two name the direction, as the extraction takes it; a twist by the image of its
+// key's edge. Round a star, the first link between the images of its key's ends.
+std::uint32_t imageKey(const Mesh& m, const Grip& grip, std::uint32_t image, std::uint32_t other,
+                       std::uint32_t imageEdge) {
+    const FanDirections there(m, image);
+    const auto want = imageDirection(m, grip, there, imageEdge);
+    if (!want) {
+        for (const std::uint32_t l : {m.findLink(other, image), m.findLink(image, other)})
+            if (l != kNone) return gripKey(l, m.links[l].tail == image);
+        return kNone;
+    }
+    std::uint32_t best = kNone;
+    auto better = [&](std::uint32_t key) {
+        if (best == kNone) return true;
+        if (grip.role == GripRole::kTwist) return m.links[gripKeyLink(key)].edge == imageEdge;
+        return key % 2 == 0 && best % 2 != 0;
+    };
+    for (const std::uint32_t leaving : m.vertexLinks(image))
+        for (const std::uint32_t l : {leaving, m.prev(leaving)}) {
+            const std::uint32_t key = gripKey(l, l == leaving);
+            if (grip.role == GripRole::kTangent && !m.isBarrier(m.links[l].edge)) continue;
+            if (there.of(grip.role, key) == want && better(key)) best = key;
+        }
+    return best;
+}
+
 }  // namespace
 
 Hpoint reflectPoint(const PlaneCoefficients& plane, const Hpoint& point) {
@@ -105,7 +212,15 @@ std::uint32_t mirrorGrip(const SurfaceData& data, const Reflection& reflection, 
     if (!m.exists(link, Kind::kLink)) return kNone;
     const std::uint32_t other = vertexImage(data, reflection, otherEnd(m, link, g.vertex));
     if (other == kNone) return kNone;
-    const std::uint32_t found = gripAlong(m, g.role, image, other);
+    // The grip in the image of its direction, across the image of its key's edge.
+    std::uint32_t imageEdge = kNone;
+    for (const std::uint32_t l : {m.findLink(image, other), m.findLink(other, image)})
+        if (l != kNone) imageEdge = m.links[l].edge;
+    const FanDirections there(m, image);
+    const auto want = imageDirection(m, g, there, imageEdge);
+    // Round a star the grips have no directions: a key's edge names them.
+    const std::uint32_t found = want ? gripInDirection(m, there, g.role, image, *want, imageEdge)
+                                     : gripAlong(m, g.role, image, other);
     if (found != kNone || g.role != GripRole::kTwist) return found;
     // A corner's twist may be keyed along the other side of its image: it has only the one.
     std::uint32_t only = kNone;
@@ -281,15 +396,11 @@ int reflectAxial(SurfaceData& data, const PlaneCoefficients& plane, bool weld, d
         const std::uint32_t link = gripKeyLink(grip.key);
         if (!m.exists(link, Kind::kLink)) continue;
         const std::uint32_t image = vertexImages[grip.vertex];
-        const std::uint32_t other = vertexImages[otherEnd(m, link, grip.vertex)];
         if (image == grip.vertex) continue;  // the halves meet here: the vertex is no longer on a border
-        for (const std::uint32_t l : {m.findLink(other, image), m.findLink(image, other)})
-            if (l != kNone) {
-                const std::uint32_t copy = m.addGrip(image, grip.role, gripKey(l, m.links[l].tail == image),
-                                                     reflectPoint(unit, grip.point));
-                m.grips[copy].smart = false;
-                break;
-            }
+        const std::uint32_t key = imageKey(m, grip, image, vertexImages[otherEnd(m, link, grip.vertex)],
+                                           edgeImages[m.links[link].edge]);
+        if (key != kNone)
+            m.grips[m.addGrip(image, grip.role, key, reflectPoint(unit, grip.point))].smart = false;
     }
     // An earlier reflection maps the surface with its image onto itself only where its plane stands square to
     // the new one: there each new element pairs with the image of its own element's partner, and is tied as

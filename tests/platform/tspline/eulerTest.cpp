@@ -798,6 +798,160 @@ TEST(EulerOperations, MirroringKeepsTheReflectionsThatStillHoldAndPairsTheImages
     }
 }
 
+// Surfaces with a crease, mirrored. Across a crease each side has its own tangent grips, so a grip's image
+// must be the one on its side's image: the other side's lies as far off as the grip from its vertex.
+TEST(EulerOperations, UnderAReflectionACreaseTangentPairsWithTheImageOfItsSide) {
+    using fixtures::crease;
+    struct Row {
+        const char* name;
+        std::function<SurfaceData()> make;
+    };
+    auto creasedPlane = [](const PlaneCoefficients& mirror, bool weld) {
+        SurfaceData d = plane();
+        crease(d.mesh, {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}});
+        fixtures::bend(d.mesh);
+        EXPECT_GE(reflectAxial(d, mirror, weld, 1e-9), 0);
+        return d;
+    };
+    const std::vector<Row> rows{
+        {"plane, mirrored apart",
+         [&] {
+             return creasedPlane({1, 0, 0, 1}, false);
+         }},
+        {"plane, mirrored and welded",
+         [&] {
+             return creasedPlane({1, 0, 0, 0}, true);
+         }},
+        {"tube with a creased ring, mirrored apart",
+         [] {
+             SurfaceData d;
+             d.mesh = *buildCylinder(Frame{}, 1, 3, 8, 3);
+             bool ok = true;
+             creaseEdges(d, edgesWhere(d.mesh, [](const auto& p) { return std::abs(p[2] - 1) < 1e-9; }), true,
+                         ok);
+             EXPECT_GE(reflectAxial(d, {1, 0, 0, -2}, false, 0), 0);
+             return d;
+         }},
+        {"plane mirrored by its flag, creased across its plane",
+         [] {
+             SurfaceData d = plane();
+             for (Grip& g : d.mesh.grips)
+                 g.point[2] = 0.1 * (g.point[0] - 2) * (g.point[0] - 2) + 0.05 * g.point[1] * g.point[1];
+             EXPECT_TRUE(addMirrors(d, {2, 2, 0}, {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, 1));
+             bool ok = true;
+             creaseEdges(d, edgesWhere(d.mesh, [](const auto& p) { return p[1] == 2 && p[0] <= 2; }), true,
+                         ok);
+             return d;
+         }},
+        {"plane with a T-junction on the crease, mirrored apart",
+         [&] {
+             SurfaceData d = plane();
+             crease(d.mesh, {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}});
+             fixtures::splitAcross(d, fixtures::edgeBetween(d.mesh, {1, 2, 0}, {2, 2, 0}),
+                                   fixtures::edgeBetween(d.mesh, {1, 3, 0}, {2, 3, 0}));
+             fixtures::bend(d.mesh);
+             EXPECT_GE(reflectAxial(d, {1, 0, 0, 1}, false, 0), 0);
+             return d;
+         }},
+        {"plane with a crease tangent placed by hand, mirrored apart",
+         [&] {
+             SurfaceData d = plane();
+             crease(d.mesh, {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}});
+             fixtures::bend(d.mesh);
+             syncGrips(d, extract(d.mesh), true);
+             for (Grip& g : d.mesh.grips)
+                 if (g.live && g.role == GripRole::kTangent && d.mesh.onCrease(g.vertex))
+                     g.point[2] += 0.25 * g.point[3], g.smart = false;
+             EXPECT_GE(reflectAxial(d, {1, 0, 0, 1}, false, 0), 0);
+             return d;
+         }},
+    };
+    auto finish = [](SurfaceData& d) {
+        Extraction ex = extract(d.mesh);
+        if (!syncGrips(d, ex, true)) ex = extract(d.mesh);
+        return ex;
+    };
+    auto cartesianOf = [](const Hpoint& h) {
+        return std::array<double, 3>{h[0] / h[3], h[1] / h[3], h[2] / h[3]};
+    };
+    auto reflected = [](const Reflection& r, std::array<double, 3> p) {
+        const double s = r.plane[0] * p[0] + r.plane[1] * p[1] + r.plane[2] * p[2] + r.plane[3];
+        for (std::size_t k = 0; k < 3; ++k) p[k] -= 2 * s * r.plane[k];
+        return p;
+    };
+    auto apart = [](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+        return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+    };
+    // The largest distance of a grip's partner from its image, and the grips whose partner is missing or
+    // does not name them back.
+    auto pairing = [&](const SurfaceData& d, std::uint32_t& unpaired) {
+        const Mesh& m = d.mesh;
+        double worst = 0;
+        unpaired = 0;
+        for (const Reflection& r : d.reflections)
+            for (std::uint32_t g = 0; g < m.grips.size(); ++g) {
+                if (!m.grips[g].live || m.grips[g].role == GripRole::kCentral) continue;
+                const std::uint32_t p = mirrorGrip(d, r, g);
+                if (p == kNone || mirrorGrip(d, r, p) != g) {
+                    ++unpaired;
+                    continue;
+                }
+                worst = std::max(
+                    worst, apart(reflected(r, cartesianOf(m.grips[g].point)), cartesianOf(m.grips[p].point)));
+            }
+        return worst;
+    };
+    // The largest distance of a vertex's limit from the image of its partner's.
+    auto limitsApart = [&](const SurfaceData& d, const Extraction& ex) {
+        double worst = 0;
+        for (const Reflection& r : d.reflections)
+            for (std::uint32_t v = 0; v < d.mesh.vertices.size(); ++v) {
+                if (!d.mesh.vertices[v].live) continue;
+                const std::uint32_t w = v < r.vertices.size() && r.vertices[v] != kNone ? r.vertices[v] : v;
+                worst = std::max(
+                    worst, apart(reflected(r, *vertexLimit(d.mesh, ex, v)), *vertexLimit(d.mesh, ex, w)));
+            }
+        return worst;
+    };
+    for (const Row& row : rows) {
+        SurfaceData d = row.make();
+        ASSERT_FALSE(d.reflections.empty()) << row.name;
+        const Extraction ex = finish(d);
+        ASSERT_TRUE(ex.complete()) << row.name << ": " << ex.failure;
+        std::uint32_t unpaired = 0;
+        EXPECT_LT(pairing(d, unpaired), 1e-12) << row.name;
+        EXPECT_EQ(unpaired, 0u) << row.name;
+        {
+            // Frozen, the reflection is found again from a pair of faces: each grip is its partner's image.
+            SurfaceData frozen = d;
+            const Reflection r = frozen.reflections.back();
+            std::uint32_t face = 0;
+            while (face < r.faces.size() && (!d.mesh.faces[face].live || r.faces[face] == kNone)) ++face;
+            ASSERT_LT(face, r.faces.size()) << row.name;
+            ASSERT_TRUE(freezeReflections(frozen));
+            EXPECT_EQ(discoverFromFaces(frozen, face, r.faces[face], &r.plane), 0) << row.name;
+        }
+        // A tangent grip of an inner crease vertex moved with its images keeps the surface symmetric.
+        std::uint32_t moved = kNone;
+        for (std::uint32_t g = 0; g < d.mesh.grips.size() && moved == kNone; ++g) {
+            const Grip& grip = d.mesh.grips[g];
+            if (grip.live && grip.role == GripRole::kTangent && !d.mesh.onBorder(grip.vertex) &&
+                mirrorGrip(d, d.reflections.back(), g) != g)
+                moved = g;
+        }
+        ASSERT_NE(moved, kNone) << row.name;
+        Hpoint to = d.mesh.grips[moved].point;
+        to[0] += 0.1 * to[3], to[1] += 0.2 * to[3], to[2] += 0.3 * to[3];
+        bool ok = false;
+        ASSERT_TRUE(moveGripSym(d, moved, to, ok) && ok) << row.name;
+        const Extraction after = finish(d);
+        ASSERT_TRUE(after.complete()) << row.name << ": " << after.failure;
+        EXPECT_LT(limitsApart(d, after), 1e-12) << row.name;
+        EXPECT_LT(pairing(d, unpaired), 1e-12) << row.name;
+        EXPECT_EQ(unpaired, 0u) << row.name;
+    }
+}
+
 TEST(EulerOperations, ActOnMirrorImages) {
     auto mirrored = [] {
         SurfaceData d = plane(4, 2, 4, 2);
