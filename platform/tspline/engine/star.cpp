@@ -1887,6 +1887,20 @@ void inRows(std::vector<Patch>& patches) {
 bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, Extraction& out,
                     std::string& why) {
     const std::set<std::uint32_t> wanted(faces.begin(), faces.end());
+    // A face of four corners whose side a T-junction parts has no points of knot insertion in the steps:
+    // cut into a grid at the junction's line, its new points lay on the straight lines between its corners,
+    // and with its sides' junctions left out it went in as a plain quad. Either way its surface was another
+    // than the T-spline's: on a box of 4 x 4 x 4 whose face at a corner a junction parts, the faces beside it
+    // that have no star, whose surface is the blending functions' sum, lay up to 2.8e-2 of the size off that
+    // sum, and the grips that came nearest to keeping the box's surface with the junction missed it
+    // by 1.4e-2. Such a surface is refused; the repair runs the junction on as a knot line until it is two
+    // rings from every star.
+    for (const std::uint32_t f : faces)
+        if (mesh.cornerCount(f) == 4 && mesh.faceLinks(f).size() != 4) {
+            why =
+                "a T-junction parts a side of a face of four corners near a star, an n-gon or a crease's end";
+            return false;
+        }
     std::map<std::uint32_t, Cuts> cuts;
     if (!cutFaces(mesh, wanted, cuts, why)) return false;
     // Only the faces within two rings take part: what a face's patches are made of lies within one.

@@ -587,10 +587,22 @@ TEST(EulerOperations, TJunctionsOnTheFacesRoundAStarRunOnAcrossThem) {
         EXPECT_EQ(counts(d), before);
         EXPECT_TRUE(tJunctionsNearStars(d.mesh));
     }
-    // A junction on a side that two of a corner's faces share, and one in the corner's ring: the surface
-    // follows them there, and they stay.
-    for (const auto& [x, y] : {std::pair{0.0, 1.0}, std::pair{1.0, 1.0}}) {
-        SurfaceData d = cutBox(x, y);
+    // A junction on a side that two of a corner's faces share: the faces subdivided round the corner cannot
+    // take it, and it runs on as a knot line round the box, which leaves no junction near a star.
+    {
+        SurfaceData d = cutBox(0, 1);
+        ASSERT_FALSE(extract(d.mesh).complete());
+        const auto before = counts(d);
+        EXPECT_TRUE(extendTJunctions(d));
+        EXPECT_GT(counts(d)[2], before[2]);
+        EXPECT_FALSE(tJunctionsNearStars(d.mesh));
+        const Extraction ex = extract(d.mesh);
+        ASSERT_TRUE(ex.complete()) << ex.failure;
+        EXPECT_LT(worstGap(d.mesh, ex), 1e-12);
+    }
+    // One in the corner's ring, beside those faces: the surface follows it there, and it stays.
+    {
+        SurfaceData d = cutBox(1, 1);
         const auto before = counts(d);
         const Extraction ex = extract(d.mesh);
         ASSERT_TRUE(ex.complete()) << ex.failure;
@@ -841,16 +853,6 @@ TEST(EulerOperations, UnderAReflectionACreaseTangentPairsWithTheImageOfItsSide) 
              bool ok = true;
              creaseEdges(d, edgesWhere(d.mesh, [](const auto& p) { return p[1] == 2 && p[0] <= 2; }), true,
                          ok);
-             return d;
-         }},
-        {"plane with a T-junction on the crease, mirrored apart",
-         [&] {
-             SurfaceData d = plane();
-             crease(d.mesh, {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}});
-             fixtures::splitAcross(d, fixtures::edgeBetween(d.mesh, {1, 2, 0}, {2, 2, 0}),
-                                   fixtures::edgeBetween(d.mesh, {1, 3, 0}, {2, 3, 0}));
-             fixtures::bend(d.mesh);
-             EXPECT_GE(reflectAxial(d, {1, 0, 0, 1}, false, 0), 0);
              return d;
          }},
         {"plane with a crease tangent placed by hand, mirrored apart",

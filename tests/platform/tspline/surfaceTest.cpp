@@ -317,6 +317,14 @@ Mesh boxCutBesideACorner(double x, double y) {
     return d.mesh;
 }
 
+// The mesh as the repair leaves it: T-junctions near stars run on as knot lines.
+Mesh runOn(const Mesh& m) {
+    SurfaceData d;
+    d.mesh = m;
+    extendTJunctions(d);
+    return d.mesh;
+}
+
 // A pentagon with a quad on each side and a triangle beside one of them: n-gons that touch other faces.
 Mesh pentagonAmongQuads() {
     Mesh m = pentagonCorners();
@@ -388,7 +396,7 @@ std::vector<Shape> shapes() {
     out.push_back({"uneven intervals", boxOfUnevenIntervals()});
     out.push_back({"cut beside a corner", boxCutBesideACorner(1, 0)});
     out.push_back({"cut across from a corner", boxCutBesideACorner(1, 1)});
-    out.push_back({"cut between a corner's faces", boxCutBesideACorner(0, 1)});
+    out.push_back({"cut between a corner's faces, run on", runOn(boxCutBesideACorner(0, 1))});
     out.push_back({"pentagon among quads", pentagonAmongQuads()});
     out.push_back({"pentagon with T-junctions", pentagonWithTJunctions()});
     out.push_back({"creased quadball", creasedQuadball()});
@@ -1268,6 +1276,8 @@ TEST(Surface, StarsFollowTheirIntervalsAsRefiningDoes) {
     // Each star has one spoke of another interval, and faces of the ordinary rule a ring beyond its faces.
     const Mesh box = *buildBox({}, {0, 0, 0}, {4, 4, 4}, 4, 4, 4);
     rows.push_back({"a spoke of another interval", knotLine(box, edgeBetween(box, {0, 0, 0}, {1, 0, 0}), 2)});
+    // A split between two of a corner's faces, its T-junctions run on round the box: spokes of 1 and 0.5.
+    rows.push_back({"a split beside a corner, run on", runOn(boxCutBesideACorner(0, 1))});
     rows.push_back({"stars of valence 3 and 5", cutPentagonalPrism(1)});
     rows.push_back({"stars of valence 3 and 5, uneven intervals", cutPentagonalPrism(2.5)});
     const Mesh prism = cutPentagonalPrism(1);
@@ -1908,6 +1918,80 @@ TEST(Surface, AmongUnevenIntervalsAFaceOfOtherThanFourCornersWhoseSidesDifferIsR
     }
     const Extraction even = extract(ngonInSheet({1, 1, 1, 1, 1}));
     EXPECT_TRUE(even.complete()) << even.failure;
+}
+
+// A face of four corners whose side a T-junction parts is refused among the faces that the surface
+// subdivides: its surface there had been another than the T-spline's, the blending functions' sum, which the
+// faces beside it with no star of their own take (on a box of 4 x 4 x 4, up to 2.8e-2 of the size off it).
+// The repair runs such junctions on as knot lines until the surface can be made. Where the junctions lie only
+// beside the faces subdivided, the surface is made, and every face without a star is that sum.
+TEST(Surface, ATJunctionOnAFaceThatTheSurfaceSubdividesIsRefused) {
+    struct Row {
+        const char* name;
+        int n;
+        double x, y;
+        bool uneven, refused;
+    };
+    for (const Row& row :
+         {Row{"between a corner's faces", 4, 0, 1, false, true}, Row{"a corner's face", 4, 0, 0, false, true},
+          Row{"between a corner's faces, a box of 8", 8, 0, 1, false, true},
+          Row{"between a corner's faces, a spoke of 2", 4, 0, 1, true, true},
+          Row{"beside a corner", 4, 1, 0, false, false}, Row{"across from a corner", 4, 1, 1, false, false},
+          Row{"two faces from a corner, a box of 8", 8, 2, 2, false, false}}) {
+        SCOPED_TRACE(row.name);
+        // The top's face from (x, y) split across through the middles of its sides along x.
+        const double n = row.n;
+        SurfaceData d;
+        d.mesh = *buildBox({}, {0, 0, 0}, {n, n, n}, row.n, row.n, row.n);
+        if (row.uneven) d.mesh = knotLine(d.mesh, edgeBetween(d.mesh, {0, 0, n}, {1, 0, n}), 2);
+        fixtures::splitAcross(d, edgeBetween(d.mesh, {row.x, row.y, n}, {row.x + 1, row.y, n}),
+                              edgeBetween(d.mesh, {row.x, row.y + 1, n}, {row.x + 1, row.y + 1, n}));
+        const Extraction ex = extract(d.mesh);
+        if (row.refused) {
+            EXPECT_NE(ex.failure.find("a T-junction parts a side of a face of four corners"),
+                      std::string::npos)
+                << ex.failure;
+            EXPECT_TRUE(extendTJunctions(d));
+            EXPECT_TRUE(extract(d.mesh).complete());
+            continue;
+        }
+        ASSERT_TRUE(ex.complete()) << ex.failure;
+        const Extraction sum = extractOrdinary(d.mesh);
+        std::size_t faces = 0;
+        double apart = 0;
+        for (std::uint32_t f = 0; f < d.mesh.faces.size(); ++f) {
+            if (!d.mesh.faces[f].live) continue;
+            const auto corners = d.mesh.faceVertices(f);
+            if (std::any_of(corners.begin(), corners.end(),
+                            [&](std::uint32_t v) { return d.mesh.isStar(v); }))
+                continue;
+            ++faces;
+            for (int i = 0; i <= 8; ++i)
+                for (int j = 0; j <= 8; ++j) {
+                    const auto p = evaluateFace(ex.faces[f], i / 8.0, j / 8.0),
+                               q = evaluateFace(sum.faces[f], i / 8.0, j / 8.0);
+                    ASSERT_TRUE(p && q);
+                    apart =
+                        std::max(apart, std::hypot((*p)[0] - (*q)[0], (*p)[1] - (*q)[1], (*p)[2] - (*q)[2]));
+                }
+        }
+        EXPECT_GT(faces, 50u);
+        EXPECT_LT(apart, 1e-12 * size(d.mesh));
+    }
+    // A T-junction on a crease across a plane of 8 x 8, the face beside it split: the faces beside the crease
+    // take the subdivision, and two faces and more from the junction, where the blending functions reach no
+    // knot of it, they had lain 1.5e-2 of the size off the plane's surface without the split.
+    SurfaceData d;
+    d.mesh = *buildPlane({}, 0, 0, 8, 8, 8, 8);
+    std::vector<std::array<double, 2>> line;
+    for (int i = 0; i <= 8; ++i) line.push_back({double(i), 4});
+    fixtures::crease(d.mesh, line);
+    fixtures::splitAcross(d, edgeBetween(d.mesh, {3, 4, 0}, {4, 4, 0}),
+                          edgeBetween(d.mesh, {3, 5, 0}, {4, 5, 0}));
+    fixtures::bend(d.mesh);
+    const Extraction ex = extract(d.mesh);
+    EXPECT_NE(ex.failure.find("a T-junction parts a side of a face of four corners"), std::string::npos)
+        << ex.failure;
 }
 
 // Round a star whose spokes differ beside a face of more than four corners whose sides are even, the faces
