@@ -1623,6 +1623,7 @@ struct Around {
     std::vector<Origin> origins;
     std::uint32_t centre = kNone;
     std::vector<bool> inner;                       ///< by face: one of the faces round the vertex
+    std::vector<std::uint32_t> from;               ///< by face: its face in the mesh cut from
     std::map<std::uint32_t, std::uint32_t> index;  ///< by vertex of the mesh cut from: its vertex here
 };
 
@@ -1658,6 +1659,7 @@ std::optional<Around> cutAround(const Mesh& m, const std::vector<Origin>& origin
                     out.mesh.edges[out.mesh.links[ours[k]].edge].crease = true;
             out.origins.push_back(origins[f]);
             out.inner.push_back(inner.count(f) > 0);
+            out.from.push_back(f);
         }
     } catch (const std::invalid_argument&) {
         return std::nullopt;
@@ -1852,6 +1854,33 @@ void refineAround(const Mesh& level, const std::vector<Origin>& origins, std::ui
         }
         emit((*from)[s], points);
     }
+}
+
+// The faces round a star that are to take one step more, `rest`, where the others round it went on with a
+// vertex near it: round the middle of an n-gon whose square at one corner went on with a star or a crease's
+// end there, and the squares at other corners did not. The caps at the star one step finer than the plain
+// ones are other curves along its spokes; with all its faces one step finer they meet again, and the faces
+// beyond them, a ring off the star, are a B-spline's at either step.
+// False, with nothing emitted, where the faces round the star are not plain quads.
+template <class Emit>
+bool refineOnce(const Mesh& level, const std::vector<Origin>& origins, std::uint32_t star,
+                const std::set<std::uint32_t>& rest, Emit&& emit) {
+    const auto around = cutAround(level, origins, star, 2);
+    if (!around) return false;
+    std::vector<Origin> to;
+    const Mesh next = subdivide(around->mesh, around->origins, to, false);
+    std::set<std::uint32_t> corners;
+    for (std::uint32_t s = 0; s < next.faces.size(); ++s)
+        if (rest.count(around->from[s / 4])) {
+            const auto loop = next.faceVertices(s);
+            corners.insert(loop.begin(), loop.end());
+        }
+    const Knots knots(next);
+    const std::map<std::uint32_t, StarCap> settled = settledVertices(knots, corners);
+    for (std::uint32_t s = 0; s < next.faces.size(); ++s)
+        if (rest.count(around->from[s / 4]))
+            emit(to[s], capByIntervals(knots, alongU(next, s, to[s]), settled));
+    return true;
 }
 
 // A face's patches in rows of v, square by square: they are sorted by where they start, each moved once.
@@ -2146,24 +2175,21 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
     // read lie in faces of the surface not cut into a grid, four-cornered ones without T-junctions in their
     // sides, whose corners inside the surface of other than four faces are stars or T-junctions on the sides
     // of faces of more than four corners alone: quads, or faces of more than four corners whose squares are
-    // even (a T-junction on a side parting it in two), where no border or crease lies among them. There the
-    // steps away from the star are a B-spline's; round the corners of a pentagonal prism 2.5 high, whose caps
-    // of two steps had missed the limit by 6e-3 of the size, the patches are then within 1e-5 of it, and so
-    // round those of an octagon on a tube whose side a T-junction parts, 3.8e-4 before. Beside a T-junction
-    // of a four-cornered face or a face cut into a grid the refined patches parted from the plain ones, and
-    // the star keeps its caps of two steps; so it does beside an n-gon and a crease, where they were not
-    // measured. An n-gon whose squares are not even is refused.
+    // even (a T-junction on a side parting it in two), creases and borders among them or not. There the steps
+    // away from the star are a B-spline's, by the crease's and the border's rules where they lie; round the
+    // corners of a pentagonal prism 2.5 high, whose caps of two steps had missed the limit by 6e-3 of the
+    // size, the patches are then within 1e-5 of it, and so round those of an octagon on a tube whose side a
+    // T-junction parts, 3.8e-4 before, and of a pentagon in a sheet whose border lies a face off it, 2.8e-3
+    // before. Beside a T-junction of a four-cornered face or a face cut into a grid the refined patches
+    // parted from the plain ones, and the star keeps its caps of two steps. An n-gon whose squares are not
+    // even is refused.
     auto starQuadsAround = [&](const std::vector<std::uint32_t>& fan) {
-        bool ngon = false, barrier = false;
         for (const std::uint32_t s : ringsAround(second, fan, kUnevenZone + 4)) {
             const std::uint32_t f = meshFace[twice[s].face];
             if (cuts.count(f) ||
                 (mesh.faceLinks(f).size() != mesh.cornerCount(f) && mesh.cornerCount(f) == 4))
                 return false;
             if (mesh.cornerCount(f) != 4 && !evenSquares(f)) return false;
-            ngon = ngon || mesh.cornerCount(f) != 4;
-            for (const std::uint32_t l : second.faceLinks(s))
-                barrier = barrier || second.isBarrier(second.links[l].edge);
             for (const std::uint32_t x : mesh.faceVertices(f)) {
                 bool closed = true;
                 const std::size_t links = mesh.vertexLinks(x, &closed).size();
@@ -2175,7 +2201,7 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
                 }
             }
         }
-        return !(ngon && barrier);
+        return true;
     };
     std::vector<bool> atEnd(second.faces.size(), false);
     std::vector<std::uint32_t> ends;
@@ -2223,6 +2249,23 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
                 why = "the sides of a face of other than four corners differ in knot interval";
                 return false;
             }
+    // A star whose faces went on in part, as the middle of an n-gon whose square at one corner went on with
+    // the vertex there: the rest of its faces take one step more.
+    std::vector<std::pair<std::uint32_t, std::set<std::uint32_t>>> partly;
+    for (std::uint32_t v = 0; !even && v < second.vertices.size(); ++v) {
+        if (!second.vertices[v].live || !second.isStar(v)) continue;
+        std::set<std::uint32_t> rest;
+        bool some = false;
+        for (const std::uint32_t s : second.vertexFaces(v)) {
+            if (atEnd[s])
+                some = true;
+            else
+                rest.insert(s);
+        }
+        if (!some || rest.empty()) continue;
+        for (const std::uint32_t s : rest) atEnd[s] = true;
+        partly.emplace_back(v, std::move(rest));
+    }
     auto emit = [&](const Origin& from, const std::array<Hpoint, 16>& points) {
         Origin o = from;
         o.face = meshFace[o.face];
@@ -2235,9 +2278,13 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
         emit(twice[s], even ? cap(second, start) : capByIntervals(*knots, start, stars));
     }
     for (std::size_t i = 0; i < ends.size(); ++i) refineAround(second, twice, ends[i], evenEnd[i], emit);
+    for (const auto& [v, rest] : partly)
+        if (!refineOnce(second, twice, v, rest, emit))
+            for (const std::uint32_t s : rest)
+                emit(twice[s], capByIntervals(*knots, alongU(second, s, twice[s]), stars));
     for (const std::uint32_t f : faces) {
         auto& list = out.faces[f].patches;
-        if (!ends.empty()) asGrid(list);
+        if (!ends.empty() || !partly.empty()) asGrid(list);
         inRows(list);
     }
     std::map<std::uint32_t, Hpoint> corners;

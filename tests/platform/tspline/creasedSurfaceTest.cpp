@@ -592,16 +592,6 @@ TEST(CreasedSurface, AFaceWhoseFunctionsDoNotSumToOneHasNoPatches) {
     EXPECT_LT(unityDefect(m), 1e-12);
 }
 
-// A tube capped with an octagon whose top row of faces is 1.5 high, two of its edges up to the cap creased:
-// the subdivision round the cap parted the octagon's squares along its spokes by 1.4e-2 of the size, and the
-// extraction called the surface complete.
-Mesh cappedTubeCreasedUpToTheCap() {
-    std::vector<std::uint32_t> up;
-    Mesh m = fixtures::cappedTube(&up);
-    m.edges[up[0]].crease = m.edges[up[2]].crease = true;
-    return m;
-}
-
 // Faces that part get no patches, and the extraction fails; the faces that are left meet, and so do the
 // squares of the n-gons left. Two creases beside a side whose knot interval is twice its opposite side's: the
 // faces round it see their knot lines differently and part along the edges there; once the knots are
@@ -613,7 +603,6 @@ TEST(CreasedSurface, FacesThatPartAlongAnEdgeHaveNoPatches) {
     plane.edges[edgeBetween(plane, {1, 2, 0}, {1, 3, 0})].interval = 2;
     const std::vector<std::tuple<const char*, Mesh, std::size_t>> rows{
         {"a plane of creases beside a long side", plane, 2},
-        {"a capped tube creased up to the cap", cappedTubeCreasedUpToTheCap(), 1},
     };
     for (const auto& [name, mesh, parted] : rows) {
         SCOPED_TRACE(name);

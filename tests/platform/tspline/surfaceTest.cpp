@@ -1841,10 +1841,12 @@ TEST(Surface, CreaseEndsAndTurnsAmongUnevenIntervalsFollowRefining) {
 namespace tsengine {
 namespace {
 
-// An n-gon of side intervals `d` on a curved sheet, a quad on each side (of radial interval 1) and one at
-// each corner between them: the n-gon's corners have four faces, and the border turns nowhere inward. With
-// `cut` the quad on side 0 is cut across through a T-junction on the n-gon's side, at that share of it.
-Mesh ngonInSheet(const std::vector<double>& d, double cut = 0) {
+// An n-gon of side intervals `d` on a curved sheet, a quad on each side (of radial interval `radial`) and one
+// at each corner between them: the n-gon's corners have four faces, and the border turns nowhere inward. With
+// `cut` the quad on side 0 is cut across through a T-junction on the n-gon's side, at that share of it. At
+// the first `stars` corners the quads on either side share their radial edge instead: stars of three faces,
+// whose spokes differ where `radial` differs from the sides, the border a face off them.
+Mesh ngonInSheet(const std::vector<double>& d, double cut = 0, double radial = 1, std::size_t stars = 0) {
     Mesh m;
     const std::size_t n = d.size();
     auto vertex = [&m](double x, double y) {
@@ -1860,14 +1862,18 @@ Mesh ngonInSheet(const std::vector<double>& d, double cut = 0) {
         const double len = std::hypot(b[0] - a[0], b[1] - a[1]);
         out[i] = {0.8 * (b[1] - a[1]) / len, -0.8 * (b[0] - a[0]) / len};
     }
-    std::vector<std::uint32_t> corner(n), first(n), second(n), outer(n);
+    std::vector<std::uint32_t> corner(n), first(n, kNone), second(n), outer(n);
     for (std::size_t i = 0; i < n; ++i) corner[i] = vertex(p[i][0], p[i][1]);
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto& b = p[(i + 1) % n];
-        first[i] = vertex(p[i][0] + out[i][0], p[i][1] + out[i][1]);
-        second[i] = vertex(b[0] + out[i][0], b[1] + out[i][1]);
+    for (std::size_t i = 0; i < stars; ++i) {
+        const auto& o = out[(i + n - 1) % n];
+        first[i] = vertex(p[i][0] + 0.65 * (o[0] + out[i][0]), p[i][1] + 0.65 * (o[1] + out[i][1]));
     }
     for (std::size_t i = 0; i < n; ++i) {
+        const auto& b = p[(i + 1) % n];
+        if (i >= stars) first[i] = vertex(p[i][0] + out[i][0], p[i][1] + out[i][1]);
+        second[i] = (i + 1) % n < stars ? first[(i + 1) % n] : vertex(b[0] + out[i][0], b[1] + out[i][1]);
+    }
+    for (std::size_t i = stars; i < n; ++i) {
         const auto& o = out[(i + n - 1) % n];
         outer[i] = vertex(p[i][0] + o[0] + out[i][0], p[i][1] + o[1] + out[i][1]);
     }
@@ -1889,13 +1895,15 @@ Mesh ngonInSheet(const std::vector<double>& d, double cut = 0) {
         const std::uint32_t next = corner[(i + 1) % n];
         if (i == 0 && cut > 0) {
             const double a = cut * d[0], b = (1 - cut) * d[0];
-            m.addFace({next, mid, across, second[0]}, {true, true, true, true}, {b, 1, b, 1});
-            m.addFace({mid, corner[0], first[0], across}, {true, true, true, true}, {a, 1, a, 1});
+            m.addFace({next, mid, across, second[0]}, {true, true, true, true}, {b, radial, b, radial});
+            m.addFace({mid, corner[0], first[0], across}, {true, true, true, true}, {a, radial, a, radial});
         } else {
-            m.addFace({next, corner[i], first[i], second[i]}, {true, true, true, true}, {d[i], 1, d[i], 1});
+            m.addFace({next, corner[i], first[i], second[i]}, {true, true, true, true},
+                      {d[i], radial, d[i], radial});
         }
-        m.addFace({corner[i], second[(i + n - 1) % n], outer[i], first[i]}, {true, true, true, true},
-                  {1, 1, 1, 1});
+        if (i >= stars)
+            m.addFace({corner[i], second[(i + n - 1) % n], outer[i], first[i]}, {true, true, true, true},
+                      std::vector<double>(4, radial));
     }
     return m;
 }
@@ -1995,9 +2003,12 @@ TEST(Surface, ATJunctionOnAFaceThatTheSurfaceSubdividesIsRefused) {
 }
 
 // Round a star whose spokes differ beside a face of more than four corners whose sides are even, the faces
-// take the further steps by the intervals as among quads: the caps of two steps had missed what refining
-// settles to by 6e-3 of the size at the corners of a pentagonal prism 2.5 high, 5e-4 round the octagon of a
-// capped tube. Half a face from the stars the patches are the limit; nearer, down to a 8192nd of a face,
+// take the further steps by the intervals as among quads, also where a crease or the border lies near: the
+// caps of two steps had missed what refining settles to by 6e-3 of the size at the corners of a pentagonal
+// prism 2.5 high, 5e-4 round the octagon of a capped tube, 2.8e-3 round a pentagon in a sheet whose border
+// lies a face off it, and a crease beside the octagon parted its squares. Where the square at one corner
+// goes on and those at the others do not, the rest of the faces round the n-gon's middle take a step more,
+// to meet it. Half a face from the stars the patches are the limit; nearer, down to a 8192nd of a face,
 // within 1e-4 of the size of it.
 TEST(Surface, RoundAnUnevenStarBesideAFaceOfMoreThanFourCornersThePatchesFollowRefining) {
     Mesh prism = pentagonalPrism();
@@ -2007,10 +2018,23 @@ TEST(Surface, RoundAnUnevenStarBesideAFaceOfMoreThanFourCornersThePatchesFollowR
                           prism.grips[prism.vertices[ends[1]].grip].point[2];
         if (std::abs(dz) > 1e-9) prism.edges[e].interval = 2.5;
     }
+    std::vector<std::uint32_t> up;
+    Mesh tubeCreasedUp = fixtures::cappedTube(&up);
+    tubeCreasedUp.edges[up[0]].crease = tubeCreasedUp.edges[up[2]].crease = true;
+    Mesh tubeCreasedAlong = fixtures::cappedTube();
+    for (std::uint32_t f = 0; f < tubeCreasedAlong.faces.size(); ++f)
+        if (tubeCreasedAlong.faces[f].live && tubeCreasedAlong.cornerCount(f) == 8)
+            tubeCreasedAlong.edges[tubeCreasedAlong.links[tubeCreasedAlong.faceLinks(f)[0]].edge].crease =
+                true;
     const std::vector<std::pair<const char*, Mesh>> rows{
         {"a pentagonal prism 2.5 high", prism},
         {"a tube capped with an octagon, its top row 1.5 high", fixtures::cappedTube()},
         {"the same, a T-junction parting a side of the octagon", fixtures::cutCappedTube(1.5)},
+        {"the same tube, a side of the octagon creased", tubeCreasedAlong},
+        {"the same tube, two edges up to the octagon creased", tubeCreasedUp},
+        {"a pentagon in a sheet, its corners stars of spokes 1, 1 and 1.5",
+         ngonInSheet({1, 1, 1, 1, 1}, 0, 1.5, 5)},
+        {"the same, one corner a star, the others of four faces", ngonInSheet({1, 1, 1, 1, 1}, 0, 1.5, 1)},
     };
     for (const auto& [name, mesh] : rows) {
         SCOPED_TRACE(name);
@@ -2079,7 +2103,7 @@ TEST(Surface, RoundAnUnevenStarBesideAFaceOfMoreThanFourCornersThePatchesFollowR
             }
             r = finer;
         }
-        EXPECT_GT(count, 400u);
+        EXPECT_GT(count, 60 * stars.size()) << count;
         EXPECT_LE(near, 1e-4 * size(mesh));
     }
 }
