@@ -1443,6 +1443,15 @@ bool unevenStar(const Mesh& m, std::uint32_t v) { return spokesDiffer(m, v) && b
 // the normals from 0.44 to 0.09 radians, and the caps' points next to the turn in the tangent plane to 0.03.
 constexpr int kCreaseEndSteps = 4;
 constexpr int kCreaseTurnSteps = 6;
+
+// How many a crease's free end takes: at a star of more than four faces its caps' distance from the limit
+// falls by less each step, by about 2.5 at five faces, 2.2 at six and 2.05 at seven (4.3 at three), so
+// four steps left 1.3e-4, 3.3e-4 and 4.5e-4 of the surface's size there, a quarter to a half of the last
+// caps' size from the end. One step more for each face past four brings it to 5e-5, 7e-5 and 5e-5.
+int creaseEndSteps(const Mesh& m, std::uint32_t v) {
+    return std::max(kCreaseEndSteps, static_cast<int>(m.vertexLinks(v).size()));
+}
+
 // How many a crease's free end, turn or junction takes, and a vertex where a crease meets the border, where
 // the intervals round it are not even. The limit there is no polynomial to second order: at a free end the
 // ring keeps, besides the limit and the tangent plane, parts that fade by 0.33 to 0.44 a step where the even
@@ -1760,7 +1769,7 @@ void refineAround(const Mesh& level, const std::vector<Origin>& origins, std::ui
     const int steps = star                       ? kUnevenStarSteps
                       : inwardCorner(level, end) ? (even ? kInwardCornerSteps : kUnevenInwardCornerSteps)
                       : !even                    ? kUnevenCreaseSteps
-                      : creaseFades(level, end)  ? kCreaseEndSteps
+                      : creaseFades(level, end)  ? creaseEndSteps(level, end)
                                                  : kCreaseTurnSteps;
     const Mesh* m = &level;
     const std::vector<Origin>* from = &origins;

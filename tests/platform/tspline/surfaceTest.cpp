@@ -1374,7 +1374,8 @@ Mesh creased(Mesh m, const std::vector<std::uint32_t>& edges) {
 // meets another and half a face from stars. `near`: nearer those vertices, refined on there to a 128th of a
 // face, at the same parameters, and as a distance at a star, whose caps are parametrised their own way, or
 // everywhere `byDistance`; `deeper` steps more refine on within sixteen faces of those vertices, down to
-// their last caps.
+// their last caps. Near a star the distance is to its faces: where its caps part them elsewhere than
+// refining does, a point of one face's square may lie on the next face's patches.
 struct FromRefining {
     double far = 0, near = 0;
     std::size_t farCount = 0, nearCount = 0;
@@ -1426,11 +1427,39 @@ FromRefining fromRefining(const Mesh& mesh, const Extraction& ex, bool byDistanc
     // On near those vertices alone, each step a little less far out than what the cut spoils reaches.
     for (int level = 3; level < 7; ++level)
         r = refine(cutAround(r, mesh, knots, 0.25 + std::ldexp(1, 2 - level)));
+    // The distance from the faces round the stars within half a face of a point, each searched from as far
+    // into its square from the star as the point lies from it, where the point is not on its own face.
+    auto gapNearStars = [&](std::uint32_t face, const std::array<double, 2>& at,
+                            const std::array<double, 3>& p) {
+        double gap = gapFrom(ex.faces[face], at, p);
+        for (const std::uint32_t c : stars) {
+            if (gap <= 1e-9 * size(mesh)) break;
+            const double d = apart(face, at, {c});
+            if (d >= 0.5 - 1e-9) continue;
+            for (const std::uint32_t g : mesh.vertexFaces(c)) {
+                const auto corner = facePosition(mesh, g, c);
+                if (g == face || !corner) continue;
+                std::array<double, 2> from = *corner;
+                double closest = 1e300;
+                for (int i = 0; i <= 8; ++i)
+                    for (int j = 0; j <= 8; ++j) {
+                        const std::array<double, 2> x{
+                            std::clamp((*corner)[0] + ((*corner)[0] > 0.5 ? -d : d) * i / 4, 0.0, 1.0),
+                            std::clamp((*corner)[1] + ((*corner)[1] > 0.5 ? -d : d) * j / 4, 0.0, 1.0)};
+                        const auto y = evaluateFace(ex.faces[g], x[0], x[1]);
+                        const double gapThere = std::hypot((*y)[0] - p[0], (*y)[1] - p[1], (*y)[2] - p[2]);
+                        if (gapThere < closest) closest = gapThere, from = x;
+                    }
+                gap = std::min(gap, gapFrom(ex.faces[g], from, p));
+            }
+        }
+        return gap;
+    };
     auto near = [&](double reach) {
         visit(r, [&](std::uint32_t face, const std::array<double, 2>& at, const std::array<double, 3>& p) {
             if (apart(face, at, knots) > reach + 1e-9) return;
             const bool atStar = byDistance || apart(face, at, stars) < 0.5 - 1e-9;
-            out.near = std::max(out.near, atStar ? gapFrom(ex.faces[face], at, p) : miss(face, at, p));
+            out.near = std::max(out.near, atStar ? gapNearStars(face, at, p) : miss(face, at, p));
             ++out.nearCount;
         });
     };
@@ -1443,16 +1472,44 @@ FromRefining fromRefining(const Mesh& mesh, const Extraction& ex, bool byDistanc
     return out;
 }
 
+// A sphere of 3 x 3 with face 5 extruded and raised by a half, which leaves vertex 3 with five faces, and
+// `more` faces extruded after it, each a face more at its corners, with `edges` creased.
+Mesh extrudedSphere(const std::vector<std::uint32_t>& more, const std::vector<std::uint32_t>& edges) {
+    SurfaceData d;
+    d.mesh = *buildSphere({}, 1, 3, 3);
+    EXPECT_EQ(extrudeFaces(d, {5}), kDone);
+    for (const std::uint32_t v : d.mesh.faceVertices(5))
+        d.mesh.grips[d.mesh.vertices[v].grip].point[2] += 0.5;
+    for (const std::uint32_t f : more) EXPECT_EQ(extrudeFaces(d, {f}), kDone);
+    bool ok = true;
+    creaseEdges(d, edges, true, ok);
+    EXPECT_TRUE(ok);
+    return d.mesh;
+}
+
+// The edge from vertex `v` to the first vertex of four edges round it.
+std::uint32_t spokeToAnOrdinaryVertex(const Mesh& m, std::uint32_t v) {
+    for (const std::uint32_t l : m.vertexLinks(v))
+        if (m.vertexLinks(m.head(l)).size() == 4) return m.links[l].edge;
+    return kNone;
+}
+
 // A crease as refining with the sharp rules settles to. Away from the vertices where it ends, turns or meets
 // another (a quarter of a face) and from stars (half a face), the patches are the limit, on the crease and
-// beside it. Nearer, refined on there to a 128th of a face, they lie within 1e-4 of the size from the limit:
-// at the same parameters, and at a star, whose caps are parametrised their own way, as a distance. Where a
-// crease ends the limit is smooth and the crease fades into it.
+// beside it. Nearer, refined on there to a 128th of a face (`deeper` steps more, down to the last caps),
+// they lie within 1e-4 of the size from the limit: at the same parameters, and at a star, whose caps are
+// parametrised their own way, as a distance. Where a crease ends the limit is smooth and the crease fades
+// into it. Where it ends at a star of five faces or more, the caps of four steps had missed by 1.3e-4 (five
+// faces) to 4.9e-4 (seven) of the size near the end.
 TEST(Surface, CreasesFollowRefiningWithTheSharpRules) {
     struct Row {
         const char* name;
         Mesh mesh;
+        int deeper = 0;
     };
+    const Mesh cube = *buildBox({}, {-1, -1, -1}, {1, 1, 1}, 1, 1, 1);
+    const auto corner = cube.vertexLinks(0);
+    const Mesh sphere6 = extrudedSphere({9}, {}), sphere7 = extrudedSphere({9, 10}, {});
     auto torus = [&](std::uint32_t around, std::uint32_t tube, const std::vector<std::uint32_t>& edges) {
         return creased(*buildTorus({}, 1, 3, around, tube), edges);
     };
@@ -1472,16 +1529,21 @@ TEST(Surface, CreasesFollowRefiningWithTheSharpRules) {
         {"two edges turning, uneven two faces off", knotLine(torus(8, 8, {0, 1}), 12, 2)},
         {"one edge, uneven two faces off", knotLine(torus(8, 8, {0}), 13, 3)},
         {"a coarse torus", torus(3, 3, {9})},
-        {"a cube, from corner to corner", creased(*buildBox({}, {-1, -1, -1}, {1, 1, 1}, 1, 1, 1), {0})},
+        {"a cube, from corner to corner", creased(cube, {0})},
         {"a quadball, from a star", creased(ball, {ball.links[ball.vertexLinks(star)[0]].edge})},
         {"a box, turning", creased(box, {spoke(0), spoke(1)})},
         {"a box, three meeting", creased(box, {spoke(0), spoke(1), spoke(2)})},
+        {"a cube, turning at a corner",
+         creased(cube, {cube.links[corner[0]].edge, cube.links[corner[1]].edge}), 5},
+        {"turning at a star of five faces, ending at another", extrudedSphere({}, {2, 4, 5, 6}), 5},
+        {"ending at a star of six faces", creased(sphere6, {spokeToAnOrdinaryVertex(sphere6, 3)}), 5},
+        {"ending at a star of seven faces", creased(sphere7, {spokeToAnOrdinaryVertex(sphere7, 3)}), 5},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const Extraction ex = extract(row.mesh);
         ASSERT_TRUE(ex.complete()) << ex.failure;
-        const FromRefining miss = fromRefining(row.mesh, ex);
+        const FromRefining miss = fromRefining(row.mesh, ex, false, row.deeper);
         EXPECT_GT(miss.farCount, 0u);
         EXPECT_LT(miss.far, 1e-12);
         EXPECT_GT(miss.nearCount, 1000u);
