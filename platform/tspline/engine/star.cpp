@@ -1175,94 +1175,6 @@ bool meetOrdinaryFaces(const Mesh& m, std::uint32_t f, const std::set<std::uint3
     return true;
 }
 
-// Where a face of four corners of our own is cut into a grid for the subdivision: at the T-junctions on its
-// sides that a face across needs as a vertex (a face of our own or an n-gon, or none), and where the lines
-// from them run on into faces of our own. Elsewhere a T-junction on a side of ours is left out, and the side
-// follows the ordinary faces across it.
-struct Cuts {
-    std::vector<double> u{0, 1}, v{0, 1};
-};
-
-// A link of a face's side that holds a point of the face's square strictly inside, with the share there.
-struct OnLink {
-    std::uint32_t link = kNone;
-    double share = 0;
-};
-
-std::optional<OnLink> linkThrough(const Mesh& m, std::uint32_t f, const std::array<double, 2>& at) {
-    for (const std::uint32_t l : m.faceLinks(f)) {
-        const auto a = facePosition(m, f, m.links[l].tail), b = facePosition(m, f, m.head(l));
-        if (!a || !b) continue;
-        int along = 0;
-        if (squareSide(*a, *b, along) < 0) continue;
-        const auto k = static_cast<std::size_t>(along), fixed = 1 - k;
-        if (std::abs(at[fixed] - (*a)[fixed]) > 1e-12) continue;
-        const double s = (at[k] - (*a)[k]) / ((*b)[k] - (*a)[k]);
-        if (s > 1e-12 && s < 1 - 1e-12) return OnLink{l, s};
-    }
-    return std::nullopt;
-}
-
-bool cutFaces(const Mesh& m, const std::set<std::uint32_t>& wanted, std::map<std::uint32_t, Cuts>& cuts,
-              std::string& why) {
-    auto faceAcross = [&](std::uint32_t l) {
-        const std::uint32_t twin = m.links[l].twin;
-        return twin == kNone ? kNone : m.links[twin].face;
-    };
-    auto needsVertex = [&](std::uint32_t g) {
-        return g == kNone || wanted.count(g) || m.cornerCount(g) != 4;
-    };
-    std::vector<std::tuple<std::uint32_t, int, double>> work;
-    auto addCut = [&](std::uint32_t f, int along, double x) {
-        std::vector<double>& list = along == 0 ? cuts[f].u : cuts[f].v;
-        for (const double y : list)
-            if (std::abs(x - y) <= 1e-12) return;
-        list.insert(std::upper_bound(list.begin(), list.end(), x), x);
-        work.emplace_back(f, along, x);
-    };
-    for (const std::uint32_t f : wanted) {
-        if (m.cornerCount(f) != 4) continue;
-        for (const std::uint32_t l : m.faceLinks(f)) {
-            const Link& link = m.links[l];
-            if (link.corner || !(needsVertex(faceAcross(l)) || needsVertex(faceAcross(m.prev(l))))) continue;
-            const auto at = facePosition(m, f, link.tail);
-            if (!at) continue;
-            const bool onU = std::abs((*at)[1]) < 1e-12 || std::abs((*at)[1] - 1) < 1e-12;
-            addCut(f, onU ? 0 : 1, (*at)[onU ? 0 : 1]);
-        }
-    }
-    // A line across a face ends on its far side; where that lies inside a side shared with another face of
-    // ours, the line runs on into it.
-    std::size_t count = 0;
-    while (!work.empty()) {
-        const auto [f, along, x] = work.back();
-        work.pop_back();
-        if (++count > 64) {
-            why = "the T-junctions near a star or an n-gon cut its faces too often";
-            return false;
-        }
-        for (const double end : {0.0, 1.0}) {
-            const std::array<double, 2> at = along == 0 ? std::array<double, 2>{x, end} : std::array{end, x};
-            const auto on = linkThrough(m, f, at);
-            if (!on) continue;
-            const std::uint32_t g = faceAcross(on->link);
-            if (g == kNone || !wanted.count(g)) continue;
-            if (m.cornerCount(g) != 4) {
-                why = "a T-junction's line near a star ends on a side of an n-gon";
-                return false;
-            }
-            const std::uint32_t twin = m.links[on->link].twin;
-            const auto ga = facePosition(m, g, m.links[twin].tail), gb = facePosition(m, g, m.head(twin));
-            if (!ga || !gb) continue;
-            int gAlong = 0;
-            if (squareSide(*ga, *gb, gAlong) < 0) continue;
-            const auto k = static_cast<std::size_t>(gAlong);
-            addCut(g, gAlong, (*ga)[k] + (1 - on->share) * ((*gb)[k] - (*ga)[k]));
-        }
-    }
-    return true;
-}
-
 // A face alone: every side one border edge between two of its corners, and no other face at its corners.
 bool alone(const Mesh& m, std::uint32_t face) {
     for (const std::uint32_t l : m.faceLinks(face)) {
@@ -1939,8 +1851,6 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
                 "a T-junction parts a side of a face of four corners near a star, an n-gon or a crease's end";
             return false;
         }
-    std::map<std::uint32_t, Cuts> cuts;
-    if (!cutFaces(mesh, wanted, cuts, why)) return false;
     // Only the faces within two rings take part: what a face's patches are made of lies within one.
     // T-junctions, creases, borders and other intervals there are followed by the faces beside them.
     const std::set<std::uint32_t> near = ringsAround(mesh, faces, 2);
@@ -1951,141 +1861,19 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
         if (localVertex[v] == kNone) localVertex[v] = local.addVertex(at(mesh, v));
         return localVertex[v];
     };
-    // The vertices that the grids put inside edges, by edge and share from the edge's first link's tail, so
-    // that the faces on both sides take the same one.
-    std::map<std::uint32_t, std::vector<std::pair<double, std::uint32_t>>> onEdges;
-    auto onEdge = [&](std::uint32_t link, double share) {
-        const std::uint32_t e = mesh.links[link].edge;
-        const double key = mesh.edges[e].link == link ? share : 1 - share;
-        auto& list = onEdges[e];
-        for (const auto& [s, v] : list)
-            if (std::abs(s - key) <= 1e-12) return v;
-        const Hpoint p =
-            add(scaled(at(mesh, mesh.links[link].tail), 1 - share), at(mesh, mesh.head(link)), share);
-        list.emplace_back(key, local.addVertex(p));
-        return list.back().second;
-    };
-    // Whether the links of a face's side between two points of its square are all creases.
-    auto creaseBetween = [&](std::uint32_t f, const std::array<double, 2>& p,
-                             const std::array<double, 2>& q) {
-        bool any = false;
-        for (const std::uint32_t l : mesh.faceLinks(f)) {
-            const auto a = facePosition(mesh, f, mesh.links[l].tail), b = facePosition(mesh, f, mesh.head(l));
-            if (!a || !b) return false;
-            int along = 0;
-            if (squareSide(*a, *b, along) < 0) continue;
-            const auto k = static_cast<std::size_t>(along), fixed = 1 - k;
-            if (std::abs((*a)[fixed] - p[fixed]) > 1e-12 || std::abs((*a)[fixed] - q[fixed]) > 1e-12)
-                continue;
-            const double lo = std::max(std::min((*a)[k], (*b)[k]), std::min(p[k], q[k])),
-                         hi = std::min(std::max((*a)[k], (*b)[k]), std::max(p[k], q[k]));
-            if (hi - lo <= 1e-12) continue;
-            if (!mesh.edges[mesh.links[l].edge].crease) return false;
-            any = true;
-        }
-        return any;
-    };
     try {
-        // The grids first: the faces across their sides take the points they put there.
-        std::vector<std::uint32_t> order;
-        for (const std::uint32_t f : near)
-            if (cuts.count(f)) order.push_back(f);
-        for (const std::uint32_t f : near)
-            if (!cuts.count(f)) order.push_back(f);
-        for (const std::uint32_t f : order) {
-            if (const auto it = cuts.find(f); it != cuts.end()) {
-                // A grid of quads, each mapped onto its cell of the face's square, with its share of the
-                // face's intervals.
-                const Cuts& c = it->second;
-                const auto extent = sides(mesh, f);
-                const double width = 0.5 * (extent[0] + extent[2]), height = 0.5 * (extent[1] + extent[3]);
-                const std::size_t nu = c.u.size(), nv = c.v.size();
-                std::vector<std::uint32_t> node(nu * nv, kNone);
-                auto boundary = [&](std::size_t i, std::size_t j) {
-                    const std::array<double, 2> p{c.u[i], c.v[j]};
-                    for (const std::uint32_t v : mesh.faceVertices(f)) {
-                        const auto q = facePosition(mesh, f, v);
-                        if (q && std::abs((*q)[0] - p[0]) <= 1e-12 && std::abs((*q)[1] - p[1]) <= 1e-12)
-                            return localOf(v);
-                    }
-                    const auto on = linkThrough(mesh, f, p);
-                    if (!on) throw std::invalid_argument("a grid point off the face's sides");
-                    return onEdge(on->link, on->share);
-                };
-                for (std::size_t j = 0; j < nv; ++j)
-                    for (std::size_t i = 0; i < nu; ++i)
-                        if (i == 0 || j == 0 || i + 1 == nu || j + 1 == nv) node[j * nu + i] = boundary(i, j);
-                auto point = [&](std::size_t i, std::size_t j) { return at(local, node[j * nu + i]); };
-                for (std::size_t j = 1; j + 1 < nv; ++j)
-                    for (std::size_t i = 1; i + 1 < nu; ++i) {
-                        // Inside, the Coons blend of the points on the four sides.
-                        const double u = c.u[i], v = c.v[j];
-                        Hpoint p = add(scaled(point(i, 0), 1 - v), point(i, nv - 1), v);
-                        p = add(p, add(scaled(point(0, j), 1 - u), point(nu - 1, j), u));
-                        const Hpoint bilinear =
-                            add(add(scaled(point(0, 0), (1 - u) * (1 - v)), point(nu - 1, 0), u * (1 - v)),
-                                add(scaled(point(0, nv - 1), (1 - u) * v), point(nu - 1, nv - 1), u * v));
-                        node[j * nu + i] = local.addVertex(add(p, bilinear, -1));
-                    }
-                for (std::size_t j = 0; j + 1 < nv; ++j)
-                    for (std::size_t i = 0; i + 1 < nu; ++i) {
-                        const std::array<std::array<std::size_t, 2>, 4> ij{
-                            {{i, j}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}}};
-                        std::vector<std::uint32_t> loop;
-                        for (const auto& [a, b] : ij) loop.push_back(node[b * nu + a]);
-                        const double du = (c.u[i + 1] - c.u[i]) * width, dv = (c.v[j + 1] - c.v[j]) * height;
-                        const std::uint32_t g =
-                            local.addFace(loop, {true, true, true, true}, {du, dv, du, dv});
-                        const auto ours = local.faceLinks(g);
-                        for (std::size_t k = 0; k < 4; ++k) {
-                            const auto& [a0, b0] = ij[k];
-                            const auto& [a1, b1] = ij[(k + 1) % 4];
-                            if (creaseBetween(f, {c.u[a0], c.v[b0]}, {c.u[a1], c.v[b1]}))
-                                local.edges[local.links[ours[k]].edge].crease = true;
-                        }
-                        Origin o;
-                        o.face = static_cast<std::uint32_t>(meshFace.size());
-                        o.ox = c.u[i], o.oy = c.v[j];
-                        o.ex = {c.u[i + 1] - c.u[i], 0}, o.ey = {0, c.v[j + 1] - c.v[j]};
-                        origins.push_back(o);
-                    }
-                meshFace.push_back(f);
-                continue;
-            }
+        for (const std::uint32_t f : near) {
             std::vector<std::uint32_t> loop;
             std::vector<bool> corner;
             std::vector<double> intervals;
             std::vector<bool> crease;
-            // A quad of our own goes in by its corners alone: a side with T-junctions is cut off from the
-            // faces across it, whose curves it takes afterwards. An n-gon has a square for each link.
-            const bool own = wanted.count(f) > 0 && mesh.cornerCount(f) == 4;
+            // A face beside ours with T-junctions in its sides has a square for each link, as an n-gon has.
             for (const std::uint32_t l : mesh.faceLinks(f)) {
                 const Link& link = mesh.links[l];
-                if (own && !link.corner) {
-                    intervals.back() += mesh.edges[link.edge].interval;
-                    crease.back() = false;
-                    continue;
-                }
                 loop.push_back(localOf(link.tail));
                 corner.push_back(link.corner);
                 intervals.push_back(mesh.edges[link.edge].interval);
                 crease.push_back(mesh.edges[link.edge].crease);
-                // The points that a grid across put inside the link, in order from its tail.
-                const auto on = onEdges.find(link.edge);
-                if (own || on == onEdges.end()) continue;
-                std::vector<std::pair<double, std::uint32_t>> along;
-                for (const auto& [key, v] : on->second)
-                    along.emplace_back(mesh.edges[link.edge].link == l ? key : 1 - key, v);
-                std::sort(along.begin(), along.end());
-                const double whole = intervals.back();
-                intervals.back() = whole * along.front().first;
-                for (std::size_t k = 0; k < along.size(); ++k) {
-                    loop.push_back(along[k].second);
-                    corner.push_back(false);
-                    intervals.push_back(whole *
-                                        ((k + 1 < along.size() ? along[k + 1].first : 1) - along[k].first));
-                    crease.push_back(mesh.edges[link.edge].crease);
-                }
             }
             const std::uint32_t g = local.addFace(loop, corner, intervals);
             Origin o;
@@ -2131,7 +1919,7 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
     // read), else by the intervals. A corner where the border turns inward among uneven intervals ends with
     // caps by the intervals: its tangent-continuous caps are reasoned for even ones. It goes on only where
     // the faces that its steps and the plain caps beside them read lie in quads of four corners of the
-    // surface, not cut into a grid, and so do all the faces at a star among them: there the steps away from
+    // surface, and so do all the faces at a star among them: there the steps away from
     // the vertex are a B-spline's, and the refined patches meet the plain ones beside them (beside a box's
     // star the patches are the limit half a face from the star). In an n-gon, or beside a T-junction, the
     // plain caps are not the limit themselves (beside a pentagon with T-junctions up to 7e-4 of the size off
@@ -2149,8 +1937,7 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
     };
     auto inQuad = [&](std::uint32_t s) {
         const std::uint32_t f = meshFace[twice[s].face];
-        return !twice[s].sectors && !cuts.count(f) && mesh.cornerCount(f) == 4 &&
-               mesh.faceLinks(f).size() == 4;
+        return !twice[s].sectors && mesh.cornerCount(f) == 4 && mesh.faceLinks(f).size() == 4;
     };
     auto quadsAround = [&](const std::vector<std::uint32_t>& fan) {
         for (const std::uint32_t s : ringsAround(second, fan, kUnevenZone + 4)) {
@@ -2181,23 +1968,20 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
         return true;
     };
     // A star whose spokes differ goes on alike where the faces that its steps and the plain caps beside them
-    // read lie in faces of the surface not cut into a grid, four-cornered ones without T-junctions in their
-    // sides, whose corners inside the surface of other than four faces are stars or T-junctions on the sides
-    // of faces of more than four corners alone: quads, or faces of more than four corners whose squares are
-    // even (a T-junction on a side parting it in two), creases and borders among them or not. There the steps
-    // away from the star are a B-spline's, by the crease's and the border's rules where they lie; round the
-    // corners of a pentagonal prism 2.5 high, whose caps of two steps had missed the limit by 6e-3 of the
-    // size, the patches are then within 1e-5 of it, and so round those of an octagon on a tube whose side a
-    // T-junction parts, 3.8e-4 before, and of a pentagon in a sheet whose border lies a face off it, 2.8e-3
-    // before. Beside a T-junction of a four-cornered face or a face cut into a grid the refined patches
-    // parted from the plain ones, and the star keeps its caps of two steps. An n-gon whose squares are not
-    // even is refused.
+    // read lie in faces of the surface, four-cornered ones without T-junctions in their sides, whose corners
+    // inside the surface of other than four faces are stars or T-junctions on the sides of faces of more than
+    // four corners alone: quads, or faces of more than four corners whose squares are even (a T-junction on a
+    // side parting it in two), creases and borders among them or not. There the steps away from the star are
+    // a B-spline's, by the crease's and the border's rules where they lie; round the corners of a pentagonal
+    // prism 2.5 high, whose caps of two steps had missed the limit by 6e-3 of the size, the patches are then
+    // within 1e-5 of it, and so round those of an octagon on a tube whose side a T-junction parts, 3.8e-4
+    // before, and of a pentagon in a sheet whose border lies a face off it, 2.8e-3 before. Beside a
+    // T-junction of a four-cornered face the refined patches parted from the plain ones, and the star keeps
+    // its caps of two steps. An n-gon whose squares are not even is refused.
     auto starQuadsAround = [&](const std::vector<std::uint32_t>& fan) {
         for (const std::uint32_t s : ringsAround(second, fan, kUnevenZone + 4)) {
             const std::uint32_t f = meshFace[twice[s].face];
-            if (cuts.count(f) ||
-                (mesh.faceLinks(f).size() != mesh.cornerCount(f) && mesh.cornerCount(f) == 4))
-                return false;
+            if (mesh.faceLinks(f).size() != mesh.cornerCount(f) && mesh.cornerCount(f) == 4) return false;
             if (mesh.cornerCount(f) != 4 && !evenSquares(f)) return false;
             for (const std::uint32_t x : mesh.faceVertices(f)) {
                 bool closed = true;
@@ -2234,9 +2018,7 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
             continue;
         if (!even && unevenStar(second, v) && !starQuadsAround(fan)) continue;
         if (!evenHere && inwardCorner(second, v) && !quadsAround(fan)) {
-            why =
-                "the border turns inward among uneven knot intervals beside an n-gon, a T-junction or a "
-                "face cut into a grid";
+            why = "the border turns inward among uneven knot intervals beside an n-gon or a T-junction";
             return false;
         }
         const std::set<std::uint32_t> zone = ringsAround(second, fan, evenHere ? 0 : kUnevenZone);
