@@ -1415,44 +1415,33 @@ constexpr std::array<double, 6> kNodes{0.033765242898423975, 0.16939530676686776
 constexpr std::array<double, 6> kWeights{0.085662246189585178, 0.18038078652406930, 0.23395696728634552,
                                          0.23395696728634552,  0.18038078652406930, 0.085662246189585178};
 
+// The cubic Bernstein polynomials at x and their derivatives.
+void bernstein(double x, std::array<double, 4>& b, std::array<double, 4>& d) {
+    const double y = 1 - x;
+    b = {y * y * y, 3 * x * y * y, 3 * x * x * y, x * x * x};
+    d = {-3 * y * y, 3 * y * y - 6 * x * y, 6 * x * y - 3 * x * x, 3 * x * x};
+}
+
 // The point and its two partial derivatives.
 void derivatives(const Patch& patch, double u, double v, std::array<double, 3>& p, std::array<double, 3>& du,
                  std::array<double, 3>& dv) {
-    auto b = [](double x, std::size_t i) {
-        const double y = 1 - x;
-        switch (i) {
-            case 0:
-                return y * y * y;
-            case 1:
-                return 3 * x * y * y;
-            case 2:
-                return 3 * x * x * y;
-            default:
-                return x * x * x;
-        }
-    };
-    auto db = [](double x, std::size_t i) {
-        const double y = 1 - x;
-        switch (i) {
-            case 0:
-                return -3 * y * y;
-            case 1:
-                return 3 * y * y - 6 * x * y;
-            case 2:
-                return 6 * x * y - 3 * x * x;
-            default:
-                return 3 * x * x;
-        }
-    };
+    std::array<double, 4> bu, dbu, bv, dbv;
+    bernstein(u, bu, dbu);
+    bernstein(v, bv, dbv);
     Hpoint h{}, hu{}, hv{};
-    for (std::size_t r = 0; r < 4; ++r)
+    for (std::size_t r = 0; r < 4; ++r) {
+        Hpoint row{}, rowU{};
         for (std::size_t c = 0; c < 4; ++c)
             for (std::size_t k = 0; k < 4; ++k) {
-                const double q = patch.points[r * 4 + c][k];
-                h[k] += b(u, c) * b(v, r) * q;
-                hu[k] += db(u, c) * b(v, r) * q;
-                hv[k] += b(u, c) * db(v, r) * q;
+                row[k] += bu[c] * patch.points[r * 4 + c][k];
+                rowU[k] += dbu[c] * patch.points[r * 4 + c][k];
             }
+        for (std::size_t k = 0; k < 4; ++k) {
+            h[k] += bv[r] * row[k];
+            hu[k] += bv[r] * rowU[k];
+            hv[k] += dbv[r] * row[k];
+        }
+    }
     for (std::size_t k = 0; k < 3; ++k) {
         p[k] = h[k] / h[3];
         du[k] = (hu[k] - p[k] * hu[3]) / h[3];
@@ -1460,34 +1449,101 @@ void derivatives(const Patch& patch, double u, double v, std::array<double, 3>& 
     }
 }
 
-template <class F>
-double integrate(const Extraction& extraction, F&& f) {
+// Gauss-Legendre nodes of the rule of five points on [0, 1], which with the six above tells how far those are
+// from the integral.
+constexpr std::array<double, 5> kNodes5{0.046910077030668004, 0.23076534494715845, 0.5, 0.76923465505284155,
+                                        0.95308992296933200};
+constexpr std::array<double, 5> kWeights5{0.11846344252809454, 0.23931433524968324, 0.28444444444444444,
+                                          0.23931433524968324, 0.11846344252809454};
+
+// A cell [u0, u1] x [v0, v1] of a patch with the integral of f(p, n) over it by 6 x 6 Gauss points, n the
+// normal du x dv, that of `size(p, n)`, which sets what error is small there, and how far the rule of 5 x 5
+// points gives another value.
+struct Cell {
+    double u0, u1, v0, v1;
+    double value = 0, scale = 0, error = 0;
+};
+
+template <class F, class S>
+Cell integrateCell(const Patch& patch, double u0, double u1, double v0, double v1, F& f, S& size) {
+    Cell cell{u0, u1, v0, v1};
+    const double du0 = u1 - u0, dv0 = v1 - v0;
+    const auto at = [&](double u, double v) {
+        std::array<double, 3> p{}, du{}, dv{};
+        derivatives(patch, u0 + du0 * u, v0 + dv0 * v, p, du, dv);
+        const std::array<double, 3> n{du[1] * dv[2] - du[2] * dv[1], du[2] * dv[0] - du[0] * dv[2],
+                                      du[0] * dv[1] - du[1] * dv[0]};
+        return std::pair{f(p, n), size(p, n)};
+    };
+    for (std::size_t i = 0; i < kNodes.size(); ++i)
+        for (std::size_t j = 0; j < kNodes.size(); ++j) {
+            const auto [value, scale] = at(kNodes[i], kNodes[j]);
+            cell.value += kWeights[i] * kWeights[j] * value;
+            cell.scale += kWeights[i] * kWeights[j] * scale;
+        }
+    double coarse = 0;
+    for (std::size_t i = 0; i < kNodes5.size(); ++i)
+        for (std::size_t j = 0; j < kNodes5.size(); ++j)
+            coarse += kWeights5[i] * kWeights5[j] * at(kNodes5[i], kNodes5[j]).first;
+    cell.value *= du0 * dv0;
+    cell.scale *= du0 * dv0;
+    cell.error = std::abs(cell.value - coarse * du0 * dv0);
+    return cell;
+}
+
+// Both rules are exact on polynomials of the degrees that the volume of a polynomial patch asks, and converge
+// fast on the area's root wherever the normal keeps clear of 0, but not on a patch that bends sharply or on a
+// rational one. There the cell of the largest error is quartered until the errors add up to a share of the
+// patch's size. A patch that folds, where the root has a kink along a curve, stops after `kMostSplits`.
+constexpr double kPatchTolerance = 1e-10;
+constexpr int kMostSplits = 256;
+
+template <class F, class S>
+double integrate(const Extraction& extraction, F&& f, S&& size) {
+    const auto less = [](const Cell& a, const Cell& b) { return a.error < b.error; };
     double total = 0;
+    std::vector<Cell> cells;
     for (const FacePatches& face : extraction.faces)
-        for (const Patch& patch : face.patches)
-            for (std::size_t i = 0; i < kNodes.size(); ++i)
-                for (std::size_t j = 0; j < kNodes.size(); ++j) {
-                    std::array<double, 3> p{}, du{}, dv{};
-                    derivatives(patch, kNodes[i], kNodes[j], p, du, dv);
-                    const std::array<double, 3> n{du[1] * dv[2] - du[2] * dv[1],
-                                                  du[2] * dv[0] - du[0] * dv[2],
-                                                  du[0] * dv[1] - du[1] * dv[0]};
-                    total += kWeights[i] * kWeights[j] * f(p, n);
+        for (const Patch& patch : face.patches) {
+            cells.assign(1, integrateCell(patch, 0, 1, 0, 1, f, size));
+            double error = cells[0].error;
+            const double allowed = kPatchTolerance * cells[0].scale;
+            for (int split = 0; split < kMostSplits && error > allowed; ++split) {
+                std::pop_heap(cells.begin(), cells.end(), less);
+                const Cell worst = cells.back();
+                cells.pop_back();
+                error -= worst.error;
+                const double um = (worst.u0 + worst.u1) / 2, vm = (worst.v0 + worst.v1) / 2;
+                for (const auto& [u0, u1, v0, v1] :
+                     {std::array{worst.u0, um, worst.v0, vm}, std::array{um, worst.u1, worst.v0, vm},
+                      std::array{worst.u0, um, vm, worst.v1}, std::array{um, worst.u1, vm, worst.v1}}) {
+                    cells.push_back(integrateCell(patch, u0, u1, v0, v1, f, size));
+                    error += cells.back().error;
+                    std::push_heap(cells.begin(), cells.end(), less);
                 }
+            }
+            for (const Cell& cell : cells) total += cell.value;
+        }
     return total;
 }
+
+double length(const std::array<double, 3>& n) { return std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]); }
 }  // namespace
 
 double patchVolume(const Extraction& extraction) {
-    return integrate(extraction, [](const std::array<double, 3>& p, const std::array<double, 3>& n) {
-        return (p[0] * n[0] + p[1] * n[1] + p[2] * n[2]) / 3.0;
-    });
+    return integrate(
+        extraction,
+        [](const std::array<double, 3>& p, const std::array<double, 3>& n) {
+            return (p[0] * n[0] + p[1] * n[1] + p[2] * n[2]) / 3.0;
+        },
+        [](const std::array<double, 3>& p, const std::array<double, 3>& n) {
+            return length(p) * length(n) / 3.0;
+        });
 }
 
 double patchArea(const Extraction& extraction) {
-    return integrate(extraction, [](const std::array<double, 3>&, const std::array<double, 3>& n) {
-        return std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-    });
+    const auto area = [](const std::array<double, 3>&, const std::array<double, 3>& n) { return length(n); };
+    return integrate(extraction, area, area);
 }
 
 }  // namespace tsengine

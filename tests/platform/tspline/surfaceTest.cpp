@@ -115,6 +115,65 @@ TEST(Surface, PlaneIsTheSquare) {
     EXPECT_NEAR(patchArea(ex), 16, 1e-12);
 }
 
+// Surfaces of one bicubic span whose area is known: the patches' area and volume come out right to 1e-10
+// where the normal's length is far from a polynomial, on a sharply bent span and on a rational one.
+TEST(Surface, AreaAndVolumeHoldWhereThePatchesBendSharplyOrAreRational) {
+    struct Case {
+        const char* name;
+        Nurbs nurbs;
+        double area, volume;  // the volume term of an open span: the integral of p . n / 3
+    };
+    const std::vector<double> clamped{0, 0, 0, 0, 1, 1, 1, 1};
+    std::vector<Case> cases;
+    {
+        // z = a x^2 over the unit square: the area is the integral of sqrt(1 + 4 a^2 x^2).
+        const double a = 6;
+        Case c{"parabolic trough", {clamped, clamped, false, false, 4, 4, {}, {}}, 0, 0};
+        const std::array<double, 4> z{0, 0, a / 3, a};
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < 4; ++i) c.nurbs.poles.push_back({i / 3.0, j / 3.0, z[i]});
+        c.area = (std::sqrt(1 + 4 * a * a) + std::asinh(2 * a) / (2 * a)) / 2;
+        // p . (du x dv) = z - x dz/dx = -a x^2, over the square.
+        c.volume = -a / 9;
+        cases.push_back(c);
+    }
+    {
+        // A third of the unit cylinder, 2 high: the arc of 120 degrees as a rational quadratic raised to a
+        // cubic. On the cylinder p . n is the radius times the area element.
+        Case c{
+            "arc of a cylinder", {clamped, clamped, false, false, 4, 4, {}, {}}, 4 * std::numbers::pi / 3, 0};
+        const double w = 0.5;
+        const std::array<std::array<double, 3>, 3> h{
+            {{0.5, -std::sqrt(3.0) / 2, 1}, {2, 0, w}, {0.5, std::sqrt(3.0) / 2, 1}}};
+        std::array<std::array<double, 3>, 4> row;
+        row[0] = h[0], row[3] = h[2];
+        for (int k = 0; k < 3; ++k) {
+            // Homogeneous: the weighted points raise alike.
+            const double a0 = h[0][k] * (k < 2 ? h[0][2] : 1), a1 = h[1][k] * (k < 2 ? h[1][2] : 1),
+                         a2 = h[2][k] * (k < 2 ? h[2][2] : 1);
+            row[1][k] = (a0 + 2 * a1) / 3, row[2][k] = (2 * a1 + a2) / 3;
+        }
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < 4; ++i) {
+                const auto& q = row[static_cast<std::size_t>(i)];
+                const double wi = i == 0 || i == 3 ? 1 : q[2];
+                c.nurbs.poles.push_back({q[0] / wi, q[1] / wi, 2 * j / 3.0});
+                c.nurbs.weights.push_back(wi);
+            }
+        c.volume = -c.area / 3;
+        cases.push_back(c);
+    }
+    for (const Case& c : cases) {
+        std::string why;
+        const auto mesh = fromNurbs(c.nurbs, &why);
+        ASSERT_TRUE(mesh) << c.name << ": " << why;
+        const Extraction ex = extract(*mesh);
+        ASSERT_TRUE(ex.complete()) << c.name << ": " << ex.failure;
+        EXPECT_NEAR(patchArea(ex), c.area, 1e-10 * c.area) << c.name;
+        EXPECT_NEAR(std::abs(patchVolume(ex)), std::abs(c.volume), 1e-10 * c.area) << c.name;
+    }
+}
+
 TEST(Surface, SpherePoles) {
     const auto mesh = buildSphere({}, 2, 3, 2);
     ASSERT_TRUE(mesh);
