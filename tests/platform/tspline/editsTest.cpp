@@ -10,9 +10,11 @@
 
 #include "platform/tspline/build.h"
 #include "platform/tspline/edits.h"
+#include "platform/tspline/engine/instance.h"
 #include "platform/tspline/flatQueries.h"
 #include "platform/tspline/geometry.h"
 #include "platform/tspline/match.h"
+#include "tests/platform/tspline/meshPoints.h"
 
 namespace tspline {
 namespace {
@@ -848,6 +850,17 @@ TEST(Edits, PreparingASurfaceTwiceChangesItOnce) {
                 1);
             EXPECT_EQ(prepare(switched), 0u) << edge << " " << interval;
         }
+    // T-junctions at a box's corner that the surface cannot follow run on once.
+    const std::string cornerCut = tsengine::saveText(tsengine::fixtures::boxWithACornerCut());
+    Surface cut{InstanceRef::adopt(tsplines_readSurface(cornerCut.data(), cornerCut.size()))};
+    ASSERT_TRUE(cut.instance.exists());
+    EXPECT_EQ(prepare(cut), 1u);
+    const InstanceRef prepared = cut.instance;
+    EXPECT_EQ(prepare(cut), 0u);
+    EXPECT_TRUE(tsplines_ChainGroup_isSameSurface(cut.instance.get(), prepared.get()));
+    const ChainLock read(cut.instance);
+    EXPECT_TRUE(tsplines_FnVerify_isValid(read.surface()));
+    EXPECT_GT(tsplines_TSplineSurface_count(read.surface(), 1), 104u);
 }
 
 // The finish's refresh answers as the face patches would, without their records: items of another kind or

@@ -616,6 +616,56 @@ TEST(EulerOperations, TJunctionsOnTheFacesRoundAStarRunOnAcrossThem) {
     EXPECT_FALSE(extendTJunctions(box));
 }
 
+// A face at a box's corner cut into 3 x 3: the T-junctions on its neighbours' sides lie at the corner's star
+// among uneven intervals, where the surface cannot be evaluated. Run on across the faces, none is left on a
+// face at the star; every face then has patches that meet, the faces whose patches read no new vertex keep
+// theirs, and running them on again finds nothing.
+TEST(EulerOperations, TJunctionsAtABoxsCornerRunOnUntilTheSurfaceCanBeEvaluated) {
+    const SurfaceData d = fixtures::boxWithACornerCut();
+    const Extraction cut = extract(d.mesh);
+    ASSERT_TRUE(tJunctionsNearStars(d.mesh));
+    ASSERT_FALSE(cut.complete());
+    SurfaceData e = d;
+    ASSERT_TRUE(extendTJunctions(e));
+    EXPECT_GT(e.mesh.count(Kind::kFace), d.mesh.count(Kind::kFace));
+    const Extraction ex = extract(e.mesh);
+    ASSERT_TRUE(ex.complete()) << ex.failure;
+    EXPECT_LT(worstGap(e.mesh, ex), 1e-12);
+    for (const Link& l : e.mesh.links) {
+        if (!l.live || l.corner || e.mesh.cornerCount(l.face) != 4) continue;
+        for (const std::uint32_t v : e.mesh.faceVertices(l.face)) EXPECT_FALSE(e.mesh.isStar(v));
+    }
+    // A face's patches read the grips two rings round it.
+    const auto old = static_cast<std::uint32_t>(d.mesh.vertices.size());
+    auto ring = [&](const std::set<std::uint32_t>& faces) {
+        std::set<std::uint32_t> out;
+        for (const std::uint32_t f : faces)
+            for (const std::uint32_t v : e.mesh.faceVertices(f))
+                for (const std::uint32_t g : e.mesh.vertexFaces(v)) out.insert(g);
+        return out;
+    };
+    std::uint32_t away = 0;
+    for (std::uint32_t f = 0; f < d.mesh.faces.size(); ++f) {
+        if (cut.faces[f].patches.empty()) continue;
+        bool reached = false;
+        for (const std::uint32_t g : ring(ring({f})))
+            for (const std::uint32_t v : e.mesh.faceVertices(g)) reached = reached || v >= old;
+        if (reached) continue;
+        ++away;
+        for (int i = 0; i <= 4; ++i)
+            for (int j = 0; j <= 4; ++j) {
+                const auto p = evaluateFace(cut.faces[f], i / 4.0, j / 4.0),
+                           q = evaluateFace(ex.faces[f], i / 4.0, j / 4.0);
+                ASSERT_TRUE(p && q);
+                for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR((*p)[k], (*q)[k], 1e-12) << f;
+            }
+    }
+    EXPECT_GE(away, 10u);
+    SurfaceData again = e;
+    EXPECT_FALSE(extendTJunctions(again));
+    EXPECT_EQ(counts(again), counts(e));
+}
+
 TEST(EulerOperations, ExtrudeAndThicken) {
     {
         SurfaceData box;

@@ -101,6 +101,25 @@ inline Mesh cappedTube(std::vector<std::uint32_t>* up = nullptr) {
     return m;
 }
 
+/// A box of 4 x 4 x 4 faces on [0, 4]^3 whose top face at the corner (0, 0, 4) is cut into 3 x 3: T-junctions
+/// of intervals 1/3 on the sides of the faces at the corner's star, where the surface cannot be evaluated.
+inline SurfaceData boxWithACornerCut() {
+    SurfaceData d;
+    d.mesh = *buildBox(Frame{}, {0, 0, 0}, {4, 4, 4}, 4, 4, 4);
+    std::uint32_t corner = kNone;
+    for (std::uint32_t f = 0; f < d.mesh.faces.size(); ++f) {
+        bool at = true;
+        for (const std::uint32_t v : d.mesh.faceVertices(f)) {
+            const Hpoint& h = d.mesh.grips[d.mesh.vertices[v].grip].point;
+            at = at && h[2] > 4 - 1e-9 && h[0] < 1 + 1e-9 && h[1] < 1 + 1e-9;
+        }
+        if (at) corner = f;
+    }
+    EXPECT_NE(corner, kNone);
+    EXPECT_EQ(increaseFaceSpans(d, {corner}, 3, 3, false), kDone);
+    return d;
+}
+
 /// A tube of 8 x 2 faces closed at the top by an octagon, its first column cut down its middle to the open
 /// bottom, so that a T-junction parts a side of the octagon in two: nine links of interval 1, even squares.
 /// Its top row is `top` high, which makes the octagon's corners stars whose spokes differ.
