@@ -1548,9 +1548,11 @@ struct Around {
     std::map<std::uint32_t, std::uint32_t> index;  ///< by vertex of the mesh cut from: its vertex here
 };
 
-std::optional<Around> cutAround(const Mesh& m, const std::vector<Origin>& origins, std::uint32_t v,
-                                int rings = 1, int zone = 0) {
-    const auto fan = m.vertexFaces(v);
+std::optional<Around> cutAround(const Mesh& m, const std::vector<Origin>& origins,
+                                const std::vector<std::uint32_t>& centres, int rings = 1, int zone = 0) {
+    std::vector<std::uint32_t> fan;
+    for (const std::uint32_t v : centres)
+        for (const std::uint32_t f : m.vertexFaces(v)) fan.push_back(f);
     const std::set<std::uint32_t> inner = ringsAround(m, fan, zone);
     Around out;
     auto local = [&](std::uint32_t x) {
@@ -1558,7 +1560,8 @@ std::optional<Around> cutAround(const Mesh& m, const std::vector<Origin>& origin
         if (added) it->second = out.mesh.addVertex(at(m, x));
         return it->second;
     };
-    out.centre = local(v);
+    out.centre = local(centres.front());
+    for (const std::uint32_t v : centres) local(v);
     const std::set<std::uint32_t> cut = ringsAround(m, fan, zone + rings);
     out.mesh.links.reserve(4 * cut.size());
     out.mesh.faces.reserve(cut.size());
@@ -1602,12 +1605,12 @@ std::uint32_t stepped(const Around& around, std::uint32_t v) {
 std::optional<Hpoint> settledByIntervals(const Mesh& level, std::uint32_t v) {
     constexpr int kSteps = 48;
     const std::vector<Origin> origins(level.faces.size());
-    const auto around = cutAround(level, origins, v);
+    const auto around = cutAround(level, origins, {v});
     if (!around) return std::nullopt;
     const Mesh& m = around->mesh;
     std::vector<Origin> to;
     const Mesh once = subdivide(m, std::vector<Origin>(m.faces.size()), to, false);
-    const auto next = cutAround(once, to, stepped(*around, around->centre));
+    const auto next = cutAround(once, to, {stepped(*around, around->centre)});
     if (!next) return std::nullopt;
     const auto fan = next->mesh.vertexLinks(next->centre);
     const std::size_t n = fan.size();
@@ -1674,9 +1677,12 @@ std::map<std::uint32_t, StarCap> settledVertices(const Knots& k, const std::set<
 // faces `kUnevenZone` rings further out go on too. The first step reads two rings beyond them; after it the
 // faces there lie in the faces that went on before, whose intervals they halve, and one ring gives the same
 // points.
+// Stars whose spokes differ near enough to each other that the faces going on with one reach those round
+// another, as round the corners and the middle of an n-gon whose sides take turns in interval, go on as one:
+// `others` are the rest of them, and the faces round each go on alike.
 template <class Emit>
 void refineAround(const Mesh& level, const std::vector<Origin>& origins, std::uint32_t end, bool even,
-                  Emit&& emit) {
+                  std::vector<std::uint32_t> others, Emit&& emit) {
     const bool star = !even && unevenStar(level, end);
     const int steps = star                       ? kUnevenStarSteps
                       : inwardCorner(level, end) ? (even ? kInwardCornerSteps : kUnevenInwardCornerSteps)
@@ -1689,14 +1695,21 @@ void refineAround(const Mesh& level, const std::vector<Origin>& origins, std::ui
     std::vector<Origin> below;
     const int zone = even ? 0 : kUnevenZone;
     for (int step = 0; step < steps; ++step) {
-        auto around = cutAround(*m, *from, end, even || step > 0 ? 1 : 2, zone);
+        std::vector<std::uint32_t> centres{end};
+        centres.insert(centres.end(), others.begin(), others.end());
+        auto around = cutAround(*m, *from, centres, even || step > 0 ? 1 : 2, zone);
         if (!around) break;
         std::vector<Origin> to;
         Mesh next = subdivide(around->mesh, around->origins, to, even);
         const std::uint32_t centre = stepped(*around, around->centre);
+        for (std::uint32_t& v : others) v = stepped(*around, around->index.at(v));
         // The sub-faces that are done: those of the faces that went on that lie outside the next ones.
-        const auto at = next.vertexFaces(centre);
-        const std::set<std::uint32_t> goOn = ringsAround(next, {at.begin(), at.end()}, zone);
+        std::vector<std::uint32_t> at;
+        for (const std::uint32_t v : centres)
+            for (const std::uint32_t f :
+                 next.vertexFaces(v == end ? centre : stepped(*around, around->index.at(v))))
+                at.push_back(f);
+        const std::set<std::uint32_t> goOn = ringsAround(next, at, zone);
         std::vector<std::uint32_t> done;
         std::set<std::uint32_t> corners;
         for (std::uint32_t s = 0; s < next.faces.size(); ++s) {
@@ -1749,13 +1762,18 @@ void refineAround(const Mesh& level, const std::vector<Origin>& origins, std::ui
             if (auto points = settledEnd(*knots, end)) settled.emplace(end, std::move(*points));
         } else if (star) {
             if (auto points = starCap(*m, end)) settled.emplace(end, std::move(*points));
+            for (const std::uint32_t v : others)
+                if (auto points = starCap(*m, v)) settled.emplace(v, std::move(*points));
         }
     }
     auto capOf = [&](const Mesh& mesh, const std::optional<Knots>& k, std::uint32_t start) {
         return even ? cap(mesh, start) : capByIntervals(*k, start, settled);
     };
-    const auto fan = m->vertexFaces(end);
-    for (const std::uint32_t s : ringsAround(*m, {fan.begin(), fan.end()}, zone)) {
+    std::vector<std::uint32_t> fan;
+    for (const std::uint32_t v : others)
+        for (const std::uint32_t f : m->vertexFaces(v)) fan.push_back(f);
+    for (const std::uint32_t f : m->vertexFaces(end)) fan.push_back(f);
+    for (const std::uint32_t s : ringsAround(*m, fan, zone)) {
         const std::uint32_t start = alongU(*m, s, (*from)[s]);
         auto points = capOf(*m, knots, start);
         std::array<std::uint32_t, 4> l{start, 0, 0, 0};
@@ -1786,7 +1804,7 @@ void refineAround(const Mesh& level, const std::vector<Origin>& origins, std::ui
 template <class Emit>
 bool refineOnce(const Mesh& level, const std::vector<Origin>& origins, std::uint32_t star,
                 const std::set<std::uint32_t>& rest, Emit&& emit) {
-    const auto around = cutAround(level, origins, star, 2);
+    const auto around = cutAround(level, origins, {star}, 2);
     if (!around) return false;
     std::vector<Origin> to;
     const Mesh next = subdivide(around->mesh, around->origins, to, false);
@@ -1997,7 +2015,8 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
         return true;
     };
     std::vector<bool> atEnd(second.faces.size(), false);
-    std::vector<std::uint32_t> ends;
+    std::vector<std::uint32_t> ends, owner(second.faces.size(), kNone);
+    std::vector<std::vector<std::uint32_t>> group;
     std::vector<bool> evenEnd;
     for (std::uint32_t v = 0; v < second.vertices.size(); ++v) {
         if (!second.vertices[v].live) continue;
@@ -2022,10 +2041,34 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
             return false;
         }
         const std::set<std::uint32_t> zone = ringsAround(second, fan, evenHere ? 0 : kUnevenZone);
-        if (std::any_of(zone.begin(), zone.end(), [&](std::uint32_t s) { return atEnd[s]; })) continue;
-        ends.push_back(v);
-        evenEnd.push_back(evenHere);
-        for (const std::uint32_t s : zone) atEnd[s] = true;
+        // Where the faces that go on reach those of other vertices, a star whose spokes differ joins the
+        // others of its kind that they reach, and the rest stay as they are.
+        std::set<std::size_t> met;
+        for (const std::uint32_t s : zone)
+            if (owner[s] != kNone) met.insert(owner[s]);
+        std::size_t into = ends.size();
+        if (!met.empty()) {
+            const bool star = !even && unevenStar(second, v);
+            if (!star || std::any_of(met.begin(), met.end(),
+                                     [&](std::size_t e) { return !unevenStar(second, ends[e]); }))
+                continue;
+            into = *met.begin();
+            for (const std::size_t e : met) {
+                if (e == into) continue;
+                group[into].push_back(ends[e]);
+                group[into].insert(group[into].end(), group[e].begin(), group[e].end());
+                ends[e] = kNone;
+                group[e].clear();
+            }
+            group[into].push_back(v);
+            for (std::uint32_t s = 0; s < second.faces.size(); ++s)
+                if (owner[s] != kNone && met.count(owner[s])) owner[s] = into;
+        } else {
+            ends.push_back(v);
+            evenEnd.push_back(evenHere);
+            group.emplace_back();
+        }
+        for (const std::uint32_t s : zone) atEnd[s] = true, owner[s] = static_cast<std::uint32_t>(into);
     }
     // Among uneven intervals, a face of more than four corners whose squares are not even has no B-spline's
     // steps anywhere: two steps in, the plain caps missed the limit by 1e-3 to 4e-3 of the surface's size in
@@ -2040,11 +2083,12 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
                 why = "the sides of a face of other than four corners differ in knot interval";
                 return false;
             }
-    // A star whose faces went on in part, as the middle of an n-gon whose square at one corner went on with
-    // the vertex there: the rest of its faces take one step more.
+    // A star of even spokes whose faces went on in part, as the middle of an n-gon whose square at one corner
+    // went on with the vertex there: the rest of its faces take one step more. (Round a star whose spokes
+    // differ the steps are no B-spline's a ring out, and one step does not meet the plain patches there.)
     std::vector<std::pair<std::uint32_t, std::set<std::uint32_t>>> partly;
     for (std::uint32_t v = 0; !even && v < second.vertices.size(); ++v) {
-        if (!second.vertices[v].live || !second.isStar(v)) continue;
+        if (!second.vertices[v].live || !second.isStar(v) || spokesDiffer(second, v)) continue;
         std::set<std::uint32_t> rest;
         bool some = false;
         for (const std::uint32_t s : second.vertexFaces(v)) {
@@ -2068,7 +2112,8 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
         const std::uint32_t start = alongU(second, s, twice[s]);
         emit(twice[s], even ? cap(second, start) : capByIntervals(*knots, start, stars));
     }
-    for (std::size_t i = 0; i < ends.size(); ++i) refineAround(second, twice, ends[i], evenEnd[i], emit);
+    for (std::size_t i = 0; i < ends.size(); ++i)
+        if (ends[i] != kNone) refineAround(second, twice, ends[i], evenEnd[i], group[i], emit);
     for (const auto& [v, rest] : partly)
         if (!refineOnce(second, twice, v, rest, emit))
             for (const std::uint32_t s : rest)

@@ -2129,8 +2129,9 @@ TEST(Surface, ATJunctionOnAFaceThatTheSurfaceSubdividesIsRefused) {
 // prism 2.5 high, 5e-4 round the octagon of a capped tube, 2.8e-3 round a pentagon in a sheet whose border
 // lies a face off it, and a crease beside the octagon parted its squares. Where the square at one corner
 // goes on and those at the others do not, the rest of the faces round the n-gon's middle take a step more,
-// to meet it. Half a face from the stars the patches are the limit; nearer, down to a 8192nd of a face,
-// within 1e-4 of the size of it.
+// to meet it; where the middle's spokes differ too, as in a hexagon whose sides take turns in interval, it
+// goes on with the corners as one. Half a face from the stars the patches are the limit; nearer, down to a
+// 8192nd of a face, within 1e-4 of the size of it.
 TEST(Surface, RoundAnUnevenStarBesideAFaceOfMoreThanFourCornersThePatchesFollowRefining) {
     Mesh prism = pentagonalPrism();
     for (std::uint32_t e = 0; e < prism.edges.size(); ++e) {
@@ -2156,6 +2157,8 @@ TEST(Surface, RoundAnUnevenStarBesideAFaceOfMoreThanFourCornersThePatchesFollowR
         {"a pentagon in a sheet, its corners stars of spokes 1, 1 and 1.5",
          ngonInSheet({1, 1, 1, 1, 1}, 0, 1.5, 5)},
         {"the same, one corner a star, the others of four faces", ngonInSheet({1, 1, 1, 1, 1}, 0, 1.5, 1)},
+        {"a hexagon in a sheet whose sides take turns at 1 and 1.5, its corners stars",
+         ngonInSheet({1, 1.5, 1, 1.5, 1, 1.5}, 0, 1, 6)},
     };
     for (const auto& [name, mesh] : rows) {
         SCOPED_TRACE(name);
