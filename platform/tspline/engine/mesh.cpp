@@ -309,10 +309,15 @@ std::uint32_t Mesh::prev(std::uint32_t link) const {
 }
 
 std::vector<std::uint32_t> Mesh::vertexLinks(std::uint32_t vertex, bool* closed) const {
+    if (!exists(vertex, Kind::kVertex) || vertices[vertex].link == kNone) return {};
+    return fanOf(vertices[vertex].link, closed);
+}
+
+std::vector<std::uint32_t> Mesh::fanOf(std::uint32_t link, bool* closed) const {
     std::vector<std::uint32_t> out;
-    if (!exists(vertex, Kind::kVertex) || vertices[vertex].link == kNone) return out;
+    if (!exists(link, Kind::kLink)) return out;
     // Turn clockwise (prev, then twin) until a border stops it, then collect counter-clockwise.
-    std::uint32_t start = vertices[vertex].link;
+    std::uint32_t start = link;
     bool isClosed = true;
     for (std::uint32_t guard = 0, l = start; guard <= links.size(); ++guard) {
         const std::uint32_t back = links[prev(l)].twin;

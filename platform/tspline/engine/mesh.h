@@ -119,6 +119,8 @@ public:
     std::uint32_t prev(std::uint32_t link) const;
     /// The outgoing links of a vertex, turning round it; `closed` says whether the fan has no border.
     std::vector<std::uint32_t> vertexLinks(std::uint32_t vertex, bool* closed = nullptr) const;
+    /// The same for the fan of the link's tail that holds the link: a vertex where fans meet has several.
+    std::vector<std::uint32_t> fanOf(std::uint32_t link, bool* closed = nullptr) const;
     std::vector<std::uint32_t> vertexEdges(std::uint32_t vertex) const;
     /// The edges of a vertex from its links as `vertexLinks` gives them, in the order of `vertexEdges`.
     std::vector<std::uint32_t> fanEdges(const std::vector<std::uint32_t>& fan, bool closed) const;

@@ -88,12 +88,16 @@ std::uint32_t otherEnd(const Mesh& m, std::uint32_t link, std::uint32_t vertex) 
 // stands for a line through the vertex and a side of it, and its key names a link along the line in a face
 // on that side; which link the extraction takes depends on what a face's chart holds. Across a crease both
 // sides have a tangent grip keyed by links of the one edge, so an image is found by its direction, not its
-// key. A closed fan of other than four quarters (a star) has no directions.
+// key. A closed fan of other than four quarters (a star) has no directions. Where fans meet at a vertex, each
+// has its own, and a grip's is the fan of its key's link.
 class FanDirections {
 public:
-    FanDirections(const Mesh& m, std::uint32_t vertex) : mesh_(m) {
+    /// The fan that holds `link`, which runs to or from `vertex`.
+    FanDirections(const Mesh& m, std::uint32_t link, std::uint32_t vertex) : mesh_(m) {
+        if (link == kNone || !m.exists(link, Kind::kLink)) return;
         bool closed = true;
-        const auto fan = m.vertexLinks(vertex, &closed);
+        fan_ = m.fanOf(m.links[link].tail == vertex ? link : m.links[link].next, &closed);
+        const auto& fan = fan_;
         if (fan.empty()) return;
         int angle = 0;
         if (!closed) edges_.emplace_back(m.links[m.prev(fan.front())].edge, 0);
@@ -106,6 +110,8 @@ public:
     }
 
     bool valid() const { return valid_; }
+    /// The links leaving the vertex, turning round it.
+    const std::vector<std::uint32_t>& links() const { return fan_; }
 
     // The angle of an edge at the vertex.
     std::optional<int> edgeAngle(std::uint32_t edge) const {
@@ -131,6 +137,7 @@ public:
 
 private:
     const Mesh& mesh_;
+    std::vector<std::uint32_t> fan_;
     std::vector<std::pair<std::uint32_t, int>> edges_;
     bool closed_ = false;
     bool valid_ = false;
@@ -141,7 +148,7 @@ private:
 // direction, which the reflection makes its last. Nothing round a star.
 std::optional<int> imageDirection(const Mesh& m, const Grip& grip, const FanDirections& there,
                                   std::uint32_t imageEdge) {
-    const FanDirections at(m, grip.vertex);
+    const FanDirections at(m, gripKeyLink(grip.key), grip.vertex);
     const auto direction = at.of(grip.role, grip.key);
     if (!direction || !there.valid()) return std::nullopt;
     const auto from = at.edgeAngle(m.links[gripKeyLink(grip.key)].edge), to = there.edgeAngle(imageEdge);
@@ -167,7 +174,7 @@ std::uint32_t gripInDirection(const Mesh& m, const FanDirections& fan, GripRole 
 // key's edge. Round a star, the first link between the images of its key's ends.
 std::uint32_t imageKey(const Mesh& m, const Grip& grip, std::uint32_t image, std::uint32_t other,
                        std::uint32_t imageEdge) {
-    const FanDirections there(m, image);
+    const FanDirections there(m, imageEdge == kNone ? kNone : m.edges[imageEdge].link, image);
     const auto want = imageDirection(m, grip, there, imageEdge);
     if (!want) {
         for (const std::uint32_t l : {m.findLink(other, image), m.findLink(image, other)})
@@ -180,7 +187,7 @@ std::uint32_t imageKey(const Mesh& m, const Grip& grip, std::uint32_t image, std
         if (grip.role == GripRole::kTwist) return m.links[gripKeyLink(key)].edge == imageEdge;
         return key % 2 == 0 && best % 2 != 0;
     };
-    for (const std::uint32_t leaving : m.vertexLinks(image))
+    for (const std::uint32_t leaving : there.links())
         for (const std::uint32_t l : {leaving, m.prev(leaving)}) {
             const std::uint32_t key = gripKey(l, l == leaving);
             if (grip.role == GripRole::kTangent && !m.isBarrier(m.links[l].edge)) continue;
@@ -213,10 +220,11 @@ std::uint32_t mirrorGrip(const SurfaceData& data, const Reflection& reflection, 
     const std::uint32_t other = vertexImage(data, reflection, otherEnd(m, link, g.vertex));
     if (other == kNone) return kNone;
     // The grip in the image of its direction, across the image of its key's edge.
-    std::uint32_t imageEdge = kNone;
+    std::uint32_t imageLink = kNone;
     for (const std::uint32_t l : {m.findLink(image, other), m.findLink(other, image)})
-        if (l != kNone) imageEdge = m.links[l].edge;
-    const FanDirections there(m, image);
+        if (l != kNone) imageLink = l;
+    const std::uint32_t imageEdge = imageLink == kNone ? kNone : m.links[imageLink].edge;
+    const FanDirections there(m, imageLink, image);
     const auto want = imageDirection(m, g, there, imageEdge);
     // Round a star the grips have no directions: a key's edge names them.
     const std::uint32_t found = want ? gripInDirection(m, there, g.role, image, *want, imageEdge)

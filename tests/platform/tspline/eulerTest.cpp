@@ -867,6 +867,8 @@ TEST(EulerOperations, UnderAReflectionACreaseTangentPairsWithTheImageOfItsSide) 
     struct Row {
         const char* name;
         std::function<SurfaceData()> make;
+        /// Discovery spreads a pairing across edges: it finds the reflection of halves that hold together so.
+        bool halvesJoinAlongEdges = true;
     };
     auto creasedPlane = [](const PlaneCoefficients& mirror, bool weld) {
         SurfaceData d = plane();
@@ -905,6 +907,17 @@ TEST(EulerOperations, UnderAReflectionACreaseTangentPairsWithTheImageOfItsSide) 
                          ok);
              return d;
          }},
+        {"two faces meeting at a corner, mirrored apart",
+         [] {
+             SurfaceData d = plane(2, 2);
+             fixtures::bend(d.mesh);
+             bool ok = true;
+             deleteTopology(d, {{1, 1}, {2, 1}}, ok);
+             EXPECT_TRUE(ok);
+             EXPECT_GE(reflectAxial(d, {1, 0, 0, 1}, false, 0), 0);
+             return d;
+         },
+         false},
         {"plane with a crease tangent placed by hand, mirrored apart",
          [&] {
              SurfaceData d = plane();
@@ -973,7 +986,7 @@ TEST(EulerOperations, UnderAReflectionACreaseTangentPairsWithTheImageOfItsSide) 
         std::uint32_t unpaired = 0;
         EXPECT_LT(pairing(d, unpaired), 1e-12) << row.name;
         EXPECT_EQ(unpaired, 0u) << row.name;
-        {
+        if (row.halvesJoinAlongEdges) {
             // Frozen, the reflection is found again from a pair of faces: each grip is its partner's image.
             SurfaceData frozen = d;
             const Reflection r = frozen.reflections.back();
@@ -983,12 +996,13 @@ TEST(EulerOperations, UnderAReflectionACreaseTangentPairsWithTheImageOfItsSide) 
             ASSERT_TRUE(freezeReflections(frozen));
             EXPECT_EQ(discoverFromFaces(frozen, face, r.faces[face], &r.plane), 0) << row.name;
         }
-        // A tangent grip of an inner crease vertex moved with its images keeps the surface symmetric.
+        // A tangent grip moved with its images keeps the surface symmetric: one of an inner crease vertex
+        // where there is one.
         std::uint32_t moved = kNone;
-        for (std::uint32_t g = 0; g < d.mesh.grips.size() && moved == kNone; ++g) {
+        for (std::uint32_t g = 0; g < d.mesh.grips.size(); ++g) {
             const Grip& grip = d.mesh.grips[g];
-            if (grip.live && grip.role == GripRole::kTangent && !d.mesh.onBorder(grip.vertex) &&
-                mirrorGrip(d, d.reflections.back(), g) != g)
+            if (grip.live && grip.role == GripRole::kTangent && mirrorGrip(d, d.reflections.back(), g) != g &&
+                (moved == kNone || !d.mesh.onBorder(grip.vertex)))
                 moved = g;
         }
         ASSERT_NE(moved, kNone) << row.name;
