@@ -1434,8 +1434,15 @@ Eigen::MatrixXd ringStep(const Mesh& m, std::uint32_t v, const std::vector<std::
 // Points made of the ring so projected lie in that plane, and are linear in the ring's points, as the limit
 // is. The steps are Catmull-Clark's where the intervals are `even`, else those by the intervals, whose ring
 // maps alike once the faces round the vertex lie in those round it before. Nothing where the faces round the
-// vertex are not quads, or the two eigenvalues are not two real ones above the rest.
-constexpr double kDistinctEigenvalues = 1e-6;
+// vertex are not quads, or the two eigenvalues are not two real ones clearly above the rest.
+//
+// What the projection takes out must fade against the tangents as the steps go on, so the next eigenvalue
+// must lie below nine tenths of the smaller tangent's. A double eigenvalue, which the solver gives split by
+// rounding some 1e-8 apart (1/2 at a turn at a vertex of five faces), fails that. So does such a turn among
+// uneven intervals, whose 0.486 beside the crease's 1/2 hardly fades in the steps the caps take: taken out,
+// it had moved them 4.2e-4 of the size off the limit, where unsettled they keep within 2e-5. Turns at
+// vertices of three and four faces have 0.5 and 0.76 to 0.85.
+constexpr double kFadingRatio = 0.9;
 
 std::optional<std::map<std::uint32_t, Hpoint>> settledRing(const Mesh& m, std::uint32_t v, bool even) {
     const auto sharpEdges = barriersAt(m, v);
@@ -1479,11 +1486,9 @@ std::optional<std::map<std::uint32_t, Hpoint>> settledRing(const Mesh& m, std::u
     std::sort(order.begin(), order.end(),
               [&](Eigen::Index a, Eigen::Index b) { return std::abs(values(a)) > std::abs(values(b)); });
     const auto value = [&](std::size_t k) { return values(order[k]); };
-    // A double eigenvalue, whose vectors need not span its space, comes out of the solver split by rounding
-    // into two some 1e-8 apart, the square root of the precision: the next one must lie clearly below.
     if (size < 4 || std::abs(value(0) - 1.0) > 1e-9 || std::abs(value(1).imag()) > 1e-12 ||
         std::abs(value(2).imag()) > 1e-12 || value(2).real() <= 0 ||
-        std::abs(value(3)) > value(2).real() - kDistinctEigenvalues)
+        std::abs(value(3)) > kFadingRatio * value(2).real())
         return std::nullopt;
     // The left eigenvectors from the transposed step, each matched to its eigenvalue; the right ones of the
     // tangents made to have no part of the limit point, the left ones to weigh the points by nought in all,

@@ -1932,7 +1932,8 @@ TEST(Surface, AnInwardCornerAmongUnevenIntervalsBesideAnNgonIsRefused) {
 // next to a turn, whose points next to it are laid into the tangent plane, are parametrised their own way.
 // The refining goes on down to the last caps, which had been left 1.2e-4 to 9e-4 of the size away at free
 // ends, 1.7e-4 at turns and 1.2e-4 where a crease meets the border: there the limit is no polynomial to
-// second order.
+// second order. At a turn at a vertex of five faces the ring is not settled, as the part beside the
+// tangents hardly fades: taken out, it had left the last caps 3.2e-4 of the size off.
 TEST(Surface, CreaseEndsAndTurnsAmongUnevenIntervalsFollowRefining) {
     const Mesh torus = unevenTorus(5, 8, 8);
     Nurbs spans = grid({0, 1, 2.5, 3, 4.5, 6, 7, 9}, {0, 2, 3, 3.5, 5, 6, 8}, 7, 6);
@@ -1944,6 +1945,10 @@ TEST(Surface, CreaseEndsAndTurnsAmongUnevenIntervalsFollowRefining) {
         {"a NURBS of unequal spans, one edge whose spokes across differ", creased(nurbs, {5})},
         {"a NURBS of unequal spans, two edges turning", creased(nurbs, {0, 1})},
         {"a torus less a face, creased from the corners to free ends", creasedFromCorners(torus, 20)},
+        {"turning at a star of five faces, a knot line of 2 along a spoke of the turn",
+         knotLine(extrudedSphere({}, {2, 4, 5, 6}), 9, 2)},
+        {"turning at a star of five faces, a knot line of 2 along the spoke to the crease's end",
+         knotLine(extrudedSphere({}, {2, 4, 5, 6}), 21, 2)},
     };
     for (const auto& [name, mesh] : rows) {
         SCOPED_TRACE(name);
