@@ -1392,6 +1392,14 @@ constexpr int kUnevenInwardCornerSteps = 7;
 // surface's size (at a free end where the spokes across the crease differ, 8e-4), a step in the face beside
 // the ones refined. With one ring more each step their miss is that of rounding.
 constexpr int kUnevenZone = 1;
+// How many further steps the faces in and round a face of more than four corners whose sides differ take, and
+// how many rings of sub-faces round its own go on with it. Two steps in, its squares are lopsided (their
+// opposite sides differ) and so are the quads they are cut into, by half as much of their length each step:
+// no step there is a B-spline's, and the plain caps missed the limit by 1e-3 to 8e-3 of the surface's size in
+// and beside such a pentagon. With two, three and four further steps that fell to 2.5e-4, 6e-5 and 1e-5, its
+// middle and the T-junctions on its sides, capped as stars, to 4.4e-5 at most.
+constexpr int kLopsidedSteps = 4;
+constexpr int kLopsidedRings = 2;
 
 // One step by the intervals on the ring of vertex `v` of a mesh all of whose faces are live quads: the
 // vertex, the ends of its spokes and the far corners of its faces, the spokes in the order of `fan`. The ring
@@ -1553,21 +1561,20 @@ struct Around {
     std::map<std::uint32_t, std::uint32_t> index;  ///< by vertex of the mesh cut from: its vertex here
 };
 
-std::optional<Around> cutAround(const Mesh& m, const std::vector<Origin>& origins,
-                                const std::vector<std::uint32_t>& centres, int rings = 1, int zone = 0) {
-    std::vector<std::uint32_t> fan;
-    for (const std::uint32_t v : centres)
-        for (const std::uint32_t f : m.vertexFaces(v)) fan.push_back(f);
-    const std::set<std::uint32_t> inner = ringsAround(m, fan, zone);
+// The faces `inner` and those within `rings` of them, as `cutAround` cuts them; `first`, where given, are
+// the first vertices of the cut, the first its centre.
+std::optional<Around> cutRegion(const Mesh& m, const std::vector<Origin>& origins,
+                                const std::set<std::uint32_t>& inner, int rings,
+                                const std::vector<std::uint32_t>& first = {}) {
     Around out;
     auto local = [&](std::uint32_t x) {
         const auto [it, added] = out.index.emplace(x, 0);
         if (added) it->second = out.mesh.addVertex(at(m, x));
         return it->second;
     };
-    out.centre = local(centres.front());
-    for (const std::uint32_t v : centres) local(v);
-    const std::set<std::uint32_t> cut = ringsAround(m, fan, zone + rings);
+    if (!first.empty()) out.centre = local(first.front());
+    for (const std::uint32_t v : first) local(v);
+    const std::set<std::uint32_t> cut = ringsAround(m, {inner.begin(), inner.end()}, rings);
     out.mesh.links.reserve(4 * cut.size());
     out.mesh.faces.reserve(cut.size());
     std::vector<std::uint32_t> loop(4);
@@ -1594,6 +1601,14 @@ std::optional<Around> cutAround(const Mesh& m, const std::vector<Origin>& origin
         return std::nullopt;
     }
     return out;
+}
+
+std::optional<Around> cutAround(const Mesh& m, const std::vector<Origin>& origins,
+                                const std::vector<std::uint32_t>& centres, int rings = 1, int zone = 0) {
+    std::vector<std::uint32_t> fan;
+    for (const std::uint32_t v : centres)
+        for (const std::uint32_t f : m.vertexFaces(v)) fan.push_back(f);
+    return cutRegion(m, origins, ringsAround(m, fan, zone), rings, centres);
 }
 
 // The points of a step come faces first, then edges, then vertices, each in order; its faces come four to
@@ -1827,6 +1842,67 @@ bool refineOnce(const Mesh& level, const std::vector<Origin>& origins, std::uint
     return true;
 }
 
+// The sub-faces that go on round those of faces of more than four corners whose sides differ (`lopsided`, by
+// the index of the face their origins name): those within `kLopsidedRings` of them, of the faces `keep`.
+template <class Keep>
+std::set<std::uint32_t> besideLopsided(const Mesh& m, const std::vector<Origin>& origins,
+                                       const std::vector<bool>& lopsided, Keep&& keep) {
+    std::vector<std::uint32_t> seeds;
+    for (std::uint32_t s = 0; s < m.faces.size(); ++s)
+        if (m.faces[s].live && keep(s) && lopsided[origins[s].face]) seeds.push_back(s);
+    if (seeds.empty()) return {};
+    std::set<std::uint32_t> out = ringsAround(m, seeds, kLopsidedRings);
+    for (auto it = out.begin(); it != out.end();) it = keep(*it) ? std::next(it) : out.erase(it);
+    return out;
+}
+
+// The sub-faces `region` of a mesh of uneven intervals, in and round faces of more than four corners whose
+// sides differ, take `kLopsidedSteps` further steps by the intervals, all of them alike: a change of step
+// inside such a face is a change of approximation, and the patches on either side part. After each step
+// the sub-faces no longer within `kLopsidedRings` of those faces' own are B-spline patches, which are the
+// limit, and the others go on; the last are capped by the intervals, the faces' middles and the T-junctions
+// on their sides as stars. False where the faces round them are not plain quads.
+template <class Emit>
+bool refineLopsided(const Mesh& level, const std::vector<Origin>& origins, const std::vector<bool>& lopsided,
+                    std::set<std::uint32_t> region, Emit&& emit) {
+    const Mesh* m = &level;
+    const std::vector<Origin>* from = &origins;
+    Mesh finer;
+    std::vector<Origin> below;
+    auto capAll = [&](const Mesh& mesh, const std::vector<Origin>& to,
+                      const std::vector<std::uint32_t>& faces) {
+        std::set<std::uint32_t> corners;
+        for (const std::uint32_t s : faces) {
+            const auto loop = mesh.faceVertices(s);
+            corners.insert(loop.begin(), loop.end());
+        }
+        const Knots knots(mesh);
+        const auto settled = settledVertices(knots, corners);
+        for (const std::uint32_t s : faces)
+            emit(to[s], capByIntervals(knots, alongU(mesh, s, to[s]), settled));
+    };
+    for (int step = 0; step < kLopsidedSteps && !region.empty(); ++step) {
+        auto around = cutRegion(*m, *from, region, 2);
+        if (!around) return false;
+        std::vector<Origin> to;
+        Mesh next = subdivide(around->mesh, around->origins, to, false);
+        const std::vector<bool>& inner = around->inner;
+        std::set<std::uint32_t> goOn =
+            besideLopsided(next, to, lopsided, [&](std::uint32_t g) { return inner[g / 4]; });
+        std::vector<std::uint32_t> done;
+        for (std::uint32_t s = 0; s < next.faces.size(); ++s)
+            if (inner[s / 4] && !goOn.count(s)) done.push_back(s);
+        capAll(next, to, done);
+        finer = std::move(next);
+        below = std::move(to);
+        m = &finer;
+        from = &below;
+        region = std::move(goOn);
+    }
+    capAll(*m, *from, {region.begin(), region.end()});
+    return true;
+}
+
 // A face's patches in rows of v, square by square: they are sorted by where they start, each moved once.
 void inRows(std::vector<Patch>& patches) {
     struct Start {
@@ -2000,7 +2076,7 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
     // within 1e-5 of it, and so round those of an octagon on a tube whose side a T-junction parts, 3.8e-4
     // before, and of a pentagon in a sheet whose border lies a face off it, 2.8e-3 before. Beside a
     // T-junction of a four-cornered face the refined patches parted from the plain ones, and the star keeps
-    // its caps of two steps. An n-gon whose squares are not even is refused.
+    // its caps of two steps. A star beside an n-gon whose squares are not even is refused.
     auto starQuadsAround = [&](const std::vector<std::uint32_t>& fan) {
         for (const std::uint32_t s : ringsAround(second, fan, kUnevenZone + 4)) {
             const std::uint32_t f = meshFace[twice[s].face];
@@ -2019,7 +2095,63 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
         }
         return true;
     };
-    std::vector<bool> atEnd(second.faces.size(), false);
+    // Among uneven intervals the squares of a face of more than four corners whose sides differ (link i's
+    // interval not that of link i + 2; a T-junction on a side parting it in two) are lopsided: the faces in
+    // and round it take further steps all alike. That was measured where the faces within two rings of it
+    // are quads of four corners, with no T-junction but on its sides, no crease, star or other such face, no
+    // corner where the border turns inward and no border at the face itself (nearer, a star whose spokes
+    // differ or a crease's end would keep caps of two steps, their faces among those that go on), and where
+    // link i's interval differs from link i + 2's by at most three times the mean of the face's links: the
+    // patches then lay within 5e-5 of the size of the limit, but beside a pentagon of sides 1, 1, 1, 1 and
+    // 64, or 1, 1/16, 1, 1 and 16 (4.6 and 4.2 times), 2e-4 off. Elsewhere such a face is refused.
+    constexpr double kLopsidedReach = 3;
+    auto refusedLopsided = [&](std::uint32_t f) -> const char* {
+        const auto links = mesh.faceLinks(f);
+        double mean = 0;
+        for (const std::uint32_t l : links)
+            mean += span(mesh, mesh.links[l].edge) / static_cast<double>(links.size());
+        for (std::size_t i = 0; i < links.size(); ++i)
+            if (std::abs(span(mesh, mesh.links[links[i]].edge) -
+                         span(mesh, mesh.links[links[(i + 2) % links.size()]].edge)) > kLopsidedReach * mean)
+                return "the sides of a face of other than four corners differ in knot interval by more than "
+                       "three times the mean of its sides";
+        std::set<std::uint32_t> onSides, own;
+        for (const std::uint32_t l : links) {
+            own.insert(mesh.links[l].tail);
+            if (!mesh.links[l].corner) onSides.insert(mesh.links[l].tail);
+        }
+        static constexpr const char* kBeside =
+            "the sides of a face of other than four corners differ in knot interval on a border or beside a "
+            "star, a crease, a T-junction, another such face or a corner where the border turns inward";
+        for (const std::uint32_t g : ringsAround(mesh, {f}, 2)) {
+            if (g != f && (mesh.cornerCount(g) != 4 || mesh.faceLinks(g).size() != 4)) return kBeside;
+            for (const std::uint32_t l : mesh.faceLinks(g)) {
+                if (mesh.edges[mesh.links[l].edge].crease) return kBeside;
+                const std::uint32_t x = mesh.links[l].tail;
+                bool closed = true;
+                const std::size_t fan = mesh.vertexLinks(x, &closed).size();
+                // Its corners inside and of four faces, the T-junctions on its sides of three.
+                if (closed ? fan != 4 && !(fan == 3 && onSides.count(x)) : own.count(x) || fan > 2)
+                    return kBeside;
+            }
+        }
+        return nullptr;
+    };
+    std::vector<bool> atEnd(second.faces.size(), false), lopsided(meshFace.size(), false);
+    std::set<std::uint32_t> nearLopsided;
+    const char* lopsidedRefused = nullptr;
+    for (std::uint32_t i = 0; !even && i < meshFace.size(); ++i) {
+        const std::uint32_t f = meshFace[i];
+        if (!wanted.count(f) || mesh.cornerCount(f) == 4 || evenSquares(f)) continue;
+        lopsided[i] = true;
+        if (!lopsidedRefused) lopsidedRefused = refusedLopsided(f);
+    }
+    if (!lopsidedRefused) {
+        nearLopsided = besideLopsided(second, twice, lopsided, [&](std::uint32_t s) {
+            return wanted.count(meshFace[twice[s].face]) > 0;
+        });
+        for (const std::uint32_t s : nearLopsided) atEnd[s] = true;
+    }
     std::vector<std::uint32_t> ends, owner(second.faces.size(), kNone);
     std::vector<std::vector<std::uint32_t>> group;
     std::vector<bool> evenEnd;
@@ -2046,6 +2178,8 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
             return false;
         }
         const std::set<std::uint32_t> zone = ringsAround(second, fan, evenHere ? 0 : kUnevenZone);
+        if (std::any_of(zone.begin(), zone.end(), [&](std::uint32_t s) { return nearLopsided.count(s) > 0; }))
+            continue;
         // Where the faces that go on reach those of other vertices, a star whose spokes differ joins the
         // others of its kind that they reach, and the rest stay as they are.
         std::set<std::size_t> met;
@@ -2075,19 +2209,10 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
         }
         for (const std::uint32_t s : zone) atEnd[s] = true, owner[s] = static_cast<std::uint32_t>(into);
     }
-    // Among uneven intervals, a face of more than four corners whose squares are not even has no B-spline's
-    // steps anywhere: two steps in, the plain caps missed the limit by 1e-3 to 4e-3 of the surface's size in
-    // and beside such a pentagon, 4e-3 to 8e-3 at its middle. Four further steps of the faces within two
-    // rings of lopsided ones bring those to within 1e-5 of it, but the middle of such a face, and a
-    // T-junction on its side, is a star whose spokes differ, whose caps then still miss by 4e-4, and refining
-    // round it on its own parts its patches from the lopsided ones beside them by 5e-7. Such a surface is
-    // refused.
-    if (!even)
-        for (const std::uint32_t f : faces)
-            if (mesh.cornerCount(f) != 4 && !evenSquares(f)) {
-                why = "the sides of a face of other than four corners differ in knot interval";
-                return false;
-            }
+    if (lopsidedRefused) {
+        why = lopsidedRefused;
+        return false;
+    }
     // A star of even spokes whose faces went on in part, as the middle of an n-gon whose square at one corner
     // went on with the vertex there: the rest of its faces take one step more. (Round a star whose spokes
     // differ the steps are no B-spline's a ring out, and one step does not meet the plain patches there.)
@@ -2119,13 +2244,17 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
     }
     for (std::size_t i = 0; i < ends.size(); ++i)
         if (ends[i] != kNone) refineAround(second, twice, ends[i], evenEnd[i], group[i], emit);
+    if (!nearLopsided.empty() && !refineLopsided(second, twice, lopsided, nearLopsided, emit)) {
+        why = "the faces near an n-gon whose sides differ in knot interval are not quads";
+        return false;
+    }
     for (const auto& [v, rest] : partly)
         if (!refineOnce(second, twice, v, rest, emit))
             for (const std::uint32_t s : rest)
                 emit(twice[s], capByIntervals(*knots, alongU(second, s, twice[s]), stars));
     for (const std::uint32_t f : faces) {
         auto& list = out.faces[f].patches;
-        if (!ends.empty() || !partly.empty()) asGrid(list);
+        if (!ends.empty() || !partly.empty() || !nearLopsided.empty()) asGrid(list);
         inRows(list);
     }
     std::map<std::uint32_t, Hpoint> corners;

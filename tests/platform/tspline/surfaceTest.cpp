@@ -2034,11 +2034,62 @@ Mesh ngonInSheet(const std::vector<double>& d, double cut = 0, double radial = 1
     return m;
 }
 
+// How far apart the patches of an extraction lie where they meet: along the edges of the mesh, between
+// neighbouring patches inside each face's squares, and between neighbouring squares of an n-gon.
+double seamGap(const Mesh& mesh, const Extraction& ex) {
+    auto apart = [](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+        return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+    };
+    auto on = [](const Patch& p, double u, double v) {
+        return evaluatePatch(p, (u - p.u0) / (p.u1 - p.u0), (v - p.v0) / (p.v1 - p.v0));
+    };
+    double gap = 0;
+    for (std::uint32_t e = 0; e < mesh.edges.size(); ++e) {
+        const std::uint32_t l = mesh.edges[e].link, twin = mesh.links[l].twin;
+        if (!mesh.edges[e].live || twin == kNone) continue;
+        for (int k = 0; k <= 32; ++k)
+            gap = std::max(gap, apart(*pointAlongLink(mesh, ex, l, k / 32.0),
+                                      *pointAlongLink(mesh, ex, twin, 1 - k / 32.0)));
+    }
+    for (std::uint32_t f = 0; f < ex.faces.size(); ++f) {
+        const auto& patches = ex.faces[f].patches;
+        // The patches ending on each line of each square, by where the line lies: those that end there and
+        // those that start there meet along it.
+        std::map<std::tuple<std::uint32_t, int, double>, std::array<std::vector<const Patch*>, 2>> lines;
+        for (const Patch& p : patches) {
+            lines[{p.sector, 0, p.u1}][0].push_back(&p), lines[{p.sector, 0, p.u0}][1].push_back(&p);
+            lines[{p.sector, 1, p.v1}][0].push_back(&p), lines[{p.sector, 1, p.v0}][1].push_back(&p);
+        }
+        for (const auto& [line, ends] : lines)
+            for (const Patch* a : ends[0])
+                for (const Patch* b : ends[1]) {
+                    const bool acrossU = std::get<1>(line) == 0;
+                    const double lo = std::max(acrossU ? a->v0 : a->u0, acrossU ? b->v0 : b->u0),
+                                 hi = std::min(acrossU ? a->v1 : a->u1, acrossU ? b->v1 : b->u1);
+                    for (int k = 0; k <= 4 && hi > lo; ++k) {
+                        const double x = std::get<2>(line), t = lo + (hi - lo) * k / 4;
+                        gap = std::max(gap, acrossU ? apart(on(*a, x, t), on(*b, x, t))
+                                                    : apart(on(*a, t, x), on(*b, t, x)));
+                    }
+                }
+        if (patches.empty() || !isNgon(mesh, f)) continue;
+        const auto n = static_cast<std::uint32_t>(mesh.faceLinks(f).size());
+        for (std::uint32_t i = 0; i < n; ++i)
+            for (int k = 0; k <= 64; ++k)
+                gap = std::max(gap, apart(*evaluateFace(ex.faces[f], 1, k / 64.0, i),
+                                          *evaluateFace(ex.faces[f], k / 64.0, 1, (i + 1) % n)));
+    }
+    return gap;
+}
+
 // Among uneven intervals a face of other than four corners whose sides differ in knot interval, a T-junction
-// on a side parting it in two, has lopsided squares, where the steps are no B-spline's: the patches there,
-// and beside it, missed what refining settles to by 1e-3 to 4e-3 of the size, 4e-3 to 8e-3 at its middle.
-// Such a surface is refused; with even sides it is made.
-TEST(Surface, AmongUnevenIntervalsAFaceOfOtherThanFourCornersWhoseSidesDifferIsRefused) {
+// on a side parting it in two, has lopsided squares, where the steps are no B-spline's: the patches of two
+// steps there, and beside it, had missed what refining settles to by 1e-3 to 4e-3 of the size, 4e-3 to 8e-3
+// at its middle. The faces in and round it take four further steps, all alike: they meet to rounding, inside
+// the faces too, lie within 1e-4 of the size of the limit, nearer its middle and the T-junctions down to a
+// 1024th of a face, and further out are the limit. Beside a star, a crease or a corner where the border turns
+// inward such a face is refused; with even sides it is made as before.
+TEST(Surface, AmongUnevenIntervalsAFaceOfOtherThanFourCornersWhoseSidesDifferFollowsRefining) {
     for (const auto& [name, mesh] : std::vector<std::pair<const char*, Mesh>>{
              {"a pentagon of uneven sides in a sheet", ngonInSheet({1, 0.5, 1, 1, 2})},
              {"a hexagon of uneven sides in a sheet", ngonInSheet({1, 0.5, 1, 1, 2, 1.5})},
@@ -2048,7 +2099,104 @@ TEST(Surface, AmongUnevenIntervalsAFaceOfOtherThanFourCornersWhoseSidesDifferIsR
         SCOPED_TRACE(name);
         ASSERT_TRUE(mesh.knotsBalanced());
         const Extraction ex = extract(mesh);
-        EXPECT_NE(ex.failure.find("differ in knot interval"), std::string::npos) << ex.failure;
+        ASSERT_TRUE(ex.complete()) << ex.failure;
+        const double s = size(mesh);
+        EXPECT_LT(seamGap(mesh, ex), 1e-12 * s);
+        const std::vector<std::uint32_t> stars = innerStars(mesh);
+        const std::uint32_t ngon = 0;
+        ASSERT_TRUE(isNgon(mesh, ngon));
+        std::set<std::uint32_t> beside;
+        for (const std::uint32_t v : mesh.faceVertices(ngon))
+            for (const std::uint32_t g : mesh.vertexFaces(v)) beside.insert(g);
+        // Near a T-junction or the n-gon's middle, within `reach` of a face.
+        auto near = [&](std::uint32_t face, std::uint32_t sector, const std::array<double, 2>& uv,
+                        double reach) {
+            return within(mesh, face, sector, uv, stars, reach) ||
+                   (face == ngon && 0.5 * std::max(1 - uv[0], 1 - uv[1]) < reach);
+        };
+        Refined r = refinedFrom(mesh);
+        for (int level = 0; level < 4; ++level) r = refine(r);
+        double far = 0, inside = 0;
+        for (const PlacedLimit& x : placedLimits(r)) {
+            const auto q = *evaluateFace(ex.faces[x.face], x.at[0], x.at[1], x.sector);
+            const double gap = std::hypot(q[0] - x.point[0], q[1] - x.point[1], q[2] - x.point[2]);
+            if (!beside.count(x.face))
+                far = std::max(far, gap);
+            else if (!near(x.face, x.sector, x.at, 0.5))
+                inside = std::max(inside, gap);
+        }
+        EXPECT_LT(far, 1e-12 * s);
+        EXPECT_LT(inside, 1e-4 * s);
+        // On near the T-junctions and the middle alone, as a distance to the patches there.
+        double nearest = 0;
+        std::size_t count = 0;
+        for (int level = 4; level <= 10; ++level) {
+            Refined kept;
+            kept.points = r.points;
+            std::map<std::pair<std::uint32_t, std::uint32_t>, int> uses;
+            for (std::uint32_t f = 0; f < r.faces.size(); ++f) {
+                const auto& at = r.at[f];
+                if (std::none_of(at.begin(), at.end(), [&](const auto& uv) {
+                        return near(r.origin[f], r.sector[f], uv, std::ldexp(4, -level));
+                    }))
+                    continue;
+                kept.faces.push_back(r.faces[f]);
+                kept.origin.push_back(r.origin[f]);
+                kept.sector.push_back(r.sector[f]);
+                kept.at.push_back(at);
+                kept.ngon.push_back(false);
+                for (int k = 0; k < 4; ++k) {
+                    const auto key = Refined::key(r.faces[f][k], r.faces[f][(k + 1) % 4]);
+                    kept.spans[key] = r.spans.at(key);
+                    ++uses[key];
+                }
+            }
+            // The sides that the faces left out shared become borders.
+            for (const auto& [key, count] : uses)
+                if (count == 1) kept.creases.insert(key);
+            r = std::move(kept);
+            const double reach = std::ldexp(2, -level);
+            for (const PlacedLimit& x : placedLimits(r)) {
+                if (!near(x.face, x.sector, x.at, reach) || near(x.face, x.sector, x.at, reach / 2)) continue;
+                ++count;
+                double gap = gapFrom(ex.faces[x.face], x.at, x.point, x.sector);
+                // Next to a T-junction or the middle the nearest point may lie in another face or square.
+                for (std::uint32_t g = 0; gap > 1e-5 * s && g < mesh.faces.size(); ++g)
+                    for (std::uint32_t square = 0; square < (isNgon(mesh, g) ? mesh.faceLinks(g).size() : 1);
+                         ++square)
+                        for (const std::uint32_t c : stars)
+                            if (const auto from = g == ngon ? std::optional<std::array<double, 2>>{{0, 0}}
+                                                            : facePosition(mesh, g, c);
+                                from && (g != ngon || squareOf(mesh, g, c) == square))
+                                gap = std::min(gap, distanceToFace(ex.faces[g], *from, x.point, square));
+                if (gap > 1e-5 * s)
+                    for (std::uint32_t square = 0; square < mesh.faceLinks(ngon).size(); ++square)
+                        gap = std::min(gap, distanceToFace(ex.faces[ngon], {1, 1}, x.point, square));
+                nearest = std::max(nearest, gap);
+            }
+            r = refine(r);
+        }
+        EXPECT_GT(count, 60u);
+        EXPECT_LT(nearest, 1e-4 * s);
+    }
+    // Refused, changing nothing: a pentagonal prism whose pentagons have those sides, stars at their corners;
+    // a pentagon whose sides differ by more than three times their mean, whose patches had lain 2e-4 of the
+    // size off the limit beside it.
+    Mesh prism = pentagonalPrism();
+    const std::array<double, 5> sides{1, 0.5, 1, 1, 2};
+    for (std::uint32_t e = 0; e < prism.edges.size(); ++e) {
+        const auto ends = prism.edgeVertices(e);
+        const std::uint32_t a = ends[0] % 5, b = ends[1] % 5;
+        if (a != b)
+            prism.edges[e].interval = sides[std::min(a, b) == 0 && std::max(a, b) == 4 ? 4 : std::min(a, b)];
+    }
+    for (const auto& [mesh, why] : std::vector<std::pair<Mesh, const char*>>{
+             {prism, "beside a star"},
+             {ngonInSheet({1, 1, 1, 1, 64}), "by more than three times the mean of its sides"}}) {
+        ASSERT_TRUE(mesh.knotsBalanced());
+        const Extraction refused = extract(mesh);
+        EXPECT_FALSE(refused.complete());
+        EXPECT_NE(refused.failure.find(why), std::string::npos) << refused.failure;
     }
     const Extraction even = extract(ngonInSheet({1, 1, 1, 1, 1}));
     EXPECT_TRUE(even.complete()) << even.failure;
