@@ -1451,6 +1451,11 @@ Eigen::MatrixXd ringStep(const Mesh& m, std::uint32_t v, const std::vector<std::
 // it had moved them 4.2e-4 of the size off the limit, where unsettled they keep within 2e-5. Turns at
 // vertices of three and four faces have 0.5 and 0.76 to 0.85.
 constexpr double kFadingRatio = 0.9;
+// One of the two must be the crease's own 1/2, its curve's: the caps keep their points along the crease,
+// so the plane that the others are laid into must hold its tangent. Between two spokes side by side at a
+// vertex of seven faces 0.635 and 0.580 come first, and laid into their plane the caps had missed the limit
+// by 3.3e-4 of the size; unsettled, by 5e-5.
+constexpr double kCreaseTangent = 0.5;
 
 std::optional<std::map<std::uint32_t, Hpoint>> settledRing(const Mesh& m, std::uint32_t v, bool even) {
     const auto sharpEdges = barriersAt(m, v);
@@ -1496,7 +1501,9 @@ std::optional<std::map<std::uint32_t, Hpoint>> settledRing(const Mesh& m, std::u
     const auto value = [&](std::size_t k) { return values(order[k]); };
     if (size < 4 || std::abs(value(0) - 1.0) > 1e-9 || std::abs(value(1).imag()) > 1e-12 ||
         std::abs(value(2).imag()) > 1e-12 || value(2).real() <= 0 ||
-        std::abs(value(3)) > kFadingRatio * value(2).real())
+        std::abs(value(3)) > kFadingRatio * value(2).real() ||
+        (std::abs(value(1).real() - kCreaseTangent) > 1e-9 &&
+         std::abs(value(2).real() - kCreaseTangent) > 1e-9))
         return std::nullopt;
     // The left eigenvectors from the transposed step, each matched to its eigenvalue; the right ones of the
     // tangents made to have no part of the limit point, the left ones to weigh the points by nought in all,

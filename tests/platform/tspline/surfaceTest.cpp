@@ -1559,7 +1559,8 @@ std::uint32_t spokeToAnOrdinaryVertex(const Mesh& m, std::uint32_t v) {
 // they lie within 1e-4 of the size from the limit: at the same parameters, and at a star, whose caps are
 // parametrised their own way, as a distance. Where a crease ends the limit is smooth and the crease fades
 // into it. Where it ends at a star of five faces or more, the caps of four steps had missed by 1.3e-4 (five
-// faces) to 4.9e-4 (seven) of the size near the end.
+// faces) to 4.9e-4 (seven) of the size near the end; where it turns between spokes side by side at a star of
+// seven faces, caps laid into a plane without the crease's tangent by 2.9e-4.
 TEST(Surface, CreasesFollowRefiningWithTheSharpRules) {
     struct Row {
         const char* name;
@@ -1597,6 +1598,10 @@ TEST(Surface, CreasesFollowRefiningWithTheSharpRules) {
         {"turning at a star of five faces, ending at another", extrudedSphere({}, {2, 4, 5, 6}), 5},
         {"ending at a star of six faces", creased(sphere6, {spokeToAnOrdinaryVertex(sphere6, 3)}), 5},
         {"ending at a star of seven faces", creased(sphere7, {spokeToAnOrdinaryVertex(sphere7, 3)}), 5},
+        {"turning between spokes side by side at a star of seven faces",
+         creased(sphere7, {sphere7.links[sphere7.vertexLinks(3)[0]].edge,
+                           sphere7.links[sphere7.vertexLinks(3)[1]].edge}),
+         5},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
