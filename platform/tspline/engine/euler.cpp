@@ -550,6 +550,11 @@ private:
     std::optional<Extraction> patches_;
 };
 
+// How the fit samples the faces: 4 x 4 points in each patch of a square of at most this many patches, else
+// kSquareSamples x kSquareSamples points across the square.
+constexpr std::size_t kPatchesSampledAlone = 4;
+constexpr int kSquareSamples = 8;
+
 /// Sets the grips of `after` that make its surface the one of `base`; false (with `after` as it came) when
 /// that cannot be done exactly.
 bool fitExact(SurfaceData& after, FitBase& base, const EditRecord& record) {
@@ -583,22 +588,38 @@ bool fitExact(SurfaceData& after, FitBase& base, const EditRecord& record) {
     for (const std::uint32_t f : region) {
         const FaceMap& fm = maps[f];
         if (fm.root == kNone || f >= offset.faces.size()) return false;
-        for (const Patch& p : offset.faces[f].patches)
+        auto sample = [&](double u, double v, std::uint32_t sector) {
+            std::optional<Hpoint> target;
+            if (fm.same) {
+                target = homogeneousAt(old.faces[f], u, v, sector);
+            } else {
+                const double ou = fm.origin[0] + u * fm.du[0] + v * fm.dv[0];
+                const double ov = fm.origin[1] + u * fm.du[1] + v * fm.dv[1];
+                target = homogeneousAt(old.faces[fm.root], ou, ov, 0);
+            }
+            if (!target) return false;
+            samples.push_back({f, u, v, sector, *target});
+            return true;
+        };
+        // A square of a few patches is sampled in each; one cut into many round a star, on a grid of its own:
+        // the grips that the samples determine are the same, and the count of samples, which the fit's cost
+        // follows, stays that of the faces.
+        std::map<std::uint32_t, std::size_t> perSector;
+        for (const Patch& p : offset.faces[f].patches) ++perSector[p.sector];
+        for (const Patch& p : offset.faces[f].patches) {
+            if (perSector[p.sector] > kPatchesSampledAlone) continue;
             for (int i = 0; i < 4; ++i)
-                for (int j = 0; j < 4; ++j) {
-                    const double u = p.u0 + (p.u1 - p.u0) * (i + 0.5) / 4,
-                                 v = p.v0 + (p.v1 - p.v0) * (j + 0.5) / 4;
-                    std::optional<Hpoint> target;
-                    if (fm.same) {
-                        target = homogeneousAt(old.faces[f], u, v, p.sector);
-                    } else {
-                        const double ou = fm.origin[0] + u * fm.du[0] + v * fm.dv[0];
-                        const double ov = fm.origin[1] + u * fm.du[1] + v * fm.dv[1];
-                        target = homogeneousAt(old.faces[fm.root], ou, ov, 0);
-                    }
-                    if (!target) return false;
-                    samples.push_back({f, u, v, p.sector, *target});
-                }
+                for (int j = 0; j < 4; ++j)
+                    if (!sample(p.u0 + (p.u1 - p.u0) * (i + 0.5) / 4, p.v0 + (p.v1 - p.v0) * (j + 0.5) / 4,
+                                p.sector))
+                        return false;
+        }
+        for (const auto& [sector, count] : perSector) {
+            if (count <= kPatchesSampledAlone) continue;
+            for (int i = 0; i < kSquareSamples; ++i)
+                for (int j = 0; j < kSquareSamples; ++j)
+                    if (!sample((i + 0.5) / kSquareSamples, (j + 0.5) / kSquareSamples, sector)) return false;
+        }
     }
     const auto rows = static_cast<Eigen::Index>(samples.size());
     const auto cols = static_cast<Eigen::Index>(unknowns.size());
