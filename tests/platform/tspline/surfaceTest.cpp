@@ -1721,18 +1721,18 @@ bool nearStar(const Mesh& mesh, const std::vector<std::uint32_t>& stars, std::ui
            (isNgon(mesh, face) && std::max(1 - uv[0], 1 - uv[1]) < 0.5);
 }
 
-// The faces of a refined mesh with a corner within `reach` of the vertices; the sides that the others
-// shared with them become borders, whose rules reach a ring further in each step.
-Refined keepNear(const Refined& r, const Mesh& mesh, const std::vector<std::uint32_t>& vertices,
-                 double reach) {
+// The faces of a refined mesh with a corner where `near(face, sector, at)` holds (the face of the first mesh,
+// its square, the place there); the sides that the others shared with them become borders, whose rules
+// reach a ring further in each step.
+template <class Near>
+Refined keepWhere(const Refined& r, Near&& near) {
     Refined out;
     out.points = r.points;
     std::map<std::pair<std::uint32_t, std::uint32_t>, int> uses;
     for (std::uint32_t f = 0; f < r.faces.size(); ++f) {
         const auto& at = r.at[f];
-        if (std::none_of(at.begin(), at.end(), [&](const auto& x) {
-                return within(mesh, r.origin[f], r.sector[f], x, vertices, reach);
-            }))
+        if (std::none_of(at.begin(), at.end(),
+                         [&](const auto& x) { return near(r.origin[f], r.sector[f], x); }))
             continue;
         const auto& q = r.faces[f];
         out.faces.push_back(q);
@@ -1750,6 +1750,14 @@ Refined keepNear(const Refined& r, const Mesh& mesh, const std::vector<std::uint
     for (const auto& [key, n] : uses)
         if (n == 1) out.creases.insert(key);
     return out;
+}
+
+// The faces of a refined mesh with a corner within `reach` of the vertices.
+Refined keepNear(const Refined& r, const Mesh& mesh, const std::vector<std::uint32_t>& vertices,
+                 double reach) {
+    return keepWhere(r, [&](std::uint32_t face, std::uint32_t sector, const std::array<double, 2>& at) {
+        return within(mesh, face, sector, at, vertices, reach);
+    });
 }
 
 // The mesh with the faces of the ring through `face` twice as long along its first side: a knot interval of
@@ -2136,30 +2144,9 @@ TEST(Surface, AmongUnevenIntervalsAFaceOfOtherThanFourCornersWhoseSidesDifferFol
         double nearest = 0;
         std::size_t count = 0;
         for (int level = 4; level <= 10; ++level) {
-            Refined kept;
-            kept.points = r.points;
-            std::map<std::pair<std::uint32_t, std::uint32_t>, int> uses;
-            for (std::uint32_t f = 0; f < r.faces.size(); ++f) {
-                const auto& at = r.at[f];
-                if (std::none_of(at.begin(), at.end(), [&](const auto& uv) {
-                        return near(r.origin[f], r.sector[f], uv, std::ldexp(4, -level));
-                    }))
-                    continue;
-                kept.faces.push_back(r.faces[f]);
-                kept.origin.push_back(r.origin[f]);
-                kept.sector.push_back(r.sector[f]);
-                kept.at.push_back(at);
-                kept.ngon.push_back(false);
-                for (int k = 0; k < 4; ++k) {
-                    const auto key = Refined::key(r.faces[f][k], r.faces[f][(k + 1) % 4]);
-                    kept.spans[key] = r.spans.at(key);
-                    ++uses[key];
-                }
-            }
-            // The sides that the faces left out shared become borders.
-            for (const auto& [key, count] : uses)
-                if (count == 1) kept.creases.insert(key);
-            r = std::move(kept);
+            r = keepWhere(r, [&](std::uint32_t face, std::uint32_t sector, const std::array<double, 2>& uv) {
+                return near(face, sector, uv, std::ldexp(4, -level));
+            });
             const double reach = std::ldexp(2, -level);
             for (const PlacedLimit& x : placedLimits(r)) {
                 if (!near(x.face, x.sector, x.at, reach) || near(x.face, x.sector, x.at, reach / 2)) continue;
