@@ -196,6 +196,23 @@ std::uint32_t imageKey(const Mesh& m, const Grip& grip, std::uint32_t image, std
     return best;
 }
 
+// The other twist grips of a twist's corner: faces of other orientations key one corner's twist by either of
+// its sides, each key a grip of its own, which finishing an edit makes with the point of the first; they move
+// as one.
+std::vector<std::uint32_t> sameCorner(const Mesh& m, std::uint32_t grip) {
+    const Grip& g = m.grips[grip];
+    if (g.role != GripRole::kTwist) return {};
+    const FanDirections fan(m, gripKeyLink(g.key), g.vertex);
+    const auto quarter = fan.of(g.role, g.key);
+    std::vector<std::uint32_t> out;
+    if (!quarter) return out;
+    for (const std::uint32_t x : m.vertexGrips(g.vertex))
+        if (x != grip && m.grips[x].role == GripRole::kTwist &&
+            fan.of(GripRole::kTwist, m.grips[x].key) == quarter)
+            out.push_back(x);
+    return out;
+}
+
 }  // namespace
 
 Hpoint reflectPoint(const PlaneCoefficients& plane, const Hpoint& point) {
@@ -243,10 +260,15 @@ std::uint32_t mirrorGrip(const SurfaceData& data, const Reflection& reflection, 
 bool moveGrip(SurfaceData& data, std::uint32_t grip, const Hpoint& point, bool& ok) {
     ok = data.mesh.exists(grip, Kind::kGrip) && finitePoint(point);
     if (!ok) return false;
-    Grip& g = data.mesh.grips[grip];
-    const bool changed = g.point != point || (g.role != GripRole::kCentral && g.smart);
-    g.point = point;
-    if (g.role != GripRole::kCentral) g.smart = false;
+    std::vector<std::uint32_t> moved = sameCorner(data.mesh, grip);
+    moved.push_back(grip);
+    bool changed = false;
+    for (const std::uint32_t x : moved) {
+        Grip& g = data.mesh.grips[x];
+        changed = changed || g.point != point || (g.role != GripRole::kCentral && g.smart);
+        g.point = point;
+        if (g.role != GripRole::kCentral) g.smart = false;
+    }
     return changed;
 }
 

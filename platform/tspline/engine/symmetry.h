@@ -22,6 +22,7 @@ Hpoint projectPoint(const PlaneCoefficients& plane, const Hpoint& point);
 std::uint32_t mirrorGrip(const SurfaceData& data, const Reflection& reflection, std::uint32_t grip);
 
 /// Moves one grip to a homogeneous point. A tangent or twist grip moved by hand stops following its centrals.
+/// A corner's twist that faces of other orientations key by each of its sides moves with its other keys.
 /// `ok` is false, and nothing changes, for a grip that does not exist or a point that is not finite or has a
 /// weight that is not positive.
 bool moveGrip(SurfaceData& data, std::uint32_t grip, const Hpoint& point, bool& ok);

@@ -918,6 +918,16 @@ TEST(EulerOperations, UnderAReflectionACreaseTangentPairsWithTheImageOfItsSide) 
              return d;
          },
          false},
+        {"a lone face cut 2 x 2, mirrored apart",
+         [] {
+             SurfaceData d = plane(1, 1, 1, 1);
+             syncGrips(d, extract(d.mesh), true);
+             EXPECT_EQ(increaseFaceSpans(d, {0}, 2, 2, false), kDone);
+             fixtures::bend(d.mesh);
+             syncGrips(d, extract(d.mesh), true);
+             EXPECT_GE(reflectAxial(d, {1, 0, 0, 1}, false, 0), 0);
+             return d;
+         }},
         {"plane with a crease tangent placed by hand, mirrored apart",
          [&] {
              SurfaceData d = plane();
@@ -966,16 +976,24 @@ TEST(EulerOperations, UnderAReflectionACreaseTangentPairsWithTheImageOfItsSide) 
             }
         return worst;
     };
-    // The largest distance of a vertex's limit from the image of its partner's.
+    // The largest distance of a vertex's limit from the image of its partner's, and of a four-corner face's
+    // centre (where a twist tells) from the image of its partner's.
     auto limitsApart = [&](const SurfaceData& d, const Extraction& ex) {
         double worst = 0;
-        for (const Reflection& r : d.reflections)
+        for (const Reflection& r : d.reflections) {
             for (std::uint32_t v = 0; v < d.mesh.vertices.size(); ++v) {
                 if (!d.mesh.vertices[v].live) continue;
                 const std::uint32_t w = v < r.vertices.size() && r.vertices[v] != kNone ? r.vertices[v] : v;
                 worst = std::max(
                     worst, apart(reflected(r, *vertexLimit(d.mesh, ex, v)), *vertexLimit(d.mesh, ex, w)));
             }
+            for (std::uint32_t f = 0; f < d.mesh.faces.size(); ++f) {
+                if (!d.mesh.faces[f].live || d.mesh.cornerCount(f) != 4) continue;
+                const std::uint32_t g = f < r.faces.size() && r.faces[f] != kNone ? r.faces[f] : f;
+                worst = std::max(worst, apart(reflected(r, *evaluateFace(ex.faces[f], 0.5, 0.5)),
+                                              *evaluateFace(ex.faces[g], 0.5, 0.5)));
+            }
+        }
         return worst;
     };
     for (const Row& row : rows) {
@@ -1010,6 +1028,15 @@ TEST(EulerOperations, UnderAReflectionACreaseTangentPairsWithTheImageOfItsSide) 
         to[0] += 0.1 * to[3], to[1] += 0.2 * to[3], to[2] += 0.3 * to[3];
         bool ok = false;
         ASSERT_TRUE(moveGripSym(d, moved, to, ok) && ok) << row.name;
+        // And the last twist grip, which on the lone face cut 2 x 2 is one of a corner's two keys.
+        std::uint32_t twist = kNone;
+        for (std::uint32_t g = 0; g < d.mesh.grips.size(); ++g)
+            if (d.mesh.grips[g].live && d.mesh.grips[g].role == GripRole::kTwist) twist = g;
+        if (twist != kNone) {
+            Hpoint at = d.mesh.grips[twist].point;
+            at[2] += 0.4 * at[3];
+            ASSERT_TRUE(moveGripSym(d, twist, at, ok) && ok) << row.name;
+        }
         const Extraction after = finish(d);
         ASSERT_TRUE(after.complete()) << row.name << ": " << after.failure;
         EXPECT_LT(limitsApart(d, after), 1e-12) << row.name;
