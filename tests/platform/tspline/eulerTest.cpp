@@ -1040,6 +1040,12 @@ TEST(EulerOperations, UnderAReflectionACreaseTangentPairsWithTheImageOfItsSide) 
         const Extraction after = finish(d);
         ASSERT_TRUE(after.complete()) << row.name << ": " << after.failure;
         EXPECT_LT(limitsApart(d, after), 1e-12) << row.name;
+        // The faces still meet: a corner's two twist keys stay one point.
+        for (std::uint32_t l = 0; l < d.mesh.links.size(); ++l) {
+            if (d.mesh.links[l].live && d.mesh.links[l].twin != kNone) {
+                EXPECT_TRUE(meetAlong(d.mesh, after, l, 1e-12)) << row.name << ": link " << l;
+            }
+        }
         EXPECT_LT(pairing(d, unpaired), 1e-12) << row.name;
         EXPECT_EQ(unpaired, 0u) << row.name;
     }
