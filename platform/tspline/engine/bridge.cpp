@@ -235,8 +235,7 @@ std::uint8_t buildBridge(SurfaceData& data, const BridgeAlignment& a, int segmen
     if (!m.isValid(&why)) return kFailed;
     // The band is no mirror image of anything: reflections that it would break are frozen.
     probe.reflections.clear();
-    for (GeometrySet& set : probe.sets)
-        std::erase_if(set.items, [&](std::uint32_t i) { return !m.exists(i, set.kind); });
+    dropMissingSetItems(probe);
     data = std::move(probe);
     return kDone;
 }

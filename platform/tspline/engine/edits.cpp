@@ -144,9 +144,13 @@ bool deleteTopology(SurfaceData& data, const std::vector<std::pair<std::uint32_t
                 (r.vertices[i] != kNone && !m.exists(r.vertices[i], Kind::kVertex)))
                 r.vertices[i] = kNone;
     }
-    for (GeometrySet& s : data.sets)
-        std::erase_if(s.items, [&](std::uint32_t i) { return !m.exists(i, s.kind); });
+    dropMissingSetItems(data);
     return changed;
+}
+
+void dropMissingSetItems(SurfaceData& data) {
+    for (GeometrySet& s : data.sets)
+        std::erase_if(s.items, [&](std::uint32_t i) { return !data.mesh.exists(i, s.kind); });
 }
 
 std::uint32_t append(SurfaceData& target, const SurfaceData& source) {

@@ -31,6 +31,9 @@ bool creaseVertices(SurfaceData& data, const std::vector<std::uint32_t>& vertice
 /// Deletes faces; an edge or vertex takes its faces with it. Elements that no face holds go too.
 bool deleteTopology(SurfaceData& data, const std::vector<std::pair<std::uint32_t, std::uint32_t>>& items,
                     bool& ok);
+/// Drops the items of the geometry sets whose elements are gone. Every edit that removes elements calls it,
+/// and finishing does for the grips that it drops: a saved set that names a missing element does not load.
+void dropMissingSetItems(SurfaceData& data);
 /// Appends `source`; answers the offset by which every id of the source moved.
 std::uint32_t append(SurfaceData& target, const SurfaceData& source);
 /// Renumbers every kind in order, with the sets and reflections.

@@ -55,14 +55,13 @@ EdgePoint imagePoint(const Mesh& m, const Reflection& r, const EdgePoint& p) {
 }
 
 void dropDeadSetItems(SurfaceData& data, const std::map<std::uint32_t, std::uint32_t>& welded) {
-    for (GeometrySet& s : data.sets) {
+    for (GeometrySet& s : data.sets)
         if (s.kind == Kind::kVertex)
             for (std::uint32_t& v : s.items)
                 for (std::size_t guard = 0; welded.count(v) && guard <= welded.size(); ++guard)
                     v = welded.at(v);
-        std::erase_if(s.items, [&](std::uint32_t i) { return !data.mesh.exists(i, s.kind); });
-        uniqueSorted(s.items);
-    }
+    dropMissingSetItems(data);
+    for (GeometrySet& s : data.sets) uniqueSorted(s.items);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -865,7 +864,9 @@ std::uint8_t weldOnce(SurfaceData& data, std::uint32_t first, std::uint32_t seco
     if (option == 0) p = lerp(p, q, 0.5);
     joinVertex(m, first, second);
     record.welded[second] = first;
-    return fuseBorders(data, first) ? kDone : kRefused;
+    // Joining the ends of two inner edges (tubes that touch along a line) would leave two links running the
+    // same way between two vertices.
+    return fuseBorders(data, first) && !m.doublesASide() ? kDone : kRefused;
 }
 
 /// The vertices of a chain of edges in order from its first end.
@@ -1262,8 +1263,10 @@ std::uint8_t edgeRingPreview(const SurfaceData& data, const std::vector<std::uin
     return kDone;
 }
 
-std::uint8_t weldVertices(SurfaceData& data, std::uint32_t first, std::uint32_t second, std::uint8_t option,
-                          EditRecord* record) {
+namespace {
+/// `weldVertices` in place: where it fails, `data` is left part welded.
+std::uint8_t weldInPlace(SurfaceData& data, std::uint32_t first, std::uint32_t second, std::uint8_t option,
+                         EditRecord* record) {
     Mesh& m = data.mesh;
     if (!m.exists(first, Kind::kVertex) || !m.exists(second, Kind::kVertex)) return kMissing;
     if (first == second) return kUnchanged;
@@ -1286,6 +1289,15 @@ std::uint8_t weldVertices(SurfaceData& data, std::uint32_t first, std::uint32_t 
     dropDeadSetItems(data, rec.welded);
     if (record) record->welded.insert(rec.welded.begin(), rec.welded.end());
     return kDone;
+}
+}  // namespace
+
+std::uint8_t weldVertices(SurfaceData& data, std::uint32_t first, std::uint32_t second, std::uint8_t option,
+                          EditRecord* record) {
+    SurfaceData work = data;
+    const std::uint8_t code = weldInPlace(work, first, second, option, record);
+    if (code == kDone) data = std::move(work);
+    return code;
 }
 
 void turnOverFaces(Mesh& mesh, const std::set<std::uint32_t>& faces) { turnOver(mesh, faces); }
@@ -1341,17 +1353,19 @@ std::uint8_t weldCoincident(SurfaceData& data, const std::vector<std::uint32_t>&
     }
     const auto groups = coincidentGroups(points, tolerance);
     if (groups.empty()) return kUnchanged;
+    SurfaceData work = data;
     EditRecord rec;
     for (const auto& group : groups)
         for (std::size_t i = 1; i < group.size(); ++i) {
             std::uint32_t a = vertices[group[0]], b = vertices[group[i]];
             for (std::size_t guard = 0; rec.welded.count(a) && guard < 8; ++guard) a = rec.welded[a];
             for (std::size_t guard = 0; rec.welded.count(b) && guard < 8; ++guard) b = rec.welded[b];
-            if (a == b || !data.mesh.exists(a, Kind::kVertex) || !data.mesh.exists(b, Kind::kVertex))
+            if (a == b || !work.mesh.exists(a, Kind::kVertex) || !work.mesh.exists(b, Kind::kVertex))
                 continue;
-            const std::uint8_t code = weldVertices(data, a, b, 1, &rec);
+            const std::uint8_t code = weldInPlace(work, a, b, 1, &rec);
             if (code != kDone && code != kUnchanged) return code;
         }
+    data = std::move(work);
     if (record) record->welded.insert(rec.welded.begin(), rec.welded.end());
     return kDone;
 }
@@ -1381,7 +1395,7 @@ std::uint8_t mergeEdges(SurfaceData& data, const std::vector<std::uint32_t>& fir
         for (std::size_t guard = 0; rec.welded.count(x) && guard < 8; ++guard) x = rec.welded[x];
         for (std::size_t guard = 0; rec.welded.count(y) && guard < 8; ++guard) y = rec.welded[y];
         if (x == y) continue;
-        const std::uint8_t code = weldVertices(data, x, y, midway ? 0 : 1, &rec);
+        const std::uint8_t code = weldInPlace(data, x, y, midway ? 0 : 1, &rec);
         if (code != kDone) return code;
     }
     if (crease) {

@@ -85,7 +85,7 @@ std::uint8_t edgeRingPreview(const SurfaceData& data, const std::vector<std::uin
 
 /// Welds `second` into `first` (which stays): option 2 keeps the second's position, 0 the midpoint, others
 /// the first's. Border edges that come to share both ends fuse; a piece is turned over where orientation
-/// needs it.
+/// needs it. Refused where two inner edges would come to join the same two vertices.
 std::uint8_t weldVertices(SurfaceData& data, std::uint32_t first, std::uint32_t second, std::uint8_t option,
                           EditRecord* record = nullptr);
 /// Welds every group of the vertices that lie within `tolerance` of each other into its first vertex.

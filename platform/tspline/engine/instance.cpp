@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <sstream>
 #include <stdexcept>
-#include <unordered_set>
 
 #include "platform/tspline/engine/edits.h"
 
@@ -64,6 +63,8 @@ void Instance::finishEdit(bool smartGrips) {
     // The grips now hold what the patches were made of, so the patches stand, unless a grip that the edit
     // adds takes the point of one that its vertex has: then they are made again.
     const bool standing = syncGrips(edit(), *before, smartGrips);
+    // The edit, or the grips just synchronised, may have dropped what a set names.
+    dropMissingSetItems(data_);
     if (!standing) before = std::make_shared<const Extraction>(extract(data_.mesh));
     {
         std::lock_guard lock(cacheMutex_);
@@ -141,47 +142,6 @@ std::string saveText(const SurfaceData& data) {
 }
 
 namespace {
-// What a text can state that the slots' ranges do not show: each element names the others that name it
-// back. A save always writes them so; a text that does not would load as another surface than it says, or
-// lead an edit off its element.
-const char* crossReferenceFault(const Mesh& m) {
-    std::vector<bool> hasOutgoing(m.vertices.size(), false);
-    std::unordered_set<std::uint64_t> sides;
-    for (std::uint32_t l = 0; l < m.links.size(); ++l) {
-        const Link& x = m.links[l];
-        if (!x.live) continue;
-        hasOutgoing[x.tail] = true;
-        const std::uint32_t e = m.edges[x.edge].link;
-        if (e != l && (x.twin == kNone || e != x.twin)) return "an edge does not name its link";
-        if (!sides.insert((std::uint64_t{x.tail} << 32) | m.links[x.next].tail).second)
-            return "two links run between the same vertices";
-    }
-    for (std::uint32_t e = 0; e < m.edges.size(); ++e)
-        if (m.edges[e].live && m.links[m.edges[e].link].edge != e)
-            return "an edge's link lies on another edge";
-    for (std::uint32_t f = 0; f < m.faces.size(); ++f)
-        if (m.faces[f].live && !m.links[m.faces[f].link].corner) return "a face starts off its corners";
-    for (std::uint32_t v = 0; v < m.vertices.size(); ++v) {
-        const Vertex& x = m.vertices[v];
-        if (!x.live) continue;
-        if (x.link == kNone ? hasOutgoing[v] : !(m.links[x.link].live && m.links[x.link].tail == v))
-            return "a vertex does not name a link of its own";
-        const Grip& g = m.grips[x.grip];
-        if (g.vertex != v || g.role != GripRole::kCentral) return "a vertex's grip is another's";
-    }
-    for (std::uint32_t g = 0; g < m.grips.size(); ++g) {
-        const Grip& x = m.grips[g];
-        if (!x.live) continue;
-        if (x.vertex == kNone || !m.vertices[x.vertex].live) return "a grip of no vertex";
-        if (x.role == GripRole::kCentral ? m.vertices[x.vertex].grip != g
-                                         : x.key == kNone || !m.links[gripKeyLink(x.key)].live ||
-                                               (x.key % 2 == 0 ? m.links[gripKeyLink(x.key)].tail
-                                                               : m.head(gripKeyLink(x.key))) != x.vertex)
-            return "a grip is keyed to another vertex";
-    }
-    return nullptr;
-}
-
 // A reflection's plane has a unit normal, and its pairs are mutual: live elements with live ones.
 const char* reflectionFault(const Mesh& m, const Reflection& r) {
     const double length =
@@ -383,7 +343,6 @@ std::optional<SurfaceData> loadText(const std::string& text, std::string* why) {
                 throw std::runtime_error("a vertex without a grip");
         std::string invalid;
         if (!m.isValid(&invalid)) throw std::runtime_error(invalid);
-        if (const char* fault = crossReferenceFault(m)) throw std::runtime_error(fault);
         for (const Reflection& x : data.reflections)
             if (const char* fault = reflectionFault(m, x)) throw std::runtime_error(fault);
         m.reindex();

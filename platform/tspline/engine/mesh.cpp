@@ -4,6 +4,7 @@
 #include <cmath>
 #include <mutex>
 #include <stdexcept>
+#include <unordered_set>
 
 namespace tsengine {
 
@@ -577,7 +578,57 @@ bool Mesh::isValid(std::string* why) const {
             if (!links[l].live || links[l].face != f) return fail("a face's loop leaves the face");
         if (cornerCount(f) < 3 && loop.size() > 2) return fail("a face has fewer than three corners");
     }
+    if (const char* fault = crossReferenceFault()) return fail(fault);
     return true;
+}
+
+bool Mesh::doublesASide() const {
+    std::unordered_set<std::uint64_t> sides;
+    sides.reserve(links.size());
+    for (std::uint32_t l = 0; l < links.size(); ++l)
+        if (links[l].live && !sides.insert(ends(links[l].tail, head(l))).second) return true;
+    return false;
+}
+
+// Each element names the others that name it back, and no two links run the same way between two vertices:
+// the lookup by ends and every edit that finds an edge by its vertices take a link for its ends. A mesh that
+// breaks either would be read as another surface than it is, or lead an edit off its element.
+const char* Mesh::crossReferenceFault() const {
+    std::vector<bool> hasOutgoing(vertices.size(), false);
+    for (std::uint32_t l = 0; l < links.size(); ++l) {
+        const Link& x = links[l];
+        if (!x.live) continue;
+        hasOutgoing[x.tail] = true;
+        const std::uint32_t e = edges[x.edge].link;
+        if (e != l && (x.twin == kNone || e != x.twin)) return "an edge does not name its link";
+    }
+    if (doublesASide()) return "two links run between the same vertices";
+    for (std::uint32_t e = 0; e < edges.size(); ++e)
+        if (edges[e].live && !(exists(edges[e].link, Kind::kLink) && links[edges[e].link].edge == e))
+            return "an edge's link lies on another edge";
+    for (std::uint32_t f = 0; f < faces.size(); ++f)
+        if (faces[f].live && !(exists(faces[f].link, Kind::kLink) && links[faces[f].link].corner))
+            return "a face starts off its corners";
+    for (std::uint32_t v = 0; v < vertices.size(); ++v) {
+        const Vertex& x = vertices[v];
+        if (!x.live) continue;
+        if (x.link == kNone ? hasOutgoing[v] : !(exists(x.link, Kind::kLink) && links[x.link].tail == v))
+            return "a vertex does not name a link of its own";
+        if (!exists(x.grip, Kind::kGrip) || grips[x.grip].vertex != v ||
+            grips[x.grip].role != GripRole::kCentral)
+            return "a vertex's grip is another's";
+    }
+    for (std::uint32_t g = 0; g < grips.size(); ++g) {
+        const Grip& x = grips[g];
+        if (!x.live) continue;
+        if (!exists(x.vertex, Kind::kVertex)) return "a grip of no vertex";
+        if (x.role == GripRole::kCentral ? vertices[x.vertex].grip != g
+                                         : x.key == kNone || !exists(gripKeyLink(x.key), Kind::kLink) ||
+                                               (x.key % 2 == 0 ? links[gripKeyLink(x.key)].tail
+                                                               : head(gripKeyLink(x.key))) != x.vertex)
+            return "a grip is keyed to another vertex";
+    }
+    return nullptr;
 }
 
 }  // namespace tsengine

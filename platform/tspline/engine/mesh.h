@@ -158,8 +158,13 @@ public:
     /// Repairs again while a stretched side has unbalanced the face across it; answers whether every face
     /// is balanced in the end, with finite intervals. Leaves the mesh as it came out of the last pass.
     bool balanceKnots();
-    /// Structure, intervals and finite numbers.
+    /// Structure, intervals and finite numbers: what a saved text must show to load. Every element names the
+    /// elements that name it back, and no two links run the same way between the same two vertices.
     bool isValid(std::string* why = nullptr) const;
+
+    /// Whether two links run the same way between the same two vertices: no edge can take both, and the
+    /// lookup by ends holds one of them.
+    bool doublesASide() const;
 
     /// The link from `tail` to `head`, or kNone.
     std::uint32_t findLink(std::uint32_t tail, std::uint32_t head) const;
@@ -167,6 +172,8 @@ public:
     void reindex();
 
 private:
+    /// What `isValid` finds wrong among the references, once every link reaches live elements; null if none.
+    const char* crossReferenceFault() const;
     static std::uint64_t ends(std::uint32_t tail, std::uint32_t head) {
         return (std::uint64_t{tail} << 32) | head;
     }

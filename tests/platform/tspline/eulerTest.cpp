@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -751,6 +753,168 @@ TEST(EulerOperations, AnEditThatWouldUseASideTwiceAcrossASlitFails) {
     // Without a rim the slit is no obstacle.
     SurfaceData d = slit;
     EXPECT_EQ(thicken(d, 3, false, {0, 0, 1, 0}), kDone);
+}
+
+// A cylinder and its mirror image across the plane through its outermost vertices: two tubes that touch along
+// a line, each of whose vertices has an image at the same point, in `touching`.
+SurfaceData touchingTubes(std::vector<std::pair<std::uint32_t, std::uint32_t>>& touching) {
+    SurfaceData d;
+    d.mesh = *buildCylinder(Frame{}, 1, 2, 4, 1);
+    double hi = -1e300;
+    for (std::uint32_t v = 0; v < d.mesh.vertices.size(); ++v)
+        if (d.mesh.vertices[v].live) hi = std::max(hi, at(d.mesh, v)[0]);
+    EXPECT_GE(reflectAxial(d, {1, 0, 0, -hi}, false, 0), 0);
+    touching.clear();
+    for (std::uint32_t v = 0; v < d.mesh.vertices.size(); ++v)
+        for (std::uint32_t w = v + 1; w < d.mesh.vertices.size(); ++w)
+            if (d.mesh.vertices[v].live && d.mesh.vertices[w].live && at(d.mesh, v) == at(d.mesh, w))
+                touching.emplace_back(v, w);
+    return d;
+}
+
+TEST(EulerOperations, AWeldThatWouldRunTwoInnerEdgesBetweenTheSameVerticesFails) {
+    // Welded at one end the tubes meet at a vertex. Welded at both, each tube's edge along the line would
+    // join the same two vertices: no edge can take both, and the mesh, which finds a link by its ends, cannot
+    // hold them; its text would not load.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> touching;
+    const SurfaceData tubes = touchingTubes(touching);
+    ASSERT_EQ(touching.size(), 2u);
+    std::vector<std::uint32_t> all;
+    for (std::uint32_t v = 0; v < tubes.mesh.vertices.size(); ++v)
+        if (tubes.mesh.vertices[v].live) all.push_back(v);
+    {
+        SurfaceData d = tubes;
+        EXPECT_EQ(weldCoincident(d, all, 1e-9), kRefused);
+        EXPECT_EQ(saveText(d), saveText(tubes));
+    }
+    SurfaceData d = tubes;
+    ASSERT_EQ(weldVertices(d, touching[0].first, touching[0].second, 1), kDone);
+    std::string why;
+    EXPECT_TRUE(d.mesh.isValid(&why)) << why;
+    const std::string once = saveText(d);
+    const auto loaded = loadText(once, &why);
+    ASSERT_TRUE(loaded) << why;
+    EXPECT_EQ(saveText(*loaded), once);
+    EXPECT_EQ(weldVertices(d, touching[1].first, touching[1].second, 1), kRefused);
+    EXPECT_EQ(saveText(d), once);
+}
+
+TEST(EulerOperations, AMeshThatIsValidLoadsAsItselfAndNoOtherLoads) {
+    // What a saved text must show to load is what `isValid` asks: each mesh passes both or neither.
+    SurfaceData box;
+    box.mesh = *buildBox(Frame{}, {0, 0, 0}, {1, 1, 1}, 1, 1, 1);
+    const auto finished = std::make_shared<Instance>(1, plane(1, 1, 1, 1));
+    finished->finishEdit(true);
+    const SurfaceData square = finished->data();
+    std::uint32_t tangent = 0;
+    while (square.mesh.grips[tangent].role != GripRole::kTangent) ++tangent;
+    SurfaceData slit = bump();
+    const std::uint32_t a = vertexAt(slit.mesh, 1, 2), b = vertexAt(slit.mesh, 2, 2, 0.9);
+    ASSERT_EQ(unweld(slit, {slit.mesh.links[slit.mesh.findLink(a, b)].edge}, {}), kDone);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> touching;
+    SurfaceData meeting = touchingTubes(touching);
+    ASSERT_EQ(touching.size(), 2u);
+    ASSERT_EQ(weldVertices(meeting, touching[0].first, touching[0].second, 1), kDone);
+    const auto [kept, gone] = touching[1];
+    struct Case {
+        const char* what;
+        const SurfaceData& base;
+        bool sound;
+        std::function<void(Mesh&)> change;
+    } const cases[] = {
+        {"a box as built", box, true, [](Mesh&) {}},
+        {"a slit: two border edges between the same vertices, there and back", slit, true, [](Mesh&) {}},
+        {"two tubes meeting at a vertex", meeting, true, [](Mesh&) {}},
+        {"two tubes joined at both ends of a line, as a weld had left them", meeting, false,
+         [kept, gone](Mesh& m) {
+             for (Link& l : m.links)
+                 if (l.live && l.tail == gone) l.tail = kept;
+             for (Grip& g : m.grips)
+                 if (g.vertex == gone || (g.vertex == kept && g.role != GripRole::kCentral)) g.live = false;
+             m.vertices[gone] = Vertex{};
+         }},
+        {"a vertex with another's central grip", box, false,
+         [](Mesh& m) { m.vertices[1].grip = m.vertices[0].grip; }},
+        {"a vertex without a link of its own", box, false, [](Mesh& m) { m.vertices[0].link = kNone; }},
+        {"a vertex naming a link of another vertex", box, false,
+         [](Mesh& m) {
+             std::uint32_t l = 0;
+             while (m.links[l].tail == 0) ++l;
+             m.vertices[0].link = l;
+         }},
+        {"a central grip of another vertex", box, false,
+         [](Mesh& m) { m.grips[m.vertices[0].grip].vertex = 1; }},
+        {"a tangent grip keyed to the other end of its link", square, false,
+         [tangent](Mesh& m) { m.grips[tangent].key ^= 1u; }},
+        {"an edge naming a link of another edge", box, false,
+         [](Mesh& m) { m.edges[0].link = m.edges[1].link; }},
+        {"a face starting off its corners", box, false,
+         [](Mesh& m) { m.links[m.faces[0].link].corner = false; }},
+    };
+    for (const Case& c : cases) {
+        SurfaceData d = c.base;
+        c.change(d.mesh);
+        d.mesh.reindex();
+        std::string why, whyLoad;
+        const bool valid = d.mesh.isValid(&why);
+        EXPECT_EQ(valid, c.sound) << c.what << ": " << why;
+        const std::string text = saveText(d);
+        const auto loaded = loadText(text, &whyLoad);
+        EXPECT_EQ(loaded.has_value(), valid) << c.what << ": " << whyLoad;
+        if (!valid) {
+            EXPECT_EQ(whyLoad, why) << c.what;
+        }
+        if (loaded) {
+            EXPECT_EQ(saveText(*loaded), text) << c.what;
+        }
+    }
+}
+
+TEST(EulerOperations, AGripThatAnEditDropsLeavesItsSetAndTheSurfaceLoads) {
+    // Edits and finishing drop tangent grips that the mesh no longer has a use for; a set that named one kept
+    // it, and the saved text then named a missing grip and did not load.
+    const auto finished = std::make_shared<Instance>(1, plane(2, 2, 2, 2));
+    finished->finishEdit(true);
+    const struct {
+        const char* edit;
+        std::function<std::uint8_t(SurfaceData&)> run;
+    } cases[] = {
+        {"extrude every face",
+         [](SurfaceData& d) {
+             std::vector<std::uint32_t> faces;
+             for (std::uint32_t f = 0; f < d.mesh.faces.size(); ++f)
+                 if (d.mesh.faces[f].live) faces.push_back(f);
+             return extrudeFaces(d, faces);
+         }},
+        {"unweld an inner edge",
+         [](SurfaceData& d) {
+             std::uint32_t inner = 0;
+             while (d.mesh.edgeOnBorder(inner)) ++inner;
+             return unweld(d, {inner}, {});
+         }},
+        {"thicken",
+         [](SurfaceData& d) {
+             return thicken(d, 0, false, {0, 0, 1, 0});
+         }},
+    };
+    for (const auto& c : cases) {
+        SurfaceData d = finished->data();
+        GeometrySet every{true, "every grip", Kind::kGrip, {}};
+        for (std::uint32_t g = 0; g < d.mesh.grips.size(); ++g)
+            if (d.mesh.grips[g].live) every.items.push_back(g);
+        d.sets.push_back(every);
+        ASSERT_EQ(c.run(d), kDone) << c.edit;
+        const auto next = std::make_shared<Instance>(1, d);
+        next->finishEdit(true);
+        const SurfaceData& after = next->data();
+        for (const std::uint32_t g : after.sets.back().items)
+            EXPECT_TRUE(after.mesh.exists(g, Kind::kGrip)) << c.edit;
+        EXPECT_LT(after.sets.back().items.size(), every.items.size()) << c.edit;
+        std::string why;
+        const auto loaded = loadText(saveText(after), &why);
+        ASSERT_TRUE(loaded) << c.edit << ": " << why;
+        EXPECT_EQ(saveText(*loaded), saveText(after)) << c.edit;
+    }
 }
 
 TEST(EulerOperations, BoxesWeldedAtACornerHaveNoShapeThere) {
