@@ -1600,7 +1600,9 @@ double setting(tsplines_TSplineSurface s, std::size_t k) {
     const auto* st = settingsOf(s);
     return st ? (*st)[k] : 0.0;
 }
+// A setting that is not a finite number is no setting: kept, the surface's text would not load.
 void force(tsplines_TSplineSurface s, std::size_t k, double value) {
+    if (!std::isfinite(value)) return;
     if (auto* st = settingsOf(s)) (*st)[k] = value;
 }
 

@@ -202,6 +202,17 @@ TEST(Files, ASavedSurfaceLoadsBitForBitAndAShortOneMakesNothing) {
     std::string withNul = text;
     withNul[20] = '\0';
     EXPECT_EQ(tsplines_readSurface(withNul.data(), withNul.size()), 0u);
+    // A star smoothness that is no number leaves the setting as it was, and the text loads.
+    const ChainLock read(surface.instance);
+    tsplines_CFnExtract_forceStarSmoothness(read.surface(), 0.25);
+    for (const double bad : {std::nan(""), HUGE_VAL})
+        tsplines_CFnExtract_forceStarSmoothness(read.surface(), bad);
+    EXPECT_EQ(tsplines_TSplineSurface_getStarSmoothness(read.surface()), 0.25);
+    std::string forced;
+    ASSERT_TRUE(tsplines_writeSurface(
+        surface.instance.get(),
+        [](void* c, const char* b, std::size_t n) { static_cast<std::string*>(c)->append(b, n); }, &forced));
+    EXPECT_TRUE(InstanceRef::adopt(tsplines_readSurface(forced.data(), forced.size())).exists());
 }
 
 }  // namespace
