@@ -528,8 +528,8 @@ TEST_F(TSplineBodies, TJunctionsOnTheSidesOfAnNGonMakeTheirBodiesWhereTheNGonsSi
     }
     // A lens closed by a fill, one of its faces cut into 2 x 2 or 1 x 2: beside the fill, T-junctions on the
     // sides of the fill's n-gon; from the middle, on the faces beside it, whose lines run on to it. Either
-    // way they halve the n-gon's sides, which then differ in knot interval: the library refuses that surface,
-    // whose patches would miss its limit, and no body is made.
+    // way they halve the n-gon's sides, and T-junctions lie among the faces subdivided round it: the library
+    // refuses that surface, whose patches it cannot show to follow the limit there, and no body is made.
     struct Case {
         const char* name;
         std::uint32_t face;
