@@ -1710,12 +1710,20 @@ std::map<std::uint32_t, StarCap> settledVertices(const Knots& k, const std::set<
 template <class Emit>
 void refineAround(const Mesh& level, const std::vector<Origin>& origins, std::uint32_t end, bool even,
                   std::vector<std::uint32_t> others, Emit&& emit) {
-    const bool star = !even && unevenStar(level, end);
-    const int steps = star                       ? kUnevenStarSteps
-                      : inwardCorner(level, end) ? (even ? kInwardCornerSteps : kUnevenInwardCornerSteps)
-                      : !even                    ? kUnevenCreaseSteps
-                      : creaseFades(level, end)  ? creaseEndSteps(level, end)
-                                                 : kCreaseTurnSteps;
+    // Each vertex takes as many steps as its kind asks for, and those that go on as one the most of them.
+    auto stepsAt = [&](std::uint32_t v) {
+        return !even && unevenStar(level, v) ? kUnevenStarSteps
+               : inwardCorner(level, v)      ? (even ? kInwardCornerSteps : kUnevenInwardCornerSteps)
+               : !even                       ? kUnevenCreaseSteps
+               : creaseFades(level, v)       ? creaseEndSteps(level, v)
+                                             : kCreaseTurnSteps;
+    };
+    std::vector<bool> star{!even && unevenStar(level, end)};
+    int steps = stepsAt(end);
+    for (const std::uint32_t v : others) {
+        star.push_back(!even && unevenStar(level, v));
+        steps = std::max(steps, stepsAt(v));
+    }
     const Mesh* m = &level;
     const std::vector<Origin>* from = &origins;
     Mesh finer;
@@ -1758,7 +1766,7 @@ void refineAround(const Mesh& level, const std::vector<Origin>& origins, std::ui
         from = &below;
         end = centre;
     }
-    if (const auto corner = even ? inwardCorner(*m, end) : std::nullopt) {
+    if (const auto corner = even && others.empty() ? inwardCorner(*m, end) : std::nullopt) {
         const auto caps = inwardCaps(*m, *corner);
         for (std::size_t i = 0; i < 3; ++i) {
             const std::uint32_t s = m->links[corner->fan[i]].face;
@@ -1771,26 +1779,32 @@ void refineAround(const Mesh& level, const std::vector<Origin>& origins, std::ui
         }
         return;
     }
+    std::vector<std::uint32_t> centres{end};
+    centres.insert(centres.end(), others.begin(), others.end());
     // At a turn the points of the caps next to the vertex come from its ring as the steps leave it in the
     // end, in the limit's tangent plane. By the intervals, a free end's corner is where the vertex settles.
-    std::optional<std::map<std::uint32_t, Hpoint>> ring;
-    if (!star) ring = settledRing(*m, end, even);
+    std::map<std::uint32_t, std::map<std::uint32_t, Hpoint>> rings;
+    for (std::size_t k = 0; k < centres.size(); ++k)
+        if (!star[k])
+            if (auto ring = settledRing(*m, centres[k], even)) rings.emplace(centres[k], std::move(*ring));
     Mesh flat;
-    if (ring) {
+    if (!rings.empty()) {
         flat = *m;
-        for (const auto& [v, p] : *ring) flat.grips[flat.vertices[v].grip].point = p;
+        for (const auto& [v, ring] : rings)
+            for (const auto& [x, p] : ring) flat.grips[flat.vertices[x].grip].point = p;
     }
     std::optional<Knots> knots, flatKnots;
     std::map<std::uint32_t, StarCap> settled;
     if (!even) {
         knots.emplace(*m);
-        if (ring) flatKnots.emplace(flat);
-        if (knots->fades(end)) {
-            if (auto points = settledEnd(*knots, end)) settled.emplace(end, std::move(*points));
-        } else if (star) {
-            if (auto points = starCap(*m, end)) settled.emplace(end, std::move(*points));
-            for (const std::uint32_t v : others)
+        if (!rings.empty()) flatKnots.emplace(flat);
+        for (std::size_t k = 0; k < centres.size(); ++k) {
+            const std::uint32_t v = centres[k];
+            if (knots->fades(v)) {
+                if (auto points = settledEnd(*knots, v)) settled.emplace(v, std::move(*points));
+            } else if (star[k]) {
                 if (auto points = starCap(*m, v)) settled.emplace(v, std::move(*points));
+            }
         }
     }
     auto capOf = [&](const Mesh& mesh, const std::optional<Knots>& k, std::uint32_t start) {
@@ -1806,9 +1820,10 @@ void refineAround(const Mesh& level, const std::vector<Origin>& origins, std::ui
         std::array<std::uint32_t, 4> l{start, 0, 0, 0};
         for (std::size_t k = 1; k < 4; ++k) l[k] = m->links[l[k - 1]].next;
         const auto i = static_cast<std::size_t>(
-            std::find_if(l.begin(), l.end(), [&](std::uint32_t k) { return m->links[k].tail == end; }) -
+            std::find_if(l.begin(), l.end(),
+                         [&](std::uint32_t k) { return rings.count(m->links[k].tail) > 0; }) -
             l.begin());
-        if (ring && i < 4) {
+        if (i < 4) {
             const auto near = capOf(flat, flatKnots, start);
             // Next to corner i: the point inside, and the points on side i and on the side before, which
             // along a crease already lie on its curve.
@@ -2187,16 +2202,17 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
         const std::set<std::uint32_t> zone = ringsAround(second, fan, evenHere ? 0 : kUnevenZone);
         if (std::any_of(zone.begin(), zone.end(), [&](std::uint32_t s) { return nearLopsided.count(s) > 0; }))
             continue;
-        // Where the faces that go on reach those of other vertices, a star whose spokes differ joins the
-        // others of its kind that they reach, and the rest stay as they are.
+        // Where the faces that go on reach those of other vertices, the vertex joins the others that they
+        // reach, and they go on as one, as the middle of a face of more than four corners whose sides take
+        // turns in interval with its corners, stars or crease ends or turns; the caps of two steps that the
+        // later one kept had parted from the finer patches beside them. Where the faces round either are
+        // even, the later stays as it is.
         std::set<std::size_t> met;
         for (const std::uint32_t s : zone)
             if (owner[s] != kNone) met.insert(owner[s]);
         std::size_t into = ends.size();
         if (!met.empty()) {
-            const bool star = !even && unevenStar(second, v);
-            if (!star || std::any_of(met.begin(), met.end(),
-                                     [&](std::size_t e) { return !unevenStar(second, ends[e]); }))
+            if (evenHere || std::any_of(met.begin(), met.end(), [&](std::size_t e) { return evenEnd[e]; }))
                 continue;
             into = *met.begin();
             for (const std::size_t e : met) {

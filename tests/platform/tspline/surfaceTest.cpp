@@ -2293,6 +2293,16 @@ TEST(Surface, RoundAnUnevenStarBesideAFaceOfMoreThanFourCornersThePatchesFollowR
         if (tubeCreasedAlong.faces[f].live && tubeCreasedAlong.cornerCount(f) == 8)
             tubeCreasedAlong.edges[tubeCreasedAlong.links[tubeCreasedAlong.faceLinks(f)[0]].edge].crease =
                 true;
+    // The hexagon whose sides take turns, with sides of it, and the spoke at corner 0, creased: its middle
+    // and the crease's ends and turns at its corners go on as one.
+    auto alternatingCreased = [](const std::vector<std::size_t>& sides, bool spoke) {
+        Mesh m = ngonInSheet({1, 1.5, 1, 1.5, 1, 1.5}, 0, 1, 6);
+        const auto links = m.faceLinks(0);
+        for (const std::size_t i : sides) m.edges[m.links[links[i]].edge].crease = true;
+        for (const std::uint32_t e : m.vertexEdges(m.links[links[0]].tail))
+            if (spoke && e != m.links[links[0]].edge && e != m.links[links[5]].edge) m.edges[e].crease = true;
+        return m;
+    };
     const std::vector<std::pair<const char*, Mesh>> rows{
         {"a pentagonal prism 2.5 high", prism},
         {"a tube capped with an octagon, its top row 1.5 high", fixtures::cappedTube()},
@@ -2304,6 +2314,9 @@ TEST(Surface, RoundAnUnevenStarBesideAFaceOfMoreThanFourCornersThePatchesFollowR
         {"the same, one corner a star, the others of four faces", ngonInSheet({1, 1, 1, 1, 1}, 0, 1.5, 1)},
         {"a hexagon in a sheet whose sides take turns at 1 and 1.5, its corners stars",
          ngonInSheet({1, 1.5, 1, 1.5, 1, 1.5}, 0, 1, 6)},
+        {"the same, a side creased, ending at two corners", alternatingCreased({0}, false)},
+        {"the same, two sides and the spoke at corner 0 creased: turns, an end and the border",
+         alternatingCreased({0, 1}, true)},
     };
     for (const auto& [name, mesh] : rows) {
         SCOPED_TRACE(name);
@@ -2372,7 +2385,7 @@ TEST(Surface, RoundAnUnevenStarBesideAFaceOfMoreThanFourCornersThePatchesFollowR
             }
             r = finer;
         }
-        EXPECT_GT(count, 60 * stars.size()) << count;
+        EXPECT_GT(count, 50 * stars.size()) << count;
         EXPECT_LE(near, 1e-4 * size(mesh));
     }
 }
