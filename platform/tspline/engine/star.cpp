@@ -1704,9 +1704,10 @@ std::map<std::uint32_t, StarCap> settledVertices(const Knots& k, const std::set<
 // faces `kUnevenZone` rings further out go on too. The first step reads two rings beyond them; after it the
 // faces there lie in the faces that went on before, whose intervals they halve, and one ring gives the same
 // points.
-// Stars whose spokes differ near enough to each other that the faces going on with one reach those round
-// another, as round the corners and the middle of an n-gon whose sides take turns in interval, go on as one:
-// `others` are the rest of them, and the faces round each go on alike.
+// Vertices near enough to each other that the faces going on with one reach those round another, as the
+// middle of an n-gon whose sides take turns in interval and its corners, stars or a crease's ends and turns,
+// go on as one: `others` are the rest of them, the faces round each go on alike, as many steps as the most
+// that one of them takes, and each is capped as its kind is.
 template <class Emit>
 void refineAround(const Mesh& level, const std::vector<Origin>& origins, std::uint32_t end, bool even,
                   std::vector<std::uint32_t> others, Emit&& emit) {
