@@ -241,9 +241,13 @@ private:
                 } else {
                     vertices_[it->second].hops = std::min(vertices_[it->second].hops, at.hops);
                 }
-                if (at.hops >= depth || link.twin == kNone ||
-                    (mesh_->edges[link.edge].crease && !acrossCreases))
+                if (at.hops >= depth || link.twin == kNone) continue;
+                if (mesh_->edges[link.edge].crease && !acrossCreases) {
+                    // A T-junction on a crease whose stem lies on the crease's other side: the stem's line
+                    // ends on the crease, so rays along the crease cross it there, on this side as on that.
+                    if (!link.corner && mesh_->vertexEdges(link.tail).size() > 2) acrossAt(a, b, l);
                     continue;
+                }
                 // The neighbour across this link: its twin runs from b to a.
                 const std::uint32_t twin = link.twin;
                 const std::uint32_t other = mesh_->links[twin].face;
@@ -273,6 +277,14 @@ private:
             const int side = b[1] > a[1] ? -1 : +1;
             vertical_.push_back({a[0], std::min(a[1], b[1]), std::max(a[1], b[1]), barrier, side, l});
         }
+    }
+
+    // A line of no length across the segment from a to b, at a: where a line of the other side ends.
+    void acrossAt(const std::array<double, 2>& a, const std::array<double, 2>& b, std::uint32_t l) {
+        if (std::abs(a[1] - b[1]) < std::abs(a[0] - b[0]))
+            vertical_.push_back({a[0], a[1], a[1], false, 0, l});
+        else
+            horizontal_.push_back({a[1], a[0], a[0], false, 0, l});
     }
 
     struct Ray {

@@ -413,7 +413,16 @@ bool Mesh::creaseTurns(std::uint32_t vertex) const {
     std::vector<std::size_t> creased;
     for (std::size_t i = 0; i < fan.size(); ++i)
         if (edges[links[fan[i]].edge].crease) creased.push_back(i);
-    return creased.size() > 2 || (creased.size() == 2 && !(fan.size() == 4 && creased[1] - creased[0] == 2));
+    if (creased.size() != 2) return creased.size() > 2;
+    // At a T-junction the line runs on where its two creased edges are the sides of a face that the vertex
+    // parts: the junction's stem is the edge left over, on the other side of the crease.
+    if (isTJunction(vertex)) {
+        for (const std::uint32_t l : fan)
+            if (!links[l].corner && edges[links[l].edge].crease && edges[links[prev(l)].edge].crease)
+                return false;
+        return true;
+    }
+    return !(fan.size() == 4 && creased[1] - creased[0] == 2);
 }
 
 Remap Mesh::compressIndices() {

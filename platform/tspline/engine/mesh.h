@@ -139,7 +139,8 @@ public:
     /// An inner vertex that is neither of valence 4 nor a T-junction.
     bool isStar(std::uint32_t vertex) const;
     /// Whether creases meet at the vertex other than as one line running straight on: two or more of them,
-    /// but not two across each other at a vertex of four edges.
+    /// but not two across each other at a vertex of four edges, nor the two sides of a face at a T-junction
+    /// on that face's side.
     bool creaseTurns(std::uint32_t vertex) const;
 
     /// The stored tangent or twist grip of `role` keyed by `key`, or kNone.

@@ -1967,15 +1967,29 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
     // sum, and the grips that came nearest to keeping the box's surface with the junction missed it
     // by 1.4e-2. Such a surface is refused; the repair runs the junction on as a knot line until it is two
     // rings from every star.
+    constexpr const char* kTJunction =
+        "a T-junction parts a side of a face of four corners near a star, an n-gon or a crease's end";
     for (const std::uint32_t f : faces)
         if (mesh.cornerCount(f) == 4 && mesh.faceLinks(f).size() != 4) {
-            why =
-                "a T-junction parts a side of a face of four corners near a star, an n-gon or a crease's end";
+            why = kTJunction;
             return false;
         }
     // Only the faces within two rings take part: what a face's patches are made of lies within one.
     // T-junctions, creases, borders and other intervals there are followed by the faces beside them.
     const std::set<std::uint32_t> near = ringsAround(mesh, faces, 2);
+    // But not a T-junction on a crease: the steps insert no knots beside it. On a box of 8 x 8 x 8 whose
+    // edges are creased, a face split across at a top edge three faces from a corner left the faces
+    // subdivided beside it, which have no star, 7.8e-3 of the size off the blending functions' sum; on a box
+    // of 12, with the split two faces further off, the junction lies beyond their reach and every face
+    // of the sum follows it to rounding.
+    for (const std::uint32_t f : near) {
+        if (mesh.cornerCount(f) != 4 || mesh.faceLinks(f).size() == 4) continue;
+        for (const std::uint32_t l : mesh.faceLinks(f))
+            if (!mesh.links[l].corner && mesh.onCrease(mesh.links[l].tail)) {
+                why = kTJunction;
+                return false;
+            }
+    }
     Mesh local;
     std::vector<std::uint32_t> localVertex(mesh.vertices.size(), kNone), meshFace;
     std::vector<Origin> origins;

@@ -1092,6 +1092,16 @@ TEST(EulerOperations, UnderAReflectionACreaseTangentPairsWithTheImageOfItsSide) 
              EXPECT_GE(reflectAxial(d, {1, 0, 0, 1}, false, 0), 0);
              return d;
          }},
+        {"plane with a T-junction on the crease, mirrored apart",
+         [&] {
+             SurfaceData d = plane();
+             crease(d.mesh, {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}});
+             fixtures::splitAcross(d, fixtures::edgeBetween(d.mesh, {1, 2, 0}, {2, 2, 0}),
+                                   fixtures::edgeBetween(d.mesh, {1, 3, 0}, {2, 3, 0}));
+             fixtures::bend(d.mesh);
+             EXPECT_GE(reflectAxial(d, {1, 0, 0, 1}, false, 0), 0);
+             return d;
+         }},
         {"plane with a crease tangent placed by hand, mirrored apart",
          [&] {
              SurfaceData d = plane();

@@ -2252,20 +2252,93 @@ TEST(Surface, ATJunctionOnAFaceThatTheSurfaceSubdividesIsRefused) {
         EXPECT_GT(faces, 50u);
         EXPECT_LT(apart, 1e-12 * size(d.mesh));
     }
-    // A T-junction on a crease across a plane of 8 x 8, the face beside it split: the faces beside the crease
-    // take the subdivision, and two faces and more from the junction, where the blending functions reach no
-    // knot of it, they had lain 1.5e-2 of the size off the plane's surface without the split.
-    SurfaceData d;
-    d.mesh = *buildPlane({}, 0, 0, 8, 8, 8, 8);
+}
+
+// A box of n x n x n whose twelve edges are creased.
+Mesh creasedBox(int n) {
+    Mesh m = *buildBox({}, {0, 0, 0}, {double(n), double(n), double(n)}, n, n, n);
+    for (std::uint32_t e = 0; e < m.edges.size(); ++e) {
+        if (!m.edges[e].live) continue;
+        std::size_t onEdges = 0;
+        for (const std::uint32_t v : m.edgeVertices(e)) {
+            const Hpoint& p = m.grips[m.vertices[v].grip].point;
+            int extreme = 0;
+            for (std::size_t c = 0; c < 3; ++c) extreme += p[c] == 0 || p[c] == n;
+            onEdges += extreme >= 2;
+        }
+        m.edges[e].crease = onEdges == 2;
+    }
+    return m;
+}
+
+// A crease that runs straight on through a T-junction, the junction's stem on one side, neither ends nor
+// turns there: the faces round it are regular and take the blending functions' sum, on both sides of the
+// crease also where the charts keep to one side of each (a surface with stars). They had been subdivided,
+// and the T-junction among them refused. Where the faces subdivided round a box's corners read such a
+// junction, two rings off, the steps insert no knots beside it and it stays refused (the faces there had
+// lain 7.8e-3 of the size off the sum).
+TEST(Surface, ACreaseRunsStraightOnThroughATJunction) {
+    struct Row {
+        const char* name;
+        Mesh mesh;
+        double x, y, z;  // the split face's corner on the crease: it runs from there to x + 1 along x
+        bool refused;
+    };
+    Mesh plane = *buildPlane({}, 0, 0, 8, 8, 8, 8);
     std::vector<std::array<double, 2>> line;
     for (int i = 0; i <= 8; ++i) line.push_back({double(i), 4});
-    fixtures::crease(d.mesh, line);
-    fixtures::splitAcross(d, edgeBetween(d.mesh, {3, 4, 0}, {4, 4, 0}),
-                          edgeBetween(d.mesh, {3, 5, 0}, {4, 5, 0}));
-    fixtures::bend(d.mesh);
-    const Extraction ex = extract(d.mesh);
-    EXPECT_NE(ex.failure.find("a T-junction parts a side of a face of four corners"), std::string::npos)
-        << ex.failure;
+    crease(plane, line);
+    for (Row& row :
+         std::vector<Row>{{"a plane of 8 x 8 creased across", plane, 3, 4, 0, false},
+                          {"a box of 12, five faces from a corner", creasedBox(12), 5, 0, 12, false},
+                          {"a box of 8, three faces from a corner", creasedBox(8), 3, 0, 8, true}}) {
+        SCOPED_TRACE(row.name);
+        SurfaceData d;
+        d.mesh = row.mesh;
+        splitAcross(d, edgeBetween(d.mesh, {row.x, row.y, row.z}, {row.x + 1, row.y, row.z}),
+                    edgeBetween(d.mesh, {row.x, row.y + 1, row.z}, {row.x + 1, row.y + 1, row.z}));
+        if (row.z == 0) bend(d.mesh);
+        const Extraction ex = extract(d.mesh);
+        if (row.refused) {
+            EXPECT_NE(ex.failure.find("a T-junction parts a side of a face of four corners"),
+                      std::string::npos)
+                << ex.failure;
+            continue;
+        }
+        ASSERT_TRUE(ex.complete()) << ex.failure;
+        const Extraction sum = extractOrdinary(d.mesh);
+        std::size_t faces = 0;
+        double apart = 0, gap = 0;
+        for (std::uint32_t f = 0; f < d.mesh.faces.size(); ++f) {
+            if (!d.mesh.faces[f].live) continue;
+            // The faces the junctions part are among those of the sum.
+            if (d.mesh.faceLinks(f).size() != 4) {
+                EXPECT_FALSE(sum.faces[f].patches.empty());
+            }
+            if (sum.faces[f].patches.empty()) continue;
+            ++faces;
+            for (int i = 0; i <= 8; ++i)
+                for (int j = 0; j <= 8; ++j) {
+                    const auto p = evaluateFace(ex.faces[f], i / 8.0, j / 8.0),
+                               q = evaluateFace(sum.faces[f], i / 8.0, j / 8.0);
+                    ASSERT_TRUE(p && q);
+                    apart =
+                        std::max(apart, std::hypot((*p)[0] - (*q)[0], (*p)[1] - (*q)[1], (*p)[2] - (*q)[2]));
+                }
+        }
+        for (const Edge& e : d.mesh.edges) {
+            if (!e.live || d.mesh.links[e.link].twin == kNone) continue;
+            for (int k = 0; k <= 8; ++k) {
+                const auto p = pointAlongLink(d.mesh, ex, e.link, k / 8.0),
+                           q = pointAlongLink(d.mesh, ex, d.mesh.links[e.link].twin, 1 - k / 8.0);
+                ASSERT_TRUE(p && q);
+                for (std::size_t c = 0; c < 3; ++c) gap = std::max(gap, std::abs((*p)[c] - (*q)[c]));
+            }
+        }
+        EXPECT_GT(faces, 60u);
+        EXPECT_LT(apart, 1e-12 * size(d.mesh));
+        EXPECT_LT(gap, 1e-12 * size(d.mesh));
+    }
 }
 
 // Round a star whose spokes differ beside a face of more than four corners whose sides are even, the faces

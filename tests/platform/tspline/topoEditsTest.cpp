@@ -6,6 +6,7 @@
 
 #include "platform/tspline/append.h"
 #include "platform/tspline/build.h"
+#include "platform/tspline/edits.h"
 #include "platform/tspline/flatQueries.h"
 #include "platform/tspline/topoEdits.h"
 
@@ -46,6 +47,64 @@ std::uint32_t faces(const Surface& s) {
     return tsplines_TSplineSurface_count(read.surface(), 1);
 }
 
+constexpr std::uint32_t kNoItem = 0xFFFFFFFFu;
+
+/// The edge between the vertices whose central grips lie at a and b, and its interval.
+std::pair<std::uint32_t, double> edgeAt(const Surface& s, const std::array<double, 3>& a,
+                                        const std::array<double, 3>& b) {
+    const ChainLock read(s.instance);
+    for (std::uint32_t e = 0; e < tsplines_TSplineSurface_topoEnd(read.surface(), 0); ++e) {
+        std::uint32_t ends[2], count = 0;
+        if (!tsplines_Edge_exists(read.surface(), e) ||
+            !tsplines_getEdgeVerts(read.surface(), e, ends, 2, &count))
+            continue;
+        std::array<tsplines_Point, 2> p{};
+        for (std::size_t k = 0; k < 2; ++k)
+            tsplines_Grip_point3d(read.surface(), tsplines_FnGrip_getCentralGripI(read.surface(), ends[k]),
+                                  &p[k]);
+        auto at = [](const tsplines_Point& q, const std::array<double, 3>& x) {
+            return std::abs(q.x / q.w - x[0]) < 1e-9 && std::abs(q.y / q.w - x[1]) < 1e-9 &&
+                   std::abs(q.z / q.w - x[2]) < 1e-9;
+        };
+        if ((at(p[0], a) && at(p[1], b)) || (at(p[0], b) && at(p[1], a)))
+            return {e, tsplines_Edge_interval(read.surface(), e)};
+    }
+    return {kNoItem, 0.0};
+}
+
+/// The face that edges a and b bound, and whether they lie on its first and third sides.
+std::pair<std::uint32_t, bool> faceBetween(const Surface& s, std::uint32_t a, std::uint32_t b) {
+    const ChainLock read(s.instance);
+    std::uint32_t fa[2], fb[2], na = 0, nb = 0, face = kNoItem;
+    if (!tsplines_getEdgeFaces(read.surface(), a, fa, 2, &na) ||
+        !tsplines_getEdgeFaces(read.surface(), b, fb, 2, &nb))
+        return {kNoItem, false};
+    for (std::uint32_t i = 0; i < na; ++i)
+        for (std::uint32_t j = 0; j < nb; ++j)
+            if (fa[i] == fb[j]) face = fa[i];
+    std::array<tsplines_FacePos, 8> loop{};
+    std::uint32_t n = 0;
+    if (face == kNoItem || !tsplines_getFacePos(read.surface(), face, loop.data(), 8, &n))
+        return {kNoItem, false};
+    bool along = false;
+    int side = -1;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        side += loop[i].corner ? 1 : 0;
+        if (tsplines_Link_edge(read.surface(), loop[i].link) == a) along = side % 2 == 0;
+    }
+    return {face, along};
+}
+
+/// Splits the face between the edges from a to b and from c to d in two across them.
+Outcome splitAcross(Surface& s, const std::array<double, 3>& a, const std::array<double, 3>& b,
+                    const std::array<double, 3>& c, const std::array<double, 3>& d) {
+    const auto [face, along] = faceBetween(s, edgeAt(s, a, b).first, edgeAt(s, c, d).first);
+    EXPECT_NE(face, kNoItem);
+    const std::array<TopoItem, 1> split{TopoItem{s.instance, face, 1}};
+    return FnTopology::increaseFaceSpans({1, split.data()}, along ? 2 : 1, along ? 1 : 2, false, nullptr,
+                                         ManipContext::forSurface(&s));
+}
+
 // A face split beside a corner of a box puts a T-junction on a side that two of the corner's faces share:
 // the surface cannot follow it there, so the repair that follows the edit runs it on as a knot line, and the
 // split stands with every face's patches made. A cut there is refused, as no grips keep the surface beside a
@@ -54,31 +113,10 @@ TEST(TopologyDrivers, ASplitBesideAStarIsRepairedIntoALineTheSurfaceFollows) {
     Surface box;
     const tsplines_BoxBlock block{kWorld, {0, 0, 0, 1}, {4, 4, 4, 1}, 4, 4, 4, false, false, false};
     ASSERT_EQ(FnBuild::buildBoxSym(block, *defaultChainGroup(), &box, nullptr).code, 1);
-    // The top edges from (0, y, 4) to (1, y, 4).
-    auto topEdge = [&](double y) {
-        const ChainLock read(box.instance);
-        for (std::uint32_t e = 0; e < tsplines_TSplineSurface_topoEnd(read.surface(), 0); ++e) {
-            std::uint32_t ends[2], count = 0;
-            if (!tsplines_Edge_exists(read.surface(), e) ||
-                !tsplines_getEdgeVerts(read.surface(), e, ends, 2, &count))
-                continue;
-            std::array<tsplines_Point, 2> p{};
-            for (std::size_t k = 0; k < 2; ++k)
-                tsplines_Grip_point3d(read.surface(),
-                                      tsplines_FnGrip_getCentralGripI(read.surface(), ends[k]), &p[k]);
-            auto at = [&](const tsplines_Point& q, double x) {
-                return std::abs(q.x / q.w - x) < 1e-9 && std::abs(q.y / q.w - y) < 1e-9 &&
-                       std::abs(q.z / q.w - 4) < 1e-9;
-            };
-            if ((at(p[0], 0) && at(p[1], 1)) || (at(p[0], 1) && at(p[1], 0)))
-                return std::pair{e, tsplines_Edge_interval(read.surface(), e)};
-        }
-        return std::pair{0xFFFFFFFFu, 0.0};
-    };
-    const auto [a, da] = topEdge(1);
-    const auto [b, db] = topEdge(2);
-    ASSERT_NE(a, 0xFFFFFFFFu);
-    ASSERT_NE(b, 0xFFFFFFFFu);
+    const auto [a, da] = edgeAt(box, {0, 1, 4}, {1, 1, 4});
+    const auto [b, db] = edgeAt(box, {0, 2, 4}, {1, 2, 4});
+    ASSERT_NE(a, kNoItem);
+    ASSERT_NE(b, kNoItem);
     SurfacePos p, q;
     p.index = a, p.s = da / 2, p.instance = box.instance;
     q.index = b, q.s = db / 2, q.instance = box.instance;
@@ -88,37 +126,45 @@ TEST(TopologyDrivers, ASplitBesideAStarIsRepairedIntoALineTheSurfaceFollows) {
     EXPECT_EQ(box.instance.get(), was);
     EXPECT_EQ(faces(box), before);
     // The face between the two edges, split across them.
-    std::uint32_t face = 0xFFFFFFFFu;
-    {
-        const ChainLock read(box.instance);
-        std::uint32_t fa[2], fb[2], na = 0, nb = 0;
-        ASSERT_TRUE(tsplines_getEdgeFaces(read.surface(), a, fa, 2, &na));
-        ASSERT_TRUE(tsplines_getEdgeFaces(read.surface(), b, fb, 2, &nb));
-        for (std::uint32_t i = 0; i < na; ++i)
-            for (std::uint32_t j = 0; j < nb; ++j)
-                if (fa[i] == fb[j]) face = fa[i];
-    }
-    ASSERT_NE(face, 0xFFFFFFFFu);
-    // Which way the face runs: whether the edges lie on its first and third sides.
-    bool along = false;
-    {
-        const ChainLock read(box.instance);
-        std::array<tsplines_FacePos, 8> loop{};
-        std::uint32_t n = 0;
-        ASSERT_TRUE(tsplines_getFacePos(read.surface(), face, loop.data(), 8, &n));
-        int side = -1;
-        for (std::uint32_t i = 0; i < n; ++i) {
-            side += loop[i].corner ? 1 : 0;
-            if (tsplines_Link_edge(read.surface(), loop[i].link) == a) along = side % 2 == 0;
-        }
-    }
-    const std::array<TopoItem, 1> split{TopoItem{box.instance, face, 1}};
-    const Outcome made = FnTopology::increaseFaceSpans({1, split.data()}, along ? 2 : 1, along ? 1 : 2, false,
-                                                       nullptr, ManipContext::forSurface(&box));
+    const Outcome made = splitAcross(box, {0, 1, 4}, {1, 1, 4}, {0, 2, 4}, {1, 2, 4});
     ASSERT_TRUE(made.isSuccess()) << int(made.code);
     // The split's T-junctions part sides of faces at the corner, which the surface subdivides and cannot take
     // them: they run on as a knot line round the box.
     EXPECT_GT(faces(box), before + 1);
+    const ChainLock read(box.instance);
+    const char* why = nullptr;
+    EXPECT_TRUE(tsplines_CFnExtract_isComplete(read.surface(), &why)) << (why ? why : "");
+}
+
+// On a box of 12 whose twelve edges are creased, a face split at a top edge five faces from a corner leaves
+// a T-junction on that crease, which runs straight on through it: the split stands as it is and the surface
+// is made.
+TEST(TopologyDrivers, AFaceSplitAtACreasedEdgeOfABoxStands) {
+    constexpr std::uint32_t n = 12;
+    constexpr double top = n, x = 5;
+    Surface box;
+    const tsplines_BoxBlock block{kWorld, {0, 0, 0, 1}, {top, top, top, 1}, n, n, n, false, false, false};
+    ASSERT_EQ(FnBuild::buildBoxSym(block, *defaultChainGroup(), &box, nullptr).code, 1);
+    std::vector<TopoItem> edges;
+    for (const double at : {0.0, top})
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const double s = i, e = i + 1.0;
+            for (const auto& [a, b] :
+                 {std::pair<std::array<double, 3>, std::array<double, 3>>{{s, at, 0}, {e, at, 0}},
+                  {{s, at, top}, {e, at, top}},
+                  {{at, s, 0}, {at, e, 0}},
+                  {{at, s, top}, {at, e, top}},
+                  {{0, at, s}, {0, at, e}},
+                  {{top, at, s}, {top, at, e}}})
+                edges.push_back({box.instance, edgeAt(box, a, b).first, 0});
+        }
+    ASSERT_TRUE(FnCrease::crease({static_cast<std::uint32_t>(edges.size()), edges.data()},
+                                 ManipContext::forSurface(&box))
+                    .isSuccess());
+    const std::uint32_t before = faces(box);
+    const Outcome split = splitAcross(box, {x, 0, top}, {x + 1, 0, top}, {x, 1, top}, {x + 1, 1, top});
+    ASSERT_TRUE(split.isSuccess()) << int(split.code);
+    EXPECT_EQ(faces(box), before + 1);
     const ChainLock read(box.instance);
     const char* why = nullptr;
     EXPECT_TRUE(tsplines_CFnExtract_isComplete(read.surface(), &why)) << (why ? why : "");
