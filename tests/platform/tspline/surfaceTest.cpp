@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <optional>
@@ -2194,6 +2195,18 @@ TEST(Surface, AmongUnevenIntervalsAFaceOfOtherThanFourCornersWhoseSidesDifferFol
     EXPECT_TRUE(even.complete()) << even.failure;
 }
 
+// The largest distance between two faces' patches at 9 x 9 points; infinite where either has none there.
+double facesApart(const FacePatches& a, const FacePatches& b) {
+    double apart = 0;
+    for (int i = 0; i <= 8; ++i)
+        for (int j = 0; j <= 8; ++j) {
+            const auto p = evaluateFace(a, i / 8.0, j / 8.0), q = evaluateFace(b, i / 8.0, j / 8.0);
+            if (!p || !q) return std::numeric_limits<double>::infinity();
+            apart = std::max(apart, std::hypot((*p)[0] - (*q)[0], (*p)[1] - (*q)[1], (*p)[2] - (*q)[2]));
+        }
+    return apart;
+}
+
 // A face of four corners whose side a T-junction parts is refused among the faces that the surface
 // subdivides: its surface there had been another than the T-spline's, the blending functions' sum, which the
 // faces beside it with no star of their own take (on a box of 4 x 4 x 4, up to 2.8e-2 of the size off it).
@@ -2240,14 +2253,7 @@ TEST(Surface, ATJunctionOnAFaceThatTheSurfaceSubdividesIsRefused) {
                             [&](std::uint32_t v) { return d.mesh.isStar(v); }))
                 continue;
             ++faces;
-            for (int i = 0; i <= 8; ++i)
-                for (int j = 0; j <= 8; ++j) {
-                    const auto p = evaluateFace(ex.faces[f], i / 8.0, j / 8.0),
-                               q = evaluateFace(sum.faces[f], i / 8.0, j / 8.0);
-                    ASSERT_TRUE(p && q);
-                    apart =
-                        std::max(apart, std::hypot((*p)[0] - (*q)[0], (*p)[1] - (*q)[1], (*p)[2] - (*q)[2]));
-                }
+            apart = std::max(apart, facesApart(ex.faces[f], sum.faces[f]));
         }
         EXPECT_GT(faces, 50u);
         EXPECT_LT(apart, 1e-12 * size(d.mesh));
@@ -2317,14 +2323,7 @@ TEST(Surface, ACreaseRunsStraightOnThroughATJunction) {
             }
             if (sum.faces[f].patches.empty()) continue;
             ++faces;
-            for (int i = 0; i <= 8; ++i)
-                for (int j = 0; j <= 8; ++j) {
-                    const auto p = evaluateFace(ex.faces[f], i / 8.0, j / 8.0),
-                               q = evaluateFace(sum.faces[f], i / 8.0, j / 8.0);
-                    ASSERT_TRUE(p && q);
-                    apart =
-                        std::max(apart, std::hypot((*p)[0] - (*q)[0], (*p)[1] - (*q)[1], (*p)[2] - (*q)[2]));
-                }
+            apart = std::max(apart, facesApart(ex.faces[f], sum.faces[f]));
         }
         for (const Edge& e : d.mesh.edges) {
             if (!e.live || d.mesh.links[e.link].twin == kNone) continue;
