@@ -1050,6 +1050,34 @@ ExtractionStructure::~ExtractionStructure() = default;
 
 namespace {
 
+// The subdivision near stars and crease ends reads the central grips alone, and takes over faces whose
+// charts listed tangent and twist grips: those stay listed only where a face that keeps its patches reads
+// them, so that the host offers no grip that moves nothing. The order of the needs is kept. Only a complete
+// extraction is trimmed: one that failed keeps what its faces asked for, and finishing keeps those grips.
+void keepNeedsOfTheirFaces(Extraction& out) {
+    std::size_t listed = 0;
+    std::vector<std::uint32_t> faces;
+    for (std::uint32_t f = 0; f < out.faces.size(); ++f)
+        if (out.faces[f].needsEnd > out.faces[f].needsBegin) {
+            listed += out.faces[f].needsEnd - out.faces[f].needsBegin;
+            faces.push_back(f);
+        }
+    if (listed == out.needs.size()) return;
+    std::sort(faces.begin(), faces.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return out.faces[a].needsBegin < out.faces[b].needsBegin;
+    });
+    std::vector<GripNeed> kept;
+    kept.reserve(listed);
+    for (const std::uint32_t f : faces) {
+        FacePatches& face = out.faces[f];
+        const auto begin = static_cast<std::uint32_t>(kept.size());
+        kept.insert(kept.end(), out.needs.begin() + face.needsBegin, out.needs.begin() + face.needsEnd);
+        face.needsBegin = begin;
+        face.needsEnd = static_cast<std::uint32_t>(kept.size());
+    }
+    out.needs = std::move(kept);
+}
+
 Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bool>* only,
                        const Predecessor* before, bool irregularToo = true,
                        std::unique_ptr<ExtractionStructure::Kept>* structure = nullptr) {
@@ -1143,6 +1171,8 @@ Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bo
             out.faces[f].needsEnd = static_cast<std::uint32_t>(out.needs.size());
             continue;
         }
+        // The walk may have listed grips before it gave up; the general rule lists its own.
+        out.needs.resize(needsBegin);
         // The patches of the functions of a chart; false where a ray left it.
         auto fromChart = [&](const Chart& chart) {
             std::vector<Blend> blends;
@@ -1171,6 +1201,8 @@ Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bo
             }
             out.needs.insert(out.needs.end(), needs.begin(), needs.end());
             out.faces[f] = std::move(made);
+            out.faces[f].needsBegin = needsBegin;
+            out.faces[f].needsEnd = static_cast<std::uint32_t>(out.needs.size());
             return true;
         };
         if (known && known->rule[f] == Rule::kIrregular) {
@@ -1226,6 +1258,7 @@ Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bo
                 std::move(ownCharts), torn);
         std::string why;
         if (!extractIrregular(mesh, irregular, out, why, known ? structure : &learnt)) out.failure = why;
+        if (out.complete()) keepNeedsOfTheirFaces(out);
     }
     if (!torn.empty()) out.failure = "faces meet only at a vertex that other faces close round";
     for (const auto& [f, why] : failed)

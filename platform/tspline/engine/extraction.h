@@ -28,7 +28,9 @@ struct FacePatches {
     /// The face's patches, a grid in rows of v; empty where the face could not be extracted.
     std::vector<Patch> patches;
     /// Where the patches of a face of a plain grid come from: the vertices whose grips they are made of
-    /// (`reachCount` of them; 0 where that is not known), and the face's entries in `Extraction::needs`.
+    /// (`reachCount` of them; 0 where that is not known). And the tangent and twist grips that the face's
+    /// patches read, its entries in `Extraction::needs`: none for a face that the subdivision made, which
+    /// reads central grips alone.
     std::array<std::uint32_t, 16> reach{};
     std::uint32_t reachCount = 0;
     std::uint32_t needsBegin = 0, needsEnd = 0;
@@ -46,7 +48,8 @@ struct Extraction {
     std::vector<FacePatches> faces;  ///< by face id
     /// Faces that could not be extracted, with why; empty when every face was.
     std::string failure;
-    /// Every tangent and twist grip that the patches use.
+    /// Every tangent and twist grip that the patches use, face by face; a grip that two faces read is listed
+    /// by each. A complete extraction lists no other.
     std::vector<GripNeed> needs;
     /// The first patch id of each face, and one past the last: patch ids run face by face.
     std::vector<std::uint32_t> patchStart;

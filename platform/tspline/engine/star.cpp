@@ -2510,7 +2510,10 @@ bool extractIrregular(const Mesh& mesh, const std::vector<std::uint32_t>& all, E
             continue;
         }
         if (!grips) grips.emplace(mesh);
+        const auto needsBegin = static_cast<std::uint32_t>(out.needs.size());
         loneFace(mesh, *grips, f, out.faces[f], out.needs);
+        out.faces[f].needsBegin = needsBegin;
+        out.faces[f].needsEnd = static_cast<std::uint32_t>(out.needs.size());
     }
     if (faces.empty()) return true;
     // A plain region round a star's faces (three rings round faces near an n-gon) gives patches that meet

@@ -13,9 +13,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/tspline/engine/build.h"
+#include "platform/tspline/engine/edits.h"
 #include "platform/tspline/engine/euler.h"
 #include "platform/tspline/engine/extraction.h"
 #include "platform/tspline/engine/facets.h"
+#include "platform/tspline/engine/symmetry.h"
 #include "tests/platform/tspline/meshPoints.h"
 
 namespace tsengine {
@@ -699,6 +701,66 @@ TEST(Surface, TheShortWayForGridsGivesTheSamePatches) {
             return out;
         };
         EXPECT_EQ(keys(quick), keys(general)) << shape.name;
+    }
+}
+
+// What is wrong with the grips that a finished surface lists as needed: each tangent and twist grip, moved
+// alone, must move some patch exactly when it is listed, and under each reflection its image must be the
+// grip that names it back. The subdivision near stars and crease ends reads central grips alone.
+std::vector<std::string> unreadOrUnlisted(SurfaceData d) {
+    syncGrips(d, extract(d.mesh), true);
+    const Extraction ex = extract(d.mesh);
+    if (!ex.complete()) return {"not extracted: " + ex.failure};
+    std::set<std::pair<GripRole, std::uint32_t>> needed;
+    for (const GripNeed& n : ex.needs) needed.insert({n.role, n.key});
+    std::vector<std::string> out;
+    for (std::uint32_t g = 0; g < d.mesh.grips.size(); ++g) {
+        const Grip& grip = d.mesh.grips[g];
+        if (!grip.live || grip.role == GripRole::kCentral) continue;
+        Mesh moved = d.mesh;
+        moved.grips[g].smart = false;
+        for (std::size_t k = 0; k < 3; ++k) moved.grips[g].point[k] += (0.1 + 0.1 * k) * grip.point[3];
+        const Extraction after = extract(moved);
+        bool moves = !after.complete();
+        for (std::uint32_t f = 0; f < ex.faces.size() && !moves; ++f) {
+            const auto &a = ex.faces[f].patches, &b = after.faces[f].patches;
+            moves = a.size() != b.size();
+            for (std::size_t i = 0; i < a.size() && !moves; ++i) moves = a[i].points != b[i].points;
+        }
+        if (moves != (needed.count({grip.role, grip.key}) != 0))
+            out.push_back((moves ? "unlisted grip " : "unread grip ") + std::to_string(g));
+        for (const Reflection& r : d.reflections) {
+            const std::uint32_t image = mirrorGrip(d, r, g);
+            if (image == kNone || mirrorGrip(d, r, image) != g)
+                out.push_back("grip " + std::to_string(g) + " without its image");
+        }
+    }
+    return out;
+}
+
+// Faces whose charts list grips and that the subdivision then takes over: a plane creased from its border to
+// its middle, where the faces near the crease's free end are subdivided with the crease rules, the plane
+// mirrored apart and welded, uneven stars beside a border; and the shapes of the other tests.
+TEST(Surface, TheGripsListedAsNeededAreThoseThatThePatchesRead) {
+    std::vector<std::pair<std::string, SurfaceData>> rows;
+    for (const Shape& shape : shapes()) rows.emplace_back(shape.name, SurfaceData{}).second.mesh = shape.mesh;
+    SurfaceData creased;
+    creased.mesh = *buildPlane({}, 0, 0, 5, 5, 5, 5);
+    crease(creased.mesh, {{0, 2}, {1, 2}, {2, 2}});
+    bend(creased.mesh);
+    rows.emplace_back("plane creased to its middle", creased);
+    SurfaceData apart = creased, welded = creased;
+    EXPECT_GE(reflectAxial(apart, {1, 0, 0, 1}, false, 0), 0);
+    EXPECT_GE(reflectAxial(welded, {0, 1, 0, 0}, true, 1e-9), 0);
+    rows.emplace_back("the creased plane mirrored apart", apart);
+    rows.emplace_back("the creased plane mirrored and welded", welded);
+    rows.emplace_back("capped tube", SurfaceData{}).second.mesh = fixtures::cappedTube();
+    Mesh uneven = boxOfUnevenIntervals();
+    uneven.deleteFace(0);
+    rows.emplace_back("uneven box less a face", SurfaceData{}).second.mesh = uneven;
+    for (const auto& [name, data] : rows) {
+        const auto wrong = unreadOrUnlisted(data);
+        EXPECT_TRUE(wrong.empty()) << name << ": " << wrong.size() << ", first " << wrong.front();
     }
 }
 
