@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <set>
@@ -554,20 +555,109 @@ private:
 constexpr std::size_t kPatchesSampledAlone = 4;
 constexpr int kSquareSamples = 8;
 
-/// Sets the grips of `after` that make its surface the one of `base`; false (with `after` as it came) when
-/// that cannot be done exactly.
-bool fitExact(SurfaceData& after, FitBase& base, const EditRecord& record) {
+/// The old surface under a point of a new face.
+std::optional<Hpoint> oldPoint(const Extraction& old, const FaceMap& fm, std::uint32_t f, double u, double v,
+                               std::uint32_t sector) {
+    if (fm.same) return homogeneousAt(old.faces[f], u, v, sector);
+    return homogeneousAt(old.faces[fm.root], fm.origin[0] + u * fm.du[0] + v * fm.dv[0],
+                         fm.origin[1] + u * fm.du[1] + v * fm.dv[1], 0);
+}
+
+/// How far a new face's patches lie from the old surface under them, at 4 x 4 points of each patch (its
+/// corners and thirds); infinity where either is missing.
+double faceDeviation(const Extraction& now, const Extraction& old, const FaceMap& fm, std::uint32_t f) {
+    constexpr double kMissingFace = std::numeric_limits<double>::infinity();
+    if (fm.root == kNone || f >= now.faces.size()) return kMissingFace;
+    double worst = 0;
+    for (const Patch& p : now.faces[f].patches)
+        for (int i = 0; i <= 3; ++i)
+            for (int j = 0; j <= 3; ++j) {
+                const double u = p.u0 + (p.u1 - p.u0) * i / 3.0, v = p.v0 + (p.v1 - p.v0) * j / 3.0;
+                const auto h = homogeneousAt(now.faces[f], u, v, p.sector);
+                const auto t = oldPoint(old, fm, f, u, v, p.sector);
+                if (!h || !t) return kMissingFace;
+                const auto pc = cartesian(*h), tc = cartesian(*t);
+                for (std::size_t k = 0; k < 3; ++k) {
+                    const double d = std::abs(pc[k] - tc[k]);
+                    if (!(d <= worst)) worst = std::isnan(d) ? kMissingFace : d;
+                }
+            }
+    return worst;
+}
+
+/// Solves a repair's fit, whose samples `b` of the surface before (the differences from the surface as the
+/// cut left it) some faces cannot all follow: the face whose samples the answer misses furthest is let go,
+/// one at a time, until the faces left are kept within `tolerance`, since one such face pulls the fit off on
+/// all its neighbours. A grip that the faces left do not fix keeps its place (a difference of 0).
+bool fitKeptFaces(const std::vector<Sample>& samples, const std::vector<Eigen::Triplet<double>>& entries,
+                  const Eigen::MatrixXd& b, Eigen::Index cols, double tolerance, Eigen::MatrixXd& x) {
+    const auto rows = static_cast<Eigen::Index>(samples.size());
+    Eigen::SparseMatrix<double> all(rows, cols);
+    all.setFromTriplets(entries.begin(), entries.end());
+    std::set<std::uint32_t> letGo;
+    for (std::size_t guard = 0; guard <= samples.size(); ++guard) {
+        // The rows of the faces kept.
+        std::vector<Eigen::Index> row(samples.size(), -1);
+        Eigen::Index kept = 0;
+        for (std::size_t r = 0; r < samples.size(); ++r)
+            if (!letGo.count(samples[r].face)) row[r] = kept++;
+        x = Eigen::MatrixXd::Zero(cols, 4);
+        if (kept == 0) return true;
+        std::vector<Eigen::Triplet<double>> some;
+        for (const auto& t : entries)
+            if (row[static_cast<std::size_t>(t.row())] >= 0)
+                some.emplace_back(row[static_cast<std::size_t>(t.row())], t.col(), t.value());
+        Eigen::SparseMatrix<double> a(kept, cols);
+        a.setFromTriplets(some.begin(), some.end());
+        a.makeCompressed();
+        Eigen::MatrixXd bk(kept, 4);
+        for (std::size_t r = 0; r < samples.size(); ++r)
+            if (row[r] >= 0) bk.row(row[r]) = b.row(static_cast<Eigen::Index>(r));
+        Eigen::SparseQR<Eigen::SparseMatrix<double>, Eigen::COLAMDOrdering<int>> qr(a);
+        if (qr.info() != Eigen::Success) return false;
+        x = qr.solve(bk);
+        if (qr.info() != Eigen::Success) return false;
+        // How far each kept face's samples then lie from the surface before.
+        const Eigen::MatrixXd missed = b - all * x;
+        std::map<std::uint32_t, double> off;
+        for (std::size_t r = 0; r < samples.size(); ++r) {
+            if (row[r] < 0) continue;
+            const Hpoint& t = samples[r].target;
+            Hpoint h;
+            for (std::size_t k = 0; k < 4; ++k)
+                h[k] = t[k] - missed(static_cast<Eigen::Index>(r), static_cast<Eigen::Index>(k));
+            const auto hc = cartesian(h), tc = cartesian(t);
+            double& d = off[samples[r].face];
+            for (std::size_t k = 0; k < 3; ++k) {
+                const double e = std::abs(hc[k] - tc[k]);
+                if (!(e <= d)) d = std::isnan(e) ? std::numeric_limits<double>::infinity() : e;
+            }
+        }
+        const auto worst = std::max_element(off.begin(), off.end(),
+                                            [](const auto& p, const auto& q) { return p.second < q.second; });
+        if (worst->second <= tolerance) return true;
+        letGo.insert(worst->first);
+    }
+    return false;
+}
+
+/// The grips of the vertices near an edit's cut, by least squares, that give `after` the surface of `base`
+/// on the faces that `aim` marks (on every face of the region where it is null, which then must all have
+/// that surface to sample). Where `aim` is given the grips start from `after`'s, and a grip that no sample
+/// fixes stays as it is; else they are found whole. Answers the new grips in a copy of `after`, or nothing
+/// where the system cannot be set up or solved, or a weight is not positive; `maps` and `structure` are
+/// those of `after`.
+std::optional<SurfaceData> fitGrips(const SurfaceData& after, FitBase& base, const EditRecord& record,
+                                    const std::vector<FaceMap>& maps, ExtractionStructure& structure,
+                                    const std::vector<bool>* aim) {
     const Mesh& m = after.mesh;
-    const SurfaceData& before = base.data();
     const Extraction& old = base.patches();
-    if (!old.complete()) return false;
-    const std::vector<FaceMap> maps = faceMaps(before.mesh, m, record);
     // The vertices whose grips may change: near what the cut touched.
     std::set<std::uint32_t> touched;
     for (const auto& [v, places] : record.places) touched.insert(v);
     for (const auto& [g, parent] : record.parentFace)
         for (const std::uint32_t v : m.faceVertices(g)) touched.insert(v);
-    if (touched.empty()) return true;
+    if (touched.empty()) return after;
     std::set<std::uint32_t> unknownVertices;
     for (const std::uint32_t f : around(m, touched, 2))
         for (const std::uint32_t v : m.faceVertices(f)) unknownVertices.insert(v);
@@ -577,25 +667,19 @@ bool fitExact(SurfaceData& after, FitBase& base, const EditRecord& record) {
     // Only the faces of the region are sampled: only they are extracted for each unknown.
     std::vector<bool> sampled(m.faces.size(), false);
     for (const std::uint32_t f : region) sampled[f] = true;
-    // Every mesh extracted from here on has the structure of `m`: what its extraction finds of it stands.
-    ExtractionStructure structure;
+    // What the samples ask beyond the unknowns' part: the rest of the grips, or all of them as they are.
     Mesh work = m;
-    for (const std::uint32_t v : unknowns) work.grips[work.vertices[v].grip].point = {0, 0, 0, 0};
+    if (!aim)
+        for (const std::uint32_t v : unknowns) work.grips[work.vertices[v].grip].point = {0, 0, 0, 0};
     const Extraction offset = extract(work, structure, &sampled);
-    if (!offset.complete()) return false;
+    if (!offset.complete()) return std::nullopt;
     std::vector<Sample> samples;
     for (const std::uint32_t f : region) {
         const FaceMap& fm = maps[f];
-        if (fm.root == kNone || f >= offset.faces.size()) return false;
+        if (aim && !(*aim)[f]) continue;
+        if (fm.root == kNone || f >= offset.faces.size()) return std::nullopt;
         auto sample = [&](double u, double v, std::uint32_t sector) {
-            std::optional<Hpoint> target;
-            if (fm.same) {
-                target = homogeneousAt(old.faces[f], u, v, sector);
-            } else {
-                const double ou = fm.origin[0] + u * fm.du[0] + v * fm.dv[0];
-                const double ov = fm.origin[1] + u * fm.du[1] + v * fm.dv[1];
-                target = homogeneousAt(old.faces[fm.root], ou, ov, 0);
-            }
+            const std::optional<Hpoint> target = oldPoint(old, fm, f, u, v, sector);
             if (!target) return false;
             samples.push_back({f, u, v, sector, *target});
             return true;
@@ -611,15 +695,17 @@ bool fitExact(SurfaceData& after, FitBase& base, const EditRecord& record) {
                 for (int j = 0; j < 4; ++j)
                     if (!sample(p.u0 + (p.u1 - p.u0) * (i + 0.5) / 4, p.v0 + (p.v1 - p.v0) * (j + 0.5) / 4,
                                 p.sector))
-                        return false;
+                        return std::nullopt;
         }
         for (const auto& [sector, count] : perSector) {
             if (count <= kPatchesSampledAlone) continue;
             for (int i = 0; i < kSquareSamples; ++i)
                 for (int j = 0; j < kSquareSamples; ++j)
-                    if (!sample((i + 0.5) / kSquareSamples, (j + 0.5) / kSquareSamples, sector)) return false;
+                    if (!sample((i + 0.5) / kSquareSamples, (j + 0.5) / kSquareSamples, sector))
+                        return std::nullopt;
         }
     }
+    if (samples.empty()) return after;
     const auto rows = static_cast<Eigen::Index>(samples.size());
     const auto cols = static_cast<Eigen::Index>(unknowns.size());
     Eigen::MatrixXd b(rows, 4);
@@ -627,7 +713,7 @@ bool fitExact(SurfaceData& after, FitBase& base, const EditRecord& record) {
     for (Eigen::Index r = 0; r < rows; ++r) {
         const Sample& s = samples[static_cast<std::size_t>(r)];
         const auto h = homogeneousAt(offset.faces[s.face], s.u, s.v, s.sector);
-        if (!h) return false;
+        if (!h) return std::nullopt;
         for (Eigen::Index k = 0; k < 4; ++k)
             b(r, k) = s.target[static_cast<std::size_t>(k)] - (*h)[static_cast<std::size_t>(k)];
     }
@@ -678,45 +764,47 @@ bool fitExact(SurfaceData& after, FitBase& base, const EditRecord& record) {
         }
     }
     // Each sample sees a few grips: the system is sparse.
-    Eigen::SparseMatrix<double> a(rows, cols);
-    a.setFromTriplets(entries.begin(), entries.end());
-    a.makeCompressed();
-    Eigen::SparseQR<Eigen::SparseMatrix<double>, Eigen::COLAMDOrdering<int>> qr(a);
-    if (qr.info() != Eigen::Success) return false;
-    const Eigen::MatrixXd x = qr.solve(b);
-    if (qr.info() != Eigen::Success) return false;
+    Eigen::MatrixXd x;
+    if (!aim) {
+        Eigen::SparseMatrix<double> a(rows, cols);
+        a.setFromTriplets(entries.begin(), entries.end());
+        a.makeCompressed();
+        Eigen::SparseQR<Eigen::SparseMatrix<double>, Eigen::COLAMDOrdering<int>> qr(a);
+        if (qr.info() != Eigen::Success) return std::nullopt;
+        x = qr.solve(b);
+        if (qr.info() != Eigen::Success) return std::nullopt;
+    } else if (!fitKeptFaces(samples, entries, b, cols, 1e-12 * sizeOf(base.data().mesh), x)) {
+        return std::nullopt;
+    }
     SurfaceData trial = after;
     for (Eigen::Index c = 0; c < cols; ++c) {
         Hpoint& p = trial.mesh.grips[trial.mesh.vertices[unknowns[static_cast<std::size_t>(c)]].grip].point;
-        for (Eigen::Index k = 0; k < 4; ++k) p[static_cast<std::size_t>(k)] = x(c, k);
-        if (!(p[3] > 0)) return false;
+        for (Eigen::Index k = 0; k < 4; ++k)
+            p[static_cast<std::size_t>(k)] = (aim ? p[static_cast<std::size_t>(k)] : 0.0) + x(c, k);
+        if (!(p[3] > 0)) return std::nullopt;
     }
+    return trial;
+}
+
+/// Sets the grips of `after` that make its surface the one of `base`; false (with `after` as it came) when
+/// that cannot be done exactly.
+bool fitExact(SurfaceData& after, FitBase& base, const EditRecord& record) {
+    const SurfaceData& before = base.data();
+    const Extraction& old = base.patches();
+    if (!old.complete()) return false;
+    if (record.places.empty() && record.parentFace.empty()) return true;
+    const std::vector<FaceMap> maps = faceMaps(before.mesh, after.mesh, record);
+    // Every mesh extracted from here on has the structure of `after`: what its extraction finds of it stands.
+    ExtractionStructure structure;
+    std::optional<SurfaceData> trial = fitGrips(after, base, record, maps, structure, nullptr);
+    if (!trial) return false;
     // Every face of the new surface against the old one.
-    const Extraction now = extract(trial.mesh, structure);
+    const Extraction now = extract(trial->mesh, structure);
     if (!now.complete()) return false;
     const double tolerance = 1e-12 * sizeOf(before.mesh);
-    for (std::uint32_t f = 0; f < trial.mesh.faces.size(); ++f) {
-        if (!trial.mesh.faces[f].live) continue;
-        const FaceMap& fm = maps[f];
-        if (fm.root == kNone) return false;
-        for (const Patch& p : now.faces[f].patches)
-            for (int i = 0; i <= 3; ++i)
-                for (int j = 0; j <= 3; ++j) {
-                    const double u = p.u0 + (p.u1 - p.u0) * i / 3.0, v = p.v0 + (p.v1 - p.v0) * j / 3.0;
-                    const auto h = homogeneousAt(now.faces[f], u, v, p.sector);
-                    std::optional<Hpoint> t;
-                    if (fm.same)
-                        t = homogeneousAt(old.faces[f], u, v, p.sector);
-                    else
-                        t = homogeneousAt(old.faces[fm.root], fm.origin[0] + u * fm.du[0] + v * fm.dv[0],
-                                          fm.origin[1] + u * fm.du[1] + v * fm.dv[1], 0);
-                    if (!h || !t) return false;
-                    const auto pc = cartesian(*h), tc = cartesian(*t);
-                    for (std::size_t k = 0; k < 3; ++k)
-                        if (!(std::abs(pc[k] - tc[k]) <= tolerance)) return false;
-                }
-    }
-    after = std::move(trial);
+    for (std::uint32_t f = 0; f < trial->mesh.faces.size(); ++f)
+        if (trial->mesh.faces[f].live && !(faceDeviation(now, old, maps[f], f) <= tolerance)) return false;
+    after = std::move(*trial);
     return true;
 }
 
@@ -1091,6 +1179,37 @@ std::vector<CutPoint> lineFromJunction(const Mesh& m, std::uint32_t link, std::v
     }
     return line;
 }
+
+/// Sets the grips of a repair's knot lines, which cut `after` from `before`, by knot insertion: the faces of
+/// the ordinary rule that had patches before keep them, and the faces subdivided round stars, whose points
+/// along a T-junction's line no grips keep, follow. Where that fit cannot be made, or keeps those faces worse
+/// than the new grips' places on the straight lines between their edges' ends, `after` stays as it is.
+void insertKnotsWhereOrdinary(SurfaceData& after, const SurfaceData& before, const EditRecord& record) {
+    FitBase base(before);
+    const Extraction& old = base.patches();
+    const Mesh& m = after.mesh;
+    const std::vector<FaceMap> maps = faceMaps(before.mesh, m, record);
+    const Extraction ordinary = extractOrdinary(m);
+    std::vector<bool> aim(m.faces.size(), false);
+    for (std::uint32_t f = 0; f < m.faces.size(); ++f)
+        aim[f] = m.faces[f].live && maps[f].root != kNone && maps[f].root < old.faces.size() &&
+                 !old.faces[maps[f].root].patches.empty() && f < ordinary.faces.size() &&
+                 !ordinary.faces[f].patches.empty();
+    ExtractionStructure structure;
+    std::optional<SurfaceData> trial = fitGrips(after, base, record, maps, structure, &aim);
+    if (!trial) return;
+    const Extraction now = extract(trial->mesh, structure);
+    if (!now.complete()) return;
+    const Extraction straight = extract(m, structure);
+    double fitted = 0, placed = 0;
+    for (std::uint32_t f = 0; f < m.faces.size(); ++f)
+        if (aim[f]) {
+            fitted = std::max(fitted, faceDeviation(now, old, maps[f], f));
+            placed = std::max(placed, faceDeviation(straight, old, maps[f], f));
+        }
+    if (!(fitted <= placed)) return;
+    after = std::move(*trial);
+}
 }  // namespace
 
 bool tJunctionsNearStars(const Mesh& mesh) {
@@ -1098,9 +1217,10 @@ bool tJunctionsNearStars(const Mesh& mesh) {
     return blockedJunction(mesh, stars, true) != kNone;
 }
 
-bool extendTJunctions(SurfaceData& data) {
+bool extendTJunctions(SurfaceData& data, EditRecord* record) {
     if (!tJunctionsNearStars(data.mesh) || extract(data.mesh).complete()) return false;
     SurfaceData work = data;
+    EditRecord rec;
     bool changed = false;
     // First the junctions on the faces at stars, then, where the surface still cannot be evaluated, those
     // within two rings. One line at a time: each cut changes the faces the next one crosses. A line makes at
@@ -1113,14 +1233,16 @@ bool extendTJunctions(SurfaceData& data) {
             const std::uint32_t link = blockedJunction(work.mesh, stars, twoRings);
             if (link == kNone) break;
             const std::vector<CutPoint> line = lineFromJunction(work.mesh, link, stars);
-            EditRecord record;
-            if (line.size() < 2 || cutSequences(work, {line}, record) != kDone) return false;
+            if (line.size() < 2 || cutSequences(work, {line}, rec, nullptr, &data.mesh) != kDone)
+                return false;
             changed = true;
         }
     }
     // Only a mesh that can now be evaluated is kept: the lines are no help otherwise.
     if (!changed || !extract(work.mesh).complete()) return false;
+    insertKnotsWhereOrdinary(work, data, rec);
     data = std::move(work);
+    if (record) *record = std::move(rec);
     return true;
 }
 

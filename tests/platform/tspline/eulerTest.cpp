@@ -262,40 +262,49 @@ double worstGap(const Mesh& m, const Extraction& ex) {
     return worst;
 }
 
+// How far a face of four corners of the surface after an edit lies from the surface before, at 3 x 3 points,
+// at the same places of the face that it was cut from; nothing where either has no patches there.
+std::optional<double> sampleMove(const Mesh& m0, const Extraction& a, const Mesh& m1, const Extraction& b,
+                                 const EditRecord& record, std::uint32_t g) {
+    std::uint32_t f = g;
+    for (auto it = record.parentFace.find(f); it != record.parentFace.end(); it = record.parentFace.find(f))
+        f = it->second;
+    auto place = [&](std::uint32_t v) -> std::optional<std::array<double, 2>> {
+        if (const auto it = record.places.find(v); it != record.places.end()) {
+            const auto jt = it->second.find(f);
+            if (jt != it->second.end()) return jt->second;
+        }
+        return v < m0.vertices.size() && m0.vertices[v].live ? facePosition(m0, f, v) : std::nullopt;
+    };
+    // The face's first corner, and the corners after it along its u and before it along its v.
+    std::vector<std::uint32_t> corners;
+    for (const std::uint32_t l : m1.faceLinks(g))
+        if (m1.links[l].corner) corners.push_back(m1.links[l].tail);
+    const auto c0 = place(corners[0]), cu = place(corners[1]), cv = place(corners[3]);
+    if (!c0 || !cu || !cv) return std::nullopt;
+    double worst = 0;
+    for (const double u : {0.1, 0.5, 0.9})
+        for (const double v : {0.2, 0.5, 0.7}) {
+            const auto p = evaluateFace(b.faces[g], u, v);
+            const auto q =
+                evaluateFace(a.faces[f], (*c0)[0] + u * ((*cu)[0] - (*c0)[0]) + v * ((*cv)[0] - (*c0)[0]),
+                             (*c0)[1] + u * ((*cu)[1] - (*c0)[1]) + v * ((*cv)[1] - (*c0)[1]));
+            if (!p || !q) return std::nullopt;
+            for (std::size_t k = 0; k < 3; ++k) worst = std::max(worst, std::abs((*p)[k] - (*q)[k]));
+        }
+    return worst;
+}
+
 // The surface after an edit, sampled at 3 x 3 points of every face, against the surface before at the same
 // places of the faces that they were cut from.
 double largestSampleMove(const SurfaceData& before, const SurfaceData& after, const EditRecord& record) {
     const Extraction a = extract(before.mesh), b = extract(after.mesh);
-    const Mesh &m0 = before.mesh, &m1 = after.mesh;
     double worst = 0;
-    for (std::uint32_t g = 0; g < m1.faces.size(); ++g) {
-        if (!m1.faces[g].live || m1.cornerCount(g) != 4) continue;
-        std::uint32_t f = g;
-        for (auto it = record.parentFace.find(f); it != record.parentFace.end();
-             it = record.parentFace.find(f))
-            f = it->second;
-        auto place = [&](std::uint32_t v) -> std::optional<std::array<double, 2>> {
-            if (const auto it = record.places.find(v); it != record.places.end()) {
-                const auto jt = it->second.find(f);
-                if (jt != it->second.end()) return jt->second;
-            }
-            return v < m0.vertices.size() && m0.vertices[v].live ? facePosition(m0, f, v) : std::nullopt;
-        };
-        // The face's first corner, and the corners after it along its u and before it along its v.
-        std::vector<std::uint32_t> corners;
-        for (const std::uint32_t l : m1.faceLinks(g))
-            if (m1.links[l].corner) corners.push_back(m1.links[l].tail);
-        const auto c0 = place(corners[0]), cu = place(corners[1]), cv = place(corners[3]);
-        if (!c0 || !cu || !cv) return 1e300;
-        for (const double u : {0.1, 0.5, 0.9})
-            for (const double v : {0.2, 0.5, 0.7}) {
-                const auto p = evaluateFace(b.faces[g], u, v);
-                const auto q =
-                    evaluateFace(a.faces[f], (*c0)[0] + u * ((*cu)[0] - (*c0)[0]) + v * ((*cv)[0] - (*c0)[0]),
-                                 (*c0)[1] + u * ((*cu)[1] - (*c0)[1]) + v * ((*cv)[1] - (*c0)[1]));
-                if (!p || !q) return 1e300;
-                for (std::size_t k = 0; k < 3; ++k) worst = std::max(worst, std::abs((*p)[k] - (*q)[k]));
-            }
+    for (std::uint32_t g = 0; g < after.mesh.faces.size(); ++g) {
+        if (!after.mesh.faces[g].live || after.mesh.cornerCount(g) != 4) continue;
+        const auto move = sampleMove(before.mesh, a, after.mesh, b, record, g);
+        if (!move) return 1e300;
+        worst = std::max(worst, *move);
     }
     return worst;
 }
@@ -618,54 +627,73 @@ TEST(EulerOperations, TJunctionsOnTheFacesRoundAStarRunOnAcrossThem) {
     EXPECT_FALSE(extendTJunctions(box));
 }
 
-// A face at a box's corner cut into 3 x 3: the T-junctions on its neighbours' sides lie at the corner's star
-// among uneven intervals, where the surface cannot be evaluated. Run on across the faces, none is left on a
-// face at the star; every face then has patches that meet, the faces whose patches read no new vertex keep
-// theirs, and running them on again finds nothing.
+// A face at a box's corner cut into 3 x 3 (or 3 x 2): the T-junctions on its neighbours' sides lie at the
+// corner's star among uneven intervals, where the surface cannot be evaluated. Run on across the faces, none
+// is left on a face at the star; every face then has patches that meet, and running them on again finds
+// nothing. The lines' grips come by knot insertion: the faces of the ordinary rule keep their patches, but
+// for those beside the faces subdivided round the stars and the pieces of the cut face, which move by less
+// than the 0.15 (box of 4) and 0.11 (box of 8) of grips on the straight lines between their edges' ends.
 TEST(EulerOperations, TJunctionsAtABoxsCornerRunOnUntilTheSurfaceCanBeEvaluated) {
-    const SurfaceData d = fixtures::boxWithACornerCut();
-    const Extraction cut = extract(d.mesh);
-    ASSERT_TRUE(tJunctionsNearStars(d.mesh));
-    ASSERT_FALSE(cut.complete());
-    SurfaceData e = d;
-    ASSERT_TRUE(extendTJunctions(e));
-    EXPECT_GT(e.mesh.count(Kind::kFace), d.mesh.count(Kind::kFace));
-    const Extraction ex = extract(e.mesh);
-    ASSERT_TRUE(ex.complete()) << ex.failure;
-    EXPECT_LT(worstGap(e.mesh, ex), 1e-12);
-    for (const Link& l : e.mesh.links) {
-        if (!l.live || l.corner || e.mesh.cornerCount(l.face) != 4) continue;
-        for (const std::uint32_t v : e.mesh.faceVertices(l.face)) EXPECT_FALSE(e.mesh.isStar(v));
-    }
-    // A face's patches read the grips two rings round it.
-    const auto old = static_cast<std::uint32_t>(d.mesh.vertices.size());
-    auto ring = [&](const std::set<std::uint32_t>& faces) {
-        std::set<std::uint32_t> out;
-        for (const std::uint32_t f : faces)
-            for (const std::uint32_t v : e.mesh.faceVertices(f))
-                for (const std::uint32_t g : e.mesh.vertexFaces(v)) out.insert(g);
-        return out;
+    struct Row {
+        std::uint32_t n;
+        int spans1, spans2;
+        std::uint32_t kept;
+        double nearMove;
     };
-    std::uint32_t away = 0;
-    for (std::uint32_t f = 0; f < d.mesh.faces.size(); ++f) {
-        if (cut.faces[f].patches.empty()) continue;
-        bool reached = false;
-        for (const std::uint32_t g : ring(ring({f})))
-            for (const std::uint32_t v : e.mesh.faceVertices(g)) reached = reached || v >= old;
-        if (reached) continue;
-        ++away;
-        for (int i = 0; i <= 4; ++i)
-            for (int j = 0; j <= 4; ++j) {
-                const auto p = evaluateFace(cut.faces[f], i / 4.0, j / 4.0),
-                           q = evaluateFace(ex.faces[f], i / 4.0, j / 4.0);
-                ASSERT_TRUE(p && q);
-                for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR((*p)[k], (*q)[k], 1e-12) << f;
+    for (const Row& row : {Row{4, 3, 3, 28, 0.03}, Row{8, 3, 2, 296, 0.08}}) {
+        SCOPED_TRACE(testing::Message() << row.n << ": " << row.spans1 << " x " << row.spans2);
+        const SurfaceData d = fixtures::boxWithACornerCut(row.n, row.spans1, row.spans2);
+        const Extraction cut = extract(d.mesh);
+        ASSERT_TRUE(tJunctionsNearStars(d.mesh));
+        ASSERT_FALSE(cut.complete());
+        SurfaceData e = d;
+        EditRecord record;
+        ASSERT_TRUE(extendTJunctions(e, &record));
+        const Mesh& m = e.mesh;
+        EXPECT_GT(m.count(Kind::kFace), d.mesh.count(Kind::kFace));
+        const Extraction ex = extract(m);
+        ASSERT_TRUE(ex.complete()) << ex.failure;
+        EXPECT_LT(worstGap(m, ex), 1e-12);
+        for (const Link& l : m.links) {
+            if (!l.live || l.corner || m.cornerCount(l.face) != 4) continue;
+            for (const std::uint32_t v : m.faceVertices(l.face)) EXPECT_FALSE(m.isStar(v));
+        }
+        // The faces subdivided round the stars, those beside them, and the pieces of the cut face.
+        const Extraction ordinary = extractOrdinary(m);
+        std::vector<bool> near(m.faces.size(), false);
+        for (std::uint32_t g = 0; g < m.faces.size(); ++g)
+            if (m.faces[g].live && ordinary.faces[g].patches.empty())
+                for (const std::uint32_t v : m.faceVertices(g))
+                    for (const std::uint32_t h : m.vertexFaces(v)) near[h] = true;
+        auto ofTheCut = [&](std::uint32_t g) {
+            for (auto it = record.parentFace.find(g); it != record.parentFace.end();
+                 it = record.parentFace.find(g))
+                g = it->second;
+            for (const std::uint32_t v : d.mesh.faceVertices(g))
+                if (at(d.mesh, v)[2] < row.n - 1e-9 || at(d.mesh, v)[0] > 1 + 1e-9 ||
+                    at(d.mesh, v)[1] > 1 + 1e-9)
+                    return false;
+            return true;
+        };
+        std::uint32_t kept = 0;
+        double nearest = 0;
+        for (std::uint32_t g = 0; g < m.faces.size(); ++g) {
+            if (!m.faces[g].live || ordinary.faces[g].patches.empty()) continue;
+            const auto move = sampleMove(d.mesh, cut, m, ex, record, g);
+            if (!move) continue;
+            if (near[g] || ofTheCut(g)) {
+                nearest = std::max(nearest, *move);
+                continue;
             }
+            ++kept;
+            EXPECT_LT(*move, 1e-12 * row.n) << g;
+        }
+        EXPECT_GE(kept, row.kept);
+        EXPECT_LT(nearest, row.nearMove);
+        SurfaceData again = e;
+        EXPECT_FALSE(extendTJunctions(again));
+        EXPECT_EQ(counts(again), counts(e));
     }
-    EXPECT_GE(away, 10u);
-    SurfaceData again = e;
-    EXPECT_FALSE(extendTJunctions(again));
-    EXPECT_EQ(counts(again), counts(e));
 }
 
 TEST(EulerOperations, ExtrudeAndThicken) {

@@ -101,22 +101,24 @@ inline Mesh cappedTube(std::vector<std::uint32_t>* up = nullptr) {
     return m;
 }
 
-/// A box of 4 x 4 x 4 faces on [0, 4]^3 whose top face at the corner (0, 0, 4) is cut into 3 x 3: T-junctions
-/// of intervals 1/3 on the sides of the faces at the corner's star, where the surface cannot be evaluated.
-inline SurfaceData boxWithACornerCut() {
+/// A box of n x n x n faces on [0, n]^3 (4 by default) whose top face at the corner (0, 0, n) is cut into
+/// spans1 x spans2 (3 x 3): T-junctions of intervals 1/3 on the sides of the faces at the corner's star,
+/// where the surface cannot be evaluated.
+inline SurfaceData boxWithACornerCut(std::uint32_t n = 4, int spans1 = 3, int spans2 = 3) {
     SurfaceData d;
-    d.mesh = *buildBox(Frame{}, {0, 0, 0}, {4, 4, 4}, 4, 4, 4);
+    const double size = n;
+    d.mesh = *buildBox(Frame{}, {0, 0, 0}, {size, size, size}, n, n, n);
     std::uint32_t corner = kNone;
     for (std::uint32_t f = 0; f < d.mesh.faces.size(); ++f) {
         bool at = true;
         for (const std::uint32_t v : d.mesh.faceVertices(f)) {
             const Hpoint& h = d.mesh.grips[d.mesh.vertices[v].grip].point;
-            at = at && h[2] > 4 - 1e-9 && h[0] < 1 + 1e-9 && h[1] < 1 + 1e-9;
+            at = at && h[2] > size - 1e-9 && h[0] < 1 + 1e-9 && h[1] < 1 + 1e-9;
         }
         if (at) corner = f;
     }
     EXPECT_NE(corner, kNone);
-    EXPECT_EQ(increaseFaceSpans(d, {corner}, 3, 3, false), kDone);
+    EXPECT_EQ(increaseFaceSpans(d, {corner}, spans1, spans2, false), kDone);
     return d;
 }
 
