@@ -810,53 +810,6 @@ bool fitExact(SurfaceData& after, FitBase& base, const EditRecord& record) {
 
 // ---------------------------------------------------------------------------------------------------------------
 
-/// Outgoing links of a vertex grouped into fans (links joined across twins).
-std::vector<std::vector<std::uint32_t>> fansOf(const Mesh& m, std::uint32_t v) {
-    std::vector<std::uint32_t> out;
-    for (std::uint32_t l = 0; l < m.links.size(); ++l)
-        if (m.links[l].live && m.links[l].tail == v) out.push_back(l);
-    std::map<std::uint32_t, std::uint32_t> parent;
-    for (const std::uint32_t l : out) parent[l] = l;
-    std::function<std::uint32_t(std::uint32_t)> find = [&](std::uint32_t x) {
-        return parent[x] == x ? x : parent[x] = find(parent[x]);
-    };
-    for (const std::uint32_t l : out) {
-        const std::uint32_t t = m.links[m.prev(l)].twin;  // the link into v's previous face, turned
-        if (t != kNone && parent.count(t)) parent[find(l)] = find(t);
-    }
-    std::map<std::uint32_t, std::vector<std::uint32_t>> groups;
-    for (const std::uint32_t l : out) groups[find(l)].push_back(l);
-    std::vector<std::vector<std::uint32_t>> fans;
-    // The fan that holds the vertex's own link comes first.
-    for (auto& [root, fan] : groups) {
-        if (std::find(fan.begin(), fan.end(), m.vertices[v].link) != fan.end())
-            fans.insert(fans.begin(), fan);
-        else
-            fans.push_back(fan);
-    }
-    return fans;
-}
-
-/// Gives each fan but the first a vertex of its own; answers the new vertices.
-std::vector<std::uint32_t> splitFans(Mesh& m, std::uint32_t v) {
-    std::vector<std::uint32_t> made;
-    const auto fans = fansOf(m, v);
-    for (std::size_t i = 1; i < fans.size(); ++i) {
-        const std::uint32_t w = m.addVertex(central(m, v));
-        for (const std::uint32_t l : fans[i]) m.links[l].tail = w;
-        m.vertices[w].link = fans[i].front();
-        made.push_back(w);
-    }
-    if (!fans.empty()) m.vertices[v].link = fans.front().front();
-    if (!made.empty()) {
-        // Tangent grips follow the mesh again when the edit finishes.
-        for (Grip& g : m.grips)
-            if (g.live && g.vertex == v && g.role != GripRole::kCentral) g.live = false;
-        m.reindex();
-    }
-    return made;
-}
-
 /// Turns every face of the set round: each loop runs the other way.
 void turnOver(Mesh& m, const std::set<std::uint32_t>& faces) {
     for (const std::uint32_t f : faces) {
@@ -1563,7 +1516,7 @@ std::uint8_t unweld(SurfaceData& data, const std::vector<std::uint32_t>& edges,
     }
     std::map<std::uint32_t, std::vector<std::uint32_t>> split;
     for (const std::uint32_t v : ends) {
-        const auto made = splitFans(m, v);
+        const auto made = m.splitFans(v, false);
         if (!made.empty()) split[v] = made, changed = true;
     }
     m.reindex();

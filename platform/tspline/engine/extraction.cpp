@@ -961,11 +961,16 @@ std::vector<bool> nearCreaseKnots(const Mesh& mesh) {
     return out;
 }
 
-// The vertices where faces meet only at the vertex, one fan of them closing round it: the limit rules read
-// the fan that the vertex names, so that the other fans' faces, and the vertex's mirror image, take another
-// shape there. Fans that all end on the border (faces that touch at a corner) keep their corners and are
-// sound.
-std::vector<std::uint32_t> closedFansAmongOthers(const Mesh& mesh) {
+// The vertices where faces meet only at the vertex: `closed` those where a fan of them closes round it,
+// `open` those whose fans all end on the border.
+struct FanMeetings {
+    std::vector<std::uint32_t> closed, open;
+};
+
+// The limit rules read the fan that a vertex names, so that where fans meet the other fans' faces, and the
+// vertex's mirror image, took another shape there. Fans that all end on the border (pieces that touch at a
+// vertex) each have the shape they have apart; where one closes round the vertex the surface has none.
+FanMeetings fanMeetings(const Mesh& mesh) {
     const std::size_t n = mesh.links.size();
     std::vector<std::uint32_t> parent(n);
     std::iota(parent.begin(), parent.end(), 0u);
@@ -997,11 +1002,13 @@ std::vector<std::uint32_t> closedFansAmongOthers(const Mesh& mesh) {
             several[v] = 1;
         if (!open[fan]) closed[v] = 1;
     }
-    std::vector<std::uint32_t> out;
+    FanMeetings out;
     for (std::uint32_t v = 0; v < mesh.vertices.size(); ++v)
-        if (several[v] && closed[v]) out.push_back(v);
+        if (several[v]) (closed[v] ? out.closed : out.open).push_back(v);
     return out;
 }
+
+std::vector<std::uint32_t> closedFansAmongOthers(const Mesh& mesh) { return fanMeetings(mesh).closed; }
 
 }  // namespace
 
@@ -1090,14 +1097,38 @@ Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bo
                 if (plain.edges[k].live && plain.edgeOnBorder(k)) plain.edges[k].crease = false;
             return extractFrom(plain, gridShortcut, only, before, irregularToo, structure);
         }
+    // Pieces that touch at a vertex, each fan of which ends on the border, take the shape they have apart:
+    // the rules near stars, crease ends and corners read the one fan that the vertex names, so that a corner
+    // where the border turns inward, welded to a corner of another piece, lost its rule where the vertex
+    // named the other's fan, and mirror images came out apart. Each fan gets a vertex of its own, with the
+    // same grips, and the patches and needs name the vertex again.
+    // A structure learnt on this mesh's has none of them.
+    std::vector<std::uint8_t> same;
+    const bool structureHolds = structure && *structure && sameButPoints(mesh, (*structure)->mesh, same);
+    FanMeetings meetings;
+    if (!structureHolds) meetings = fanMeetings(mesh);
+    if (const std::vector<std::uint32_t>& open = meetings.open; !open.empty()) {
+        Mesh apart = mesh;
+        std::vector<std::uint32_t> vertexOf(mesh.vertices.size());
+        std::iota(vertexOf.begin(), vertexOf.end(), 0u);
+        for (const std::uint32_t v : open)
+            for (const std::uint32_t w : apart.splitFans(v, true)) {
+                vertexOf.resize(std::max<std::size_t>(vertexOf.size(), w + 1), kNone);
+                vertexOf[w] = v;
+            }
+        Extraction out = extractFrom(apart, gridShortcut, only, before, irregularToo, structure);
+        for (FacePatches& face : out.faces)
+            for (std::uint32_t k = 0; k < face.reachCount; ++k) face.reach[k] = vertexOf[face.reach[k]];
+        for (GripNeed& need : out.needs)
+            if (need.vertex != kNone) need.vertex = vertexOf[need.vertex];
+        return out;
+    }
     // Where a mesh of this one's structure was extracted before, what it found stands: the rule of each
     // face, and each chart with its rays.
     using Rule = ExtractionStructure::Kept::Rule;
     ExtractionStructure::Kept* known = nullptr;
     if (structure) {
-        std::vector<std::uint8_t> moved;
-        if (!*structure || !sameButPoints(mesh, (*structure)->mesh, moved))
-            *structure = std::make_unique<ExtractionStructure::Kept>(mesh);
+        if (!structureHolds) *structure = std::make_unique<ExtractionStructure::Kept>(mesh);
         known = structure->get();
     }
     Extraction out;
@@ -1144,9 +1175,7 @@ Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bo
     // A vertex where fans that close round it meet others has no one shape: its faces get no patches. The
     // rules near stars read one fan round each vertex, and the faces that they take on round a star may reach
     // such a vertex, so on such a surface they are not asked at all.
-    const std::vector<std::uint32_t> ownTorn =
-        known ? std::vector<std::uint32_t>{} : closedFansAmongOthers(mesh);
-    const std::vector<std::uint32_t>& torn = known ? known->torn : ownTorn;
+    const std::vector<std::uint32_t>& torn = known ? known->torn : meetings.closed;
     std::vector<bool> atTorn(mesh.faces.size(), false);
     for (const Link& l : mesh.links)
         if (l.live && std::binary_search(torn.begin(), torn.end(), l.tail)) atTorn[l.face] = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <unordered_set>
@@ -342,6 +343,63 @@ std::vector<std::uint32_t> Mesh::fanOf(std::uint32_t link, bool* closed) const {
     }
     if (closed) *closed = isClosed;
     return out;
+}
+
+std::vector<std::vector<std::uint32_t>> Mesh::fans(std::uint32_t vertex) const {
+    std::vector<std::uint32_t> out;
+    for (std::uint32_t l = 0; l < links.size(); ++l)
+        if (links[l].live && links[l].tail == vertex) out.push_back(l);
+    std::map<std::uint32_t, std::uint32_t> parent;
+    for (const std::uint32_t l : out) parent[l] = l;
+    const auto find = [&](std::uint32_t x) {
+        while (parent[x] != x) x = parent[x] = parent[parent[x]];
+        return x;
+    };
+    for (const std::uint32_t l : out) {
+        const std::uint32_t t = links[prev(l)].twin;  // the link into the vertex's previous face, turned
+        if (t != kNone && parent.count(t)) parent[find(l)] = find(t);
+    }
+    std::map<std::uint32_t, std::vector<std::uint32_t>> groups;
+    for (const std::uint32_t l : out) groups[find(l)].push_back(l);
+    std::vector<std::vector<std::uint32_t>> result;
+    for (auto& [root, fan] : groups) {
+        if (std::find(fan.begin(), fan.end(), vertices[vertex].link) != fan.end())
+            result.insert(result.begin(), fan);
+        else
+            result.push_back(fan);
+    }
+    return result;
+}
+
+std::vector<std::uint32_t> Mesh::splitFans(std::uint32_t vertex, bool keepGrips) {
+    std::vector<std::uint32_t> made;
+    const auto all = fans(vertex);
+    // Which fan each tangent and twist grip of the vertex goes with: the one that holds the link out of the
+    // vertex along its key.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> own;
+    if (keepGrips)
+        for (std::uint32_t g = 0; g < grips.size(); ++g) {
+            if (!grips[g].live || grips[g].vertex != vertex || grips[g].role == GripRole::kCentral) continue;
+            const std::uint32_t key = gripKeyLink(grips[g].key);
+            if (key >= links.size()) continue;
+            own.emplace_back(g, links[key].tail == vertex ? key : links[key].next);
+        }
+    for (std::size_t i = 1; i < all.size(); ++i) {
+        const std::uint32_t w = addVertex(grips[vertices[vertex].grip].point);
+        for (const std::uint32_t l : all[i]) links[l].tail = w;
+        vertices[w].link = all[i].front();
+        for (const auto& [g, out] : own)
+            if (std::find(all[i].begin(), all[i].end(), out) != all[i].end()) grips[g].vertex = w;
+        made.push_back(w);
+    }
+    if (!all.empty()) vertices[vertex].link = all.front().front();
+    if (!made.empty()) {
+        if (!keepGrips)
+            for (Grip& g : grips)
+                if (g.live && g.vertex == vertex && g.role != GripRole::kCentral) g.live = false;
+        reindex();
+    }
+    return made;
 }
 
 std::vector<std::uint32_t> Mesh::vertexEdges(std::uint32_t vertex) const {

@@ -121,6 +121,12 @@ public:
     std::vector<std::uint32_t> vertexLinks(std::uint32_t vertex, bool* closed = nullptr) const;
     /// The same for the fan of the link's tail that holds the link: a vertex where fans meet has several.
     std::vector<std::uint32_t> fanOf(std::uint32_t link, bool* closed = nullptr) const;
+    /// The outgoing links of a vertex grouped into its fans, the fan that holds the vertex's own link first.
+    std::vector<std::vector<std::uint32_t>> fans(std::uint32_t vertex) const;
+    /// Gives each fan of the vertex but the first a vertex of its own, whose central grip is at the same
+    /// point; answers the new vertices. With `keepGrips` a tangent or twist grip goes with the fan that holds
+    /// its key, else the vertex's tangent and twist grips go, to be derived again.
+    std::vector<std::uint32_t> splitFans(std::uint32_t vertex, bool keepGrips);
     std::vector<std::uint32_t> vertexEdges(std::uint32_t vertex) const;
     /// The edges of a vertex from its links as `vertexLinks` gives them, in the order of `vertexEdges`.
     std::vector<std::uint32_t> fanEdges(const std::vector<std::uint32_t>& fan, bool closed) const;

@@ -980,6 +980,72 @@ TEST(EulerOperations, BoxesWeldedAtACornerHaveNoShapeThere) {
         }
 }
 
+TEST(EulerOperations, PiecesWeldedAtAPointOfTheirBordersKeepTheShapesTheyHaveApart) {
+    // Two planes touching at a point of their borders, welded there: the vertex has two fans, each ending on
+    // the border, and each keeps the shape it has apart, whichever fan the vertex names. A corner where the
+    // border turns inward (a plane with its far corner's face gone) or where a crease meets the border had
+    // lost its rule when the vertex named the other plane's fan, and lay up to 0.3 off on planes of 2.
+    const auto lShape = [] {
+        SurfaceData d = plane(2, 2, 2, 2);
+        bool ok = true;
+        deleteTopology(
+            d, {{d.mesh.links[d.mesh.findLink(vertexAt(d.mesh, 1, 1), vertexAt(d.mesh, 2, 1))].face, 1}}, ok);
+        return d;
+    };
+    const auto creased = [] {
+        SurfaceData d = plane(2, 2, 2, 2);
+        d.mesh.edges[d.mesh.links[d.mesh.findLink(vertexAt(d.mesh, 1, 1), vertexAt(d.mesh, 1, 0))].edge]
+            .crease = true;
+        return d;
+    };
+    struct Piece {
+        const char* name;
+        std::function<SurfaceData()> make;
+        std::array<double, 3> point;
+    };
+    const std::vector<Piece> pieces{{"a corner", [] { return plane(2, 2, 2, 2); }, {0, 0, 0}},
+                                    {"the middle of a side", [] { return plane(2, 2, 2, 2); }, {1, 0, 0}},
+                                    {"an inward corner", lShape, {1, 1, 0}},
+                                    {"a crease's end", creased, {1, 0, 0}}};
+    for (const Piece& first : pieces)
+        for (const Piece& second : pieces) {
+            SurfaceData d = first.make(), other = second.make();
+            // The second piece turned a quarter about x, its point onto the first's.
+            const auto& p = first.point;
+            const auto& q = second.point;
+            for (Grip& g : other.mesh.grips)
+                if (g.live)
+                    g.point = {g.point[0] + (p[0] - q[0]) * g.point[3],
+                               -g.point[2] + (p[1] + q[2]) * g.point[3],
+                               g.point[1] + (p[2] - q[1]) * g.point[3], g.point[3]};
+            const std::uint32_t offset = append(d, other);
+            const std::uint32_t a = vertexAt(d.mesh, p[0], p[1], p[2]);
+            std::uint32_t b = kNone;
+            for (std::uint32_t v = offset; v < d.mesh.vertices.size() && b == kNone; ++v)
+                if (d.mesh.vertices[v].live && at(d.mesh, v) == at(d.mesh, a)) b = v;
+            ASSERT_LT(a, offset);
+            ASSERT_NE(b, kNone);
+            const Extraction apart = extract(d.mesh);
+            ASSERT_EQ(weldVertices(d, a, b, 1), kDone);
+            const Extraction welded = extract(d.mesh);
+            ASSERT_TRUE(apart.complete() && welded.complete()) << first.name << " + " << second.name;
+            double off = 0;
+            for (std::uint32_t f = 0; f < d.mesh.faces.size(); ++f)
+                if (d.mesh.faces[f].live)
+                    for (int i = 0; i <= 8; ++i)
+                        for (int j = 0; j <= 8; ++j) {
+                            const auto x = evaluateFace(apart.faces[f], i / 8.0, j / 8.0),
+                                       y = evaluateFace(welded.faces[f], i / 8.0, j / 8.0);
+                            ASSERT_TRUE(x && y);
+                            for (std::size_t k = 0; k < 3; ++k)
+                                off = std::max(off, std::abs((*x)[k] - (*y)[k]));
+                        }
+            EXPECT_LT(off, 1e-12) << first.name << " + " << second.name;
+            // The needs name the welded vertex, as its grips do.
+            for (const GripNeed& need : welded.needs) EXPECT_TRUE(d.mesh.exists(need.vertex, Kind::kVertex));
+        }
+}
+
 TEST(EulerOperations, ASphereThickenedGivesTwoClosedPieces) {
     // A sphere's poles are border sides shrunk to a point: they bound nothing and get no rim, and along the
     // normals the copy's pole stays one point, so both pieces close.
