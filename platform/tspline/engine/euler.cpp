@@ -668,10 +668,12 @@ std::optional<SurfaceData> fitGrips(const SurfaceData& after, FitBase& base, con
     std::vector<bool> sampled(m.faces.size(), false);
     for (const std::uint32_t f : region) sampled[f] = true;
     // What the samples ask beyond the unknowns' part: the rest of the grips, or all of them as they are.
+    // Without the unknowns the grips weigh blending functions, which have no shape to test.
     Mesh work = m;
     if (!aim)
         for (const std::uint32_t v : unknowns) work.grips[work.vertices[v].grip].point = {0, 0, 0, 0};
-    const Extraction offset = extract(work, structure, &sampled);
+    const Extraction offset =
+        aim ? extract(work, structure, &sampled) : extractBlending(work, structure, &sampled);
     if (!offset.complete()) return std::nullopt;
     std::vector<Sample> samples;
     for (const std::uint32_t f : region) {
@@ -751,7 +753,7 @@ std::optional<SurfaceData> fitGrips(const SurfaceData& after, FitBase& base, con
             const auto j = static_cast<std::size_t>(colour[c]) - k;
             if (static_cast<std::size_t>(colour[c]) >= k && j < 4) p[j] = 1.0;
         }
-        const Extraction e = extract(unit, structure, &sampled);
+        const Extraction e = extractBlending(unit, structure, &sampled);
         for (Eigen::Index r = 0; r < rows; ++r) {
             const Sample& s = samples[static_cast<std::size_t>(r)];
             std::optional<Hpoint> h;

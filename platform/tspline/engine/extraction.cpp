@@ -1087,7 +1087,7 @@ void keepNeedsOfTheirFaces(Extraction& out) {
 
 Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bool>* only,
                        const Predecessor* before, bool irregularToo = true,
-                       std::unique_ptr<ExtractionStructure::Kept>* structure = nullptr) {
+                       std::unique_ptr<ExtractionStructure::Kept>* structure = nullptr, bool shapes = true) {
     // A border is a barrier already: a crease flag on a border edge adds nothing to the surface. The rules
     // near stars, crease ends and corners read the flags, so they see a mesh without such flags.
     for (std::uint32_t e = 0; e < mesh.edges.size(); ++e)
@@ -1095,7 +1095,7 @@ Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bo
             Mesh plain = mesh;
             for (std::uint32_t k = e; k < plain.edges.size(); ++k)
                 if (plain.edges[k].live && plain.edgeOnBorder(k)) plain.edges[k].crease = false;
-            return extractFrom(plain, gridShortcut, only, before, irregularToo, structure);
+            return extractFrom(plain, gridShortcut, only, before, irregularToo, structure, shapes);
         }
     // Pieces that touch at a vertex, each fan of which ends on the border, take the shape they have apart:
     // the rules near stars, crease ends and corners read the one fan that the vertex names, so that a corner
@@ -1292,14 +1292,15 @@ Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bo
     if (!torn.empty()) out.failure = "faces meet only at a vertex that other faces close round";
     for (const auto& [f, why] : failed)
         if (out.faces[f].patches.empty() && out.complete()) out.failure = why;
-    if (irregularToo && out.complete()) {
+    // The tests of shape below are for a surface; the weights of blending functions have none.
+    if (irregularToo && shapes && out.complete()) {
         // Faces that part are wrong: they get no patches.
         const std::vector<std::uint32_t> parted = partedFaces(mesh, out, grid);
         if (!parted.empty())
             out.failure = "the faces on either side of an edge, or the squares of an n-gon, do not meet";
         for (const std::uint32_t f : parted) out.faces[f].patches.clear();
     }
-    if (irregularToo && out.complete()) {
+    if (irregularToo && shapes && out.complete()) {
         // On coarse grids the border rules round a corner where the border turns inward can fold the faces
         // beside it: those faces are wrong, and get no patches.
         for (std::uint32_t f = 0; f < out.faces.size(); ++f) {
@@ -1312,7 +1313,8 @@ Extraction extractFrom(const Mesh& mesh, bool gridShortcut, const std::vector<bo
             patches.clear();
         }
     }
-    if (irregularToo && out.complete() && std::find(inward.begin(), inward.end(), true) != inward.end()) {
+    if (irregularToo && shapes && out.complete() &&
+        std::find(inward.begin(), inward.end(), true) != inward.end()) {
         for (std::uint32_t v = 0; v < mesh.vertices.size(); ++v) {
             if (!mesh.vertices[v].live || !mesh.onBorder(v)) continue;
             const auto faces = mesh.vertexFaces(v);
@@ -1356,6 +1358,10 @@ Extraction extractOrdinary(const Mesh& mesh, std::unique_ptr<ExtractionStructure
 
 Extraction extract(const Mesh& mesh, ExtractionStructure& structure, const std::vector<bool>* only) {
     return extractFrom(mesh, true, only, nullptr, true, &structure.kept_);
+}
+
+Extraction extractBlending(const Mesh& mesh, ExtractionStructure& structure, const std::vector<bool>* only) {
+    return extractFrom(mesh, true, only, nullptr, true, &structure.kept_, false);
 }
 
 Extraction extract(const Mesh& mesh, const Predecessor& before) {

@@ -92,6 +92,7 @@ public:
 
 private:
     friend Extraction extract(const Mesh&, ExtractionStructure&, const std::vector<bool>*);
+    friend Extraction extractBlending(const Mesh&, ExtractionStructure&, const std::vector<bool>*);
     std::unique_ptr<Kept> kept_;
 };
 
@@ -108,6 +109,12 @@ Extraction extractOrdinary(const Mesh& mesh, std::unique_ptr<ExtractionStructure
                            const std::vector<bool>* only = nullptr);
 /// `extract` (with the short way for grids) on a structure met before.
 Extraction extract(const Mesh& mesh, ExtractionStructure& structure, const std::vector<bool>* only = nullptr);
+/// The same patches of a mesh whose grips weigh blending functions rather than place a surface, as a fit
+/// takes them one set of functions after another: the tests of the surface's shape (faces that part, fold or
+/// bend beside a corner where the border turns inward) are not made, since such patches have no shape to
+/// test.
+Extraction extractBlending(const Mesh& mesh, ExtractionStructure& structure,
+                           const std::vector<bool>* only = nullptr);
 /// The same patches, knowing where the edit started: where the topology, the intervals, the creases and the
 /// kinds of the grips are as they were, a face of a plain grid whose grips did not move keeps its patches.
 Extraction extract(const Mesh& mesh, const Predecessor& before);
