@@ -590,11 +590,12 @@ double faceDeviation(const Extraction& now, const Extraction& old, const FaceMap
 /// one at a time, until the faces left are kept within `tolerance`, since one such face pulls the fit off on
 /// all its neighbours. A grip that the faces left do not fix keeps its place (a difference of 0).
 bool fitKeptFaces(const std::vector<Sample>& samples, const std::vector<Eigen::Triplet<double>>& entries,
-                  const Eigen::MatrixXd& b, Eigen::Index cols, double tolerance, Eigen::MatrixXd& x) {
+                  const Eigen::MatrixXd& b, Eigen::Index cols, double tolerance, Eigen::MatrixXd& x,
+                  std::set<std::uint32_t>& letGo) {
     const auto rows = static_cast<Eigen::Index>(samples.size());
     Eigen::SparseMatrix<double> all(rows, cols);
     all.setFromTriplets(entries.begin(), entries.end());
-    std::set<std::uint32_t> letGo;
+    letGo.clear();
     for (std::size_t guard = 0; guard <= samples.size(); ++guard) {
         // The rows of the faces kept.
         std::vector<Eigen::Index> row(samples.size(), -1);
@@ -649,7 +650,7 @@ bool fitKeptFaces(const std::vector<Sample>& samples, const std::vector<Eigen::T
 /// those of `after`.
 std::optional<SurfaceData> fitGrips(const SurfaceData& after, FitBase& base, const EditRecord& record,
                                     const std::vector<FaceMap>& maps, ExtractionStructure& structure,
-                                    const std::vector<bool>* aim) {
+                                    const std::vector<bool>* aim, std::set<std::uint32_t>* letGo = nullptr) {
     const Mesh& m = after.mesh;
     const Extraction& old = base.patches();
     // The vertices whose grips may change: near what the cut touched.
@@ -730,9 +731,9 @@ std::optional<SurfaceData> fitGrips(const SurfaceData& after, FitBase& base, con
     std::vector<std::map<std::uint32_t, Eigen::Index>> claimed;
     for (std::size_t c = 0; c < unknowns.size(); ++c) {
         // A grip two rings from every face at a star or n-gon neither lies in their rings nor reaches a face
-        // beside them.
+        // beside them. A repair samples only faces of the ordinary rule, which no grip reaches further.
         std::set<std::uint32_t> near = around(m, {unknowns[c]}, kOrdinaryReach);
-        if (std::any_of(near.begin(), near.end(), irregular)) near = around(m, {unknowns[c]}, kReach);
+        if (!aim && std::any_of(near.begin(), near.end(), irregular)) near = around(m, {unknowns[c]}, kReach);
         std::size_t k = 0;
         for (; k < claimed.size(); ++k)
             if (std::none_of(near.begin(), near.end(),
@@ -775,8 +776,11 @@ std::optional<SurfaceData> fitGrips(const SurfaceData& after, FitBase& base, con
         if (qr.info() != Eigen::Success) return std::nullopt;
         x = qr.solve(b);
         if (qr.info() != Eigen::Success) return std::nullopt;
-    } else if (!fitKeptFaces(samples, entries, b, cols, 1e-12 * sizeOf(base.data().mesh), x)) {
-        return std::nullopt;
+    } else {
+        std::set<std::uint32_t> ownLetGo;
+        if (!fitKeptFaces(samples, entries, b, cols, 1e-12 * sizeOf(base.data().mesh), x,
+                          letGo ? *letGo : ownLetGo))
+            return std::nullopt;
     }
     SurfaceData trial = after;
     for (Eigen::Index c = 0; c < cols; ++c) {
@@ -1151,17 +1155,22 @@ void insertKnotsWhereOrdinary(SurfaceData& after, const SurfaceData& before, con
                  !old.faces[maps[f].root].patches.empty() && f < ordinary.faces.size() &&
                  !ordinary.faces[f].patches.empty();
     ExtractionStructure structure;
-    std::optional<SurfaceData> trial = fitGrips(after, base, record, maps, structure, &aim);
+    std::set<std::uint32_t> letGo;
+    std::optional<SurfaceData> trial = fitGrips(after, base, record, maps, structure, &aim, &letGo);
     if (!trial) return;
     const Extraction now = extract(trial->mesh, structure);
     if (!now.complete()) return;
     const Extraction straight = extract(m, structure);
+    const double tolerance = 1e-12 * sizeOf(before.mesh);
     double fitted = 0, placed = 0;
-    for (std::uint32_t f = 0; f < m.faces.size(); ++f)
-        if (aim[f]) {
-            fitted = std::max(fitted, faceDeviation(now, old, maps[f], f));
-            placed = std::max(placed, faceDeviation(straight, old, maps[f], f));
-        }
+    for (std::uint32_t f = 0; f < m.faces.size(); ++f) {
+        if (!aim[f]) continue;
+        const double off = faceDeviation(now, old, maps[f], f);
+        // The faces that the fit kept are the old ones on the whole face, not only at its samples.
+        if (!letGo.count(f) && !(off <= tolerance)) return;
+        fitted = std::max(fitted, off);
+        placed = std::max(placed, faceDeviation(straight, old, maps[f], f));
+    }
     if (!(fitted <= placed)) return;
     after = std::move(*trial);
 }
