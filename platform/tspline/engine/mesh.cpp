@@ -561,8 +561,14 @@ bool Mesh::knotsBalanced() const {
     return true;
 }
 
-bool Mesh::repairKnots() {
+bool Mesh::repairKnots() { return stretchSides(false); }
+
+bool Mesh::stretchSides(bool together) {
     bool clean = true;
+    // Together, every face asks for its stretch from the intervals as the pass found them, and an edge that
+    // two faces stretch takes the larger: the pass is the same in whatever order the faces come, so that a
+    // surface and its mirror image are repaired alike.
+    std::vector<double> scales(together ? edges.size() : 0, 1.0);
     for (std::uint32_t f = 0; f < faces.size(); ++f) {
         if (!faces[f].live || cornerCount(f) != 4) continue;
         // Sides in order: the sums of sides 0 and 2, and of 1 and 3, must agree.
@@ -586,15 +592,20 @@ bool Mesh::repairKnots() {
             // Stretch the shorter side in proportion; a side of one edge takes the whole difference.
             const auto& shorter = sa < sb ? a : b;
             const double scale = std::max(sa, sb) / std::min(sa, sb);
-            for (const std::uint32_t e : shorter) edges[e].interval *= scale;
+            for (const std::uint32_t e : shorter)
+                if (together)
+                    scales[e] = std::max(scales[e], scale);
+                else
+                    edges[e].interval *= scale;
         }
     }
+    for (std::uint32_t e = 0; e < scales.size(); ++e) edges[e].interval *= scales[e];
     return clean;
 }
 
 bool Mesh::balanceKnots() {
     bool clean = false;
-    for (int pass = 0; pass < 64 && !clean; ++pass) clean = repairKnots();
+    for (int pass = 0; pass < 64 && !clean; ++pass) clean = stretchSides(true);
     return clean && std::all_of(edges.begin(), edges.end(), [](const Edge& e) {
                return !e.live || (std::isfinite(e.interval) && e.interval > 0);
            });

@@ -163,7 +163,9 @@ public:
     /// Whether `repairKnots` would find nothing to do.
     bool knotsBalanced() const;
     /// Repairs again while a stretched side has unbalanced the face across it; answers whether every face
-    /// is balanced in the end, with finite intervals. Leaves the mesh as it came out of the last pass.
+    /// is balanced in the end, with finite intervals. Leaves the mesh as it came out of the last pass. Each
+    /// pass stretches every face's sides from the intervals it began with, so that the faces' order does not
+    /// matter and a mirror image is balanced as its original is.
     bool balanceKnots();
     /// Structure, intervals and finite numbers: what a saved text must show to load. Every element names the
     /// elements that name it back, and no two links run the same way between the same two vertices.
@@ -179,6 +181,8 @@ public:
     void reindex();
 
 private:
+    /// One pass of `repairKnots`; `together`: every face's stretch from the intervals the pass began with.
+    bool stretchSides(bool together);
     /// What `isValid` finds wrong among the references, once every link reaches live elements; null if none.
     const char* crossReferenceFault() const;
     static std::uint64_t ends(std::uint32_t tail, std::uint32_t head) {

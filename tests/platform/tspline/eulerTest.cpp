@@ -1046,6 +1046,36 @@ TEST(EulerOperations, PiecesWeldedAtAPointOfTheirBordersKeepTheShapesTheyHaveApa
         }
 }
 
+TEST(EulerOperations, BalancingTheKnotsOfAMirroredSurfaceKeepsItsImagesAlike) {
+    // A plane of 3 x 3 mirrored across its middle, a corner face cut in two (its image too), and an interval
+    // set on an edge and its images: the repair stretched the faces' sides in their order, which is not the
+    // images' order, and paired edges came out up to 0.6 apart. Each pass now stretches from the intervals it
+    // began with.
+    SurfaceData base;
+    base.mesh = *buildPlane(Frame{}, 0, 0, 3, 3, 3, 3);
+    ASSERT_TRUE(addMirrors(base, {1.5, 1.5, 0}, {std::array<double, 3>{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, 1));
+    const std::uint32_t corner =
+        base.mesh.links[base.mesh.findLink(vertexAt(base.mesh, 0, 0), vertexAt(base.mesh, 1, 0))].face;
+    ASSERT_EQ(increaseFaceSpans(base, {corner}, 1, 2, false), kDone);
+    int repaired = 0;
+    for (std::uint32_t e = 0; e < base.mesh.edges.size(); ++e)
+        for (const double value : {2.0, 0.5}) {
+            if (!base.mesh.edges[e].live) continue;
+            SurfaceData d = base;
+            for (const std::uint32_t x : withMirrors(d, Kind::kEdge, {e})) d.mesh.edges[x].interval = value;
+            if (d.mesh.knotsBalanced()) continue;
+            ++repaired;
+            ASSERT_TRUE(d.mesh.balanceKnots()) << e << " " << value;
+            const Reflection& r = d.reflections.front();
+            for (std::uint32_t x = 0; x < d.mesh.edges.size(); ++x) {
+                if (!d.mesh.edges[x].live || r.edges[x] == kNone) continue;
+                EXPECT_NEAR(d.mesh.edges[x].interval, d.mesh.edges[r.edges[x]].interval, 1e-12)
+                    << "edge " << e << " at " << value << ": " << x << " and its image " << r.edges[x];
+            }
+        }
+    EXPECT_GT(repaired, 0);
+}
+
 TEST(EulerOperations, ASphereThickenedGivesTwoClosedPieces) {
     // A sphere's poles are border sides shrunk to a point: they bound nothing and get no rim, and along the
     // normals the copy's pole stays one point, so both pieces close.
