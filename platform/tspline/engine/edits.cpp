@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "platform/tspline/engine/euler.h"
+#include "platform/tspline/engine/symmetry.h"
 
 namespace tsengine {
 
@@ -30,12 +31,17 @@ bool syncGrips(SurfaceData& data, const Extraction& extraction, bool smart) {
     for (const auto& [key, need] : needed) {
         if (held.count(key) || !need->derived) continue;
         // Faces of other orientations key a corner's twist by its other border link: the twist that the
-        // vertex has already gives the new key its point and whether it follows, so that both faces see one
-        // grip.
+        // corner has already gives the new key its point and whether it follows, so that both faces see one
+        // grip. Another corner's twist at the vertex (where a crease meets the border, one on each side) is
+        // no part of it.
         std::uint32_t same = kNone;
-        if (key.first == GripRole::kTwist)
+        if (key.first == GripRole::kTwist) {
+            const auto corner = twistsOfCorner(m, need->vertex, key.second);
             for (const auto& [other, g] : held)
-                if (other.first == GripRole::kTwist && m.grips[g].vertex == need->vertex) same = g;
+                if (other.first == GripRole::kTwist && m.grips[g].vertex == need->vertex &&
+                    (!corner || std::find(corner->begin(), corner->end(), g) != corner->end()))
+                    same = g;
+        }
         const Hpoint point = same != kNone ? m.grips[same].point : *need->derived;
         const bool follows = same != kNone ? m.grips[same].smart : smart;
         m.grips[m.addGrip(need->vertex, key.first, key.second, point)].smart = follows;

@@ -196,24 +196,29 @@ std::uint32_t imageKey(const Mesh& m, const Grip& grip, std::uint32_t image, std
     return best;
 }
 
-// The other twist grips of a twist's corner: faces of other orientations key one corner's twist by either of
-// its sides, each key a grip of its own, which finishing an edit makes with the point of the first; they move
-// as one.
+// The other twist grips of a twist's corner, which move as one.
 std::vector<std::uint32_t> sameCorner(const Mesh& m, std::uint32_t grip) {
     const Grip& g = m.grips[grip];
     if (g.role != GripRole::kTwist) return {};
-    const FanDirections fan(m, gripKeyLink(g.key), g.vertex);
-    const auto quarter = fan.of(g.role, g.key);
-    std::vector<std::uint32_t> out;
-    if (!quarter) return out;
-    for (const std::uint32_t x : m.vertexGrips(g.vertex))
-        if (x != grip && m.grips[x].role == GripRole::kTwist &&
-            fan.of(GripRole::kTwist, m.grips[x].key) == quarter)
-            out.push_back(x);
+    std::vector<std::uint32_t> out =
+        twistsOfCorner(m, g.vertex, g.key).value_or(std::vector<std::uint32_t>{});
+    out.erase(std::remove(out.begin(), out.end(), grip), out.end());
     return out;
 }
 
 }  // namespace
+
+std::optional<std::vector<std::uint32_t>> twistsOfCorner(const Mesh& m, std::uint32_t vertex,
+                                                         std::uint32_t key) {
+    const FanDirections fan(m, gripKeyLink(key), vertex);
+    const auto quarter = fan.of(GripRole::kTwist, key);
+    if (!quarter) return std::nullopt;
+    std::vector<std::uint32_t> out;
+    for (const std::uint32_t x : m.vertexGrips(vertex))
+        if (m.grips[x].role == GripRole::kTwist && fan.of(GripRole::kTwist, m.grips[x].key) == quarter)
+            out.push_back(x);
+    return out;
+}
 
 Hpoint reflectPoint(const PlaneCoefficients& plane, const Hpoint& point) {
     return alongNormal(plane, point, 2);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/tspline/engine/instance.h"
@@ -20,6 +21,12 @@ Hpoint projectPoint(const PlaneCoefficients& plane, const Hpoint& point);
 /// The grip that is the image of `grip` under the reflection: the same grip for one on the mirror plane,
 /// kNone where the image has no grip or the grip is isolated from the reflection.
 std::uint32_t mirrorGrip(const SurfaceData& data, const Reflection& reflection, std::uint32_t grip);
+
+/// The twist grips at `vertex` whose keys name the corner that twist key `key` names: faces of other
+/// orientations key one corner's twist by either of its sides, each key a grip of its own. Nothing where the
+/// corner cannot be told, as at a star.
+std::optional<std::vector<std::uint32_t>> twistsOfCorner(const Mesh& m, std::uint32_t vertex,
+                                                         std::uint32_t key);
 
 /// Moves one grip to a homogeneous point. A tangent or twist grip moved by hand stops following its centrals.
 /// A corner's twist that faces of other orientations key by each of its sides moves with its other keys.

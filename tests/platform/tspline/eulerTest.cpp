@@ -1481,3 +1481,37 @@ TEST(EulerOperations, KnotsMadeUniformAfterASubdivisionKeepFacesTogether) {
 
 }  // namespace
 }  // namespace tsengine
+
+namespace tsengine {
+namespace {
+
+// Where a crease meets the border, the vertex is a corner of the face on each side, each with its own twist.
+// A key that finishing adds for one corner (faces of other orientations key a corner's twist by its other
+// side) takes the point of that corner's twist, never the other's: the hand-placed twist of one corner had
+// given the other corner its point, and bent that face.
+TEST(EulerOperations, ATwistKeyAddedForOneCornerTakesNothingFromAnotherCorner) {
+    SurfaceData d = plane(2, 1, 2, 1);
+    fixtures::crease(d.mesh, {{1, 0}, {1, 1}});
+    const std::uint32_t corner = vertexAt(d.mesh, 1, 0);
+    fixtures::bend(d.mesh);
+    syncGrips(d, extract(d.mesh), true);
+    std::vector<std::uint32_t> twists;
+    for (const std::uint32_t g : d.mesh.vertexGrips(corner))
+        if (d.mesh.grips[g].role == GripRole::kTwist) twists.push_back(g);
+    ASSERT_EQ(twists.size(), 2u);
+    const Extraction smooth = extract(d.mesh);
+    // One corner's twist placed by hand, the other's lost: finishing makes it again.
+    Grip& placed = d.mesh.grips[twists[0]];
+    placed.smart = false;
+    placed.point[2] += 0.5 * placed.point[3];
+    const std::uint32_t lostFace = d.mesh.links[gripKeyLink(d.mesh.grips[twists[1]].key)].face;
+    d.mesh.grips[twists[1]].live = false;
+    syncGrips(d, extract(d.mesh), true);
+    const Extraction after = extract(d.mesh);
+    ASSERT_EQ(after.faces[lostFace].patches.size(), smooth.faces[lostFace].patches.size());
+    for (std::size_t i = 0; i < after.faces[lostFace].patches.size(); ++i)
+        EXPECT_EQ(after.faces[lostFace].patches[i].points, smooth.faces[lostFace].patches[i].points);
+}
+
+}  // namespace
+}  // namespace tsengine
