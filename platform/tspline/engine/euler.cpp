@@ -585,10 +585,64 @@ double faceDeviation(const Extraction& now, const Extraction& old, const FaceMap
     return worst;
 }
 
+/// Moves the grips that the samples let go (`free` rows) read, only as far as keeps the other samples where
+/// they are, so that those samples lie as near their targets as they can: the faces let go are kept no more,
+/// but they follow the surface before as far as the faces kept allow.
+void nearestForLetGo(const Eigen::SparseMatrix<double>& all, const Eigen::MatrixXd& b,
+                     const std::vector<bool>& free, Eigen::MatrixXd& x) {
+    // The grips that the rows let go read, and the rows kept that read them too.
+    std::vector<Eigen::Index> column(static_cast<std::size_t>(all.cols()), -1), row(free.size(), -1);
+    std::vector<Eigen::Index> columns;
+    for (Eigen::Index c = 0; c < all.outerSize(); ++c)
+        for (Eigen::SparseMatrix<double>::InnerIterator it(all, c); it; ++it)
+            if (free[static_cast<std::size_t>(it.row())] && column[static_cast<std::size_t>(c)] < 0) {
+                column[static_cast<std::size_t>(c)] = static_cast<Eigen::Index>(columns.size());
+                columns.push_back(c);
+            }
+    if (columns.empty()) return;
+    Eigen::Index keptRows = 0, freeRows = 0;
+    for (Eigen::Index c : columns)
+        for (Eigen::SparseMatrix<double>::InnerIterator it(all, c); it; ++it) {
+            auto& r = row[static_cast<std::size_t>(it.row())];
+            if (r < 0) r = free[static_cast<std::size_t>(it.row())] ? freeRows++ : keptRows++;
+        }
+    const auto n = static_cast<Eigen::Index>(columns.size());
+    Eigen::MatrixXd kept = Eigen::MatrixXd::Zero(keptRows, n), loose = Eigen::MatrixXd::Zero(freeRows, n);
+    for (Eigen::Index c : columns)
+        for (Eigen::SparseMatrix<double>::InnerIterator it(all, c); it; ++it) {
+            const auto r = static_cast<std::size_t>(it.row());
+            (free[r] ? loose : kept)(row[r], column[static_cast<std::size_t>(c)]) = it.value();
+        }
+    // The moves that the kept rows do not see: the null space of their part.
+    Eigen::MatrixXd moves = Eigen::MatrixXd::Identity(n, n);
+    if (keptRows > 0) {
+        const Eigen::BDCSVD<Eigen::MatrixXd> svd(kept, Eigen::ComputeFullV);
+        const Eigen::VectorXd& sigma = svd.singularValues();
+        Eigen::Index rank = 0;
+        while (rank < sigma.size() && sigma(rank) > 1e-10 * sigma(0)) ++rank;
+        if (rank == n) return;
+        moves = svd.matrixV().rightCols(n - rank);
+    }
+    const Eigen::MatrixXd missed = b - all * x;
+    Eigen::MatrixXd target(freeRows, 4);
+    for (std::size_t r = 0; r < free.size(); ++r)
+        if (free[r] && row[r] >= 0) target.row(row[r]) = missed.row(static_cast<Eigen::Index>(r));
+    // Damped by a tenth of the largest singular value: a move that the faces let go hardly see would swing
+    // the faces subdivided round the stars, which no sample holds.
+    const Eigen::BDCSVD<Eigen::MatrixXd> seen(loose * moves, Eigen::ComputeThinU | Eigen::ComputeThinV);
+    Eigen::VectorXd gain = seen.singularValues();
+    const double damping = gain.size() > 0 ? 0.1 * gain(0) : 0.0;
+    for (Eigen::Index i = 0; i < gain.size(); ++i) gain(i) /= gain(i) * gain(i) + damping * damping + 1e-300;
+    const Eigen::MatrixXd z = seen.matrixV() * gain.asDiagonal() * (seen.matrixU().transpose() * target);
+    const Eigen::MatrixXd step = moves * z;
+    for (Eigen::Index j = 0; j < n; ++j) x.row(columns[static_cast<std::size_t>(j)]) += step.row(j);
+}
+
 /// Solves a repair's fit, whose samples `b` of the surface before (the differences from the surface as the
 /// cut left it) some faces cannot all follow: the face whose samples the answer misses furthest is let go,
 /// one at a time, until the faces left are kept within `tolerance`, since one such face pulls the fit off on
-/// all its neighbours. A grip that the faces left do not fix keeps its place (a difference of 0).
+/// all its neighbours. A grip that the faces left do not fix keeps its place (a difference of 0), but for the
+/// moves that bring the faces let go nearer their old places (`nearestForLetGo`).
 bool fitKeptFaces(const std::vector<Sample>& samples, const std::vector<Eigen::Triplet<double>>& entries,
                   const Eigen::MatrixXd& b, Eigen::Index cols, double tolerance, Eigen::MatrixXd& x,
                   std::set<std::uint32_t>& letGo) {
@@ -636,7 +690,14 @@ bool fitKeptFaces(const std::vector<Sample>& samples, const std::vector<Eigen::T
         }
         const auto worst = std::max_element(off.begin(), off.end(),
                                             [](const auto& p, const auto& q) { return p.second < q.second; });
-        if (worst->second <= tolerance) return true;
+        if (worst->second <= tolerance) {
+            if (!letGo.empty()) {
+                std::vector<bool> free(samples.size());
+                for (std::size_t r = 0; r < samples.size(); ++r) free[r] = row[r] < 0;
+                nearestForLetGo(all, b, free, x);
+            }
+            return true;
+        }
         letGo.insert(worst->first);
     }
     return false;
