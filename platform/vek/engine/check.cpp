@@ -298,12 +298,13 @@ bool are_valid(const Novelty& novelty, const TopoDS_Shape& result, const Expecta
     return std::ranges::all_of(wire_edges, is_valid_edge) && std::ranges::all_of(faces, is_sound_face);
 }
 
-/// `crossings`, told the loose bounds of the faces of `shape` where they are known.
+/// `crossings`, told the loose bounds of the faces of `shape` where they are known; with `one_will_do`,
+/// `first_crossings`.
 std::optional<std::vector<ShapePair>> find_crossings(const TopoDS_Shape& shape,
                                                      const std::vector<TopoDS_Face>& valid,
                                                      const std::vector<ShapePair>& met,
                                                      const std::vector<std::vector<TopoDS_Shape>>& families,
-                                                     const ShapeMap<Bnd_Box>& bounds);
+                                                     const ShapeMap<Bnd_Box>& bounds, bool one_will_do);
 
 /// Whether new faces cross others; nothing where that cannot be worked out. The new faces have been found
 /// valid, or are proven so; the others the result shares with its input, edges and vertices and all, so that
@@ -318,7 +319,7 @@ std::optional<bool> crosses_itself(const TopoDS_Shape& result, const Novelty& no
     std::erase_if(near, [&](const TopoDS_Face& face) { return zone.IsOut(bounds.at(face)); });
     if (near.empty()) return false;
     const std::optional<std::vector<ShapePair>> found =
-        find_crossings(compound_of(near), near, expectation.met_faces, expectation.families, bounds);
+        find_crossings(compound_of(near), near, expectation.met_faces, expectation.families, bounds, false);
     if (!found) return std::nullopt;
     return !found->empty();
 }
@@ -351,6 +352,25 @@ bool meet_smoothly(const TopoDS_Face& a, const TopoDS_Face& b) {
     return false;
 }
 
+/// Whether part `index` of the finder's data is a face, edge or vertex of the shape that it was given: not a
+/// solid, which the finder also meets with what lies inside it, nor a part that it made.
+bool is_own(const BOPDS_DS& data, int index) {
+    return index < data.NbSourceShapes() && data.Shape(index).ShapeType() >= TopAbs_FACE &&
+           data.Shape(index).ShapeType() != TopAbs_WIRE;
+}
+
+/// The pairs of parts of the shape given to the finder that it has found to meet so far, by index, in order.
+std::vector<std::pair<int, int>> own_pairs(const BOPDS_DS& data) {
+    std::vector<std::pair<int, int>> indices;
+    for (BOPDS_MapIteratorOfMapOfPair it(data.Interferences()); it.More(); it.Next()) {
+        int first = 0, second = 0;
+        it.Value().Indices(first, second);
+        if (is_own(data, first) && is_own(data, second)) indices.emplace_back(first, second);
+    }
+    std::ranges::sort(indices);
+    return indices;
+}
+
 /// The engine's finder of self-intersections, told which pairs it need not look at.
 ///  - It does not intersect faces that meet smoothly along an edge: its intersector can walk along such a
 ///    contact, as where a fillet meets a ring, for many minutes and beyond the reach of an interrupt. Faces
@@ -373,11 +393,20 @@ bool meet_smoothly(const TopoDS_Face& a, const TopoDS_Face& b) {
 ///    operand that hold them did. The engine's intersector can walk for ever along a contact of tangent
 ///    surfaces beyond the faces, as where a round cut by a tool runs on along the torus that it was rolled
 ///    against, and takes seconds over each edge against a round of some hundred spans.
+///  - Told that one crossing will do, it does not intersect the faces at all where its search among
+///    vertices, edges and faces, which comes first, has already found parts that meet (`cut_short`): on
+///    surfaces of many spans the faces' intersection takes by far the longest.
 class CrossingFinder final : public BOPAlgo_CheckerSI {
 public:
     CrossingFinder(ShapeSet valid, std::vector<ShapePair> met,
-                   const std::vector<std::vector<TopoDS_Shape>>& families)
-        : m_valid(std::move(valid)), m_met(std::move(met)), m_families(families) {}
+                   const std::vector<std::vector<TopoDS_Shape>>& families, bool one_will_do)
+        : m_valid(std::move(valid)),
+          m_met(std::move(met)),
+          m_families(families),
+          m_one_will_do(one_will_do) {}
+
+    /// Whether the faces were left unintersected, as parts that meet had been found before.
+    bool cut_short() const { return m_cut_short; }
 
 protected:
     void PerformVV(const Message_ProgressRange& range) override {
@@ -406,6 +435,12 @@ protected:
         BOPAlgo_CheckerSI::PerformEF(range);
     }
     void PerformFF(const Message_ProgressRange& range) override {
+        if (m_one_will_do && !own_pairs(*myDS).empty()) {
+            m_cut_short = true;
+            pairs_of(*myIterator, TopAbs_FACE, TopAbs_FACE).Clear();
+            BOPAlgo_CheckerSI::PerformFF(range);
+            return;
+        }
         std::set<std::pair<int, int>> met;
         for (const auto& [first, second] : m_met) {
             const int one = myDS->Index(first), other = myDS->Index(second);
@@ -501,6 +536,8 @@ private:
     EdgeFaces m_users;
     FaceContacts m_contacts{m_users};
     std::map<std::pair<int, int>, bool> m_apart;
+    bool m_one_will_do = false;
+    bool m_cut_short = false;
 };
 
 /// Whether the engine's finder, told what `CrossingFinder` tells it, would have nothing to look at: every
@@ -559,38 +596,33 @@ std::optional<std::vector<ShapePair>> find_crossings(const TopoDS_Shape& shape,
                                                      const std::vector<TopoDS_Face>& valid,
                                                      const std::vector<ShapePair>& met,
                                                      const std::vector<std::vector<TopoDS_Shape>>& families,
-                                                     const ShapeMap<Bnd_Box>& bounds) {
+                                                     const ShapeMap<Bnd_Box>& bounds, bool one_will_do) {
     std::optional<std::vector<ShapePair>> pairs;
     attempt([&] {
         if (cleared_by_rules(shape, valid, bounds)) {
             pairs.emplace();
             return;
         }
-        // The engine's finder leaves its arguments as they are: it copies what it would update.
-        TopTools_ListOfShape arguments;
-        arguments.Append(shape);
-        CrossingFinder checker(ShapeSet(valid.begin(), valid.end()), met, families);
-        checker.SetArguments(arguments);
-        checker.Perform(progress());
-        if (checker.HasErrors()) return;
+        // A search cut short that ends with no pair (the finder's last step may drop what its first ones
+        // met) is made again in full.
+        for (bool cut = one_will_do;; cut = false) {
+            // The engine's finder leaves its arguments as they are: it copies what it would update.
+            TopTools_ListOfShape arguments;
+            arguments.Append(shape);
+            CrossingFinder checker(ShapeSet(valid.begin(), valid.end()), met, families, cut);
+            checker.SetArguments(arguments);
+            checker.Perform(progress());
+            if (checker.HasErrors()) return;
 
-        const BOPDS_DS& found = *checker.PDS();
-        // Only the faces, edges and vertices of `shape` itself count: not its solids, which the finder also
-        // meets with what lies inside them, nor the parts that it made.
-        const auto is_own = [&](int index) {
-            return index < found.NbSourceShapes() && found.Shape(index).ShapeType() >= TopAbs_FACE &&
-                   found.Shape(index).ShapeType() != TopAbs_WIRE;
-        };
-        std::vector<std::pair<int, int>> indices;
-        for (BOPDS_MapIteratorOfMapOfPair it(found.Interferences()); it.More(); it.Next()) {
-            int first = 0, second = 0;
-            it.Value().Indices(first, second);
-            if (is_own(first) && is_own(second)) indices.emplace_back(first, second);
+            const BOPDS_DS& found = *checker.PDS();
+            const std::vector<std::pair<int, int>> indices = own_pairs(found);
+            if (indices.empty() && checker.cut_short()) continue;
+            std::vector<ShapePair> own;
+            for (const auto& [first, second] : indices)
+                own.emplace_back(found.Shape(first), found.Shape(second));
+            pairs = std::move(own);
+            return;
         }
-        std::ranges::sort(indices);
-        std::vector<ShapePair> own;
-        for (const auto& [first, second] : indices) own.emplace_back(found.Shape(first), found.Shape(second));
-        pairs = std::move(own);
     });
     return pairs;
 }
@@ -601,7 +633,11 @@ std::optional<std::vector<ShapePair>> crossings(const TopoDS_Shape& shape,
                                                 const std::vector<TopoDS_Face>& valid,
                                                 const std::vector<ShapePair>& met,
                                                 const std::vector<std::vector<TopoDS_Shape>>& families) {
-    return find_crossings(shape, valid, met, families, {});
+    return find_crossings(shape, valid, met, families, {}, false);
+}
+
+std::optional<std::vector<ShapePair>> first_crossings(const TopoDS_Shape& shape) {
+    return find_crossings(shape, {}, {}, {}, {}, true);
 }
 
 bool is_closed(const TopoDS_Shape& faces) {

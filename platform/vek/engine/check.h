@@ -57,6 +57,11 @@ std::optional<std::vector<ShapePair>> crossings(const TopoDS_Shape& shape,
                                                 const std::vector<TopoDS_Face>& valid = {},
                                                 const std::vector<ShapePair>& met = {},
                                                 const std::vector<std::vector<TopoDS_Shape>>& families = {});
+/// `crossings`, for a caller that asks only whether parts of `shape` meet and where one such pair is: where
+/// the search among its vertices, edges and faces finds pairs, the faces' surfaces, the longest part of the
+/// search, are not intersected with one another. So the pairs may be fewer; there are none only where
+/// `crossings` finds none.
+std::optional<std::vector<ShapePair>> first_crossings(const TopoDS_Shape& shape);
 
 /// Whether `result` is sound: its new faces and edges are valid, its solids closed and consistently oriented,
 /// and its tolerances within the limit. Brings the tolerances of its new edges and vertices down to what they

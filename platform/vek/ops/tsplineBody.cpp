@@ -1322,12 +1322,30 @@ private:
 void check_crossings(const TopoDS_Shape& shape, const engine::ShapeSet* fresh, CrossingProof& proof) {
     const std::vector<TopoDS_Face> left = proof.left_to_engine(engine::faces_in(shape), fresh);
     if (left.empty()) return;
-    const auto found = engine::crossings(engine::compound_of(left));
+    // One pair that meets names the culprit: the engine need not look for the rest.
+    const auto found = engine::first_crossings(engine::compound_of(left));
     require(found.has_value(), kTSplineFacesIntersect);
     if (found->empty()) return;
+    // The pair may be edges or vertices: the culprit is a face holding each, other than the other part's
+    // where there is one.
+    const auto holds = [](const TopoDS_Shape& face, const TopoDS_Shape& part) {
+        if (face.IsSame(part)) return true;
+        for (TopExp_Explorer it(face, part.ShapeType()); it.More(); it.Next())
+            if (it.Current().IsSame(part)) return true;
+        return false;
+    };
+    const auto face_of = [&](const TopoDS_Shape& part, const TopoDS_Shape& apart) {
+        TopoDS_Shape first;
+        for (const TopoDS_Face& face : left) {
+            if (!holds(face, part)) continue;
+            if (!holds(face, apart)) return TopoDS_Shape(face);
+            if (first.IsNull()) first = face;
+        }
+        return first;
+    };
     auto culprit = std::make_shared<TSplineCulprit>();
-    culprit->first = found->front().first;
-    culprit->second = found->front().second;
+    culprit->first = face_of(found->front().first, found->front().second);
+    culprit->second = face_of(found->front().second, culprit->first);
     fail(kTSplineFacesIntersect, culprit);
 }
 

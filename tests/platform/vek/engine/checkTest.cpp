@@ -320,6 +320,15 @@ TEST_F(Check, TellsWallsThatEndOnAFaceFromWallsThatTouchIt) {
         const std::optional<std::vector<engine::ShapePair>> found = engine::crossings(c.shape);
         ASSERT_TRUE(found.has_value());
         EXPECT_EQ(!found->empty(), c.crosses);
+        // Where one pair will do, the search still finds one wherever there is one, and only pairs of the
+        // whole search.
+        const std::optional<std::vector<engine::ShapePair>> first = engine::first_crossings(c.shape);
+        ASSERT_TRUE(first.has_value());
+        EXPECT_EQ(!first->empty(), c.crosses);
+        for (const auto& [one, other] : *first)
+            EXPECT_TRUE(std::ranges::any_of(*found, [&](const engine::ShapePair& pair) {
+                return pair.first.IsSame(one) && pair.second.IsSame(other);
+            }));
     }
 }
 
