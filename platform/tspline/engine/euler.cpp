@@ -1138,39 +1138,48 @@ std::uint8_t cutSurface(SurfaceData& data, const std::vector<CutPosition>& posit
 }
 
 namespace {
-/// Whether a face lies within two rings of a star: some face at one of its vertices is at a star.
-bool nearStar(const Mesh& m, std::uint32_t face, std::vector<std::int8_t>& stars) {
-    for (const std::uint32_t v : m.faceVertices(face))
-        for (const std::uint32_t g : m.vertexFaces(v))
-            if (atStar(m, g, stars)) return true;
-    return false;
+// How far from the stars the repair runs T-junctions on: the faces round a star are subdivided, and the steps
+// read the faces within two rings of them, where a face of four corners whose side a T-junction parts is
+// refused. So a junction is run on out of the faces within three rings of a star's faces, and where the lines
+// make the region subdivided larger (uneven intervals beside a star), a ring further each time, up to
+// `kFarthestRepair`.
+constexpr int kRepairRings = 3, kFarthestRepair = 6;
+
+/// Each face's distance from the faces at a star, in rings of faces that share a vertex: 0 at a star, and
+/// `rings` for every face that far or further.
+std::vector<int> starRings(const Mesh& m, std::vector<std::int8_t>& stars, int rings) {
+    std::vector<int> ring(m.faces.size(), rings);
+    std::vector<std::uint32_t> frontier;
+    for (std::uint32_t f = 0; f < m.faces.size(); ++f)
+        if (m.faces[f].live && atStar(m, f, stars)) ring[f] = 0, frontier.push_back(f);
+    for (int r = 1; r < rings && !frontier.empty(); ++r) {
+        std::vector<std::uint32_t> next;
+        for (const std::uint32_t f : frontier)
+            for (const std::uint32_t v : m.faceVertices(f))
+                for (const std::uint32_t g : m.vertexFaces(v))
+                    if (ring[g] > r) ring[g] = r, next.push_back(g);
+        frontier.swap(next);
+    }
+    return ring;
 }
 
-/// A T-junction on a side of a face at a star (within two rings of one, `twoRings`): the link from it in
+/// A T-junction on a side of a face within `rings` of a star (1: a face at a star): the link from it in
 /// that face, or kNone. Only the faces that hold a T-junction are looked at.
-std::uint32_t blockedJunction(const Mesh& m, std::vector<std::int8_t>& stars, bool twoRings) {
+std::uint32_t blockedJunction(const Mesh& m, std::vector<std::int8_t>& stars, int rings) {
+    const std::vector<int> ring = starRings(m, stars, rings);
     for (std::uint32_t l = 0; l < m.links.size(); ++l) {
         const Link& link = m.links[l];
         if (!link.live || link.corner || m.cornerCount(link.face) != 4) continue;
-        if (twoRings ? nearStar(m, link.face, stars) : atStar(m, link.face, stars)) return l;
+        if (ring[link.face] < rings) return l;
     }
     return kNone;
 }
 
-/// The faces within two rings of stars: at a star, or with a corner of one that is.
-std::vector<bool> nearStars(const Mesh& m, std::vector<std::int8_t>& stars) {
-    std::vector<bool> near(m.faces.size(), false);
-    for (std::uint32_t f = 0; f < m.faces.size(); ++f)
-        if (m.faces[f].live && atStar(m, f, stars))
-            for (const std::uint32_t v : m.faceVertices(f))
-                for (const std::uint32_t g : m.vertexFaces(v)) near[g] = true;
-    return near;
-}
-
 /// The knot line from the T-junction at the tail of `link` into the link's face, on across the faces within
-/// two rings of stars.
-std::vector<CutPoint> lineFromJunction(const Mesh& m, std::uint32_t link, std::vector<std::int8_t>& stars) {
-    const std::vector<bool> near = nearStars(m, stars);
+/// `rings` of stars.
+std::vector<CutPoint> lineFromJunction(const Mesh& m, std::uint32_t link, std::vector<std::int8_t>& stars,
+                                       int rings) {
+    const std::vector<int> ring = starRings(m, stars, rings);
     std::vector<CutPoint> line{{m.links[link].tail, {}}};
     std::set<std::uint32_t> crossed;
     // The offset along the side of the face where the line enters, from the side's start.
@@ -1190,8 +1199,8 @@ std::vector<CutPoint> lineFromJunction(const Mesh& m, std::uint32_t link, std::v
         const std::uint32_t twin = m.links[through].twin;
         if (twin == kNone || m.edges[next.point.edge].crease) break;
         const std::uint32_t g = m.links[twin].face;
-        // Two rings out the line may end: a T-junction there is followed by the faces round it.
-        if (!near[g]) break;
+        // That far out the line may end: a T-junction there is followed by the faces round it.
+        if (ring[g] >= rings) break;
         fr = sidesOf(m, g);
         if (!fr) break;
         i = static_cast<std::size_t>(std::find(fr->links.begin(), fr->links.end(), twin) - fr->links.begin());
@@ -1235,29 +1244,23 @@ void insertKnotsWhereOrdinary(SurfaceData& after, const SurfaceData& before, con
     if (!(fitted <= placed)) return;
     after = std::move(*trial);
 }
-}  // namespace
 
-bool tJunctionsNearStars(const Mesh& mesh) {
-    std::vector<std::int8_t> stars(mesh.vertices.size(), -1);
-    return blockedJunction(mesh, stars, true) != kNone;
-}
-
-bool extendTJunctions(SurfaceData& data, EditRecord* record) {
-    if (!tJunctionsNearStars(data.mesh) || extract(data.mesh).complete()) return false;
+/// `extendTJunctions` with the lines run on out of `reach` rings of the stars.
+bool extendTJunctionsBy(SurfaceData& data, int reach, EditRecord* record) {
     SurfaceData work = data;
     EditRecord rec;
     bool changed = false;
     // First the junctions on the faces at stars, then, where the surface still cannot be evaluated, those
-    // within two rings. One line at a time: each cut changes the faces the next one crosses. A line makes at
-    // most one new junction, at its far end two rings from the stars, so the count of those left falls each
-    // time.
-    for (const bool twoRings : {false, true}) {
-        if (twoRings && changed && extract(work.mesh).complete()) break;
+    // within `reach`. One line at a time: each cut changes the faces the next one crosses. A line makes at
+    // most one new junction, at its far end `reach` rings from the stars, so the count of those left falls
+    // each time.
+    for (const int rings : {1, reach}) {
+        if (rings > 1 && changed && extract(work.mesh).complete()) break;
         for (std::size_t guard = 0; guard <= data.mesh.vertices.size(); ++guard) {
             std::vector<std::int8_t> stars(work.mesh.vertices.size(), -1);
-            const std::uint32_t link = blockedJunction(work.mesh, stars, twoRings);
+            const std::uint32_t link = blockedJunction(work.mesh, stars, rings);
             if (link == kNone) break;
-            const std::vector<CutPoint> line = lineFromJunction(work.mesh, link, stars);
+            const std::vector<CutPoint> line = lineFromJunction(work.mesh, link, stars, reach);
             if (line.size() < 2 || cutSequences(work, {line}, rec, nullptr, &data.mesh) != kDone)
                 return false;
             changed = true;
@@ -1269,6 +1272,19 @@ bool extendTJunctions(SurfaceData& data, EditRecord* record) {
     data = std::move(work);
     if (record) *record = std::move(rec);
     return true;
+}
+}  // namespace
+
+bool tJunctionsNearStars(const Mesh& mesh) {
+    std::vector<std::int8_t> stars(mesh.vertices.size(), -1);
+    return blockedJunction(mesh, stars, kFarthestRepair) != kNone;
+}
+
+bool extendTJunctions(SurfaceData& data, EditRecord* record) {
+    if (!tJunctionsNearStars(data.mesh) || extract(data.mesh).complete()) return false;
+    for (int reach = kRepairRings; reach <= kFarthestRepair; ++reach)
+        if (extendTJunctionsBy(data, reach, record)) return true;
+    return false;
 }
 
 std::uint8_t insertPointsExact(SurfaceData& data, const std::vector<EdgePoint>& points,

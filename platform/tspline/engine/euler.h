@@ -63,18 +63,20 @@ std::uint8_t insertPointsExact(SurfaceData& data, const std::vector<EdgePoint>& 
                                const std::vector<std::vector<std::uint32_t>>& edgeLists,
                                EditRecord* record = nullptr);
 
-/// Whether a T-junction lies on a side of a face within two rings of a star (a face at a star, or one that
-/// shares a vertex with such a face): what `extendTJunctions` looks for.
+/// Whether a T-junction lies on a side of a face within six rings of a star (a face at a star is within one;
+/// a face that shares a vertex with a face within k, within k + 1): what `extendTJunctions` looks for.
 bool tJunctionsNearStars(const Mesh& mesh);
-/// Keeps T-junctions two rings from stars where the surface cannot be evaluated with them nearer: each one on
-/// a side of a face at a star, and then, where that is not enough, each one on a side of a face within two
-/// rings, runs on as a knot line across faces until it is two rings from every star, or meets a vertex, a
-/// border or a crease. The grips near the lines come by knot insertion, so that the faces of the ordinary
-/// rule that had patches keep them; a face that no grips keep so (beside the faces subdivided round a star,
-/// whose own points follow the lines) is let go, and the faces let go move less than with the new vertices
-/// on the straight lines between their edges' ends, which they keep where the fit cannot be made. Answers
-/// whether the mesh changed: only a surface that lacks patches with them, and has all with the lines. The
-/// record gives the new vertices' places and faces' parents in the faces of `data` as it came.
+/// Keeps T-junctions out of the faces that the steps round a star read, where the surface cannot be evaluated
+/// with them nearer: each one on a side of a face at a star, and then, where that is not enough, each one on
+/// a side of a face within three rings, runs on as a knot line across faces until it is three rings from
+/// every star, or meets a vertex, a border or a crease; where the lines widen the faces subdivided (uneven
+/// intervals beside a star), they run a ring further, up to six. The grips near the lines come by knot
+/// insertion, so that the faces of the ordinary rule that had patches keep them; a face that no grips keep so
+/// (beside the faces subdivided round a star, whose own points follow the lines) is let go, and the faces let
+/// go move less than with the new vertices on the straight lines between their edges' ends, which they keep
+/// where the fit cannot be made. Answers whether the mesh changed: only a surface that lacks patches with
+/// them, and has all with the lines. The record gives the new vertices' places and faces' parents in the
+/// faces of `data` as it came.
 bool extendTJunctions(SurfaceData& data, EditRecord* record = nullptr);
 
 /// Inserts a ring of edges beside the chain of edges, in the faces on the side `side` (+1 the faces to the

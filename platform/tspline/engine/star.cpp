@@ -1959,37 +1959,26 @@ void inRows(std::vector<Patch>& patches) {
 bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, Extraction& out,
                     std::string& why) {
     const std::set<std::uint32_t> wanted(faces.begin(), faces.end());
-    // A face of four corners whose side a T-junction parts has no points of knot insertion in the steps:
-    // cut into a grid at the junction's line, its new points lay on the straight lines between its corners,
-    // and with its sides' junctions left out it went in as a plain quad. Either way its surface was another
-    // than the T-spline's: on a box of 4 x 4 x 4 whose face at a corner a junction parts, the faces beside it
-    // that have no star, whose surface is the blending functions' sum, lay up to 2.8e-2 of the size off that
-    // sum, and the grips that came nearest to keeping the box's surface with the junction missed it
-    // by 1.4e-2. Such a surface is refused; the repair runs the junction on as a knot line until it is two
-    // rings from every star.
-    constexpr const char* kTJunction =
-        "a T-junction parts a side of a face of four corners near a star, an n-gon or a crease's end";
-    for (const std::uint32_t f : faces)
-        if (mesh.cornerCount(f) == 4 && mesh.faceLinks(f).size() != 4) {
-            why = kTJunction;
-            return false;
-        }
     // Only the faces within two rings take part: what a face's patches are made of lies within one.
     // T-junctions, creases, borders and other intervals there are followed by the faces beside them.
     const std::set<std::uint32_t> near = ringsAround(mesh, faces, 2);
-    // But not a T-junction on a crease: the steps insert no knots beside it. On a box of 8 x 8 x 8 whose
-    // edges are creased, a face split across at a top edge three faces from a corner left the faces
-    // subdivided beside it, which have no star, 7.8e-3 of the size off the blending functions' sum; on a box
-    // of 12, with the split two faces further off, the junction lies beyond their reach and every face
-    // of the sum follows it to rounding.
-    for (const std::uint32_t f : near) {
-        if (mesh.cornerCount(f) != 4 || mesh.faceLinks(f).size() == 4) continue;
-        for (const std::uint32_t l : mesh.faceLinks(f))
-            if (!mesh.links[l].corner && mesh.onCrease(mesh.links[l].tail)) {
-                why = kTJunction;
-                return false;
-            }
-    }
+    // But not a face of four corners whose side a T-junction parts: the steps have no points of knot
+    // insertion for it. Among the faces subdivided it was cut into a grid on straight lines or went in as a
+    // plain quad; on a box of 4 x 4 x 4 whose face at a corner a junction parts, the faces beside it with no
+    // star, whose surface is the blending functions' sum, lay up to 2.8e-2 of the size off that sum. Beside
+    // them it goes in as an n-gon, its junction a vertex of three edges, while the face itself keeps the
+    // sum: the faces subdivided still meet their neighbours edge to edge, but their normals part from them
+    // by up to 0.155 rad where the face is one ring out and 1.5e-3 rad where it is two, against 3e-8 without
+    // the junction. With the junction on a crease, a box of 8 x 8 x 8 whose edges are creased, split across
+    // at a top edge three faces from a corner, left the faces subdivided beside it 7.8e-3 of the size off
+    // the sum. Such a surface is refused; the repair runs the junction on as a knot line until it is three
+    // rings from every star, beyond what the steps read.
+    for (const std::uint32_t f : near)
+        if (mesh.cornerCount(f) == 4 && mesh.faceLinks(f).size() != 4) {
+            why =
+                "a T-junction parts a side of a face of four corners near a star, an n-gon or a crease's end";
+            return false;
+        }
     Mesh local;
     std::vector<std::uint32_t> localVertex(mesh.vertices.size(), kNone), meshFace;
     std::vector<Origin> origins;

@@ -427,8 +427,9 @@ TEST(EulerOperations, ACutKeepsTheSurfaceOrChangesNothing) {
     }
 }
 
-// On boxes the stars are the corners. A split 2 faces from a corner's faces leaves T-junctions that the faces
-// beside the corner's see: the corner's faces follow them along their sides, and the surface stays closed. An
+// On boxes the stars are the corners. A split 2 faces from a corner's faces leaves T-junctions that the steps
+// round the corner read: that surface is refused, and the repair runs them on until they are out of reach,
+// after which the surface stays closed. A hole there leaves a border that the corner's faces follow. An
 // exact insertion in the middle of a side of 8 x 8 x 8 keeps every point of the surface.
 TEST(EulerOperations, CutsAndInsertionsBesideAStarsRing) {
     // The edge from (0, y, z) to (1, y, z).
@@ -444,6 +445,9 @@ TEST(EulerOperations, CutsAndInsertionsBesideAStarsRing) {
         ASSERT_EQ(a.size() + b.size(), 2u);
         SurfaceData holed = d;
         fixtures::splitAcross(d, a[0], b[0]);
+        EXPECT_NE(extract(d.mesh).failure.find("a T-junction parts a side of a face of four corners"),
+                  std::string::npos);
+        ASSERT_TRUE(extendTJunctions(d));
         const Extraction ex = extract(d.mesh);
         ASSERT_TRUE(ex.complete()) << ex.failure;
         EXPECT_LT(worstGap(d.mesh, ex), 1e-12);
@@ -611,13 +615,36 @@ TEST(EulerOperations, TJunctionsOnTheFacesRoundAStarRunOnAcrossThem) {
         ASSERT_TRUE(ex.complete()) << ex.failure;
         EXPECT_LT(worstGap(d.mesh, ex), 1e-12);
     }
-    // One in the corner's ring, beside those faces: the surface follows it there, and it stays.
+    // One beside those faces, whose steps read it: it runs on too, as far as it goes on a box of 4.
     {
         SurfaceData d = cutBox(1, 1);
+        ASSERT_FALSE(extract(d.mesh).complete());
         const auto before = counts(d);
+        EXPECT_TRUE(extendTJunctions(d));
+        EXPECT_GT(counts(d)[2], before[2]);
+        EXPECT_FALSE(tJunctionsNearStars(d.mesh));
         const Extraction ex = extract(d.mesh);
         ASSERT_TRUE(ex.complete()) << ex.failure;
         EXPECT_LT(worstGap(d.mesh, ex), 1e-12);
+    }
+    // One beyond the rings that those steps read, on a box of 8: the surface is made, and it stays.
+    {
+        SurfaceData d;
+        d.mesh = *buildBox(Frame{}, {0, 0, 0}, {8, 8, 8}, 8, 8, 8);
+        const auto a = edgesWhere(d.mesh, [](const std::array<double, 3>& p) {
+            return std::abs(p[2] - 8) < 1e-9 && std::abs(p[1] - 3) < 1e-9 && p[0] > 3 - 1e-9 &&
+                   p[0] < 4 + 1e-9;
+        });
+        const auto b = edgesWhere(d.mesh, [](const std::array<double, 3>& p) {
+            return std::abs(p[2] - 8) < 1e-9 && std::abs(p[1] - 4) < 1e-9 && p[0] > 3 - 1e-9 &&
+                   p[0] < 4 + 1e-9;
+        });
+        ASSERT_EQ(a.size() + b.size(), 2u);
+        fixtures::splitAcross(d, a[0], b[0]);
+        ASSERT_TRUE(tJunctionsNearStars(d.mesh));
+        const auto before = counts(d);
+        const Extraction ex = extract(d.mesh);
+        ASSERT_TRUE(ex.complete()) << ex.failure;
         EXPECT_FALSE(extendTJunctions(d));
         EXPECT_EQ(counts(d), before);
     }
@@ -632,15 +659,17 @@ TEST(EulerOperations, TJunctionsOnTheFacesRoundAStarRunOnAcrossThem) {
 // is left on a face at the star; every face then has patches that meet, and running them on again finds
 // nothing. The lines' grips come by knot insertion: the faces of the ordinary rule keep their patches, but
 // for those beside the faces subdivided round the stars and the pieces of the cut face, which move by less
-// than the 0.15 (box of 4) and 0.11 (box of 8) of grips on the straight lines between their edges' ends.
+// than the 0.15 (box of 4) and 0.11 (box of 8) of grips on the straight lines between their edges' ends. On a
+// box of 4 every face lies within the reach of a corner's steps, so the lines run round the box past the
+// other corners, and a few faces beside those move too.
 TEST(EulerOperations, TJunctionsAtABoxsCornerRunOnUntilTheSurfaceCanBeEvaluated) {
     struct Row {
         std::uint32_t n;
         int spans1, spans2;
-        std::uint32_t kept;
+        std::uint32_t kept, letGo;
         double nearMove;
     };
-    for (const Row& row : {Row{4, 3, 3, 28, 0.03}, Row{8, 3, 2, 296, 0.08}}) {
+    for (const Row& row : {Row{4, 3, 3, 46, 4, 0.11}, Row{8, 3, 2, 340, 0, 0.02}}) {
         SCOPED_TRACE(testing::Message() << row.n << ": " << row.spans1 << " x " << row.spans2);
         const SurfaceData d = fixtures::boxWithACornerCut(row.n, row.spans1, row.spans2);
         const Extraction cut = extract(d.mesh);
@@ -675,7 +704,7 @@ TEST(EulerOperations, TJunctionsAtABoxsCornerRunOnUntilTheSurfaceCanBeEvaluated)
                     return false;
             return true;
         };
-        std::uint32_t kept = 0;
+        std::uint32_t kept = 0, letGo = 0;
         double nearest = 0;
         for (std::uint32_t g = 0; g < m.faces.size(); ++g) {
             if (!m.faces[g].live || ordinary.faces[g].patches.empty()) continue;
@@ -685,10 +714,15 @@ TEST(EulerOperations, TJunctionsAtABoxsCornerRunOnUntilTheSurfaceCanBeEvaluated)
                 nearest = std::max(nearest, *move);
                 continue;
             }
-            ++kept;
-            EXPECT_LT(*move, 1e-12 * row.n) << g;
+            if (*move < 1e-12 * row.n) {
+                ++kept;
+            } else {
+                ++letGo;
+                nearest = std::max(nearest, *move);
+            }
         }
         EXPECT_GE(kept, row.kept);
+        EXPECT_LE(letGo, row.letGo);
         EXPECT_LT(nearest, row.nearMove);
         SurfaceData again = e;
         EXPECT_FALSE(extendTJunctions(again));

@@ -368,13 +368,14 @@ Mesh boxOfUnevenIntervals() {
     return m;
 }
 
-// A split on the top of a 4 x 4 x 4 box across the face from (x, y) to (x + 1, y + 1), through the middles of
-// its sides: beside the corner at the origin, T-junctions in the ring of the corner's faces.
-Mesh boxCutBesideACorner(double x, double y) {
+// A split on the top of an n x n x n box across the face from (x, y) to (x + 1, y + 1), through the middles
+// of its sides: near the corner at the origin, T-junctions in the rings round the corner's faces.
+Mesh boxCutBesideACorner(double x, double y, int n = 4) {
     SurfaceData d;
-    d.mesh = *buildBox({}, {0, 0, 0}, {4, 4, 4}, 4, 4, 4);
-    const std::uint32_t a = edgeBetween(d.mesh, {x, y, 4}, {x + 1, y, 4}),
-                        b = edgeBetween(d.mesh, {x, y + 1, 4}, {x + 1, y + 1, 4});
+    const double z = n;
+    d.mesh = *buildBox({}, {0, 0, 0}, {z, z, z}, n, n, n);
+    const std::uint32_t a = edgeBetween(d.mesh, {x, y, z}, {x + 1, y, z}),
+                        b = edgeBetween(d.mesh, {x, y + 1, z}, {x + 1, y + 1, z});
     splitAcross(d, a, b);
     return d.mesh;
 }
@@ -456,8 +457,8 @@ std::vector<Shape> shapes() {
     out.push_back({"crease beside a corner", boxWithACreaseBesideACorner()});
     out.push_back({"plane of creases", planeOfCreases()});
     out.push_back({"uneven intervals", boxOfUnevenIntervals()});
-    out.push_back({"cut beside a corner", boxCutBesideACorner(1, 0)});
-    out.push_back({"cut across from a corner", boxCutBesideACorner(1, 1)});
+    // T-junctions beyond the faces that the steps round the corner read.
+    out.push_back({"cut three faces from a corner", boxCutBesideACorner(3, 0, 8)});
     out.push_back({"cut between a corner's faces, run on", runOn(boxCutBesideACorner(0, 1))});
     out.push_back({"pentagon among quads", pentagonAmongQuads()});
     out.push_back({"pentagon with T-junctions", pentagonWithTJunctions()});
@@ -845,7 +846,7 @@ TEST(Surface, AStructureMetBeforeGivesTheSamePatches) {
     const std::vector<Shape> all{{"T-junctions", planeWithTJunctions()},
                                  {"plane of creases", planeOfCreases()},
                                  {"box less a face", boxLessAFace()},
-                                 {"cut beside a corner", boxCutBesideACorner(1, 0)},
+                                 {"cut three faces from a corner", boxCutBesideACorner(3, 0, 8)},
                                  {"pentagon with T-junctions", pentagonWithTJunctions()}};
     for (const Shape& shape : all) {
         SCOPED_TRACE(shape.name);
@@ -2270,10 +2271,12 @@ double facesApart(const FacePatches& a, const FacePatches& b) {
 }
 
 // A face of four corners whose side a T-junction parts is refused among the faces that the surface
-// subdivides: its surface there had been another than the T-spline's, the blending functions' sum, which the
-// faces beside it with no star of their own take (on a box of 4 x 4 x 4, up to 2.8e-2 of the size off it).
-// The repair runs such junctions on as knot lines until the surface can be made. Where the junctions lie only
-// beside the faces subdivided, the surface is made, and every face without a star is that sum.
+// subdivides, and in the two rings round them that its steps read: among them its surface had been another
+// than the T-spline's, the blending functions' sum, which the faces beside it with no star of their own take
+// (on a box of 4 x 4 x 4, up to 2.8e-2 of the size off it); beside them the faces subdivided had kinked
+// along their sides. The repair runs such junctions on as knot lines until the surface can be made. Where
+// the junctions lie beyond those rings, the surface is made, every face without a star is that sum, and the
+// faces at the stars are those of the box without the split.
 TEST(Surface, ATJunctionOnAFaceThatTheSurfaceSubdividesIsRefused) {
     struct Row {
         const char* name;
@@ -2285,14 +2288,17 @@ TEST(Surface, ATJunctionOnAFaceThatTheSurfaceSubdividesIsRefused) {
          {Row{"between a corner's faces", 4, 0, 1, false, true}, Row{"a corner's face", 4, 0, 0, false, true},
           Row{"between a corner's faces, a box of 8", 8, 0, 1, false, true},
           Row{"between a corner's faces, a spoke of 2", 4, 0, 1, true, true},
-          Row{"beside a corner", 4, 1, 0, false, false}, Row{"across from a corner", 4, 1, 1, false, false},
-          Row{"two faces from a corner, a box of 8", 8, 2, 2, false, false}}) {
+          Row{"beside a corner", 4, 1, 0, false, true}, Row{"across from a corner", 4, 1, 1, false, true},
+          Row{"beside a corner, a box of 8", 8, 1, 0, false, true},
+          Row{"two faces from a corner, a box of 8", 8, 2, 2, false, true},
+          Row{"three faces from a corner, a box of 8", 8, 3, 0, false, false}}) {
         SCOPED_TRACE(row.name);
         // The top's face from (x, y) split across through the middles of its sides along x.
         const double n = row.n;
         SurfaceData d;
         d.mesh = *buildBox({}, {0, 0, 0}, {n, n, n}, row.n, row.n, row.n);
         if (row.uneven) d.mesh = knotLine(d.mesh, edgeBetween(d.mesh, {0, 0, n}, {1, 0, n}), 2);
+        const Mesh whole = d.mesh;
         fixtures::splitAcross(d, edgeBetween(d.mesh, {row.x, row.y, n}, {row.x + 1, row.y, n}),
                               edgeBetween(d.mesh, {row.x, row.y + 1, n}, {row.x + 1, row.y + 1, n}));
         const Extraction ex = extract(d.mesh);
@@ -2301,24 +2307,30 @@ TEST(Surface, ATJunctionOnAFaceThatTheSurfaceSubdividesIsRefused) {
                       std::string::npos)
                 << ex.failure;
             EXPECT_TRUE(extendTJunctions(d));
-            EXPECT_TRUE(extract(d.mesh).complete());
+            const Extraction repaired = extract(d.mesh);
+            ASSERT_TRUE(repaired.complete()) << repaired.failure;
             continue;
         }
         ASSERT_TRUE(ex.complete()) << ex.failure;
-        const Extraction sum = extractOrdinary(d.mesh);
-        std::size_t faces = 0;
-        double apart = 0;
+        const Extraction sum = extractOrdinary(d.mesh), before = extract(whole);
+        std::size_t faces = 0, atStars = 0;
+        double apart = 0, moved = 0;
         for (std::uint32_t f = 0; f < d.mesh.faces.size(); ++f) {
             if (!d.mesh.faces[f].live) continue;
             const auto corners = d.mesh.faceVertices(f);
             if (std::any_of(corners.begin(), corners.end(),
-                            [&](std::uint32_t v) { return d.mesh.isStar(v); }))
+                            [&](std::uint32_t v) { return d.mesh.isStar(v); })) {
+                ++atStars;
+                moved = std::max(moved, facesApart(ex.faces[f], before.faces[f]));
                 continue;
+            }
             ++faces;
             apart = std::max(apart, facesApart(ex.faces[f], sum.faces[f]));
         }
         EXPECT_GT(faces, 50u);
         EXPECT_LT(apart, 1e-12 * size(d.mesh));
+        EXPECT_EQ(atStars, 24u);
+        EXPECT_EQ(moved, 0);
     }
 }
 
