@@ -577,15 +577,17 @@ SurfaceData cutPrism() {
 // such junctions, or one whose patches are made, stays as it is, and so does one whose lines would leave a
 // surface that cannot be evaluated either.
 TEST(EulerOperations, TJunctionsOnTheFacesRoundAStarRunOnAcrossThem) {
-    auto onTop = [](double x, double y) {
-        return [x, y](const std::array<double, 3>& p) {
-            return std::abs(p[2] - 4) < 1e-9 && std::abs(p[1] - y) < 1e-9 && p[0] > x - 1e-9 &&
-                   p[0] < x + 1 + 1e-9;
+    // The top's face of a box of n x n x n from (x, y) split across.
+    auto cutBox = [](double x, double y, int n = 4) {
+        auto onTop = [n](double x, double y) {
+            return [x, y, n](const std::array<double, 3>& p) {
+                return std::abs(p[2] - n) < 1e-9 && std::abs(p[1] - y) < 1e-9 && p[0] > x - 1e-9 &&
+                       p[0] < x + 1 + 1e-9;
+            };
         };
-    };
-    auto cutBox = [&](double x, double y) {
         SurfaceData d;
-        d.mesh = *buildBox(Frame{}, {0, 0, 0}, {4, 4, 4}, 4, 4, 4);
+        const double size = n;
+        d.mesh = *buildBox(Frame{}, {0, 0, 0}, {size, size, size}, n, n, n);
         const auto a = edgesWhere(d.mesh, onTop(x, y)), b = edgesWhere(d.mesh, onTop(x, y + 1));
         EXPECT_EQ(a.size() + b.size(), 2u);
         fixtures::splitAcross(d, a[0], b[0]);
@@ -602,22 +604,12 @@ TEST(EulerOperations, TJunctionsOnTheFacesRoundAStarRunOnAcrossThem) {
         EXPECT_EQ(counts(d), before);
         EXPECT_TRUE(tJunctionsNearStars(d.mesh));
     }
-    // A junction on a side that two of a corner's faces share: the faces subdivided round the corner cannot
-    // take it, and it runs on as a knot line round the box, which leaves no junction near a star.
-    {
-        SurfaceData d = cutBox(0, 1);
-        ASSERT_FALSE(extract(d.mesh).complete());
-        const auto before = counts(d);
-        EXPECT_TRUE(extendTJunctions(d));
-        EXPECT_GT(counts(d)[2], before[2]);
-        EXPECT_FALSE(tJunctionsNearStars(d.mesh));
-        const Extraction ex = extract(d.mesh);
-        ASSERT_TRUE(ex.complete()) << ex.failure;
-        EXPECT_LT(worstGap(d.mesh, ex), 1e-12);
-    }
-    // One beside those faces, whose steps read it: it runs on too, as far as it goes on a box of 4.
-    {
-        SurfaceData d = cutBox(1, 1);
+    // A junction on a side that two of a corner's faces share, and one beside those faces, whose steps read
+    // it: the faces subdivided round the corner cannot take them, and they run on as knot lines round the
+    // box, which leaves no junction near a star.
+    for (const double x : {0.0, 1.0}) {
+        SCOPED_TRACE(x);
+        SurfaceData d = cutBox(x, 1);
         ASSERT_FALSE(extract(d.mesh).complete());
         const auto before = counts(d);
         EXPECT_TRUE(extendTJunctions(d));
@@ -629,18 +621,7 @@ TEST(EulerOperations, TJunctionsOnTheFacesRoundAStarRunOnAcrossThem) {
     }
     // One beyond the rings that those steps read, on a box of 8: the surface is made, and it stays.
     {
-        SurfaceData d;
-        d.mesh = *buildBox(Frame{}, {0, 0, 0}, {8, 8, 8}, 8, 8, 8);
-        const auto a = edgesWhere(d.mesh, [](const std::array<double, 3>& p) {
-            return std::abs(p[2] - 8) < 1e-9 && std::abs(p[1] - 3) < 1e-9 && p[0] > 3 - 1e-9 &&
-                   p[0] < 4 + 1e-9;
-        });
-        const auto b = edgesWhere(d.mesh, [](const std::array<double, 3>& p) {
-            return std::abs(p[2] - 8) < 1e-9 && std::abs(p[1] - 4) < 1e-9 && p[0] > 3 - 1e-9 &&
-                   p[0] < 4 + 1e-9;
-        });
-        ASSERT_EQ(a.size() + b.size(), 2u);
-        fixtures::splitAcross(d, a[0], b[0]);
+        SurfaceData d = cutBox(3, 3, 8);
         ASSERT_TRUE(tJunctionsNearStars(d.mesh));
         const auto before = counts(d);
         const Extraction ex = extract(d.mesh);
