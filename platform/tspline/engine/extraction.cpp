@@ -117,6 +117,7 @@ public:
         // keeps to one side of each crease (near stars the faces that part are subdivided).
         acrossCreases_ = !oddValence;
         build(face, depth, acrossCreases_);
+        if (starMet_) walkRing(face);
     }
 
     /// The chart on a mesh that differs from the one it was made on in the grips' points alone: the places,
@@ -162,6 +163,10 @@ public:
         ends_.clear();
         for (const PlacedVertex& pv : vertices_) {
             if (pv.hops > hops) continue;
+            // Round a face whose ring is a plain grid only the grid's functions reach it: another vertex
+            // here is a copy that the chart laid down on its way round a star.
+            if (!walked_.empty() && !walked_[static_cast<std::size_t>(&pv - vertices_.data())].inRing)
+                continue;
             const std::size_t before = out.size(), endsBefore = ends_.size();
             bool loose = false;
             if (!blendsOf(pv, width, height, out, needs, loose)) return false;
@@ -194,7 +199,7 @@ private:
         std::set<std::pair<long long, long long>> spots;
         // Round a star the faces do not tile the plane: once one is met, a face that would cover a place
         // already taken is left out, so that rays behind the star see one sheet.
-        bool starMet = false;
+        bool& starMet = starMet_;
         std::vector<std::array<double, 4>> taken;
         while (!queue.empty()) {
             const Placement at = queue.front();
@@ -328,6 +333,31 @@ private:
                                 [](const Segment& s, double x) { return s.level < x; });
     }
 
+    // The ray as the chart gives it, and where the face's ring is a plain grid as the vertex's own line runs
+    // in the mesh: round a star the chart lays faces down again in other places and turned, and a ray
+    // that runs on past the ring may read those. The chart's value stands where the two agree.
+    Ray cast(const PlacedVertex& pv, int axis, int sign) const {
+        const std::size_t endsBefore = ends_.size();
+        Ray ray = castChart(pv, axis, sign);
+        if (walked_.empty() || &pv < vertices_.data() || &pv >= vertices_.data() + vertices_.size())
+            return ray;
+        const RingVertex& ring = walked_[static_cast<std::size_t>(&pv - vertices_.data())];
+        const Walked& w = ring.rays[static_cast<std::size_t>(2 * axis + (sign > 0 ? 0 : 1))];
+        if (!w.known || ray.outward) return ray;
+        const double p = pv.at[static_cast<std::size_t>(axis)];
+        // Where the chart meets a line of the walk, its value stands, to the last bit.
+        const bool first = !ray.escaped && std::abs(ray.k1 - (p + sign * w.d1)) <= kEps;
+        const bool second = first && std::abs(ray.k2 - (p + sign * w.d2)) <= kEps;
+        if (second) return ray;
+        const double k1 = first ? ray.k1 : p + sign * w.d1, k2 = p + sign * w.d2;
+        ends_.resize(endsBefore);
+        Ray walked;
+        walked.k1 = k1;
+        walked.k2 = k2;
+        walked.loose = w.loose;
+        return walked;
+    }
+
     // Walks from `at` along +axis (sign +1) or -axis (sign -1); axis 0 is s.
     //
     // A crease is a knot line of multiplicity three: the line and the lines of its tangent grips a vanishing
@@ -337,7 +367,7 @@ private:
     // ray that meets a crease at one of its vertices stops there, and one that runs along a crease crosses
     // only the lines across it. Where a crease turns, its vertex is clamped both ways; the functions on the
     // inner side of the turn then do not sum to one, and the rational form divides by their sum.
-    Ray cast(const PlacedVertex& pv, int axis, int sign) const {
+    Ray castChart(const PlacedVertex& pv, int axis, int sign) const {
         const double p = pv.at[static_cast<std::size_t>(axis)];
         const double q = pv.at[static_cast<std::size_t>(1 - axis)];
         // Only the segments across the ray's line count below.
@@ -623,6 +653,154 @@ private:
         return twinKey != kNone ? twinKey : fallback;
     }
 
+    // Where the face and the eight round it are quads whose corners are plain (inner, of four edges, no
+    // T-junction or crease) or, outside the face, stars: the sixteen vertices of that grid, with their rays
+    // along their own lines, which run straight on through plain vertices and, behind a star, repeat the
+    // interval they came with. A ray whose line meets any other vertex is left to the chart.
+    void walkRing(std::uint32_t face) {
+        const Mesh& m = *mesh_;
+        auto plain = [&](std::uint32_t v) {
+            bool closed = false;
+            return m.vertexLinks(v, &closed).size() == 4 && closed && !m.isTJunction(v) && !m.onCrease(v);
+        };
+        auto star = [&](std::uint32_t v) { return stars_[v] && !m.onCrease(v); };
+        // The corners of the quad whose link `l` is, from its tail.
+        auto quad = [&](std::uint32_t l, std::array<std::uint32_t, 4>& q) {
+            if (l == kNone) return false;
+            const std::uint32_t g = m.links[l].face;
+            if (m.faceLinks(g).size() != 4 || m.cornerCount(g) != 4) return false;
+            for (std::size_t k = 0; k < 4; ++k, l = m.links[l].next) q[k] = m.links[l].tail;
+            return true;
+        };
+        auto nth = [&](std::uint32_t l, int n) {
+            for (; n > 0; --n) l = m.links[l].next;
+            return l;
+        };
+        auto twin = [&](std::uint32_t l) { return l == kNone ? kNone : m.links[l].twin; };
+        const std::vector<std::uint32_t> fl = m.faceLinks(face);
+        if (fl.size() != 4 || m.cornerCount(face) != 4) return;
+        for (const std::uint32_t l : fl)
+            if (twin(l) == kNone) return;
+        // g[i][j]: i along s, j along t; the face is the cell (1, 1).
+        std::array<std::array<std::uint32_t, 4>, 4> g{};
+        std::array<std::uint32_t, 4> q{};
+        std::array<std::uint32_t, 4> near{};  // the links of the four neighbours across the face's sides
+        for (std::size_t k = 0; k < 4; ++k) near[k] = twin(fl[k]);
+        if (!quad(near[0], q)) return;
+        g[2][1] = q[0], g[1][1] = q[1], g[1][0] = q[2], g[2][0] = q[3];
+        if (!quad(near[1], q)) return;
+        g[2][2] = q[0], g[3][1] = q[2], g[3][2] = q[3];
+        if (q[1] != g[2][1]) return;
+        if (!quad(near[2], q)) return;
+        g[1][2] = q[0], g[2][3] = q[2], g[1][3] = q[3];
+        if (q[1] != g[2][2]) return;
+        if (!quad(near[3], q)) return;
+        g[0][2] = q[2], g[0][1] = q[3];
+        if (q[0] != g[1][1] || q[1] != g[1][2]) return;
+        // The diagonal faces, each found across a side of a neighbour and checked against the other.
+        if (!quad(twin(nth(near[0], 1)), q) || q[1] != g[1][1] || q[2] != g[0][1]) return;
+        g[0][0] = q[3];
+        if (!quad(twin(nth(near[0], 3)), q) || q[1] != g[2][0] || q[3] != g[3][1]) return;
+        g[3][0] = q[2];
+        if (!quad(twin(nth(near[1], 3)), q) || q[1] != g[3][2] || q[3] != g[2][3]) return;
+        g[3][3] = q[2];
+        if (!quad(twin(nth(near[2], 3)), q) || q[1] != g[1][3] || q[3] != g[0][2]) return;
+        g[0][3] = q[2];
+        std::set<std::uint32_t> distinct;
+        for (std::size_t i = 0; i < 4; ++i)
+            for (std::size_t j = 0; j < 4; ++j) {
+                const std::uint32_t v = g[i][j];
+                const bool corner = (i == 1 || i == 2) && (j == 1 || j == 2);
+                if (!distinct.insert(v).second || !(plain(v) || (!corner && star(v)))) return;
+            }
+        // The grid's lines, in the face's own coordinates.
+        const auto interval = [&](std::uint32_t l) { return m.edges[m.links[l].edge].interval; };
+        const std::array<double, 4> ss{-interval(nth(near[3], 1)), 0, interval(fl[0]),
+                                       interval(fl[0]) + interval(nth(near[1], 1))};
+        const std::array<double, 4> ts{-interval(nth(near[0], 1)), 0, interval(fl[1]),
+                                       interval(fl[1]) + interval(nth(near[2], 1))};
+        // The interval from w on along the line that came from u, and the vertex it reaches (kNone behind a
+        // star, where the interval repeats); false where the line meets another kind of vertex.
+        auto step = [&](std::uint32_t& u, std::uint32_t& w, double& d, bool& loose) {
+            if (w == kNone) return true;
+            if (star(w)) {
+                u = w, w = kNone;
+                return true;
+            }
+            if (!plain(w)) return false;
+            const std::vector<std::uint32_t> fan = m.vertexLinks(w);
+            std::size_t k = 0;
+            while (k < 4 && m.head(fan[k]) != u) ++k;
+            if (k == 4) return false;
+            const std::uint32_t out = fan[(k + 2) % 4];
+            u = w, w = m.head(out), d = m.edges[m.links[out].edge].interval;
+            if (unsummed_[w] & kAtTJunction) loose = true;
+            return true;
+        };
+        // The rays of g[i][j] along one direction: along the grid's line while it runs on through plain
+        // vertices, then by the mesh past the grid's border. A star met on the way ends the line there.
+        auto ray = [&](std::size_t i, std::size_t j, int axis, int sign) {
+            Walked out;
+            const auto& lines = axis == 0 ? ss : ts;
+            auto vertexAt = [&](std::size_t k) { return axis == 0 ? g[k][j] : g[i][k]; };
+            std::size_t k = axis == 0 ? i : j;
+            // Behind the grid's line: where the vertex's own line comes from, for a ray that leaves the
+            // grid at once.
+            const std::size_t back = sign > 0 ? k - 1 : k + 1;
+            const bool backOnGrid = sign > 0 ? k > 0 : k < 3;
+            std::uint32_t u = backOnGrid ? vertexAt(back) : kNone, w = vertexAt(k);
+            double last = backOnGrid ? std::abs(lines[k] - lines[back]) : 0, reached = 0;
+            std::array<double, 2> d{};
+            bool onGrid = true;
+            for (std::size_t met = 0; met < 2; ++met) {
+                onGrid = onGrid && (sign > 0 ? k < 3 : k > 0) && (met == 0 || !star(w));
+                if (onGrid) {
+                    const std::size_t next = sign > 0 ? k + 1 : k - 1;
+                    last = std::abs(lines[next] - lines[k]);
+                    u = w, w = vertexAt(next), k = next;
+                    if (unsummed_[w] & kAtTJunction) out.loose = true;
+                } else if (!step(u, w, last, out.loose)) {
+                    return out;
+                }
+                reached += last;
+                d[met] = reached;
+            }
+            out.known = true;
+            out.d1 = d[0];
+            out.d2 = d[1];
+            return out;
+        };
+        std::vector<RingVertex> ring(vertices_.size());
+        std::size_t found = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            for (std::size_t j = 0; j < 4; ++j)
+                for (std::size_t n = 0; n < vertices_.size(); ++n) {
+                    const PlacedVertex& pv = vertices_[n];
+                    if (pv.vertex != g[i][j] || std::abs(pv.at[0] - ss[i]) > 1e-6 ||
+                        std::abs(pv.at[1] - ts[j]) > 1e-6)
+                        continue;
+                    RingVertex& r = ring[n];
+                    r.inRing = true;
+                    for (int axis = 0; axis < 2; ++axis)
+                        for (const int sign : {+1, -1})
+                            r.rays[static_cast<std::size_t>(2 * axis + (sign > 0 ? 0 : 1))] =
+                                ray(i, j, axis, sign);
+                    ++found;
+                    break;
+                }
+        if (found == 16) walked_ = std::move(ring);
+    }
+
+    struct Walked {
+        bool known = false;
+        double d1 = 0, d2 = 0;
+        bool loose = false;
+    };
+    struct RingVertex {
+        bool inRing = false;
+        std::array<Walked, 4> rays;  ///< +s, -s, +t, -t
+    };
+
     static constexpr double kEps = 1e-9;
     const Mesh* mesh_;
     const GripIndex* grips_;
@@ -630,6 +808,10 @@ private:
     const std::vector<std::uint8_t>& stars_;
     const std::vector<std::uint8_t>& unsummed_;
     bool acrossCreases_ = true;
+    /// Whether the chart met a star as it was laid down.
+    bool starMet_ = false;
+    /// By vertex of the chart, where the face's ring is a plain grid (else empty).
+    std::vector<RingVertex> walked_;
     std::vector<Placement> placed_;
     std::vector<PlacedVertex> vertices_;
     std::vector<Segment> horizontal_, vertical_;

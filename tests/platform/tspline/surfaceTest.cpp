@@ -1275,6 +1275,22 @@ Mesh boxOfIntervals(const std::array<std::array<double, 2>, 3>& d) {
     return m;
 }
 
+// A box of `counts` faces of 1 x 1 from the origin whose edges along axis `axis` in the first row of faces,
+// between 0 and 1, have interval `d`: a box so small that the faces beside its corners reach round them.
+Mesh smallBoxOfASpan(const std::array<std::uint32_t, 3>& counts, std::size_t axis, double d) {
+    const std::array<double, 3> high{static_cast<double>(counts[0]), static_cast<double>(counts[1]),
+                                     static_cast<double>(counts[2])};
+    Mesh m = *buildBox({}, {0, 0, 0}, high, counts[0], counts[1], counts[2]);
+    for (std::uint32_t e = 0; e < m.edges.size(); ++e) {
+        if (!m.edges[e].live) continue;
+        const auto ends = m.edgeVertices(e);
+        const Hpoint& a = m.grips[m.vertices[ends[0]].grip].point;
+        const Hpoint& b = m.grips[m.vertices[ends[1]].grip].point;
+        if (std::abs(a[axis] - b[axis]) > 1e-9 && a[axis] + b[axis] < 1 + 1e-9) m.edges[e].interval = d;
+    }
+    return m;
+}
+
 // The mesh with each face cut into quads at its centre and the middles of its sides, each quad with half the
 // intervals of the sides of its face.
 Mesh cutAtCentres(const Mesh& from) {
@@ -1409,6 +1425,10 @@ TEST(Surface, StarsFollowTheirIntervalsAsRefiningDoes) {
     rows.push_back({"a spoke of a star of valence 5 four times the others",
                     knotLine(prism, prism.links[prism.vertexLinks(five)[0]].edge, 2)});
     rows.push_back({"a torus of uneven intervals", unevenTorus(3, 6, 5)});
+    // Boxes so small that the faces beside a corner reach round it, a span of another interval.
+    rows.push_back({"a box of 1 x 2 x 3, a span of 3", smallBoxOfASpan({1, 2, 3}, 1, 3)});
+    rows.push_back({"a box of 1 x 2 x 3, a span of 1.5", smallBoxOfASpan({1, 2, 3}, 1, 1.5)});
+    rows.push_back({"a box of 2 x 2 x 3, a span of 2", smallBoxOfASpan({2, 2, 3}, 1, 2)});
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_TRUE(row.mesh.knotsBalanced());
