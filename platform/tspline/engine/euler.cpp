@@ -730,12 +730,10 @@ std::optional<SurfaceData> fitGrips(const SurfaceData& after, FitBase& base, con
     std::vector<bool> sampled(m.faces.size(), false);
     for (const std::uint32_t f : region) sampled[f] = true;
     // What the samples ask beyond the unknowns' part: the rest of the grips, or all of them as they are.
-    // Without the unknowns the grips weigh blending functions, which have no shape to test.
     Mesh work = m;
     if (!aim)
         for (const std::uint32_t v : unknowns) work.grips[work.vertices[v].grip].point = {0, 0, 0, 0};
-    const Extraction offset =
-        aim ? extract(work, structure, &sampled) : extractBlending(work, structure, &sampled);
+    const Extraction offset = extract(work, structure, &sampled);
     if (!offset.complete()) return std::nullopt;
     std::vector<Sample> samples;
     for (const std::uint32_t f : region) {
@@ -805,7 +803,9 @@ std::optional<SurfaceData> fitGrips(const SurfaceData& after, FitBase& base, con
         colour[c] = static_cast<int>(k);
     }
     // The patches are linear in each of the four homogeneous coordinates alike: one extraction serves four
-    // colours, one in each coordinate.
+    // colours, one in each coordinate. Those patches are blending functions, with no shape to test: the test
+    // for folds beside a corner where the border turns inward had cleared some, which left their samples
+    // without entries.
     Mesh unit = m;
     for (Grip& g : unit.grips) g.point = {0, 0, 0, 0};
     for (std::size_t k = 0; k < claimed.size(); k += 4) {
