@@ -14,6 +14,7 @@
 #include <Eigen/SparseQR>
 
 #include "platform/tspline/engine/edits.h"
+#include "platform/tspline/engine/symmetry.h"
 
 namespace tsengine {
 
@@ -639,12 +640,14 @@ void nearestForLetGo(const Eigen::SparseMatrix<double>& all, const Eigen::Matrix
 }
 
 /// Solves a repair's fit, whose samples `b` of the surface before (the differences from the surface as the
-/// cut left it) some faces cannot all follow: the face whose samples the answer misses furthest is let go,
-/// one at a time, until the faces left are kept within `tolerance`, since one such face pulls the fit off on
-/// all its neighbours. A grip that the faces left do not fix keeps its place (a difference of 0), but for the
-/// moves that bring the faces let go nearer their old places (`nearestForLetGo`).
+/// cut left it) some faces cannot all follow: the face whose samples the answer misses furthest is let go
+/// (with the faces that miss alike, its mirror images), one at a time, until the faces left are kept within
+/// `tolerance`, since one such face pulls the fit off on all its neighbours. A grip that the faces left do
+/// not fix keeps its place (a difference of 0), but for the moves that bring the faces let go nearer their
+/// old places (`nearestForLetGo`).
 bool fitKeptFaces(const std::vector<Sample>& samples, const std::vector<Eigen::Triplet<double>>& entries,
-                  const Eigen::MatrixXd& b, Eigen::Index cols, double tolerance, Eigen::MatrixXd& x,
+                  const Eigen::MatrixXd& b, Eigen::Index cols, double tolerance,
+                  const std::vector<std::vector<std::uint32_t>>& images, Eigen::MatrixXd& x,
                   std::set<std::uint32_t>& letGo) {
     const auto rows = static_cast<Eigen::Index>(samples.size());
     Eigen::SparseMatrix<double> all(rows, cols);
@@ -691,14 +694,24 @@ bool fitKeptFaces(const std::vector<Sample>& samples, const std::vector<Eigen::T
         const auto worst = std::max_element(off.begin(), off.end(),
                                             [](const auto& p, const auto& q) { return p.second < q.second; });
         if (worst->second <= tolerance) {
-            if (!letGo.empty()) {
-                std::vector<bool> free(samples.size());
-                for (std::size_t r = 0; r < samples.size(); ++r) free[r] = row[r] < 0;
-                nearestForLetGo(all, b, free, x);
-            }
+            // The least squares answer is unique but for the moves that no kept sample sees, which the QR
+            // sets by its column order: the smallest answer leaves those grips where the cut put them, alike
+            // on both sides of a reflection.
+            Eigen::MatrixXd dense = Eigen::MatrixXd(a);
+            Eigen::CompleteOrthogonalDecomposition<Eigen::MatrixXd> cod;
+            cod.setThreshold(1e-9);
+            cod.compute(dense);
+            x = cod.solve(bk);
+            if (letGo.empty()) return true;
+            std::vector<bool> free(samples.size());
+            for (std::size_t r = 0; r < samples.size(); ++r) free[r] = row[r] < 0;
+            nearestForLetGo(all, b, free, x);
             return true;
         }
+        // A face goes with its mirror images, which miss alike but for rounding.
         letGo.insert(worst->first);
+        if (worst->first < images.size())
+            for (const std::uint32_t image : images[worst->first]) letGo.insert(image);
     }
     return false;
 }
@@ -838,8 +851,25 @@ std::optional<SurfaceData> fitGrips(const SurfaceData& after, FitBase& base, con
         x = qr.solve(b);
         if (qr.info() != Eigen::Success) return std::nullopt;
     } else {
+        // The mirror images of each face, through every reflection that ties it.
+        std::vector<std::vector<std::uint32_t>> images(m.faces.size());
+        for (std::uint32_t f = 0; f < m.faces.size(); ++f) {
+            if (!m.faces[f].live) continue;
+            std::set<std::uint32_t> seen{f};
+            std::vector<std::uint32_t> open{f};
+            while (!open.empty()) {
+                const std::uint32_t g = open.back();
+                open.pop_back();
+                for (const Reflection& r : after.reflections) {
+                    const bool untied = g < r.isolatedFaces.size() && r.isolatedFaces[g];
+                    const std::uint32_t h = imageOf(r.faces, g);
+                    if (!untied && m.exists(h, Kind::kFace) && seen.insert(h).second) open.push_back(h);
+                }
+            }
+            images[f].assign(seen.begin(), seen.end());
+        }
         std::set<std::uint32_t> ownLetGo;
-        if (!fitKeptFaces(samples, entries, b, cols, 1e-12 * sizeOf(base.data().mesh), x,
+        if (!fitKeptFaces(samples, entries, b, cols, 1e-12 * sizeOf(base.data().mesh), images, x,
                           letGo ? *letGo : ownLetGo))
             return std::nullopt;
     }
@@ -1228,6 +1258,28 @@ void insertKnotsWhereOrdinary(SurfaceData& after, const SurfaceData& before, con
     std::set<std::uint32_t> letGo;
     std::optional<SurfaceData> trial = fitGrips(after, base, record, maps, structure, &aim, &letGo);
     if (!trial) return;
+    // The fit is its own mirror image but for the order in which its solver met the grips: each grip that it
+    // moved takes the mean of itself and its images' reflections, which the faces kept on both sides admit
+    // alike, since the fit is linear.
+    for (const Reflection& r : trial->reflections) {
+        Mesh& fitted = trial->mesh;
+        std::vector<std::pair<std::uint32_t, Hpoint>> means;
+        for (std::uint32_t v = 0; v < fitted.vertices.size(); ++v) {
+            if (!fitted.vertices[v].live || (v < r.isolatedVertices.size() && r.isolatedVertices[v]))
+                continue;
+            const std::uint32_t w = imageOf(r.vertices, v);
+            if (!fitted.exists(w, Kind::kVertex)) continue;
+            const Hpoint& own = fitted.grips[fitted.vertices[v].grip].point;
+            const Hpoint image = reflectPoint(r.plane, fitted.grips[fitted.vertices[w].grip].point);
+            if (own == m.grips[m.vertices[v].grip].point &&
+                image == reflectPoint(r.plane, m.grips[m.vertices[w].grip].point))
+                continue;
+            Hpoint mean;
+            for (std::size_t k = 0; k < 4; ++k) mean[k] = (own[k] + image[k]) / 2;
+            means.emplace_back(v, mean);
+        }
+        for (const auto& [v, mean] : means) fitted.grips[fitted.vertices[v].grip].point = mean;
+    }
     const Extraction now = extract(trial->mesh, structure);
     if (!now.complete()) return;
     const Extraction straight = extract(m, structure);

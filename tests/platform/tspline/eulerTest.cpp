@@ -709,6 +709,41 @@ TEST(EulerOperations, TJunctionsAtABoxsCornerRunOnUntilTheSurfaceCanBeEvaluated)
         EXPECT_FALSE(extendTJunctions(again));
         EXPECT_EQ(counts(again), counts(e));
     }
+    // The same cut on a box mirrored across x = 2, with its image: the repair is its own mirror image.
+    SurfaceData d;
+    d.mesh = *buildBox(Frame{}, {0, 0, 0}, {4, 4, 4}, 4, 4, 4);
+    auto topFace = [&](double x) {
+        for (std::uint32_t f = 0; f < d.mesh.faces.size(); ++f) {
+            bool in = true;
+            for (const std::uint32_t v : d.mesh.faceVertices(f)) {
+                const auto p = at(d.mesh, v);
+                in = in && p[2] > 4 - 1e-9 && p[1] < 1 + 1e-9 && std::abs(p[0] - x) < 0.5 + 1e-9;
+            }
+            if (in) return f;
+        }
+        return kNone;
+    };
+    const PlaneCoefficients middle{1, 0, 0, -2};
+    ASSERT_GE(discoverFromFaces(d, topFace(0.5), topFace(3.5), &middle), 0);
+    ASSERT_EQ(increaseFaceSpans(d, {topFace(0.5)}, 3, 3, false), kDone);
+    ASSERT_TRUE(extendTJunctions(d));
+    const Extraction ex = extract(d.mesh);
+    ASSERT_TRUE(ex.complete()) << ex.failure;
+    const Reflection& r = d.reflections.at(0);
+    for (std::uint32_t v = 0; v < d.mesh.vertices.size(); ++v) {
+        if (!d.mesh.vertices[v].live) continue;
+        // A vertex on the plane is its own image.
+        const std::uint32_t w = v < r.vertices.size() && r.vertices[v] != kNone ? r.vertices[v] : v;
+        const auto g = at(d.mesh, v), h = at(d.mesh, w);
+        EXPECT_NEAR(g[0], 4 - h[0], 4e-12) << v;
+        for (const std::size_t k : {1, 2}) EXPECT_NEAR(g[k], h[k], 4e-12) << v;
+        // A T-junction's vertex is no face's corner, and has no limit of its own to compare.
+        const auto p = vertexLimit(d.mesh, ex, v), q = vertexLimit(d.mesh, ex, w);
+        ASSERT_EQ(p.has_value(), q.has_value()) << v;
+        if (!p) continue;
+        EXPECT_NEAR((*p)[0], 4 - (*q)[0], 4e-12) << v;
+        for (const std::size_t k : {1, 2}) EXPECT_NEAR((*p)[k], (*q)[k], 4e-12) << v;
+    }
 }
 
 TEST(EulerOperations, ExtrudeAndThicken) {
