@@ -1347,6 +1347,27 @@ bool spokesDiffer(const Mesh& m, std::uint32_t v) {
 // star 1e-3; so the faces round it take further steps, as at a crease's free end.
 bool unevenStar(const Mesh& m, std::uint32_t v) { return spokesDiffer(m, v) && barriersAt(m, v).empty(); }
 
+// A star of more than four faces, no crease, whose spokes are even. Its caps of two steps miss the limit by
+// more the more faces it has: on a cone of n faces rising half its radius, by 2.1e-4 of the size at five
+// faces, 5e-4 at six, 7.8e-4 at seven, 1e-3 at eight and 1.6e-3 at twelve. So the faces round it take further
+// steps, one for each face past four (`manyFacedStarSteps`): that brings the caps there to 7e-5 at five and
+// six faces, 5.6e-5 at seven and below 4e-5 from eight to twelve. The middle of a face of more than four
+// corners, whose faces all lie in it, keeps its caps as they were: it was not measured so.
+bool ngonMiddle(const Mesh& m, const std::vector<Origin>& origins, std::uint32_t v) {
+    const auto faces = m.vertexFaces(v);
+    return std::all_of(faces.begin(), faces.end(),
+                       [&](std::uint32_t s) { return origins[s].face == origins[faces.front()].face; });
+}
+
+bool manyFacedStar(const Mesh& m, const std::vector<Origin>& origins, std::uint32_t v) {
+    return m.isStar(v) && m.vertexLinks(v).size() > 4 && !spokesDiffer(m, v) && barriersAt(m, v).empty() &&
+           !ngonMiddle(m, origins, v);
+}
+
+int manyFacedStarSteps(const Mesh& m, std::uint32_t v) {
+    return static_cast<int>(m.vertexLinks(v).size()) - 4;
+}
+
 // How many more steps the faces round a crease's free end, turn or junction take. The part of the surface
 // that the caps make shrinks by half each step. At a free end their distance from the limit falls by three
 // to five times a step: four bring it from about 1e-2 of the surface's size to a few 1e-5. At a turn it falls
@@ -1373,11 +1394,26 @@ int creaseEndSteps(const Mesh& m, std::uint32_t v) {
 // 1.7e-4 after six to 4.5e-5 after eight at turns; from 1.2e-4 after six to 3e-5 where a crease meets the
 // border.
 constexpr int kUnevenCreaseSteps = 8;
+
+// How many a crease's free end takes there: at a star of more than eight faces, one for each face, as where
+// the intervals are even. On a cone of twelve faces whose creased spoke is twice the others, eight steps
+// left the caps 1.4e-4 of the size off the limit (ten faces 1e-4), twelve 2e-5.
+int unevenCreaseEndSteps(const Mesh& m, std::uint32_t v) {
+    return std::max(kUnevenCreaseSteps, static_cast<int>(m.vertexLinks(v).size()));
+}
 // How many the faces round a star whose spokes differ take. The caps' distance from the limit falls by about
 // half a step: at a star of valence 5 with a spoke four times the others from 1.7e-2 of the surface's size
 // to 5.6e-4 in six and 7.8e-5 in ten, at stars of valence 3 with spokes of 2, 1 and 1 from 2.3e-3 to below
 // 4e-5 in ten, within what the caps of even stars keep to (7e-5).
 constexpr int kUnevenStarSteps = 10;
+// At a star of more than six faces it falls by less: on a cone of eight and twelve faces with a spoke twice
+// the others, ten steps left 2e-4 and 2.3e-4 of the size (seven faces 1.6e-4), twelve 3.8e-5 and 3.6e-5.
+constexpr int kManyFacedUnevenStarSteps = 12;
+
+int unevenStarSteps(const Mesh& m, const std::vector<Origin>& origins, std::uint32_t v) {
+    return m.vertexLinks(v).size() > 6 && !ngonMiddle(m, origins, v) ? kManyFacedUnevenStarSteps
+                                                                     : kUnevenStarSteps;
+}
 // How many the faces round a corner where the border turns inward take: their caps' distance from the limit
 // falls by two to four times a step, from about 4e-3 of the surface's size to below 6e-5 in five.
 constexpr int kInwardCornerSteps = 5;
@@ -1695,7 +1731,8 @@ std::map<std::uint32_t, StarCap> settledVertices(const Knots& k, const std::set<
 // its vertex takes the smooth rule and the crease beside it the crease's; at a turn the crease's rule on one
 // side of the vertex is the smooth one's on the other. At a corner where the border turns inward the
 // limit's faces close up round the middle one, which caps of tangents a third of a half-turn apart cannot
-// follow. Round a star whose spokes differ the vertices next to it do not end where a B-spline's would. So
+// follow. Round a star whose spokes differ the vertices next to it do not end where a B-spline's would, and
+// at a star of more than four faces the caps of two steps are too coarse. So
 // the faces round such a vertex take further steps on their own. After each, the sub-faces that have no
 // corner there are B-spline patches, which are the limit, and only those at the vertex go on; the last are
 // capped, at an end with their corner where the end settles, at a turn with the points next to it in the
@@ -1713,16 +1750,21 @@ void refineAround(const Mesh& level, const std::vector<Origin>& origins, std::ui
                   std::vector<std::uint32_t> others, Emit&& emit) {
     // Each vertex takes as many steps as its kind asks for, and those that go on as one the most of them.
     auto stepsAt = [&](std::uint32_t v) {
-        return !even && unevenStar(level, v) ? kUnevenStarSteps
-               : inwardCorner(level, v)      ? (even ? kInwardCornerSteps : kUnevenInwardCornerSteps)
-               : !even                       ? kUnevenCreaseSteps
-               : creaseFades(level, v)       ? creaseEndSteps(level, v)
-                                             : kCreaseTurnSteps;
+        return !even && unevenStar(level, v)      ? unevenStarSteps(level, origins, v)
+               : manyFacedStar(level, origins, v) ? manyFacedStarSteps(level, v)
+               : inwardCorner(level, v)           ? (even ? kInwardCornerSteps : kUnevenInwardCornerSteps)
+               : !even && creaseFades(level, v)   ? unevenCreaseEndSteps(level, v)
+               : !even                            ? kUnevenCreaseSteps
+               : creaseFades(level, v)            ? creaseEndSteps(level, v)
+                                                  : kCreaseTurnSteps;
     };
-    std::vector<bool> star{!even && unevenStar(level, end)};
+    auto capsAsStar = [&](std::uint32_t v) {
+        return !even && (unevenStar(level, v) || manyFacedStar(level, origins, v));
+    };
+    std::vector<bool> star{capsAsStar(end)};
     int steps = stepsAt(end);
     for (const std::uint32_t v : others) {
-        star.push_back(!even && unevenStar(level, v));
+        star.push_back(capsAsStar(v));
         steps = std::max(steps, stepsAt(v));
     }
     const Mesh* m = &level;
@@ -2039,7 +2081,8 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
                 if (auto points = starCap(second, v)) stars.emplace(v, std::move(*points));
     }
     // The sub-faces at the free ends, turns and junctions of creases, at corners where the border turns
-    // inward, and at stars whose spokes differ, are refined further on their own: by Catmull-Clark's rules
+    // inward, at stars whose spokes differ and at stars of more than four faces, are refined further on
+    // their own: by Catmull-Clark's rules
     // where the intervals are even within two rings of them (all that the steps and the patches beside them
     // read), else by the intervals. A corner where the border turns inward among uneven intervals ends with
     // caps by the intervals: its tangent-continuous caps are reasoned for even ones. It goes on only where
@@ -2191,14 +2234,16 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
             }))
             continue;
         if (!(creaseFades(second, v) || creaseBends(second, v) || inwardCorner(second, v) ||
-              creaseMeetsBorder(second, v) || (!even && unevenStar(second, v))))
+              creaseMeetsBorder(second, v) || (!even && unevenStar(second, v)) ||
+              manyFacedStar(second, twice, v)))
             continue;
         const auto fan = second.vertexFaces(v);
         const bool evenHere = even || evenAround(fan);
         if (std::none_of(fan.begin(), fan.end(),
                          [&](std::uint32_t s) { return wanted.count(meshFace[twice[s].face]) > 0; }))
             continue;
-        if (!even && unevenStar(second, v) && !starQuadsAround(fan)) continue;
+        if (!evenHere && (unevenStar(second, v) || manyFacedStar(second, twice, v)) && !starQuadsAround(fan))
+            continue;
         if (!evenHere && inwardCorner(second, v) && !quadsAround(fan)) {
             why = "the border turns inward among uneven knot intervals beside an n-gon or a T-junction";
             return false;

@@ -297,22 +297,26 @@ Mesh planeWithTJunctions() {
     return m;
 }
 
-// A pentagonal prism: two n-gons and stars at every vertex.
-Mesh pentagonalPrism() {
+// A prism of n sides, 1.5 high: two n-gons and stars at every vertex.
+Mesh prismOf(std::uint32_t n) {
     Mesh m;
     for (int k = 0; k < 2; ++k)
-        for (int i = 0; i < 5; ++i) {
-            const double a = 2 * std::numbers::pi * i / 5;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const double a = 2 * std::numbers::pi * i / n;
             m.addVertex({std::cos(a), std::sin(a), k * 1.5, 1});
         }
-    m.addFace({4, 3, 2, 1, 0}, std::vector<bool>(5, true), std::vector<double>(5, 1.0));
-    m.addFace({5, 6, 7, 8, 9}, std::vector<bool>(5, true), std::vector<double>(5, 1.0));
-    for (std::uint32_t i = 0; i < 5; ++i) {
-        const std::uint32_t j = (i + 1) % 5;
-        m.addFace({i, j, j + 5, i + 5}, {true, true, true, true}, {1, 1, 1, 1});
+    std::vector<std::uint32_t> bottom, top;
+    for (std::uint32_t i = 0; i < n; ++i) bottom.push_back(n - 1 - i), top.push_back(n + i);
+    m.addFace(bottom, std::vector<bool>(n, true), std::vector<double>(n, 1.0));
+    m.addFace(top, std::vector<bool>(n, true), std::vector<double>(n, 1.0));
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const std::uint32_t j = (i + 1) % n;
+        m.addFace({i, j, j + n, i + n}, {true, true, true, true}, {1, 1, 1, 1});
     }
     return m;
 }
+
+Mesh pentagonalPrism() { return prismOf(5); }
 
 using fixtures::bend;
 using fixtures::crease;
@@ -1325,10 +1329,10 @@ Mesh cutAtCentres(const Mesh& from) {
     return m;
 }
 
-// The pentagonal prism cut at the centres of its faces: stars of valence 3 at the old corners, 5 at the
-// pentagons' centres. The sides along the prism's axis have interval `height`, the others 1.
-Mesh cutPentagonalPrism(double height) {
-    Mesh prism = pentagonalPrism();
+// The prism of `sides` sides cut at the centres of its faces: stars of valence 3 at the old corners, of
+// `sides` at the caps' centres. The sides along the prism's axis have interval `height`, the others 1.
+Mesh cutPentagonalPrism(double height, std::uint32_t sides = 5) {
+    Mesh prism = prismOf(sides);
     for (std::uint32_t e = 0; e < prism.edges.size(); ++e) {
         const auto ends = prism.edgeVertices(e);
         const double dz = prism.grips[prism.vertices[ends[0]].grip].point[2] -
@@ -1336,6 +1340,25 @@ Mesh cutPentagonalPrism(double height) {
         prism.edges[e].interval = std::abs(dz) > 1e-9 ? height : 1.0;
     }
     return cutAtCentres(prism);
+}
+
+// The cut prism of n sides with the centres of its caps raised by half the radius, away from the prism: a
+// cone round a star of n faces at either end. `star` is the one at the top.
+struct Cone {
+    Mesh mesh;
+    std::uint32_t star = kNone;
+    std::uint32_t spoke(std::size_t k) const { return mesh.links[mesh.vertexLinks(star)[k]].edge; }
+};
+
+Cone coneOf(std::uint32_t n) {
+    Cone out{cutPentagonalPrism(1, n)};
+    for (std::uint32_t v = 0; v < out.mesh.vertices.size(); ++v)
+        if (out.mesh.isStar(v) && out.mesh.vertexLinks(v).size() == n) {
+            Hpoint& p = out.mesh.grips[out.mesh.vertices[v].grip].point;
+            p[2] += p[2] > 0.75 ? 0.5 : -0.5;
+            if (p[2] > 0.75) out.star = v;
+        }
+    return out;
 }
 
 // A torus of minor radius 1 whose lines around the axis, and around the tube, each have an interval of their
@@ -1429,6 +1452,20 @@ TEST(Surface, StarsFollowTheirIntervalsAsRefiningDoes) {
     rows.push_back({"a box of 1 x 2 x 3, a span of 3", smallBoxOfASpan({1, 2, 3}, 1, 3)});
     rows.push_back({"a box of 1 x 2 x 3, a span of 1.5", smallBoxOfASpan({1, 2, 3}, 1, 1.5)});
     rows.push_back({"a box of 2 x 2 x 3, a span of 2", smallBoxOfASpan({2, 2, 3}, 1, 2)});
+    // Stars of many faces on cones, whose caps of two steps had missed by 2.1e-4 (five faces), 1e-3 (eight)
+    // and 1.6e-3 (twelve); with a spoke twice the others, whose ten steps had left 1.6e-4 (seven faces) and
+    // 2.3e-4 (twelve).
+    for (const std::uint32_t n : {5u, 8u, 12u})
+        rows.push_back({n == 5   ? "a cone of five faces"
+                        : n == 8 ? "a cone of eight faces"
+                                 : "a cone of twelve faces",
+                        coneOf(n).mesh});
+    for (const std::uint32_t n : {7u, 12u}) {
+        const Cone cone = coneOf(n);
+        rows.push_back({n == 7 ? "a spoke of a cone of seven faces twice the others"
+                               : "a spoke of a cone of twelve faces twice the others",
+                        knotLine(cone.mesh, cone.spoke(0), 2)});
+    }
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_TRUE(row.mesh.knotsBalanced());
@@ -1487,11 +1524,11 @@ TEST(Surface, StarsFollowTheirIntervalsAsRefiningDoes) {
         measure(r, finer, 0.5, true);
         // On near the stars alone: each step keeps what lies within 8 faces of its own of them, as what the
         // cut spoils creeps in by about a face a step, and measures within 4. From a 64th of a face on, only
-        // near the stars whose spokes differ, whose caps are that small.
+        // near the stars whose spokes differ, or of more than four faces, whose caps are that small.
         std::vector<std::uint32_t> uneven;
         for (const std::uint32_t v : stars) {
             const auto edges = row.mesh.vertexEdges(v);
-            if (std::any_of(edges.begin(), edges.end(), [&](std::uint32_t e) {
+            if (edges.size() > 4 || std::any_of(edges.begin(), edges.end(), [&](std::uint32_t e) {
                     return row.mesh.edges[e].interval != row.mesh.edges[edges.front()].interval;
                 }))
                 uneven.push_back(v);
@@ -1644,7 +1681,8 @@ std::uint32_t spokeToAnOrdinaryVertex(const Mesh& m, std::uint32_t v) {
 // parametrised their own way, as a distance. Where a crease ends the limit is smooth and the crease fades
 // into it. Where it ends at a star of five faces or more, the caps of four steps had missed by 1.3e-4 (five
 // faces) to 4.9e-4 (seven) of the size near the end; where it turns between spokes side by side at a star of
-// seven faces, caps laid into a plane without the crease's tangent by 2.9e-4.
+// seven faces, caps laid into a plane without the crease's tangent by 2.9e-4. The ends and turns at stars
+// of ten and twelve faces, on cones, check that the steps by the faces hold there.
 TEST(Surface, CreasesFollowRefiningWithTheSharpRules) {
     struct Row {
         const char* name;
@@ -1654,6 +1692,7 @@ TEST(Surface, CreasesFollowRefiningWithTheSharpRules) {
     const Mesh cube = *buildBox({}, {-1, -1, -1}, {1, 1, 1}, 1, 1, 1);
     const auto corner = cube.vertexLinks(0);
     const Mesh sphere6 = extrudedSphere({9}, {}), sphere7 = extrudedSphere({9, 10}, {});
+    const Cone cone10 = coneOf(10), cone12 = coneOf(12);
     auto torus = [&](std::uint32_t around, std::uint32_t tube, const std::vector<std::uint32_t>& edges) {
         return creased(*buildTorus({}, 1, 3, around, tube), edges);
     };
@@ -1686,6 +1725,9 @@ TEST(Surface, CreasesFollowRefiningWithTheSharpRules) {
          creased(sphere7, {sphere7.links[sphere7.vertexLinks(3)[0]].edge,
                            sphere7.links[sphere7.vertexLinks(3)[1]].edge}),
          5},
+        {"ending at a star of twelve faces", creased(cone12.mesh, {cone12.spoke(0)}), 9},
+        {"turning between spokes side by side at a star of ten faces",
+         creased(cone10.mesh, {cone10.spoke(0), cone10.spoke(1)}), 5},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -2036,7 +2078,13 @@ TEST(Surface, CreaseEndsAndTurnsAmongUnevenIntervalsFollowRefining) {
     Nurbs spans = grid({0, 1, 2.5, 3, 4.5, 6, 7, 9}, {0, 2, 3, 3.5, 5, 6, 8}, 7, 6);
     spans.uPeriodic = spans.vPeriodic = true;
     const Mesh nurbs = *fromNurbs(spans);
-    const std::vector<std::pair<const char*, Mesh>> rows{
+    const Cone cone = coneOf(12);
+    struct Row {
+        const char* name;
+        Mesh mesh;
+        int deeper = 5;
+    };
+    const std::vector<Row> rows{
         {"a torus, one edge", creased(torus, {0})},
         {"a torus, two edges turning", creased(torus, {0, 1})},
         {"a NURBS of unequal spans, one edge whose spokes across differ", creased(nurbs, {5})},
@@ -2046,12 +2094,15 @@ TEST(Surface, CreaseEndsAndTurnsAmongUnevenIntervalsFollowRefining) {
          knotLine(extrudedSphere({}, {2, 4, 5, 6}), 9, 2)},
         {"turning at a star of five faces, a knot line of 2 along the spoke to the crease's end",
          knotLine(extrudedSphere({}, {2, 4, 5, 6}), 21, 2)},
+        // Eight steps had left its caps 1.4e-4 of the size off.
+        {"ending at a star of twelve faces, the creased spoke twice the others",
+         knotLine(creased(cone.mesh, {cone.spoke(0)}), cone.spoke(0), 2), 9},
     };
-    for (const auto& [name, mesh] : rows) {
+    for (const auto& [name, mesh, deeper] : rows) {
         SCOPED_TRACE(name);
         const Extraction ex = extract(mesh);
         ASSERT_TRUE(ex.complete()) << ex.failure;
-        const FromRefining miss = fromRefining(mesh, ex, true, 5);
+        const FromRefining miss = fromRefining(mesh, ex, true, deeper);
         EXPECT_GT(miss.farCount, 0u);
         EXPECT_LT(miss.far, 1e-12);
         EXPECT_GT(miss.nearCount, 1000u);
