@@ -1347,25 +1347,30 @@ bool spokesDiffer(const Mesh& m, std::uint32_t v) {
 // star 1e-3; so the faces round it take further steps, as at a crease's free end.
 bool unevenStar(const Mesh& m, std::uint32_t v) { return spokesDiffer(m, v) && barriersAt(m, v).empty(); }
 
-// A star of more than four faces, no crease, whose spokes are even. Its caps of two steps miss the limit by
-// more the more faces it has: on a cone of n faces rising half its radius, by 2.1e-4 of the size at five
-// faces, 5e-4 at six, 7.8e-4 at seven, 1e-3 at eight and 1.6e-3 at twelve. So the faces round it take further
-// steps, one for each face past four (`manyFacedStarSteps`): that brings the caps there to 7e-5 at five and
-// six faces, 5.6e-5 at seven and below 4e-5 from eight to twelve. The middle of a face of more than four
-// corners, whose faces all lie in it, keeps its caps as they were: it was not measured so.
+// A star of three faces or more than four, no crease, whose spokes are even. Its caps of two steps miss the
+// limit by more the more faces it has: on a cone of n faces rising half its radius, by 2.1e-4 of the size at
+// five faces, 5e-4 at six, 7.8e-4 at seven, 1e-3 at eight and 1.6e-3 at twelve. So the faces round it take
+// further steps, one for each face past four (`plainStarSteps`): that brings the caps there to 7e-5 at five
+// and six faces, 5.6e-5 at seven and below 4e-5 from eight to twelve. At three faces they missed by 1.4e-4 at
+// the corners of a box of one face a side, and by up to 1.8e-4 at those of a prism of one face a side whose
+// ends are faces of five to twelve corners, a sixteenth of a face from the corner; one further step brings
+// that to 2.3e-5 and 2.8e-5. The middle of a face of more than four corners, whose faces all lie in it, keeps
+// its caps as they were: it was not measured so.
 bool ngonMiddle(const Mesh& m, const std::vector<Origin>& origins, std::uint32_t v) {
     const auto faces = m.vertexFaces(v);
     return std::all_of(faces.begin(), faces.end(),
                        [&](std::uint32_t s) { return origins[s].face == origins[faces.front()].face; });
 }
 
-bool manyFacedStar(const Mesh& m, const std::vector<Origin>& origins, std::uint32_t v) {
-    return m.isStar(v) && m.vertexLinks(v).size() > 4 && !spokesDiffer(m, v) && barriersAt(m, v).empty() &&
+bool plainStar(const Mesh& m, const std::vector<Origin>& origins, std::uint32_t v) {
+    const std::size_t faces = m.vertexLinks(v).size();
+    return m.isStar(v) && (faces == 3 || faces > 4) && !spokesDiffer(m, v) && barriersAt(m, v).empty() &&
            !ngonMiddle(m, origins, v);
 }
 
-int manyFacedStarSteps(const Mesh& m, std::uint32_t v) {
-    return static_cast<int>(m.vertexLinks(v).size()) - 4;
+int plainStarSteps(const Mesh& m, std::uint32_t v) {
+    const int faces = static_cast<int>(m.vertexLinks(v).size());
+    return faces == 3 ? 1 : faces - 4;
 }
 
 // How many more steps the faces round a crease's free end, turn or junction take. The part of the surface
@@ -1732,7 +1737,7 @@ std::map<std::uint32_t, StarCap> settledVertices(const Knots& k, const std::set<
 // side of the vertex is the smooth one's on the other. At a corner where the border turns inward the
 // limit's faces close up round the middle one, which caps of tangents a third of a half-turn apart cannot
 // follow. Round a star whose spokes differ the vertices next to it do not end where a B-spline's would, and
-// at a star of more than four faces the caps of two steps are too coarse. So
+// at a plain star of three faces or more than four the caps of two steps are too coarse. So
 // the faces round such a vertex take further steps on their own. After each, the sub-faces that have no
 // corner there are B-spline patches, which are the limit, and only those at the vertex go on; the last are
 // capped, at an end with their corner where the end settles, at a turn with the points next to it in the
@@ -1750,16 +1755,16 @@ void refineAround(const Mesh& level, const std::vector<Origin>& origins, std::ui
                   std::vector<std::uint32_t> others, Emit&& emit) {
     // Each vertex takes as many steps as its kind asks for, and those that go on as one the most of them.
     auto stepsAt = [&](std::uint32_t v) {
-        return !even && unevenStar(level, v)      ? unevenStarSteps(level, origins, v)
-               : manyFacedStar(level, origins, v) ? manyFacedStarSteps(level, v)
-               : inwardCorner(level, v)           ? (even ? kInwardCornerSteps : kUnevenInwardCornerSteps)
-               : !even && creaseFades(level, v)   ? unevenCreaseEndSteps(level, v)
-               : !even                            ? kUnevenCreaseSteps
-               : creaseFades(level, v)            ? creaseEndSteps(level, v)
-                                                  : kCreaseTurnSteps;
+        return !even && unevenStar(level, v)    ? unevenStarSteps(level, origins, v)
+               : plainStar(level, origins, v)   ? plainStarSteps(level, v)
+               : inwardCorner(level, v)         ? (even ? kInwardCornerSteps : kUnevenInwardCornerSteps)
+               : !even && creaseFades(level, v) ? unevenCreaseEndSteps(level, v)
+               : !even                          ? kUnevenCreaseSteps
+               : creaseFades(level, v)          ? creaseEndSteps(level, v)
+                                                : kCreaseTurnSteps;
     };
     auto capsAsStar = [&](std::uint32_t v) {
-        return !even && (unevenStar(level, v) || manyFacedStar(level, origins, v));
+        return !even && (unevenStar(level, v) || plainStar(level, origins, v));
     };
     std::vector<bool> star{capsAsStar(end)};
     int steps = stepsAt(end);
@@ -2235,14 +2240,14 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
             continue;
         if (!(creaseFades(second, v) || creaseBends(second, v) || inwardCorner(second, v) ||
               creaseMeetsBorder(second, v) || (!even && unevenStar(second, v)) ||
-              manyFacedStar(second, twice, v)))
+              plainStar(second, twice, v)))
             continue;
         const auto fan = second.vertexFaces(v);
         const bool evenHere = even || evenAround(fan);
         if (std::none_of(fan.begin(), fan.end(),
                          [&](std::uint32_t s) { return wanted.count(meshFace[twice[s].face]) > 0; }))
             continue;
-        if (!evenHere && (unevenStar(second, v) || manyFacedStar(second, twice, v)) && !starQuadsAround(fan))
+        if (!evenHere && (unevenStar(second, v) || plainStar(second, twice, v)) && !starQuadsAround(fan))
             continue;
         if (!evenHere && inwardCorner(second, v) && !quadsAround(fan)) {
             why = "the border turns inward among uneven knot intervals beside an n-gon or a T-junction";

@@ -588,8 +588,9 @@ TEST(Geometry, FacePatchesComeFaceByFace) {
     EXPECT_TRUE(patches.empty());
     auto faces = items(cube, 1, 6);
     ASSERT_EQ(CFnExtract::getFacePatches({6, faces.data()}, patches).code, 1);
-    // Two steps of subdivision: 16 patches a side.
-    EXPECT_EQ(patches.size(), 96u);
+    // Two steps of subdivision, and one more at each corner, a star of three faces: cut as one grid, 6 x 6
+    // patches a side.
+    EXPECT_EQ(patches.size(), 216u);
     EXPECT_EQ(patches[0].orderU, 4u);
     EXPECT_EQ(patches[0].points.size(), 16u);
     EXPECT_TRUE(patches[0].instance == cube.instance);

@@ -2534,6 +2534,11 @@ TEST(Surface, RoundAnUnevenStarBesideAFaceOfMoreThanFourCornersThePatchesFollowR
         {"the same, a side creased, ending at two corners", alternatingCreased({0}, false)},
         {"the same, two sides and the spoke at corner 0 creased: turns, an end and the border",
          alternatingCreased({0, 1}, true)},
+        // Plain stars of three faces, the corners, beside an end of n corners.
+        {"a prism of 5 sides, 1.5 high", prismOf(5)},
+        {"a prism of 6 sides", prismOf(6)},
+        {"a prism of 8 sides", prismOf(8)},
+        {"a prism of 12 sides", prismOf(12)},
     };
     for (const auto& [name, mesh] : rows) {
         SCOPED_TRACE(name);
