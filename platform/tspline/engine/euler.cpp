@@ -873,12 +873,24 @@ std::optional<SurfaceData> fitGrips(const SurfaceData& after, FitBase& base, con
                           letGo ? *letGo : ownLetGo))
             return std::nullopt;
     }
+    // A grip that the answer gives no weight but rounding adds nothing to the surface, wherever it lies: it
+    // keeps that weight at the place that the cut gave it, not at rounding divided by rounding.
+    double heaviest = 0, widest = 0;
+    if (!aim)
+        for (Eigen::Index c = 0; c < cols; ++c) {
+            heaviest = std::max(heaviest, std::abs(x(c, 3)));
+            for (Eigen::Index k = 0; k < 3; ++k) widest = std::max(widest, std::abs(x(c, k)));
+        }
     SurfaceData trial = after;
     for (Eigen::Index c = 0; c < cols; ++c) {
         Hpoint& p = trial.mesh.grips[trial.mesh.vertices[unknowns[static_cast<std::size_t>(c)]].grip].point;
+        const Hpoint placed = p;
         for (Eigen::Index k = 0; k < 4; ++k)
             p[static_cast<std::size_t>(k)] = (aim ? p[static_cast<std::size_t>(k)] : 0.0) + x(c, k);
         if (!(p[3] > 0)) return std::nullopt;
+        if (!aim && placed[3] > 0 && p[3] <= 1e-12 * heaviest &&
+            std::max({std::abs(p[0]), std::abs(p[1]), std::abs(p[2])}) <= 1e-12 * widest)
+            for (std::size_t k = 0; k < 3; ++k) p[k] = placed[k] / placed[3] * p[3];
     }
     return trial;
 }

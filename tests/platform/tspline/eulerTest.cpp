@@ -247,6 +247,41 @@ TEST(EulerOperations, ExactInsertionNearAStarFails) {
     EXPECT_EQ(counts(cube), counts(before));
 }
 
+TEST(EulerOperations, ExactInsertionLeavesTheGripsThatAddNothingWhereTheCutPutThem) {
+    // A cylinder of three faces mirrored across its middle: a point on a side takes its image. Keeping the
+    // surface can ask a new vertex for a weight of none, and such a grip adds nothing wherever it lies; its
+    // place had been rounding divided by rounding (110 off on a cylinder of 3, 114 from its image's).
+    Frame frame;
+    SurfaceData base;
+    base.mesh = *buildCylinder(frame, 1.5, 3, 3, 1);
+    ASSERT_TRUE(addMirrors(base, {0, 0, 1.5}, {frame.x, frame.y, frame.z}, 4));
+    const double size = 3;
+    for (std::uint32_t e = 0; e < base.mesh.edges.size(); ++e)
+        for (const double t : {0.3, 0.5038}) {
+            SCOPED_TRACE(testing::Message() << "edge " << e << " at " << t);
+            SurfaceData d = base;
+            ASSERT_EQ(insertPointsExact(d, {{e, t * d.mesh.edges[e].interval}}, {{e}}), kDone);
+            EXPECT_LT(largestMove(base, d), 1e-12 * size);
+            const Mesh& m = d.mesh;
+            const Reflection& r = d.reflections[0];
+            double far = 0, apart = 0;
+            for (std::uint32_t g = 0; g < m.grips.size(); ++g) {
+                if (!m.grips[g].live) continue;
+                const Hpoint& h = m.grips[g].point;
+                ASSERT_GT(h[3], 0);
+                for (std::size_t k = 0; k < 3; ++k)
+                    far = std::max(far, std::abs(h[k] / h[3] - (k == 2 ? 1.5 : 0)));
+                const std::uint32_t image = mirrorGrip(d, r, g);
+                if (image == kNone) continue;
+                const Hpoint q = reflectPoint(r.plane, h), &i = m.grips[image].point;
+                for (std::size_t k = 0; k < 3; ++k)
+                    apart = std::max(apart, std::abs(q[k] / q[3] - i[k] / i[3]));
+            }
+            EXPECT_LT(far, 2 * size);
+            EXPECT_LT(apart, 1e-12 * size);
+        }
+}
+
 // Every pair of faces agrees along their common edge, at nine points, and the worst gap.
 double worstGap(const Mesh& m, const Extraction& ex) {
     double worst = 0;
