@@ -1208,12 +1208,16 @@ std::vector<int> starRings(const Mesh& m, std::vector<std::int8_t>& stars, int r
 /// A T-junction on a side of a face within `rings` of a star (1: a face at a star): the link from it in
 /// that face, or kNone. Only the faces that hold a T-junction are looked at.
 std::uint32_t blockedJunction(const Mesh& m, std::vector<std::int8_t>& stars, int rings) {
-    const std::vector<int> ring = starRings(m, stars, rings);
+    std::vector<std::uint32_t> junctions;
     for (std::uint32_t l = 0; l < m.links.size(); ++l) {
         const Link& link = m.links[l];
-        if (!link.live || link.corner || m.cornerCount(link.face) != 4) continue;
-        if (ring[link.face] < rings) return l;
+        if (link.live && !link.corner && m.cornerCount(link.face) == 4) junctions.push_back(l);
     }
+    // Most surfaces have none: the rings round the stars, which every edit's repair asks for, are not needed.
+    if (junctions.empty()) return kNone;
+    const std::vector<int> ring = starRings(m, stars, rings);
+    for (const std::uint32_t l : junctions)
+        if (ring[m.links[l].face] < rings) return l;
     return kNone;
 }
 
