@@ -968,8 +968,12 @@ bool fuseBorders(SurfaceData& data, std::uint32_t vertex) {
                                     bh = m.head(b);
                 if (at == ah) continue;
                 if (at == bh && ah == bt) {
-                    const std::uint32_t gone = m.links[b].edge;
-                    m.links[b].edge = m.links[a].edge;
+                    // The seam is creased where either side was, with the larger interval: which of the
+                    // two comes first is the mesh's order, not a mirror image's.
+                    const std::uint32_t gone = m.links[b].edge, kept = m.links[a].edge;
+                    m.edges[kept].crease = m.edges[kept].crease || m.edges[gone].crease;
+                    m.edges[kept].interval = std::max(m.edges[kept].interval, m.edges[gone].interval);
+                    m.links[b].edge = kept;
                     m.links[a].twin = b, m.links[b].twin = a;
                     m.edges[gone].live = false;
                     m.edges[gone].link = kNone;
@@ -1510,10 +1514,13 @@ std::uint8_t weldInPlace(SurfaceData& data, std::uint32_t first, std::uint32_t s
         if (!known) welds.emplace_back(a, b);
     }
     for (auto [a, b] : welds) {
+        // A vertex welded to its own image lies on that mirror plane only midway between them.
+        bool images = false;
+        for (const Reflection& r : data.reflections) images = images || imageOf(r.vertices, a) == b;
         for (std::size_t guard = 0; rec.welded.count(a) && guard < 8; ++guard) a = rec.welded[a];
         for (std::size_t guard = 0; rec.welded.count(b) && guard < 8; ++guard) b = rec.welded[b];
         if (a == b) continue;
-        const std::uint8_t code = weldOnce(data, a, b, option, rec);
+        const std::uint8_t code = weldOnce(data, a, b, images ? 0 : option, rec);
         if (code != kDone) return code;
     }
     repairReflections(data, {}, rec.welded);

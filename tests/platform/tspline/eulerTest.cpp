@@ -1161,6 +1161,95 @@ TEST(EulerOperations, BalancingTheKnotsOfAMirroredSurfaceKeepsItsImagesAlike) {
     EXPECT_GT(repaired, 0);
 }
 
+TEST(EulerOperations, TwoBorderEdgesJoinedIntoOneKeepTheCreaseOfEitherAndTheLargerInterval) {
+    // A plane of 2 x 1 slit along its middle; the two copies of the slit edge, one of them creased or given
+    // another interval, zipped back. The seam took the flags of whichever edge came first in the mesh.
+    SurfaceData slit = plane(2, 1, 2, 1);
+    ASSERT_EQ(
+        unweld(slit, edgesWhere(slit.mesh, [](const auto& p) { return std::abs(p[0] - 1) < 1e-9; }), {}),
+        kDone);
+    const auto copies = edgesWhere(slit.mesh, [](const auto& p) { return std::abs(p[0] - 1) < 1e-9; });
+    ASSERT_EQ(copies.size(), 2u);
+    for (const std::uint32_t marked : copies)
+        for (const bool crease : {true, false}) {
+            SurfaceData d = slit;
+            const std::uint32_t other = marked == copies[0] ? copies[1] : copies[0];
+            if (crease)
+                d.mesh.edges[marked].crease = true;
+            else
+                d.mesh.edges[marked].interval = 2;
+            ASSERT_EQ(mergeEdges(d, {other}, {marked}, false, false), kDone);
+            const auto seam = edgesWhere(d.mesh, [](const auto& p) { return std::abs(p[0] - 1) < 1e-9; });
+            ASSERT_EQ(seam.size(), 1u);
+            EXPECT_EQ(d.mesh.edges[seam[0]].crease, crease) << marked;
+            EXPECT_EQ(d.mesh.edges[seam[0]].interval, crease ? 1 : 2) << marked;
+        }
+    // Mirrored across y = 1.5 without a weld, the slit's left side zipped to the image of its right side,
+    // which zips the image of the left side to the right side: the two seams had differed, one creased, and
+    // the limits beside them lay 0.2 from their images' reflections.
+    SurfaceData d = slit;
+    ASSERT_EQ(reflectAxial(d, {0, 1, 0, -1.5}, false, 0), 0);
+    const Mesh& m = d.mesh;
+    const Reflection& r = d.reflections.front();
+    std::uint32_t leftSide = kNone, rightSide = kNone;
+    for (const std::uint32_t e : copies) {
+        const std::uint32_t face = m.links[m.edges[e].link].face;
+        const auto corners = m.faceVertices(face);
+        const bool isLeft = std::any_of(corners.begin(), corners.end(),
+                                        [&](std::uint32_t v) { return std::abs(at(m, v)[0]) < 1e-9; });
+        (isLeft ? leftSide : rightSide) = e;
+    }
+    ASSERT_NE(leftSide, kNone);
+    ASSERT_NE(rightSide, kNone);
+    bool ok = true;
+    ASSERT_TRUE(creaseEdges(d, {leftSide}, true, ok));
+    ASSERT_EQ(mergeEdges(d, {leftSide}, {r.edges[rightSide]}, false, false), kDone);
+    const Reflection& after = d.reflections.front();
+    int seams = 0;
+    for (std::uint32_t e = 0; e < m.edges.size(); ++e) {
+        if (!m.edges[e].live || after.edges[e] == kNone) continue;
+        seams += m.edges[e].crease;
+        EXPECT_EQ(m.edges[e].crease, m.edges[after.edges[e]].crease) << e << " and " << after.edges[e];
+    }
+    EXPECT_EQ(seams, 2);
+    const Extraction ex = extract(m);
+    ASSERT_TRUE(ex.complete()) << ex.failure;
+    for (std::uint32_t v = 0; v < m.vertices.size(); ++v) {
+        if (!m.vertices[v].live || after.vertices[v] == kNone) continue;
+        const auto p = *vertexLimit(m, ex, v), q = *vertexLimit(m, ex, after.vertices[v]);
+        EXPECT_NEAR(p[0], q[0], 1e-12) << v;
+        EXPECT_NEAR(p[1], 3 - q[1], 1e-12) << v;
+        EXPECT_NEAR(p[2], q[2], 1e-12) << v;
+    }
+}
+
+TEST(EulerOperations, AVertexWeldedToItsOwnMirrorImageMeetsItOnTheMirrorPlane) {
+    // A strip of 3 x 1 mirrored across x = 1.5, its two bottom corners welded: each is the other's image, so
+    // only the point between them is its own image, whichever of the two the weld keeps. Keeping one had left
+    // the weld 1.5 off the plane and limits 0.5 from their images' reflections, reported as mirrored.
+    for (const std::uint8_t option : {0, 1, 2}) {
+        SurfaceData d = plane(3, 1, 3, 1);
+        ASSERT_TRUE(addMirrors(d, {1.5, 0.5, 0}, {std::array<double, 3>{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, 1));
+        const Mesh& m = d.mesh;
+        const std::uint32_t a = vertexAt(m, 0, 0), b = vertexAt(m, 3, 0);
+        ASSERT_EQ(d.reflections.front().vertices[a], b);
+        ASSERT_EQ(weldVertices(d, a, b, option), kDone) << int(option);
+        EXPECT_EQ(vertexAt(m, 1.5, 0), a) << int(option);
+        const Reflection& r = d.reflections.front();
+        const Extraction ex = extract(m);
+        ASSERT_TRUE(ex.complete()) << ex.failure;
+        for (std::uint32_t v = 0; v < m.vertices.size(); ++v) {
+            if (!m.vertices[v].live) continue;
+            const std::uint32_t w = v < r.vertices.size() && r.vertices[v] != kNone ? r.vertices[v] : v;
+            EXPECT_NEAR(at(m, v)[0], 3 - at(m, w)[0], 1e-12) << int(option) << " " << v;
+            if (m.fans(v).size() > 1) continue;
+            const auto p = *vertexLimit(m, ex, v), q = *vertexLimit(m, ex, w);
+            EXPECT_NEAR(p[0], 3 - q[0], 1e-12) << int(option) << " " << v;
+            EXPECT_NEAR(p[1], q[1], 1e-12) << int(option) << " " << v;
+        }
+    }
+}
+
 TEST(EulerOperations, ASphereThickenedGivesTwoClosedPieces) {
     // A sphere's poles are border sides shrunk to a point: they bound nothing and get no rim, and along the
     // normals the copy's pole stays one point, so both pieces close.
