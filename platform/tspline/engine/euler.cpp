@@ -1946,10 +1946,11 @@ std::uint8_t thicken(SurfaceData& data, std::uint8_t option, bool byDistance,
             const std::uint32_t a = m.links[l].tail, b = m.head(l);
             const double d = m.edges[m.links[l].edge].interval;
             std::uint32_t f = kNone;
-            // Across a slit, or at a vertex where two borders meet, the rim would use a side twice.
+            // Across a slit, or at a vertex where two borders meet, the rim would use a side twice. The rungs
+            // span the thickness, to either side.
             try {
                 f = m.addFace({b, a, a + offset, b + offset}, {true, true, true, true},
-                              {d, distance, d, distance});
+                              {d, std::abs(distance), d, std::abs(distance)});
             } catch (const std::invalid_argument&) {
                 return kRefused;
             }

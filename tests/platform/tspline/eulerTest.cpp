@@ -811,6 +811,25 @@ TEST(EulerOperations, ExtrudeAndThicken) {
         SurfaceData d = bump();
         EXPECT_EQ(thicken(d, 1, true, {0, 0, 0, 0}), kThickenUnchanged);
     }
+    // A plane thickened along its normals to either side, its rim smooth or creased: the same slab. The rim's
+    // rungs had taken the signed distance as their knot interval, so a plane thickened by -0.5 was invalid.
+    for (const std::uint8_t option : {0, 1}) {
+        double volumes[2] = {0, 0};
+        for (const int side : {0, 1}) {
+            SurfaceData d = plane();
+            ASSERT_EQ(thicken(d, option, true, {0, 0, side ? -0.5 : 0.5, 0}), kDone);
+            std::string why;
+            ASSERT_TRUE(d.mesh.isValid(&why)) << int(option) << " " << side << ": " << why;
+            const Extraction ex = extract(d.mesh);
+            ASSERT_TRUE(ex.complete()) << ex.failure;
+            volumes[side] = patchVolume(ex);
+        }
+        if (option == 1) {
+            EXPECT_NEAR(volumes[0], 8, 1e-9);
+        }
+        EXPECT_GT(volumes[0], 0);
+        EXPECT_NEAR(volumes[1], volumes[0], 1e-9) << int(option);
+    }
     {
         // A closed surface thickened along its normals: two pieces, one inside the other, no rim.
         SurfaceData box;
