@@ -1354,23 +1354,29 @@ bool unevenStar(const Mesh& m, std::uint32_t v) { return spokesDiffer(m, v) && b
 // and six faces, 5.6e-5 at seven and below 4e-5 from eight to twelve. At three faces they missed by 1.4e-4 at
 // the corners of a box of one face a side, and by up to 1.8e-4 at those of a prism of one face a side whose
 // ends are faces of five to twelve corners, a sixteenth of a face from the corner; one further step brings
-// that to 2.3e-5 and 2.8e-5. The middle of a face of more than four corners, whose faces all lie in it, keeps
-// its caps as they were: it was not measured so.
+// that to 2.3e-5 and 2.8e-5. The middle of a face of other than four corners is such a star too.
+bool plainStar(const Mesh& m, std::uint32_t v) {
+    const std::size_t faces = m.vertexLinks(v).size();
+    return m.isStar(v) && (faces == 3 || faces > 4) && !spokesDiffer(m, v) && barriersAt(m, v).empty();
+}
+
+// The middle of a face of other than four corners, whose faces all lie in it.
 bool ngonMiddle(const Mesh& m, const std::vector<Origin>& origins, std::uint32_t v) {
     const auto faces = m.vertexFaces(v);
     return std::all_of(faces.begin(), faces.end(),
                        [&](std::uint32_t s) { return origins[s].face == origins[faces.front()].face; });
 }
 
-bool plainStar(const Mesh& m, const std::vector<Origin>& origins, std::uint32_t v) {
-    const std::size_t faces = m.vertexLinks(v).size();
-    return m.isStar(v) && (faces == 3 || faces > 4) && !spokesDiffer(m, v) && barriersAt(m, v).empty() &&
-           !ngonMiddle(m, origins, v);
-}
-
-int plainStarSteps(const Mesh& m, std::uint32_t v) {
+// At the middle of a face of more than four corners the caps of two steps lie further off: by 2e-4 to 2.8e-4
+// of the size on a cone or a sphere whose top is such a face of five to twelve corners, by 4e-4 to 1.9e-3 at
+// the ends of prisms of one face a side, 2e-4 to 9.3e-4 on a tube closed by one, 3.2e-4 to 1.6e-3 where that
+// tube is bent, and by 1.2e-3 at a fill of twelve sides closing a curved sheet. One step for each face past
+// four brings them within 1.2e-4, past three within 4.7e-5 (at five and six faces on the bent tube; 3.5e-5
+// at eight). The middle of a triangle takes one, as the star of three faces does: its caps, 1.7e-4 off at
+// the ends of a prism, come within 2.7e-5.
+int plainStarSteps(const Mesh& m, const std::vector<Origin>& origins, std::uint32_t v) {
     const int faces = static_cast<int>(m.vertexLinks(v).size());
-    return faces == 3 ? 1 : faces - 4;
+    return faces == 3 ? 1 : faces - (ngonMiddle(m, origins, v) ? 3 : 4);
 }
 
 // How many more steps the faces round a crease's free end, turn or junction take. The part of the surface
@@ -1413,6 +1419,8 @@ int unevenCreaseEndSteps(const Mesh& m, std::uint32_t v) {
 constexpr int kUnevenStarSteps = 10;
 // At a star of more than six faces it falls by less: on a cone of eight and twelve faces with a spoke twice
 // the others, ten steps left 2e-4 and 2.3e-4 of the size (seven faces 1.6e-4), twelve 3.8e-5 and 3.6e-5.
+// The middle of a face of eight or twelve corners whose sides take turns at 1 and 1.5 comes within 3.3e-6
+// in ten, and keeps them.
 constexpr int kManyFacedUnevenStarSteps = 12;
 
 int unevenStarSteps(const Mesh& m, const std::vector<Origin>& origins, std::uint32_t v) {
@@ -1756,16 +1764,14 @@ void refineAround(const Mesh& level, const std::vector<Origin>& origins, std::ui
     // Each vertex takes as many steps as its kind asks for, and those that go on as one the most of them.
     auto stepsAt = [&](std::uint32_t v) {
         return !even && unevenStar(level, v)    ? unevenStarSteps(level, origins, v)
-               : plainStar(level, origins, v)   ? plainStarSteps(level, v)
+               : plainStar(level, v)            ? plainStarSteps(level, origins, v)
                : inwardCorner(level, v)         ? (even ? kInwardCornerSteps : kUnevenInwardCornerSteps)
                : !even && creaseFades(level, v) ? unevenCreaseEndSteps(level, v)
                : !even                          ? kUnevenCreaseSteps
                : creaseFades(level, v)          ? creaseEndSteps(level, v)
                                                 : kCreaseTurnSteps;
     };
-    auto capsAsStar = [&](std::uint32_t v) {
-        return !even && (unevenStar(level, v) || plainStar(level, origins, v));
-    };
+    auto capsAsStar = [&](std::uint32_t v) { return !even && (unevenStar(level, v) || plainStar(level, v)); };
     std::vector<bool> star{capsAsStar(end)};
     int steps = stepsAt(end);
     for (const std::uint32_t v : others) {
@@ -2239,16 +2245,14 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
             }))
             continue;
         if (!(creaseFades(second, v) || creaseBends(second, v) || inwardCorner(second, v) ||
-              creaseMeetsBorder(second, v) || (!even && unevenStar(second, v)) ||
-              plainStar(second, twice, v)))
+              creaseMeetsBorder(second, v) || (!even && unevenStar(second, v)) || plainStar(second, v)))
             continue;
         const auto fan = second.vertexFaces(v);
         const bool evenHere = even || evenAround(fan);
         if (std::none_of(fan.begin(), fan.end(),
                          [&](std::uint32_t s) { return wanted.count(meshFace[twice[s].face]) > 0; }))
             continue;
-        if (!evenHere && (unevenStar(second, v) || plainStar(second, twice, v)) && !starQuadsAround(fan))
-            continue;
+        if (!evenHere && (unevenStar(second, v) || plainStar(second, v)) && !starQuadsAround(fan)) continue;
         if (!evenHere && inwardCorner(second, v) && !quadsAround(fan)) {
             why = "the border turns inward among uneven knot intervals beside an n-gon or a T-junction";
             return false;

@@ -318,6 +318,24 @@ Mesh prismOf(std::uint32_t n) {
 
 Mesh pentagonalPrism() { return prismOf(5); }
 
+// A tube of n sides and 2 x 1 faces, 2 high, closed at the top by a face of n corners and bent: z grows by
+// x² / 2 + y / 4.
+Mesh bentCappedTube(std::uint32_t n) {
+    SurfaceData d;
+    d.mesh = *buildCylinder({}, 1, 2, n, 2);
+    std::uint32_t rim = kNone;
+    for (std::uint32_t e = 0; e < d.mesh.edges.size(); ++e)
+        if (d.mesh.edges[e].live && d.mesh.edgeOnBorder(e) &&
+            d.mesh.grips[d.mesh.vertices[d.mesh.edgeVertices(e)[0]].grip].point[2] > 1)
+            rim = e;
+    EXPECT_EQ(fillHoles(d, {rim}), kDone);
+    for (Grip& g : d.mesh.grips) {
+        const double x = g.point[0] / g.point[3], y = g.point[1] / g.point[3];
+        g.point[2] += (0.5 * x * x + 0.25 * y) * g.point[3];
+    }
+    return d.mesh;
+}
+
 using fixtures::bend;
 using fixtures::crease;
 using fixtures::edgeBetween;
@@ -2492,8 +2510,11 @@ TEST(Surface, ACreaseRunsStraightOnThroughATJunction) {
 // lies a face off it, and a crease beside the octagon parted its squares. Where the square at one corner
 // goes on and those at the others do not, the rest of the faces round the n-gon's middle take a step more,
 // to meet it; where the middle's spokes differ too, as in a hexagon whose sides take turns in interval, it
-// goes on with the corners as one. Half a face from the stars the patches are the limit; nearer, down to a
-// 8192nd of a face, within 1e-4 of the size of it.
+// goes on with the corners as one. The middle of a face of other than four corners is a star too, whose caps
+// of two steps had missed by 1.7e-4 to 1.8e-3 on prisms of one face a side whose ends have three to twelve
+// corners, 3.7e-4 round the octagon of the capped tube and 1.5e-3 on a bent tube closed by a face of twelve
+// corners. Half a face from the stars and a quarter from the middles the patches are the limit; nearer, down
+// to a 8192nd of a face, within 1e-4 of the size of it.
 TEST(Surface, RoundAnUnevenStarBesideAFaceOfMoreThanFourCornersThePatchesFollowRefining) {
     Mesh prism = pentagonalPrism();
     for (std::uint32_t e = 0; e < prism.edges.size(); ++e) {
@@ -2534,11 +2555,16 @@ TEST(Surface, RoundAnUnevenStarBesideAFaceOfMoreThanFourCornersThePatchesFollowR
         {"the same, a side creased, ending at two corners", alternatingCreased({0}, false)},
         {"the same, two sides and the spoke at corner 0 creased: turns, an end and the border",
          alternatingCreased({0, 1}, true)},
-        // Plain stars of three faces, the corners, beside an end of n corners.
-        {"a prism of 5 sides, 1.5 high", prismOf(5)},
+        // Plain stars of three faces, the corners, beside an end of n corners, and the ends' middles.
+        {"a prism of 3 sides, 1.5 high", prismOf(3)},
+        {"a prism of 5 sides", prismOf(5)},
         {"a prism of 6 sides", prismOf(6)},
         {"a prism of 8 sides", prismOf(8)},
         {"a prism of 12 sides", prismOf(12)},
+        // Middles on curved ends.
+        {"a tube of 5 sides closed by a pentagon and bent", bentCappedTube(5)},
+        {"a tube of 6 sides closed by a hexagon and bent", bentCappedTube(6)},
+        {"a tube of 12 sides closed by a face of 12 corners and bent", bentCappedTube(12)},
     };
     for (const auto& [name, mesh] : rows) {
         SCOPED_TRACE(name);
@@ -2546,6 +2572,15 @@ TEST(Surface, RoundAnUnevenStarBesideAFaceOfMoreThanFourCornersThePatchesFollowR
         const Extraction ex = extract(mesh);
         ASSERT_TRUE(ex.complete()) << ex.failure;
         const std::vector<std::uint32_t> stars = innerStars(mesh);
+        std::set<std::uint32_t> ngons;
+        for (std::uint32_t f = 0; f < mesh.faces.size(); ++f)
+            if (mesh.faces[f].live && isNgon(mesh, f)) ngons.insert(f);
+        // Within `reach` of a star or of the middle of an n-gon.
+        auto near = [&](std::uint32_t face, std::uint32_t sector, const std::array<double, 2>& uv,
+                        double reach) {
+            return within(mesh, face, sector, uv, stars, reach) ||
+                   (ngons.count(face) && 0.5 * std::max(1 - uv[0], 1 - uv[1]) < reach);
+        };
         Refined r = refinedFrom(mesh);
         for (int level = 0; level < 3; ++level) r = refine(r);
         std::vector<std::pair<std::uint32_t, int>> where(r.points.size(), {kNone, 0});
@@ -2561,10 +2596,10 @@ TEST(Surface, RoundAnUnevenStarBesideAFaceOfMoreThanFourCornersThePatchesFollowR
             far = std::max(far, std::hypot((*q)[0] - p[0], (*q)[1] - p[1], (*q)[2] - p[2]));
         }
         EXPECT_LT(far, 1e-12 * size(mesh));
-        // On near the stars alone, down to a 8192nd of a face: each step keeps what lies within 4 faces of
-        // its own of them, as what the cut spoils creeps in by about a face a step, and measures from one to
-        // two faces out, as a distance to the face's patches there or, next to the star, to those of the
-        // other faces at it.
+        // On near the stars and middles alone, down to a 8192nd of a face: each step keeps what lies within 4
+        // faces of its own of them, as what the cut spoils creeps in by about a face a step, and measures
+        // from one to two faces out, as a distance to the face's patches there or, next to the star, to those
+        // of the other faces at it, next to a middle to the n-gon's other squares.
         auto patchesNear = [&](std::uint32_t face, std::uint32_t sector, const std::array<double, 2>& uv,
                                double margin) {
             FacePatches out;
@@ -2575,10 +2610,12 @@ TEST(Surface, RoundAnUnevenStarBesideAFaceOfMoreThanFourCornersThePatchesFollowR
                     out.patches.push_back(q);
             return out;
         };
-        double near = 0;
+        double nearest = 0;
         std::size_t count = 0;
         for (int level = 3; level <= 13; ++level) {
-            r = keepNear(r, mesh, stars, std::ldexp(4, -level));
+            r = keepWhere(r, [&](std::uint32_t face, std::uint32_t sector, const std::array<double, 2>& uv) {
+                return near(face, sector, uv, std::ldexp(4, -level));
+            });
             const Refined finer = refine(r);
             where.assign(r.points.size(), {kNone, 0});
             for (std::uint32_t f = 0; f < r.faces.size(); ++f)
@@ -2589,9 +2626,7 @@ TEST(Surface, RoundAnUnevenStarBesideAFaceOfMoreThanFourCornersThePatchesFollowR
                 const auto [f, k] = where[v];
                 const std::uint32_t face = r.origin[f], sector = r.sector[f];
                 const auto uv = r.at[f][k];
-                if (!within(mesh, face, sector, uv, stars, reach) ||
-                    within(mesh, face, sector, uv, stars, inner))
-                    continue;
+                if (!near(face, sector, uv, reach) || near(face, sector, uv, inner)) continue;
                 ++count;
                 double gap = gapFrom(patchesNear(face, sector, uv, 2 * reach), uv, p, sector);
                 for (const std::uint32_t c : stars)
@@ -2603,12 +2638,16 @@ TEST(Surface, RoundAnUnevenStarBesideAFaceOfMoreThanFourCornersThePatchesFollowR
                             gap = std::min(gap, distanceToFace(patchesNear(g, square, from, 4 * reach), from,
                                                                p, square));
                         }
-                near = std::max(near, gap);
+                if (gap > 1e-4 * size(mesh) && ngons.count(face))
+                    for (std::uint32_t square = 0; square < mesh.faceLinks(face).size(); ++square)
+                        gap = std::min(gap, distanceToFace(patchesNear(face, square, {1, 1}, 4 * reach),
+                                                           {1, 1}, p, square));
+                nearest = std::max(nearest, gap);
             }
             r = finer;
         }
         EXPECT_GT(count, 50 * stars.size()) << count;
-        EXPECT_LE(near, 1e-4 * size(mesh));
+        EXPECT_LE(nearest, 1e-4 * size(mesh));
     }
 }
 

@@ -66,9 +66,9 @@ AssertionResult is_solid_of(ENTITY* entity, double expected, double relative) {
     return AssertionFailure() << "the volume is " << actual << ", not " << expected;
 }
 
-double volume(const ENTITY* entity) {
+double volume(const ENTITY* entity, double accuracy) {
     double result = 0, achieved = 0;
-    expect_ok(KAPI_MASSPROP(entity).compute_volume(result, achieved));
+    expect_ok(KAPI_MASSPROP(entity, accuracy).compute_volume(result, achieved));
     return result;
 }
 

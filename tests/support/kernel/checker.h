@@ -26,7 +26,8 @@ struct Soundness {
 /// `is_sound`, and encloses `expected` within a relative tolerance.
 ::testing::AssertionResult is_solid_of(ENTITY* entity, double expected, double relative = 1e-6);
 
-double volume(const ENTITY* entity);
+/// To the relative accuracy asked for; 0 leaves it to the kernel.
+double volume(const ENTITY* entity, double accuracy = 0);
 double area(const ENTITY* entity);
 /// Of all its edges.
 double length(const ENTITY* entity);

@@ -415,9 +415,12 @@ TEST_F(TSplineBodies, AClosedComponentThatEnclosesNothingIsRefusedAtEveryCheckLe
             ASSERT_TRUE(whole.ok()) << whole.error_number();
             ASSERT_TRUE(apart.ok()) << apart.error_number();
             ASSERT_EQ(bodies.size(), 1);
+            // The lens's two sides each bound far more than it does: at the kernel's own accuracy its volume
+            // was 3.2e-7 off the patches', at 1e-10 1.4e-7, at 1e-12 1e-13.
             for (BODY* made : {body, bodies[0]}) {
                 EXPECT_TRUE(test::is_sound(made));
-                EXPECT_NEAR(test::volume(made), std::abs(patches.volume), 1e-6 * std::abs(patches.volume));
+                EXPECT_NEAR(test::volume(made, 1e-12), std::abs(patches.volume),
+                            1e-6 * std::abs(patches.volume));
             }
         }
     }
@@ -471,7 +474,8 @@ TEST_F(TSplineBodies, TheCheckerFindsTheFeetOfAFaceThatFoldsBackAndStillSeesAFac
     EXPECT_TRUE(test::is_sound(body));
     const double volume = std::abs(patches_of(lens).volume);
     EXPECT_GT(volume, 1e-3);
-    EXPECT_NEAR(test::volume(body), volume, 1e-6 * volume);
+    // As finely as the lens of the test above: at the kernel's own accuracy 5.9e-9 off, at 1e-12 6e-16.
+    EXPECT_NEAR(test::volume(body, 1e-12), volume, 1e-6 * volume);
     // Unguided too, every point of a face's boundary projects on the face to itself.
     for (FACE* face : faces_of(body))
         for (EDGE* edge : edges_of(face))
