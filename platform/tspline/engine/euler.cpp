@@ -625,7 +625,7 @@ void nearestForLetGo(const Eigen::SparseMatrix<double>& all, const Eigen::Matrix
         moves = svd.matrixV().rightCols(n - rank);
     }
     const Eigen::MatrixXd missed = b - all * x;
-    Eigen::MatrixXd target(freeRows, 4);
+    Eigen::MatrixXd target(freeRows, b.cols());
     for (std::size_t r = 0; r < free.size(); ++r)
         if (free[r] && row[r] >= 0) target.row(row[r]) = missed.row(static_cast<Eigen::Index>(r));
     // Damped by a tenth of the largest singular value: a move that the faces let go hardly see would swing
@@ -639,19 +639,154 @@ void nearestForLetGo(const Eigen::SparseMatrix<double>& all, const Eigen::Matrix
     for (Eigen::Index j = 0; j < n; ++j) x.row(columns[static_cast<std::size_t>(j)]) += step.row(j);
 }
 
+/// The moves of a fit's grips that keep the surface its own mirror image. Each grip's move is taken in a
+/// basis of homogeneous vectors that every reflection keeps or turns round: the reflections' normals,
+/// directions along all their planes, and a point on every plane. In each coordinate of that basis the grips
+/// that the reflections tie move as one unknown, alike or against each other (a grip that is its own image,
+/// against itself, does not move in that coordinate).
+struct MirroredMoves {
+    /// The basis, by columns.
+    Eigen::Matrix4d basis = Eigen::Matrix4d::Identity();
+    struct Part {
+        /// The coordinates of the basis that the reflections treat alike.
+        std::vector<Eigen::Index> coordinates;
+        /// The fit's unknowns by the part's unknowns, entries 1 and -1.
+        Eigen::SparseMatrix<double> spread;
+    };
+    /// None where no reflection ties the fit's grips among themselves: each grip then moves on its own.
+    std::vector<Part> parts;
+};
+
+/// The moves of the grips `unknowns` that the surface's reflections keep. A reflection is taken where it ties
+/// every one of those grips to one of them, and it commutes with those taken before it (its plane is
+/// perpendicular to theirs); the fit is not its own mirror image across another.
+MirroredMoves mirroredMoves(const SurfaceData& data, const std::vector<std::uint32_t>& unknowns) {
+    MirroredMoves out;
+    std::map<std::uint32_t, Eigen::Index> index;
+    for (std::size_t c = 0; c < unknowns.size(); ++c) index[unknowns[c]] = static_cast<Eigen::Index>(c);
+    std::vector<Eigen::Vector3d> normals;
+    std::vector<double> offsets;
+    std::vector<std::vector<Eigen::Index>> images;
+    for (const Reflection& r : data.reflections) {
+        const Eigen::Vector3d n(r.plane[0], r.plane[1], r.plane[2]);
+        if (!(std::abs(n.squaredNorm() - 1) <= 1e-9) || normals.size() == 3) continue;
+        std::vector<Eigen::Index> image(unknowns.size(), -1);
+        bool tied = true;
+        for (std::size_t c = 0; c < unknowns.size() && tied; ++c) {
+            const std::uint32_t v = unknowns[c];
+            const auto it = index.find(imageOf(r.vertices, v));
+            tied = !(v < r.isolatedVertices.size() && r.isolatedVertices[v]) && it != index.end();
+            if (tied) image[c] = it->second;
+        }
+        for (std::size_t c = 0; c < unknowns.size() && tied; ++c)
+            tied = image[static_cast<std::size_t>(image[c])] == static_cast<Eigen::Index>(c);
+        for (std::size_t j = 0; j < normals.size() && tied; ++j) {
+            tied = std::abs(normals[j].dot(n)) <= 1e-9;
+            for (std::size_t c = 0; c < unknowns.size() && tied; ++c)
+                tied = images[j][static_cast<std::size_t>(image[c])] ==
+                       image[static_cast<std::size_t>(images[j][c])];
+        }
+        if (!tied) continue;
+        normals.push_back(n);
+        offsets.push_back(r.plane[3]);
+        images.push_back(std::move(image));
+    }
+    const std::size_t k = normals.size();
+    if (k == 0) return out;
+    // The directions: the normals, then the axes that stand furthest out of the span of those before.
+    std::vector<Eigen::Vector3d> directions = normals;
+    while (directions.size() < 3) {
+        Eigen::Vector3d best = Eigen::Vector3d::Zero();
+        for (int a = 0; a < 3; ++a) {
+            Eigen::Vector3d e = Eigen::Vector3d::Unit(a);
+            for (const Eigen::Vector3d& d : directions) e -= e.dot(d) * d;
+            if (e.norm() > best.norm()) best = e;
+        }
+        directions.push_back(best.normalized());
+    }
+    Eigen::Vector3d point = Eigen::Vector3d::Zero();
+    for (std::size_t j = 0; j < k; ++j) point -= offsets[j] * normals[j];
+    for (int j = 0; j < 3; ++j) out.basis.col(j) << directions[static_cast<std::size_t>(j)], 0;
+    out.basis.col(3) << point, 1;
+    // Each grip's orbit: its images through every set of the reflections, as a bit mask.
+    const std::size_t group = std::size_t{1} << k;
+    std::vector<std::vector<Eigen::Index>> orbit(unknowns.size(), std::vector<Eigen::Index>(group));
+    for (std::size_t c = 0; c < unknowns.size(); ++c)
+        for (std::size_t g = 0; g < group; ++g) {
+            Eigen::Index x = static_cast<Eigen::Index>(c);
+            for (std::size_t j = 0; j < k; ++j)
+                if (g >> j & 1) x = images[j][static_cast<std::size_t>(x)];
+            orbit[c][g] = x;
+        }
+    // Coordinates 0 .. k - 1 turn round across their own reflection alone; the others are kept by all.
+    for (std::size_t part = 0; part <= k; ++part) {
+        MirroredMoves::Part p;
+        if (part < k)
+            p.coordinates = {static_cast<Eigen::Index>(part)};
+        else
+            for (auto j = static_cast<Eigen::Index>(k); j < 4; ++j) p.coordinates.push_back(j);
+        const std::size_t turns = part < k ? std::size_t{1} << part : 0;
+        std::vector<Eigen::Triplet<double>> entries;
+        std::vector<bool> done(unknowns.size(), false);
+        Eigen::Index columns = 0;
+        for (std::size_t c = 0; c < unknowns.size(); ++c) {
+            if (done[c]) continue;
+            std::map<Eigen::Index, double> sign;
+            bool moves = true;
+            for (std::size_t g = 0; g < group; ++g) {
+                const double s = (g & turns) ? -1.0 : 1.0;
+                const auto [it, fresh] = sign.emplace(orbit[c][g], s);
+                if (!fresh && it->second != s) moves = false;
+            }
+            for (const auto& [x, s] : sign) {
+                done[static_cast<std::size_t>(x)] = true;
+                if (moves) entries.emplace_back(x, columns, s);
+            }
+            if (moves) ++columns;
+        }
+        p.spread.resize(static_cast<Eigen::Index>(unknowns.size()), columns);
+        p.spread.setFromTriplets(entries.begin(), entries.end());
+        out.parts.push_back(std::move(p));
+    }
+    return out;
+}
+
 /// Solves a repair's fit, whose samples `b` of the surface before (the differences from the surface as the
 /// cut left it) some faces cannot all follow: the face whose samples the answer misses furthest is let go
 /// (with the faces that miss alike, its mirror images), one at a time, until the faces left are kept within
 /// `tolerance`, since one such face pulls the fit off on all its neighbours. A grip that the faces left do
 /// not fix keeps its place (a difference of 0), but for the moves that bring the faces let go nearer their
-/// old places (`nearestForLetGo`).
+/// old places (`nearestForLetGo`). The grips move only as `moves` lets them, so that the answer is its own
+/// mirror image whatever the surface before was: where that surface, which could not be evaluated as a
+/// whole, is no mirror image beside the stars, a face and its image cannot both be kept, and both are let go.
 bool fitKeptFaces(const std::vector<Sample>& samples, const std::vector<Eigen::Triplet<double>>& entries,
                   const Eigen::MatrixXd& b, Eigen::Index cols, double tolerance,
-                  const std::vector<std::vector<std::uint32_t>>& images, Eigen::MatrixXd& x,
-                  std::set<std::uint32_t>& letGo) {
+                  const std::vector<std::vector<std::uint32_t>>& images, const MirroredMoves& moves,
+                  Eigen::MatrixXd& x, std::set<std::uint32_t>& letGo) {
     const auto rows = static_cast<Eigen::Index>(samples.size());
     Eigen::SparseMatrix<double> all(rows, cols);
     all.setFromTriplets(entries.begin(), entries.end());
+    // One system for each part of the moves: the samples by that part's unknowns, and what they ask of it.
+    struct System {
+        Eigen::SparseMatrix<double> all;
+        Eigen::MatrixXd b;
+    };
+    std::vector<System> systems;
+    if (moves.parts.empty()) {
+        systems.push_back({all, b});
+    } else {
+        const Eigen::MatrixXd turned = b * moves.basis.inverse().transpose();
+        for (const MirroredMoves::Part& p : moves.parts)
+            systems.push_back({all * p.spread, turned(Eigen::all, p.coordinates)});
+    }
+    // The moves of the grips from the systems' answers.
+    auto assemble = [&](const std::vector<Eigen::MatrixXd>& answers) {
+        if (moves.parts.empty()) return answers[0];
+        Eigen::MatrixXd c = Eigen::MatrixXd::Zero(cols, 4);
+        for (std::size_t i = 0; i < moves.parts.size(); ++i)
+            c(Eigen::all, moves.parts[i].coordinates) = moves.parts[i].spread * answers[i];
+        return Eigen::MatrixXd(c * moves.basis.transpose());
+    };
     letGo.clear();
     for (std::size_t guard = 0; guard <= samples.size(); ++guard) {
         // The rows of the faces kept.
@@ -661,20 +796,28 @@ bool fitKeptFaces(const std::vector<Sample>& samples, const std::vector<Eigen::T
             if (!letGo.count(samples[r].face)) row[r] = kept++;
         x = Eigen::MatrixXd::Zero(cols, 4);
         if (kept == 0) return true;
-        std::vector<Eigen::Triplet<double>> some;
-        for (const auto& t : entries)
-            if (row[static_cast<std::size_t>(t.row())] >= 0)
-                some.emplace_back(row[static_cast<std::size_t>(t.row())], t.col(), t.value());
-        Eigen::SparseMatrix<double> a(kept, cols);
-        a.setFromTriplets(some.begin(), some.end());
-        a.makeCompressed();
-        Eigen::MatrixXd bk(kept, 4);
-        for (std::size_t r = 0; r < samples.size(); ++r)
-            if (row[r] >= 0) bk.row(row[r]) = b.row(static_cast<Eigen::Index>(r));
-        Eigen::SparseQR<Eigen::SparseMatrix<double>, Eigen::COLAMDOrdering<int>> qr(a);
-        if (qr.info() != Eigen::Success) return false;
-        x = qr.solve(bk);
-        if (qr.info() != Eigen::Success) return false;
+        std::vector<Eigen::SparseMatrix<double>> keptRows;
+        std::vector<Eigen::MatrixXd> asked, answers;
+        for (const System& system : systems) {
+            std::vector<Eigen::Triplet<double>> some;
+            for (Eigen::Index c = 0; c < system.all.outerSize(); ++c)
+                for (Eigen::SparseMatrix<double>::InnerIterator it(system.all, c); it; ++it)
+                    if (row[static_cast<std::size_t>(it.row())] >= 0)
+                        some.emplace_back(row[static_cast<std::size_t>(it.row())], c, it.value());
+            Eigen::SparseMatrix<double> a(kept, system.all.cols());
+            a.setFromTriplets(some.begin(), some.end());
+            a.makeCompressed();
+            Eigen::MatrixXd bk(kept, system.b.cols());
+            for (std::size_t r = 0; r < samples.size(); ++r)
+                if (row[r] >= 0) bk.row(row[r]) = system.b.row(static_cast<Eigen::Index>(r));
+            Eigen::SparseQR<Eigen::SparseMatrix<double>, Eigen::COLAMDOrdering<int>> qr(a);
+            if (qr.info() != Eigen::Success) return false;
+            answers.push_back(qr.solve(bk));
+            if (qr.info() != Eigen::Success) return false;
+            keptRows.push_back(std::move(a));
+            asked.push_back(std::move(bk));
+        }
+        x = assemble(answers);
         // How far each kept face's samples then lie from the surface before.
         const Eigen::MatrixXd missed = b - all * x;
         std::map<std::uint32_t, double> off;
@@ -697,15 +840,16 @@ bool fitKeptFaces(const std::vector<Sample>& samples, const std::vector<Eigen::T
             // The least squares answer is unique but for the moves that no kept sample sees, which the QR
             // sets by its column order: the smallest answer leaves those grips where the cut put them, alike
             // on both sides of a reflection.
-            Eigen::MatrixXd dense = Eigen::MatrixXd(a);
-            Eigen::CompleteOrthogonalDecomposition<Eigen::MatrixXd> cod;
-            cod.setThreshold(1e-9);
-            cod.compute(dense);
-            x = cod.solve(bk);
-            if (letGo.empty()) return true;
             std::vector<bool> free(samples.size());
             for (std::size_t r = 0; r < samples.size(); ++r) free[r] = row[r] < 0;
-            nearestForLetGo(all, b, free, x);
+            for (std::size_t i = 0; i < systems.size(); ++i) {
+                Eigen::CompleteOrthogonalDecomposition<Eigen::MatrixXd> cod;
+                cod.setThreshold(1e-9);
+                cod.compute(Eigen::MatrixXd(keptRows[i]));
+                answers[i] = cod.solve(asked[i]);
+                if (!letGo.empty()) nearestForLetGo(systems[i].all, systems[i].b, free, answers[i]);
+            }
+            x = assemble(answers);
             return true;
         }
         // A face goes with its mirror images, which miss alike but for rounding.
@@ -869,8 +1013,8 @@ std::optional<SurfaceData> fitGrips(const SurfaceData& after, FitBase& base, con
             images[f].assign(seen.begin(), seen.end());
         }
         std::set<std::uint32_t> ownLetGo;
-        if (!fitKeptFaces(samples, entries, b, cols, 1e-12 * sizeOf(base.data().mesh), images, x,
-                          letGo ? *letGo : ownLetGo))
+        if (!fitKeptFaces(samples, entries, b, cols, 1e-12 * sizeOf(base.data().mesh), images,
+                          mirroredMoves(after, unknowns), x, letGo ? *letGo : ownLetGo))
             return std::nullopt;
     }
     // A grip that the answer gives no weight but rounding adds nothing to the surface, wherever it lies: it
@@ -1278,9 +1422,9 @@ void insertKnotsWhereOrdinary(SurfaceData& after, const SurfaceData& before, con
     std::set<std::uint32_t> letGo;
     std::optional<SurfaceData> trial = fitGrips(after, base, record, maps, structure, &aim, &letGo);
     if (!trial) return;
-    // The fit is its own mirror image but for the order in which its solver met the grips: each grip that it
-    // moved takes the mean of itself and its images' reflections, which the faces kept on both sides admit
-    // alike, since the fit is linear.
+    // Each grip that the fit moved takes the mean of itself and its images' reflections. Across the
+    // reflections that the fit's moves keep (`mirroredMoves`) that changes it by rounding alone; across any
+    // other the faces kept then miss, and the new vertices keep their places on the straight lines.
     for (const Reflection& r : trial->reflections) {
         Mesh& fitted = trial->mesh;
         std::vector<std::pair<std::uint32_t, Hpoint>> means;

@@ -677,17 +677,42 @@ TEST(EulerOperations, TJunctionsOnTheFacesRoundAStarRunOnAcrossThem) {
 // for those beside the faces subdivided round the stars and the pieces of the cut face, which move by less
 // than the 0.15 (box of 4) and 0.11 (box of 8) of grips on the straight lines between their edges' ends. On a
 // box of 4 every face lies within the reach of a corner's steps, so the lines run round the box past the
-// other corners, and a few faces beside those move too.
+// other corners, and a few faces beside those move too. On a box mirrored across x = n / 2, whose cut face's
+// image is cut too, the repair is its own mirror image and still keeps the faces away from the stars, though
+// the surface as cut, which cannot be evaluated, is no mirror image beside them.
 TEST(EulerOperations, TJunctionsAtABoxsCornerRunOnUntilTheSurfaceCanBeEvaluated) {
     struct Row {
         std::uint32_t n;
         int spans1, spans2;
+        bool mirrored;
         std::uint32_t kept, letGo;
         double nearMove;
     };
-    for (const Row& row : {Row{4, 3, 3, 46, 4, 0.11}, Row{8, 3, 2, 340, 0, 0.02}}) {
-        SCOPED_TRACE(testing::Message() << row.n << ": " << row.spans1 << " x " << row.spans2);
-        const SurfaceData d = fixtures::boxWithACornerCut(row.n, row.spans1, row.spans2);
+    for (const Row& row : {Row{4, 3, 3, false, 46, 4, 0.11}, Row{8, 3, 2, false, 340, 0, 0.02},
+                           Row{4, 3, 3, true, 69, 7, 0.11}}) {
+        SCOPED_TRACE(testing::Message() << row.n << ": " << row.spans1 << " x " << row.spans2
+                                        << (row.mirrored ? ", mirrored" : ""));
+        SurfaceData d;
+        if (row.mirrored) {
+            const double size = row.n;
+            d.mesh = *buildBox(Frame{}, {0, 0, 0}, {size, size, size}, row.n, row.n, row.n);
+            auto topFace = [&](double x) {
+                for (std::uint32_t f = 0; f < d.mesh.faces.size(); ++f) {
+                    bool in = true;
+                    for (const std::uint32_t v : d.mesh.faceVertices(f)) {
+                        const auto p = at(d.mesh, v);
+                        in = in && p[2] > size - 1e-9 && p[1] < 1 + 1e-9 && std::abs(p[0] - x) < 0.5 + 1e-9;
+                    }
+                    if (in) return f;
+                }
+                return kNone;
+            };
+            const PlaneCoefficients middle{1, 0, 0, -size / 2};
+            ASSERT_GE(discoverFromFaces(d, topFace(0.5), topFace(size - 0.5), &middle), 0);
+            ASSERT_EQ(increaseFaceSpans(d, {topFace(0.5)}, row.spans1, row.spans2, false), kDone);
+        } else {
+            d = fixtures::boxWithACornerCut(row.n, row.spans1, row.spans2);
+        }
         const Extraction cut = extract(d.mesh);
         ASSERT_TRUE(tJunctionsNearStars(d.mesh));
         ASSERT_FALSE(cut.complete());
@@ -703,7 +728,8 @@ TEST(EulerOperations, TJunctionsAtABoxsCornerRunOnUntilTheSurfaceCanBeEvaluated)
             if (!l.live || l.corner || m.cornerCount(l.face) != 4) continue;
             for (const std::uint32_t v : m.faceVertices(l.face)) EXPECT_FALSE(m.isStar(v));
         }
-        // The faces subdivided round the stars, those beside them, and the pieces of the cut face.
+        // The faces subdivided round the stars, those beside them, and the pieces of the cut face (and of its
+        // image).
         const Extraction ordinary = extractOrdinary(m);
         std::vector<bool> near(m.faces.size(), false);
         for (std::uint32_t g = 0; g < m.faces.size(); ++g)
@@ -714,11 +740,13 @@ TEST(EulerOperations, TJunctionsAtABoxsCornerRunOnUntilTheSurfaceCanBeEvaluated)
             for (auto it = record.parentFace.find(g); it != record.parentFace.end();
                  it = record.parentFace.find(g))
                 g = it->second;
-            for (const std::uint32_t v : d.mesh.faceVertices(g))
-                if (at(d.mesh, v)[2] < row.n - 1e-9 || at(d.mesh, v)[0] > 1 + 1e-9 ||
-                    at(d.mesh, v)[1] > 1 + 1e-9)
-                    return false;
-            return true;
+            bool low = true, high = row.mirrored;
+            for (const std::uint32_t v : d.mesh.faceVertices(g)) {
+                const auto p = at(d.mesh, v);
+                low = low && p[2] > row.n - 1e-9 && p[0] < 1 + 1e-9 && p[1] < 1 + 1e-9;
+                high = high && p[2] > row.n - 1e-9 && p[0] > row.n - 1 - 1e-9 && p[1] < 1 + 1e-9;
+            }
+            return low || high;
         };
         std::uint32_t kept = 0, letGo = 0;
         double nearest = 0;
@@ -743,41 +771,27 @@ TEST(EulerOperations, TJunctionsAtABoxsCornerRunOnUntilTheSurfaceCanBeEvaluated)
         SurfaceData again = e;
         EXPECT_FALSE(extendTJunctions(again));
         EXPECT_EQ(counts(again), counts(e));
-    }
-    // The same cut on a box mirrored across x = 2, with its image: the repair is its own mirror image.
-    SurfaceData d;
-    d.mesh = *buildBox(Frame{}, {0, 0, 0}, {4, 4, 4}, 4, 4, 4);
-    auto topFace = [&](double x) {
-        for (std::uint32_t f = 0; f < d.mesh.faces.size(); ++f) {
-            bool in = true;
-            for (const std::uint32_t v : d.mesh.faceVertices(f)) {
-                const auto p = at(d.mesh, v);
-                in = in && p[2] > 4 - 1e-9 && p[1] < 1 + 1e-9 && std::abs(p[0] - x) < 0.5 + 1e-9;
-            }
-            if (in) return f;
+        if (!row.mirrored) continue;
+        // Every central grip and limit is its image's reflection.
+        const Reflection& r = e.reflections.at(0);
+        auto image = [](const std::vector<std::uint32_t>& pairs, std::uint32_t x) {
+            return x < pairs.size() && pairs[x] != kNone ? pairs[x] : x;
+        };
+        const double tolerance = 1e-12 * row.n;
+        for (std::uint32_t v = 0; v < m.vertices.size(); ++v) {
+            if (!m.vertices[v].live) continue;
+            // A vertex on the plane is its own image.
+            const std::uint32_t w = image(r.vertices, v);
+            const auto g = at(m, v), h = at(m, w);
+            EXPECT_NEAR(g[0], row.n - h[0], tolerance) << v;
+            for (const std::size_t k : {1, 2}) EXPECT_NEAR(g[k], h[k], tolerance) << v;
+            // A T-junction's vertex is no face's corner, and has no limit of its own to compare.
+            const auto p = vertexLimit(m, ex, v), q = vertexLimit(m, ex, w);
+            ASSERT_EQ(p.has_value(), q.has_value()) << v;
+            if (!p) continue;
+            EXPECT_NEAR((*p)[0], row.n - (*q)[0], tolerance) << v;
+            for (const std::size_t k : {1, 2}) EXPECT_NEAR((*p)[k], (*q)[k], tolerance) << v;
         }
-        return kNone;
-    };
-    const PlaneCoefficients middle{1, 0, 0, -2};
-    ASSERT_GE(discoverFromFaces(d, topFace(0.5), topFace(3.5), &middle), 0);
-    ASSERT_EQ(increaseFaceSpans(d, {topFace(0.5)}, 3, 3, false), kDone);
-    ASSERT_TRUE(extendTJunctions(d));
-    const Extraction ex = extract(d.mesh);
-    ASSERT_TRUE(ex.complete()) << ex.failure;
-    const Reflection& r = d.reflections.at(0);
-    for (std::uint32_t v = 0; v < d.mesh.vertices.size(); ++v) {
-        if (!d.mesh.vertices[v].live) continue;
-        // A vertex on the plane is its own image.
-        const std::uint32_t w = v < r.vertices.size() && r.vertices[v] != kNone ? r.vertices[v] : v;
-        const auto g = at(d.mesh, v), h = at(d.mesh, w);
-        EXPECT_NEAR(g[0], 4 - h[0], 4e-12) << v;
-        for (const std::size_t k : {1, 2}) EXPECT_NEAR(g[k], h[k], 4e-12) << v;
-        // A T-junction's vertex is no face's corner, and has no limit of its own to compare.
-        const auto p = vertexLimit(d.mesh, ex, v), q = vertexLimit(d.mesh, ex, w);
-        ASSERT_EQ(p.has_value(), q.has_value()) << v;
-        if (!p) continue;
-        EXPECT_NEAR((*p)[0], 4 - (*q)[0], 4e-12) << v;
-        for (const std::size_t k : {1, 2}) EXPECT_NEAR((*p)[k], (*q)[k], 4e-12) << v;
     }
 }
 
