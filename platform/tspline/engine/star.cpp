@@ -606,6 +606,20 @@ bool creaseMeetsBorder(const Mesh& m, std::uint32_t v) {
     });
 }
 
+// A border vertex of more than three quads, no crease at it, as at the end of a notch or a slit: the border
+// turns inward further than at a corner of three faces. The border rules leave the border the cubic B-spline
+// of its points; the ring's largest eigenvalue below one is not the border's 1/2 but 0.61 at four faces, 0.63
+// at five and 0.64 at seven, so the part of the surface that the caps round the vertex make shrinks by that
+// much a step, not by half.
+bool manyFacedBorder(const Mesh& m, std::uint32_t v) {
+    bool closed = true;
+    const auto fan = m.vertexLinks(v, &closed);
+    if (closed || fan.size() < 4 || m.edges[m.links[m.prev(fan[0])].edge].crease) return false;
+    for (const std::uint32_t l : fan)
+        if (m.faceLinks(m.links[l].face).size() != 4 || m.edges[m.links[l].edge].crease) return false;
+    return m.fans(v).size() == 1;
+}
+
 std::optional<InwardCorner> inwardCorner(const Mesh& m, std::uint32_t v) {
     bool closed = true;
     const auto fan = m.vertexLinks(v, &closed);
@@ -1434,6 +1448,16 @@ constexpr int kInwardCornerSteps = 5;
 // further from the limit: on a torus with a knot line through the hole, 1.6e-4 of the size after five steps,
 // 1.3e-5 after seven, and no nearer after nine.
 constexpr int kUnevenInwardCornerSteps = 7;
+// How many the faces round a border vertex of more than three faces take. Their caps of two steps missed the
+// limit by 4e-3 of the surface's size within a quarter of a face of the end of a notch cut into a box's top,
+// by 8e-3 to 1.4e-2 at the tips of cones of five to eight faces less one; after five steps, within 6e-5 of it
+// down to a 2048th of a face from the vertex (8e-5 down to a 16384th).
+constexpr int kManyFacedBorderSteps = 5;
+// Where the intervals round such a vertex are not even: two steps had left the patches 1.4e-2 (a notch whose
+// knots are twice as far apart along it) to 6.3e-2 (the cone of eight faces, a spoke twice the others) off
+// the limit, and further than a quarter of a face 8e-3. Seven steps left 2e-4 within a 250th of a face of the
+// tips of cones of five to eight faces, nine below 5e-5 (2e-4 down to a 16384th).
+constexpr int kUnevenManyFacedBorderSteps = 9;
 // How many rings of faces beyond those round such a vertex go on with it where the intervals are not even.
 // There a face beside a crease reaches across it as far as it reaches in, not as far as the face across it
 // does, and the line along a crease runs on through its free end: the steps near the vertex are not those of
@@ -1744,16 +1768,18 @@ std::map<std::uint32_t, StarCap> settledVertices(const Knots& k, const std::set<
 // its vertex takes the smooth rule and the crease beside it the crease's; at a turn the crease's rule on one
 // side of the vertex is the smooth one's on the other. At a corner where the border turns inward the
 // limit's faces close up round the middle one, which caps of tangents a third of a half-turn apart cannot
-// follow. Round a star whose spokes differ the vertices next to it do not end where a B-spline's would, and
-// at a plain star of three faces or more than four the caps of two steps are too coarse. So
-// the faces round such a vertex take further steps on their own. After each, the sub-faces that have no
-// corner there are B-spline patches, which are the limit, and only those at the vertex go on; the last are
-// capped, at an end with their corner where the end settles, at a turn with the points next to it in the
-// limit's tangent plane, at an inward corner tangent-continuous, at a star as the star's caps are. Where the
-// intervals round the vertex are not even, the steps are those by the intervals, and so are the caps, and the
-// faces `kUnevenZone` rings further out go on too. The first step reads two rings beyond them; after it the
-// faces there lie in the faces that went on before, whose intervals they halve, and one ring gives the same
-// points.
+// follow; where it turns further, at a border vertex of more than three faces, the caps' part of the
+// surface shrinks by less than half a step. Round a star whose spokes differ the vertices next to it do not
+// end where a B-spline's would, and at a plain star of three faces or more than four the caps of two steps
+// are too coarse. So the faces round such a vertex take further steps on their own. After each, the
+// sub-faces that have no corner there are B-spline patches, which are the limit, and only those at the
+// vertex go on; the last are capped, at an end with their corner where the end settles, at a turn with the
+// points next to it in the limit's tangent plane, at an inward corner tangent-continuous, at a star as the
+// star's caps are. Where the intervals round the vertex are not even, the steps are those by the intervals,
+// and so are the caps, and the faces `kUnevenZone` rings further out go on too. The first step reads two
+// rings beyond them; after it the faces there lie in the faces that went on before, whose intervals they
+// halve, and one ring gives the same points.
+//
 // Vertices near enough to each other that the faces going on with one reach those round another, as the
 // middle of an n-gon whose sides take turns in interval and its corners, stars or a crease's ends and turns,
 // go on as one: `others` are the rest of them, the faces round each go on alike, as many steps as the most
@@ -1766,6 +1792,7 @@ void refineAround(const Mesh& level, const std::vector<Origin>& origins, std::ui
         return !even && unevenStar(level, v)    ? unevenStarSteps(level, origins, v)
                : plainStar(level, v)            ? plainStarSteps(level, origins, v)
                : inwardCorner(level, v)         ? (even ? kInwardCornerSteps : kUnevenInwardCornerSteps)
+               : manyFacedBorder(level, v)      ? (even ? kManyFacedBorderSteps : kUnevenManyFacedBorderSteps)
                : !even && creaseFades(level, v) ? unevenCreaseEndSteps(level, v)
                : !even                          ? kUnevenCreaseSteps
                : creaseFades(level, v)          ? creaseEndSteps(level, v)
@@ -2092,18 +2119,19 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
                 if (auto points = starCap(second, v)) stars.emplace(v, std::move(*points));
     }
     // The sub-faces at the free ends, turns and junctions of creases, at corners where the border turns
-    // inward, at stars whose spokes differ and at stars of more than four faces, are refined further on
-    // their own: by Catmull-Clark's rules
-    // where the intervals are even within two rings of them (all that the steps and the patches beside them
-    // read), else by the intervals. A corner where the border turns inward among uneven intervals ends with
-    // caps by the intervals: its tangent-continuous caps are reasoned for even ones. It goes on only where
-    // the faces that its steps and the plain caps beside them read lie in quads of four corners of the
-    // surface, and so do all the faces at a star among them: there the steps away from
-    // the vertex are a B-spline's, and the refined patches meet the plain ones beside them (beside a box's
-    // star the patches are the limit half a face from the star). In an n-gon, or beside a T-junction, the
-    // plain caps are not the limit themselves (beside a pentagon with T-junctions up to 7e-4 of the size off
-    // it) and the refined patches part from them; the caps of two steps, for their part, missed the limit by
-    // up to 1.7e-2 of the size there (and on plain quads by 1.5e-2, or bent). Such a corner is refused.
+    // inward and border vertices of more than three faces, at stars whose spokes differ and at stars of more
+    // than four faces, are refined further on their own: by Catmull-Clark's rules where the intervals are
+    // even within two rings of them (all that the steps and the patches beside them read), else by the
+    // intervals. A corner where the border turns inward among uneven intervals ends with caps by the
+    // intervals: its tangent-continuous caps are reasoned for even ones. It goes on only where the faces that
+    // its steps and the plain caps beside them read lie in quads of four corners of the surface, and so do
+    // all the faces at a star among them: there the steps away from the vertex are a B-spline's, and the
+    // refined patches meet the plain ones beside them (beside a box's star the patches are the limit half a
+    // face from the star). In an n-gon, or beside a T-junction, the plain caps are not the limit themselves
+    // (beside a pentagon with T-junctions up to 7e-4 of the size off it) and the refined patches part from
+    // them; the caps of two steps, for their part, missed the limit by up to 1.7e-2 of the size there (and on
+    // plain quads by 1.5e-2, or bent). Such a corner is refused, and so is a border vertex of more than three
+    // faces there.
     auto evenAround = [&](const std::vector<std::uint32_t>& fan) {
         double first = -1;
         for (const std::uint32_t s : ringsAround(second, fan, 2))
@@ -2245,7 +2273,8 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
             }))
             continue;
         if (!(creaseFades(second, v) || creaseBends(second, v) || inwardCorner(second, v) ||
-              creaseMeetsBorder(second, v) || (!even && unevenStar(second, v)) || plainStar(second, v)))
+              manyFacedBorder(second, v) || creaseMeetsBorder(second, v) ||
+              (!even && unevenStar(second, v)) || plainStar(second, v)))
             continue;
         const auto fan = second.vertexFaces(v);
         const bool evenHere = even || evenAround(fan);
@@ -2253,7 +2282,7 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
                          [&](std::uint32_t s) { return wanted.count(meshFace[twice[s].face]) > 0; }))
             continue;
         if (!evenHere && (unevenStar(second, v) || plainStar(second, v)) && !starQuadsAround(fan)) continue;
-        if (!evenHere && inwardCorner(second, v) && !quadsAround(fan)) {
+        if (!evenHere && (inwardCorner(second, v) || manyFacedBorder(second, v)) && !quadsAround(fan)) {
             why = "the border turns inward among uneven knot intervals beside an n-gon or a T-junction";
             return false;
         }

@@ -1929,6 +1929,41 @@ Mesh creasedFromCorners(Mesh mesh, std::uint32_t hole) {
     return mesh;
 }
 
+// A box of 4 x 4 x 2 faces whose top is cut from the middle of an edge to its own middle, the cut opened into
+// a notch: at both ends of it the border passes a vertex of four faces, on the box's edge and amid the top.
+// The knot line along the notch's first edges, from the box's edge, has interval `d`.
+Mesh notchedBox(double d) {
+    Mesh box = *buildBox({}, {0, 0, 0}, {4, 4, 2}, 4, 4, 2);
+    SurfaceData notched;
+    notched.mesh = knotLine(box, edgeBetween(box, {2, 0, 2}, {2, 1, 2}), d);
+    EXPECT_EQ(
+        unweld(notched, {edgeBetween(box, {2, 0, 2}, {2, 1, 2}), edgeBetween(box, {2, 1, 2}, {2, 2, 2})}, {}),
+        kDone);
+    Mesh& m = notched.mesh;
+    for (std::uint32_t v = 0; v < m.vertices.size(); ++v) {
+        Hpoint& p = m.grips[m.vertices[v].grip].point;
+        if (!m.vertices[v].live || std::abs(p[0] - 2) + std::abs(p[1] - 1) + std::abs(p[2] - 2) > 1e-9)
+            continue;
+        const auto faces = m.vertexFaces(v);
+        const bool right = std::any_of(faces.begin(), faces.end(), [&](std::uint32_t f) {
+            const auto loop = m.faceVertices(f);
+            return std::any_of(loop.begin(), loop.end(),
+                               [&](std::uint32_t w) { return m.grips[m.vertices[w].grip].point[0] > 2.5; });
+        });
+        p[0] += right ? 0.25 : -0.25;
+    }
+    return m;
+}
+
+// A cone of n faces less one of them, its edge `spoke(1)` and the knot line across the faces from it of
+// interval d: its tip is a border vertex of n - 1 faces.
+Mesh coneLessAFace(std::uint32_t n, double d) {
+    const Cone cone = coneOf(n);
+    Mesh m = d == 1 ? cone.mesh : knotLine(cone.mesh, cone.spoke(1), d);
+    m.deleteFace(m.links[m.vertexLinks(cone.star)[0]].face);
+    return m;
+}
+
 // A face cut out of a grid leaves a corner of three faces where the border turns inward. Refining with the
 // border rules (the border its cubic, the faces beside it mirrored across it) settles there to a surface
 // whose faces close up round the middle one; the patches follow it within 1e-4 of the size near every such
@@ -1938,6 +1973,10 @@ Mesh creasedFromCorners(Mesh mesh, std::uint32_t hole) {
 // caps two steps in had missed it by 1.7e-3 near the corner, 1.5e-2 a little further and 3.6e-3 a quarter
 // of a face away, or the surface was refused as bent. At the corners of a pentagon whose sides meet quads
 // that do not meet each other, the refining starts with the pentagon's own first step.
+// A border vertex of more than three faces, at the end of a notch or the tip of a cone less a face, is
+// followed alike. The caps two steps in had missed the limit there by 4.2e-3 of the size (the notch) and
+// 1.4e-2 (a cone of eight faces) within a quarter of a face; among uneven intervals by 8.5e-3 and 5.4e-2,
+// and by 1.2e-3 and 7.5e-3 further out.
 TEST(Surface, AtACornerWhereTheBorderTurnsInwardThePatchesFollowRefining) {
     // The creased rows crease an edge from each corner into the surface: three barriers meet there, and the
     // faces between them settle to the corner's point.
@@ -1956,6 +1995,10 @@ TEST(Surface, AtACornerWhereTheBorderTurnsInwardThePatchesFollowRefining) {
         {"a plane less its middle face, its corners beside those of the hole",
          *buildPlane({}, 0, 0, 3, 3, 3, 3), 4, false},
         {"a box of uneven intervals, beside a star", boxOfUnevenIntervals(), 1, false},
+        {"a notch in a box's top, to its edge", notchedBox(1), kNone, false},
+        {"a notch in a box's top, to its edge, its knots 1.5 apart there", notchedBox(1.5), kNone, false},
+        {"a cone of eight faces less one", coneLessAFace(8, 1), kNone, false},
+        {"a cone of six faces less one, a spoke twice the others", coneLessAFace(6, 2), kNone, false},
     };
     for (const auto& [name, base, hole, creaseIn] : rows) {
         SCOPED_TRACE(name);
@@ -1965,7 +2008,7 @@ TEST(Surface, AtACornerWhereTheBorderTurnsInwardThePatchesFollowRefining) {
         ASSERT_TRUE(ex.complete()) << ex.failure;
         std::vector<std::uint32_t> corners;
         for (std::uint32_t v = 0; v < mesh.vertices.size(); ++v)
-            if (mesh.vertices[v].live && mesh.onBorder(v) && mesh.vertexFaces(v).size() == 3)
+            if (mesh.vertices[v].live && mesh.onBorder(v) && mesh.vertexFaces(v).size() >= 3)
                 corners.push_back(v);
         ASSERT_FALSE(corners.empty());
         const std::vector<std::uint32_t> stars = innerStars(mesh);
