@@ -319,8 +319,8 @@ Mesh prismOf(std::uint32_t n) {
 Mesh pentagonalPrism() { return prismOf(5); }
 
 // A tube of n sides and 2 x 1 faces, 2 high, closed at the top by a face of n corners and bent: z grows by
-// x² / 2 + y / 4.
-Mesh bentCappedTube(std::uint32_t n) {
+// k (x² / 2 + y / 4) + shear x y.
+Mesh bentCappedTube(std::uint32_t n, double k = 1, double shear = 0) {
     SurfaceData d;
     d.mesh = *buildCylinder({}, 1, 2, n, 2);
     std::uint32_t rim = kNone;
@@ -331,7 +331,7 @@ Mesh bentCappedTube(std::uint32_t n) {
     EXPECT_EQ(fillHoles(d, {rim}), kDone);
     for (Grip& g : d.mesh.grips) {
         const double x = g.point[0] / g.point[3], y = g.point[1] / g.point[3];
-        g.point[2] += (0.5 * x * x + 0.25 * y) * g.point[3];
+        g.point[2] += (k * (0.5 * x * x + 0.25 * y) + shear * x * y) * g.point[3];
     }
     return d.mesh;
 }
@@ -1484,6 +1484,13 @@ TEST(Surface, StarsFollowTheirIntervalsAsRefiningDoes) {
                                : "a spoke of a cone of twelve faces twice the others",
                         knotLine(cone.mesh, cone.spoke(0), 2)});
     }
+    // Stars of many faces where a capped tube bent and sheared is cut at the centres of its faces: one
+    // further step for each face past four had left 9.6e-5 (five faces), 1.3e-4 (six) and 9.6e-5 (eight).
+    for (const std::uint32_t n : {5u, 6u, 8u})
+        rows.push_back({n == 5   ? "a bent tube of five sides, cut"
+                        : n == 6 ? "a bent tube of six sides, cut"
+                                 : "a bent tube of eight sides, cut",
+                        cutAtCentres(bentCappedTube(n, 2, 0.3))});
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_TRUE(row.mesh.knotsBalanced());
