@@ -1658,14 +1658,36 @@ std::uint8_t weldInPlace(SurfaceData& data, std::uint32_t first, std::uint32_t s
         if (!known) welds.emplace_back(a, b);
     }
     for (auto [a, b] : welds) {
-        // A vertex welded to its own image lies on that mirror plane only midway between them.
-        bool images = false;
-        for (const Reflection& r : data.reflections) images = images || imageOf(r.vertices, a) == b;
         for (std::size_t guard = 0; rec.welded.count(a) && guard < 8; ++guard) a = rec.welded[a];
         for (std::size_t guard = 0; rec.welded.count(b) && guard < 8; ++guard) b = rec.welded[b];
         if (a == b) continue;
-        const std::uint8_t code = weldOnce(data, a, b, images ? 0 : option, rec);
+        const std::uint8_t code = weldOnce(data, a, b, option, rec);
         if (code != kDone) return code;
+    }
+    // A vertex that the welds made of vertices and their images (a vertex and its own image, or one on the
+    // mirror plane and a pair of images) is its own image: it lies on that plane, whichever place the weld
+    // kept.
+    std::map<std::uint32_t, std::vector<std::uint32_t>> made;
+    for (const auto& [gone, kept] : rec.welded) {
+        std::uint32_t k = kept;
+        for (std::size_t guard = 0; rec.welded.count(k) && guard < 8; ++guard) k = rec.welded[k];
+        if (made[k].empty()) made[k].push_back(k);
+        made[k].push_back(gone);
+    }
+    for (const auto& [k, group] : made) {
+        if (!m.exists(k, Kind::kVertex)) continue;
+        for (const Reflection& r : data.reflections) {
+            bool paired = false, closed = true;
+            for (const std::uint32_t x : group) {
+                if (isIsolated(data, r, Kind::kVertex, x)) closed = false;
+                paired = paired || (x < r.vertices.size() && r.vertices[x] != kNone);
+                closed =
+                    closed && std::find(group.begin(), group.end(), imageOf(r.vertices, x)) != group.end();
+            }
+            if (!paired || !closed) continue;
+            Hpoint& p = m.grips[m.vertices[k].grip].point;
+            p = projectPoint(r.plane, p);
+        }
     }
     repairReflections(data, {}, rec.welded);
     dropDeadSetItems(data, rec.welded);

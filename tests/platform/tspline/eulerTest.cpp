@@ -1256,31 +1256,40 @@ TEST(EulerOperations, TwoBorderEdgesJoinedIntoOneKeepTheCreaseOfEitherAndTheLarg
     }
 }
 
-TEST(EulerOperations, AVertexWeldedToItsOwnMirrorImageMeetsItOnTheMirrorPlane) {
-    // A strip of 3 x 1 mirrored across x = 1.5, its two bottom corners welded: each is the other's image, so
-    // only the point between them is its own image, whichever of the two the weld keeps. Keeping one had left
-    // the weld 1.5 off the plane and limits 0.5 from their images' reflections, reported as mirrored.
-    for (const std::uint8_t option : {0, 1, 2}) {
-        SurfaceData d = plane(3, 1, 3, 1);
-        ASSERT_TRUE(addMirrors(d, {1.5, 0.5, 0}, {std::array<double, 3>{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, 1));
-        const Mesh& m = d.mesh;
-        const std::uint32_t a = vertexAt(m, 0, 0), b = vertexAt(m, 3, 0);
-        ASSERT_EQ(d.reflections.front().vertices[a], b);
-        ASSERT_EQ(weldVertices(d, a, b, option), kDone) << int(option);
-        EXPECT_EQ(vertexAt(m, 1.5, 0), a) << int(option);
-        const Reflection& r = d.reflections.front();
-        const Extraction ex = extract(m);
-        ASSERT_TRUE(ex.complete()) << ex.failure;
-        for (std::uint32_t v = 0; v < m.vertices.size(); ++v) {
-            if (!m.vertices[v].live) continue;
-            const std::uint32_t w = v < r.vertices.size() && r.vertices[v] != kNone ? r.vertices[v] : v;
-            EXPECT_NEAR(at(m, v)[0], 3 - at(m, w)[0], 1e-12) << int(option) << " " << v;
-            if (m.fans(v).size() > 1) continue;
-            const auto p = *vertexLimit(m, ex, v), q = *vertexLimit(m, ex, w);
-            EXPECT_NEAR(p[0], 3 - q[0], 1e-12) << int(option) << " " << v;
-            EXPECT_NEAR(p[1], q[1], 1e-12) << int(option) << " " << v;
+TEST(EulerOperations, AVertexWeldedToItsOwnMirrorImageLiesOnTheMirrorPlane) {
+    // Planes mirrored across x = w / 2. A bottom corner welded to its image, the other bottom corner; or the
+    // bottom vertex on the plane welded to a top corner, and so to that corner's image too. Either way the
+    // weld is its own image, and only a point on the plane is, whichever place the weld keeps. Keeping one
+    // had left the weld 1.5 off the plane of a strip of 3 and limits 0.5 from their images' reflections,
+    // reported as mirrored.
+    struct Row {
+        std::uint32_t nu, nv;
+        std::array<double, 2> a, b;
+    };
+    for (const Row& row : {Row{3, 1, {0, 0}, {3, 0}}, Row{2, 2, {1, 0}, {0, 2}}})
+        for (const std::uint8_t option : {0, 1, 2}) {
+            const double w = row.nu;
+            SurfaceData d = plane(row.nu, row.nv, w, row.nv);
+            ASSERT_TRUE(
+                addMirrors(d, {w / 2, 0.5, 0}, {std::array<double, 3>{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, 1));
+            const Mesh& m = d.mesh;
+            const std::uint32_t a = vertexAt(m, row.a[0], row.a[1]), b = vertexAt(m, row.b[0], row.b[1]);
+            ASSERT_EQ(weldVertices(d, a, b, option), kDone) << int(option);
+            EXPECT_NEAR(at(m, a)[0], w / 2, 1e-12) << int(option);
+            const Reflection& r = d.reflections.front();
+            const Extraction ex = extract(m);
+            ASSERT_TRUE(ex.complete()) << ex.failure;
+            for (std::uint32_t v = 0; v < m.vertices.size(); ++v) {
+                if (!m.vertices[v].live) continue;
+                const std::uint32_t image =
+                    v < r.vertices.size() && r.vertices[v] != kNone ? r.vertices[v] : v;
+                EXPECT_NEAR(at(m, v)[0], w - at(m, image)[0], 1e-12) << int(option) << " " << v;
+                if (m.fans(v).size() > 1) continue;
+                const auto p = *vertexLimit(m, ex, v), q = *vertexLimit(m, ex, image);
+                EXPECT_NEAR(p[0], w - q[0], 1e-12) << int(option) << " " << v;
+                EXPECT_NEAR(p[1], q[1], 1e-12) << int(option) << " " << v;
+            }
         }
-    }
 }
 
 TEST(EulerOperations, ASphereThickenedGivesTwoClosedPieces) {
