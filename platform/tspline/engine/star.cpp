@@ -1361,18 +1361,19 @@ bool spokesDiffer(const Mesh& m, std::uint32_t v) {
 // star 1e-3; so the faces round it take further steps, as at a crease's free end.
 bool unevenStar(const Mesh& m, std::uint32_t v) { return spokesDiffer(m, v) && barriersAt(m, v).empty(); }
 
-// A star of three faces or more than four, no crease, whose spokes are even, as the middle of a face of other
-// than four corners is. Its caps of two steps miss the limit by more the more faces it has: on a cone of n
-// faces rising half its radius, by 2.1e-4 of the size at five faces, 5e-4 at six, 7.8e-4 at seven, 1e-3 at
-// eight and 1.6e-3 at twelve; at the middles of the ends of prisms of one face a side, by 4e-4 at five
-// corners to 1.9e-3 at twelve, and on a tube closed by such a face and bent, by 3.2e-4 to 1.6e-3. At three
-// faces they missed by 1.4e-4 at the corners of a box of one face a side, by up to 1.8e-4 at those of a prism
-// of one face a side whose ends are faces of five to twelve corners, a sixteenth of a face from the corner,
-// and by 1.7e-4 at the middles of a prism's triangles. So the faces round it take further steps
+// A star of two or three faces or more than four, no crease, whose spokes are even, as the middle of a face
+// of other than four corners is. Its caps of two steps miss the limit by more the more faces it has: on a
+// cone of n faces rising half its radius, by 2.1e-4 of the size at five faces, 5e-4 at six, 7.8e-4 at seven,
+// 1e-3 at eight and 1.6e-3 at twelve; at the middles of the ends of prisms of one face a side, by 4e-4 at
+// five corners to 1.9e-3 at twelve, and on a tube closed by such a face and bent, by 3.2e-4 to 1.6e-3. At
+// three faces they missed by 1.4e-4 at the corners of a box of one face a side, by up to 1.8e-4 at those of a
+// prism of one face a side whose ends are faces of five to twelve corners, a sixteenth of a face from the
+// corner, and by 1.7e-4 at the middles of a prism's triangles. At two faces, where a fill closing a sheet
+// meets the sheet's corners, by 3.4e-4 on a curved lens. So the faces round it take further steps
 // (`plainStarSteps`).
 bool plainStar(const Mesh& m, std::uint32_t v) {
     const std::size_t faces = m.vertexLinks(v).size();
-    return m.isStar(v) && (faces == 3 || faces > 4) && !spokesDiffer(m, v) && barriersAt(m, v).empty();
+    return m.isStar(v) && faces >= 2 && faces != 4 && !spokesDiffer(m, v) && barriersAt(m, v).empty();
 }
 
 // The middle of a face of other than four corners, whose faces all lie in it.
@@ -1382,15 +1383,15 @@ bool ngonMiddle(const Mesh& m, const std::vector<Origin>& origins, std::uint32_t
                        [&](std::uint32_t s) { return origins[s].face == origins[faces.front()].face; });
 }
 
-// How many: at three faces one, which brings the caps to 2.3e-5 to 2.8e-5 there. Past four faces, one for
-// each face past three. One for each face past four had brought the cones' caps to 7e-5 at five and six
-// faces, 5.6e-5 at seven and below 4e-5 from eight to twelve, but left 1.1e-4 at the middles of a bent tube's
-// pentagon and hexagon, and 9.6e-5, 1.3e-4 and 9.6e-5 at stars of five, six and eight faces where a tube bent
-// and sheared is cut at the centres of its faces; one step more brings those to 3.8e-5 and 4.7e-5,
-// and 3.3e-5, 5.4e-5 and 4.8e-5, the cones' to 2.2e-5 at five faces and 1.7e-5 at eight.
+// How many: at two or three faces one, which brings the caps to 3.7e-5 and to 2.3e-5 to 2.8e-5 there. Past
+// four faces, one for each face past three. One for each face past four had brought the cones' caps to 7e-5
+// at five and six faces, 5.6e-5 at seven and below 4e-5 from eight to twelve, but left 1.1e-4 at the middles
+// of a bent tube's pentagon and hexagon, and 9.6e-5, 1.3e-4 and 9.6e-5 at stars of five, six and eight faces
+// where a tube bent and sheared is cut at the centres of its faces; one step more brings those to 3.8e-5
+// and 4.7e-5, and 3.3e-5, 5.4e-5 and 4.8e-5, the cones' to 2.2e-5 at five faces and 1.7e-5 at eight.
 int plainStarSteps(const Mesh& m, std::uint32_t v) {
     const int faces = static_cast<int>(m.vertexLinks(v).size());
-    return faces == 3 ? 1 : faces - 3;
+    return faces < 4 ? 1 : faces - 3;
 }
 
 // How many more steps the faces round a crease's free end, turn or junction take. The part of the surface

@@ -336,6 +336,25 @@ Mesh bentCappedTube(std::uint32_t n, double k = 1, double shear = 0) {
     return d.mesh;
 }
 
+// A plane of 3 x 3 faces, its inner vertices lifted by a half, closed by a fill of its border, then curved.
+Mesh curvedLens() {
+    SurfaceData d;
+    d.mesh = *buildPlane({}, 0, 0, 3, 3, 3, 3);
+    std::uint32_t rim = kNone;
+    for (std::uint32_t e = 0; e < d.mesh.edges.size(); ++e)
+        if (d.mesh.edges[e].live && d.mesh.edgeOnBorder(e)) rim = e;
+    for (Grip& g : d.mesh.grips) {
+        const double x = g.point[0] / g.point[3], y = g.point[1] / g.point[3];
+        if (x > 0 && x < 3 && y > 0 && y < 3) g.point[2] += 0.5 * g.point[3];
+    }
+    EXPECT_EQ(fillHoles(d, {rim}), kDone);
+    for (Grip& g : d.mesh.grips) {
+        const double x = g.point[0] / g.point[3], y = g.point[1] / g.point[3];
+        g.point[2] += 0.3 * std::sin(1.1 * x) * std::cos(0.8 * y) * g.point[3];
+    }
+    return d.mesh;
+}
+
 using fixtures::bend;
 using fixtures::crease;
 using fixtures::edgeBetween;
@@ -2563,7 +2582,8 @@ TEST(Surface, ACreaseRunsStraightOnThroughATJunction) {
 // goes on with the corners as one. The middle of a face of other than four corners is a star too, whose caps
 // of two steps had missed by 1.7e-4 to 1.8e-3 on prisms of one face a side whose ends have three to twelve
 // corners, 3.7e-4 round the octagon of the capped tube and 1.5e-3 on a bent tube closed by a face of twelve
-// corners. Half a face from the stars and a quarter from the middles the patches are the limit; nearer, down
+// corners; those of the stars of two faces where a fill closing a curved sheet meets its corners by 1.8e-4.
+// Half a face from the stars and a quarter from the middles the patches are the limit; nearer, down
 // to a 8192nd of a face, within 1e-4 of the size of it.
 TEST(Surface, RoundAnUnevenStarBesideAFaceOfMoreThanFourCornersThePatchesFollowRefining) {
     Mesh prism = pentagonalPrism();
@@ -2615,6 +2635,8 @@ TEST(Surface, RoundAnUnevenStarBesideAFaceOfMoreThanFourCornersThePatchesFollowR
         {"a tube of 5 sides closed by a pentagon and bent", bentCappedTube(5)},
         {"a tube of 6 sides closed by a hexagon and bent", bentCappedTube(6)},
         {"a tube of 12 sides closed by a face of 12 corners and bent", bentCappedTube(12)},
+        // Stars of two faces too, where the fill meets the sheet's corners.
+        {"a curved lens of 3 x 3 closed by a fill of 12 sides", curvedLens()},
     };
     for (const auto& [name, mesh] : rows) {
         SCOPED_TRACE(name);
