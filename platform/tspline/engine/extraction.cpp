@@ -81,12 +81,16 @@ struct Segment {
     bool barrier;        ///< a border or crease: rays stop here
     int faceSide;        ///< +1 when its face lies on the side of larger level
     std::uint32_t link;  ///< the mesh link
+    /// Laid down by a face that the chart had laid down before at another place or turn (round a star).
+    bool copy;
 };
 
 struct PlacedVertex {
     std::uint32_t vertex;
     std::array<double, 2> at;
     int hops;
+    std::uint32_t link;  ///< an outgoing link of the vertex in the face that first laid it here
+    int dir;             ///< the chart's direction of that link
 };
 
 using Knots = std::array<double, 5>;
@@ -117,7 +121,17 @@ public:
         // keeps to one side of each crease (near stars the faces that part are subdivided).
         acrossCreases_ = !oddValence;
         build(face, depth, acrossCreases_);
-        if (starMet_) walkRing(face);
+        if (starMet_) {
+            walkRing(face);
+            walkAll_ = walked_.empty();
+            if (walkAll_) {
+                farther_.assign(vertices_.size(), false);
+                for (std::size_t n = 0; n < vertices_.size(); ++n)
+                    for (const PlacedVertex& other : vertices_)
+                        if (other.vertex == vertices_[n].vertex && other.hops < vertices_[n].hops)
+                            farther_[n] = true;
+            }
+        }
     }
 
     /// The chart on a mesh that differs from the one it was made on in the grips' points alone: the places,
@@ -167,6 +181,9 @@ public:
             // here is a copy that the chart laid down on its way round a star.
             if (!walked_.empty() && !walked_[static_cast<std::size_t>(&pv - vertices_.data())].inRing)
                 continue;
+            // Elsewhere a vertex that the chart laid down at several places reaches the face from the nearest
+            // of them: the others are copies laid down on the way round a star.
+            if (walkAll_ && farther_[static_cast<std::size_t>(&pv - vertices_.data())]) continue;
             const std::size_t before = out.size(), endsBefore = ends_.size();
             bool loose = false;
             if (!blendsOf(pv, width, height, out, needs, loose)) return false;
@@ -182,7 +199,7 @@ public:
     }
 
 private:
-    const FaceFrame& frame(std::uint32_t face) {
+    const FaceFrame& frame(std::uint32_t face) const {
         if (frames_[face].links.empty()) frames_[face] = frameOf(*mesh_, face);
         return frames_[face];
     }
@@ -196,6 +213,9 @@ private:
         };
         seen.insert(key(queue.front()));
         std::map<std::tuple<std::uint32_t, long long, long long>, std::size_t> vertexAt;
+        // Where each face was first laid down: round a star a face met again at another place or turn is a
+        // copy.
+        std::map<std::uint32_t, std::tuple<int, long long, long long>> firstAt;
         std::set<std::pair<long long, long long>> spots;
         // Round a star the faces do not tile the plane: once one is met, a face that would cover a place
         // already taken is left out, so that rays behind the star see one sheet.
@@ -226,13 +246,16 @@ private:
                 taken.push_back(box);
             }
             placed_.push_back(at);
+            const auto where =
+                std::make_tuple(at.rot & 3, std::llround(at.tx * 1e6), std::llround(at.ty * 1e6));
+            const bool copy = !firstAt.try_emplace(at.face, where).second && firstAt[at.face] != where;
             const std::size_t n = fr.links.size();
             for (std::size_t i = 0; i < n; ++i) {
                 const std::uint32_t l = fr.links[i];
                 const Link& link = mesh_->links[l];
                 const auto a = place(at, fr.start[i]);
                 const auto b = place(at, i + 1 < n ? fr.start[i + 1] : fr.start[0]);
-                addSegment(a, b, l);
+                addSegment(a, b, l, copy);
                 const auto vkey =
                     std::make_tuple(link.tail, std::llround(a[0] * 1e6), std::llround(a[1] * 1e6));
                 const auto spot = std::make_pair(std::llround(a[0] * 1e6), std::llround(a[1] * 1e6));
@@ -241,16 +264,26 @@ private:
                     if (!spots.insert(spot).second && starMet) {
                     } else {
                         vertexAt[vkey] = vertices_.size();
-                        vertices_.push_back({link.tail, a, at.hops});
+                        vertices_.push_back({link.tail, a, at.hops, l, (fr.dir[i] + at.rot) & 3});
+                        sides_.emplace_back();
                     }
                 } else {
                     vertices_[it->second].hops = std::min(vertices_[it->second].hops, at.hops);
+                }
+                if (const auto it = vertexAt.find(vkey); it != vertexAt.end() && !copy) {
+                    // The two sides of the face at the vertex, in the chart's directions.
+                    auto& known = sides_[it->second];
+                    const std::uint32_t back = mesh_->links[mesh_->prev(l)].twin;
+                    const int d = (fr.dir[i] + at.rot) & 3,
+                              dBack = (fr.dir[i == 0 ? n - 1 : i - 1] + at.rot + 2) & 3;
+                    known.push_back({l, d});
+                    if (back != kNone) known.push_back({back, dBack});
                 }
                 if (at.hops >= depth || link.twin == kNone) continue;
                 if (mesh_->edges[link.edge].crease && !acrossCreases) {
                     // A T-junction on a crease whose stem lies on the crease's other side: the stem's line
                     // ends on the crease, so rays along the crease cross it there, on this side as on that.
-                    if (!link.corner && mesh_->vertexEdges(link.tail).size() > 2) acrossAt(a, b, l);
+                    if (!link.corner && mesh_->vertexEdges(link.tail).size() > 2) acrossAt(a, b, l, copy);
                     continue;
                 }
                 // The neighbour across this link: its twin runs from b to a.
@@ -271,26 +304,39 @@ private:
         std::sort(vertical_.begin(), vertical_.end(), byLevel);
     }
 
-    void addSegment(const std::array<double, 2>& a, const std::array<double, 2>& b, std::uint32_t l) {
+    void addSegment(const std::array<double, 2>& a, const std::array<double, 2>& b, std::uint32_t l,
+                    bool copy) {
         const Link& link = mesh_->links[l];
         const bool barrier = link.twin == kNone || mesh_->edges[link.edge].crease;
         // The face lies to the left of the link.
         if (std::abs(a[1] - b[1]) < std::abs(a[0] - b[0])) {
             const int side = b[0] > a[0] ? +1 : -1;
-            horizontal_.push_back({a[1], std::min(a[0], b[0]), std::max(a[0], b[0]), barrier, side, l});
+            horizontal_.push_back({a[1], std::min(a[0], b[0]), std::max(a[0], b[0]), barrier, side, l, copy});
         } else {
             const int side = b[1] > a[1] ? -1 : +1;
-            vertical_.push_back({a[0], std::min(a[1], b[1]), std::max(a[1], b[1]), barrier, side, l});
+            vertical_.push_back({a[0], std::min(a[1], b[1]), std::max(a[1], b[1]), barrier, side, l, copy});
         }
     }
 
     // A line of no length across the segment from a to b, at a: where a line of the other side ends.
-    void acrossAt(const std::array<double, 2>& a, const std::array<double, 2>& b, std::uint32_t l) {
+    void acrossAt(const std::array<double, 2>& a, const std::array<double, 2>& b, std::uint32_t l,
+                  bool copy) {
         if (std::abs(a[1] - b[1]) < std::abs(a[0] - b[0]))
-            vertical_.push_back({a[0], a[1], a[1], false, 0, l});
+            vertical_.push_back({a[0], a[1], a[1], false, 0, l, copy});
         else
-            horizontal_.push_back({a[1], a[0], a[0], false, 0, l});
+            horizontal_.push_back({a[1], a[0], a[0], false, 0, l, copy});
     }
+
+    struct Walked {
+        bool known = false;
+        double d1 = 0, d2 = 0;
+        bool loose = false;
+        std::vector<std::uint32_t> ends;  ///< the free crease ends of the lines it counted
+    };
+    struct RingVertex {
+        bool inRing = false;
+        std::array<Walked, 4> rays;  ///< +s, -s, +t, -t
+    };
 
     struct Ray {
         bool escaped = false;
@@ -298,6 +344,7 @@ private:
         double k1 = 0, k2 = 0;          ///< the first two crossings
         std::uint32_t keyLink = kNone;  ///< for an outward ray, the barrier link that keys the tangent grip
         bool loose = false;             ///< a line it counts ends at a T-junction
+        bool copied = false;            ///< a crossing it counts is shown only by copies
     };
 
     // Where the border turns inward at a vertex (a face missing beside faces that go on), a ray that runs
@@ -339,11 +386,18 @@ private:
     Ray cast(const PlacedVertex& pv, int axis, int sign) const {
         const std::size_t endsBefore = ends_.size();
         Ray ray = castChart(pv, axis, sign);
-        if (walked_.empty() || &pv < vertices_.data() || &pv >= vertices_.data() + vertices_.size())
+        if (!walkAll_ && walked_.empty()) return ray;
+        if (&pv < vertices_.data() || &pv >= vertices_.data() + vertices_.size()) return ray;
+        const auto n = static_cast<std::size_t>(&pv - vertices_.data());
+        const std::size_t r = static_cast<std::size_t>(2 * axis + (sign > 0 ? 0 : 1));
+        if (ray.outward) return ray;
+        const Walked w = walked_.empty() ? walkFrom(n, axis + (sign > 0 ? 0 : 2)) : walked_[n].rays[r];
+        if (!w.known) {
+            // A crossing that only faces laid down again elsewhere show is no line of the vertex's own: the
+            // face is left to the subdivision.
+            if (ray.copied) ray.escaped = true;
             return ray;
-        const RingVertex& ring = walked_[static_cast<std::size_t>(&pv - vertices_.data())];
-        const Walked& w = ring.rays[static_cast<std::size_t>(2 * axis + (sign > 0 ? 0 : 1))];
-        if (!w.known || ray.outward) return ray;
+        }
         const double p = pv.at[static_cast<std::size_t>(axis)];
         // Where the chart meets a line of the walk, its value stands, to the last bit.
         const bool first = !ray.escaped && std::abs(ray.k1 - (p + sign * w.d1)) <= kEps;
@@ -351,11 +405,233 @@ private:
         if (second) return ray;
         const double k1 = first ? ray.k1 : p + sign * w.d1, k2 = p + sign * w.d2;
         ends_.resize(endsBefore);
+        ends_.insert(ends_.end(), w.ends.begin(), w.ends.end());
         Ray walked;
         walked.k1 = k1;
         walked.k2 = k2;
         walked.loose = w.loose;
         return walked;
+    }
+
+    // The edges of a vertex, turning round its fan from `ref`, whose direction is `refDir`: a quarter turn
+    // for each face that has the vertex for a corner, a half for one whose side it parts. Empty where the
+    // turns of a closed fan do not make a whole one (a star).
+    struct Spoke {
+        std::uint32_t edge;
+        std::uint32_t other;   ///< the vertex at its other end
+        std::uint32_t onward;  ///< a link whose tail is `other`, in a face of the edge
+        int onwardDir;         ///< that link's direction
+        int dir;
+        double interval;
+    };
+    struct Fan {
+        std::vector<Spoke> spokes;
+        /// The links whose faces the vertex parts, with the direction into the face.
+        std::vector<std::pair<std::uint32_t, int>> parted;
+    };
+    Fan fanAt(std::uint32_t ref, int refDir) const {
+        const Mesh& m = *mesh_;
+        Fan fan;
+        bool closed = false;
+        const std::vector<std::uint32_t> links = m.fanOf(ref, &closed);
+        std::vector<int> turn(links.size());
+        int angle = 0, refAngle = 0, total = 0;
+        bool seen = false;
+        for (std::size_t k = 0; k < links.size(); ++k) {
+            const int span = m.links[links[k]].corner ? 1 : 2;
+            if (k > 0) angle -= span;
+            turn[k] = angle;
+            total += span;
+            if (links[k] == ref) refAngle = angle, seen = true;
+        }
+        if (!seen || (closed && total != 4) || total > 4) return fan;
+        const auto dirOf = [&](int a) { return ((refDir + a - refAngle) % 4 + 4) % 4; };
+        for (std::size_t k = 0; k < links.size(); ++k) {
+            const Link& l = m.links[links[k]];
+            const std::uint32_t next = l.next;
+            const int d = dirOf(turn[k]);
+            fan.spokes.push_back({l.edge, m.head(links[k]), next, (d + (m.links[next].corner ? 1 : 0)) & 3, d,
+                                  m.edges[l.edge].interval});
+            if (!l.corner) fan.parted.emplace_back(links[k], dirOf(turn[k] + 1));
+        }
+        if (!closed) {
+            const std::uint32_t in = m.prev(links.front());
+            const int d = dirOf(turn.front() + (m.links[links.front()].corner ? 1 : 2));
+            fan.spokes.push_back(
+                {m.links[in].edge, m.links[in].tail, in, (d + 2) & 3, d, m.edges[m.links[in].edge].interval});
+        }
+        return fan;
+    }
+
+    // A ray walked along the mesh: the crossings so far, each at the distance it lies from the vertex.
+    struct Walk {
+        std::array<double, 2> d{};
+        std::size_t met = 0;
+        double reached = 0, last = 0;
+        Walked out;
+    };
+
+    // An end of a line that a crossing counts.
+    void lineEnd(Walk& w, std::uint32_t v) const {
+        if (unsummed_[v] & kAtTJunction) w.out.loose = true;
+        if (unsummed_[v] & kAtCreaseEnd) w.out.ends.push_back(v);
+    }
+
+    // Counts a crossing of lines that end at `ends` (a barrier: the ray stops there).
+    void crossing(Walk& w, bool barrier, std::initializer_list<std::uint32_t> ends) const {
+        for (const std::uint32_t v : ends) lineEnd(w, v);
+        if (w.met == 0 && barrier) {
+            w.d = {w.reached, w.reached};
+            w.met = 2;
+        } else {
+            w.d[w.met++] = w.reached;
+        }
+    }
+
+    // Walks on from a vertex whose edges `fan` gives in the ray's directions, heading `heading`, by the
+    // rule: along the vertex's own line; where the line stops at a face that a T-junction parts, across
+    // the face to its opposite side, and on through the face beyond or along the line from the vertex met
+    // there; each vertex passed whose edges cross the line, and each side crossed, a crossing; a border or a
+    // crease there a barrier; behind a star the interval the ray came with again. False where the walk
+    // meets what it cannot read (a creased star, a fan that does not turn once round, no face ahead).
+    bool walkOn(Walk& w, Fan fan, int heading) const {
+        const Mesh& m = *mesh_;
+        auto star = [&](std::uint32_t v) { return stars_[v] && !m.onCrease(v); };
+        for (int guard = 0; guard < 256; ++guard) {
+            if (fan.spokes.empty()) return false;
+            const Spoke* ahead = nullptr;
+            for (const Spoke& sp : fan.spokes)
+                if (sp.dir == heading) ahead = &sp;
+            if (ahead) {
+                const std::uint32_t x = ahead->other;
+                w.reached += ahead->interval;
+                w.last = ahead->interval;
+                if (star(x)) {
+                    crossing(w, false, {x});
+                    while (w.met < 2) {
+                        w.reached += w.last;
+                        crossing(w, false, {});
+                    }
+                    return true;
+                }
+                if (stars_[x]) return false;
+                Fan next = fanAt(ahead->onward, ahead->onwardDir);
+                bool across = false, barrier = false;
+                std::vector<std::uint32_t> ends;
+                for (const Spoke& sp : next.spokes)
+                    if (((sp.dir - heading) & 1) != 0) {
+                        across = true;
+                        barrier = barrier || m.isBarrier(sp.edge);
+                        ends.push_back(sp.other);
+                    }
+                if (across) {
+                    crossing(w, barrier, {x});
+                    for (const std::uint32_t v : ends) lineEnd(w, v);
+                }
+                if (w.met >= 2) return true;
+                fan = std::move(next);
+                continue;
+            }
+            std::uint32_t into = kNone;
+            for (const auto& [l, d] : fan.parted)
+                if (d == heading) into = l;
+            if (into == kNone) return false;
+            // Across the faces whose sides the ray meets inside them.
+            double offset = 0;
+            for (int hop = 0;; ++hop) {
+                if (hop > 64) return false;
+                const std::uint32_t face = m.links[into].face;
+                const FaceFrame& fr = frame(face);
+                const auto i = static_cast<std::size_t>(std::find(fr.links.begin(), fr.links.end(), into) -
+                                                        fr.links.begin());
+                if (i == fr.links.size()) return false;
+                const int di = fr.dir[i], far = (di + 2) & 3;
+                const std::size_t ca = static_cast<std::size_t>(di & 1), ha = 1 - ca;
+                std::array<double, 2> p = fr.start[i];
+                p[0] += offset * kDirs[static_cast<std::size_t>(di)][0];
+                p[1] += offset * kDirs[static_cast<std::size_t>(di)][1];
+                std::size_t j = fr.links.size();
+                double u = 0;
+                for (std::size_t k = 0; k < fr.links.size(); ++k) {
+                    if (fr.dir[k] != far) continue;
+                    const double along = (p[ca] - fr.start[k][ca]) * kDirs[static_cast<std::size_t>(far)][ca];
+                    if (along > -kEps && along < m.edges[m.links[fr.links[k]].edge].interval - kEps) {
+                        j = k, u = along;
+                        break;
+                    }
+                }
+                if (j == fr.links.size()) return false;
+                const std::uint32_t lj = fr.links[j];
+                const double len = m.edges[m.links[lj].edge].interval;
+                w.last = std::abs(fr.start[j][ha] - p[ha]);
+                w.reached += w.last;
+                if (u <= kEps) {
+                    // A vertex of the far side, which the face has not for a corner: the ray goes on from it.
+                    if (m.links[lj].corner) return false;
+                    const std::uint32_t before = m.prev(lj);
+                    crossing(w, m.isBarrier(m.links[lj].edge) || m.isBarrier(m.links[before].edge),
+                             {m.links[lj].tail, m.head(lj), m.links[before].tail});
+                    if (w.met >= 2) return true;
+                    fan = fanAt(lj, (heading + 1) & 3);
+                    break;
+                }
+                crossing(w, m.isBarrier(m.links[lj].edge), {m.links[lj].tail, m.head(lj)});
+                if (w.met >= 2) return true;
+                into = m.links[lj].twin;
+                if (into == kNone) return false;
+                offset = len - u;
+            }
+        }
+        return false;
+    }
+
+    // Walks on from the tail of link `l` along it, heading `heading`, and gives the ray if it ends.
+    Walked walkAlong(Walk& w, std::uint32_t l, int heading) const {
+        const Mesh& m = *mesh_;
+        Fan start;
+        const std::uint32_t onward = m.links[l].next;
+        start.spokes.push_back({m.links[l].edge, m.head(l), onward,
+                                (heading + (m.links[onward].corner ? 1 : 0)) & 3, heading,
+                                m.edges[m.links[l].edge].interval});
+        if (!walkOn(w, std::move(start), heading)) return {};
+        return ended(w);
+    }
+
+    static Walked ended(Walk& w) {
+        w.out.known = true;
+        w.out.d1 = w.d[0];
+        w.out.d2 = w.d[1];
+        return w.out;
+    }
+
+    // The ray of a vertex of the chart in direction `dir` (0 +s, 1 +t, 2 -s, 3 -t), walked from the faces
+    // that laid it down. A star's own lines are those of the faces that laid it down and agree; behind it
+    // the ray repeats the interval of its line on the other side.
+    Walked walkFrom(std::size_t n, int dir) const {
+        const PlacedVertex& pv = vertices_[n];
+        const Mesh& m = *mesh_;
+        Walk w;
+        if (stars_[pv.vertex]) {
+            if (m.onCrease(pv.vertex)) return {};
+            std::array<std::uint32_t, 4> side{kNone, kNone, kNone, kNone};
+            std::array<bool, 4> clash{};
+            for (const auto& [l, d] : sides_[n]) {
+                const auto k = static_cast<std::size_t>(d);
+                if (side[k] != kNone && side[k] != l) clash[k] = true;
+                side[k] = l;
+                for (std::size_t o = 0; o < 4; ++o)
+                    if (o != k && side[o] == l) clash[k] = clash[o] = true;
+            }
+            const auto k = static_cast<std::size_t>(dir), back = static_cast<std::size_t>((dir + 2) & 3);
+            if (clash[k]) return {};
+            if (side[k] != kNone) return walkAlong(w, side[k], dir);
+            if (side[back] == kNone || clash[back]) return {};
+            const double d = m.edges[m.links[side[back]].edge].interval;
+            w.d = {d, 2 * d};
+            return ended(w);
+        }
+        if (!walkOn(w, fanAt(pv.link, pv.dir), dir)) return {};
+        return ended(w);
     }
 
     // Walks from `at` along +axis (sign +1) or -axis (sign -1); axis 0 is s.
@@ -387,6 +663,7 @@ private:
         if (ray.outward && concaveCorner(pv, axis)) ray.outward = false;
         // The lines ahead in the order of their distance (the segments lie by level), up to the second.
         std::array<std::pair<double, bool>, 2> levels{};
+        std::array<bool, 2> genuine{};
         std::size_t met = 0;
         auto counted = [&](const Segment& s) {
             const std::uint32_t a = mesh_->links[s.link].tail, b = mesh_->head(s.link);
@@ -400,10 +677,12 @@ private:
             if (d <= kEps) return false;
             if (met > 0 && d - levels[met - 1].first <= kEps) {
                 levels[met - 1].second = levels[met - 1].second || s.barrier;
+                genuine[met - 1] = genuine[met - 1] || !s.copy;
                 counted(s);
                 return false;
             }
             if (met == 2 || (met == 1 && levels[0].second)) return true;
+            genuine[met] = !s.copy;
             levels[met++] = {d, s.barrier};
             counted(s);
             return false;
@@ -420,6 +699,7 @@ private:
             return ray;
         }
         ray.k1 = p + sign * levels[0].first;
+        ray.copied = !genuine[0];
         if (levels[0].second) {
             ray.k2 = ray.k1;
             return ray;
@@ -429,6 +709,7 @@ private:
             return ray;
         }
         ray.k2 = p + sign * levels[1].first;
+        ray.copied = ray.copied || !genuine[1];
         return ray;
     }
 
@@ -760,7 +1041,20 @@ private:
                     u = w, w = vertexAt(next), k = next;
                     if (unsummed_[w] & kAtTJunction) out.loose = true;
                 } else if (!step(u, w, last, out.loose)) {
-                    return out;
+                    // A vertex of another kind: the walk goes on from it by the mesh.
+                    if (met == 0) return out;
+                    std::uint32_t from = kNone;
+                    for (const std::uint32_t l : m.vertexLinks(u))
+                        if (m.head(l) == w) from = l;
+                    if (from == kNone) return out;
+                    const int heading = axis + (sign > 0 ? 0 : 2);
+                    Walk rest;
+                    rest.d = d;
+                    rest.met = met - 1;
+                    rest.reached = reached - last;
+                    rest.out.loose = out.loose;
+                    const Walked walked = walkAlong(rest, from, heading);
+                    return walked.known ? walked : out;
                 }
                 reached += last;
                 d[met] = reached;
@@ -791,16 +1085,6 @@ private:
         if (found == 16) walked_ = std::move(ring);
     }
 
-    struct Walked {
-        bool known = false;
-        double d1 = 0, d2 = 0;
-        bool loose = false;
-    };
-    struct RingVertex {
-        bool inRing = false;
-        std::array<Walked, 4> rays;  ///< +s, -s, +t, -t
-    };
-
     static constexpr double kEps = 1e-9;
     const Mesh* mesh_;
     const GripIndex* grips_;
@@ -812,6 +1096,13 @@ private:
     bool starMet_ = false;
     /// By vertex of the chart, where the face's ring is a plain grid (else empty).
     std::vector<RingVertex> walked_;
+    /// Where the ring is no plain grid: every vertex's rays are walked as the chart asks for them.
+    bool walkAll_ = false;
+    /// In that case, by vertex of the chart, whether the chart laid the same vertex down nearer the face.
+    std::vector<bool> farther_;
+    /// By vertex of the chart, its links along the sides of the faces that laid it down there, with their
+    /// directions (not those of copies).
+    std::vector<std::vector<std::pair<std::uint32_t, int>>> sides_;
     std::vector<Placement> placed_;
     std::vector<PlacedVertex> vertices_;
     std::vector<Segment> horizontal_, vertical_;

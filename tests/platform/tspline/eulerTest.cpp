@@ -612,8 +612,9 @@ SurfaceData cutPrism() {
 // such junctions, or one whose patches are made, stays as it is, and so does one whose lines would leave a
 // surface that cannot be evaluated either.
 TEST(EulerOperations, TJunctionsOnTheFacesRoundAStarRunOnAcrossThem) {
-    // The top's face of a box of n x n x n from (x, y) split across.
-    auto cutBox = [](double x, double y, int n = 4) {
+    // The top's face of a box of n x n x n from (x, y) split across, and with `mirrored` its image across
+    // x = n / 2 too.
+    auto cutBox = [](double x, double y, int n = 4, bool mirrored = false) {
         auto onTop = [n](double x, double y) {
             return [x, y, n](const std::array<double, 3>& p) {
                 return std::abs(p[2] - n) < 1e-9 && std::abs(p[1] - y) < 1e-9 && p[0] > x - 1e-9 &&
@@ -623,9 +624,11 @@ TEST(EulerOperations, TJunctionsOnTheFacesRoundAStarRunOnAcrossThem) {
         SurfaceData d;
         const double size = n;
         d.mesh = *buildBox(Frame{}, {0, 0, 0}, {size, size, size}, n, n, n);
-        const auto a = edgesWhere(d.mesh, onTop(x, y)), b = edgesWhere(d.mesh, onTop(x, y + 1));
-        EXPECT_EQ(a.size() + b.size(), 2u);
-        fixtures::splitAcross(d, a[0], b[0]);
+        for (const double at : mirrored ? std::vector<double>{x, n - 1 - x} : std::vector<double>{x}) {
+            const auto a = edgesWhere(d.mesh, onTop(at, y)), b = edgesWhere(d.mesh, onTop(at, y + 1));
+            EXPECT_EQ(a.size() + b.size(), 2u);
+            fixtures::splitAcross(d, a[0], b[0]);
+        }
         return d;
     };
     {
@@ -653,6 +656,29 @@ TEST(EulerOperations, TJunctionsOnTheFacesRoundAStarRunOnAcrossThem) {
         const Extraction ex = extract(d.mesh);
         ASSERT_TRUE(ex.complete()) << ex.failure;
         EXPECT_LT(worstGap(d.mesh, ex), 1e-12);
+    }
+    // Such a split beside two corners, mirror images of each other: the lines run on as each other's images,
+    // and so does the surface. The charts of the faces there reach round the corners' stars, and their rays
+    // had read knots off faces laid down again turned: the limits of images differed by up to 0.044, and a
+    // line or two ran on at one corner that did not at the other.
+    for (const double y : {0.0, 1.0}) {
+        SCOPED_TRACE(y);
+        SurfaceData d = cutBox(0, y, 4, true);
+        ASSERT_TRUE(extendTJunctions(d));
+        const Mesh& m = d.mesh;
+        const Extraction ex = extract(m);
+        ASSERT_TRUE(ex.complete()) << ex.failure;
+        for (std::uint32_t v = 0; v < m.vertices.size(); ++v) {
+            if (!m.vertices[v].live) continue;
+            const auto g = at(m, v);
+            const std::uint32_t w = vertexAt(m, 4 - g[0], g[1], g[2]);
+            ASSERT_NE(w, kNone) << v;
+            const auto p = vertexLimit(m, ex, v), q = vertexLimit(m, ex, w);
+            ASSERT_EQ(p.has_value(), q.has_value()) << v;
+            if (!p) continue;
+            EXPECT_NEAR((*p)[0], 4 - (*q)[0], 4e-12) << v;
+            for (const std::size_t k : {1, 2}) EXPECT_NEAR((*p)[k], (*q)[k], 4e-12) << v;
+        }
     }
     // One beyond the rings that those steps read, on a box of 8: the surface is made, and it stays.
     {
@@ -688,7 +714,7 @@ TEST(EulerOperations, TJunctionsAtABoxsCornerRunOnUntilTheSurfaceCanBeEvaluated)
         std::uint32_t kept, letGo;
         double nearMove;
     };
-    for (const Row& row : {Row{4, 3, 3, false, 46, 4, 0.11}, Row{8, 3, 2, false, 340, 0, 0.02},
+    for (const Row& row : {Row{4, 3, 3, false, 45, 4, 0.11}, Row{8, 3, 2, false, 340, 0, 0.02},
                            Row{4, 3, 3, true, 69, 7, 0.11}}) {
         SCOPED_TRACE(testing::Message() << row.n << ": " << row.spans1 << " x " << row.spans2
                                         << (row.mirrored ? ", mirrored" : ""));
@@ -716,6 +742,38 @@ TEST(EulerOperations, TJunctionsAtABoxsCornerRunOnUntilTheSurfaceCanBeEvaluated)
         const Extraction cut = extract(d.mesh);
         ASSERT_TRUE(tJunctionsNearStars(d.mesh));
         ASSERT_FALSE(cut.complete());
+        // The surface as cut is refused as a whole, but the repair aims at the patches that its faces have. A
+        // face and its image that both have them have mirror images of them, also beside the corners, whose
+        // charts reach round the stars: they had read knots off faces laid down again turned, and ten faces
+        // there lay up to 0.035 off their images' reflections. (A face whose rays the chart shows only by
+        // such faces has none.)
+        if (row.mirrored) {
+            const Reflection& mirror = d.reflections.at(0);
+            auto samples = [&](std::uint32_t f, bool reflect) {
+                std::vector<std::array<double, 3>> out;
+                for (int i = 0; i <= 8; ++i)
+                    for (int j = 0; j <= 8; ++j)
+                        if (const auto p = evaluateFace(cut.faces[f], i / 8.0, j / 8.0))
+                            out.push_back({reflect ? row.n - (*p)[0] : (*p)[0], (*p)[1], (*p)[2]});
+                return out;
+            };
+            for (std::uint32_t f = 0; f < d.mesh.faces.size(); ++f) {
+                if (!d.mesh.faces[f].live) continue;
+                const std::uint32_t g =
+                    f < mirror.faces.size() && mirror.faces[f] != kNone ? mirror.faces[f] : f;
+                if (cut.faces[f].patches.empty() || cut.faces[g].patches.empty()) continue;
+                // The samples of a square are the same under its turns and reflections.
+                const auto mine = samples(f, true), theirs = samples(g, false);
+                double worst = 0;
+                for (const auto& p : mine) {
+                    double nearest = 1;
+                    for (const auto& q : theirs)
+                        nearest = std::min(nearest, std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]));
+                    worst = std::max(worst, nearest);
+                }
+                EXPECT_LT(worst, 1e-12 * row.n) << f << " " << g;
+            }
+        }
         SurfaceData e = d;
         EditRecord record;
         ASSERT_TRUE(extendTJunctions(e, &record));
