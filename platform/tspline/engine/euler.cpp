@@ -1039,6 +1039,18 @@ std::optional<SurfaceData> fitGrips(const SurfaceData& after, FitBase& base, con
     return trial;
 }
 
+/// Whether a new vertex's grip has no weight but rounding beside the heaviest grip: the surface kept needs no
+/// part of its blending function, and moving the grip moves nothing.
+bool weighsNothing(const Mesh& m, const EditRecord& record) {
+    double heaviest = 0;
+    for (const Grip& g : m.grips)
+        if (g.live) heaviest = std::max(heaviest, std::abs(g.point[3]));
+    for (const auto& [v, places] : record.places)
+        if (m.exists(v, Kind::kVertex) && m.grips[m.vertices[v].grip].point[3] <= 1e-12 * heaviest)
+            return true;
+    return false;
+}
+
 /// Sets the grips of `after` that make its surface the one of `base`; false (with `after` as it came) when
 /// that cannot be done exactly.
 bool fitExact(SurfaceData& after, FitBase& base, const EditRecord& record) {
@@ -1232,9 +1244,18 @@ std::vector<std::uint32_t> faceComponents(const Mesh& mesh, std::uint32_t* count
 }
 
 namespace {
+/// A cut that keeps the surface only with a new grip of no weight: it is kept aside while longer lines are
+/// tried, and taken where none keeps the surface.
+struct Weightless {
+    SurfaceData data;
+    EditRecord record;
+};
+
+/// Cuts along the lines and fits the grips. Where `weightless` is given, a fit that leaves a new grip without
+/// weight is refused, the first such cut kept there.
 std::uint8_t insertLines(SurfaceData& data, const std::vector<std::vector<CutPoint>>& lines,
                          EditRecord* record, std::vector<std::uint32_t>* newEdges = nullptr,
-                         FitBase* base = nullptr) {
+                         FitBase* base = nullptr, std::optional<Weightless>* weightless = nullptr) {
     SurfaceData trial = data;
     EditRecord rec;
     const std::uint8_t code = cutSequences(trial, lines, rec, newEdges);
@@ -1242,8 +1263,20 @@ std::uint8_t insertLines(SurfaceData& data, const std::vector<std::vector<CutPoi
     std::optional<FitBase> own;
     if (!base) base = &own.emplace(data);
     if (!fitExact(trial, *base, rec)) return kRefused;
+    if (weightless && weighsNothing(trial.mesh, rec)) {
+        if (!*weightless) weightless->emplace(Weightless{std::move(trial), std::move(rec)});
+        return kRefused;
+    }
     data = std::move(trial);
     if (record) *record = std::move(rec);
+    return kDone;
+}
+
+/// The cut kept aside, where no longer line kept the surface: 16 where there is none.
+std::uint8_t takeWeightless(SurfaceData& data, std::optional<Weightless>& weightless, EditRecord* record) {
+    if (!weightless) return kRefused;
+    data = std::move(weightless->data);
+    if (record) *record = std::move(weightless->record);
     return kDone;
 }
 
@@ -1305,26 +1338,41 @@ std::uint8_t cutSurface(SurfaceData& data, const std::vector<CutPosition>& posit
     for (const CutPosition& p : positions) seq.push_back({p.vertex, p.point});
     if (cutsSubdividedFaces(data, {seq})) return kRefused;
     FitBase base(data);
-    const std::uint8_t code = insertLines(data, {seq}, record, nullptr, &base);
-    if (code != kRefused || seq.size() < 2) return code;
+    std::optional<Weightless> weightless;
+    const std::uint8_t code = insertLines(data, {seq}, record, nullptr, &base, &weightless);
+    if (code != kRefused) return code;
     // A line that ends inside the surface keeps it only where the blending functions beside its ends can
     // follow it: run it on straight from its ends, one face and two, which is as far as a junction's
-    // functions reach, and else as far as it goes.
+    // functions reach, and else as far as it goes. A point alone on an edge runs on both ways along the knot
+    // line through it.
     const Mesh& m = data.mesh;
-    const std::vector<CutPoint> first = lineOnFrom(m, seq.front(), &seq[1]),
-                                last = lineOnFrom(m, seq.back(), &seq[seq.size() - 2]);
+    std::vector<CutPoint> first, last;
+    if (seq.size() >= 2) {
+        first = lineOnFrom(m, seq.front(), &seq[1]);
+        last = lineOnFrom(m, seq.back(), &seq[seq.size() - 2]);
+    } else if (seq.front().vertex == kNone) {
+        const std::vector<CutPoint> line = knotLine(m, seq.front().point, [](std::uint32_t) { return true; });
+        const auto start = std::find_if(line.begin(), line.end(), [&](const CutPoint& c) {
+            return c.vertex == kNone && c.point.edge == seq.front().point.edge &&
+                   std::abs(c.point.s - seq.front().point.s) <= kEps;
+        });
+        if (start != line.end()) {
+            first.assign(std::make_reverse_iterator(start), line.rend());
+            last.assign(start + 1, line.end());
+        }
+    }
     const std::size_t longest = std::max(first.size(), last.size());
-    if (longest == 0) return kRefused;
     for (const std::size_t k : {std::size_t{1}, std::size_t{2}, longest}) {
+        if (longest == 0) break;
         const std::size_t a = std::min(k, first.size()), b = std::min(k, last.size());
         std::vector<CutPoint> line(first.rend() - static_cast<std::ptrdiff_t>(a), first.rend());
         line.insert(line.end(), seq.begin(), seq.end());
         line.insert(line.end(), last.begin(), last.begin() + static_cast<std::ptrdiff_t>(b));
         if (cutsSubdividedFaces(data, {line})) break;
-        if (insertLines(data, {line}, record, nullptr, &base) == kDone) return kDone;
+        if (insertLines(data, {line}, record, nullptr, &base, &weightless) == kDone) return kDone;
         if (a == first.size() && b == last.size()) break;
     }
-    return kRefused;
+    return takeWeightless(data, weightless, record);
 }
 
 namespace {
@@ -1515,9 +1563,12 @@ std::uint8_t insertPointsExact(SurfaceData& data, const std::vector<EdgePoint>& 
         if (!(points[i].s > kEps && points[i].s < m.edges[points[i].edge].interval - kEps))
             return kBadArgument;
     }
-    // First the lines across the listed edges; where they do not keep the shape, each line across its whole
-    // ring. Lines on or beside subdivided faces cannot keep it, and are not fitted.
+    // First the lines across the listed edges; where they do not keep the shape, or keep it only with a new
+    // grip of no weight (a point alone on an edge, whose knot no other function counts, so that the surface
+    // needs none of its function), each line across its whole ring. Lines on or beside subdivided faces
+    // cannot keep it, and are not fitted.
     FitBase base(data);
+    std::optional<Weightless> weightless;
     for (const bool wholeRing : {false, true}) {
         std::vector<std::vector<CutPoint>> lines;
         for (std::size_t i = 0; i < points.size(); ++i) {
@@ -1526,9 +1577,9 @@ std::uint8_t insertPointsExact(SurfaceData& data, const std::vector<EdgePoint>& 
                 knotLine(m, points[i], [&](std::uint32_t e) { return wholeRing || listed.count(e) > 0; }));
         }
         if (cutsSubdividedFaces(data, lines)) continue;
-        if (insertLines(data, lines, record, nullptr, &base) == kDone) return kDone;
+        if (insertLines(data, lines, record, nullptr, &base, &weightless) == kDone) return kDone;
     }
-    return kRefused;
+    return takeWeightless(data, weightless, record);
 }
 
 namespace {

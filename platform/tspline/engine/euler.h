@@ -50,9 +50,10 @@ struct CutPosition {
 };
 
 /// Splits edges at the positions and joins consecutive positions that share a face with a new edge, and sets
-/// the grips near the cut by knot insertion, so that the surface keeps its shape. 16 where the cut cannot
-/// keep it (a face cut into n-gons, a line that ends where the blending functions cannot follow it, or near
-/// a star), with `data` then unchanged.
+/// the grips near the cut by knot insertion, so that the surface keeps its shape. Where a line's ends (or a
+/// point given alone) cannot keep it, or keep it only with a new grip of no weight, the line runs on along
+/// its knot line. 16 where the cut cannot keep it (a face cut into n-gons, a line that ends where the
+/// blending functions cannot follow it, or near a star), with `data` then unchanged.
 std::uint8_t cutSurface(SurfaceData& data, const std::vector<CutPosition>& positions,
                         EditRecord* record = nullptr);
 

@@ -210,16 +210,44 @@ TEST(EulerOperations, ExactInsertionKeepsTheSurface) {
     const std::uint32_t edge = m.links[link].edge;
     ASSERT_EQ(insertPointsExact(d, {{edge, 0.5}}, {{edge}}), kDone);
     EXPECT_LT(largestMove(before, d), 1e-12);
+    // A point alone keeps the surface only with a grip of no weight, since no other function counts its knot:
+    // the knot line x = 2.5 runs across the plane, a vertex on each of the five rows.
+    EXPECT_EQ(d.mesh.count(Kind::kVertex), 30u);
     const Extraction ex = extract(d.mesh);
-    const std::uint32_t added = static_cast<std::uint32_t>(before.mesh.vertices.size());
+    const std::uint32_t added = vertexAt(m, 2.5, 2, 0.45);
+    ASSERT_NE(added, kNone);
     const auto limit = vertexLimit(d.mesh, ex, added);
     ASSERT_TRUE(limit);
     EXPECT_NEAR((*limit)[0], 2.5, 1e-12);
     EXPECT_NEAR((*limit)[1], 2.0, 1e-12);
     EXPECT_NEAR((*limit)[2], 0.9 * (23.0 / 48) * (2.0 / 3), 1e-12);
-    // The neighbours' knot vectors across the edge agree, so the one vertex keeps the shape without a longer
-    // line.
-    EXPECT_EQ(d.mesh.count(Kind::kVertex), 26u);
+    // Knot insertion at 2.5 into every row (u knots 0 0 1 2 3 4 4 beside the border's tangents): the new grip
+    // on y = 2 is half (2, 2) and half (3, 2), and (2, 2), (3, 2) take 5/6 of themselves with 1/6 of (1, 2)
+    // and 3/4 of themselves with 1/4 of the border's tangent grip (11/3, 2).
+    const std::uint32_t v22 = vertexAt(before.mesh, 2, 2, 0.9), v32 = vertexAt(before.mesh, 3, 2);
+    const std::vector<std::pair<std::uint32_t, Hpoint>> boehm{
+        {added, {2.5, 2, 0.45, 1}}, {v22, {11.0 / 6, 2, 0.75, 1}}, {v32, {19.0 / 6, 2, 0, 1}}};
+    for (const auto& [v, want] : boehm)
+        for (std::size_t k = 0; k < 4; ++k) EXPECT_NEAR(m.grips[m.vertices[v].grip].point[k], want[k], 1e-12);
+}
+
+/// How far the surface on a vertex's faces moves for each unit that its central grip is dragged along x, y
+/// and z at once.
+double dragResponse(const SurfaceData& d, std::uint32_t v, double drag) {
+    SurfaceData moved = d;
+    Hpoint& p = moved.mesh.grips[moved.mesh.vertices[v].grip].point;
+    for (std::size_t k = 0; k < 3; ++k) p[k] += p[3] * drag;
+    const Extraction a = extract(d.mesh), b = extract(moved.mesh);
+    double most = 0;
+    for (const std::uint32_t f : d.mesh.vertexFaces(v))
+        for (int i = 0; i <= 4; ++i)
+            for (int j = 0; j <= 4; ++j) {
+                const auto p0 = evaluateFace(a.faces[f], i / 4.0, j / 4.0);
+                const auto p1 = evaluateFace(b.faces[f], i / 4.0, j / 4.0);
+                if (!p0 || !p1) return 0;
+                for (std::size_t k = 0; k < 3; ++k) most = std::max(most, std::abs((*p1)[k] - (*p0)[k]));
+            }
+    return most / drag;
 }
 
 TEST(EulerOperations, AnExactSubdivisionKeepsTheSurface) {
@@ -247,17 +275,17 @@ TEST(EulerOperations, ExactInsertionNearAStarFails) {
     EXPECT_EQ(counts(cube), counts(before));
 }
 
-TEST(EulerOperations, ExactInsertionLeavesTheGripsThatAddNothingWhereTheCutPutThem) {
-    // A cylinder of three faces mirrored across its middle: a point on a side takes its image. Keeping the
-    // surface can ask a new vertex for a weight of none, and such a grip adds nothing wherever it lies; its
-    // place had been rounding divided by rounding (110 off on a cylinder of 3, 114 from its image's).
+TEST(EulerOperations, ExactInsertionOnAMirroredCylinderGivesItsNewGripsWeightAtTheirImagesPlaces) {
+    // A cylinder of three faces mirrored across its middle: a point on a side takes its image. The new grips
+    // had had no weight but rounding, at rounding divided by rounding (110 off on a cylinder of 3, 114 from
+    // their images'); now the points run their lines across the faces, and every new grip has a weight.
     Frame frame;
     SurfaceData base;
     base.mesh = *buildCylinder(frame, 1.5, 3, 3, 1);
     ASSERT_TRUE(addMirrors(base, {0, 0, 1.5}, {frame.x, frame.y, frame.z}, 4));
     const double size = 3;
     for (std::uint32_t e = 0; e < base.mesh.edges.size(); ++e)
-        for (const double t : {0.3, 0.5038}) {
+        for (const double t : {0.3, 0.5, 0.5038}) {
             SCOPED_TRACE(testing::Message() << "edge " << e << " at " << t);
             SurfaceData d = base;
             ASSERT_EQ(insertPointsExact(d, {{e, t * d.mesh.edges[e].interval}}, {{e}}), kDone);
@@ -279,6 +307,11 @@ TEST(EulerOperations, ExactInsertionLeavesTheGripsThatAddNothingWhereTheCutPutTh
             }
             EXPECT_LT(far, 2 * size);
             EXPECT_LT(apart, 1e-12 * size);
+            for (std::uint32_t v = static_cast<std::uint32_t>(base.mesh.vertices.size());
+                 v < m.vertices.size(); ++v)
+                if (m.vertices[v].live) {
+                    EXPECT_GT(dragResponse(d, v, 0.1 * size), 0.1) << "vertex " << v;
+                }
         }
 }
 
@@ -357,6 +390,80 @@ std::vector<CutPosition> across(const Mesh& m, std::uint32_t face, double at) {
         return CutPosition{kNone, {e, m.edges[e].link == l ? t * d : (1 - t) * d}};
     };
     return {point(sides[0], at), point(sides[2], 1 - at)};
+}
+
+// Exact insertion is knot insertion: each new grip is a part of the old surface split at the new knot, with
+// a weight of its own, so that a host dragging it moves the surface beside it. A point alone on an edge is a
+// knot that only its own function counts, so the old surface needs none of it: such a point runs its line
+// across the ring, and a cut at a point alone runs on along its knot line. (Their grips had weighed 1e-16,
+// and a cut at a point alone had been refused on 22 of the plane's 40 edges.)
+TEST(EulerOperations, ExactInsertionGivesEveryNewGripAPartOfTheSurface) {
+    struct Case {
+        std::string name;
+        SurfaceData surface;
+        std::uint32_t stride;    ///< every stride-th edge is cut, at 0.3 of it
+        bool alone = false;      ///< a cut at the point alone, which runs on where it must
+        bool nearStars = false;  ///< where a cut reaches the faces round a star it fails, changing nothing
+    };
+    std::vector<Case> cases;
+    {
+        SurfaceData d = plane();
+        fixtures::bend(d.mesh);
+        // A rational grip: the weights are split as the points are.
+        for (Grip& g : d.mesh.grips)
+            if (g.live && std::abs(g.point[0] - 2) + std::abs(g.point[1] - 1) < 1e-9)
+                for (double& c : g.point) c *= 1.7;
+        cases.push_back({"a bent plane of 4 x 4 with a grip of weight 1.7", d, 1});
+        cases.push_back({"a point alone cut into that plane", d, 1, true});
+    }
+    {
+        SurfaceData d;
+        d.mesh = *buildCylinder(Frame{}, 1.5, 3, 8, 3);
+        cases.push_back({"a cylinder of 8 x 3", d, 5});
+    }
+    {
+        SurfaceData d;
+        d.mesh = *buildTorus(Frame{}, 1, 5, 8, 8);
+        cases.push_back({"a torus of 8 x 8", d, 13});
+    }
+    {
+        // Its corners are stars; the cuts two faces from them fail, changing nothing.
+        SurfaceData d;
+        d.mesh = *buildBox(Frame{}, {-1, -1, -1}, {1, 1, 1}, 6, 6, 6);
+        cases.push_back({"a box of 6 x 6 x 6", d, 31, false, true});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SurfaceData& base = c.surface;
+        double size = 0;
+        for (const Grip& g : base.mesh.grips)
+            for (std::size_t k = 0; k < 3; ++k) size = std::max(size, std::abs(g.point[k] / g.point[3]));
+        std::uint32_t made = 0;
+        for (std::uint32_t e = 0; e < base.mesh.edges.size(); e += c.stride) {
+            if (!base.mesh.edges[e].live) continue;
+            SCOPED_TRACE(testing::Message() << "edge " << e);
+            SurfaceData d = base;
+            EditRecord record;
+            const EdgePoint point{e, 0.3 * d.mesh.edges[e].interval};
+            const std::uint8_t code = c.alone ? cutSurface(d, {{kNone, point}}, &record)
+                                              : insertPointsExact(d, {point}, {{e}}, &record);
+            if (code == kRefused && c.nearStars) {
+                EXPECT_EQ(counts(d), counts(base));
+                continue;
+            }
+            EXPECT_EQ(code, kDone);
+            if (code != kDone) continue;
+            ++made;
+            EXPECT_LT(largestMove(base, d), 1e-12 * size);
+            EXPECT_LT(largestSampleMove(base, d, record), 1e-12 * size);
+            for (std::uint32_t v = static_cast<std::uint32_t>(base.mesh.vertices.size());
+                 v < d.mesh.vertices.size(); ++v)
+                if (d.mesh.vertices[v].live) {
+                    EXPECT_GT(dragResponse(d, v, 0.1 * size), 0.1) << "vertex " << v;
+                }
+        }
+        EXPECT_GT(made, 0u);
+    }
 }
 
 // A cut keeps the surface: every old vertex's limit and every face at the places it was cut from stay, and

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -273,11 +274,15 @@ TEST_F(TopologyEdits, InsertPointsKeepTheSurfaceWhereAsked) {
                     }).IsOk());
         const auto after = limits(body);
         EXPECT_LT(largestMove(before, after), 1e-12);
-        ASSERT_EQ(after.size(), before.size() + 1);
-        const Point added = after.rbegin()->second;
-        EXPECT_NEAR(added[0], 2.5, 1e-12);
-        EXPECT_NEAR(added[1], 2.0, 1e-12);
-        EXPECT_NEAR(added[2], 0.9 * (23.0 / 48) * (2.0 / 3), 1e-12);
+        // The point alone would keep the surface only with a grip of no weight: its knot line runs across the
+        // plane, a vertex on each of the five rows.
+        ASSERT_EQ(after.size(), before.size() + 5);
+        const auto added = std::find_if(after.begin(), after.end(), [&](const auto& entry) {
+            return !before.count(entry.first) && std::abs(entry.second[1] - 2) < 1e-9;
+        });
+        ASSERT_NE(added, after.end());
+        EXPECT_NEAR(added->second[0], 2.5, 1e-12);
+        EXPECT_NEAR(added->second[2], 0.9 * (23.0 / 48) * (2.0 / 3), 1e-12);
         EXPECT_NEAR(integralOfZ(body), 0.9, 1e-9);
 
         // Beside the cube's stars a knot line cannot keep the patches: the insertion fails and changes
