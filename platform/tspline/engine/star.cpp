@@ -1389,9 +1389,14 @@ bool ngonMiddle(const Mesh& m, const std::vector<Origin>& origins, std::uint32_t
 // of a bent tube's pentagon and hexagon, and 9.6e-5, 1.3e-4 and 9.6e-5 at stars of five, six and eight faces
 // where a tube bent and sheared is cut at the centres of its faces; one step more brings those to 3.8e-5
 // and 4.7e-5, and 3.3e-5, 5.4e-5 and 4.8e-5, the cones' to 2.2e-5 at five faces and 1.7e-5 at eight.
+// Past thirteen faces no more than ten: ten leave the caps within 1.3e-5 on those cones, tubes and prisms at
+// sixteen and twenty-four faces, where each step adds about three patches a face round the star, and the
+// steps of a fill of 48 sides had grown so small that its squares no longer met.
+constexpr int kMostPlainStarSteps = 10;
+
 int plainStarSteps(const Mesh& m, std::uint32_t v) {
     const int faces = static_cast<int>(m.vertexLinks(v).size());
-    return faces < 4 ? 1 : faces - 3;
+    return faces < 4 ? 1 : std::min(faces - 3, kMostPlainStarSteps);
 }
 
 // How many more steps the faces round a crease's free end, turn or junction take. The part of the surface

@@ -336,16 +336,17 @@ Mesh bentCappedTube(std::uint32_t n, double k = 1, double shear = 0) {
     return d.mesh;
 }
 
-// A plane of 3 x 3 faces, its inner vertices lifted by a half, closed by a fill of its border, then curved.
-Mesh curvedLens() {
+// A plane of k x k faces, its inner vertices lifted by a half, closed by a fill of its border, then curved.
+Mesh curvedLens(std::uint32_t k = 3) {
     SurfaceData d;
-    d.mesh = *buildPlane({}, 0, 0, 3, 3, 3, 3);
+    const double side = k;
+    d.mesh = *buildPlane({}, 0, 0, side, side, k, k);
     std::uint32_t rim = kNone;
     for (std::uint32_t e = 0; e < d.mesh.edges.size(); ++e)
         if (d.mesh.edges[e].live && d.mesh.edgeOnBorder(e)) rim = e;
     for (Grip& g : d.mesh.grips) {
         const double x = g.point[0] / g.point[3], y = g.point[1] / g.point[3];
-        if (x > 0 && x < 3 && y > 0 && y < 3) g.point[2] += 0.5 * g.point[3];
+        if (x > 0 && x < side && y > 0 && y < side) g.point[2] += 0.5 * g.point[3];
     }
     EXPECT_EQ(fillHoles(d, {rim}), kDone);
     for (Grip& g : d.mesh.grips) {
@@ -2315,6 +2316,20 @@ double seamGap(const Mesh& mesh, const Extraction& ex) {
                                           *evaluateFace(ex.faces[f], k / 64.0, 1, (i + 1) % n)));
     }
     return gap;
+}
+
+// The middle of a fill of 48 sides takes no more further steps than a star of thirteen faces: with one for
+// each face past three, the last had grown so small that the fill's squares no longer met, and the surface
+// was refused.
+TEST(Surface, TheSquaresOfAFillOfManySidesMeet) {
+    const Mesh lens = curvedLens(12);
+    std::uint32_t fill = 0;
+    for (std::uint32_t f = 0; f < lens.faces.size(); ++f)
+        if (lens.faces[f].live && lens.cornerCount(f) > lens.cornerCount(fill)) fill = f;
+    ASSERT_EQ(lens.cornerCount(fill), 48u);
+    const Extraction ex = extract(lens);
+    ASSERT_TRUE(ex.complete()) << ex.failure;
+    EXPECT_LT(seamGap(lens, ex), 1e-12 * size(lens));
 }
 
 // Among uneven intervals a face of other than four corners whose sides differ in knot interval, a T-junction
