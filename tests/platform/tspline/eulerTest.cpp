@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -810,42 +811,22 @@ TEST(EulerOperations, TJunctionsOnTheFacesRoundAStarRunOnAcrossThem) {
 // for those beside the faces subdivided round the stars and the pieces of the cut face, which move by less
 // than the 0.15 (box of 4) and 0.11 (box of 8) of grips on the straight lines between their edges' ends. On a
 // box of 4 every face lies within the reach of a corner's steps, so the lines run round the box past the
-// other corners, and a few faces beside those move too. On a box mirrored across x = n / 2, whose cut face's
-// image is cut too, the repair is its own mirror image and still keeps the faces away from the stars, though
-// the surface as cut, which cannot be evaluated, is no mirror image beside them.
+// other corners, and a few faces beside those move too. On a box mirrored across its mid-planes, whose cut
+// face's images are cut too, the repair is its own mirror image and still keeps the faces away from the
+// stars.
 TEST(EulerOperations, TJunctionsAtABoxsCornerRunOnUntilTheSurfaceCanBeEvaluated) {
     struct Row {
         std::uint32_t n;
         int spans1, spans2;
-        bool mirrored;
+        unsigned mirrors;
         std::uint32_t kept, letGo;
         double nearMove;
     };
-    for (const Row& row : {Row{4, 3, 3, false, 45, 4, 0.11}, Row{8, 3, 2, false, 340, 0, 0.02},
-                           Row{4, 3, 3, true, 69, 7, 0.11}}) {
-        SCOPED_TRACE(testing::Message() << row.n << ": " << row.spans1 << " x " << row.spans2
-                                        << (row.mirrored ? ", mirrored" : ""));
-        SurfaceData d;
-        if (row.mirrored) {
-            const double size = row.n;
-            d.mesh = *buildBox(Frame{}, {0, 0, 0}, {size, size, size}, row.n, row.n, row.n);
-            auto topFace = [&](double x) {
-                for (std::uint32_t f = 0; f < d.mesh.faces.size(); ++f) {
-                    bool in = true;
-                    for (const std::uint32_t v : d.mesh.faceVertices(f)) {
-                        const auto p = at(d.mesh, v);
-                        in = in && p[2] > size - 1e-9 && p[1] < 1 + 1e-9 && std::abs(p[0] - x) < 0.5 + 1e-9;
-                    }
-                    if (in) return f;
-                }
-                return kNone;
-            };
-            const PlaneCoefficients middle{1, 0, 0, -size / 2};
-            ASSERT_GE(discoverFromFaces(d, topFace(0.5), topFace(size - 0.5), &middle), 0);
-            ASSERT_EQ(increaseFaceSpans(d, {topFace(0.5)}, row.spans1, row.spans2, false), kDone);
-        } else {
-            d = fixtures::boxWithACornerCut(row.n, row.spans1, row.spans2);
-        }
+    for (const Row& row : {Row{4, 3, 3, 0, 45, 4, 0.11}, Row{8, 3, 2, 0, 340, 0, 0.02},
+                           Row{4, 3, 3, 1, 69, 5, 0.11}, Row{4, 3, 3, 7, 96, 0, 0.02}}) {
+        SCOPED_TRACE(testing::Message()
+                     << row.n << ": " << row.spans1 << " x " << row.spans2 << ", mirrors " << row.mirrors);
+        const SurfaceData d = fixtures::boxWithACornerCut(row.n, row.spans1, row.spans2, row.mirrors);
         const Extraction cut = extract(d.mesh);
         ASSERT_TRUE(tJunctionsNearStars(d.mesh));
         ASSERT_FALSE(cut.complete());
@@ -854,14 +835,16 @@ TEST(EulerOperations, TJunctionsAtABoxsCornerRunOnUntilTheSurfaceCanBeEvaluated)
         // charts reach round the stars: they had read knots off faces laid down again turned, and ten faces
         // there lay up to 0.035 off their images' reflections. (A face whose rays the chart shows only by
         // such faces has none.)
-        if (row.mirrored) {
-            const Reflection& mirror = d.reflections.at(0);
+        for (const Reflection& mirror : d.reflections) {
             auto samples = [&](std::uint32_t f, bool reflect) {
                 std::vector<std::array<double, 3>> out;
                 for (int i = 0; i <= 8; ++i)
                     for (int j = 0; j <= 8; ++j)
-                        if (const auto p = evaluateFace(cut.faces[f], i / 8.0, j / 8.0))
-                            out.push_back({reflect ? row.n - (*p)[0] : (*p)[0], (*p)[1], (*p)[2]});
+                        if (const auto p = evaluateFace(cut.faces[f], i / 8.0, j / 8.0)) {
+                            const Hpoint h = reflectPoint(mirror.plane, {(*p)[0], (*p)[1], (*p)[2], 1});
+                            out.push_back(
+                                reflect ? std::array<double, 3>{h[0] / h[3], h[1] / h[3], h[2] / h[3]} : *p);
+                        }
                 return out;
             };
             for (std::uint32_t f = 0; f < d.mesh.faces.size(); ++f) {
@@ -893,8 +876,8 @@ TEST(EulerOperations, TJunctionsAtABoxsCornerRunOnUntilTheSurfaceCanBeEvaluated)
             if (!l.live || l.corner || m.cornerCount(l.face) != 4) continue;
             for (const std::uint32_t v : m.faceVertices(l.face)) EXPECT_FALSE(m.isStar(v));
         }
-        // The faces subdivided round the stars, those beside them, and the pieces of the cut face (and of its
-        // image).
+        // The faces subdivided round the stars, those beside them, and the pieces of the cut face and of its
+        // images.
         const Extraction ordinary = extractOrdinary(m);
         std::vector<bool> near(m.faces.size(), false);
         for (std::uint32_t g = 0; g < m.faces.size(); ++g)
@@ -905,13 +888,15 @@ TEST(EulerOperations, TJunctionsAtABoxsCornerRunOnUntilTheSurfaceCanBeEvaluated)
             for (auto it = record.parentFace.find(g); it != record.parentFace.end();
                  it = record.parentFace.find(g))
                 g = it->second;
-            bool low = true, high = row.mirrored;
+            // The mirror planes fold the face onto the one at (0, 0, n).
             for (const std::uint32_t v : d.mesh.faceVertices(g)) {
-                const auto p = at(d.mesh, v);
-                low = low && p[2] > row.n - 1e-9 && p[0] < 1 + 1e-9 && p[1] < 1 + 1e-9;
-                high = high && p[2] > row.n - 1e-9 && p[0] > row.n - 1 - 1e-9 && p[1] < 1 + 1e-9;
+                auto p = at(d.mesh, v);
+                for (std::size_t k = 0; k < 2; ++k)
+                    if (row.mirrors >> k & 1) p[k] = std::min(p[k], row.n - p[k]);
+                if (row.mirrors >> 2 & 1) p[2] = std::max(p[2], row.n - p[2]);
+                if (p[2] < row.n - 1e-9 || p[0] > 1 + 1e-9 || p[1] > 1 + 1e-9) return false;
             }
-            return low || high;
+            return true;
         };
         std::uint32_t kept = 0, letGo = 0;
         double nearest = 0;
@@ -936,27 +921,24 @@ TEST(EulerOperations, TJunctionsAtABoxsCornerRunOnUntilTheSurfaceCanBeEvaluated)
         SurfaceData again = e;
         EXPECT_FALSE(extendTJunctions(again));
         EXPECT_EQ(counts(again), counts(e));
-        if (!row.mirrored) continue;
-        // Every central grip and limit is its image's reflection.
-        const Reflection& r = e.reflections.at(0);
-        auto image = [](const std::vector<std::uint32_t>& pairs, std::uint32_t x) {
-            return x < pairs.size() && pairs[x] != kNone ? pairs[x] : x;
-        };
+        // Every central grip and limit is its images' reflection.
+        ASSERT_EQ(e.reflections.size(), static_cast<std::size_t>(std::popcount(row.mirrors)));
         const double tolerance = 1e-12 * row.n;
-        for (std::uint32_t v = 0; v < m.vertices.size(); ++v) {
-            if (!m.vertices[v].live) continue;
-            // A vertex on the plane is its own image.
-            const std::uint32_t w = image(r.vertices, v);
-            const auto g = at(m, v), h = at(m, w);
-            EXPECT_NEAR(g[0], row.n - h[0], tolerance) << v;
-            for (const std::size_t k : {1, 2}) EXPECT_NEAR(g[k], h[k], tolerance) << v;
-            // A T-junction's vertex is no face's corner, and has no limit of its own to compare.
-            const auto p = vertexLimit(m, ex, v), q = vertexLimit(m, ex, w);
-            ASSERT_EQ(p.has_value(), q.has_value()) << v;
-            if (!p) continue;
-            EXPECT_NEAR((*p)[0], row.n - (*q)[0], tolerance) << v;
-            for (const std::size_t k : {1, 2}) EXPECT_NEAR((*p)[k], (*q)[k], tolerance) << v;
-        }
+        for (const Reflection& r : e.reflections)
+            for (std::uint32_t v = 0; v < m.vertices.size(); ++v) {
+                if (!m.vertices[v].live) continue;
+                // A vertex on the plane is its own image.
+                const std::uint32_t w = v < r.vertices.size() && r.vertices[v] != kNone ? r.vertices[v] : v;
+                const Hpoint g = reflectPoint(r.plane, m.grips[m.vertices[v].grip].point);
+                const auto h = at(m, w);
+                for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(g[k] / g[3], h[k], tolerance) << v;
+                // A T-junction's vertex is no face's corner, and has no limit of its own to compare.
+                const auto p = vertexLimit(m, ex, v), q = vertexLimit(m, ex, w);
+                ASSERT_EQ(p.has_value(), q.has_value()) << v;
+                if (!p) continue;
+                const Hpoint pr = reflectPoint(r.plane, {(*p)[0], (*p)[1], (*p)[2], 1});
+                for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(pr[k], (*q)[k], tolerance) << v;
+            }
     }
 }
 

@@ -103,11 +103,17 @@ inline Mesh cappedTube(std::vector<std::uint32_t>* up = nullptr) {
 
 /// A box of n x n x n faces on [0, n]^3 (4 by default) whose top face at the corner (0, 0, n) is cut into
 /// spans1 x spans2 (3 x 3): T-junctions of intervals 1/3 on the sides of the faces at the corner's star,
-/// where the surface cannot be evaluated.
-inline SurfaceData boxWithACornerCut(std::uint32_t n = 4, int spans1 = 3, int spans2 = 3) {
+/// where the surface cannot be evaluated. `mirrors` are the reflections across the box's mid-planes (bit 0
+/// across x = n / 2, 1 y, 2 z), which cut the face's images too.
+inline SurfaceData boxWithACornerCut(std::uint32_t n = 4, int spans1 = 3, int spans2 = 3,
+                                     unsigned mirrors = 0) {
     SurfaceData d;
     const double size = n;
     d.mesh = *buildBox(Frame{}, {0, 0, 0}, {size, size, size}, n, n, n);
+    if (mirrors) {
+        EXPECT_TRUE(addMirrors(d, {size / 2, size / 2, size / 2},
+                               {std::array<double, 3>{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, mirrors));
+    }
     std::uint32_t corner = kNone;
     for (std::uint32_t f = 0; f < d.mesh.faces.size(); ++f) {
         bool at = true;
