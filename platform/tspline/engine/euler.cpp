@@ -744,6 +744,8 @@ MirroredMoves mirroredMoves(const SurfaceData& data, const std::vector<std::uint
             }
             if (moves) ++columns;
         }
+        // Where every grip is its own image, none moves in that coordinate: there is nothing to solve.
+        if (columns == 0) continue;
         p.spread.resize(static_cast<Eigen::Index>(unknowns.size()), columns);
         p.spread.setFromTriplets(entries.begin(), entries.end());
         out.parts.push_back(std::move(p));
