@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <numbers>
 #include <queue>
 #include <ranges>
@@ -39,6 +40,11 @@ constexpr int kMaxRefinements = 300;
 constexpr std::size_t kFirstArcs = 4;
 /// A surface of more spans than this is so flat over each that the short rule serves.
 constexpr std::size_t kFewSpans = 12;
+/// How far, as a share of its span's value, the embedded rule of a stretch of a strip may miss the long
+/// rule's before the stretch is halved; how deep, and how often in a span, the halving goes.
+constexpr double kStripAgreement = 1e-12;
+constexpr int kStripDepth = 24;
+constexpr int kStripSplits = 64;
 
 /// A gap between curve ends that is shorter costs less than rounding.
 constexpr double kNegligibleGap = 1e-10;
@@ -179,22 +185,50 @@ private:
 
     Strip strip_to(const gp_Pnt2d& end) const {
         Strip strip;
-        const auto add = [&](double u, double weight, std::size_t) {
+        const auto add = [&](Strip& into, double u, double weight) {
             gp_Pnt at;
             gp_Vec du, dv;
             surface_.D1(u, end.Y(), at, du, dv);
             const gp_Vec n = du.Crossed(dv);
             const vector normal(n.X(), n.Y(), n.Z());
             const vector point = position(at.X(), at.Y(), at.Z()) - origin_;
-            strip.moments.add(point,
-                              weight * (density_ == Density::kArea ? normal.len() : dot(point, normal)));
-            strip.polar += weight * normal.len() * point.len_sq();
+            into.moments.add(point,
+                             weight * (density_ == Density::kArea ? normal.len() : dot(point, normal)));
+            const double polar = normal.len() * point.len_sq();
+            into.polar += weight * polar;
+            return polar;
+        };
+        // The long rule over a stretch of a span, split in halves where its embedded rule misses it by more
+        // than a share of the whole span: inside a span the integrand is smooth only where the surface does
+        // not fold, and where its normal passes through nought a fold's kink costs the long rule as much as a
+        // few parts in ten thousand. Only the stretch that holds the kink goes on being split.
+        double allowed = 0;
+        int splits = 0;
+        const std::function<void(double, double, int)> stretch = [&](double from, double to, int depth) {
+            Strip part;
+            double coarse = 0;
+            for_each_node<Kronrod>(from, to, [&](double u, double weight, std::size_t node) {
+                const double polar = add(part, u, weight);
+                if (node % 2 == 0) coarse += EmbeddedGauss::weights()[node / 2] * (to - from) / 2 * polar;
+            });
+            if (depth == 0) allowed = kStripAgreement * std::abs(part.polar);
+            if (depth < kStripDepth && splits < kStripSplits && std::abs(part.polar - coarse) > allowed) {
+                ++splits;
+                stretch(from, (from + to) / 2, depth + 1);
+                stretch((from + to) / 2, to, depth + 1);
+                return;
+            }
+            strip.moments.add(part.moments);
+            strip.polar += part.polar;
         };
         const bool simple = surface_.GetType() == GeomAbs_Plane || breaks_.size() > kFewSpans;
         for (std::size_t i = 1; i < breaks_.size() && breaks_[i - 1] < end.X(); ++i) {
             const double to = i + 1 == breaks_.size() ? end.X() : std::min(breaks_[i], end.X());
-            simple ? for_each_node<EmbeddedGauss>(breaks_[i - 1], to, add)
-                   : for_each_node<Kronrod>(breaks_[i - 1], to, add);
+            if (simple)
+                for_each_node<EmbeddedGauss>(
+                    breaks_[i - 1], to, [&](double u, double weight, std::size_t) { add(strip, u, weight); });
+            else
+                stretch(breaks_[i - 1], to, 0);
         }
         return strip;
     }
