@@ -1412,8 +1412,14 @@ constexpr int kCreaseTurnSteps = 6;
 // falls by less each step, by about 2.5 at five faces, 2.2 at six and 2.05 at seven (4.3 at three), so
 // four steps left 1.3e-4, 3.3e-4 and 4.5e-4 of the surface's size there, a quarter to a half of the last
 // caps' size from the end. One step more for each face past four brings it to 5e-5, 7e-5 and 5e-5.
+// Past ten faces no more than ten: on cones of sixteen and twenty-four faces creased from the border to the
+// tip ten leave the caps 2.5e-5 and 1.9e-5 of the size off (eight 8.5e-5), and with one for each face the
+// last steps at a star of 48 faces had grown so small that the faces round it no longer met.
+constexpr int kMostCreaseEndSteps = 10;
+
 int creaseEndSteps(const Mesh& m, std::uint32_t v) {
-    return std::max(kCreaseEndSteps, static_cast<int>(m.vertexLinks(v).size()));
+    return std::min(std::max(kCreaseEndSteps, static_cast<int>(m.vertexLinks(v).size())),
+                    kMostCreaseEndSteps);
 }
 
 // How many a crease's free end, turn or junction takes, and a vertex where a crease meets the border, where
@@ -1428,9 +1434,14 @@ constexpr int kUnevenCreaseSteps = 8;
 
 // How many a crease's free end takes there: at a star of more than eight faces, one for each face, as where
 // the intervals are even. On a cone of twelve faces whose creased spoke is twice the others, eight steps
-// left the caps 1.4e-4 of the size off the limit (ten faces 1e-4), twelve 2e-5.
+// left the caps 1.4e-4 of the size off the limit (ten faces 1e-4), twelve 2e-5. Past twelve faces no more
+// than twelve, for the reason the even ends have theirs: on those cones of sixteen and twenty-four faces with
+// the creased spoke twice the others twelve leave 1.9e-5 and 1.6e-5 (ten 1e-4 and 8.9e-5).
+constexpr int kMostUnevenCreaseEndSteps = 12;
+
 int unevenCreaseEndSteps(const Mesh& m, std::uint32_t v) {
-    return std::max(kUnevenCreaseSteps, static_cast<int>(m.vertexLinks(v).size()));
+    return std::min(std::max(kUnevenCreaseSteps, static_cast<int>(m.vertexLinks(v).size())),
+                    kMostUnevenCreaseEndSteps);
 }
 // How many the faces round a star whose spokes differ take. The caps' distance from the limit falls by about
 // half a step: at a star of valence 5 with a spoke four times the others from 1.7e-2 of the surface's size

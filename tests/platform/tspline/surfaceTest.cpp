@@ -2318,18 +2318,32 @@ double seamGap(const Mesh& mesh, const Extraction& ex) {
     return gap;
 }
 
-// The middle of a fill of 48 sides takes no more further steps than a star of thirteen faces: with one for
-// each face past three, the last had grown so small that the fill's squares no longer met, and the surface
-// was refused.
-TEST(Surface, TheSquaresOfAFillOfManySidesMeet) {
+// The middle of a fill of 48 sides, and a crease's free end at a star of 48 or 64 faces, take no more further
+// steps than a star of thirteen faces, or a free end of ten (twelve among uneven intervals): with one for
+// each face, the last had grown so small that the faces round them no longer met, and the surface was
+// refused.
+TEST(Surface, TheFacesRoundAVertexOfManyFacesMeet) {
     const Mesh lens = curvedLens(12);
     std::uint32_t fill = 0;
     for (std::uint32_t f = 0; f < lens.faces.size(); ++f)
         if (lens.faces[f].live && lens.cornerCount(f) > lens.cornerCount(fill)) fill = f;
     ASSERT_EQ(lens.cornerCount(fill), 48u);
-    const Extraction ex = extract(lens);
-    ASSERT_TRUE(ex.complete()) << ex.failure;
-    EXPECT_LT(seamGap(lens, ex), 1e-12 * size(lens));
+    auto creasedCone = [](std::uint32_t n, double interval) {
+        const Cone cone = coneOf(n);
+        const Mesh m = creased(cone.mesh, {cone.spoke(0)});
+        return interval == 1 ? m : knotLine(m, cone.spoke(0), interval);
+    };
+    for (const auto& [name, mesh] : std::vector<std::pair<const char*, Mesh>>{
+             {"a fill of 48 sides", lens},
+             {"a cone of 48 faces creased from the border to the tip", creasedCone(48, 1)},
+             {"the same, the creased spoke twice the others", creasedCone(48, 2)},
+             {"a cone of 64 faces creased from the border to the tip", creasedCone(64, 1)},
+         }) {
+        SCOPED_TRACE(name);
+        const Extraction ex = extract(mesh);
+        ASSERT_TRUE(ex.complete()) << ex.failure;
+        EXPECT_LT(seamGap(mesh, ex), 1e-12 * size(mesh));
+    }
 }
 
 // Among uneven intervals a face of other than four corners whose sides differ in knot interval, a T-junction
