@@ -213,6 +213,10 @@ struct BoundaryPoint {
 
 bool folds(const Patch& patch, double turn) {
     constexpr int kSteps = 8;
+    // Below this share of the patch's largest derivative a derivative is taken for zero: along a side
+    // whose cross derivative vanishes (a border whose last two rows of grips coincide, as on a row just
+    // extruded) what is left of it is rounding, whose cross product with the other points anywhere.
+    constexpr double kVanishing = 1e-9;
     static const std::vector<Weights> kGrid = [] {
         std::vector<Weights> out;
         for (int j = 0; j <= kSteps; ++j)
@@ -220,25 +224,34 @@ bool folds(const Patch& patch, double turn) {
                 out.push_back(weightsAt(static_cast<double>(i) / kSteps, static_cast<double>(j) / kSteps));
         return out;
     }();
+    std::array<Jet, (kSteps + 1) * (kSteps + 1)> jets{};
+    double largest = 0;
+    for (std::size_t k = 0; k < jets.size(); ++k) {
+        jets[k] = tangentsOf(patch, kGrid[k]);
+        largest = std::max({largest, norm(jets[k].du), norm(jets[k].dv)});
+    }
     std::array<std::optional<V>, (kSteps + 1) * (kSteps + 1)> normals{};
-    for (int j = 0; j <= kSteps; ++j)
-        for (int i = 0; i <= kSteps; ++i) {
-            const Jet jet = tangentsOf(patch, kGrid[static_cast<std::size_t>(j * (kSteps + 1) + i)]);
-            const V n = cross(jet.du, jet.dv);
-            const double length = norm(n);
-            if (!(length > 1e-12 * norm(jet.du) * norm(jet.dv)) || !std::isfinite(length)) continue;
-            normals[static_cast<std::size_t>(j * (kSteps + 1) + i)] =
-                V{n[0] / length, n[1] / length, n[2] / length};
-        }
+    for (std::size_t k = 0; k < jets.size(); ++k) {
+        const Jet& jet = jets[k];
+        const V n = cross(jet.du, jet.dv);
+        const double length = norm(n);
+        if (!(norm(jet.du) > kVanishing * largest) || !(norm(jet.dv) > kVanishing * largest)) continue;
+        if (!(length > 1e-12 * norm(jet.du) * norm(jet.dv)) || !std::isfinite(length)) continue;
+        normals[k] = V{n[0] / length, n[1] / length, n[2] / length};
+    }
+    // Each normal against the next one along its row and its column, past points without one: a fold
+    // along a line of the grid where a derivative vanishes has its two sides turned against each other.
     const double least = std::cos(turn);
     for (int j = 0; j <= kSteps; ++j)
         for (int i = 0; i <= kSteps; ++i) {
             const auto& a = normals[static_cast<std::size_t>(j * (kSteps + 1) + i)];
             if (!a) continue;
             for (const auto& [di, dj] : {std::pair{1, 0}, std::pair{0, 1}}) {
-                if (i + di > kSteps || j + dj > kSteps) continue;
-                const auto& b = normals[static_cast<std::size_t>((j + dj) * (kSteps + 1) + i + di)];
-                if (b && dot(*a, *b) < least) return true;
+                int x = i + di, y = j + dj;
+                while (x <= kSteps && y <= kSteps && !normals[static_cast<std::size_t>(y * (kSteps + 1) + x)])
+                    x += di, y += dj;
+                if (x > kSteps || y > kSteps) continue;
+                if (dot(*a, *normals[static_cast<std::size_t>(y * (kSteps + 1) + x)]) < least) return true;
             }
         }
     return false;

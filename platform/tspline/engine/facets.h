@@ -22,7 +22,8 @@ struct FaceMesh {
 };
 
 /// Whether the patch's normal turns by more than `turn` between neighbouring points of a grid of eight
-/// steps each way. Points where the patch collapses (a pole) have no normal and are passed over.
+/// steps each way. Points where the patch collapses (a pole) or a derivative vanishes (a side without a
+/// cross derivative) have no normal: the points on either side of them are compared instead.
 bool folds(const Patch& patch, double turn);
 
 /// The largest angle between the normals of the two faces of a link, at `samples` points evenly spaced

@@ -1991,6 +1991,25 @@ Mesh coneLessAFace(std::uint32_t n, double d) {
     return m;
 }
 
+// A border edge off a plane's corners extruded by a row of one face at no width, its new vertices on the old
+// ones' grips: the old ends become corners of three faces where the border turns inward. `bend` lifts a
+// plane's grips to z = bend (x - 2)^2; 0 takes a cylinder of 4 x 1 instead.
+Mesh extrudedBorderEdge(double bend) {
+    SurfaceData d;
+    d.mesh = bend == 0 ? *buildCylinder({}, 1, 3, 4, 1) : *buildPlane({}, 0, 0, 4, 4, 4, 4);
+    if (bend != 0)
+        for (Grip& g : d.mesh.grips)
+            if (g.live) g.point[2] = bend * (g.point[0] - 2) * (g.point[0] - 2) * g.point[3];
+    // The first border edge between two vertices of two faces, off a plane's corners.
+    std::uint32_t e = 0;
+    const auto ofTwoFaces = [&](std::uint32_t v) { return d.mesh.vertexFaces(v).size() == 2; };
+    while (!d.mesh.edges[e].live || !d.mesh.edgeOnBorder(e) || !ofTwoFaces(d.mesh.edgeVertices(e)[0]) ||
+           !ofTwoFaces(d.mesh.edgeVertices(e)[1]))
+        ++e;
+    EXPECT_EQ(extrudeEdges(d, {e}), kDone);
+    return d.mesh;
+}
+
 // A face cut out of a grid leaves a corner of three faces where the border turns inward. Refining with the
 // border rules (the border its cubic, the faces beside it mirrored across it) settles there to a surface
 // whose faces close up round the middle one; the patches follow it within 1e-4 of the size near every such
@@ -2026,6 +2045,8 @@ TEST(Surface, AtACornerWhereTheBorderTurnsInwardThePatchesFollowRefining) {
         {"a notch in a box's top, to its edge, its knots 1.5 apart there", notchedBox(1.5), kNone, false},
         {"a cone of eight faces less one", coneLessAFace(8, 1), kNone, false},
         {"a cone of six faces less one, a spoke twice the others", coneLessAFace(6, 2), kNone, false},
+        {"a cylinder's border edge extruded", extrudedBorderEdge(0), kNone, false},
+        {"a bent plane's border edge extruded", extrudedBorderEdge(0.05), kNone, false},
     };
     for (const auto& [name, base, hole, creaseIn] : rows) {
         SCOPED_TRACE(name);

@@ -262,6 +262,97 @@ TEST_F(TopologyEdits, ExtrudeFacesAndEdges) {
     });
 }
 
+// The command extrudes border edges, the edit is finished, and then it drags the new row out. The row is made
+// at no width, its ends corners of three faces where the border turns inward, and along its new border the
+// surface has no derivative across the row: on curved surfaces the finish had taken that for a fold and
+// refused every such extrusion. Now it finishes, with reflections (the images' row extruded with it) and
+// without, beside a corner of the surface and amid a border, and the row dragged out makes a sound body that
+// is the patches.
+TEST_F(TopologyEdits, BorderEdgesOfCurvedSurfacesExtrudeAndThenDragOut) {
+    doc.Transact([&] {
+        auto cylinder = [&](unsigned around, unsigned along, bool mirrored) {
+            QRxTSpline made(own, QRxBODY(), 0, nullptr);
+            EXPECT_TRUE(tsx::CreateCylinderPrimitive(kWorld, {0, 0, 0}, 1, 3, around, along, mirrored, false,
+                                                     false, false, made)
+                            .IsOk());
+            return hold(made.GetOutputBody());
+        };
+        // The plane's grips lifted to z = bend (x - 2)^2.
+        auto bent = [&](double bend) {
+            const QRxBODY body = plane();
+            for (int x = 0; x <= 4; ++x)
+                EXPECT_TRUE(
+                    tsx::UpdateVertexPosition(&doc, tsx::GetTSplineSurface(body), verticesWhere(body, onX(x)),
+                                              GqGeMatrix3d::translation({0, 0, bend * (x - 2) * (x - 2)}))
+                        .IsOk());
+            return body;
+        };
+        auto bottom = [](const Point& p) { return std::abs(p[2]) < 1e-9 && p[0] > -1e-9; };
+        struct Case {
+            const char* name;
+            QRxBODY body;
+            std::function<bool(const Point&)> row;
+            std::size_t made;  // new border edges
+            GqGeVector3d out;  // the drag
+        };
+        const Case cases[] = {
+            {"cylinder 4 x 1, two edges", cylinder(4, 1, false), bottom, 2, {0, 0, -1}},
+            {"cylinder 4 x 2, two edges", cylinder(4, 2, false), bottom, 2, {0, 0, -1}},
+            {"cylinder 8 x 2, mirrored, two edges and their images",
+             cylinder(8, 2, true),
+             [](const Point& p) { return std::abs(p[2]) < 1e-9 && p[0] > -1e-9 && p[1] > -1e-9; },
+             4,
+             {0, 0, -0.5}},
+            {"plane bent a little, one edge amid a border",
+             bent(0.05),
+             [](const Point& p) { return p[1] == 0 && p[0] >= 1 && p[0] <= 2; },
+             1,
+             {0, -1, 0}},
+            {"plane bent more, a row of three from a corner",
+             bent(0.5),
+             [](const Point& p) { return p[1] == 0 && p[0] <= 3; },
+             3,
+             {0, -1, 0.5}},
+            {"plane mirrored, a row across the mirror",
+             plane(4, 4, 4, 4, true),
+             [](const Point& p) { return p[1] == 0 && p[0] >= 1 && p[0] <= 3; },
+             2,
+             {0, -0.5, 0.3}},
+        };
+        // The body built from the surface as it stands: sound, and the patches.
+        auto expectSoundBody = [&](const QRxBODY& body) {
+            QRxTSpline build(own, body, 0, nullptr);
+            const HuxResult r = tsx::CreateBodyFromTSplineSurface(build);
+            ASSERT_TRUE(r.IsOk()) << std::hex << r.Code();
+            const QRxBODY made = hold(build.GetOutputBody());
+            EXPECT_TRUE(test::is_sound(xqrx::GetPointer(made)));
+            EXPECT_NEAR(test::area(xqrx::GetPointer(made)), area(body), 1e-6 * area(body));
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const auto row = edgesWhere(c.body, c.row);
+            std::vector<TSxEDGE> made;
+            ASSERT_TRUE(tsx::ExtrudeEdges(&doc, row, c.body, made).IsOk());
+            ASSERT_EQ(made.size(), c.made);
+            const double before = area(c.body);
+            std::set<std::uint32_t> ends;
+            for (const TSxEDGE& e : made) {
+                std::uint32_t a = 0, b = 0;
+                ASSERT_TRUE(TSWrapper::GetEdgeVertices(c.body, e.GetId(), a, b));
+                ends.insert(a), ends.insert(b);
+            }
+            std::vector<TSxVERTEX> moved;
+            for (const std::uint32_t v : ends) moved.emplace_back(c.body, v);
+            ASSERT_TRUE(tsx::UpdateVertexPosition(&doc, tsx::GetTSplineSurface(c.body), moved,
+                                                  GqGeMatrix3d::translation(c.out))
+                            .IsOk());
+            expectSoundBody(c.body);
+            // The dragged row adds to the surface.
+            EXPECT_GT(area(c.body), before + 0.5) << before;
+        }
+    });
+}
+
 TEST_F(TopologyEdits, InsertPointsKeepTheSurfaceWhereAsked) {
     doc.Transact([&] {
         QRxBODY body = bump();
