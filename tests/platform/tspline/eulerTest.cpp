@@ -795,6 +795,7 @@ TEST(EulerOperations, TJunctionsOnTheFacesRoundAStarRunOnAcrossThem) {
         const auto before = counts(d);
         const Extraction ex = extract(d.mesh);
         ASSERT_TRUE(ex.complete()) << ex.failure;
+        EXPECT_LT(worstGap(d.mesh, ex), 1e-12);
         EXPECT_FALSE(extendTJunctions(d));
         EXPECT_EQ(counts(d), before);
     }
