@@ -365,9 +365,12 @@ bool pairByVertices(const Mesh& m, Reflection& r) {
     r.edges.assign(m.edges.size(), kNone);
     for (std::uint32_t e = 0; e < m.edges.size(); ++e) {
         if (!m.edges[e].live) continue;
+        // A reflection turns the surface over, so the image of the edge's link runs between the images of
+        // its ends the other way round. Across a slit, two border edges join the same two vertices, and only
+        // that direction tells the image of one side from the image of the other.
         const auto ends = m.edgeVertices(e);
-        std::uint32_t l = m.findLink(image(ends[0]), image(ends[1]));
-        if (l == kNone) l = m.findLink(image(ends[1]), image(ends[0]));
+        std::uint32_t l = m.findLink(image(ends[1]), image(ends[0]));
+        if (l == kNone) l = m.findLink(image(ends[0]), image(ends[1]));
         if (l == kNone) return false;
         if (m.links[l].edge != e) r.edges[e] = m.links[l].edge;
     }

@@ -1440,6 +1440,131 @@ TEST(EulerOperations, AVertexWeldedToItsOwnMirrorImageLiesOnTheMirrorPlane) {
         }
 }
 
+TEST(EulerOperations, EachSideOfAMirroredSlitPairsWithTheSideOfItsFacesImage) {
+    // The two border edges of a slit join the same two vertices, one each way round. A reflection turns the
+    // surface over, so a side's image runs between the images of its ends the other way round; the pairing
+    // took the side that runs the same way, the other face's. A crease of one side then went to the side of
+    // the image slit across from its image, and once a face beside the slit was extruded, taking the side
+    // into the surface, one half was creased there and the other not: on both rows the curves along the
+    // edges lay up to 0.13 from their images' reflections, reported as mirrored.
+    struct Row {
+        const char* name;
+        std::function<SurfaceData()> make;
+        std::array<double, 3> a, b;  // the slit's ends
+        /// Whether a face beside the slit is the one whose side is creased; the face across is extruded.
+        std::function<bool(const std::array<double, 3>&)> creased;
+    };
+    const Frame frame;
+    const Row rows[] = {
+        {"plane of 6 x 2 bent, mirrored across x = 3",
+         [] {
+             SurfaceData d = plane(6, 2, 6, 2);
+             for (Grip& g : d.mesh.grips)
+                 g.point[2] = 0.1 * (g.point[0] - 3) * (g.point[0] - 3) + 0.2 * g.point[1] * g.point[1];
+             EXPECT_TRUE(addMirrors(d, {3, 1, 0}, {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, 1));
+             return d;
+         },
+         {1, 1, 0.6},
+         {2, 1, 0.3},
+         [](const auto& c) { return c[1] < 1; }},
+        {"box of 1 x 2 x 2 mirrored across its mid-planes in x and y, slit on the one in y",
+         [&] {
+             SurfaceData d;
+             d.mesh = *buildBox(frame, {0, 0, 0}, {1, 2, 2}, 1, 2, 2);
+             EXPECT_TRUE(addMirrors(d, {0.5, 1, 1}, {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, 3));
+             return d;
+         },
+         {0, 1, 1},
+         {0, 1, 2},
+         [](const auto& c) { return c[1] < 1; }},
+    };
+    auto finish = [](SurfaceData& d) {
+        Extraction ex = extract(d.mesh);
+        if (!syncGrips(d, ex, true)) ex = extract(d.mesh);
+        return ex;
+    };
+    auto reflected = [](const Reflection& r, std::array<double, 3> p) {
+        const double s = r.plane[0] * p[0] + r.plane[1] * p[1] + r.plane[2] * p[2] + r.plane[3];
+        for (std::size_t k = 0; k < 3; ++k) p[k] -= 2 * s * r.plane[k];
+        return p;
+    };
+    auto centre = [](const Mesh& m, std::uint32_t face) {
+        std::array<double, 3> c{};
+        const auto loop = m.faceVertices(face);
+        for (const std::uint32_t v : loop)
+            for (std::size_t k = 0; k < 3; ++k) c[k] += at(m, v)[k] / static_cast<double>(loop.size());
+        return c;
+    };
+    // Every link's image runs the other way between its ends' images, in the image of its face, with the
+    // image of its edge and its crease; the curve along it is the image of the link's own. The largest
+    // distance apart, and the links whose image is missing or pairs otherwise.
+    auto imagesApart = [&](const SurfaceData& d, const Extraction& ex, std::uint32_t& unpaired) {
+        const Mesh& m = d.mesh;
+        double worst = 0;
+        unpaired = 0;
+        for (const Reflection& r : d.reflections) {
+            auto image = [&](const std::vector<std::uint32_t>& of, std::uint32_t i) {
+                return i < of.size() && of[i] != kNone ? of[i] : i;
+            };
+            for (std::uint32_t l = 0; l < m.links.size(); ++l) {
+                const Link& link = m.links[l];
+                if (!link.live) continue;
+                const std::uint32_t back =
+                    m.findLink(image(r.vertices, m.head(l)), image(r.vertices, link.tail));
+                if (back == kNone || m.links[back].face != image(r.faces, link.face) ||
+                    m.links[back].edge != image(r.edges, link.edge) ||
+                    m.edges[link.edge].crease != m.edges[m.links[back].edge].crease) {
+                    ++unpaired;
+                    continue;
+                }
+                for (const double t : {0.0, 0.25, 0.5, 0.75}) {
+                    const auto p = pointAlongLink(m, ex, l, t), q = pointAlongLink(m, ex, back, 1 - t);
+                    if (!p || !q) return 1e300;
+                    for (std::size_t k = 0; k < 3; ++k)
+                        worst = std::max(worst, std::abs(reflected(r, *p)[k] - (*q)[k]));
+                }
+            }
+        }
+        return worst;
+    };
+    for (const Row& row : rows) {
+        SurfaceData d = row.make();
+        const Mesh& m = d.mesh;
+        ASSERT_EQ(unweld(d, {fixtures::edgeBetween(m, row.a, row.b)}, {}), kDone) << row.name;
+        ASSERT_EQ(d.reflections.size(), 1u) << row.name;
+        // The slit's sides: the one of the face that `creased` names is creased, with its images.
+        const std::uint32_t va = fixtures::vertexAt(m, row.a), vb = fixtures::vertexAt(m, row.b);
+        std::uint32_t side = kNone, across = kNone;
+        for (const std::uint32_t l : {m.findLink(va, vb), m.findLink(vb, va)}) {
+            ASSERT_NE(l, kNone) << row.name;
+            ASSERT_EQ(m.links[l].twin, kNone) << row.name;
+            (row.creased(centre(m, m.links[l].face)) ? side : across) = l;
+        }
+        ASSERT_NE(side, kNone) << row.name;
+        ASSERT_NE(across, kNone) << row.name;
+        bool ok = true;
+        ASSERT_TRUE(creaseEdges(d, {m.links[side].edge}, true, ok)) << row.name;
+        std::uint32_t unpaired = 0;
+        EXPECT_LT(imagesApart(d, finish(d), unpaired), 1e-12) << row.name;
+        EXPECT_EQ(unpaired, 0u) << row.name;
+        // The face across the slit extruded and its corners moved, with their images.
+        const std::uint32_t face = m.links[across].face;
+        ASSERT_EQ(extrudeFaces(d, {face}), kDone) << row.name;
+        ASSERT_EQ(d.reflections.size(), 1u) << row.name;
+        std::vector<std::pair<std::uint32_t, Hpoint>> moves;
+        for (const std::uint32_t v : m.faceVertices(face)) {
+            Hpoint h = m.grips[m.vertices[v].grip].point;
+            h[2] += 0.5 * h[3];
+            moves.emplace_back(m.vertices[v].grip, h);
+        }
+        for (const auto& [grip, to] : moves) ASSERT_TRUE(moveGripSym(d, grip, to, ok) && ok) << row.name;
+        const Extraction ex = finish(d);
+        ASSERT_TRUE(ex.complete()) << row.name << ": " << ex.failure;
+        EXPECT_LT(imagesApart(d, ex, unpaired), 1e-12) << row.name;
+        EXPECT_EQ(unpaired, 0u) << row.name;
+    }
+}
+
 TEST(EulerOperations, ASphereThickenedGivesTwoClosedPieces) {
     // A sphere's poles are border sides shrunk to a point: they bound nothing and get no rim, and along the
     // normals the copy's pole stays one point, so both pieces close.
