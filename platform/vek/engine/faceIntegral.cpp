@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <deque>
-#include <functional>
 #include <numbers>
 #include <queue>
 #include <ranges>
@@ -31,6 +30,8 @@ namespace {
 
 using Kronrod = boost::math::quadrature::gauss_kronrod<double, 15>;
 using EmbeddedGauss = boost::math::quadrature::gauss<double, 7>;
+/// The points of `EmbeddedGauss` over a span, both halves.
+constexpr std::size_t kShortPoints = 7;
 
 /// Splits of arcs within a span; those of arcs of whole spans are bounded by the spans.
 constexpr int kMaxRefinements = 300;
@@ -38,8 +39,11 @@ constexpr int kMaxRefinements = 300;
 /// at their middle knots where they need it: an intersection curve of a hundred spans or more is smooth
 /// across most of its knots.
 constexpr std::size_t kFirstArcs = 4;
-/// A surface of more spans than this is so flat over each that the short rule serves.
+/// A surface of more spans than this is so flat over each that the short rule serves, unless its normal turns
+/// by more than `kPlainTurn` from one point of the rule to the next: a span whose normals turn so sharply, or
+/// pass through nought, as where the surface folds, takes the long rule and its halving.
 constexpr std::size_t kFewSpans = 12;
+constexpr double kPlainTurn = 0.5;
 /// How far, as a share of its span's value, the embedded rule of a stretch of a strip may miss the long
 /// rule's before the stretch is halved; how deep, and how often in a span, the halving goes.
 constexpr double kStripAgreement = 1e-12;
@@ -184,6 +188,10 @@ private:
     };
 
     Strip strip_to(const gp_Pnt2d& end) const {
+        struct Sample {
+            double polar;
+            gp_Vec normal;
+        };
         Strip strip;
         const auto add = [&](Strip& into, double u, double weight) {
             gp_Pnt at;
@@ -196,41 +204,92 @@ private:
                              weight * (density_ == Density::kArea ? normal.len() : dot(point, normal)));
             const double polar = normal.len() * point.len_sq();
             into.polar += weight * polar;
-            return polar;
+            return Sample{polar, n};
         };
-        // The long rule over a stretch of a span, split in halves where its embedded rule misses it by more
-        // than a share of the whole span: inside a span the integrand is smooth only where the surface does
-        // not fold, and where its normal passes through nought a fold's kink costs the long rule as much as a
-        // few parts in ten thousand. Only the stretch that holds the kink goes on being split.
+        const auto span_to = [&](std::size_t i) {
+            return i + 1 == breaks_.size() ? end.X() : std::min(breaks_[i], end.X());
+        };
+        std::size_t spans = 0;
+        while (spans + 1 < breaks_.size() && breaks_[spans] < end.X()) ++spans;
+        // On a plane every integrand is a polynomial of low degree along u.
+        if (surface_.GetType() == GeomAbs_Plane) {
+            for (std::size_t i = 1; i <= spans; ++i)
+                for_each_node<EmbeddedGauss>(
+                    breaks_[i - 1], span_to(i),
+                    [&](double u, double weight, std::size_t) { add(strip, u, weight); });
+            return strip;
+        }
+        if (breaks_.size() <= kFewSpans) {
+            for (std::size_t i = 1; i <= spans; ++i) by_halves(breaks_[i - 1], span_to(i), add, strip);
+            return strip;
+        }
+        // The short rule, span by span, watching the normal from each point to the next along the strip; a
+        // sharp turn marks the spans on either side of it for the long rule.
+        std::vector<Strip> parts(spans + 1);
+        std::vector<bool> sharp(spans + 1, false);
+        gp_Vec previous;
+        std::size_t previous_span = 0;
+        for (std::size_t i = 1; i <= spans; ++i) {
+            std::array<std::pair<double, gp_Vec>, kShortPoints> nodes;
+            std::size_t count = 0;
+            for_each_node<EmbeddedGauss>(breaks_[i - 1], span_to(i),
+                                         [&](double u, double weight, std::size_t) {
+                                             nodes[count++] = {u, add(parts[i], u, weight).normal};
+                                         });
+            std::sort(nodes.begin(), nodes.end(),
+                      [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (const auto& [u, normal] : nodes) {
+                if (previous_span > 0 && !turns_little(previous, normal))
+                    sharp[previous_span] = sharp[i] = true;
+                previous = normal;
+                previous_span = i;
+            }
+        }
+        for (std::size_t i = 1; i <= spans; ++i) {
+            if (sharp[i]) {
+                by_halves(breaks_[i - 1], span_to(i), add, strip);
+            } else {
+                strip.moments.add(parts[i].moments);
+                strip.polar += parts[i].polar;
+            }
+        }
+        return strip;
+    }
+
+    /// Whether the normal turns by less than `kPlainTurn` from `from` to `to`; not where either is nought.
+    static bool turns_little(const gp_Vec& from, const gp_Vec& to) {
+        static const double least = std::cos(kPlainTurn) * std::cos(kPlainTurn);
+        const double along = from.Dot(to);
+        return along > 0 && along * along > least * from.SquareMagnitude() * to.SquareMagnitude();
+    }
+
+    /// The long rule over [from, to], a span of a strip or its end, added into `strip` by `add`, split in
+    /// halves where its embedded rule misses it by more than a share of the whole span: inside a span the
+    /// integrand is smooth only where the surface does not fold, and where its normal passes through nought a
+    /// fold's kink costs the long rule as much as a few parts in ten thousand. Only the stretch that holds
+    /// the kink goes on being split.
+    template <class Add>
+    static void by_halves(double from, double to, const Add& add, Strip& strip) {
         double allowed = 0;
         int splits = 0;
-        const std::function<void(double, double, int)> stretch = [&](double from, double to, int depth) {
+        const auto stretch = [&](const auto& self, double a, double b, int depth) -> void {
             Strip part;
             double coarse = 0;
-            for_each_node<Kronrod>(from, to, [&](double u, double weight, std::size_t node) {
-                const double polar = add(part, u, weight);
-                if (node % 2 == 0) coarse += EmbeddedGauss::weights()[node / 2] * (to - from) / 2 * polar;
+            for_each_node<Kronrod>(a, b, [&](double u, double weight, std::size_t node) {
+                const double polar = add(part, u, weight).polar;
+                if (node % 2 == 0) coarse += EmbeddedGauss::weights()[node / 2] * (b - a) / 2 * polar;
             });
             if (depth == 0) allowed = kStripAgreement * std::abs(part.polar);
             if (depth < kStripDepth && splits < kStripSplits && std::abs(part.polar - coarse) > allowed) {
                 ++splits;
-                stretch(from, (from + to) / 2, depth + 1);
-                stretch((from + to) / 2, to, depth + 1);
+                self(self, a, (a + b) / 2, depth + 1);
+                self(self, (a + b) / 2, b, depth + 1);
                 return;
             }
             strip.moments.add(part.moments);
             strip.polar += part.polar;
         };
-        const bool simple = surface_.GetType() == GeomAbs_Plane || breaks_.size() > kFewSpans;
-        for (std::size_t i = 1; i < breaks_.size() && breaks_[i - 1] < end.X(); ++i) {
-            const double to = i + 1 == breaks_.size() ? end.X() : std::min(breaks_[i], end.X());
-            if (simple)
-                for_each_node<EmbeddedGauss>(
-                    breaks_[i - 1], to, [&](double u, double weight, std::size_t) { add(strip, u, weight); });
-            else
-                stretch(breaks_[i - 1], to, 0);
-        }
-        return strip;
+        stretch(stretch, from, to, 0);
     }
 
     /// Over many spans, the two rules of an arc can agree by chance while both miss what the spans hold: an

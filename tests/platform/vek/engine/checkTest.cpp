@@ -873,24 +873,31 @@ TEST_F(Check, MeasuresVolumesBoundedBySplines) {
 
 TEST_F(Check, MeasuresASplineFaceThatFoldsWithinASpan) {
     // A sheet swept along y by the cubic ((u - a)^2, (u - a)^3), which stops and turns back at u = a inside
-    // its one span: the density of its area has a kink there, which the rule along u took for smooth, 8.3e-5
-    // and 1.1e-4 off areas of about 0.57 (at a half the kink met a node). Its area is the cubic's length.
-    for (const double a : {0.3, 0.5, 0.61}) {
-        const double x[] = {a * a, a * a - 2 * a / 3, a * a - 4 * a / 3 + 1.0 / 3, (1 - a) * (1 - a)};
-        const double z[] = {-a * a * a, a * a - a * a * a, 2 * a * a - a - a * a * a, std::pow(1 - a, 3)};
-        TColgp_Array2OfPnt poles(1, 4, 1, 2);
-        for (int i = 0; i < 4; ++i)
-            for (int j = 0; j < 2; ++j) poles.SetValue(i + 1, j + 1, gp_Pnt(x[i], j, z[i]));
-        TColStd_Array1OfReal knots(1, 2);
-        knots.SetValue(1, 0), knots.SetValue(2, 1);
-        TColStd_Array1OfInteger cubic(1, 2), linear(1, 2);
-        cubic.Init(4), linear.Init(2);
-        const Handle(Geom_BSplineSurface) sheet =
-            new Geom_BSplineSurface(poles, knots, knots, cubic, linear, 3, 1);
-        const TopoDS_Face face = BRepBuilderAPI_MakeFace(sheet, 1e-9).Face();
-        // The length of (s^2, s^3) from 0 to t is ((4 + 9 t^2)^(3/2) - 8) / 27.
-        const auto length = [](double t) { return (std::pow(4 + 9 * t * t, 1.5) - 8) / 27; };
-        EXPECT_NEAR(engine::area_moments(face, {0, 0, 0}, 1e-9).size, length(a) + length(1 - a), 1e-9) << a;
+    // a span: the density of its area has a kink there, which the rule along u took for smooth. On the cubic
+    // of one span, 8.3e-5 and 1.1e-4 off areas of about 0.57 (where the kink met a node, as at a half, none);
+    // cut into 20 spans, where the strips take the short rule, up to 1.8e-5 off, into 64 up to 1.2e-6. Its
+    // area is the cubic's length.
+    for (const int spans : {1, 20, 64}) {
+        for (const double a : {0.3, 0.47, 0.5, 0.61}) {
+            const double x[] = {a * a, a * a - 2 * a / 3, a * a - 4 * a / 3 + 1.0 / 3, (1 - a) * (1 - a)};
+            const double z[] = {-a * a * a, a * a - a * a * a, 2 * a * a - a - a * a * a, std::pow(1 - a, 3)};
+            TColgp_Array2OfPnt poles(1, 4, 1, 2);
+            for (int i = 0; i < 4; ++i)
+                for (int j = 0; j < 2; ++j) poles.SetValue(i + 1, j + 1, gp_Pnt(x[i], j, z[i]));
+            TColStd_Array1OfReal knots(1, 2);
+            knots.SetValue(1, 0), knots.SetValue(2, 1);
+            TColStd_Array1OfInteger cubic(1, 2), linear(1, 2);
+            cubic.Init(4), linear.Init(2);
+            const Handle(Geom_BSplineSurface) sheet =
+                new Geom_BSplineSurface(poles, knots, knots, cubic, linear, 3, 1);
+            for (int k = 1; k < spans; ++k) sheet->InsertUKnot(1.0 * k / spans, 1, 1e-15);
+            ASSERT_EQ(sheet->NbUKnots(), spans + 1);
+            const TopoDS_Face face = BRepBuilderAPI_MakeFace(sheet, 1e-9).Face();
+            // The length of (s^2, s^3) from 0 to t is ((4 + 9 t^2)^(3/2) - 8) / 27.
+            const auto length = [](double t) { return (std::pow(4 + 9 * t * t, 1.5) - 8) / 27; };
+            EXPECT_NEAR(engine::area_moments(face, {0, 0, 0}, 1e-9).size, length(a) + length(1 - a), 1e-9)
+                << spans << " spans, a = " << a;
+        }
     }
 }
 
