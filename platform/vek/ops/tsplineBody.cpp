@@ -95,6 +95,9 @@ struct RawFace {
     std::vector<std::pair<std::uint32_t, Patch>> patches;  // with their squares
 };
 
+/// Of the size: where points that should be one part by no more, they part by rounding.
+constexpr double kRoundingShare = 1e-12;
+
 /// What the builder reads of the surface before the engine runs.
 struct Mesh {
     std::vector<Square> squares;  // by ascending face id
@@ -308,9 +311,25 @@ TColStd_Array1OfReal knots_of(const std::vector<double>& lines) {
     return knots;
 }
 
+/// Puts each pole next to a side of the grid that lies within `rounding` of the side's own pole onto it.
+/// Where two rows of grips lie on one another, as along the border of a row just extruded at no width, the
+/// patches have no derivative across the side, and their points next to it part from the side's own by
+/// rounding alone; a derivative of rounding gives normals that point anywhere, along which the engine's test
+/// of the face for crossings had walked for a minute and a half and given up, where with no derivative at all
+/// it takes a fiftieth of a second.
+void settle_vanishing_sides(TColgp_Array2OfPnt& poles, double rounding) {
+    const int r0 = poles.LowerRow(), r1 = poles.UpperRow(), c0 = poles.LowerCol(), c1 = poles.UpperCol();
+    const auto settle = [&](int row, int column, int nextRow, int nextColumn) {
+        if (poles(nextRow, nextColumn).Distance(poles(row, column)) <= rounding)
+            poles.SetValue(nextRow, nextColumn, poles(row, column));
+    };
+    for (int c = c0; c <= c1; ++c) settle(r0, c, r0 + 1, c), settle(r1, c, r1 - 1, c);
+    for (int r = r0; r <= r1; ++r) settle(r, c0, r, c0 + 1), settle(r, c1, r, c1 - 1);
+}
+
 /// The face's patches as one B-spline over its square, with triple knots between patches; null when they do
-/// not make a grid.
-Handle(Geom_BSplineSurface) surface_of(const Square& face) {
+/// not make a grid. Poles next to its sides within `rounding` of the side's are put on them.
+Handle(Geom_BSplineSurface) surface_of(const Square& face, double rounding) {
     std::vector<double> us, vs;
     for (const Patch& patch : face.patches) {
         us.insert(us.end(), {patch.range[0], patch.range[1]});
@@ -339,6 +358,7 @@ Handle(Geom_BSplineSurface) surface_of(const Square& face) {
                 weights.SetValue(row, column, h[3]);
             }
     }
+    settle_vanishing_sides(poles, rounding);
     return new Geom_BSplineSurface(poles, weights, knots_of(uLines), knots_of(vLines),
                                    multiplicities(uLines.size()), multiplicities(vLines.size()), 3, 3);
 }
@@ -696,7 +716,7 @@ private:
             if (same)
                 surface = same->surface;
             else
-                engine::attempt([&] { surface = surface_of(square); });
+                engine::attempt([&] { surface = surface_of(square, kRoundingShare * mesh_.size); });
             if (surface.IsNull()) fail_square(square);
             surfaces_.push_back(surface);
         }

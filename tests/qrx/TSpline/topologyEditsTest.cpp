@@ -266,8 +266,9 @@ TEST_F(TopologyEdits, ExtrudeFacesAndEdges) {
 // at no width, its ends corners of three faces where the border turns inward, and along its new border the
 // surface has no derivative across the row: on curved surfaces the finish had taken that for a fold and
 // refused every such extrusion. Now it finishes, with reflections (the images' row extruded with it) and
-// without, beside a corner of the surface and amid a border, and the row dragged out makes a sound body that
-// is the patches.
+// without, beside a corner of the surface and amid a border, and both the row at no width and the row dragged
+// out make a sound body that is the patches. At no width the body had failed its check for crossings after
+// a minute and a half and more.
 TEST_F(TopologyEdits, BorderEdgesOfCurvedSurfacesExtrudeAndThenDragOut) {
     doc.Transact([&] {
         auto cylinder = [&](unsigned around, unsigned along, bool mirrored) {
@@ -334,6 +335,10 @@ TEST_F(TopologyEdits, BorderEdgesOfCurvedSurfacesExtrudeAndThenDragOut) {
             std::vector<TSxEDGE> made;
             ASSERT_TRUE(tsx::ExtrudeEdges(&doc, row, c.body, made).IsOk());
             ASSERT_EQ(made.size(), c.made);
+            {
+                SCOPED_TRACE("at no width");
+                expectSoundBody(c.body);
+            }
             const double before = area(c.body);
             std::set<std::uint32_t> ends;
             for (const TSxEDGE& e : made) {
