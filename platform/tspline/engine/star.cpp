@@ -2083,14 +2083,17 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
         if (localVertex[v] == kNone) localVertex[v] = local.addVertex(at(mesh, v));
         return localVertex[v];
     };
+    // By link of `local`: the link of the mesh it stands for.
+    std::vector<std::uint32_t> meshLink;
     try {
         for (const std::uint32_t f : near) {
+            const auto links = mesh.faceLinks(f);
             std::vector<std::uint32_t> loop;
             std::vector<bool> corner;
             std::vector<double> intervals;
             std::vector<bool> crease;
             // A face beside ours with T-junctions in its sides has a square for each link, as an n-gon has.
-            for (const std::uint32_t l : mesh.faceLinks(f)) {
+            for (const std::uint32_t l : links) {
                 const Link& link = mesh.links[l];
                 loop.push_back(localOf(link.tail));
                 corner.push_back(link.corner);
@@ -2103,10 +2106,23 @@ bool subdivideFaces(const Mesh& mesh, const std::vector<std::uint32_t>& faces, E
             o.sectors = loop.size() != 4 || mesh.cornerCount(f) != 4;
             origins.push_back(o);
             meshFace.push_back(f);
-            // The creases that the faces share.
             const auto ours = local.faceLinks(g);
-            for (std::size_t i = 0; i < ours.size(); ++i)
+            meshLink.resize(local.links.size(), kNone);
+            for (std::size_t i = 0; i < ours.size(); ++i) {
+                meshLink[ours[i]] = links[i];
+                // The faces find each other's sides by their vertices, which would join two border edges
+                // between the same two vertices, as a slit of one edge leaves them, into one inner edge of
+                // one side's interval: they stay two borders, each with its own interval.
+                const std::uint32_t twin = local.links[ours[i]].twin;
+                if (twin != kNone && mesh.links[links[i]].twin != meshLink[twin]) {
+                    local.links[twin].twin = kNone;
+                    local.links[ours[i]].twin = kNone;
+                    local.links[ours[i]].edge = static_cast<std::uint32_t>(local.edges.size());
+                    local.edges.push_back({true, ours[i], intervals[i], false});
+                }
+                // The creases that the faces share.
                 if (crease[i]) local.edges[local.links[ours[i]].edge].crease = true;
+            }
         }
     } catch (const std::invalid_argument&) {
         why = "the faces near a star or an n-gon do not make a surface of their own";

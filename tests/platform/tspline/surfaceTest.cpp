@@ -2367,6 +2367,72 @@ TEST(Surface, TheFacesRoundAVertexOfManyFacesMeet) {
     }
 }
 
+// A box of 1 x 2 x 3 faces on [0, 1] x [0, 2] x [0, 3] whose top edge from (0, 1, 3) to (0, 2, 3) is
+// unwelded: a slit of one edge, whose border runs there and back between the same two vertices. With `strip`
+// the bottom face between y = 1 and 2 goes, and the faces from there up the side at x = 1 and across the top
+// to the slit take the interval `strip` along y: the slit's side in the top face has it, the other side 1.
+Mesh slitBox(double strip) {
+    SurfaceData d;
+    d.mesh = *buildBox({}, {0, 0, 0}, {1, 2, 3}, 1, 2, 3);
+    EXPECT_EQ(unweld(d, {edgeBetween(d.mesh, {0, 1, 3}, {0, 2, 3})}, {}), kDone);
+    Mesh& m = d.mesh;
+    if (strip == 0) return m;
+    auto faceWith = [&](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+        const std::uint32_t va = vertexAt(m, a), vb = vertexAt(m, b);
+        for (std::uint32_t f = 0; f < m.faces.size(); ++f) {
+            const auto loop = m.faceVertices(f);
+            if (m.faces[f].live && std::count(loop.begin(), loop.end(), va) &&
+                std::count(loop.begin(), loop.end(), vb))
+                return f;
+        }
+        return kNone;
+    };
+    m.deleteFace(faceWith({0, 1, 0}, {1, 2, 0}));
+    for (const double z : {0.0, 1.0, 2.0, 3.0})
+        m.edges[edgeBetween(m, {1, 1, z}, {1, 2, z})].interval = strip;
+    const std::uint32_t top = faceWith({0, 1, 3}, {1, 2, 3});
+    for (const std::uint32_t l : m.faceLinks(top))
+        if (m.links[l].twin == kNone) m.edges[m.links[l].edge].interval = strip;
+    EXPECT_TRUE(m.knotsBalanced());
+    return m;
+}
+
+// A slit is a border on either side: the faces there had been subdivided as though its two border edges were
+// one inner edge, since the faces near it were joined again by their vertices. The surface ran on smoothly
+// over the slit, its curve there 0.25 off the box's edge, and where the two sides differ in interval the
+// faces beside it no longer had sides of equal sums: the patches inside the top face, which the steps round
+// the star at its corner refine, parted by 3.3e-6 of the size. As a border each side is the cubic B-spline
+// of the slit's two points there and back, at their limits 1/6, 4/6 and 1/6 of its points on the box's edge;
+// with intervals 1 and 1.5 that curve turns back inside the longer edge, 0.059 of its length from either end,
+// and the surface folds there.
+TEST(Surface, ASlitOfOneEdgeIsABorderOnEitherSide) {
+    const Mesh even = slitBox(0);
+    const Extraction ex = extract(even);
+    ASSERT_TRUE(ex.complete()) << ex.failure;
+    EXPECT_LT(seamGap(even, ex), 1e-12 * size(even));
+    const std::uint32_t a = vertexAt(even, {0, 1, 3}), b = vertexAt(even, {0, 2, 3});
+    const std::uint32_t there = even.findLink(a, b), back = even.findLink(b, a);
+    ASSERT_NE(there, kNone);
+    ASSERT_NE(back, kNone);
+    ASSERT_NE(even.links[there].edge, even.links[back].edge);
+    for (int k = 0; k <= 16; ++k) {
+        const double t = k / 16.0;
+        const auto p = pointAlongLink(even, ex, there, t), q = pointAlongLink(even, ex, back, 1 - t);
+        ASSERT_TRUE(p && q);
+        EXPECT_NEAR((*p)[0], 0, 1e-12);
+        EXPECT_NEAR((*p)[2], 3, 1e-12);
+        for (std::size_t c = 0; c < 3; ++c) EXPECT_NEAR((*p)[c], (*q)[c], 1e-12);
+    }
+    EXPECT_NEAR((*pointAlongLink(even, ex, there, 0))[1], 4.0 / 3, 1e-12);
+    EXPECT_NEAR((*pointAlongLink(even, ex, there, 1))[1], 5.0 / 3, 1e-12);
+    const Mesh strip = slitBox(1.5);
+    const Extraction uneven = extract(strip);
+    if (uneven.complete()) {
+        EXPECT_LT(seamGap(strip, uneven), 1e-12 * size(strip));
+    }
+    EXPECT_EQ(uneven.failure, "the surface folds beside a corner where the border turns inward");
+}
+
 // Among uneven intervals a face of other than four corners whose sides differ in knot interval, a T-junction
 // on a side parting it in two, has lopsided squares, where the steps are no B-spline's: the patches of two
 // steps there, and beside it, had missed what refining settles to by 1e-3 to 4e-3 of the size, 4e-3 to 8e-3
