@@ -1467,14 +1467,21 @@ constexpr int kInwardCornerSteps = 5;
 constexpr int kUnevenInwardCornerSteps = 7;
 // How many the faces round a border vertex of more than three faces take. Their caps of two steps missed the
 // limit by 4e-3 of the surface's size within a quarter of a face of the end of a notch cut into a box's top,
-// by 8e-3 to 1.4e-2 at the tips of cones of five to eight faces less one; after five steps, within 6e-5 of it
-// down to a 2048th of a face from the vertex (8e-5 down to a 16384th).
-constexpr int kManyFacedBorderSteps = 5;
-// Where the intervals round such a vertex are not even: two steps had left the patches 1.4e-2 (a notch whose
-// knots are twice as far apart along it) to 6.3e-2 (the cone of eight faces, a spoke twice the others) off
-// the limit, and further than a quarter of a face 8e-3. Seven steps left 2e-4 within a 250th of a face of the
-// tips of cones of five to eight faces, nine below 5e-5 (2e-4 down to a 16384th).
-constexpr int kUnevenManyFacedBorderSteps = 9;
+// by 8e-3 to 1.4e-2 at the tips of cones of five to eight faces less one, and among uneven intervals (a
+// notch whose knots are twice as far apart along it, the cone of eight faces with a spoke twice the others)
+// by 1.4e-2 to 6.3e-2, further than a quarter of a face 8e-3. The limit there is no polynomial: the ring's
+// part that fades slowest is not the border's, so the last caps keep away from it by what that part leaves
+// of their size, whatever the intervals. Within a 2000th of a face of the tips of cones less a face and of
+// slits from end to end, five steps had left the caps up to 4.7e-5 of the size from it (eight faces; 1.4e-5
+// at five), nine 5.4e-6, eleven 1.7e-6 and thirteen 5.6e-7; among uneven intervals nine had left 5e-6
+// (eight faces; 1.1e-6 at five), thirteen 4.6e-7. At four faces the caps close in faster: nine leave 9.4e-8
+// where five had left 5e-6, and among uneven intervals 2.4e-7.
+constexpr int kFourFacedBorderSteps = 9;
+constexpr int kManyFacedBorderSteps = 13;
+
+int manyFacedBorderSteps(const Mesh& m, std::uint32_t v) {
+    return m.vertexLinks(v).size() > 4 ? kManyFacedBorderSteps : kFourFacedBorderSteps;
+}
 // How many rings of faces beyond those round such a vertex go on with it where the intervals are not even.
 // There a face beside a crease reaches across it as far as it reaches in, not as far as the face across it
 // does, and the line along a crease runs on through its free end: the steps near the vertex are not those of
@@ -1809,7 +1816,7 @@ void refineAround(const Mesh& level, const std::vector<Origin>& origins, std::ui
         return !even && unevenStar(level, v)    ? unevenStarSteps(level, origins, v)
                : plainStar(level, v)            ? plainStarSteps(level, v)
                : inwardCorner(level, v)         ? (even ? kInwardCornerSteps : kUnevenInwardCornerSteps)
-               : manyFacedBorder(level, v)      ? (even ? kManyFacedBorderSteps : kUnevenManyFacedBorderSteps)
+               : manyFacedBorder(level, v)      ? manyFacedBorderSteps(level, v)
                : !even && creaseFades(level, v) ? unevenCreaseEndSteps(level, v)
                : !even                          ? kUnevenCreaseSteps
                : creaseFades(level, v)          ? creaseEndSteps(level, v)

@@ -2339,6 +2339,106 @@ double seamGap(const Mesh& mesh, const Extraction& ex) {
     return gap;
 }
 
+// The cone of n faces at either end slit from the star at its top down its side to the star at its bottom:
+// both become the ends of the slit, border vertices of n faces. The knot line across the faces from the top
+// star's spoke `spoke(1)` has interval d.
+Mesh slitCone(std::uint32_t n, double d) {
+    const Cone cone = coneOf(n);
+    SurfaceData slit;
+    slit.mesh = d == 1 ? cone.mesh : knotLine(cone.mesh, cone.spoke(1), d);
+    const Mesh& m = slit.mesh;
+    auto other = [&](std::uint32_t e, std::uint32_t v) {
+        const auto ends = m.edgeVertices(e);
+        return ends[0] == v ? ends[1] : ends[0];
+    };
+    // From the top star's first spoke on, each edge leads to the lowest of the vertices beside it.
+    std::vector<std::uint32_t> path{cone.spoke(0)};
+    std::uint32_t v = other(cone.spoke(0), cone.star);
+    for (int k = 0; k < 3; ++k) {
+        const auto edges = m.vertexEdges(v);
+        path.push_back(*std::min_element(edges.begin(), edges.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return m.grips[m.vertices[other(a, v)].grip].point[2] <
+                   m.grips[m.vertices[other(b, v)].grip].point[2];
+        }));
+        v = other(path.back(), v);
+    }
+    EXPECT_EQ(unweld(slit, path, {}), kDone);
+    return slit.mesh;
+}
+
+// Round a border vertex of more than three faces (the end of a notch or a slit, the tip of a cone less a
+// face) the surface that refining with the border rules settles to is no polynomial there: the ring's part
+// that fades slowest, at 0.61 to 0.64 a step, is not the border's. Caps five steps in (nine among uneven
+// intervals) had missed it by up to 4.5e-5 of the size within a 2000th of a face of the vertex (2.3e-6
+// among uneven intervals); the patches there now lie within 1e-6 of it, as a distance: the caps are
+// parametrised their own way. Refined on there down to a 131072nd of a face, the limit is compared with the
+// faces round the vertex, and the patches still meet along their seams.
+TEST(Surface, RoundABorderVertexOfManyFacesThePatchesReachTheLimit) {
+    const std::vector<std::pair<const char*, Mesh>> rows{
+        {"a notch in a box's top", notchedBox(1)},
+        {"a cone of five faces less one", coneLessAFace(5, 1)},
+        {"a cone of six faces less one", coneLessAFace(6, 1)},
+        {"a cone of six faces less one, a spoke twice the others", coneLessAFace(6, 2)},
+        {"a cone of eight faces less one, a spoke twice the others", coneLessAFace(8, 2)},
+        {"a cone of nine faces less one", coneLessAFace(9, 1)},
+        {"a cone of six faces slit from end to end, a spoke twice the others", slitCone(6, 2)},
+    };
+    for (const auto& [name, mesh] : rows) {
+        SCOPED_TRACE(name);
+        const Extraction ex = extract(mesh);
+        ASSERT_TRUE(ex.complete()) << ex.failure;
+        EXPECT_LE(seamGap(mesh, ex), 1e-12 * size(mesh));
+        std::vector<std::uint32_t> tips;
+        for (std::uint32_t v = 0; v < mesh.vertices.size(); ++v)
+            if (mesh.vertices[v].live && mesh.onBorder(v) && mesh.vertexFaces(v).size() >= 4)
+                tips.push_back(v);
+        ASSERT_FALSE(tips.empty());
+        // The distance of a limit from the faces round the tips: from its own face at its parameters, and
+        // where that is not near, from the others, each searched from as far into its square from the tip
+        // as the limit lies from it.
+        auto gap = [&](std::uint32_t face, const std::array<double, 2>& at, const std::array<double, 3>& p) {
+            const auto q = *evaluateFace(ex.faces[face], at[0], at[1]);
+            double out = std::hypot(q[0] - p[0], q[1] - p[1], q[2] - p[2]);
+            if (out > 1e-7 * size(mesh)) out = std::min(out, gapFrom(ex.faces[face], at, p));
+            for (const std::uint32_t c : tips) {
+                const auto corner = facePosition(mesh, face, c);
+                if (!corner || out <= 1e-7 * size(mesh)) continue;
+                const double d = std::max(std::abs((*corner)[0] - at[0]), std::abs((*corner)[1] - at[1]));
+                for (const std::uint32_t g : mesh.vertexFaces(c)) {
+                    const auto t = *facePosition(mesh, g, c);
+                    if (g != face)
+                        out = std::min(
+                            out, gapFrom(ex.faces[g],
+                                         {t[0] + (t[0] > 0.5 ? -d : d), t[1] + (t[1] > 0.5 ? -d : d)}, p));
+                }
+            }
+            return out;
+        };
+        double worst = 0;
+        std::size_t count = 0;
+        auto measure = [&](const Refined& at, double from, double to) {
+            for (const auto& [face, sector, uv, p] : placedLimits(at))
+                if (within(mesh, face, sector, uv, tips, to) && !within(mesh, face, sector, uv, tips, from)) {
+                    ++count;
+                    worst = std::max(worst, gap(face, uv, p));
+                }
+        };
+        // Each cut spoils a face of the next step at its edge, and less in the steps after: the limits are
+        // taken well inside each cut.
+        Refined r = refinedFrom(mesh);
+        for (const auto& [reach, steps] : {std::pair{1.0, 2}, {0.4, 2}, {0.1, 4}, {0.01, 3}, {0.0015, 3}}) {
+            if (reach < 1) r = keepNear(r, mesh, tips, reach);
+            for (int level = 0; level < steps; ++level) r = refine(r);
+        }
+        measure(r, 6e-5, 5e-4);
+        r = keepNear(r, mesh, tips, 0.0002);
+        for (int level = 0; level < 3; ++level) r = refine(r);
+        measure(r, 0, 6e-5);
+        EXPECT_GT(count, 200u);
+        EXPECT_LE(worst, 1e-6 * size(mesh));
+    }
+}
+
 // The middle of a fill of 48 sides, and a crease's free end at a star of 48 or 64 faces, take no more further
 // steps than a star of thirteen faces, or a free end of ten (twelve among uneven intervals): with one for
 // each face, the last had grown so small that the faces round them no longer met, and the surface was
