@@ -271,13 +271,16 @@ private:
                     vertices_[it->second].hops = std::min(vertices_[it->second].hops, at.hops);
                 }
                 if (const auto it = vertexAt.find(vkey); it != vertexAt.end() && !copy) {
-                    // The two sides of the face at the vertex, in the chart's directions.
+                    // The two sides of the face at the vertex, in the chart's directions, and the quarter
+                    // round the vertex that the face lies in.
                     auto& known = sides_[it->second];
                     const std::uint32_t back = mesh_->links[mesh_->prev(l)].twin;
                     const int d = (fr.dir[i] + at.rot) & 3,
                               dBack = (fr.dir[i == 0 ? n - 1 : i - 1] + at.rot + 2) & 3;
-                    known.push_back({l, d});
-                    if (back != kNone) known.push_back({back, dBack});
+                    const auto middle = place(at, {fr.width / 2, fr.height / 2});
+                    const std::array<int, 2> quarter{middle[0] > a[0] ? 1 : -1, middle[1] > a[1] ? 1 : -1};
+                    known.push_back({l, d, quarter});
+                    if (back != kNone) known.push_back({back, dBack, quarter});
                 }
                 if (at.hops >= depth || link.twin == kNone) continue;
                 if (mesh_->edges[link.edge].crease && !acrossCreases) {
@@ -605,17 +608,31 @@ private:
     }
 
     // The ray of a vertex of the chart in direction `dir` (0 +s, 1 +t, 2 -s, 3 -t), walked from the faces
-    // that laid it down. A star's own lines are those of the faces that laid it down and agree; behind it
-    // the ray repeats the interval of its line on the other side.
+    // that laid it down. A star's own lines are those of the faces that laid it down in the quarter round it
+    // that faces the chart's face (both quarters on a side where the star lies level with the face's middle)
+    // and agree; behind it the ray repeats the interval of its line on the other side. The faces of the other
+    // quarters lay the star's edges down in other directions (round a star of three faces one edge takes
+    // two), and which of them the chart lays down first depends on the order in which it meets them: a face
+    // and its mirror image had read a star's lines off different quarters, and one of them had been left to
+    // the subdivision where the other was not.
     Walked walkFrom(std::size_t n, int dir) const {
         const PlacedVertex& pv = vertices_[n];
         const Mesh& m = *mesh_;
         Walk w;
         if (stars_[pv.vertex]) {
             if (m.onCrease(pv.vertex)) return {};
+            const FaceFrame& own = frame(placed_.front().face);
+            std::array<int, 2> facing{};
+            for (std::size_t a = 0; a < 2; ++a) {
+                const double towards = (a == 0 ? own.width : own.height) / 2 - pv.at[a];
+                facing[a] = std::abs(towards) <= kEps ? 0 : towards > 0 ? 1 : -1;
+            }
             std::array<std::uint32_t, 4> side{kNone, kNone, kNone, kNone};
             std::array<bool, 4> clash{};
-            for (const auto& [l, d] : sides_[n]) {
+            for (const auto& [l, d, quarter] : sides_[n]) {
+                if ((facing[0] != 0 && quarter[0] != facing[0]) ||
+                    (facing[1] != 0 && quarter[1] != facing[1]))
+                    continue;
                 const auto k = static_cast<std::size_t>(d);
                 if (side[k] != kNone && side[k] != l) clash[k] = true;
                 side[k] = l;
@@ -1100,9 +1117,15 @@ private:
     bool walkAll_ = false;
     /// In that case, by vertex of the chart, whether the chart laid the same vertex down nearer the face.
     std::vector<bool> farther_;
-    /// By vertex of the chart, its links along the sides of the faces that laid it down there, with their
-    /// directions (not those of copies).
-    std::vector<std::vector<std::pair<std::uint32_t, int>>> sides_;
+    /// A link along a side of a face that laid a vertex down, with its direction in the chart and the quarter
+    /// round the vertex that the face lies in (the signs along s and t).
+    struct SideAt {
+        std::uint32_t link;
+        int dir;
+        std::array<int, 2> quarter;
+    };
+    /// By vertex of the chart, the sides of the faces that laid it down there (not those of copies).
+    std::vector<std::vector<SideAt>> sides_;
     std::vector<Placement> placed_;
     std::vector<PlacedVertex> vertices_;
     std::vector<Segment> horizontal_, vertical_;

@@ -691,6 +691,38 @@ TEST(EulerOperations, AFaceCutInBothDirectionsKeepsTheSurface) {
     for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR((*limit)[k], (*middle)[k], 1e-12);
 }
 
+// Whether the patches of every face and of its image under a reflection are alike, as a surface that is its
+// own mirror image has them: both or neither has patches, and the samples of the one, reflected, lie on the
+// other's within `tolerance`. (The samples of a square are the same under its turns and reflections.)
+void expectImagesAlike(const Mesh& m, const Extraction& ex, const Reflection& mirror, double tolerance) {
+    auto samples = [&](std::uint32_t f, bool reflect) {
+        std::vector<std::array<double, 3>> out;
+        for (int i = 0; i <= 8; ++i)
+            for (int j = 0; j <= 8; ++j)
+                if (const auto p = evaluateFace(ex.faces[f], i / 8.0, j / 8.0)) {
+                    const Hpoint h = reflectPoint(mirror.plane, {(*p)[0], (*p)[1], (*p)[2], 1});
+                    out.push_back(reflect ? std::array<double, 3>{h[0] / h[3], h[1] / h[3], h[2] / h[3]}
+                                          : *p);
+                }
+        return out;
+    };
+    for (std::uint32_t f = 0; f < m.faces.size(); ++f) {
+        if (!m.faces[f].live) continue;
+        const std::uint32_t g = f < mirror.faces.size() && mirror.faces[f] != kNone ? mirror.faces[f] : f;
+        ASSERT_EQ(ex.faces[f].patches.empty(), ex.faces[g].patches.empty()) << f << " " << g;
+        if (ex.faces[f].patches.empty()) continue;
+        const auto mine = samples(f, true), theirs = samples(g, false);
+        double worst = 0;
+        for (const auto& p : mine) {
+            double nearest = 1e300;
+            for (const auto& q : theirs)
+                nearest = std::min(nearest, std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]));
+            worst = std::max(worst, nearest);
+        }
+        EXPECT_LT(worst, tolerance) << f << " " << g;
+    }
+}
+
 // A pentagonal prism of two layers with a split down the lower quad between its first corners: the split puts
 // a T-junction on the bottom of the upper quad, whose line across that quad would end inside a side of the
 // top pentagon, which the surface cannot follow.
@@ -768,10 +800,36 @@ TEST(EulerOperations, TJunctionsOnTheFacesRoundAStarRunOnAcrossThem) {
     // Such a split beside two corners, mirror images of each other: the lines run on as each other's images,
     // and so does the surface. The charts of the faces there reach round the corners' stars, and their rays
     // had read knots off faces laid down again turned: the limits of images differed by up to 0.044, and a
-    // line or two ran on at one corner that did not at the other.
+    // line or two ran on at one corner that did not at the other. The surface as cut, which the lines' grips
+    // are fitted to, is its own mirror image too: beside the corner split at (0, 0) three faces had read a
+    // star's lines off another quarter round it than their images, and had no patches where their images
+    // had.
     for (const double y : {0.0, 1.0}) {
         SCOPED_TRACE(y);
         SurfaceData d = cutBox(0, y, 4, true);
+        {
+            const Mesh& m = d.mesh;
+            Reflection mirror;
+            mirror.plane = {1, 0, 0, -2};
+            mirror.faces.assign(m.faces.size(), kNone);
+            for (std::uint32_t f = 0; f < m.faces.size(); ++f) {
+                if (!m.faces[f].live) continue;
+                std::vector<std::uint32_t> images;
+                for (const std::uint32_t v : m.faceVertices(f)) {
+                    const auto p = at(m, v);
+                    images.push_back(vertexAt(m, 4 - p[0], p[1], p[2]));
+                }
+                std::sort(images.begin(), images.end());
+                for (std::uint32_t g = 0; g < m.faces.size(); ++g) {
+                    if (!m.faces[g].live) continue;
+                    auto corners = m.faceVertices(g);
+                    std::sort(corners.begin(), corners.end());
+                    if (corners == images) mirror.faces[f] = g;
+                }
+                ASSERT_NE(mirror.faces[f], kNone) << f;
+            }
+            expectImagesAlike(m, extract(m), mirror, 4e-12);
+        }
         ASSERT_TRUE(extendTJunctions(d));
         const Mesh& m = d.mesh;
         const Extraction ex = extract(m);
@@ -832,39 +890,12 @@ TEST(EulerOperations, TJunctionsAtABoxsCornerRunOnUntilTheSurfaceCanBeEvaluated)
         ASSERT_TRUE(tJunctionsNearStars(d.mesh));
         ASSERT_FALSE(cut.complete());
         // The surface as cut is refused as a whole, but the repair aims at the patches that its faces have. A
-        // face and its image that both have them have mirror images of them, also beside the corners, whose
-        // charts reach round the stars: they had read knots off faces laid down again turned, and ten faces
-        // there lay up to 0.035 off their images' reflections. (A face whose rays the chart shows only by
-        // such faces has none.)
-        for (const Reflection& mirror : d.reflections) {
-            auto samples = [&](std::uint32_t f, bool reflect) {
-                std::vector<std::array<double, 3>> out;
-                for (int i = 0; i <= 8; ++i)
-                    for (int j = 0; j <= 8; ++j)
-                        if (const auto p = evaluateFace(cut.faces[f], i / 8.0, j / 8.0)) {
-                            const Hpoint h = reflectPoint(mirror.plane, {(*p)[0], (*p)[1], (*p)[2], 1});
-                            out.push_back(
-                                reflect ? std::array<double, 3>{h[0] / h[3], h[1] / h[3], h[2] / h[3]} : *p);
-                        }
-                return out;
-            };
-            for (std::uint32_t f = 0; f < d.mesh.faces.size(); ++f) {
-                if (!d.mesh.faces[f].live) continue;
-                const std::uint32_t g =
-                    f < mirror.faces.size() && mirror.faces[f] != kNone ? mirror.faces[f] : f;
-                if (cut.faces[f].patches.empty() || cut.faces[g].patches.empty()) continue;
-                // The samples of a square are the same under its turns and reflections.
-                const auto mine = samples(f, true), theirs = samples(g, false);
-                double worst = 0;
-                for (const auto& p : mine) {
-                    double nearest = 1;
-                    for (const auto& q : theirs)
-                        nearest = std::min(nearest, std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]));
-                    worst = std::max(worst, nearest);
-                }
-                EXPECT_LT(worst, 1e-12 * row.n) << f << " " << g;
-            }
-        }
+        // face and its image have mirror images of them, also beside the corners, whose charts reach round
+        // the stars: they had read knots off faces laid down again turned, and ten faces there lay up to
+        // 0.035 off their images' reflections; then, of two pairs of faces beside the corners, one face each
+        // had read a star's lines off another quarter round it than its image, and had no patches where its
+        // image had.
+        for (const Reflection& mirror : d.reflections) expectImagesAlike(d.mesh, cut, mirror, 1e-12 * row.n);
         SurfaceData e = d;
         EditRecord record;
         ASSERT_TRUE(extendTJunctions(e, &record));
