@@ -358,19 +358,27 @@ bool closedSurface(const Mesh& m) {
     return true;
 }
 
+namespace {
+std::uint32_t vertexImageOf(const Reflection& r, std::uint32_t v) {
+    return v < r.vertices.size() && r.vertices[v] != kNone ? r.vertices[v] : v;
+}
+
+// The link of the image of an edge by the images of its ends. A reflection turns the surface over, so the
+// image of the edge's link runs between the images of its ends the other way round. Across a slit, two border
+// edges join the same two vertices, and only that direction tells the image of one side from the image of the
+// other.
+std::uint32_t imageLinkByEnds(const Mesh& m, const Reflection& r, std::uint32_t edge) {
+    const auto ends = m.edgeVertices(edge);
+    const std::uint32_t l = m.findLink(vertexImageOf(r, ends[1]), vertexImageOf(r, ends[0]));
+    return l != kNone ? l : m.findLink(vertexImageOf(r, ends[0]), vertexImageOf(r, ends[1]));
+}
+}  // namespace
+
 bool pairByVertices(const Mesh& m, Reflection& r) {
-    auto image = [&](std::uint32_t v) {
-        return v < r.vertices.size() && r.vertices[v] != kNone ? r.vertices[v] : v;
-    };
     r.edges.assign(m.edges.size(), kNone);
     for (std::uint32_t e = 0; e < m.edges.size(); ++e) {
         if (!m.edges[e].live) continue;
-        // A reflection turns the surface over, so the image of the edge's link runs between the images of
-        // its ends the other way round. Across a slit, two border edges join the same two vertices, and only
-        // that direction tells the image of one side from the image of the other.
-        const auto ends = m.edgeVertices(e);
-        std::uint32_t l = m.findLink(image(ends[1]), image(ends[0]));
-        if (l == kNone) l = m.findLink(image(ends[0]), image(ends[1]));
+        const std::uint32_t l = imageLinkByEnds(m, r, e);
         if (l == kNone) return false;
         if (m.links[l].edge != e) r.edges[e] = m.links[l].edge;
     }
@@ -394,7 +402,7 @@ bool pairByVertices(const Mesh& m, Reflection& r) {
     for (std::uint32_t f = 0; f < m.faces.size(); ++f) {
         if (!m.faces[f].live) continue;
         auto vs = m.faceVertices(f);
-        for (std::uint32_t& v : vs) v = image(v);
+        for (std::uint32_t& v : vs) v = vertexImageOf(r, v);
         std::reverse(vs.begin(), vs.end());
         auto it = byLoop.find(fromLeast(vs));
         if (it == byLoop.end()) {
@@ -404,6 +412,34 @@ bool pairByVertices(const Mesh& m, Reflection& r) {
         }
         if (it->second != f) r.faces[f] = it->second;
     }
+    return true;
+}
+
+bool pairSlitSidesByVertices(const Mesh& m, Reflection& r) {
+    std::vector<std::uint32_t> edges = r.edges;
+    edges.resize(m.edges.size(), kNone);
+    bool changed = false;
+    for (std::uint32_t e = 0; e < m.edges.size(); ++e) {
+        if (!m.edges[e].live) continue;
+        const std::uint32_t stored = e < r.edges.size() && r.edges[e] != kNone ? r.edges[e] : e;
+        if (!m.exists(stored, Kind::kEdge) || !m.edgeOnBorder(e) || !m.edgeOnBorder(stored)) continue;
+        const std::uint32_t l = imageLinkByEnds(m, r, e);
+        if (l == kNone || m.links[l].edge == stored || m.links[l].twin != kNone) continue;
+        // The stored side runs between the images of the ends the same way round: the other face's.
+        const std::uint32_t own = m.edges[e].link, side = m.edges[stored].link;
+        if (m.links[side].tail != vertexImageOf(r, m.links[own].tail) ||
+            m.head(side) != vertexImageOf(r, m.head(own)))
+            continue;
+        edges[e] = m.links[l].edge == e ? kNone : m.links[l].edge;
+        changed = true;
+    }
+    if (!changed) return false;
+    for (std::uint32_t e = 0; e < edges.size(); ++e) {
+        const std::uint32_t x = edges[e];
+        if (x != kNone && (x >= edges.size() || edges[x] != e)) return false;
+    }
+    while (!edges.empty() && edges.back() == kNone && edges.size() > r.edges.size()) edges.pop_back();
+    r.edges = std::move(edges);
     return true;
 }
 

@@ -58,6 +58,11 @@ bool sideShrinks(const Mesh& mesh, std::uint32_t link, double tolerance);
 /// Pairs the edges and faces of a reflection by the images of their vertices (`r.vertices`); false when one
 /// of them has no image.
 bool pairByVertices(const Mesh& mesh, Reflection& r);
+/// Pairs each side of a slit that the table pairs with the side of the image slit that runs the same way
+/// round (the other face's, as surfaces written before sides were told apart had it) with its image by
+/// `pairByVertices`' rule; every other pair stays. False, with the table as it was, where nothing changes or
+/// the result would not be mutual.
+bool pairSlitSidesByVertices(const Mesh& mesh, Reflection& r);
 /// After an edit: every reflection's pairing extended to the new slots (new vertices pair as `pairs` says,
 /// one list per reflection, and are their own image otherwise), welded vertices followed, edges and faces
 /// paired by their vertices. A reflection that no longer maps the mesh onto itself is dropped.

@@ -346,6 +346,7 @@ std::optional<SurfaceData> loadText(const std::string& text, std::string* why) {
         for (const Reflection& x : data.reflections)
             if (const char* fault = reflectionFault(m, x)) throw std::runtime_error(fault);
         m.reindex();
+        for (Reflection& x : data.reflections) pairSlitSidesByVertices(m, x);
         return data;
     } catch (const std::exception& e) {
         if (why) *why = e.what();

@@ -1474,30 +1474,41 @@ TEST(EulerOperations, AVertexWeldedToItsOwnMirrorImageLiesOnTheMirrorPlane) {
 TEST(EulerOperations, EachSideOfAMirroredSlitPairsWithTheSideOfItsFacesImage) {
     // The two border edges of a slit join the same two vertices, one each way round. A reflection turns the
     // surface over, so a side's image runs between the images of its ends the other way round; the pairing
-    // took the side that runs the same way, the other face's. A crease of one side then went to the side of
-    // the image slit across from its image, and once a face beside the slit was extruded, taking the side
-    // into the surface, one half was creased there and the other not: on both rows the curves along the
-    // edges lay up to 0.13 from their images' reflections, reported as mirrored.
-    struct Row {
+    // took the side that runs the same way, the other face's. An edit of one side then went to the side of
+    // the image slit across from its image: a crease, which a face beside the slit extruded takes into the
+    // surface, or a knot interval, which the faces read at once. One half was creased or spaced there and the
+    // other not, and the curves along the edges lay up to 0.13 from their images' reflections (a crease and
+    // an extrusion on the box of 1 x 2 x 2, 0.04 of its size), reported as mirrored.
+    struct Shape {
         const char* name;
         std::function<SurfaceData()> make;
         std::array<double, 3> a, b;  // the slit's ends
-        /// Whether a face beside the slit is the one whose side is creased; the face across is extruded.
-        std::function<bool(const std::array<double, 3>&)> creased;
+        std::size_t reflections;     // that the slit keeps
+        /// Whether a knot interval of a side is edited too: where the faces beside the slit are subdivided,
+        /// sides of other intervals are refused.
+        bool knots;
     };
     const Frame frame;
-    const Row rows[] = {
+    auto bent = [](std::uint32_t nu, std::uint32_t nv, unsigned flags) {
+        SurfaceData d = plane(nu, nv, nu, nv);
+        for (Grip& g : d.mesh.grips)
+            g.point[2] = 0.1 * (g.point[0] - nu / 2.0) * (g.point[0] - nu / 2.0) +
+                         0.05 * (g.point[1] - nv / 2.0) * (g.point[1] - nv / 2.0);
+        EXPECT_TRUE(addMirrors(d, {nu / 2.0, nv / 2.0, 0}, {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, flags));
+        return d;
+    };
+    const Shape shapes[] = {
         {"plane of 6 x 2 bent, mirrored across x = 3",
-         [] {
-             SurfaceData d = plane(6, 2, 6, 2);
-             for (Grip& g : d.mesh.grips)
-                 g.point[2] = 0.1 * (g.point[0] - 3) * (g.point[0] - 3) + 0.2 * g.point[1] * g.point[1];
-             EXPECT_TRUE(addMirrors(d, {3, 1, 0}, {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, 1));
-             return d;
-         },
+         [&] { return bent(6, 2, 1); },
+         {1, 1, 0.4},
+         {2, 1, 0.1},
+         1,
+         true},
+        {"plane of 6 x 6 bent, mirrored across x = 3 and y = 3",
+         [&] { return bent(6, 6, 3); },
          {1, 1, 0.6},
          {2, 1, 0.3},
-         [](const auto& c) { return c[1] < 1; }},
+         2},
         {"box of 1 x 2 x 2 mirrored across its mid-planes in x and y, slit on the one in y",
          [&] {
              SurfaceData d;
@@ -1507,9 +1518,13 @@ TEST(EulerOperations, EachSideOfAMirroredSlitPairsWithTheSideOfItsFacesImage) {
          },
          {0, 1, 1},
          {0, 1, 2},
-         [](const auto& c) { return c[1] < 1; }},
+         1,
+         false},
     };
     auto finish = [](SurfaceData& d) {
+        if (!d.mesh.knotsBalanced()) {
+            EXPECT_TRUE(d.mesh.balanceKnots());
+        }
         Extraction ex = extract(d.mesh);
         if (!syncGrips(d, ex, true)) ex = extract(d.mesh);
         return ex;
@@ -1526,28 +1541,36 @@ TEST(EulerOperations, EachSideOfAMirroredSlitPairsWithTheSideOfItsFacesImage) {
             for (std::size_t k = 0; k < 3; ++k) c[k] += at(m, v)[k] / static_cast<double>(loop.size());
         return c;
     };
-    // Every link's image runs the other way between its ends' images, in the image of its face, with the
-    // image of its edge and its crease; the curve along it is the image of the link's own. The largest
-    // distance apart, and the links whose image is missing or pairs otherwise.
-    auto imagesApart = [&](const SurfaceData& d, const Extraction& ex, std::uint32_t& unpaired) {
+    auto image = [](const std::vector<std::uint32_t>& of, std::uint32_t i) {
+        return i < of.size() && of[i] != kNone ? of[i] : i;
+    };
+    // The image of a link runs the other way between its ends' images, in the image of its face, with the
+    // image of its edge, its crease and its interval: each link's image, or none.
+    auto imageLink = [&](const Mesh& m, const Reflection& r, std::uint32_t l) {
+        const Link& link = m.links[l];
+        const std::uint32_t back = m.findLink(image(r.vertices, m.head(l)), image(r.vertices, link.tail));
+        if (back == kNone || m.links[back].face != image(r.faces, link.face) ||
+            m.links[back].edge != image(r.edges, link.edge) ||
+            m.edges[link.edge].crease != m.edges[m.links[back].edge].crease ||
+            m.edges[link.edge].interval != m.edges[m.links[back].edge].interval)
+            return kNone;
+        return back;
+    };
+    auto unpaired = [&](const SurfaceData& d) {
+        std::uint32_t count = 0;
+        for (const Reflection& r : d.reflections)
+            for (std::uint32_t l = 0; l < d.mesh.links.size(); ++l)
+                count += d.mesh.links[l].live && imageLink(d.mesh, r, l) == kNone;
+        return count;
+    };
+    // The largest distance of the curve along a link from the image of its image's.
+    auto curvesApart = [&](const SurfaceData& d, const Extraction& ex) {
         const Mesh& m = d.mesh;
         double worst = 0;
-        unpaired = 0;
-        for (const Reflection& r : d.reflections) {
-            auto image = [&](const std::vector<std::uint32_t>& of, std::uint32_t i) {
-                return i < of.size() && of[i] != kNone ? of[i] : i;
-            };
+        for (const Reflection& r : d.reflections)
             for (std::uint32_t l = 0; l < m.links.size(); ++l) {
-                const Link& link = m.links[l];
-                if (!link.live) continue;
-                const std::uint32_t back =
-                    m.findLink(image(r.vertices, m.head(l)), image(r.vertices, link.tail));
-                if (back == kNone || m.links[back].face != image(r.faces, link.face) ||
-                    m.links[back].edge != image(r.edges, link.edge) ||
-                    m.edges[link.edge].crease != m.edges[m.links[back].edge].crease) {
-                    ++unpaired;
-                    continue;
-                }
+                const std::uint32_t back = m.links[l].live ? imageLink(m, r, l) : kNone;
+                if (back == kNone) continue;
                 for (const double t : {0.0, 0.25, 0.5, 0.75}) {
                     const auto p = pointAlongLink(m, ex, l, t), q = pointAlongLink(m, ex, back, 1 - t);
                     if (!p || !q) return 1e300;
@@ -1555,45 +1578,79 @@ TEST(EulerOperations, EachSideOfAMirroredSlitPairsWithTheSideOfItsFacesImage) {
                         worst = std::max(worst, std::abs(reflected(r, *p)[k] - (*q)[k]));
                 }
             }
-        }
         return worst;
     };
-    for (const Row& row : rows) {
-        SurfaceData d = row.make();
-        const Mesh& m = d.mesh;
-        ASSERT_EQ(unweld(d, {fixtures::edgeBetween(m, row.a, row.b)}, {}), kDone) << row.name;
-        ASSERT_EQ(d.reflections.size(), 1u) << row.name;
-        // The slit's sides: the one of the face that `creased` names is creased, with its images.
-        const std::uint32_t va = fixtures::vertexAt(m, row.a), vb = fixtures::vertexAt(m, row.b);
-        std::uint32_t side = kNone, across = kNone;
-        for (const std::uint32_t l : {m.findLink(va, vb), m.findLink(vb, va)}) {
-            ASSERT_NE(l, kNone) << row.name;
-            ASSERT_EQ(m.links[l].twin, kNone) << row.name;
-            (row.creased(centre(m, m.links[l].face)) ? side : across) = l;
+    for (const Shape& shape : shapes)
+        for (const bool knots : {false, true}) {
+            if (knots && !shape.knots) continue;
+            const std::string name = std::string(shape.name) + (knots ? ", an interval" : ", a crease");
+            SurfaceData d = shape.make();
+            const Mesh& m = d.mesh;
+            ASSERT_EQ(unweld(d, {fixtures::edgeBetween(m, shape.a, shape.b)}, {}), kDone) << name;
+            ASSERT_EQ(d.reflections.size(), shape.reflections) << name;
+            // The slit's sides: the one of the face below it is edited, with its images.
+            const std::uint32_t va = fixtures::vertexAt(m, shape.a), vb = fixtures::vertexAt(m, shape.b);
+            std::uint32_t side = kNone, across = kNone;
+            for (const std::uint32_t l : {m.findLink(va, vb), m.findLink(vb, va)}) {
+                ASSERT_NE(l, kNone) << name;
+                ASSERT_EQ(m.links[l].twin, kNone) << name;
+                (centre(m, m.links[l].face)[1] < shape.a[1] ? side : across) = l;
+            }
+            ASSERT_NE(side, kNone) << name;
+            ASSERT_NE(across, kNone) << name;
+            if (knots) {
+                // As the host's knot edit does. Sides of other intervals fold beside the slit's ends, where
+                // the finish refuses the surface; it must not be for want of an image.
+                for (const std::uint32_t e : withMirrors(d, Kind::kEdge, {m.links[side].edge}))
+                    d.mesh.edges[e].interval = 1.5;
+                ASSERT_TRUE(d.mesh.balanceKnots()) << name;
+                EXPECT_EQ(unpaired(d), 0u) << name;
+                const Extraction ex = finish(d);
+                if (ex.complete()) {
+                    EXPECT_LT(curvesApart(d, ex), 1e-12) << name;
+                }
+                continue;
+            }
+            bool ok = true;
+            ASSERT_TRUE(creaseEdges(d, {m.links[side].edge}, true, ok)) << name;
+            EXPECT_LT(curvesApart(d, finish(d)), 1e-12) << name;
+            EXPECT_EQ(unpaired(d), 0u) << name;
+            // A surface written with the sides paired the other way, as before they were told apart, loads
+            // with them paired by faces; one written right loads as it was written.
+            {
+                SurfaceData old = d;
+                for (Reflection& r : old.reflections)
+                    for (const std::uint32_t l : {side, across}) {
+                        const std::uint32_t e = m.links[l].edge;
+                        const std::uint32_t same = m.links[m.findLink(image(r.vertices, m.links[l].tail),
+                                                                      image(r.vertices, m.head(l)))]
+                                                       .edge;
+                        r.edges.resize(std::max<std::size_t>(r.edges.size(), std::max(e, same) + 1), kNone);
+                        r.edges[e] = same, r.edges[same] = e;
+                    }
+                const std::string right = saveText(d);
+                EXPECT_TRUE(saveText(old) != right) << name;
+                const auto loaded = loadText(saveText(old)), again = loadText(right);
+                ASSERT_TRUE(loaded && again) << name;
+                EXPECT_TRUE(saveText(*loaded) == right) << name;
+                EXPECT_TRUE(saveText(*again) == right) << name;
+            }
+            // The face across the slit extruded and its corners moved, with their images.
+            const std::uint32_t face = m.links[across].face;
+            ASSERT_EQ(extrudeFaces(d, {face}), kDone) << name;
+            ASSERT_EQ(d.reflections.size(), shape.reflections) << name;
+            std::vector<std::pair<std::uint32_t, Hpoint>> moves;
+            for (const std::uint32_t v : m.faceVertices(face)) {
+                Hpoint h = m.grips[m.vertices[v].grip].point;
+                h[2] += 0.5 * h[3];
+                moves.emplace_back(m.vertices[v].grip, h);
+            }
+            for (const auto& [grip, to] : moves) ASSERT_TRUE(moveGripSym(d, grip, to, ok) && ok) << name;
+            const Extraction ex = finish(d);
+            ASSERT_TRUE(ex.complete()) << name << ": " << ex.failure;
+            EXPECT_LT(curvesApart(d, ex), 1e-12) << name;
+            EXPECT_EQ(unpaired(d), 0u) << name;
         }
-        ASSERT_NE(side, kNone) << row.name;
-        ASSERT_NE(across, kNone) << row.name;
-        bool ok = true;
-        ASSERT_TRUE(creaseEdges(d, {m.links[side].edge}, true, ok)) << row.name;
-        std::uint32_t unpaired = 0;
-        EXPECT_LT(imagesApart(d, finish(d), unpaired), 1e-12) << row.name;
-        EXPECT_EQ(unpaired, 0u) << row.name;
-        // The face across the slit extruded and its corners moved, with their images.
-        const std::uint32_t face = m.links[across].face;
-        ASSERT_EQ(extrudeFaces(d, {face}), kDone) << row.name;
-        ASSERT_EQ(d.reflections.size(), 1u) << row.name;
-        std::vector<std::pair<std::uint32_t, Hpoint>> moves;
-        for (const std::uint32_t v : m.faceVertices(face)) {
-            Hpoint h = m.grips[m.vertices[v].grip].point;
-            h[2] += 0.5 * h[3];
-            moves.emplace_back(m.vertices[v].grip, h);
-        }
-        for (const auto& [grip, to] : moves) ASSERT_TRUE(moveGripSym(d, grip, to, ok) && ok) << row.name;
-        const Extraction ex = finish(d);
-        ASSERT_TRUE(ex.complete()) << row.name << ": " << ex.failure;
-        EXPECT_LT(imagesApart(d, ex, unpaired), 1e-12) << row.name;
-        EXPECT_EQ(unpaired, 0u) << row.name;
-    }
 }
 
 TEST(EulerOperations, ASphereThickenedGivesTwoClosedPieces) {
