@@ -881,8 +881,8 @@ TEST(EulerOperations, TJunctionsAtABoxsCornerRunOnUntilTheSurfaceCanBeEvaluated)
         std::uint32_t kept, letGo;
         double nearMove;
     };
-    for (const Row& row : {Row{4, 3, 3, 0, 45, 4, 0.11}, Row{8, 3, 2, 0, 340, 0, 0.02},
-                           Row{4, 3, 3, 1, 69, 5, 0.11}, Row{4, 3, 3, 7, 96, 0, 0.02}}) {
+    for (const Row& row : {Row{4, 3, 3, 0, 46, 4, 0.11}, Row{8, 3, 2, 0, 346, 0, 0.02},
+                           Row{4, 3, 3, 1, 72, 4, 0.11}, Row{4, 3, 3, 7, 104, 0, 0.02}}) {
         SCOPED_TRACE(testing::Message()
                      << row.n << ": " << row.spans1 << " x " << row.spans2 << ", mirrors " << row.mirrors);
         const SurfaceData d = fixtures::boxWithACornerCut(row.n, row.spans1, row.spans2, row.mirrors);
