@@ -1478,9 +1478,17 @@ constexpr int kUnevenInwardCornerSteps = 7;
 // where five had left 5e-6, and among uneven intervals 2.4e-7.
 constexpr int kFourFacedBorderSteps = 9;
 constexpr int kManyFacedBorderSteps = 13;
+// Past 24 faces the caps at the vertex fold once its ring has settled, and the surface is refused: at 26 to
+// 48 faces on even intervals with thirteen steps, at 48 with nine; seven still hold at 48. So there the faces
+// take five steps, nine among uneven intervals, where from 20 faces nine fold too.
+constexpr std::size_t kMostFacesForManySteps = 24;
+constexpr int kFewBorderSteps = 5;
+constexpr int kUnevenFewBorderSteps = 9;
 
-int manyFacedBorderSteps(const Mesh& m, std::uint32_t v) {
-    return m.vertexLinks(v).size() > 4 ? kManyFacedBorderSteps : kFourFacedBorderSteps;
+int manyFacedBorderSteps(const Mesh& m, std::uint32_t v, bool even) {
+    const std::size_t faces = m.vertexLinks(v).size();
+    if (faces > kMostFacesForManySteps) return even ? kFewBorderSteps : kUnevenFewBorderSteps;
+    return faces > 4 ? kManyFacedBorderSteps : kFourFacedBorderSteps;
 }
 // How many rings of faces beyond those round such a vertex go on with it where the intervals are not even.
 // There a face beside a crease reaches across it as far as it reaches in, not as far as the face across it
@@ -1816,7 +1824,7 @@ void refineAround(const Mesh& level, const std::vector<Origin>& origins, std::ui
         return !even && unevenStar(level, v)    ? unevenStarSteps(level, origins, v)
                : plainStar(level, v)            ? plainStarSteps(level, v)
                : inwardCorner(level, v)         ? (even ? kInwardCornerSteps : kUnevenInwardCornerSteps)
-               : manyFacedBorder(level, v)      ? manyFacedBorderSteps(level, v)
+               : manyFacedBorder(level, v)      ? manyFacedBorderSteps(level, v, even)
                : !even && creaseFades(level, v) ? unevenCreaseEndSteps(level, v)
                : !even                          ? kUnevenCreaseSteps
                : creaseFades(level, v)          ? creaseEndSteps(level, v)

@@ -2442,7 +2442,8 @@ TEST(Surface, RoundABorderVertexOfManyFacesThePatchesReachTheLimit) {
 // The middle of a fill of 48 sides, and a crease's free end at a star of 48 or 64 faces, take no more further
 // steps than a star of thirteen faces, or a free end of ten (twelve among uneven intervals): with one for
 // each face, the last had grown so small that the faces round them no longer met, and the surface was
-// refused.
+// refused. At the tip of a cone of 33 faces less one, a border vertex of 32, the caps of thirteen steps fold:
+// past 24 faces such a vertex takes five, and the surface is made.
 TEST(Surface, TheFacesRoundAVertexOfManyFacesMeet) {
     const Mesh lens = curvedLens(12);
     std::uint32_t fill = 0;
@@ -2459,6 +2460,7 @@ TEST(Surface, TheFacesRoundAVertexOfManyFacesMeet) {
              {"a cone of 48 faces creased from the border to the tip", creasedCone(48, 1)},
              {"the same, the creased spoke twice the others", creasedCone(48, 2)},
              {"a cone of 64 faces creased from the border to the tip", creasedCone(64, 1)},
+             {"a cone of 33 faces less one", coneLessAFace(33, 1)},
          }) {
         SCOPED_TRACE(name);
         const Extraction ex = extract(mesh);
