@@ -636,8 +636,9 @@ std::optional<std::vector<ShapePair>> crossings(const TopoDS_Shape& shape,
     return find_crossings(shape, valid, met, families, {}, false);
 }
 
-std::optional<std::vector<ShapePair>> first_crossings(const TopoDS_Shape& shape) {
-    return find_crossings(shape, {}, {}, {}, {}, true);
+std::optional<std::vector<ShapePair>> first_crossings(const TopoDS_Shape& shape,
+                                                      const std::vector<ShapePair>& met) {
+    return find_crossings(shape, {}, met, {}, {}, true);
 }
 
 bool is_closed(const TopoDS_Shape& faces) {

@@ -60,8 +60,9 @@ std::optional<std::vector<ShapePair>> crossings(const TopoDS_Shape& shape,
 /// `crossings`, for a caller that asks only whether parts of `shape` meet and where one such pair is: where
 /// the search among its vertices, edges and faces finds pairs, the faces' surfaces, the longest part of the
 /// search, are not intersected with one another. So the pairs may be fewer; there are none only where
-/// `crossings` finds none.
-std::optional<std::vector<ShapePair>> first_crossings(const TopoDS_Shape& shape);
+/// `crossings` finds none. The surfaces of the faces of each pair in `met` are not intersected.
+std::optional<std::vector<ShapePair>> first_crossings(const TopoDS_Shape& shape,
+                                                      const std::vector<ShapePair>& met = {});
 
 /// Whether `result` is sound: its new faces and edges are valid, its solids closed and consistently oriented,
 /// and its tolerances within the limit. Brings the tolerances of its new edges and vertices down to what they

@@ -1053,9 +1053,12 @@ public:
 
     /// The faces among `faces` that the engine must test for crossings among themselves: those of pairs that
     /// are not proven apart, with every face near them. Only pairs with a face of `fresh` count, and only
-    /// those faces need be proven not to cross themselves; all count when it is null.
+    /// those faces need be proven not to cross themselves; all count when it is null. `proven` gets the pairs
+    /// of those faces that meet only where they share sides or corners, as proven here or tested before,
+    /// whose surfaces the engine need not intersect.
     std::vector<TopoDS_Face> left_to_engine(const std::vector<TopoDS_Face>& faces,
-                                            const engine::ShapeSet* fresh) {
+                                            const engine::ShapeSet* fresh,
+                                            std::vector<engine::ShapePair>& proven) {
         std::vector<std::size_t> squares;
         std::vector<bool> isFresh(mesh_.squares.size(), false), inBody(mesh_.squares.size(), false);
         for (const TopoDS_Face& face : faces) {
@@ -1070,13 +1073,21 @@ public:
 
         std::vector<bool> left(mesh_.squares.size(), false);
         std::vector<std::vector<std::size_t>> near(mesh_.squares.size());
+        std::set<std::pair<std::size_t, std::size_t>> shown;
         for (std::size_t a = 0; a < squares.size(); ++a)
             for (std::size_t b = a + 1; b < squares.size(); ++b) {
                 const std::size_t i = std::min(squares[a], squares[b]), j = std::max(squares[a], squares[b]);
-                if (!(isFresh[i] || isFresh[j]) || bounds_[i].IsOut(bounds_[j])) continue;
+                if (bounds_[i].IsOut(bounds_[j])) continue;
+                if (!(isFresh[i] || isFresh[j])) {
+                    shown.insert({i, j});
+                    continue;
+                }
                 near[i].push_back(j);
                 near[j].push_back(i);
-                if (!together.contains({i, j}) && !apart(i, j)) left[i] = left[j] = true;
+                if (together.contains({i, j}) || apart(i, j) || apart_by_patches(i, j))
+                    shown.insert({i, j});
+                else
+                    left[i] = left[j] = true;
             }
         for (const std::size_t k : squares)
             if (isFresh[k] && !whole[k]) left[k] = true;
@@ -1088,8 +1099,11 @@ public:
                 for (const std::size_t other : near[k]) tested[other] = true;
             }
         std::vector<TopoDS_Face> made;
+        std::vector<const TopoDS_Face*> of(mesh_.squares.size(), nullptr);
         for (const TopoDS_Face& face : faces)
-            if (tested[index_.at(face)]) made.push_back(face);
+            if (tested[index_.at(face)]) made.push_back(face), of[index_.at(face)] = &face;
+        for (const auto& [i, j] : shown)
+            if (of[i] && of[j]) proven.emplace_back(*of[i], *of[j]);
         return made;
     }
 
@@ -1124,6 +1138,104 @@ private:
             if (low[1] - high[0] > 2 * margin_ || low[0] - high[1] > 2 * margin_) return true;
         }
         return false;
+    }
+
+    /// The Cartesian control points of a patch, their middle and their box grown by the margin.
+    struct Hull {
+        std::array<gp_XYZ, 16> points;
+        gp_XYZ middle;
+        Bnd_Box box;
+    };
+    const std::vector<Hull>& hulls(std::size_t k) {
+        auto [at, added] = hulls_.try_emplace(k);
+        if (!added) return at->second;
+        for (const Patch& patch : mesh_.squares[k].patches) {
+            Hull& hull = at->second.emplace_back();
+            hull.middle = gp_XYZ(0, 0, 0);
+            for (int n = 0; n < 16; ++n) {
+                hull.points[n] = cartesian(patch, n).XYZ();
+                hull.middle += hull.points[n] / 16;
+                hull.box.Add(gp_Pnt(hull.points[n]));
+            }
+            hull.box.Enlarge(margin_);
+        }
+        return at->second;
+    }
+
+    /// Whether two patches lie apart along the line between their middles or along the normal of either, or
+    /// on either side of a plane through one of `corners`: every control point of one strictly on one side,
+    /// and of the other on the other, but those within the margin of the corner. The surface lies in the hull
+    /// of its control points, so that two such patches meet nowhere but within the margin of the corner.
+    bool patches_apart(const Hull& p, const Hull& q, const std::vector<gp_XYZ>& corners) const {
+        const auto normal = [](const Hull& h) {
+            return (h.points[3] - h.points[0]) ^ (h.points[12] - h.points[0]);
+        };
+        for (const gp_XYZ& axis : {p.middle - q.middle, normal(p), normal(q)}) {
+            if (!(axis.Modulus() > 0)) continue;
+            double lowP = 1e300, highP = -1e300, lowQ = 1e300, highQ = -1e300;
+            for (const gp_XYZ& point : p.points) {
+                lowP = std::min(lowP, point.Dot(axis)), highP = std::max(highP, point.Dot(axis));
+            }
+            for (const gp_XYZ& point : q.points) {
+                lowQ = std::min(lowQ, point.Dot(axis)), highQ = std::max(highQ, point.Dot(axis));
+            }
+            const double gap = 2 * margin_ * axis.Modulus();
+            if (lowP - highQ > gap || lowQ - highP > gap) return true;
+        }
+        for (const gp_XYZ& corner : corners) {
+            // The ways from the corner to the control points, those of `q` turned round: a plane through the
+            // corner parts the two where some axis makes an acute angle with all of them.
+            std::vector<gp_XYZ> ways;
+            for (const auto& [hull, sign] : {std::pair{&p, 1.0}, std::pair{&q, -1.0}})
+                for (const gp_XYZ& point : hull->points)
+                    if (const gp_XYZ way = point - corner; way.Modulus() > margin_)
+                        ways.push_back(sign * way / way.Modulus());
+            if (acute_to_all(ways)) return true;
+        }
+        return false;
+    }
+
+    /// Whether some axis makes an acute angle with each of the unit vectors `ways`, as the perceptron finds
+    /// it: starting from their sum, it adds each that it misses, and stops after as many rounds as would find
+    /// an axis that clears every one by a hundredth.
+    static bool acute_to_all(const std::vector<gp_XYZ>& ways) {
+        constexpr int kRounds = 10000;
+        gp_XYZ axis(0, 0, 0);
+        for (const gp_XYZ& way : ways) axis += way;
+        for (int round = 0; round < kRounds; ++round) {
+            const auto missed =
+                std::ranges::find_if(ways, [&](const gp_XYZ& way) { return !(way.Dot(axis) > 0); });
+            if (missed == ways.end()) return true;
+            axis += *missed;
+        }
+        return false;
+    }
+
+    /// Whether squares `a` and `b`, which share no side, meet nowhere but at the corners they share: each two
+    /// of their patches whose boxes meet are `patches_apart`. Faces refined towards stars and corners have
+    /// hundreds of patches, whose hulls hug the surface where the hull of the whole face does not, as across
+    /// a thin wall or round a star.
+    bool apart_by_patches(std::size_t a, std::size_t b) {
+        const Square &one = mesh_.squares[a], &other = mesh_.squares[b];
+        std::vector<gp_XYZ> corners;
+        for (const Piece& mine : one.pieces)
+            for (const Piece& theirs : other.pieces) {
+                if (mine.segment == theirs.segment) return false;
+                if (mine.from == theirs.from) {
+                    const gp_Pnt at = surfaces_[a]->Value(mine.a.X(), mine.a.Y());
+                    corners.push_back(at.XYZ());
+                }
+            }
+        const std::vector<Hull>& ones = hulls(a);
+        std::vector<const Hull*> others;
+        for (const Hull& hull : hulls(b))
+            if (!hull.box.IsOut(bounds_[a])) others.push_back(&hull);
+        for (const Hull& p : ones) {
+            if (p.box.IsOut(bounds_[b])) continue;
+            for (const Hull* q : others)
+                if (!p.box.IsOut(q->box) && !patches_apart(p, *q, corners)) return false;
+        }
+        return true;
     }
 
     /// w^2 times the derivatives of each patch of square `k` along its s and t, per coordinate.
@@ -1334,16 +1446,18 @@ private:
     engine::ShapeMap<std::size_t> index_;
     std::vector<Bnd_Box> bounds_;
     std::map<std::size_t, std::vector<Derivatives>> derivatives_;
+    std::map<std::size_t, std::vector<Hull>> hulls_;
 };
 
 /// Fails with the culprit of the first crossing. Where `fresh` is given, the other faces were found not to
 /// cross one another before, and only faces near the fresh ones are tested. The engine tests what the proof
 /// leaves.
 void check_crossings(const TopoDS_Shape& shape, const engine::ShapeSet* fresh, CrossingProof& proof) {
-    const std::vector<TopoDS_Face> left = proof.left_to_engine(engine::faces_in(shape), fresh);
+    std::vector<engine::ShapePair> proven;
+    const std::vector<TopoDS_Face> left = proof.left_to_engine(engine::faces_in(shape), fresh, proven);
     if (left.empty()) return;
     // One pair that meets names the culprit: the engine need not look for the rest.
-    const auto found = engine::first_crossings(engine::compound_of(left));
+    const auto found = engine::first_crossings(engine::compound_of(left), proven);
     require(found.has_value(), kTSplineFacesIntersect);
     if (found->empty()) return;
     // The pair may be edges or vertices: the culprit is a face holding each, other than the other part's

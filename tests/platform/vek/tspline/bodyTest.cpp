@@ -183,12 +183,26 @@ Surface holed_torus() {
     return surface;
 }
 
+/// A box of 1 x 2 x 1 in 2 x 4 x 2 faces, less its first face, thickened to a thin wall along its normals by
+/// `distance`: the faces round its stars are refined into hundreds of patches, and each lies within a tenth
+/// of its size of faces of the other side that it shares nothing with.
+Surface thin_open_box(double distance);
+
 /// The surface thickened by `distance` along its normals, with a creased rim where it has a border.
 Surface thickened(Surface surface, double distance) {
     EXPECT_TRUE(tspline::FnThicken::thickenByDistance(surface, 1, distance,
                                                       tspline::ManipContext::forSurface(&surface), -1.0)
                     .isSuccess());
     return surface;
+}
+
+Surface thin_open_box(double distance) {
+    Surface surface = box(0, 0, 0, 1, 2, 1, 2, 4, 2);
+    std::vector<tspline::TopoItem> face{{surface.instance, 0, 1}};
+    EXPECT_TRUE(
+        tspline::FnDelete::deleteTopology({1, face.data()}, tspline::ManipContext::forSurface(&surface))
+            .isSuccess());
+    return thickened(surface, distance);
 }
 
 /// The area and the corners of the box of every face of the body, face after face.
@@ -237,6 +251,9 @@ TEST_F(TSplineBodies, ShowTheSurfaceFaceForFaceWithItsVolumeAndArea) {
         // A closed surface thickened inward: one solid, its inner piece a void, not a second solid.
         {"box thickened", thickened(box(-1, -1, -1, 1, 1, 1, 1, 1, 1), -0.5), 0, {12, 24, 16}},
         {"sphere thickened", thickened(sphere(2, 8, 4), -0.4), 0, {64, 112, 52}},
+        // Its faces across the wall, and those that share only a vertex round its stars, are proven apart
+        // patch by patch, where the engine had been left to intersect each pair.
+        {"box less a face thickened thin", thin_open_box(0.1), 0, {82, 164, 84}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -684,6 +701,11 @@ TEST_F(TSplineBodies, SurfacesMovedThroughThemselvesAreRefused) {
         {"a torus with one ring of its tube pulled through the hole", torus(1, 3, 8, 8),
          [](const position& p) -> std::optional<position> {
              if (p.x() > 0 && std::abs(p.y()) < 1e-9) return p + vector(-12, 0, 0);
+             return {};
+         }},
+        {"a thin wall with a vertex of one side pushed out through the other", thin_open_box(0.1),
+         [](const position& p) -> std::optional<position> {
+             if (distance(p, position(0.5, 1, 1)) < 1e-9) return position(0.5, 1, 1.4);
              return {};
          }},
     };
