@@ -14,6 +14,7 @@
 #include <Eigen/SparseQR>
 
 #include "platform/tspline/engine/edits.h"
+#include "platform/tspline/engine/extraction.h"
 #include "platform/tspline/engine/symmetry.h"
 
 namespace tsengine {
@@ -1941,15 +1942,70 @@ std::uint8_t unweld(SurfaceData& data, const std::vector<std::uint32_t>& edges,
     return kDone;
 }
 
-std::uint8_t extrudeEdges(SurfaceData& data, const std::vector<std::uint32_t>& edges, EditRecord* record) {
-    Mesh& m = data.mesh;
-    if (edges.empty()) return 23;
-    for (const std::uint32_t e : edges) {
-        if (!m.exists(e, Kind::kEdge)) return kMissing;
-        if (!m.edgeOnBorder(e)) return kBadArgument;
+namespace {
+
+// How far a row of border edges stands out along the surface's normal, as a share of its edges' mean length,
+// where it cannot be made at no width (see `extrudedRowLift`).
+constexpr double kRowLift = 0.1;
+
+// Whether the row of border edges `row` ends at a corner where the border turns inward: a border vertex of
+// three or more faces with one of its two border edges in the row.
+bool rowEndsWhereTheBorderTurnsInward(const Mesh& m, const std::set<std::uint32_t>& row) {
+    for (const std::uint32_t e : row)
+        for (const std::uint32_t v : m.edgeVertices(e)) {
+            bool closed = true;
+            const auto fan = m.vertexLinks(v, &closed);
+            if (closed || fan.size() < 3) continue;
+            if (row.count(m.links[m.prev(fan.front())].edge) != row.count(m.links[fan.back()].edge))
+                return true;
+        }
+    return false;
+}
+
+// Where a new row's vertices go: on the old ones', but where the row ends at a corner where the border turns
+// inward. There the border of the vertex of the corner runs on down the notch's (or hole's) side, the way
+// that the row goes, so at no width the border rules put the old vertex's limit out beyond the row's new
+// corner while the row's middle runs out from its old edge: the row folds through itself, in the limit and
+// not only in the patches, and a plane shows it (the row's Jacobian takes both signs). Placed further down
+// the side it folds too, nearer the vertex (its border then runs back along the side). Where the surface
+// bends enough there, the row at no width still finishes and is kept; where it does not, the row stands out
+// along the surface's normal by a tenth of its edges' mean length, each new vertex along the mean of the
+// normals of its old vertex's faces on the row, so that an image's row stands out as the row's mirror image.
+// Answers the offset of each old vertex, empty where the row does not end at such a corner.
+std::map<std::uint32_t, std::array<double, 3>> extrudedRowLift(const Mesh& m,
+                                                               const std::vector<std::uint32_t>& row) {
+    std::map<std::uint32_t, std::array<double, 3>> lift;
+    if (!rowEndsWhereTheBorderTurnsInward(m, std::set<std::uint32_t>(row.begin(), row.end()))) return lift;
+    const auto at = [&](std::uint32_t v) {
+        const auto p = cartesian(central(m, v));
+        return Eigen::Vector3d(p[0], p[1], p[2]);
+    };
+    double length = 0;
+    std::map<std::uint32_t, Eigen::Vector3d> normals;
+    for (const std::uint32_t e : row) {
+        // The face on the border link, its corners turning counter-clockwise seen from outside.
+        const std::uint32_t l = m.edges[e].link;
+        const std::uint32_t a = m.links[l].tail, b = m.head(l), c = m.head(m.links[l].next);
+        length += (at(b) - at(a)).norm();
+        const Eigen::Vector3d n = (at(b) - at(a)).cross(at(c) - at(b));
+        if (n.norm() == 0) continue;
+        for (const std::uint32_t v : {a, b})
+            normals.try_emplace(v, Eigen::Vector3d::Zero()).first->second += n.normalized();
     }
-    std::vector<std::uint32_t> all = withMirrors(data, Kind::kEdge, edges);
-    uniqueSorted(all);
+    length /= static_cast<double>(row.size());
+    for (const auto& [v, n] : normals) {
+        if (n.norm() == 0) continue;
+        const Eigen::Vector3d d = kRowLift * length * n.normalized();
+        lift[v] = {d[0], d[1], d[2]};
+    }
+    return lift;
+}
+
+// The row of faces on the border edges `all` (their images among them), its new vertices on the old ones'
+// grips moved by `lift`.
+std::uint8_t extrudeRow(SurfaceData& data, const std::vector<std::uint32_t>& all,
+                        const std::map<std::uint32_t, std::array<double, 3>>& lift, EditRecord* record) {
+    Mesh& m = data.mesh;
     double rung = 0;
     for (const std::uint32_t e : all) rung += m.edges[e].interval;
     rung /= static_cast<double>(all.size());
@@ -1957,7 +2013,10 @@ std::uint8_t extrudeEdges(SurfaceData& data, const std::vector<std::uint32_t>& e
     auto copy = [&](std::uint32_t v) {
         const auto it = copyOf.find(v);
         if (it != copyOf.end()) return it->second;
-        const std::uint32_t w = m.addVertex(central(m, v));
+        Hpoint p = central(m, v);
+        if (const auto out = lift.find(v); out != lift.end())
+            for (std::size_t k = 0; k < 3; ++k) p[k] += out->second[k] * p[3];
+        const std::uint32_t w = m.addVertex(p);
         copyOf[v] = w;
         return w;
     };
@@ -1995,6 +2054,38 @@ std::uint8_t extrudeEdges(SurfaceData& data, const std::vector<std::uint32_t>& e
     repairReflections(data, pairs, {});
     if (record) record->rows = {rowFaces, rowRungs, rowBorder};
     return kDone;
+}
+
+}  // namespace
+
+std::uint8_t extrudeEdges(SurfaceData& data, const std::vector<std::uint32_t>& edges, EditRecord* record) {
+    const Mesh& m = data.mesh;
+    if (edges.empty()) return 23;
+    for (const std::uint32_t e : edges) {
+        if (!m.exists(e, Kind::kEdge)) return kMissing;
+        if (!m.edgeOnBorder(e)) return kBadArgument;
+    }
+    std::vector<std::uint32_t> all = withMirrors(data, Kind::kEdge, edges);
+    uniqueSorted(all);
+    if (!rowEndsWhereTheBorderTurnsInward(m, std::set<std::uint32_t>(all.begin(), all.end())))
+        return extrudeRow(data, all, {}, record);
+    // The row is made at no width wherever that makes a surface; only where it folds does it stand out.
+    SurfaceData flat = data;
+    EditRecord flatRecord;
+    const std::uint8_t code = extrudeRow(flat, all, {}, &flatRecord);
+    if (code == kDone && !extract(flat.mesh).complete()) {
+        SurfaceData lifted = data;
+        EditRecord liftedRecord;
+        if (extrudeRow(lifted, all, extrudedRowLift(data.mesh, all), &liftedRecord) == kDone &&
+            extract(lifted.mesh).complete()) {
+            data = std::move(lifted);
+            if (record) record->rows = std::move(liftedRecord.rows);
+            return kDone;
+        }
+    }
+    data = std::move(flat);
+    if (record) record->rows = std::move(flatRecord.rows);
+    return code;
 }
 
 std::uint8_t extrudeFaces(SurfaceData& data, const std::vector<std::uint32_t>& faces, EditRecord* record) {

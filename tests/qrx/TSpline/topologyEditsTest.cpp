@@ -181,6 +181,15 @@ protected:
                         .IsOk());
         return body;
     }
+    /// The body built from the surface as it stands: sound, and the patches.
+    void expectSoundBody(const QRxBODY& body) {
+        QRxTSpline build(own, body, 0, nullptr);
+        const HuxResult r = tsx::CreateBodyFromTSplineSurface(build);
+        ASSERT_TRUE(r.IsOk()) << std::hex << r.Code();
+        const QRxBODY made = hold(build.GetOutputBody());
+        EXPECT_TRUE(test::is_sound(xqrx::GetPointer(made)));
+        EXPECT_NEAR(test::area(xqrx::GetPointer(made)), area(body), 1e-6 * area(body));
+    }
     /// Runs an export on an operation of the body; answers its result, the body then being the output.
     template <class Export>
     HuxResult onBody(QRxBODY& body, Export&& work) {
@@ -320,15 +329,6 @@ TEST_F(TopologyEdits, BorderEdgesOfCurvedSurfacesExtrudeAndThenDragOut) {
              2,
              {0, -0.5, 0.3}},
         };
-        // The body built from the surface as it stands: sound, and the patches.
-        auto expectSoundBody = [&](const QRxBODY& body) {
-            QRxTSpline build(own, body, 0, nullptr);
-            const HuxResult r = tsx::CreateBodyFromTSplineSurface(build);
-            ASSERT_TRUE(r.IsOk()) << std::hex << r.Code();
-            const QRxBODY made = hold(build.GetOutputBody());
-            EXPECT_TRUE(test::is_sound(xqrx::GetPointer(made)));
-            EXPECT_NEAR(test::area(xqrx::GetPointer(made)), area(body), 1e-6 * area(body));
-        };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             const auto row = edgesWhere(c.body, c.row);
@@ -354,6 +354,192 @@ TEST_F(TopologyEdits, BorderEdgesOfCurvedSurfacesExtrudeAndThenDragOut) {
             expectSoundBody(c.body);
             // The dragged row adds to the surface.
             EXPECT_GT(area(c.body), before + 0.5) << before;
+        }
+    });
+}
+
+// A border edge that ends where the border turns inward (the top of a notch, an edge round a hole of one
+// face, a notch's side) extruded: at no width such a row folds through itself, on a plane too, and the finish
+// had refused it, so the command could not drag it out. Such a row now stands out along the surface's normal
+// by a tenth of its edge, its image's row as its mirror image; where the surface bends enough for the row to
+// finish at no width (the side of a cylinder's notch) it is made at no width as before. Its
+// body is sound, and so is the row dragged on along the normal.
+TEST_F(TopologyEdits, BorderEdgesWhereTheBorderTurnsInwardExtrudeAndThenDragOut) {
+    doc.Transact([&] {
+        auto centreOf = [&](const QRxBODY& body, std::uint32_t f) {
+            TSplineIdArray vs;
+            TSWrapper::GetFaceVertices(body, f, vs);
+            const tspline::ChainLock read(tsx::GetTSplineSurface(body)->instance);
+            Point c{0, 0, 0};
+            for (int k = 0; k < vs.length(); ++k)
+                for (int i = 0; i < 3; ++i) c[i] += central(read.surface(), vs[k])[i] / vs.length();
+            return c;
+        };
+        // The body less the first face whose centre `gone` takes (and its images).
+        auto less = [&](QRxBODY body, const std::function<bool(const Point&)>& gone) {
+            std::vector<TSxFACE> faces;
+            for (std::uint32_t f = 0; faces.empty() && TSWrapper::FaceExists(body, f); ++f)
+                if (gone(centreOf(body, f))) faces.emplace_back(body, f);
+            EXPECT_EQ(faces.size(), 1u);
+            EXPECT_TRUE(onBody(body, [&](QRxTSpline& op) {
+                            return tsx::DeleteTopology(faces, {}, {}, op, false);
+                        }).IsOk());
+            return body;
+        };
+        auto made = [&](auto build) {
+            QRxTSpline op(own, QRxBODY(), 0, nullptr);
+            EXPECT_TRUE(build(op).IsOk());
+            return hold(op.GetOutputBody());
+        };
+        auto box = [&] {
+            return made([](QRxTSpline& op) {
+                return tsx::CreateBoxPrimitive(kWorld, {0, 0, 0}, {2, 2, 2}, 2, 2, 2, false, false, false,
+                                               op);
+            });
+        };
+        auto cylinder = [&] {
+            return made([](QRxTSpline& op) {
+                return tsx::CreateCylinderPrimitive(kWorld, {0, 0, 0}, 1, 2, 8, 2, false, false, false, false,
+                                                    op);
+            });
+        };
+        // Border edges with `inward` ends where the border turns inward (border vertices of three faces).
+        auto borderEdges = [&](const QRxBODY& body, int inward, const std::function<bool(const Point&)>& on) {
+            std::vector<TSxEDGE> out;
+            for (const TSxEDGE& e : edgesWhere(body, on)) {
+                TSplineIdArray faces;
+                TSWrapper::GetEdgeFaces(body, e.GetId(), faces);
+                if (faces.length() != 1) continue;
+                std::uint32_t ends[2]{};
+                TSWrapper::GetEdgeVertices(body, e.GetId(), ends[0], ends[1]);
+                int count = 0;
+                for (const std::uint32_t v : ends) {
+                    TSplineIdArray around;
+                    TSWrapper::GetVertexFaces(body, v, around);
+                    count += around.length() >= 3;
+                }
+                if (count == inward) out.push_back(e);
+            }
+            return out;
+        };
+        auto anywhere = [](const Point&) { return true; };
+        auto at = [](double x, double y) {
+            return [x, y](const Point& c) { return std::abs(c[0] - x) < 1e-9 && std::abs(c[1] - y) < 1e-9; };
+        };
+        struct Case {
+            const char* name;
+            QRxBODY body;
+            std::vector<TSxEDGE> row;
+            std::size_t made;
+            double lift;    // how far the new vertices stand out, as a share of the edge
+            bool mirrored;  // across x = 2
+        };
+        const QRxBODY notchedCylinder = less(cylinder(), [](const Point& c) { return c[2] < 1; });
+        const QRxBODY holedBox = less(box(), [](const Point&) { return true; });
+        const QRxBODY holedPlane = less(plane(3, 3, 3, 3), at(1.5, 1.5));
+        const QRxBODY notchedPlane = less(plane(3, 3, 3, 3), at(1.5, 0.5));
+        const QRxBODY mirrored = less(plane(4, 4, 4, 4, true), at(1.5, 0.5));
+        // Bent to z = 0.05 (x - 2)^2, its columns x = 3 and 4 as the images of 1 and 0.
+        QRxBODY bentMirrored = plane(4, 4, 4, 4, true);
+        for (const int x : {0, 1})
+            EXPECT_TRUE(tsx::UpdateVertexPosition(&doc, tsx::GetTSplineSurface(bentMirrored),
+                                                  verticesWhere(bentMirrored, onX(x)),
+                                                  GqGeMatrix3d::translation({0, 0, 0.05 * (x - 2) * (x - 2)}))
+                            .IsOk());
+        bentMirrored = less(bentMirrored, at(1.5, 0.5));
+        const auto notchTop = [](const Point& p) { return p[1] == 1; };
+        const Case cases[] = {
+            {"cylinder 8 x 2 less a face, the notch's top", notchedCylinder,
+             borderEdges(notchedCylinder, 2, anywhere), 1, 0.1, false},
+            {"cylinder 8 x 2 less a face, the notch's side", notchedCylinder,
+             borderEdges(notchedCylinder, 1, anywhere), 1, 0, false},
+            {"box less its first face, an edge round the hole", holedBox, borderEdges(holedBox, 2, anywhere),
+             1, 0.1, false},
+            {"plane less its middle face, an edge of the hole", holedPlane,
+             borderEdges(holedPlane, 2, anywhere), 1, 0.1, false},
+            {"plane less a face of its bottom row, the notch's side", notchedPlane,
+             borderEdges(notchedPlane, 1, anywhere), 1, 0.1, false},
+            {"plane mirrored, less a face and its image, the notch's top and its image", mirrored,
+             borderEdges(mirrored, 1, notchTop), 2, 0.1, true},
+            {"plane bent and mirrored, less a face and its image, the notch's top and its image",
+             bentMirrored, borderEdges(bentMirrored, 1, notchTop), 2, 0.1, true},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            ASSERT_FALSE(c.row.empty());
+            const std::vector<TSxEDGE> row{c.row.front()};
+            // The outward normal of the row's face, its corners turning counter-clockwise seen from outside.
+            TSplineIdArray faces, vs;
+            TSWrapper::GetEdgeFaces(c.body, row.front().GetId(), faces);
+            TSWrapper::GetFaceVertices(c.body, faces[0], vs);
+            std::array<double, 3> normal{0, 0, 0};
+            double length = 0;
+            std::map<std::uint32_t, Point> before;
+            {
+                const tspline::ChainLock read(tsx::GetTSplineSurface(c.body)->instance);
+                for (int k = 0; k < vs.length(); ++k) {
+                    const Point a = central(read.surface(), vs[k]),
+                                b = central(read.surface(), vs[(k + 1) % vs.length()]);
+                    for (int i = 0; i < 3; ++i)
+                        normal[i] += (a[(i + 1) % 3] - b[(i + 1) % 3]) * (a[(i + 2) % 3] + b[(i + 2) % 3]);
+                }
+                std::uint32_t a = 0, b = 0;
+                TSWrapper::GetEdgeVertices(c.body, row.front().GetId(), a, b);
+                const Point pa = central(read.surface(), a), pb = central(read.surface(), b);
+                length = std::hypot(pa[0] - pb[0], pa[1] - pb[1], pa[2] - pb[2]);
+                for (const TSxVERTEX& v : verticesWhere(c.body, anywhere))
+                    before[v.GetId()] = central(read.surface(), v.GetId());
+            }
+            const double norm = std::hypot(normal[0], normal[1], normal[2]);
+            std::vector<TSxEDGE> newEdges;
+            if (const HuxResult r = tsx::ExtrudeEdges(&doc, row, c.body, newEdges); !r.IsOk()) {
+                ADD_FAILURE() << "extrusion " << std::hex << r.Code();
+                continue;
+            }
+            ASSERT_EQ(newEdges.size(), c.made);
+            std::set<std::uint32_t> ends;
+            for (const TSxEDGE& e : newEdges) {
+                std::uint32_t a = 0, b = 0;
+                ASSERT_TRUE(TSWrapper::GetEdgeVertices(c.body, e.GetId(), a, b));
+                ends.insert(a), ends.insert(b);
+            }
+            {
+                // Each new vertex stands out from the old vertex nearest it as the case says.
+                const tspline::ChainLock read(tsx::GetTSplineSurface(c.body)->instance);
+                for (const std::uint32_t v : ends) {
+                    ASSERT_FALSE(before.count(v));
+                    const Point p = central(read.surface(), v);
+                    double nearest = 1e300;
+                    for (const auto& [w, q] : before)
+                        nearest = std::min(nearest, std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]));
+                    if (c.lift == 0)
+                        EXPECT_EQ(nearest, 0) << "vertex " << v;
+                    else
+                        EXPECT_NEAR(nearest, c.lift * length, 1e-12) << "vertex " << v;
+                    // Its mirror image is a new vertex too.
+                    if (!c.mirrored) continue;
+                    double image = 1e300;
+                    for (const std::uint32_t w : ends) {
+                        const Point q = central(read.surface(), w);
+                        image = std::min(image, std::hypot(4 - p[0] - q[0], p[1] - q[1], p[2] - q[2]));
+                    }
+                    EXPECT_LT(image, 1e-12) << "vertex " << v;
+                }
+            }
+            {
+                SCOPED_TRACE("as extruded");
+                expectSoundBody(c.body);
+            }
+            const double was = area(c.body);
+            std::vector<TSxVERTEX> moved;
+            for (const std::uint32_t v : ends) moved.emplace_back(c.body, v);
+            ASSERT_TRUE(tsx::UpdateVertexPosition(
+                            &doc, tsx::GetTSplineSurface(c.body), moved,
+                            GqGeMatrix3d::translation(
+                                {0.5 * normal[0] / norm, 0.5 * normal[1] / norm, 0.5 * normal[2] / norm}))
+                            .IsOk());
+            expectSoundBody(c.body);
+            EXPECT_GT(area(c.body), was + 0.2 * length) << was;
         }
     });
 }
