@@ -363,25 +363,28 @@ std::uint32_t vertexImageOf(const Reflection& r, std::uint32_t v) {
     return v < r.vertices.size() && r.vertices[v] != kNone ? r.vertices[v] : v;
 }
 
-// The link of the image of an edge by the images of its ends. A reflection turns the surface over, so the
+// The edge of the image of an edge by the images of its ends. A reflection turns the surface over, so the
 // image of the edge's link runs between the images of its ends the other way round. Across a slit, two border
-// edges join the same two vertices, and only that direction tells the image of one side from the image of the
-// other.
-std::uint32_t imageLinkByEnds(const Mesh& m, const Reflection& r, std::uint32_t edge) {
+// edges join the same two vertices, one each way round: the image is the one in the image of the edge's face
+// (by `faceImage`), which is the one running the other way where the slit has an image of its own, and the
+// edge itself where the slit's faces are their own images (a part that the reflection does not carry
+// elsewhere). Where neither lies in that face, the link the other way round stands, as does the other
+// direction where that has none. kNone where no link joins the images of the ends.
+template <class FaceImage>
+std::uint32_t imageEdgeByEnds(const Mesh& m, const Reflection& r, std::uint32_t edge,
+                              const FaceImage& faceImage) {
     const auto ends = m.edgeVertices(edge);
-    const std::uint32_t l = m.findLink(vertexImageOf(r, ends[1]), vertexImageOf(r, ends[0]));
-    return l != kNone ? l : m.findLink(vertexImageOf(r, ends[0]), vertexImageOf(r, ends[1]));
+    const std::uint32_t back = m.findLink(vertexImageOf(r, ends[1]), vertexImageOf(r, ends[0]));
+    const std::uint32_t same = m.findLink(vertexImageOf(r, ends[0]), vertexImageOf(r, ends[1]));
+    const std::uint32_t face = faceImage(m.links[m.edges[edge].link].face);
+    for (const std::uint32_t l : {back, same})
+        if (l != kNone && m.links[l].twin == kNone && m.links[l].face == face) return m.links[l].edge;
+    const std::uint32_t l = back != kNone ? back : same;
+    return l != kNone ? m.links[l].edge : kNone;
 }
 }  // namespace
 
 bool pairByVertices(const Mesh& m, Reflection& r) {
-    r.edges.assign(m.edges.size(), kNone);
-    for (std::uint32_t e = 0; e < m.edges.size(); ++e) {
-        if (!m.edges[e].live) continue;
-        const std::uint32_t l = imageLinkByEnds(m, r, e);
-        if (l == kNone) return false;
-        if (m.links[l].edge != e) r.edges[e] = m.links[l].edge;
-    }
     // A face's image runs through the images of its corners the other way round, since a reflection turns
     // the surface over. Two faces on the same corners (a face and the one that closes it from behind) run
     // opposite ways: the loop tells them apart where the set of corners does not, and the set stands in where
@@ -412,25 +415,38 @@ bool pairByVertices(const Mesh& m, Reflection& r) {
         }
         if (it->second != f) r.faces[f] = it->second;
     }
+    r.edges.assign(m.edges.size(), kNone);
+    const auto faceImage = [&](std::uint32_t f) { return r.faces[f] != kNone ? r.faces[f] : f; };
+    for (std::uint32_t e = 0; e < m.edges.size(); ++e) {
+        if (!m.edges[e].live) continue;
+        const std::uint32_t image = imageEdgeByEnds(m, r, e, faceImage);
+        if (image == kNone) return false;
+        if (image != e) r.edges[e] = image;
+    }
     return true;
 }
 
 bool pairSlitSidesByVertices(const Mesh& m, Reflection& r) {
+    const auto faceImage = [&](std::uint32_t f) {
+        return f < r.faces.size() && r.faces[f] != kNone ? r.faces[f] : f;
+    };
     std::vector<std::uint32_t> edges = r.edges;
     edges.resize(m.edges.size(), kNone);
     bool changed = false;
     for (std::uint32_t e = 0; e < m.edges.size(); ++e) {
         if (!m.edges[e].live) continue;
-        const std::uint32_t stored = e < r.edges.size() && r.edges[e] != kNone ? r.edges[e] : e;
+        // Only a side that the table pairs with another: one it takes for its own image stays so.
+        if (!(e < r.edges.size() && r.edges[e] != kNone)) continue;
+        const std::uint32_t stored = r.edges[e];
         if (!m.exists(stored, Kind::kEdge) || !m.edgeOnBorder(e) || !m.edgeOnBorder(stored)) continue;
-        const std::uint32_t l = imageLinkByEnds(m, r, e);
-        if (l == kNone || m.links[l].edge == stored || m.links[l].twin != kNone) continue;
+        const std::uint32_t image = imageEdgeByEnds(m, r, e, faceImage);
+        if (image == kNone || image == stored || !m.edgeOnBorder(image)) continue;
         // The stored side runs between the images of the ends the same way round: the other face's.
         const std::uint32_t own = m.edges[e].link, side = m.edges[stored].link;
         if (m.links[side].tail != vertexImageOf(r, m.links[own].tail) ||
             m.head(side) != vertexImageOf(r, m.head(own)))
             continue;
-        edges[e] = m.links[l].edge == e ? kNone : m.links[l].edge;
+        edges[e] = image == e ? kNone : image;
         changed = true;
     }
     if (!changed) return false;

@@ -1653,6 +1653,45 @@ TEST(EulerOperations, EachSideOfAMirroredSlitPairsWithTheSideOfItsFacesImage) {
         }
 }
 
+TEST(EulerOperations, ASlitThatAReflectionDoesNotCarryElsewhereIsItsOwnImage) {
+    // A box slit along one edge, with a mirrored plane appended: the reflection takes the box's elements for
+    // their own images. The image of a slit's side is the side in its face's image, here its own; by the ends
+    // alone, the way round of a mirrored slit, it had been the other side, so that a crease of one side went
+    // to both, and a file written with the sides their own images loaded with them paired and wrote another.
+    const Frame frame;
+    SurfaceData d;
+    d.mesh = *buildBox(frame, {0, 0, 0}, {1, 2, 3}, 1, 2, 3);
+    const std::uint32_t slit = fixtures::edgeBetween(d.mesh, {0, 1, 3}, {0, 2, 3});
+    ASSERT_EQ(unweld(d, {slit}, {}), kDone);
+    SurfaceData mirrored = plane(4, 2, 4, 2);
+    for (Grip& g : mirrored.mesh.grips) g.point[2] = 5 + 0.1 * (g.point[0] - 2) * (g.point[0] - 2);
+    ASSERT_TRUE(addMirrors(mirrored, {2, 1, 0}, {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, 1));
+    append(d, mirrored);
+    ASSERT_EQ(d.reflections.size(), 1u);
+    const Mesh& m = d.mesh;
+    const std::uint32_t va = fixtures::vertexAt(m, {0, 1, 3}), vb = fixtures::vertexAt(m, {0, 2, 3});
+    const std::uint32_t one = m.links[m.findLink(va, vb)].edge, other = m.links[m.findLink(vb, va)].edge;
+    ASSERT_NE(one, other);
+    auto imageOf = [&](std::uint32_t e) {
+        const auto& edges = d.reflections[0].edges;
+        return e < edges.size() && edges[e] != kNone ? edges[e] : e;
+    };
+    const std::string written = saveText(d);
+    const auto loaded = loadText(written);
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(saveText(*loaded) == written);
+    bool ok = true;
+    ASSERT_TRUE(creaseEdges(d, {one}, true, ok) && ok);
+    EXPECT_EQ(imageOf(one), one);
+    EXPECT_EQ(imageOf(other), other);
+    EXPECT_TRUE(m.edges[one].crease);
+    EXPECT_FALSE(m.edges[other].crease);
+    const std::string creased = saveText(d);
+    const auto again = loadText(creased);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(saveText(*again) == creased);
+}
+
 TEST(EulerOperations, ASphereThickenedGivesTwoClosedPieces) {
     // A sphere's poles are border sides shrunk to a point: they bound nothing and get no rim, and along the
     // normals the copy's pole stays one point, so both pieces close.
