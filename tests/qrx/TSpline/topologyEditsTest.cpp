@@ -362,8 +362,8 @@ TEST_F(TopologyEdits, BorderEdgesOfCurvedSurfacesExtrudeAndThenDragOut) {
 // face, a notch's side) extruded: at no width such a row folds through itself, on a plane too, and the finish
 // had refused it, so the command could not drag it out. Such a row now stands out along the surface's normal
 // by a tenth of its edge, its image's row as its mirror image; where the surface bends enough for the row to
-// finish at no width (the side of a cylinder's notch) it is made at no width as before. Its
-// body is sound, and so is the row dragged on along the normal.
+// finish at no width (the side of a cylinder's notch, an edge from a box's corner) it is made at no width as
+// before. Its body is sound, and so is the row dragged on along the normal.
 TEST_F(TopologyEdits, BorderEdgesWhereTheBorderTurnsInwardExtrudeAndThenDragOut) {
     doc.Transact([&] {
         auto centreOf = [&](const QRxBODY& body, std::uint32_t f) {
@@ -434,8 +434,9 @@ TEST_F(TopologyEdits, BorderEdgesWhereTheBorderTurnsInwardExtrudeAndThenDragOut)
             double lift;    // how far the new vertices stand out, as a share of the edge
             bool mirrored;  // across x = 2
         };
-        const QRxBODY notchedCylinder = less(cylinder(), [](const Point& c) { return c[2] < 1; });
-        const QRxBODY holedBox = less(box(), [](const Point&) { return true; });
+        // Each row on a surface of its own.
+        auto notchedCylinder = [&] { return less(cylinder(), [](const Point& c) { return c[2] < 1; }); };
+        auto holedBox = [&] { return less(box(), [](const Point&) { return true; }); };
         const QRxBODY holedPlane = less(plane(3, 3, 3, 3), at(1.5, 1.5));
         const QRxBODY notchedPlane = less(plane(3, 3, 3, 3), at(1.5, 0.5));
         const QRxBODY mirrored = less(plane(4, 4, 4, 4, true), at(1.5, 0.5));
@@ -448,13 +449,17 @@ TEST_F(TopologyEdits, BorderEdgesWhereTheBorderTurnsInwardExtrudeAndThenDragOut)
                             .IsOk());
         bentMirrored = less(bentMirrored, at(1.5, 0.5));
         const auto notchTop = [](const Point& p) { return p[1] == 1; };
+        const QRxBODY cylinderTop = notchedCylinder(), cylinderSide = notchedCylinder(), boxHole = holedBox(),
+                      boxCorner = holedBox();
         const Case cases[] = {
-            {"cylinder 8 x 2 less a face, the notch's top", notchedCylinder,
-             borderEdges(notchedCylinder, 2, anywhere), 1, 0.1, false},
-            {"cylinder 8 x 2 less a face, the notch's side", notchedCylinder,
-             borderEdges(notchedCylinder, 1, anywhere), 1, 0, false},
-            {"box less its first face, an edge round the hole", holedBox, borderEdges(holedBox, 2, anywhere),
-             1, 0.1, false},
+            {"cylinder 8 x 2 less a face, the notch's top", cylinderTop,
+             borderEdges(cylinderTop, 2, anywhere), 1, 0.1, false},
+            {"cylinder 8 x 2 less a face, the notch's side", cylinderSide,
+             borderEdges(cylinderSide, 1, anywhere), 1, 0, false},
+            {"box less its first face, an edge round the hole", boxHole, borderEdges(boxHole, 2, anywhere), 1,
+             0.1, false},
+            {"box less its first face, an edge from the box's corner round the hole", boxCorner,
+             borderEdges(boxCorner, 1, anywhere), 1, 0, false},
             {"plane less its middle face, an edge of the hole", holedPlane,
              borderEdges(holedPlane, 2, anywhere), 1, 0.1, false},
             {"plane less a face of its bottom row, the notch's side", notchedPlane,
