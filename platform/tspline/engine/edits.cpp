@@ -131,12 +131,31 @@ bool deleteTopology(SurfaceData& data, const std::vector<std::pair<std::uint32_t
         }
     }
     faces = withMirrors(data, Kind::kFace, faces);
+    // A tangent grip keyed in a face that goes still stands for its line where its vertex and edge stay and
+    // another face reads it: that face's link keys it from now on, as a grip keyed there would have stayed.
+    const std::set<std::uint32_t> going(faces.begin(), faces.end());
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> rekey;
+    for (std::uint32_t g = 0; g < m.grips.size(); ++g) {
+        const Grip& grip = m.grips[g];
+        if (!grip.live || grip.role != GripRole::kTangent || !m.exists(gripKeyLink(grip.key), Kind::kLink) ||
+            !going.count(m.links[gripKeyLink(grip.key)].face))
+            continue;
+        if (const std::uint32_t e = tangentEdge(m, g); e != kNone) rekey.emplace_back(g, e);
+    }
     bool changed = false;
     for (const std::uint32_t f : faces)
         if (m.exists(f, Kind::kFace)) {
             m.deleteFace(f);
             changed = true;
         }
+    for (const auto& [g, e] : rekey) {
+        Grip& grip = m.grips[g];
+        if (grip.live || !m.exists(grip.vertex, Kind::kVertex)) continue;
+        const std::uint32_t key = tangentKeyAlong(m, grip.vertex, e);
+        if (key == kNone || m.findGrip(GripRole::kTangent, key) != kNone) continue;
+        grip.key = key;
+        grip.live = true;
+    }
     // A deleted element keeps no partner.
     for (Reflection& r : data.reflections) {
         for (std::uint32_t i = 0; i < r.faces.size(); ++i)

@@ -135,6 +135,13 @@ public:
 
     int wrap(int angle) const { return closed_ ? ((angle % 4) + 4) % 4 : angle; }
 
+    // The edge at an angle, kNone where none lies there.
+    std::uint32_t edgeAt(int angle) const {
+        for (const auto& [e, a] : edges_)
+            if (wrap(a) == angle) return e;
+        return kNone;
+    }
+
 private:
     const Mesh& mesh_;
     std::vector<std::uint32_t> fan_;
@@ -207,6 +214,35 @@ std::vector<std::uint32_t> sameCorner(const Mesh& m, std::uint32_t grip) {
 }
 
 }  // namespace
+
+std::uint32_t tangentEdge(const Mesh& m, std::uint32_t grip) {
+    if (!m.exists(grip, Kind::kGrip) || m.grips[grip].role != GripRole::kTangent) return kNone;
+    const Grip& g = m.grips[grip];
+    const FanDirections fan(m, gripKeyLink(g.key), g.vertex);
+    const auto direction = fan.of(g.role, g.key);
+    return direction ? fan.edgeAt(*direction) : kNone;
+}
+
+std::uint32_t tangentKeyAlong(const Mesh& m, std::uint32_t vertex, std::uint32_t edge) {
+    if (!m.exists(vertex, Kind::kVertex) || !m.exists(edge, Kind::kEdge)) return kNone;
+    std::uint32_t best = kNone;
+    for (std::uint32_t start = 0; start < m.links.size(); ++start) {
+        if (!m.links[start].live || m.links[start].tail != vertex) continue;
+        const FanDirections fan(m, start, vertex);
+        const auto want = fan.edgeAngle(edge);
+        if (!want) continue;
+        // As the extraction takes it: along a border or crease, by the link leaving the vertex where two do.
+        for (const std::uint32_t leaving : fan.links())
+            for (const std::uint32_t l : {leaving, m.prev(leaving)}) {
+                const std::uint32_t key = gripKey(l, l == leaving);
+                if (!m.isBarrier(m.links[l].edge) || fan.of(GripRole::kTangent, key) != fan.wrap(*want))
+                    continue;
+                if (best == kNone || (key % 2 == 0 && best % 2 != 0)) best = key;
+            }
+        if (best != kNone) return best;
+    }
+    return best;
+}
 
 std::optional<std::vector<std::uint32_t>> twistsOfCorner(const Mesh& m, std::uint32_t vertex,
                                                          std::uint32_t key) {

@@ -25,6 +25,10 @@ std::uint32_t mirrorGrip(const SurfaceData& data, const Reflection& reflection, 
 /// The twist grips at `vertex` whose keys name the corner that twist key `key` names: faces of other
 /// orientations key one corner's twist by either of its sides, each key a grip of its own. Nothing where the
 /// corner cannot be told, as at a star.
+/// The edge along which a tangent grip runs from its vertex; kNone round a star or for another role.
+std::uint32_t tangentEdge(const Mesh& m, std::uint32_t grip);
+/// The key of the tangent grip at `vertex` along `edge`, as the extraction names it; kNone if none does.
+std::uint32_t tangentKeyAlong(const Mesh& m, std::uint32_t vertex, std::uint32_t edge);
 std::optional<std::vector<std::uint32_t>> twistsOfCorner(const Mesh& m, std::uint32_t vertex,
                                                          std::uint32_t key);
 

@@ -1242,6 +1242,71 @@ TEST(EulerOperations, AGripThatAnEditDropsLeavesItsSetAndTheSurfaceLoads) {
     }
 }
 
+TEST(EulerOperations, DeletingAFaceKeepsAMovedTangentThatTheFaceBesideItReads) {
+    // A tangent across the border at a vertex of two faces is keyed by either face's border link, and an
+    // image by the other one's. Deleting the face that held the key lost the moved tangent, so a mirrored
+    // delete kept the move on one side and put the image back at its derived place.
+    const struct {
+        const char* shape;
+        bool cylinder;
+        int axis;  // of the mirror plane at 3, none if negative
+    } shapes[] = {
+        {"plane", false, -1}, {"plane mirrored across x", false, 0}, {"cylinder mirrored across z", true, 2}};
+    for (const auto& shape : shapes) {
+        SurfaceData d;
+        d.mesh =
+            shape.cylinder ? *buildCylinder(Frame{}, 1, 1, 3, 1) : *buildPlane(Frame{}, 0, 0, 2, 1, 2, 1);
+        if (shape.axis >= 0) {
+            PlaneCoefficients plane{0, 0, 0, -3};
+            plane[static_cast<std::size_t>(shape.axis)] = 1;
+            ASSERT_GE(reflectAxial(d, plane, false, 1e-9), 0) << shape.shape;
+        }
+        auto finish = [](const SurfaceData& data) {
+            Instance next(1, data);
+            next.finishEdit(true);
+            return next.data();
+        };
+        auto moved = [](const Mesh& m) {
+            return std::count_if(m.grips.begin(), m.grips.end(), [](const Grip& g) {
+                return g.live && g.role == GripRole::kTangent && !g.smart;
+            });
+        };
+        d = finish(d);
+        int cases = 0;
+        for (std::uint32_t g = 0; g < d.mesh.grips.size(); ++g) {
+            const Grip grip = d.mesh.grips[g];
+            if (!grip.live || grip.role != GripRole::kTangent || d.mesh.vertexFaces(grip.vertex).size() != 2)
+                continue;
+            for (const std::uint32_t face : d.mesh.vertexFaces(grip.vertex)) {
+                SurfaceData e = d;
+                Hpoint to = grip.point;
+                to[0] += 0.1 * to[3], to[2] += 0.3 * to[3];
+                bool ok = true;
+                ASSERT_TRUE(moveGripSym(e, g, to, ok)) << shape.shape;
+                e = finish(e);
+                const auto before = moved(e.mesh);
+                ASSERT_TRUE(deleteTopology(e, {{face, 1}}, ok));
+                e = finish(e);
+                const std::string where = std::string(shape.shape) + ", grip " + std::to_string(g) +
+                                          ", face " + std::to_string(face);
+                EXPECT_EQ(moved(e.mesh), before) << where;
+                EXPECT_EQ(e.mesh.grips[g].point, to) << where;
+                for (const Reflection& r : e.reflections)
+                    for (std::uint32_t x = 0; x < e.mesh.grips.size(); ++x) {
+                        if (!e.mesh.grips[x].live || e.mesh.grips[x].role != GripRole::kTangent) continue;
+                        const std::uint32_t image = mirrorGrip(e, r, x);
+                        ASSERT_NE(image, kNone) << where << ", grip " << x;
+                        const Hpoint a = reflectPoint(r.plane, e.mesh.grips[x].point);
+                        const Hpoint& b = e.mesh.grips[image].point;
+                        for (int k = 0; k < 3; ++k) EXPECT_NEAR(a[k] / a[3], b[k] / b[3], 1e-12) << where;
+                    }
+                ++cases;
+            }
+        }
+        EXPECT_GT(cases, 0) << shape.shape;
+    }
+}
+
 TEST(EulerOperations, BoxesWeldedAtACornerHaveNoShapeThere) {
     // Two boxes touching at a corner, welded there: the vertex has two fans, each closed round it, and no one
     // shape. Finishing fails and says so, on even knots and where the rules near stars go by the intervals.
