@@ -175,6 +175,26 @@ std::uint32_t gripInDirection(const Mesh& m, const FanDirections& fan, GripRole 
     return found;
 }
 
+// The key round `fan` that names `direction` for `role`, as the extraction takes it: a tangent's along a
+// border or crease, by the link leaving the vertex where two name the direction; a twist's along `edge` where
+// several do.
+std::uint32_t keyInDirection(const Mesh& m, const FanDirections& fan, GripRole role, int direction,
+                             std::uint32_t edge) {
+    std::uint32_t best = kNone;
+    auto better = [&](std::uint32_t key) {
+        if (best == kNone) return true;
+        if (role == GripRole::kTwist) return m.links[gripKeyLink(key)].edge == edge;
+        return key % 2 == 0 && best % 2 != 0;
+    };
+    for (const std::uint32_t leaving : fan.links())
+        for (const std::uint32_t l : {leaving, m.prev(leaving)}) {
+            const std::uint32_t key = gripKey(l, l == leaving);
+            if (role == GripRole::kTangent && !m.isBarrier(m.links[l].edge)) continue;
+            if (fan.of(role, key) == direction && better(key)) best = key;
+        }
+    return best;
+}
+
 // The key for the image at `image` of a grip, whose key's edge has the image `imageEdge` ending at
 // `other`: in the image of the grip's direction, along a border or crease for a tangent, and by the link
 // leaving the vertex where two name the direction, as the extraction takes it; a twist by the image of its
@@ -188,19 +208,7 @@ std::uint32_t imageKey(const Mesh& m, const Grip& grip, std::uint32_t image, std
             if (l != kNone) return gripKey(l, m.links[l].tail == image);
         return kNone;
     }
-    std::uint32_t best = kNone;
-    auto better = [&](std::uint32_t key) {
-        if (best == kNone) return true;
-        if (grip.role == GripRole::kTwist) return m.links[gripKeyLink(key)].edge == imageEdge;
-        return key % 2 == 0 && best % 2 != 0;
-    };
-    for (const std::uint32_t leaving : there.links())
-        for (const std::uint32_t l : {leaving, m.prev(leaving)}) {
-            const std::uint32_t key = gripKey(l, l == leaving);
-            if (grip.role == GripRole::kTangent && !m.isBarrier(m.links[l].edge)) continue;
-            if (there.of(grip.role, key) == want && better(key)) best = key;
-        }
-    return best;
+    return keyInDirection(m, there, grip.role, *want, imageEdge);
 }
 
 // The other twist grips of a twist's corner, which move as one.
@@ -225,23 +233,16 @@ std::uint32_t tangentEdge(const Mesh& m, std::uint32_t grip) {
 
 std::uint32_t tangentKeyAlong(const Mesh& m, std::uint32_t vertex, std::uint32_t edge) {
     if (!m.exists(vertex, Kind::kVertex) || !m.exists(edge, Kind::kEdge)) return kNone;
-    std::uint32_t best = kNone;
     for (std::uint32_t start = 0; start < m.links.size(); ++start) {
         if (!m.links[start].live || m.links[start].tail != vertex) continue;
         const FanDirections fan(m, start, vertex);
         const auto want = fan.edgeAngle(edge);
         if (!want) continue;
-        // As the extraction takes it: along a border or crease, by the link leaving the vertex where two do.
-        for (const std::uint32_t leaving : fan.links())
-            for (const std::uint32_t l : {leaving, m.prev(leaving)}) {
-                const std::uint32_t key = gripKey(l, l == leaving);
-                if (!m.isBarrier(m.links[l].edge) || fan.of(GripRole::kTangent, key) != fan.wrap(*want))
-                    continue;
-                if (best == kNone || (key % 2 == 0 && best % 2 != 0)) best = key;
-            }
-        if (best != kNone) return best;
+        if (const std::uint32_t key = keyInDirection(m, fan, GripRole::kTangent, fan.wrap(*want), kNone);
+            key != kNone)
+            return key;
     }
-    return best;
+    return kNone;
 }
 
 std::optional<std::vector<std::uint32_t>> twistsOfCorner(const Mesh& m, std::uint32_t vertex,
